@@ -1,0 +1,58 @@
+# Each source folder is one static library made of the .cpp files it holds;
+# each tests/<folder> is one GoogleTest program whose cases CTest runs one by one.
+
+# Targets marked QT get moc; the rest of the core builds without Qt.
+function(kq_common target qt)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(qt)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  endif()
+endfunction()
+
+function(kq_warnings target)
+  kq_common(${target} FALSE)
+endfunction()
+
+function(kq_library name)
+  cmake_parse_arguments(A "QT" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")  # a folder's main.cpp is its program
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  kq_common(${name} ${A_QT})
+  set_property(GLOBAL APPEND PROPERTY KQ_LIBRARIES ${name})
+endfunction()
+
+function(kq_tests name)
+  cmake_parse_arguments(A "QT" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${srcs})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(A_QT)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock kq_qt_test_main)
+  else()
+    target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+      KQ_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+      KQ_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  kq_common(${name} ${A_QT})
+  # Tests never see the user's own settings or display.
+  set(home ${CMAKE_BINARY_DIR}/testhome)
+  file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/run)
+  file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/run;KQ_CONFIG_ROOT=${home}/config/KQ")
+endfunction()
+
+function(kq_program name)
+  cmake_parse_arguments(A "QT" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  kq_common(${name} ${A_QT})
+endfunction()

@@ -1,0 +1,14 @@
+#include "platform/qt/QuitOnTerminate.h"
+#include "reader/MainForm.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(kq::reader::kProgramName));
+    kq::closeWindowsOnTerminate();
+    kq::reader::TMainForm mainForm;
+    mainForm.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,49 @@
+// Both programs open their main window and end cleanly when it is closed.
+#include "reader/MainForm.h"
+#include "writer/MainForm.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename Form>
+void expectWindowClosesEventLoop(const char* caption)
+{
+    Form form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.windowTitle(), QString::fromLatin1(caption));
+    QTimer::singleShot(0, &form, &QWidget::close);
+    EXPECT_EQ(QApplication::exec(), 0); // closing the last window ends the loop
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(StartStop, WriterWindow) { expectWindowClosesEventLoop<kq::writer::TMainForm>("Quorin"); }
+TEST(StartStop, ReaderWindow) { expectWindowClosesEventLoop<kq::reader::TMainForm>("Velmar"); }
+
+class ProgramProcess : public testing::TestWithParam<const char*> {};
+
+// The real program, started as a user would, shows its window and exits with
+// status 0 when the desktop session asks it to end.
+TEST_P(ProgramProcess, StartsAndEndsCleanly)
+{
+    QProcess p;
+    p.setProgram(QString::fromLatin1(KQ_BIN_DIR) + "/" + QString::fromLatin1(GetParam()));
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start();
+    ASSERT_TRUE(p.waitForStarted(10000));
+    EXPECT_FALSE(p.waitForFinished(1500)) << "ended on its own: " << p.readAll().toStdString();
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramProcess, testing::Values("quorin", "velmar"));
+
+} // namespace

@@ -1,0 +1,14 @@
+// Test programs that need Qt get one QApplication for their whole run, made
+// and destroyed inside main so Qt never outlives its own globals.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // tests never use the real display
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
