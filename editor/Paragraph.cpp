@@ -1,0 +1,106 @@
+#include "editor/Paragraph.h"
+
+namespace kq {
+
+namespace {
+constexpr std::uint8_t kNumbered = 6;
+constexpr std::uint8_t kBullets = 10;
+} // namespace
+
+TXBKparag::TXBKparag(ParagraphHost* owner)
+    : box(owner)
+{
+}
+
+void TXBKparag::AddLine()
+{
+    lines.emplace_back(this, LeftIndent() + FirstIndent());
+}
+
+std::int32_t TXBKparag::LeftIndent() const
+{
+    return style.GetMarginLeftPx() + (box && box->IsTableCell() ? box->CellMargin() : 0);
+}
+
+std::int32_t TXBKparag::RightIndent() const
+{
+    return style.GetMarginRightPx() + (box && box->IsTableCell() ? box->CellMargin() : 0);
+}
+
+std::int32_t TXBKparag::FirstIndent() const
+{
+    const std::int32_t indent = style.GetIndentPx();
+    const std::uint8_t numbering = style.GetNumbering();
+    if (indent < 0 && (numbering == kNumbered || numbering == kBullets))
+        return 0;
+    return indent;
+}
+
+std::int32_t TXBKparag::FirstLineWidth() const
+{
+    return width - LeftIndent() - RightIndent() - FirstIndent();
+}
+
+std::int32_t TXBKparag::TopStart() const
+{
+    const std::int32_t above = style.GetMarginTopPx();
+    if (box && box->IsTableCell())
+        return above + box->CellMargin();
+    return above == 0 ? 8 : above;
+}
+
+std::int32_t TXBKparag::MeasureChar(unsigned char c, PairMemory& memory)
+{
+    TextMeasurer& canvas = box->Canvas();
+    std::int32_t w;
+    if (memory.previous < 0) {
+        const char one[1] = {char(c)};
+        w = canvas.TextWidth(std::string_view(one, 1));
+    } else {
+        const char pair[2] = {char(memory.previous), char(c)};
+        w = canvas.TextWidth(std::string_view(pair, 2)) - canvas.TextWidth(std::string_view(pair, 1));
+    }
+    memory.previous = c;
+    return w;
+}
+
+TextMetrics TXBKparag::GetDefaultMetrics()
+{
+    TextMeasurer& canvas = box->Canvas();
+    canvas.SetFont(style.Font());
+    const TextMetrics m = canvas.GetMetrics();
+    defaultLineHeight = m.height;
+    return m;
+}
+
+std::int32_t TXBKparag::PositionOffset(std::uint8_t position, std::int32_t fontHeight)
+{
+    if (position != fpSubscript)
+        return 0;
+    return (fontHeight < 0 ? -fontHeight : fontHeight) / 2;
+}
+
+EmbeddedObject* TXBKparag::ObjectAt(size_t index) const
+{
+    if (index >= records.size())
+        return nullptr;
+    const std::int32_t o = records[index].objectIndex;
+    if (o < 0 || size_t(o) >= objects.size())
+        return nullptr;
+    return objects[size_t(o)];
+}
+
+bool TXBKparag::IsTableParagraph() const
+{
+    if (text.empty() || text[0] != ' ')
+        return false;
+    const EmbeddedObject* object = ObjectAt(0);
+    return object && object->TableView();
+}
+
+MarkupTable* TXBKparag::TableView() const
+{
+    return IsTableParagraph() ? ObjectAt(0)->TableView() : nullptr;
+}
+
+} // namespace kq
