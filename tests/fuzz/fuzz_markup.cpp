@@ -3,12 +3,32 @@
 #include "tests/editor/MarkupTestHost.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 using namespace kq;
 using namespace kq::testing;
+
+namespace {
+
+[[noreturn]] void fail(const char* what, std::string_view input, std::string_view a = {}, std::string_view b = {})
+{
+    auto show = [](const char* label, std::string_view s) {
+        std::fprintf(stderr, "%s: \"", label);
+        for (unsigned char c : s)
+            std::fprintf(stderr, (c < 32 || c > 126 || c == '"' || c == '\\') ? "\\x%02x" : "%c", c);
+        std::fprintf(stderr, "\"\n");
+    };
+    std::fprintf(stderr, "%s\n", what);
+    show("input", input);
+    show("first", a);
+    show("second", b);
+    std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
@@ -28,17 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             const auto first = readBlock(host, input, keepTables, remap);
             for (const auto& p : first) {
                 if (p->records.size() != p->text.size() + 1 || p->lines.size() != 1)
-                    std::abort();
+                    fail("paragraph out of shape", input);
             }
-            // Written with tables kept, so the second read needs no cells.
+            // Written with tables kept, so the later reads need no cells. The
+            // first writing may still normalise (bytes written in 7 bits);
+            // from then on markup must read back unchanged.
             const std::string once = writeBlock(first, TMarkupMode::mmReparse);
-            const auto second = readBlock(host, once + '\0', true);
-            const std::string twice = writeBlock(second, TMarkupMode::mmReparse);
-            if (once != twice)
-                std::abort();
+            const std::string twice = writeBlock(readBlock(host, once + '\0', true), TMarkupMode::mmReparse);
+            const std::string thrice = writeBlock(readBlock(host, twice + '\0', true), TMarkupMode::mmReparse);
+            if (twice != thrice)
+                fail("not read back the same", input, twice, thrice);
         }
     }
     if (host.locks != 0)
-        std::abort();
+        fail("update lock left held", input);
     return 0;
 }
