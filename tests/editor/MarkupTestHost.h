@@ -5,6 +5,7 @@
 
 #include "editor/Markup.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -22,7 +23,7 @@ public:
         return it == registry.end() ? nullptr : it->second;
     }
     bool IsReadOnly() const override { return readOnly; }
-    void BeginUpdate() override { ++locks; }
+    void BeginUpdate() override { maxLocks = std::max(maxLocks, ++locks); }
     void EndUpdate() override { --locks; }
 
     FixedWidthMeasurer canvas;
@@ -31,6 +32,7 @@ public:
     std::map<std::int32_t, EmbeddedObject*> registry;
     bool readOnly = false;
     int locks = 0;
+    int maxLocks = 0;
 };
 
 // The box of one table cell: everything as its page, plus the cell margin.
