@@ -171,14 +171,17 @@ void TXBKparag::WriteMarkup(std::string& out, TMarkupMode mode, std::int32_t end
             if (written) {
                 // An attribute goes out where the run overrides it, and also
                 // where it equals the base but not the paragraph: the reader
-                // would otherwise give that run the paragraph's value.
+                // would otherwise give that run the paragraph's value. A
+                // continuation is read inside another paragraph with another
+                // font, so there its runs are written in full.
                 beginRunTag();
                 putFont(out, runFont,
-                        {run.Overrides(FontField::Color) || runFont.colour != paraFont.colour,
-                         run.Overrides(FontField::Name) || runFont.name != paraFont.name,
-                         run.Overrides(FontField::Size) || runFont.size != paraFont.size,
-                         run.Overrides(FontField::Style) || runFont.style != paraFont.style,
-                         run.Overrides(FontField::Position) || runFont.position != paraFont.position});
+                        asRun ? kAllFont
+                              : FontAttrs {run.Overrides(FontField::Color) || runFont.colour != paraFont.colour,
+                                           run.Overrides(FontField::Name) || runFont.name != paraFont.name,
+                                           run.Overrides(FontField::Size) || runFont.size != paraFont.size,
+                                           run.Overrides(FontField::Style) || runFont.style != paraFont.style,
+                                           run.Overrides(FontField::Position) || runFont.position != paraFont.position});
                 endRunTag();
             }
             current = runFont;
