@@ -57,14 +57,6 @@ int PropTypeNumber(std::string_view line)
     return int(v);
 }
 
-size_t PropListLines::pairCount() const
-{
-    if (count <= 0)
-        return 0;
-    size_t used = std::min(size_t(count), lines.size());
-    return used / 2;
-}
-
 PropListLines readPropListStream(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() < 4)
@@ -72,10 +64,12 @@ PropListLines readPropListStream(std::span<const std::uint8_t> bytes)
     PropListLines out;
     out.count = ConstRecordView(bytes).i32(0);
 
-    // The count is not trusted for anything: the lines are what the bytes hold.
+    // Lines past the count are never used, so they are not kept either: the
+    // count bounds the work, and the bytes bound the count.
+    const size_t wanted = out.count > 0 ? size_t(out.count) : 0;
     size_t p = 4;
     const size_t end = bytes.size();
-    while (p < end && bytes[p] != 0) {
+    while (p < end && bytes[p] != 0 && out.lines.size() < wanted) {
         size_t start = p;
         while (p < end && bytes[p] != '\r' && bytes[p] != '\n' && bytes[p] != 0)
             ++p;

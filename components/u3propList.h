@@ -43,16 +43,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A property-list stream as read: the stored count and every line present.
-// Lines end with CR LF, CR or LF; a final break adds no empty line; a NUL ends
-// the text.
+// A property-list stream as read: the stored count and the lines the readers
+// use, min(count, lines present) of them (none for a negative count). Lines
+// end with CR LF, CR or LF; a final break adds no empty line; a NUL ends the
+// text.
 struct PropListLines {
     std::int32_t count = 0;
     std::vector<std::string> lines;
 
-    // The pairs the readers use: min(count, lines present) lines, a last
-    // unpaired line ignored; none for a negative count.
-    size_t pairCount() const;
+    // Complete pairs; a last unpaired line is ignored.
+    size_t pairCount() const { return lines.size() / 2; }
     const std::string& pairName(size_t i) const { return lines.at(2 * i); }
     const std::string& pairSecond(size_t i) const { return lines.at(2 * i + 1); }
 };

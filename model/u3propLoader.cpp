@@ -45,7 +45,7 @@ const TProp* TOzPropLoader::FindProp(std::string_view name) const
     return const_cast<TOzPropLoader*>(this)->find(name);
 }
 
-std::span<const std::uint8_t> TOzPropLoader::DefinitionsOf(std::span<const std::uint8_t> prototypeContent)
+std::span<const std::uint8_t> TOzPropLoader::definitionsOf(std::span<const std::uint8_t> prototypeContent)
 {
     if (prototypeContent.size() < 4)
         return {};

@@ -41,7 +41,7 @@ public:
     // bytes of packed-file references, then the list. A content too short to
     // hold L has no definitions; an L that is negative or reaches past the end
     // raises PropListStreamError.
-    static std::span<const std::uint8_t> DefinitionsOf(std::span<const std::uint8_t> prototypeContent);
+    static std::span<const std::uint8_t> definitionsOf(std::span<const std::uint8_t> prototypeContent);
 
 private:
     TProp* find(std::string_view name);

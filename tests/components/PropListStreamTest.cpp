@@ -74,6 +74,9 @@ TEST(PropListStream, PairsUseTheSmallerOfCountAndLines)
         SCOPED_TRACE(c.count);
         EXPECT_EQ(readPropListStream(stream(c.count, c.text)).pairCount(), c.pairs);
     }
+    // Lines past the count are not kept.
+    EXPECT_THAT(readPropListStream(stream(3, "a\r\nb\r\nc\r\nd\r\n")).lines, ElementsAre("a", "b", "c"));
+    EXPECT_THAT(readPropListStream(stream(-1, "a\r\nb\r\n")).lines, IsEmpty());
 }
 
 TEST(PropListStream, TooShortForTheCountIsRefused)

@@ -137,7 +137,7 @@ TEST(PropLoader, EveryPrefixOfAValuesStreamIsSafe)
     }
 }
 
-TEST(PropLoader, DefinitionsOfAPrototype)
+TEST(PropLoader, definitionsOfAPrototype)
 {
     auto content = [](std::int32_t refs, size_t refBytes, std::string_view list) {
         std::vector<std::uint8_t> c = stream(refs, std::string(refBytes, '\xAB') + std::string(list));
@@ -147,29 +147,29 @@ TEST(PropLoader, DefinitionsOfAPrototype)
     const std::string list(listBytes.begin(), listBytes.end());
 
     auto c = content(8, 8, list);
-    auto defs = TOzPropLoader::DefinitionsOf(c);
+    auto defs = TOzPropLoader::definitionsOf(c);
     EXPECT_EQ(std::string(defs.begin(), defs.end()), list);
 
     c = content(0, 0, list);
-    defs = TOzPropLoader::DefinitionsOf(c);
+    defs = TOzPropLoader::definitionsOf(c);
     EXPECT_EQ(std::string(defs.begin(), defs.end()), list);
 
     c = content(4, 4, "");
-    EXPECT_TRUE(TOzPropLoader::DefinitionsOf(c).empty()); // no list: nothing to load
+    EXPECT_TRUE(TOzPropLoader::definitionsOf(c).empty()); // no list: nothing to load
 
     const std::vector<std::uint8_t> tiny = {1, 0};
-    EXPECT_TRUE(TOzPropLoader::DefinitionsOf(tiny).empty());
+    EXPECT_TRUE(TOzPropLoader::definitionsOf(tiny).empty());
 
     c = content(12, 8, "");
-    EXPECT_THROW(TOzPropLoader::DefinitionsOf(c), PropListStreamError);
+    EXPECT_THROW(TOzPropLoader::definitionsOf(c), PropListStreamError);
     c = content(-4, 8, list);
-    EXPECT_THROW(TOzPropLoader::DefinitionsOf(c), PropListStreamError);
+    EXPECT_THROW(TOzPropLoader::definitionsOf(c), PropListStreamError);
     c = content(std::numeric_limits<std::int32_t>::max(), 8, list);
-    EXPECT_THROW(TOzPropLoader::DefinitionsOf(c), PropListStreamError);
+    EXPECT_THROW(TOzPropLoader::definitionsOf(c), PropListStreamError);
 
     TOzPropLoader l;
     c = content(4, 4, list);
-    l.LoadDefinitions(TOzPropLoader::DefinitionsOf(c));
+    l.LoadDefinitions(TOzPropLoader::definitionsOf(c));
     ASSERT_EQ(l.count(), 1u);
     EXPECT_EQ(l.prop(0).type, 1);
 }
