@@ -32,7 +32,7 @@ LowResourcesCheck LowResources(bool ask)
     return {Action::Ask, std::string(kFewResources) + "\nSe continui, il sistema potrebbe non rispondere. Continui?"};
 }
 
-bool IsFontMissing(const std::string&)
+bool IsFontMissing(std::string_view)
 {
     return false;
 }

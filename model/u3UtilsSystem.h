@@ -3,6 +3,7 @@
 // and the few system answers that go with it.
 
 #include <string>
+#include <string_view>
 
 namespace kq {
 
@@ -25,7 +26,7 @@ struct LowResourcesCheck {
 LowResourcesCheck LowResources(bool ask);
 
 // Every font counts as installed, so callers keep the font they named.
-bool IsFontMissing(const std::string& fontName);
+bool IsFontMissing(std::string_view fontName);
 // An additional text for the about box: none.
 std::string AboutExtraText();
 
