@@ -1,8 +1,6 @@
 #include "platform/Registry.h"
 
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
