@@ -11,8 +11,8 @@ namespace kq {
 
 namespace {
 
-// Opening a key creates it, as the settings have always done; a key that
-// cannot be created (settings folder not writable) simply is not there.
+// Writing creates the key and every missing key above it; a key that cannot
+// be created (settings folder not writable) simply is not there.
 std::optional<RegKey> openCreating(std::string_view path)
 {
     try {
@@ -32,9 +32,20 @@ void writeText(std::string_view keyPath, std::string_view name, std::string_view
     }
 }
 
+// Reading never plants keys: a missing key reads as an empty value, just as
+// a freshly created one would.
+std::optional<RegKey> openExisting(std::string_view path)
+{
+    try {
+        return RegKey::open(RegRoot::CurrentUser, path);
+    } catch (const RegistryAccessError&) {
+        return std::nullopt;
+    }
+}
+
 std::string readText(std::string_view keyPath, std::string_view name)
 {
-    auto key = openCreating(keyPath);
+    auto key = openExisting(keyPath);
     return key ? key->readString(name) : std::string();
 }
 
@@ -87,7 +98,7 @@ void WriteSubOptionInt(std::string_view section, std::string_view name, std::uin
 
 void GetSubOptionKeys(std::string_view section, std::vector<std::string>& list)
 {
-    if (auto key = openCreating(sectionKey(section)))
+    if (auto key = openExisting(sectionKey(section)))
         for (std::string& name : key->subkeyNames())
             list.push_back(std::move(name));
 }
@@ -102,8 +113,12 @@ void DeleteOptionKey(std::string_view subPath)
 
 std::string ReadRegString(std::string_view keyPath, std::string_view name)
 {
-    auto key = openCreating(keyPath);
-    return key ? key->readString(name) : std::string("notfound");
+    try {
+        auto key = RegKey::open(RegRoot::CurrentUser, keyPath);
+        return key ? key->readString(name) : std::string();
+    } catch (const RegistryAccessError&) {
+        return "notfound";
+    }
 }
 
 void WriteRegString(std::string_view keyPath, std::string_view name, std::string_view value)
@@ -119,12 +134,15 @@ std::string AccessRegValue(std::string_view valuePath, std::string_view text, bo
     const std::string_view keyPath = valuePath.substr(0, slash + 1);
     const std::string_view name = valuePath.substr(slash + 1);
 
-    // The path may come from a document's link: reading must not plant keys.
-    std::optional<RegKey> key =
-        read ? RegKey::open(RegRoot::CurrentUser, keyPath) : openCreating(keyPath);
-    if (key) {
-        if (read)
-            return key->readString(name);
+    // The path may come from a document's link: reading never plants keys,
+    // and a missing key reads as empty, as a freshly created one would.
+    if (read) {
+        try {
+            auto key = RegKey::open(RegRoot::CurrentUser, keyPath);
+            return key ? key->readString(name) : std::string();
+        } catch (const RegistryAccessError&) {
+        }
+    } else if (auto key = openCreating(keyPath)) {
         try {
             key->writeString(name, text);
             return {};

@@ -23,12 +23,14 @@ protected:
 TEST_F(Options, OptionRoundTripAndDefaults)
 {
     EXPECT_EQ(ReadOption("never"), "");
-    // Reading leaves the options key behind, empty.
-    auto key = RegKey::open(RegRoot::CurrentUser, kOptions);
-    ASSERT_TRUE(key);
-    EXPECT_TRUE(key->valueNames().empty());
+    EXPECT_EQ(ReadSubOption("htmlexp", "never"), "");
+    // Reading never plants keys.
+    EXPECT_FALSE(RegKey::exists(RegRoot::CurrentUser, kOptions));
+    EXPECT_FALSE(RegKey::exists(RegRoot::CurrentUser, "SOFTWARE\\KQ\\Quorin_\\htmlexp"));
 
     WriteOptionInt("undoDeep", 7);
+    auto key = RegKey::open(RegRoot::CurrentUser, kOptions);
+    ASSERT_TRUE(key);
     EXPECT_EQ(ReadOption("UNDODEEP"), "7");
     EXPECT_EQ(key->valueType("undoDeep"), RegValueType::String);
     WriteOptionInt("Bak", true);
@@ -83,6 +85,7 @@ TEST_F(Options, ExtensionCompOption)
 TEST_F(Options, RegStringAnyKey)
 {
     EXPECT_EQ(ReadRegString("\\SOFTWARE\\KQ\\QuilRD\\", "cddrive"), "");
+    EXPECT_FALSE(RegKey::exists(RegRoot::CurrentUser, "SOFTWARE\\KQ\\QuilRD"));
     WriteRegString("\\SOFTWARE\\KQ\\QuilRD\\", "cddrive", "/media/cd");
     EXPECT_EQ(ReadRegString("\\software\\kq\\quilrd\\", "CDDRIVE"), "/media/cd");
 }
@@ -93,7 +96,7 @@ TEST_F(Options, CannotOpenKeys)
     test::ScopedEnv env("KQ_CONFIG_ROOT", (config.folder() / "plain" / "KQ").string());
     WriteOption("a", "1"); // skipped without a word
     EXPECT_EQ(ReadOption("a"), "");
-    EXPECT_EQ(ReadRegString("\\SOFTWARE\\KQ\\QuilRD\\", "cddrive"), "notfound");
+    EXPECT_EQ(ReadRegString("\\SOFTWARE\\KQ\\QuilRD\\", "cddrive"), ""); // a missing key reads empty
     std::vector<std::string> list;
     GetSubOptionKeys("ext", list);
     EXPECT_TRUE(list.empty());
@@ -115,11 +118,9 @@ TEST_F(Options, AccessRegValue)
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_FALSE(RegKey::exists(RegRoot::CurrentUser, "noslash"));
 
-    // A missing key is reported and, when reading, not created.
+    // A missing key reads as empty and is not created by reading.
     EXPECT_EQ(AccessRegValue("\\SOFTWARE\\Missing\\prog", "", true), "");
-    ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text, "Key not found in registry:\\SOFTWARE\\Missing\\, (string \"prog\")");
-    EXPECT_EQ(boxes.calls()[0].icon, MessageIcon::None);
+    EXPECT_TRUE(boxes.calls().empty());
     EXPECT_FALSE(RegKey::exists(RegRoot::CurrentUser, "SOFTWARE\\Missing"));
 }
 
