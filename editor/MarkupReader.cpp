@@ -2,7 +2,9 @@
 // as the NUL that ends a block and as the end of any tag, so damaged markup
 // never takes the reader outside it.
 #include "editor/Markup.h"
-#include "editor/TextHelpersInterim.h"
+#include "model/HtmlEntities.h"
+#include "model/u3UtilsColors.h"
+#include "model/u3UtilsNumbers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,10 +38,7 @@ public:
 private:
     // The byte at i; 0 at and beyond the end.
     unsigned char at(size_t i) const { return i < m_data.size() ? (unsigned char)m_data[i] : 0; }
-    // First occurrence of c from `from`, not passing a NUL; npos when none.
-    size_t find(size_t from, char c) const;
-    // First occurrence of c among the n bytes from `from`.
-    size_t findWithin(size_t from, char c, size_t n) const;
+    size_t find(size_t from, char c) const { return PScanChar(m_data, from, c); }
     // Just past the next '>', or at the NUL ending the block.
     size_t pastTag(size_t from) const;
     // Advances up to n bytes, stopping at a NUL.
@@ -70,31 +69,6 @@ private:
     std::int32_t m_link = -1;
 };
 
-size_t Reader::find(size_t from, char c) const
-{
-    const size_t n = m_data.size();
-    for (size_t i = from; i < n; ++i) {
-        const char b = m_data[i];
-        if (b == c)
-            return i;
-        if (b == '\0')
-            return std::string_view::npos;
-    }
-    return std::string_view::npos;
-}
-
-size_t Reader::findWithin(size_t from, char c, size_t n) const
-{
-    const size_t last = std::min(m_data.size(), from + n);
-    for (size_t i = from; i < last; ++i) {
-        if (m_data[i] == c)
-            return i;
-        if (m_data[i] == '\0')
-            break;
-    }
-    return std::string_view::npos;
-}
-
 size_t Reader::terminator(size_t from) const
 {
     if (from >= m_data.size())
@@ -123,7 +97,7 @@ std::int32_t Reader::number(size_t& pos, char key)
 {
     if (at(pos) != (unsigned char)key)
         return kMarkupAbsent;
-    const size_t blank = findWithin(pos + 1, ' ', kNumberSpan);
+    const size_t blank = PScanCharN(m_data, pos + 1, ' ', kNumberSpan);
     if (blank == std::string_view::npos) {
         m_host.Messages().ShowError(kTruncated);
         return kMarkupAbsent;
@@ -148,7 +122,7 @@ std::int32_t Reader::colour(size_t& pos, char key)
 {
     if (at(pos) != (unsigned char)key)
         return kMarkupAbsent;
-    const size_t blank = findWithin(pos + 1, ' ', kNumberSpan);
+    const size_t blank = PScanCharN(m_data, pos + 1, ' ', kNumberSpan);
     if (blank == std::string_view::npos) {
         m_host.Messages().ShowError(kTruncated);
         return kMarkupAbsent;
@@ -159,7 +133,7 @@ std::int32_t Reader::colour(size_t& pos, char key)
     for (size_t k = 0; k < 6; ++k)
         digits[k] = char(at(pos + 1 + k));
     pos = blank + 1;
-    return interim::HexRGBToColor(std::string_view(digits, 6));
+    return std::int32_t(HexRGBToColor(std::string_view(digits, 6)));
 }
 
 // F"name" ; false when absent or empty.
@@ -239,10 +213,10 @@ struct TableGuard {
 
 void Reader::linkTag(size_t& pos)
 {
-    char digits[9];
-    for (size_t k = 0; k < 9; ++k)
-        digits[k] = char(at(pos + 1 + k));
-    const std::uint32_t ref = interim::ParseObjectRef(std::string_view(digits, 9));
+    // A reference cut off by the end of the block names nothing.
+    size_t digits = pos + 1;
+    const std::optional<ObjectRefHex> parsed = ParseObjectRef(m_data, digits);
+    const std::uint32_t ref = parsed ? std::uint32_t(parsed->ref) : 0x80000000u;
     const std::uint32_t kind = ref >> 24;
     const std::int32_t value = std::int32_t(ref & 0xFFFFFF);
 
@@ -293,7 +267,7 @@ void Reader::linkTag(size_t& pos)
         m_current = run.Font();
         if (m_link != -1) {
             m_current.colour = m_para.style.GetLinkColor();
-            m_current.style ^= m_para.style.GetLinkStyle();
+            m_current.style = BitsToFontStyles(FontStylesToBits(m_current.style) ^ m_para.style.GetLinkStyle());
             const std::int32_t linkSize = m_para.style.GetLinkSize();
             if (linkSize >= 0)
                 m_current.size = linkSize;
@@ -356,7 +330,7 @@ void Reader::runTag(size_t& pos)
         const TMyFont r = run.Font();
         m_current.size = r.size;
         m_current.name = r.name;
-        m_current.style = r.style ^ para.GetLinkStyle();
+        m_current.style = BitsToFontStyles(FontStylesToBits(r.style) ^ para.GetLinkStyle());
     }
     metrics(m_current);
     pos = pastTag(pos);
@@ -439,9 +413,8 @@ bool Reader::Read()
             } else if (k == 'D' || k == 'F' || k == 'R') {
                 const char close[3] = {'<', char(k + ('a' - 'A')), '>'};
                 pos = pastTag(pos);
-                const size_t end = terminator(pos);
-                const auto hit = m_data.substr(pos, end - pos).find(std::string_view(close, 3));
-                pos = hit == std::string_view::npos ? end : pos + hit + 3;
+                const size_t hit = PFindStrN(m_data, pos, std::string_view(close, 3), m_data.size());
+                pos = hit == std::string_view::npos ? terminator(pos) : hit + 3;
             } else if (k == 'T') {
                 ended = true;
                 m_stream.SetPosition(skip(pos, 3));
@@ -455,11 +428,10 @@ bool Reader::Read()
                 pos = pastTag(pos);
             }
         } else if (c == '&') {
-            // The decoder sees at most the next few bytes of this block.
-            const size_t end = std::min(terminator(pos), pos + 16);
-            size_t local = 0;
-            const char decoded = interim::DecodeEntity(m_data.substr(pos, end - pos), local);
-            pos += std::max<size_t>(local, 1);
+            const size_t before = pos;
+            const char decoded = DecodeEntity(m_data, pos);
+            if (pos == before)
+                ++pos;
             addChar((unsigned char)decoded);
         } else {
             addChar(c);

@@ -1,16 +1,14 @@
 // Writing a paragraph as page markup.
 #include "editor/Markup.h"
-#include "editor/TextHelpersInterim.h"
+#include "model/HtmlEntities.h"
+#include "model/u3UtilsColors.h"
+#include "model/u3UtilsNumbers.h"
 
 #include <charconv>
 
 namespace kq {
 
 namespace {
-
-using interim::CharToEntity;
-using interim::ColorToHexRGB;
-using interim::IntToHexLower;
 
 void putNumber(std::string& out, char key, std::int32_t value)
 {
@@ -24,7 +22,7 @@ void putNumber(std::string& out, char key, std::int32_t value)
 void putColour(std::string& out, char key, std::int32_t value)
 {
     out += key;
-    out += ColorToHexRGB(value);
+    out += ColorToHexRGB(std::uint32_t(value));
     out += ' ';
 }
 
@@ -49,7 +47,7 @@ void putFont(std::string& out, const TMyFont& font, FontAttrs which)
     if (which.s)
         putNumber(out, 's', font.size);
     if (which.y)
-        putNumber(out, 'y', font.style);
+        putNumber(out, 'y', FontStylesToBits(font.style));
     if (which.p)
         putNumber(out, 'p', font.position & 0x7F);
 }
@@ -180,7 +178,7 @@ void TXBKparag::WriteMarkup(std::string& out, TMarkupMode mode, std::int32_t end
                               : FontAttrs {run.Overrides(FontField::Color) || runFont.colour != paraFont.colour,
                                            run.Overrides(FontField::Name) || runFont.name != paraFont.name,
                                            run.Overrides(FontField::Size) || runFont.size != paraFont.size,
-                                           run.Overrides(FontField::Style) || runFont.style != paraFont.style,
+                                           run.Overrides(FontField::Style) || !(runFont.style == paraFont.style),
                                            run.Overrides(FontField::Position) || runFont.position != paraFont.position});
                 endRunTag();
             }

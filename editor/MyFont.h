@@ -3,12 +3,14 @@
 // travels from one place to another; unlike a screen font it carries the
 // vertical position and no handle.
 
+#include "model/u3UtilsColors.h"
+
 #include <cstdint>
 #include <string>
 
 namespace kq {
 
-// Font style bits as documents store them.
+// Font style bits as documents and style deltas store them.
 enum FontStyleBit : std::uint8_t {
     fsBold = 1,
     fsItalic = 2,
@@ -27,7 +29,7 @@ enum FontPosition : std::uint8_t {
 class TMyFont {
 public:
     std::string name;
-    std::uint8_t style = 0;     // FontStyleBit set
+    FontStyles style;
     std::int32_t colour = 0;    // 0x00BBGGRR
     std::int32_t size = 10;     // points
     std::uint8_t position = fpNormal;

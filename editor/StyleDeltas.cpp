@@ -1,12 +1,26 @@
 #include "editor/StyleDeltas.h"
 
-#include "editor/LengthUnits.h"
+#include "model/uConvert.h"
+
+#include <cmath>
+#include <limits>
 
 namespace kq {
 
 namespace {
 
-constexpr int kPixels = 5;
+// Nearest whole pixel, halves to the even neighbour, saturated.
+std::int32_t roundHalfEven(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double r = std::nearbyint(double(value)); // the default rounding: ties to even
+    if (r <= double(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (r >= double(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return std::int32_t(r);
+}
 
 std::int32_t normalise(ParaField field, std::int32_t value)
 {
@@ -109,7 +123,7 @@ void TXBKFontStyle::Assign(const TMyFont& source)
 {
     SetColor(source.colour);
     SetName(source.name);
-    SetStyle(source.style);
+    SetStyle(std::uint8_t(FontStylesToBits(source.style)));
     SetSize(source.size);
     SetPosition(source.position);
 }
@@ -118,7 +132,7 @@ void TXBKFontStyle::AssignTo(TMyFont& dest) const
 {
     dest.name = GetName();
     dest.size = GetSize();
-    dest.style = GetStyle();
+    dest.style = BitsToFontStyles(GetStyle());
     dest.colour = GetColor();
     dest.position = GetPosition();
 }
@@ -176,12 +190,12 @@ std::string TXBKParaStyle::GetFontName() const
 
 float TXBKParaStyle::getInUnits(ParaField field) const
 {
-    return interim::ConvertUnit(kPixels, GetUnits(), float(Get(field)));
+    return ConvertUnit(UnitPixel, GetUnits(), float(Get(field)));
 }
 
 void TXBKParaStyle::setInUnits(ParaField field, float value)
 {
-    Set(field, RoundHalfEven(interim::ConvertUnit(GetUnits(), kPixels, value)));
+    Set(field, roundHalfEven(ConvertUnit(GetUnits(), UnitPixel, value)));
 }
 
 void TXBKParaStyle::Assign(const TXBKParaStyle& source)
@@ -225,7 +239,7 @@ void TXBKParaStyle::Assign(const TMyFont& source)
 {
     SetColor(source.colour);
     SetFontName(source.name);
-    SetFontStyle(source.style);
+    SetFontStyle(std::uint8_t(FontStylesToBits(source.style)));
     SetSize(source.size);
     SetPosition(source.position);
     m_font.Assign(source);
@@ -235,7 +249,7 @@ void TXBKParaStyle::AssignTo(TMyFont& dest) const
 {
     dest.name = GetFontName();
     dest.size = GetSize();
-    dest.style = GetFontStyle();
+    dest.style = BitsToFontStyles(GetFontStyle());
     dest.colour = GetColor();
     dest.position = GetPosition();
 }

@@ -19,7 +19,7 @@ TextMetrics FixedWidthMeasurer::GetMetrics()
 
 std::int32_t FixedWidthMeasurer::TextWidth(std::string_view text)
 {
-    const std::int32_t each = m_charWidth + ((m_font.style & fsBold) ? 1 : 0);
+    const std::int32_t each = m_charWidth + (m_font.style.contains(FontStyle::Bold) ? 1 : 0);
     std::int32_t width = each * std::int32_t(text.size());
     if (!m_pairs.empty()) {
         for (size_t i = 1; i < text.size(); ++i) {

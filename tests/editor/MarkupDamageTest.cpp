@@ -77,7 +77,7 @@ TEST(MarkupDamage, EveryCaseReadsSafely)
         {"link tag at the end", "<Z S0 >a<$", {"a"}, {}},
         {"link end without bracket", "<Z S0 >a<%", {"a"}, {}},
         {"inline tag without object", "<Z S0 >a<$FF000042>b", {"a b"}, {}},
-        {"inline tag cut short", "<Z S0 >a<$FF00", {"a "}, {}},
+        {"inline tag cut short names nothing", "<Z S0 >a<$FF00", {"a"}, {}},
         {"cell end cut short", "<Z S0 >a<T", {"a"}, {}},
         {"cell end outside a table", "<Z S0 >a<T><Z S0 >b", {"a"}, {}},
         {"entity at the end", "<Z S0 >a&", {"a "}, {}},

@@ -164,11 +164,11 @@ TEST_F(MarkupRoundTrip, JoinReadsBackAsOneParagraphWithTheSecondOnesFonts)
     const TMyFont due = p.fonts[0].Font();
     EXPECT_EQ(due.colour, 0x0000FF);
     EXPECT_EQ(due.name, "Arial");
-    EXPECT_EQ(due.style, 0);
+    EXPECT_TRUE(due.style.empty());
     const TMyFont tre = p.fonts[1].Font();
     EXPECT_EQ(tre.colour, 0x0000FF);
     EXPECT_EQ(tre.name, "Arial");
-    EXPECT_EQ(tre.style, fsBold);
+    EXPECT_EQ(tre.style, FontStyles {FontStyle::Bold});
 }
 
 TEST_F(MarkupRoundTrip, TableCellsOnlyInStoreMode)

@@ -8,7 +8,7 @@ TEST(MyFont, NewRecordHasTheDefaults)
 {
     const TMyFont f;
     EXPECT_EQ(f.name, "");
-    EXPECT_EQ(f.style, 0);
+    EXPECT_TRUE(f.style.empty());
     EXPECT_EQ(f.colour, 0);
     EXPECT_EQ(f.size, 10);
     EXPECT_EQ(f.position, fpNormal);
@@ -18,7 +18,7 @@ TEST(MyFont, AssignToAnotherRecordCopiesThePositionToo)
 {
     TMyFont a;
     a.name = "Arial";
-    a.style = fsBold | fsUnderline;
+    a.style = {FontStyle::Bold, FontStyle::Underline};
     a.colour = 0x123456;
     a.size = 17;
     a.position = fpSubscript;

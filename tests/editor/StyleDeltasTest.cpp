@@ -1,4 +1,3 @@
-#include "editor/LengthUnits.h"
 #include "editor/StyleDeltas.h"
 
 #include <gtest/gtest.h>
@@ -135,15 +134,6 @@ TEST_F(StyleDeltas, LengthsInTheUnitOfMeasure)
     EXPECT_EQ(para.GetMarginRightPx(), 4);
 }
 
-TEST(LengthUnits, OneInchInEveryUnit)
-{
-    const float inch[6] = {2.54f, 25.4f, 1.0f, 72.0f, 6.0f, 96.0f};
-    for (int from = 0; from < 6; ++from) {
-        for (int to = 0; to < 6; ++to)
-            EXPECT_NEAR(interim::ConvertUnit(from, to, inch[from]), inch[to], 1e-4f) << from << "->" << to;
-    }
-}
-
 TEST_F(StyleDeltas, AssignFromAnotherDeltaTakesItsBaseAndRoundsLengthsThroughItsUnit)
 {
     StyleBaseValues otherBase(7);
@@ -176,7 +166,7 @@ TEST_F(StyleDeltas, FontDeltaAssignAndAssignTo)
     TMyFont f;
     f.name = "Arial";
     f.size = 12; // the base's size: not overridden
-    f.style = fsItalic;
+    f.style = {FontStyle::Italic};
     f.colour = 0x00FF00;
     f.position = fpSuperscript;
     run.Assign(f);
