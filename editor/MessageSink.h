@@ -1,6 +1,7 @@
 #pragma once
-// Where the editor's core reports what the user must see. The application
-// routes it to its message boxes; the core never opens a dialog itself.
+// Where the editor's core reports what the user must see. A box hands its
+// paragraphs one of these; by default the program's message boxes, in tests
+// and batch work a recorder or nothing. The core never opens a dialog itself.
 
 #include <string>
 #include <string_view>
@@ -13,6 +14,13 @@ public:
     virtual ~MessageSink() = default;
     virtual void ShowInfo(std::string_view text) = 0;
     virtual void ShowError(std::string_view text) = 0;
+};
+
+// The program's message boxes ("Informazione", "Errore!").
+class StandardMessages : public MessageSink {
+public:
+    void ShowInfo(std::string_view text) override;
+    void ShowError(std::string_view text) override;
 };
 
 // Forgets every message (batch work, benchmarks).
