@@ -18,7 +18,7 @@ namespace kq {
 template <class V>
 struct RecordFields {
     static constexpr bool kWritable = std::is_same_v<V, RecordView>;
-    V v;
+    mutable V v;
 };
 
 namespace record_detail {
