@@ -1,0 +1,209 @@
+#include "ModelTestSupport.h"
+
+#include "model/ViewFactories.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kq {
+namespace {
+
+std::vector<std::uint8_t> fileBytes()
+{
+    std::vector<std::uint8_t> bytes(64);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i);
+    return bytes;
+}
+
+class Contents : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        set.SetDocumentFile(std::make_shared<MemoryContentReader>(fileBytes(), "libro.xbk"), 16);
+    }
+    TXBKoggetto* packedFile(std::int32_t offset, std::int32_t size)
+    {
+        TXBKoggetto* f = test::addObject(set, genLink);
+        f->Record().SetMainOffset(offset);
+        f->Record().PackedFile().SetMainSize(size);
+        f->SetMainContentInFile();
+        return f;
+    }
+    TXBKset set;
+};
+
+TEST_F(Contents, InFileContentIsReadFromTheContentArea)
+{
+    TXBKoggetto* f = packedFile(4, 3);
+    EXPECT_EQ(f->GetMainBlob(), (ContentBlob{20, 3}));
+    EXPECT_EQ(f->ReadMainContent(), (std::vector<std::uint8_t>{20, 21, 22}));
+    EXPECT_EQ(f->ContentSize(), 3);
+
+    std::vector<std::uint8_t> out;
+    EXPECT_EQ(f->WriteMainContent(out, true, nullptr), 3);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{3, 0, 0, 0, 0, 0, 0, 0, 20, 21, 22}));
+}
+
+TEST_F(Contents, DamagedFieldsNeverReadOutsideTheFile)
+{
+    const struct {
+        std::int32_t offset;
+        std::int32_t size;
+    } rows[] = {
+        {40, 9},               // runs past the end
+        {48, 1},               // starts at the end
+        {-17, 4},              // before the file
+        {0, -1},
+        {0, 0x7FFFFFFF},       // would be a huge allocation
+        {0x7FFFFFF0, 0x20},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.offset);
+        TXBKoggetto* f = packedFile(row.offset, row.size);
+        EXPECT_THROW(f->ReadMainContent(), ContentReadError);
+
+        std::vector<std::uint8_t> out{9};
+        std::vector<std::string> errors;
+        EXPECT_EQ(f->WriteMainContent(out, true, &errors), 0);
+        EXPECT_EQ(out, std::vector<std::uint8_t>{9});  // not even the header
+        EXPECT_EQ(errors, std::vector<std::string>{"Errore nell'apertura file: libro.xbk"});
+    }
+}
+
+TEST_F(Contents, WithoutFileOrContent)
+{
+    TXBKoggetto* style = test::addObject(set, stileParagrafo);
+    std::vector<std::uint8_t> out;
+    EXPECT_EQ(style->WriteMainContent(out, true, nullptr), 0);
+    EXPECT_EQ(out, std::vector<std::uint8_t>(8, 0));
+    EXPECT_EQ(style->GetMainBlob(), ContentBlob{});
+    EXPECT_EQ(style->GetAuxBlob(), ContentBlob{});
+
+    TXBKset loose;
+    TXBKoggetto* f = test::addObject(loose, genLink);
+    f->SetMainContentInFile();
+    EXPECT_THROW(f->ReadMainContent(), ContentReadError);
+}
+
+TEST_F(Contents, ExternalFileStandsInForTheContent)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("kq_external_" + std::to_string(::getpid()));
+    {
+        std::ofstream(path, std::ios::binary) << "abc";
+    }
+    TXBKoggetto* f = test::addObject(set, genLink);
+    f->SetExternalFile(path.string());
+    std::vector<std::uint8_t> out;
+    EXPECT_EQ(f->WriteMainContent(out, false, nullptr), 3);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+    std::filesystem::remove(path);
+}
+
+TEST_F(Contents, SizeFieldsOfEachKind)
+{
+    TXBKoggetto* table = test::addObject(set, tabellaHtml);
+    auto t = table->Record().Table();
+    t.SetMainOffset(2);
+    t.SetMainSize(40000);  // more than a signed 16-bit field holds
+    t.SetContentFlag(1);
+    EXPECT_EQ(table->GetMainBlob(), (ContentBlob{18, 40000}));
+    t.SetContentFlag(0);
+    EXPECT_EQ(table->GetMainBlob().size, 0);
+    t.SetAuxOffset(5);
+    t.SetAuxSize(6);
+    EXPECT_EQ(table->GetAuxBlob(), (ContentBlob{21, 6}));
+    t.SetAuxOffset(-1);
+    EXPECT_EQ(table->GetAuxBlob(), ContentBlob{});
+
+    TXBKoggetto* m = test::addObject(set, multiMedia, 1);
+    m->Record().SetMainOffset(0);
+    m->Record().Multimedia().SetMainSize(-1);
+    EXPECT_EQ(m->GetMainBlob(), (ContentBlob{16, 0}));
+
+    TXBKoggetto* proto = test::addObject(set, custom);
+    proto->Record().Prototype().SetMainSize(10);
+    proto->Record().Prototype().SetAuxSize(5);
+    EXPECT_EQ(proto->ContentSize(), 15);
+
+    TXBKoggetto* picture = test::addObject(set, immagine);
+    picture->Record().Picture().SetMainSize(30);
+    EXPECT_EQ(picture->ContentSize(), 30);
+    picture->SetMainContent({1, 2});
+    EXPECT_EQ(picture->ContentSize(), 2);
+
+    TXBKoggetto* placed = test::addObject(set, immagineNew);
+    EXPECT_EQ(placed->GetMainBlob(), ContentBlob{});
+    placed->Record().PlacedPicture().SetAuxOffset(1);
+    placed->Record().PlacedPicture().SetAuxSize(2);
+    EXPECT_EQ(placed->GetAuxBlob(), (ContentBlob{17, 2}));
+}
+
+TEST_F(Contents, AuxContentIsWrittenWhole)
+{
+    TXBKoggetto* s = test::addObject(set, shortObj);
+    std::vector<std::uint8_t> out;
+    EXPECT_EQ(s->WriteAuxContent(out), 0);
+    s->SetAuxContent({1, 2, 3});
+    EXPECT_EQ(s->WriteAuxContent(out), 3);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+class Views : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        ResetViewFactories();
+        SetProgramErrorHandler(nullptr);
+    }
+    TXBKset set;
+    int pageView = 0, first = 0, second = 0;
+    QObject* fake(int& where) { return reinterpret_cast<QObject*>(&where); }
+};
+
+TEST_F(Views, RegisteredFactoriesMakeTheViews)
+{
+    std::vector<QObject*> disposed;
+    RegisterViewDisposer([&](QObject* view) { disposed.push_back(view); });
+    QObject* next = fake(first);
+    RegisterControlFactory(tabellaHtml, [&](TXBKoggetto& object, QObject* owner) {
+        EXPECT_EQ(owner, fake(pageView));
+        EXPECT_EQ(object.Kind(), tabellaHtml);
+        return next;
+    });
+    TXBKoggetto* table = test::addObject(set, tabellaHtml);
+    EXPECT_EQ(table->CreateControl(fake(pageView)), fake(first));
+    EXPECT_EQ(table->View(), fake(first));
+    EXPECT_TRUE(table->PlacementPending());
+
+    next = fake(second);
+    EXPECT_EQ(table->CreateControl(fake(pageView)), fake(second));
+    EXPECT_EQ(disposed, std::vector<QObject*>{fake(first)});
+
+    // No factory: no view, and nothing pending.
+    TXBKoggetto* style = test::addObject(set, stileParagrafo);
+    EXPECT_EQ(style->CreateControl(fake(pageView)), nullptr);
+    EXPECT_EQ(style->CreatePrintControl(fake(pageView)), nullptr);
+    EXPECT_FALSE(style->PlacementPending());
+
+    RegisterPrintControlFactory(immagineNew, [&](TXBKoggetto&, QObject*) { return fake(second); });
+    TXBKoggetto* placed = test::addObject(set, immagineNew);
+    EXPECT_EQ(placed->CreatePrintControl(nullptr), fake(second));
+    EXPECT_EQ(placed->PrintView(), fake(second));
+}
+
+TEST_F(Views, PagesDoNotMakeViewsHere)
+{
+    std::vector<std::string> errors;
+    SetProgramErrorHandler([&](const std::string& text) { errors.push_back(text); });
+    RegisterControlFactory(testoHtml, [&](TXBKoggetto&, QObject*) { return fake(first); });
+    TXBKoggetto* page = test::addObject(set, testoHtml);
+    EXPECT_EQ(page->CreateControl(fake(pageView)), nullptr);
+    EXPECT_EQ(page->CreatePrintControl(nullptr), nullptr);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Non si deve usare questo!", "Non si deve usare questo!"}));
+}
+
+} // namespace
+} // namespace kq
