@@ -65,6 +65,30 @@ private:
     Bytes m_bytes;
 };
 
+// Offsets and capacities without a record at hand: PageLayout::TitleAt,
+// PageLayout::TitleMax, ... The same views read a record that is not in an
+// object yet: PageLayout{{ConstRecordView(bytes)}}.Title().
+using PageLayout = PageFields<ConstRecordView>;
+using LinkLayout = LinkFields<ConstRecordView>;
+using PackedFileLayout = PackedFileFields<ConstRecordView>;
+using KeywordLayout = KeywordFields<ConstRecordView>;
+using PictureLayout = PictureFields<ConstRecordView>;
+using ProgramLayout = ProgramFields<ConstRecordView>;
+using TableLayout = TableFields<ConstRecordView>;
+using FrameLayoutLayout = FrameLayoutFields<ConstRecordView>;
+using SpecialLinkLayout = SpecialLinkFields<ConstRecordView>;
+using ShortObjectLayout = ShortObjectFields<ConstRecordView>;
+using PrototypeLayout = PrototypeFields<ConstRecordView>;
+using DataObjectLayout = DataObjectFields<ConstRecordView>;
+using PlacedPictureLayout = PlacedPictureFields<ConstRecordView>;
+using StyleLayout = StyleFields<ConstRecordView>;
+using FontFaceLayout = FontFaceFields<ConstRecordView>;
+using StaticFieldLayout = StaticFieldFields<ConstRecordView>;
+using DynamicFieldLayout = DynamicFieldFields<ConstRecordView>;
+using ButtonLayout = ButtonFields<ConstRecordView>;
+using FormStartLayout = FormStartFields<ConstRecordView>;
+using MultimediaLayout = MultimediaFields<ConstRecordView>;
+
 // Where a kind keeps its contents: offsets of the offset and size fields in
 // the record, -1 when the kind has no such content.
 struct ContentFieldsOfKind {

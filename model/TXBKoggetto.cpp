@@ -328,13 +328,13 @@ void TXBKoggetto::Assign(const TXBKoggetto& source)
         placed.SetName(name);
         placed.SetSecondPicture(-1);
         placed.SetAltPicture(-1);
-        const auto zones = PictureFields<ConstRecordView>::kZoneSize * PictureFields<ConstRecordView>::kZoneCount;
+        const auto zones = PictureLayout::kZoneSize * PictureLayout::kZoneCount;
         auto& dst = m_record.bytes();
         if (zonesValid)
-            std::copy_n(source.m_record.bytes().begin() + PictureFields<ConstRecordView>::ZonesAt, zones,
-                        dst.begin() + PlacedPictureFields<RecordView>::ZonesAt);
+            std::copy_n(source.m_record.bytes().begin() + PictureLayout::ZonesAt, zones,
+                        dst.begin() + PlacedPictureLayout::ZonesAt);
         else
-            std::fill_n(dst.begin() + PlacedPictureFields<RecordView>::ZonesAt, zones, std::uint8_t(0xFF));
+            std::fill_n(dst.begin() + PlacedPictureLayout::ZonesAt, zones, std::uint8_t(0xFF));
         placed.SetLong69(-1);
     }
 }
@@ -498,7 +498,7 @@ bool TXBKoggetto::SameStyle(const TXBKoggetto& other) const
 {
     if (m_kind != stileParagrafo || other.m_kind != stileParagrafo || IsFree())
         return false;
-    using S = StyleFields<ConstRecordView>;
+    using S = StyleLayout;
     return std::equal(m_record.bytes().begin() + S::FormatAt, m_record.bytes().begin() + S::FormatAt + S::FormatSize,
                       other.m_record.bytes().begin() + S::FormatAt);
 }
@@ -635,13 +635,13 @@ std::int32_t TXBKoggetto::WriteAuxContent(std::vector<std::uint8_t>& out) const
 
 QObject* TXBKoggetto::CreateControl(QObject* pageView)
 {
-    if (m_kind == testoHtml) {
-        ReportProgramError("Non si deve usare questo!");
-        return nullptr;
-    }
     if (m_view) {
         DisposeView(m_view);
         m_view = nullptr;
+    }
+    if (m_kind == testoHtml) {
+        ReportProgramError("Non si deve usare questo!");
+        return nullptr;
     }
     const ViewFactory* factory = ControlFactoryFor(m_kind);
     if (!factory)

@@ -94,12 +94,14 @@ std::int32_t TXBKset::RegisterObject(std::uint8_t kind, std::int32_t index, std:
     if (std::size_t(index) < list.size()) {
         auto& slot = list[std::size_t(index)];
         if (slot.get() != raw) {
+            // The previous object is cleared while it still sits in its slot,
+            // so it can release what belongs to it.
+            if (slot)
+                slot->Clear();
             std::unique_ptr<TXBKoggetto> previous = std::move(slot);
             slot = std::move(object);
-            if (previous) {
+            if (previous)
                 previous->m_registered = false;
-                previous->Clear();
-            }
         } else {
             object.release();  // already owned by this slot
         }

@@ -271,7 +271,7 @@ TEST(ObjectKinds, AssigningPictureMakesPlacedPicture)
     pic.SetWidth(320);
     pic.SetHeight(200);
     pic.SetPlacedVAlign(3);
-    picture->Record().bytes()[PictureFields<RecordView>::ZonesAt] = 0x42;
+    picture->Record().bytes()[PictureLayout::ZonesAt] = 0x42;
     picture->SetMainContent({1, 2, 3});
 
     for (bool valid : {false, true}) {
@@ -295,7 +295,7 @@ TEST(ObjectKinds, AssigningPictureMakesPlacedPicture)
         EXPECT_EQ(p.SecondPicture(), -1);
         EXPECT_EQ(p.AltPicture(), -1);
         EXPECT_EQ(p.Long69(), -1);
-        EXPECT_EQ(placed.Record().bytes()[PlacedPictureFields<RecordView>::ZonesAt], valid ? 0x42 : 0xFF);
+        EXPECT_EQ(placed.Record().bytes()[PlacedPictureLayout::ZonesAt], valid ? 0x42 : 0xFF);
         EXPECT_EQ(placed.GetImageObject(), picture);
     }
 }
