@@ -3,7 +3,9 @@
 
 #include "model/TXBKoggetto.h"
 
+#include "model/HtmlEntities.h"
 #include "model/TXBKset.h"
+#include "model/u3UtilsStreams.h"
 
 #include <algorithm>
 
@@ -11,63 +13,27 @@ namespace kq {
 
 namespace {
 
-// Text of an auxiliary content after its leading block (int32 length and
-// that many bytes), at most 400 characters.
+// Text of an auxiliary content after its leading block.
 std::string textAfterHeader(const std::vector<std::uint8_t>* stream)
 {
-    if (!stream || stream->size() < 4)
+    if (!stream)
         return {};
-    const std::uint32_t n = std::uint32_t((*stream)[0]) | std::uint32_t((*stream)[1]) << 8
-        | std::uint32_t((*stream)[2]) << 16 | std::uint32_t((*stream)[3]) << 24;
-    if (n > stream->size() - 4)
-        return {};
-    const std::size_t from = 4 + std::size_t(n);
-    const std::size_t count = std::min<std::size_t>(400, stream->size() - from);
-    return std::string(reinterpret_cast<const char*>(stream->data()) + from, count);
+    return StreamTextAfterHeader(
+        std::string_view(reinterpret_cast<const char*>(stream->data()), stream->size()));
 }
 
-// Minimal decoding of the entities a reading-order text holds.
-std::string decodeEntities(std::string_view text)
-{
-    static constexpr struct { const char* name; char value; } kNamed[] = {
-        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"nbsp", char(0xA0)},
-    };
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&') {
-            const auto semi = text.find(';', i + 1);
-            if (semi != std::string_view::npos && semi - i <= 8) {
-                const std::string_view entity = text.substr(i + 1, semi - i - 1);
-                bool done = false;
-                if (entity.size() > 1 && entity[0] == '#') {
-                    int value = 0;
-                    bool digits = true;
-                    for (char c : entity.substr(1)) {
-                        if (c < '0' || c > '9') { digits = false; break; }
-                        value = value * 10 + (c - '0');
-                    }
-                    if (digits && value > 0 && value < 256) {
-                        out += char(value);
-                        done = true;
-                    }
-                } else {
-                    for (const auto& named : kNamed)
-                        if (entity == named.name) {
-                            out += named.value;
-                            done = true;
-                            break;
-                        }
-                }
-                if (done) {
-                    i = semi;
-                    continue;
-                }
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
+// Names and hints follow references to other objects; a damaged document
+// can make them point back at each other, so the chain is cut short.
+thread_local int t_describeDepth = 0;
+constexpr int kMaxDescribeDepth = 8;
+
+struct DescribeDepth {
+    DescribeDepth() { ++t_describeDepth; }
+    ~DescribeDepth() { --t_describeDepth; }
+    DescribeDepth(const DescribeDepth&) = delete;
+    DescribeDepth& operator=(const DescribeDepth&) = delete;
+    bool tooDeep() const { return t_describeDepth > kMaxDescribeDepth; }
+};
 
 std::string shortHint(const std::string& hint)
 {
@@ -115,6 +81,9 @@ std::string TXBKoggetto::MainContentText() const
 
 std::string TXBKoggetto::GetName() const
 {
+    const DescribeDepth depth;
+    if (depth.tooDeep())
+        return {};
     switch (m_kind) {
     case testoHtml:
     case internetLink:
@@ -177,7 +146,7 @@ std::string TXBKoggetto::ShortObjectName() const
         return target ? target->GetName() : std::string();
     };
     switch (state) {
-    case 10: return decodeEntities(MainContentText());
+    case 10: return DecodeEntities(MainContentText());
     case 11:
     case 12: return textAfterHeader(AuxContent());
     case 13: return referencedName();
@@ -204,6 +173,9 @@ std::string TXBKoggetto::ShortObjectName() const
 
 std::string TXBKoggetto::GetHint() const
 {
+    const DescribeDepth depth;
+    if (depth.tooDeep())
+        return {};
     if (IsFree())
         return "Non definito.";
     const std::string name = GetName();

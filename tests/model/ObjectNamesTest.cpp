@@ -135,8 +135,8 @@ TEST_F(Describe, NamesAndHints)
          "finestra parole chiave",
          "Parole chiave|Collegamento a: finestra parole chiave\r\n----------\r\nalt=\"x\"\r\n"},
         {"reading order",
-         [&] { auto s = shortObject(10, 0); s->SetMainContent(bytes(std::string_view("A &amp; B\0", 10))); return s; },
-         "A & B", "A & B"},
+         [&] { auto s = shortObject(10, 0); s->SetMainContent(bytes(std::string_view("A &amp; B&egrave;\0", 18))); return s; },
+         "A & B\xE8", "A & B\xE8"},
         {"script", [&] { auto s = shortObject(11, 0); s->SetAuxContent(attributes("alert(1)")); return s; },
          "alert(1)", "alert(1)"},
         {"launch window", [&] { return shortObject(13, page->GetRef()); }, "Home", "Home|Collegamento a: Home (0)"},
@@ -198,6 +198,26 @@ TEST_F(Describe, NamesAndHints)
             EXPECT_EQ(object->GetName(), row.name);
         EXPECT_EQ(object->GetHint(), row.hint);
     }
+}
+
+TEST_F(Describe, ReferenceCyclesEndQuietly)
+{
+    TXBKoggetto* a = add(speclink, 1);
+    TXBKoggetto* b = add(speclink, 1);
+    a->Record().SpecialLink().SetTargetMode(0);
+    b->Record().SpecialLink().SetTargetMode(0);
+    a->Record().SpecialLink().SetTarget(b->GetRef());
+    b->Record().SpecialLink().SetTarget(a->GetRef());
+    TXBKoggetto* self = shortObject(13, 0);
+    self->Record().ShortObject().SetValue(self->GetRef());
+    TXBKoggetto* button = add(bottoneCGI, 1);
+    button->Record().Button().SetLink(button->GetRef());
+
+    EXPECT_EQ(a->GetName(), "");
+    EXPECT_EQ(self->GetName(), "");
+    EXPECT_EQ(self->GetHint(), "");
+    EXPECT_NE(a->GetHint().find("Qui si rimpiazza"), std::string::npos);
+    EXPECT_NE(button->GetHint().find("di immissione"), std::string::npos);
 }
 
 TEST_F(Describe, LinkToAnotherDocument)
