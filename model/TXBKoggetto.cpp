@@ -1,7 +1,6 @@
 #include "model/TXBKoggetto.h"
 
 #include "model/TXBKset.h"
-#include "model/ViewFactories.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -629,46 +628,6 @@ std::int32_t TXBKoggetto::WriteAuxContent(std::vector<std::uint8_t>& out) const
         return 0;
     out.insert(out.end(), m_aux->begin(), m_aux->end());
     return std::int32_t(m_aux->size());
-}
-
-// --- views
-
-QObject* TXBKoggetto::CreateControl(QObject* pageView)
-{
-    if (m_view) {
-        DisposeView(m_view);
-        m_view = nullptr;
-    }
-    if (m_kind == testoHtml) {
-        ReportProgramError("Non si deve usare questo!");
-        return nullptr;
-    }
-    const ViewFactory* factory = ControlFactoryFor(m_kind);
-    if (!factory)
-        return nullptr;
-    m_view = (*factory)(*this, pageView);
-    if (m_view)
-        m_placementPending = true;
-    return m_view;
-}
-
-QObject* TXBKoggetto::CreatePrintControl(QObject* owner)
-{
-    if (m_printView) {
-        DisposeView(m_printView);
-        m_printView = nullptr;
-    }
-    if (m_kind == testoHtml) {
-        ReportProgramError("Non si deve usare questo!");
-        return nullptr;
-    }
-    const ViewFactory* factory = PrintControlFactoryFor(m_kind);
-    if (!factory)
-        return nullptr;
-    m_printView = (*factory)(*this, owner);
-    if (m_printView)
-        m_placementPending = true;
-    return m_printView;
 }
 
 } // namespace kq

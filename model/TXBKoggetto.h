@@ -7,6 +7,7 @@
 #include "model/ObjectRecord.h"
 #include "model/ObjectRef.h"
 #include "model/TOggettiHel.h"
+#include "model/ViewFactories.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-class QObject;
 
 namespace kq {
 
@@ -130,6 +130,13 @@ public:
     // --- views
     virtual QObject* CreateControl(QObject* pageView);
     virtual QObject* CreatePrintControl(QObject* owner);
+    // The index page markup names the object's view by, -1 without one.
+    std::int32_t GetInlineIndex() const;
+    // Room the view takes in a text line; 0 by 10 when it hides in this state.
+    ViewExtent GetInlineExtent(bool readOnly) const;
+    // Room the print view takes, scaled by the given per cent values.
+    ViewExtent GetPrintExtent(std::int32_t percentWidth, std::int32_t percentHeight) const;
+    void UpdateFromView();
     QObject* View() const { return m_view; }
     void SetView(QObject* view) { m_view = view; }
     QObject* PrintView() const { return m_printView; }

@@ -13,6 +13,7 @@ struct Registry {
     std::array<ViewFactory, kKindCount> printControls;
     std::function<void(QObject*)> disposer;
     std::function<void(const std::string&)> programError;
+    std::shared_ptr<const ViewServices> services;
 };
 
 Registry& registry()
@@ -62,6 +63,13 @@ void DisposeView(QObject* view)
     if (view && registry().disposer)
         registry().disposer(view);
 }
+
+void RegisterViewServices(std::shared_ptr<const ViewServices> services)
+{
+    registry().services = std::move(services);
+}
+
+const ViewServices* GetViewServices() { return registry().services.get(); }
 
 void SetProgramErrorHandler(std::function<void(const std::string&)> handler)
 {

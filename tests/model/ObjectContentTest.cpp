@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace kq {
 namespace {
@@ -156,6 +157,7 @@ protected:
     void TearDown() override
     {
         ResetViewFactories();
+        RegisterViewServices(nullptr);
         SetProgramErrorHandler(nullptr);
     }
     TXBKset set;
@@ -203,6 +205,69 @@ TEST_F(Views, PagesDoNotMakeViewsHere)
     EXPECT_EQ(page->CreateControl(fake(pageView)), nullptr);
     EXPECT_EQ(page->CreatePrintControl(nullptr), nullptr);
     EXPECT_EQ(errors, (std::vector<std::string>{"Non si deve usare questo!", "Non si deve usare questo!"}));
+}
+
+// Views are stand-in addresses; the services answer from a table.
+class FakeServices : public ViewServices {
+public:
+    struct Entry {
+        ViewExtent extent;
+        std::int32_t index = -1;
+        bool hiddenWhenReadOnly = false;
+        PrintClass printClass = PrintClass::Other;
+    };
+    std::map<QObject*, Entry> views;
+    mutable std::vector<QObject*> stored;
+
+    ViewExtent Extent(QObject* view) const override { return views.at(view).extent; }
+    std::int32_t InlineIndex(QObject* view) const override { return views.at(view).index; }
+    bool HiddenWhenReadOnly(QObject* view, bool readOnly) const override
+    {
+        return readOnly && views.at(view).hiddenWhenReadOnly;
+    }
+    PrintClass PrintViewClass(QObject* view) const override { return views.at(view).printClass; }
+    void StoreToObject(QObject* view) const override { stored.push_back(view); }
+};
+
+TEST_F(Views, QueriesGoThroughTheViewServices)
+{
+    auto services = std::make_shared<FakeServices>();
+    RegisterViewServices(services);
+    int a = 0, b = 0, c = 0;
+    services->views[fake(a)] = {{120, 20}, 7, false, FakeServices::PrintClass::Other};
+    services->views[fake(b)] = {{16, 16}, 8, true, FakeServices::PrintClass::Rectangle};
+    services->views[fake(c)] = {{300, 90}, 9, false, FakeServices::PrintClass::Table};
+
+    TXBKoggetto* button = test::addObject(set, bottoneCGI);
+    EXPECT_EQ(button->GetInlineIndex(), -1);
+    EXPECT_EQ(button->GetInlineExtent(false), ViewExtent{});
+    button->SetView(fake(a));
+    EXPECT_EQ(button->GetInlineIndex(), 7);
+    EXPECT_EQ(button->GetInlineExtent(false), (ViewExtent{120, 22}));  // form elements add 2
+
+    TXBKoggetto* anchor = test::addObject(set, shortObj, 14);
+    anchor->SetView(fake(b));
+    EXPECT_EQ(anchor->GetInlineExtent(false), (ViewExtent{16, 16}));
+    EXPECT_EQ(anchor->GetInlineExtent(true), (ViewExtent{0, 10}));
+
+    TXBKoggetto* style = test::addObject(set, stileParagrafo);
+    style->SetView(fake(a));
+    EXPECT_EQ(style->GetInlineIndex(), -1);  // not an embedded kind
+    style->UpdateFromView();
+    button->UpdateFromView();
+    EXPECT_EQ(services->stored, std::vector<QObject*>{fake(a)});
+
+    // Print views: a table keeps its size, a rectangle shrinks to 0 by 10
+    // unless its object is in state 15, others scale.
+    EXPECT_EQ(button->GetPrintExtent(591, 591), ViewExtent{});
+    button->SetPrintView(fake(a));
+    EXPECT_EQ(button->GetPrintExtent(591, 200), (ViewExtent{709, 40}));
+    button->SetPrintView(fake(c));
+    EXPECT_EQ(button->GetPrintExtent(591, 200), (ViewExtent{300, 90}));
+    anchor->SetPrintView(fake(b));
+    EXPECT_EQ(anchor->GetPrintExtent(200, 200), (ViewExtent{0, 10}));
+    anchor->SetState(15);
+    EXPECT_EQ(anchor->GetPrintExtent(200, 200), (ViewExtent{32, 32}));
 }
 
 } // namespace
