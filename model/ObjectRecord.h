@@ -5,6 +5,7 @@
 #include "model/ObjectRecordEmbeddedKinds.h"
 #include "model/TOggettiHel.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -24,6 +25,15 @@ public:
     std::span<const std::uint8_t> Persistent(std::uint8_t kind) const
     {
         return std::span<const std::uint8_t>(m_bytes).first(std::size_t(RecordSizeOfKind(kind)));
+    }
+
+    // Takes a record as read: the given bytes (at most the buffer's size)
+    // first, 0xFF after them.
+    void Load(std::span<const std::uint8_t> stored)
+    {
+        Fill(0xFF);
+        const std::size_t n = std::min(stored.size(), m_bytes.size());
+        std::copy_n(stored.begin(), n, m_bytes.begin());
     }
 
     RecordView view() { return RecordView(std::span<std::uint8_t>(m_bytes)); }

@@ -57,6 +57,13 @@ public:
     // --- identity
     std::uint8_t Kind() const { return m_kind; }
     std::int32_t Index() const { return m_index; }
+    // Only an unregistered object takes an index; a registered one keeps
+    // the index of its slot.
+    void SetIndex(std::int32_t index)
+    {
+        if (!m_registered)
+            m_index = index;
+    }
     bool Registered() const { return m_registered; }
     TXBKset* Set() const { return m_set; }
     void SetSet(TXBKset* set) { m_set = set; }

@@ -94,6 +94,18 @@ TEST(ObjectKinds, NewObjectStartsWithoutKindOrPlace)
     EXPECT_FALSE(object.PlacementRequested());
 }
 
+TEST(ObjectKinds, LoadedRecordKeepsFillAfterStoredBytes)
+{
+    ObjectRecord record;
+    record.Fill(0);
+    const std::vector<std::uint8_t> stored(700, 7);
+    record.Load(std::span(stored).first(28));
+    EXPECT_EQ(record.bytes()[27], 7);
+    EXPECT_EQ(record.bytes()[28], 0xFF);
+    record.Load(stored);  // more than a record: the rest is ignored
+    EXPECT_EQ(record.bytes()[667], 7);
+}
+
 TEST(ObjectKinds, KeywordIsFreeOnlyWhenNamedDash)
 {
     TXBKset set;
