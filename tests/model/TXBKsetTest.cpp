@@ -96,6 +96,8 @@ TEST(Registration, SetTypeHandsBackOwnership)
 {
     TXBKset set;
     TXBKoggetto* object = test::addObject(set, mappaClic);
+    object->SetIndex(5);  // a registered object keeps its slot's index
+    EXPECT_EQ(object->Index(), 0);
     std::unique_ptr<TXBKoggetto> owned = object->SetType(immagine);
     ASSERT_EQ(owned.get(), object);
     TXBKoggetto::Register(std::move(owned));
