@@ -1,3 +1,4 @@
+#include "model/qt/ProgramServices.h"
 #include "platform/qt/QuitOnTerminate.h"
 #include "reader/MainForm.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kq::reader::kProgramName));
+    kq::InitProgramServices(kq::reader::kProgramName, true);
     kq::closeWindowsOnTerminate();
     kq::reader::TMainForm mainForm;
     mainForm.show();
