@@ -1,6 +1,7 @@
 #include "model/TXBKoggetto.h"
 
 #include "model/TXBKset.h"
+#include "model/uMsgDirBoxes.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -286,7 +287,7 @@ void TXBKoggetto::Assign(const TXBKoggetto& source)
         return;
     const bool fromPicture = source.m_kind == immagine;
     if (source.m_kind == mappaClic)
-        ReportProgramError("mappaclic presente ancora! bug!");
+        ShowError("mappaclic presente ancora! bug!");
 
     if (fromPicture) {
         m_kind = immagineNew;
@@ -451,7 +452,7 @@ TXBKoggetto* TXBKoggetto::GetImageObject() const
     case multiMedia: {
         const std::int32_t ref = m_record.Multimedia().Media();
         if (ref >= 0 && RefKind(ref) == 0)
-            ReportProgramError("bug in aux");
+            ShowInfo("bug in aux");
         return m_set->ObjectByRef(ref);
     }
     default:

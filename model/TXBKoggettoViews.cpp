@@ -4,6 +4,7 @@
 #include "model/TXBKoggetto.h"
 
 #include "model/ViewFactories.h"
+#include "model/uMsgDirBoxes.h"
 
 namespace kq {
 
@@ -85,7 +86,7 @@ QObject* TXBKoggetto::CreateControl(QObject* pageView)
         m_view = nullptr;
     }
     if (m_kind == testoHtml) {
-        ReportProgramError("Non si deve usare questo!");
+        ShowError("Non si deve usare questo!");
         return nullptr;
     }
     const ViewFactory* factory = ControlFactoryFor(m_kind);
@@ -104,7 +105,7 @@ QObject* TXBKoggetto::CreatePrintControl(QObject* owner)
         m_printView = nullptr;
     }
     if (m_kind == testoHtml) {
-        ReportProgramError("Non si deve usare questo!");
+        ShowError("Non si deve usare questo!");
         return nullptr;
     }
     const ViewFactory* factory = PrintControlFactoryFor(m_kind);

@@ -12,7 +12,6 @@ struct Registry {
     std::array<ViewFactory, kKindCount> controls;
     std::array<ViewFactory, kKindCount> printControls;
     std::function<void(QObject*)> disposer;
-    std::function<void(const std::string&)> programError;
     std::shared_ptr<const ViewServices> services;
 };
 
@@ -50,9 +49,7 @@ void RegisterViewDisposer(std::function<void(QObject*)> disposer)
 
 void ResetViewFactories()
 {
-    auto handler = std::move(registry().programError);
     registry() = Registry{};
-    registry().programError = std::move(handler);
 }
 
 const ViewFactory* ControlFactoryFor(std::uint8_t kind) { return lookup(registry().controls, kind); }
@@ -70,16 +67,5 @@ void RegisterViewServices(std::shared_ptr<const ViewServices> services)
 }
 
 const ViewServices* GetViewServices() { return registry().services.get(); }
-
-void SetProgramErrorHandler(std::function<void(const std::string&)> handler)
-{
-    registry().programError = std::move(handler);
-}
-
-void ReportProgramError(const std::string& text)
-{
-    if (registry().programError)
-        registry().programError(text);
-}
 
 } // namespace kq

@@ -60,10 +60,4 @@ public:
 void RegisterViewServices(std::shared_ptr<const ViewServices> services);
 const ViewServices* GetViewServices();
 
-// Programming errors the model reports to the user ("Non si deve usare
-// questo!", ...). The message boxes install the handler; without one the
-// text is dropped.
-void SetProgramErrorHandler(std::function<void(const std::string&)> handler);
-void ReportProgramError(const std::string& text);
-
 } // namespace kq

@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 
+#include "model/MessageBoxRecorder.h"
 #include "model/ViewFactories.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +159,6 @@ protected:
     {
         ResetViewFactories();
         RegisterViewServices(nullptr);
-        SetProgramErrorHandler(nullptr);
     }
     TXBKset set;
     int pageView = 0, first = 0, second = 0;
@@ -198,13 +198,13 @@ TEST_F(Views, RegisteredFactoriesMakeTheViews)
 
 TEST_F(Views, PagesDoNotMakeViewsHere)
 {
-    std::vector<std::string> errors;
-    SetProgramErrorHandler([&](const std::string& text) { errors.push_back(text); });
+    MessageBoxRecorder boxes;
     RegisterControlFactory(testoHtml, [&](TXBKoggetto&, QObject*) { return fake(first); });
     TXBKoggetto* page = test::addObject(set, testoHtml);
     EXPECT_EQ(page->CreateControl(fake(pageView)), nullptr);
     EXPECT_EQ(page->CreatePrintControl(nullptr), nullptr);
-    EXPECT_EQ(errors, (std::vector<std::string>{"Non si deve usare questo!", "Non si deve usare questo!"}));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Non si deve usare questo!", "Non si deve usare questo!"}));
+    EXPECT_EQ(boxes.calls()[0].icon, MessageIcon::Error);
 }
 
 // Views are stand-in addresses; the services answer from a table.

@@ -1,5 +1,7 @@
 #include "ModelTestSupport.h"
 
+#include "model/MessageBoxRecorder.h"
+
 #include <gtest/gtest.h>
 
 namespace kq {
@@ -326,6 +328,17 @@ TEST(ObjectKinds, AssignCopiesKindRecordAndContents)
     EXPECT_EQ(*copy.MainMemory(), *source->MainMemory());
     EXPECT_EQ(*copy.AuxContent(), *source->AuxContent());
     EXPECT_FALSE(copy.Registered());
+}
+
+TEST(ObjectKinds, AssigningAnOldImageMapIsReported)
+{
+    TXBKset set;
+    MessageBoxRecorder boxes;
+    TXBKoggetto* map = test::addObject(set, mappaClic);
+    TXBKoggetto copy;
+    copy.Assign(*map);
+    EXPECT_EQ(copy.Kind(), mappaClic);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"mappaclic presente ancora! bug!"});
 }
 
 } // namespace

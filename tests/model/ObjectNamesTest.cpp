@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
 
-#include "model/ViewFactories.h"
+#include "model/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -308,12 +308,12 @@ TEST_F(Describe, FileNamesAndOtherQueries)
     page->Record().Page().SetBackgroundPicture(picture->Index());
     EXPECT_EQ(page->GetImageObject(), picture);
 
-    std::vector<std::string> errors;
-    SetProgramErrorHandler([&](const std::string& text) { errors.push_back(text); });
+    MessageBoxRecorder boxes;
     TXBKoggetto* m = media(1, 0);  // a page index where a reference belongs
     EXPECT_EQ(m->GetImageObject(), page);
-    EXPECT_EQ(errors, std::vector<std::string>{"bug in aux"});
-    SetProgramErrorHandler(nullptr);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "bug in aux");
+    EXPECT_EQ(boxes.calls()[0].icon, MessageIcon::Information);
 
     EXPECT_EQ(prototype->GetChangeStamp(), set.SaveCounter());
     prototype->SetChangeStamp(99);
