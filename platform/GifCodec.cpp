@@ -319,6 +319,109 @@ std::vector<PictureFrame> composeGif(const GifImage& gif)
     return frames;
 }
 
+namespace {
+
+struct Quantized {
+    std::vector<std::uint32_t> palette;
+    std::vector<std::uint8_t> indices;
+};
+
+// Median cut over the picture's distinct colours: the box with the widest
+// channel range is split at its pixel-weighted median until there are
+// maxColours boxes; each box gives its weighted mean colour.
+Quantized medianCut(const RgbaImage& image, std::size_t maxColours)
+{
+    struct Entry {
+        std::uint32_t colour;
+        std::uint32_t count;
+    };
+    std::vector<std::uint32_t> sorted(image.pixels.size());
+    std::transform(image.pixels.begin(), image.pixels.end(), sorted.begin(),
+                   [](std::uint32_t p) { return p & 0xFFFFFF; });
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<Entry> entries;
+    for (std::uint32_t c : sorted) {
+        if (!entries.empty() && entries.back().colour == c)
+            ++entries.back().count;
+        else
+            entries.push_back({c, 1});
+    }
+    sorted = {};
+
+    auto channel = [](std::uint32_t c, int axis) { return int(c >> (16 - 8 * axis) & 255); };
+    struct Box {
+        std::size_t begin, end;
+        int extent = 0;
+        int axis = 0;
+    };
+    auto measure = [&](Box& b) {
+        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+        for (std::size_t i = b.begin; i < b.end; ++i)
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], channel(entries[i].colour, a));
+                hi[a] = std::max(hi[a], channel(entries[i].colour, a));
+            }
+        b.extent = -1;
+        for (int a = 0; a < 3; ++a)
+            if (hi[a] - lo[a] > b.extent) {
+                b.extent = hi[a] - lo[a];
+                b.axis = a;
+            }
+    };
+    std::vector<Box> boxes{{0, entries.size()}};
+    measure(boxes[0]);
+    while (boxes.size() < maxColours) {
+        auto widest = std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
+            return (a.end - a.begin > 1 ? a.extent : -1) < (b.end - b.begin > 1 ? b.extent : -1);
+        });
+        if (widest->end - widest->begin < 2)
+            break;
+        Box box = *widest;
+        std::sort(entries.begin() + std::ptrdiff_t(box.begin), entries.begin() + std::ptrdiff_t(box.end),
+                  [&](const Entry& a, const Entry& b) { return channel(a.colour, box.axis) < channel(b.colour, box.axis); });
+        std::uint64_t total = 0, half = 0;
+        for (std::size_t i = box.begin; i < box.end; ++i)
+            total += entries[i].count;
+        std::size_t split = box.begin + 1;
+        for (std::size_t i = box.begin; i + 1 < box.end; ++i) {
+            half += entries[i].count;
+            split = i + 1;
+            if (half * 2 >= total)
+                break;
+        }
+        Box low{box.begin, split}, high{split, box.end};
+        measure(low);
+        measure(high);
+        *widest = low;
+        boxes.push_back(high);
+    }
+
+    Quantized q;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> lookup;
+    lookup.reserve(entries.size());
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        std::uint64_t sum[3] = {0, 0, 0}, count = 0;
+        for (std::size_t i = boxes[b].begin; i < boxes[b].end; ++i) {
+            for (int a = 0; a < 3; ++a)
+                sum[a] += std::uint64_t(channel(entries[i].colour, a)) * entries[i].count;
+            count += entries[i].count;
+            lookup.emplace_back(entries[i].colour, std::uint8_t(b));
+        }
+        q.palette.push_back(rgba(int((sum[0] + count / 2) / count), int((sum[1] + count / 2) / count),
+                                 int((sum[2] + count / 2) / count)));
+    }
+    std::sort(lookup.begin(), lookup.end());
+    q.indices.resize(image.pixels.size());
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        std::uint32_t c = image.pixels[i] & 0xFFFFFF;
+        auto it = std::lower_bound(lookup.begin(), lookup.end(), std::pair<std::uint32_t, std::uint8_t>(c, 0));
+        q.indices[i] = it->second;
+    }
+    return q;
+}
+
+} // namespace
+
 GifImage gifFromRgba(const RgbaImage& image)
 {
     if (image.empty())
@@ -349,21 +452,9 @@ GifImage gifFromRgba(const RgbaImage& image)
         frame.indices[i] = it->second;
     }
     if (!fits) {
-        std::size_t n = image.pixels.size();
-        std::vector<GifByteType> r(n), gr(n), b(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            r[i] = GifByteType(redOf(image.pixels[i]));
-            gr[i] = GifByteType(greenOf(image.pixels[i]));
-            b[i] = GifByteType(blueOf(image.pixels[i]));
-        }
-        int mapSize = 256;
-        std::vector<GifColorType> map(256);
-        if (GifQuantizeBuffer(unsigned(image.width), unsigned(image.height), &mapSize, r.data(), gr.data(), b.data(),
-                              frame.indices.data(), map.data()) == GIF_ERROR)
-            throw PictureError("Riduzione dei colori non riuscita");
-        gif.palette.clear();
-        for (int i = 0; i < std::clamp(mapSize, 1, 256); ++i)
-            gif.palette.push_back(rgba(map[std::size_t(i)].Red, map[std::size_t(i)].Green, map[std::size_t(i)].Blue));
+        Quantized q = medianCut(image, 256);
+        gif.palette = std::move(q.palette);
+        frame.indices = std::move(q.indices);
     }
     gif.frames.push_back(std::move(frame));
     return gif;

@@ -158,7 +158,7 @@ TEST(PictureCodec, ManyColoursReduceToOnePalette)
     ASSERT_EQ(frames.size(), 1u);
     for (int y = 0; y < 64; y += 9)
         for (int x = 0; x < 64; x += 9)
-            EXPECT_TRUE(near(frames[0].image.pixel(x, y), img.pixel(x, y), 40)) << x << "," << y;
+            EXPECT_TRUE(near(frames[0].image.pixel(x, y), img.pixel(x, y), 16)) << x << "," << y;
 }
 
 TEST(PictureCodec, JpegRoundTripIsClose)
