@@ -181,6 +181,8 @@ GifImage decodeGif(std::span<const std::uint8_t> bytes)
             out.height = std::max(out.height, std::min(kMaxPictureSide, f.top + f.height));
         }
     }
+    // The screen is what every frame is drawn on: it must fit the pixel budget.
+    checkPictureSize(out.width, out.height);
     if (out.palette.empty()) {
         bool allLocal = std::all_of(out.frames.begin(), out.frames.end(),
                                     [](const GifFrame& f) { return !f.palette.empty(); });

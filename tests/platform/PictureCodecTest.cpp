@@ -219,6 +219,7 @@ TEST(PictureCodec, DamagedFilesGiveEmptyPictures)
         {"gif without first frame data", cut(gif, 40)},
         {"gif cut inside the second frame", cut(gif, gif.size() - 6)},
         {"gif screen too wide", patched(gif, 6, {0x01, 0x48})},   // 18433
+        {"gif screen 16384 square", patched(gif, 6, {0x00, 0x40, 0x00, 0x40})},
         {"gif frame too tall", patched(gif, descriptor + 7, {0xFF, 0xFF})},
         {"jpeg header only", cut(jpeg, 20)},
         {"jpeg cut in the scan", cut(jpeg, jpeg.size() / 2)},
