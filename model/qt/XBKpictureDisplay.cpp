@@ -37,6 +37,8 @@ void TXBKpictureDisplay::SetShowAsSfondo(bool value)
     if (value == m_showAsSfondo)
         return;
     m_showAsSfondo = value;
+    if (value)
+        m_frame = 0;   // a background shows the GIF's first frame, still
     updateAnimation();
     update();
 }

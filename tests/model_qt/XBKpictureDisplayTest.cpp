@@ -134,6 +134,8 @@ TEST_F(PictureDisplayTest, GifsAnimateExceptAsBackground)
 
     display.SetShowAsSfondo(true);
     EXPECT_FALSE(display.Animating());
+    EXPECT_EQ(display.CurrentFrame(), 0);
+    EXPECT_EQ(shown(2, 2), 0xFF0000u);
 
     display.SetShowAsSfondo(false);
     EXPECT_TRUE(display.Animating());
