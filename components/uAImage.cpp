@@ -1,0 +1,56 @@
+#include "components/uAImage.h"
+
+#include "platform/FileBytes.h"
+#include "platform/GifCodec.h"
+
+namespace kq {
+
+std::atomic<bool> GifConversionBusy{false};
+
+namespace {
+
+struct BusyFlag {
+    BusyFlag() { GifConversionBusy = true; }
+    ~BusyFlag() { GifConversionBusy = false; }
+};
+
+bool reload(Picture& gif, const std::filesystem::path& fileName)
+{
+    Picture loaded = Picture::decode(readFileBytes(fileName));
+    if (loaded.empty())
+        return false;
+    gif = std::move(loaded);
+    return true;
+}
+
+} // namespace
+
+bool SetGifTransparent(Picture& gif, const std::filesystem::path& fileName, bool transparent) noexcept
+{
+    if (!gif.isGif())
+        return false;
+    BusyFlag busy;
+    try {
+        GifImage image = *gif.gif();
+        for (GifFrame& frame : image.frames) {
+            if (!frame.control && !transparent)
+                continue;
+            GifControl& control = frame.control ? *frame.control : frame.control.emplace();
+            control.transparent = transparent;
+            if (transparent && frame.height > 1)
+                control.transparentIndex = frame.index(0, frame.height - 1);
+        }
+        Bytes bytes = encodeGif(image);
+        writeFileAtomically(fileName, bytes);
+        if (reload(gif, fileName))
+            return true;
+    } catch (...) {
+    }
+    try {
+        reload(gif, fileName);
+    } catch (...) {
+    }
+    return false;
+}
+
+} // namespace kq

@@ -1,0 +1,28 @@
+#pragma once
+// GIF transparency switching for picture files, and the flag that tells the
+// picture views a file is being rewritten.
+
+#include "platform/Picture.h"
+
+#include <atomic>
+#include <filesystem>
+
+namespace kq {
+
+// Set while SetGifTransparent rewrites a picture file; picture views paint
+// nothing meanwhile.
+extern std::atomic<bool> GifConversionBusy;
+
+// Sets or clears transparency in every frame of the GIF picture: a frame
+// without a graphic control extension gets one only when transparency is
+// wanted; switching on takes the colour index of the frame's bottom-left pixel
+// (frames one pixel high keep their index). The GIF is then written over the
+// file (through a temporary file, so a failed write leaves the file as it was)
+// and the picture is reloaded from it.
+// Returns true when the file was written and reloaded. On false the picture is
+// reloaded from the file when that still decodes, else left as it was, so it
+// always matches what the file holds. Never throws; a picture that is not a
+// GIF is left alone (false).
+bool SetGifTransparent(Picture& gif, const std::filesystem::path& fileName, bool transparent) noexcept;
+
+} // namespace kq

@@ -1,0 +1,207 @@
+#pragma once
+// One object of a hypertext document: its kind, its place in the document's
+// list, its record and its contents. Whoever makes an object owns it until
+// it is registered; from then on the document owns it.
+
+#include "model/ContentReader.h"
+#include "model/ObjectRecord.h"
+#include "model/ObjectRef.h"
+#include "model/TOggettiHel.h"
+#include "model/ViewFactories.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+
+namespace kq {
+
+class TXBKset;
+
+// What the hint of a link to another document shows: the document's file
+// name without folder and the page (its title, or its number).
+struct DocLinkHint {
+    std::string fileName;
+    std::string page;
+};
+// Provided by the code that knows how document links are written; without
+// it every address counts as an ordinary link.
+using DocLinkDescriber = std::function<std::optional<DocLinkHint>(const TXBKset* set, std::string_view address)>;
+
+class TXBKoggetto {
+public:
+    TXBKoggetto();
+    explicit TXBKoggetto(TXBKset* set);
+    virtual ~TXBKoggetto();
+    TXBKoggetto(const TXBKoggetto&) = delete;
+    TXBKoggetto& operator=(const TXBKoggetto&) = delete;
+
+    // --- life cycle
+    // Gives the object a kind. A registered object leaves its old slot: the
+    // slot becomes empty and ownership comes back to the caller.
+    [[nodiscard]] std::unique_ptr<TXBKoggetto> SetType(std::uint8_t kind);
+    // Places an unregistered object in its document (index outside
+    // 0..0xFFFFFF: the first free slot) and returns it, now owned there.
+    static TXBKoggetto* Register(std::unique_ptr<TXBKoggetto> object, std::int32_t index = -1);
+    virtual void Clear();
+    void SetInUse();
+    bool IsFree() const;
+    // Copies another object: kind, index, record, document and contents; a
+    // picture becomes a placed picture showing it.
+    virtual void Assign(const TXBKoggetto& source);
+
+    // --- identity
+    std::uint8_t Kind() const { return m_kind; }
+    std::int32_t Index() const { return m_index; }
+    // Only an unregistered object takes an index; a registered one keeps
+    // the index of its slot.
+    void SetIndex(std::int32_t index)
+    {
+        if (!m_registered)
+            m_index = index;
+    }
+    bool Registered() const { return m_registered; }
+    TXBKset* Set() const { return m_set; }
+    void SetSet(TXBKset* set) { m_set = set; }
+    std::int32_t GetRef() const { return MakeRef(m_kind, m_index); }
+    std::int32_t LocalRef() const { return m_localRef; }
+    void SetLocalRef(std::int32_t ref) { m_localRef = ref; }
+    std::int32_t PrintIndex() const { return m_printIndex; }
+    void SetPrintIndex(std::int32_t index) { m_printIndex = index; }
+
+    ObjectRecord& Record() { return m_record; }
+    const ObjectRecord& Record() const { return m_record; }
+    std::uint8_t State() const { return m_record.State(); }
+    void SetState(std::uint8_t state) { m_record.SetState(state); }
+
+    std::string GetName() const;
+    void SetName(std::string_view name);
+    std::string GetHint() const;
+    std::string GetFileName() const;
+    void SetFileName(std::string_view path);
+    std::int64_t ContentSize() const;
+    std::int32_t GetChangeStamp() const;
+    void SetChangeStamp(std::int32_t stamp);
+    bool IsDocLink() const;
+    std::uint8_t GetVAlign() const;
+    int GetTableStyle() const;
+    // The object whose picture this object shows, or nullptr.
+    TXBKoggetto* GetImageObject() const;
+    // Equality for de-duplication.
+    bool SameAs(const TXBKoggetto& other) const;
+    bool SameStyle(const TXBKoggetto& other) const;
+
+    // Resolves a reference met in this object's record: through its
+    // container page when it has one, else through its document.
+    TXBKoggetto* ResolveFromHere(std::int32_t ref) const;
+    // How a page resolves references; pages override it with their own
+    // local objects. Here: a page without local objects.
+    virtual TXBKoggetto* ResolveRef(std::int32_t ref) const;
+
+    // --- contents
+    bool HasMainContent() const { return m_mainInMemory.has_value() || m_mainInFile; }
+    bool MainContentInMemory() const { return m_mainInMemory.has_value(); }
+    bool MainContentInFile() const { return m_mainInFile; }
+    // The memory content, nullptr when the content is elsewhere or missing.
+    const std::vector<std::uint8_t>* MainMemory() const { return m_mainInMemory ? &*m_mainInMemory : nullptr; }
+    void SetMainContent(std::vector<std::uint8_t> bytes);
+    // The content stays in the document's open file, at the place the
+    // record's offset and size fields give.
+    void SetMainContentInFile();
+    void DropMainContent();
+    // A copy of the main content, read from the document file when it lives
+    // there; throws ContentReadError when it lies outside the file.
+    std::vector<std::uint8_t> ReadMainContent() const;
+
+    bool HasAuxContent() const { return m_aux.has_value(); }
+    const std::vector<std::uint8_t>* AuxContent() const { return m_aux ? &*m_aux : nullptr; }
+    void SetAuxContent(std::vector<std::uint8_t> bytes) { m_aux = std::move(bytes); }
+    void DropAuxContent() { m_aux.reset(); }
+
+    ContentBlob GetMainBlob() const;
+    ContentBlob GetAuxBlob() const;
+    // Appends the main content (with the header: int32 size, int32 0) and
+    // returns its size. A content that cannot be read adds
+    // "Errore nell'apertura file: " and the name to errors (thrown as
+    // ContentReadError when errors is null) and gives 0.
+    std::int32_t WriteMainContent(std::vector<std::uint8_t>& out, bool withHeader, std::vector<std::string>* errors);
+    std::int32_t WriteAuxContent(std::vector<std::uint8_t>& out) const;
+
+    const std::string& ExternalFile() const { return m_externalFile; }
+    void SetExternalFile(std::string path) { m_externalFile = std::move(path); }
+
+    // --- views
+    virtual QObject* CreateControl(QObject* pageView);
+    virtual QObject* CreatePrintControl(QObject* owner);
+    // The index page markup names the object's view by, -1 without one.
+    std::int32_t GetInlineIndex() const;
+    // Room the view takes in a text line; 0 by 10 when it hides in this state.
+    ViewExtent GetInlineExtent(bool readOnly) const;
+    // Room the print view takes, scaled by the given per cent values.
+    ViewExtent GetPrintExtent(std::int32_t percentWidth, std::int32_t percentHeight) const;
+    void UpdateFromView();
+    QObject* View() const { return m_view; }
+    void SetView(QObject* view) { m_view = view; }
+    QObject* PrintView() const { return m_printView; }
+    void SetPrintView(QObject* view) { m_printView = view; }
+    bool Inactive() const { return m_inactive; }
+    void SetInactive(bool inactive) { m_inactive = inactive; }
+    bool PlacementPending() const { return m_placementPending; }
+    void SetPlacementPending(bool pending) { m_placementPending = pending; }
+    bool PlacementRequested() const { return m_placementRequested; }
+    void SetPlacementRequested(bool requested) { m_placementRequested = requested; }
+    void* OwnerTag() const { return m_ownerTag; }
+    void SetOwnerTag(void* tag) { m_ownerTag = tag; }
+    TXBKoggetto* ContainerPage() const { return m_containerPage; }
+    void SetContainerPage(TXBKoggetto* page) { m_containerPage = page; }
+
+    // Program-wide number of the next "Senza titolo" page title.
+    static void ResetUntitledCounter(int value = 0);
+    static void SetDocLinkDescriber(DocLinkDescriber describer);
+
+protected:
+    std::int32_t SaveCounter() const;
+
+private:
+    friend class TXBKset;
+    void ClearDependentLink(std::int32_t ref);
+    void SetDefaultsOfKind();
+    std::string SpecialLinkName() const;
+    std::string ShortObjectName() const;
+    std::string LinkHint() const;
+    std::string SpecialLinkHint() const;
+    std::string ShortObjectHint() const;
+    std::string StaticFieldHint() const;
+    std::string ButtonHint() const;
+    std::string MultimediaHint() const;
+    std::string MainContentText() const;
+    static std::optional<DocLinkHint> DescribeDocLink(const TXBKset* set, std::string_view address);
+
+    std::uint8_t m_kind = testoHtmlRtf;
+    std::int32_t m_localRef = kNoRef;
+    std::int32_t m_printIndex = -1;
+    std::int32_t m_index = 0;
+    bool m_registered = false;
+    TXBKset* m_set = nullptr;
+    ObjectRecord m_record;
+    std::optional<std::vector<std::uint8_t>> m_mainInMemory;
+    bool m_mainInFile = false;
+    std::optional<std::vector<std::uint8_t>> m_aux;
+    std::string m_externalFile;
+    QObject* m_view = nullptr;
+    QObject* m_printView = nullptr;
+    bool m_inactive = false;
+    void* m_ownerTag = nullptr;
+    TXBKoggetto* m_containerPage = nullptr;
+    bool m_placementPending = false;
+    bool m_placementRequested = false;
+};
+
+// The file part of a stored path: what follows the last "\" or "/".
+std::string_view FilePartOf(std::string_view path);
+
+} // namespace kq

@@ -1,0 +1,153 @@
+#include "model/TXBKset.h"
+
+#include <random>
+#include <stdexcept>
+
+namespace kq {
+
+TXBKset::TXBKset()
+{
+    // The header values objects read, as a new document has them.
+    SetSaveCounter(2);
+    RecordView h = Header();
+    h.setI32(kDefaultBackgroundColourAt, 0xC0C0C0);
+    h.setI32(kDefaultBackgroundPictureAt, -1);
+    h.setI32(kDefaultTextColourAt, 0);
+    h.setI32(kDefaultLinkColourAt, 0xFF0000);
+    h.setI32(kDefaultFollowedLinkColourAt, 0xFF);
+
+    auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+    m_random = [engine] { return std::uint32_t((*engine)()); };
+}
+
+TXBKset::~TXBKset() = default;
+
+void TXBKset::Clear()
+{
+    m_modified = false;
+    for (auto& list : m_lists) {
+        // Objects may look at their document while they go.
+        std::vector<std::unique_ptr<TXBKoggetto>> doomed;
+        doomed.swap(list);
+        doomed.clear();
+    }
+    m_defaultStyle0 = nullptr;
+    m_defaultStyle1 = nullptr;
+    m_file.reset();
+    m_contentBase = 0;
+}
+
+void TXBKset::SetDocumentFile(std::shared_ptr<const ContentReader> file, std::int64_t contentBase)
+{
+    m_file = std::move(file);
+    m_contentBase = contentBase;
+}
+
+std::int32_t TXBKset::ObjectCount(int kind) const
+{
+    if (kind < 0 || kind > none)
+        return 0;
+    return std::int32_t(m_lists[std::size_t(kind)].size());
+}
+
+TXBKoggetto* TXBKset::GetObject(int kind, std::int32_t index) const
+{
+    if (!IsIndexInRange(index) || kind < 0 || kind >= none)
+        return nullptr;
+    if (kind == zipLink || kind == mappaClic) {
+        const std::int32_t oldRef = MakeRef(std::uint8_t(kind), index);
+        for (std::size_t i = 0; i < m_oldRefs.size(); ++i)
+            if (m_oldRefs[i] == oldRef) {
+                kind = RefKind(m_newRefs[i]);
+                index = RefIndex(m_newRefs[i]);
+                if (kind < 0 || kind >= none)
+                    return nullptr;
+                break;
+            }
+    }
+    const auto& list = m_lists[std::size_t(kind)];
+    return std::size_t(index) < list.size() ? list[std::size_t(index)].get() : nullptr;
+}
+
+TXBKoggetto* TXBKset::ObjectByRef(std::int32_t ref) const
+{
+    return GetObject(RefKind(ref), RefIndex(ref));
+}
+
+std::int32_t TXBKset::RegisterObject(std::uint8_t kind, std::int32_t index, std::unique_ptr<TXBKoggetto> object)
+{
+    if (!object)
+        throw std::invalid_argument("RegisterObject: no object");
+    if (kind >= none || object->Kind() != kind)
+        throw std::logic_error("RegisterObject: object of kind " + std::to_string(object->Kind())
+                               + " cannot go to list " + std::to_string(kind));
+    auto& list = m_lists[kind];
+    if (!IsIndexInRange(index)) {
+        index = std::int32_t(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i] && list[i]->IsFree()) {
+                index = std::int32_t(i);
+                break;
+            }
+    }
+    TXBKoggetto* raw = object.get();
+    if (std::size_t(index) < list.size()) {
+        auto& slot = list[std::size_t(index)];
+        if (slot.get() != raw) {
+            // The previous object is cleared while it still sits in its slot,
+            // so it can release what belongs to it.
+            if (slot)
+                slot->Clear();
+            std::unique_ptr<TXBKoggetto> previous = std::move(slot);
+            slot = std::move(object);
+            if (previous)
+                previous->m_registered = false;
+        } else {
+            object.release();  // already owned by this slot
+        }
+    } else {
+        index = std::int32_t(list.size());
+        list.push_back(std::move(object));
+    }
+    raw->m_set = this;
+    raw->m_index = index;
+    raw->m_registered = true;
+    m_modified = true;
+    return index;
+}
+
+std::unique_ptr<TXBKoggetto> TXBKset::ReleaseSlot(int kind, std::int32_t index)
+{
+    if (kind < 0 || kind >= kKindCount || !IsIndexInRange(index))
+        return nullptr;
+    auto& list = m_lists[std::size_t(kind)];
+    if (std::size_t(index) >= list.size())
+        return nullptr;
+    std::unique_ptr<TXBKoggetto> object = std::move(list[std::size_t(index)]);
+    if (object)
+        object->m_registered = false;
+    return object;
+}
+
+void TXBKset::AddOldToNew(std::int32_t oldRef, std::int32_t newRef)
+{
+    m_oldRefs.push_back(oldRef);
+    m_newRefs.push_back(newRef);
+}
+
+void TXBKset::ClearOldToNew()
+{
+    m_oldRefs.clear();
+    m_newRefs.clear();
+}
+
+void TXBKset::ForEachLive(int kind, const std::function<void(TXBKoggetto&)>& visit) const
+{
+    if (kind < 0 || kind >= kKindCount)
+        return;
+    for (const auto& object : m_lists[std::size_t(kind)])
+        if (object && !object->IsFree())
+            visit(*object);
+}
+
+} // namespace kq

@@ -1,0 +1,111 @@
+// Finding objects of a document by name, by content and by file name.
+
+#include "model/TXBKset.h"
+
+#include "platform/CaseFold.h"
+
+#include <cstdio>
+
+namespace kq {
+
+bool TXBKset::NameExists(std::string_view name, int kind) const
+{
+    bool found = false;
+    ForEachLive(kind, [&](TXBKoggetto& object) {
+        if (!found && equalsNoCase1252(object.GetName(), name))
+            found = true;
+    });
+    return found;
+}
+
+std::string TXBKset::UniqueName(std::string_view name, int kind) const
+{
+    std::string candidate(name);
+    for (int n = 1; NameExists(candidate, kind); ++n)
+        candidate = std::string(name) + " " + std::to_string(n);
+    return candidate;
+}
+
+bool TXBKset::StyleExists(std::string_view name) const { return NameExists(name, stileParagrafo); }
+
+std::string TXBKset::UniqueStyleName(std::string_view name) const { return UniqueName(name, stileParagrafo); }
+
+std::int32_t TXBKset::IndexOfStyle(std::string_view name) const
+{
+    const auto& styles = m_lists[stileParagrafo];
+    for (std::size_t i = 0; i < styles.size(); ++i)
+        if (styles[i] && !styles[i]->IsFree() && equalsNoCase1252(styles[i]->GetName(), name))
+            return std::int32_t(i);
+    return -1;
+}
+
+TXBKoggetto* TXBKset::FindStyle(std::string_view name) const
+{
+    return GetObject(stileParagrafo, IndexOfStyle(name));
+}
+
+void TXBKset::MakeStyleNamesUnique()
+{
+    auto& styles = m_lists[stileParagrafo];
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        if (!styles[i] || styles[i]->IsFree())
+            continue;
+        const std::string name = styles[i]->GetName();
+        const std::int32_t first = IndexOfStyle(name);
+        if (first >= 0 && std::size_t(first) < i)
+            styles[i]->SetName(UniqueStyleName(name));
+    }
+}
+
+TXBKoggetto* TXBKset::FindEqualObject(const TXBKoggetto& object) const
+{
+    if (object.Kind() >= kKindCount)
+        return nullptr;
+    // The stored object is asked, so a picture read from the file compares
+    // its bytes with the new picture's memory content.
+    for (const auto& candidate : m_lists[object.Kind()])
+        if (candidate && candidate->SameAs(object))
+            return candidate.get();
+    return nullptr;
+}
+
+TXBKoggetto* TXBKset::FindEqualStyle(const TXBKoggetto& style) const
+{
+    for (const auto& candidate : m_lists[stileParagrafo])
+        if (candidate && candidate->SameStyle(style))
+            return candidate.get();
+    return nullptr;
+}
+
+TXBKoggetto* TXBKset::FindNamesake(const TXBKoggetto& object) const
+{
+    if (object.Kind() >= kKindCount)
+        return nullptr;
+    const std::string name = object.GetName();
+    for (const auto& candidate : m_lists[object.Kind()])
+        if (candidate && !candidate->IsFree() && equalsNoCase1252(candidate->GetName(), name))
+            return candidate.get();
+    return nullptr;
+}
+
+std::string TXBKset::UniqueObjectFileName(std::string_view name) const
+{
+    std::string candidate(FilePartOf(name));
+    const auto dot = candidate.find_last_of('.');
+    const std::string extension = dot == std::string::npos ? std::string() : candidate.substr(dot);
+    auto inUse = [&](const std::string& fileName) {
+        for (int kind : {genLink, zipLink, immagine, mappaClic})
+            for (const auto& object : m_lists[std::size_t(kind)])
+                if (object && !object->IsFree() && equalsNoCase1252(object->GetFileName(), fileName))
+                    return true;
+        return false;
+    };
+    while (inUse(candidate)) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%06x", unsigned(m_random() % 0xFFFFFFu));
+        candidate = "ed" + std::string(digits) + extension;
+    }
+    return candidate;
+}
+
+} // namespace kq

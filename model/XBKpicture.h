@@ -1,0 +1,41 @@
+#pragma once
+// The picture of a picture object, loaded from the file the document extracted
+// its bytes to.
+
+#include "platform/Picture.h"
+
+#include <string>
+
+namespace kq {
+
+class TXBKpicture {
+public:
+    TXBKpicture() = default;
+
+    // The file the picture was loaded from (a UTF-8 path).
+    const std::string& ImageNameL() const { return m_imageName; }
+    // Loads the picture from the named file; the same name again changes
+    // nothing, an empty name or a file that is not a picture empties it.
+    void SetImageNameL(const std::string& name);
+
+    // True without a graphic and for every format but metafiles (false) and
+    // GIF, which is opaque unless its first frame is transparent.
+    bool IsOpaque() const;
+
+    // For a GIF with a file name: switches transparency in every frame and
+    // rewrites the file. True when the file now holds the change; false when
+    // the picture is not such a GIF or the file could not be written (the
+    // picture then still matches the file).
+    bool SetGifTransparency(bool transparent);
+
+    const Picture& Graphic() const { return m_picture; }
+    bool Empty() const { return m_picture.empty(); }
+    int Width() const { return m_picture.width(); }
+    int Height() const { return m_picture.height(); }
+
+private:
+    std::string m_imageName;
+    Picture m_picture;
+};
+
+} // namespace kq

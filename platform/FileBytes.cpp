@@ -1,0 +1,73 @@
+#include "platform/FileBytes.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <string>
+#include <unistd.h>
+
+namespace kq {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, const std::filesystem::path& path)
+{
+    throw FileError(what + path.string());
+}
+
+} // namespace
+
+std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path, std::uintmax_t maxSize)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail("Errore nell'apertura file: ", path);
+    std::vector<std::uint8_t> out;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || out.size() + std::size_t(n) > maxSize) {
+            ::close(fd);
+            fail("Errore nella lettura del file: ", path);
+        }
+        if (n == 0)
+            break;
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return out;
+}
+
+void writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+{
+    std::filesystem::path dir = path.parent_path();
+    std::string pattern = ((dir.empty() ? std::filesystem::path(".") : dir) / ("." + path.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        fail("Errore nella scrittura del file: ", path);
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += std::size_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    // mkstemp makes the file private: keep the rights of the file replaced.
+    struct stat old {};
+    ok = ok && ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0644) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(pattern.c_str(), path.c_str()) != 0) {
+        ::unlink(pattern.c_str());
+        fail("Errore nella scrittura del file: ", path);
+    }
+}
+
+} // namespace kq

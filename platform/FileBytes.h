@@ -1,0 +1,25 @@
+#pragma once
+// Whole-file reads and safe whole-file writes.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+namespace kq {
+
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The file's bytes; throws FileError when it cannot be read or exceeds maxSize.
+std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path,
+                                        std::uintmax_t maxSize = std::uintmax_t(1) << 31);
+
+// Writes to a temporary file beside the target, flushes it and renames it over
+// the target, so a failure leaves the old file as it was. Throws FileError.
+void writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+} // namespace kq

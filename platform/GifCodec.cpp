@@ -1,0 +1,465 @@
+#include "platform/GifCodec.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace kq {
+
+namespace {
+
+// A damaged file should not make us read thousands of descriptors.
+constexpr int kMaxGifFrames = 4096;
+
+struct MemoryInput {
+    std::span<const std::uint8_t> bytes;
+    std::size_t pos = 0;
+};
+
+int readFromMemory(GifFileType* gif, GifByteType* out, int len)
+{
+    auto* in = static_cast<MemoryInput*>(gif->UserData);
+    if (len <= 0)
+        return 0;
+    std::size_t n = std::min<std::size_t>(std::size_t(len), in->bytes.size() - in->pos);
+    std::memcpy(out, in->bytes.data() + in->pos, n);
+    in->pos += n;
+    return int(n);
+}
+
+int writeToMemory(GifFileType* gif, const GifByteType* data, int len)
+{
+    auto* out = static_cast<Bytes*>(gif->UserData);
+    if (len > 0)
+        out->insert(out->end(), data, data + len);
+    return len;
+}
+
+struct DecoderCloser {
+    void operator()(GifFileType* g) const { DGifCloseFile(g, nullptr); }
+};
+struct EncoderCloser {
+    void operator()(GifFileType* g) const { EGifCloseFile(g, nullptr); }
+};
+struct MapFree {
+    void operator()(ColorMapObject* m) const { GifFreeMapObject(m); }
+};
+
+[[noreturn]] void fail(const char* what)
+{
+    throw PictureError(std::string("Immagine GIF non valida: ") + what);
+}
+
+std::vector<std::uint32_t> paletteFrom(const ColorMapObject* map)
+{
+    std::vector<std::uint32_t> out;
+    if (!map || !map->Colors || map->ColorCount <= 0)
+        return out;
+    int count = std::min(map->ColorCount, 256);
+    out.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        out.push_back(rgba(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
+    return out;
+}
+
+GifControl controlFrom(const GifByteType* block)
+{
+    // block[0] is the sub-block length (4), then packed, delay (2), index.
+    GifControl c;
+    std::uint8_t packed = block[1];
+    int disposal = (packed >> 2) & 7;
+    c.disposal = disposal <= 3 ? GifDisposal(disposal) : GifDisposal::Unspecified;
+    c.userInput = (packed & 2) != 0;
+    c.transparent = (packed & 1) != 0;
+    c.delay = std::uint16_t(block[2] | block[3] << 8);
+    c.transparentIndex = block[4];
+    return c;
+}
+
+} // namespace
+
+GifImage decodeGif(std::span<const std::uint8_t> bytes)
+{
+    MemoryInput input{bytes};
+    int error = 0;
+    std::unique_ptr<GifFileType, DecoderCloser> file(DGifOpen(&input, readFromMemory, &error));
+    if (!file)
+        fail("intestazione");
+    GifFileType* g = file.get();
+
+    GifImage out;
+    out.width = g->SWidth;
+    out.height = g->SHeight;
+    if (out.width < 0 || out.height < 0 || out.width > kMaxPictureSide || out.height > kMaxPictureSide)
+        fail("dimensioni");
+    out.palette = paletteFrom(g->SColorMap);
+    out.backgroundIndex = std::uint8_t(g->SBackGroundColor);
+
+    std::optional<GifControl> pending;
+    std::size_t totalPixels = 0;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(g, &type) == GIF_ERROR) {
+            // A file cut right before its trailer still holds whole frames.
+            if (!out.frames.empty())
+                break;
+            fail("record");
+        }
+        if (type == TERMINATE_RECORD_TYPE)
+            break;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(g, &code, &block) == GIF_ERROR)
+                fail("estensione");
+            bool first = true;
+            bool netscape = false;
+            while (block) {
+                if (code == GRAPHICS_EXT_FUNC_CODE && first && block[0] >= 4 && !pending)
+                    pending = controlFrom(block);
+                if (code == APPLICATION_EXT_FUNC_CODE) {
+                    if (first)
+                        netscape = block[0] == 11 && std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0;
+                    else if (netscape && block[0] >= 3 && block[1] == 1)
+                        out.loopCount = block[2] | block[3] << 8;
+                }
+                first = false;
+                if (DGifGetExtensionNext(g, &block) == GIF_ERROR)
+                    fail("estensione");
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE)
+            fail("record sconosciuto");
+        if (int(out.frames.size()) >= kMaxGifFrames)
+            fail("troppi fotogrammi");
+        if (DGifGetImageDesc(g) == GIF_ERROR)
+            fail("descrittore");
+        const GifImageDesc& d = g->Image;
+        if (d.Width <= 0 || d.Height <= 0)
+            fail("fotogramma vuoto");
+        checkPictureSize(d.Width, d.Height);
+        std::size_t pixels = std::size_t(d.Width) * std::size_t(d.Height);
+        if (pixels > kMaxAnimationPixels - totalPixels)
+            fail("troppo grande");
+        totalPixels += pixels;
+
+        GifFrame frame;
+        frame.left = d.Left;
+        frame.top = d.Top;
+        frame.width = d.Width;
+        frame.height = d.Height;
+        frame.palette = paletteFrom(d.ColorMap);
+        frame.indices.resize(pixels);
+        auto readRow = [&](int row) {
+            if (DGifGetLine(g, frame.indices.data() + std::size_t(row) * std::size_t(d.Width), d.Width) == GIF_ERROR)
+                fail("dati");
+        };
+        if (d.Interlace) {
+            static constexpr int start[] = {0, 4, 2, 1};
+            static constexpr int step[] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int row = start[pass]; row < d.Height; row += step[pass])
+                    readRow(row);
+        } else {
+            for (int row = 0; row < d.Height; ++row)
+                readRow(row);
+        }
+        frame.control = pending;
+        pending.reset();
+        out.frames.push_back(std::move(frame));
+    }
+    if (out.frames.empty())
+        fail("nessun fotogramma");
+    if (out.width == 0 || out.height == 0) {
+        // Some writers leave the screen size at 0: take the frames' extent.
+        for (const GifFrame& f : out.frames) {
+            out.width = std::max(out.width, std::min(kMaxPictureSide, f.left + f.width));
+            out.height = std::max(out.height, std::min(kMaxPictureSide, f.top + f.height));
+        }
+    }
+    // The screen is what every frame is drawn on: it must fit the pixel budget.
+    checkPictureSize(out.width, out.height);
+    if (out.palette.empty()) {
+        bool allLocal = std::all_of(out.frames.begin(), out.frames.end(),
+                                    [](const GifFrame& f) { return !f.palette.empty(); });
+        if (!allLocal) {
+            // No colour table at all: greys, so the picture still shows something.
+            for (int i = 0; i < 256; ++i)
+                out.palette.push_back(rgba(i, i, i));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+std::unique_ptr<ColorMapObject, MapFree> makeMap(const std::vector<std::uint32_t>& palette)
+{
+    if (palette.empty())
+        return nullptr;
+    if (palette.size() > 256)
+        throw PictureError("Immagine GIF: più di 256 colori");
+    int size = 2;
+    while (size < int(palette.size()))
+        size *= 2;
+    std::vector<GifColorType> colors(std::size_t(size), GifColorType{0, 0, 0});
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        colors[i] = GifColorType{GifByteType(redOf(palette[i])), GifByteType(greenOf(palette[i])),
+                                 GifByteType(blueOf(palette[i]))};
+    std::unique_ptr<ColorMapObject, MapFree> map(GifMakeMapObject(size, colors.data()));
+    if (!map)
+        throw PictureError("Memoria insufficiente");
+    return map;
+}
+
+void put(int result)
+{
+    if (result == GIF_ERROR)
+        throw PictureError("Errore nella scrittura dell'immagine GIF");
+}
+
+} // namespace
+
+Bytes encodeGif(const GifImage& gif)
+{
+    if (gif.frames.empty())
+        throw PictureError("Immagine GIF senza fotogrammi");
+    checkPictureSize(gif.width, gif.height);
+    Bytes out;
+    int error = 0;
+    std::unique_ptr<GifFileType, EncoderCloser> file(EGifOpen(&out, writeToMemory, &error));
+    if (!file)
+        throw PictureError("Errore nella scrittura dell'immagine GIF");
+    GifFileType* g = file.get();
+    EGifSetGifVersion(g, true);
+
+    auto global = makeMap(gif.palette);
+    put(EGifPutScreenDesc(g, gif.width, gif.height, 8, gif.backgroundIndex, global.get()));
+    if (gif.loopCount >= 0) {
+        GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+        GifByteType loop[] = {1, GifByteType(gif.loopCount & 255), GifByteType(gif.loopCount >> 8 & 255)};
+        put(EGifPutExtensionLeader(g, APPLICATION_EXT_FUNC_CODE));
+        put(EGifPutExtensionBlock(g, sizeof app, app));
+        put(EGifPutExtensionBlock(g, sizeof loop, loop));
+        put(EGifPutExtensionTrailer(g));
+    }
+    for (const GifFrame& f : gif.frames) {
+        if (f.width <= 0 || f.height <= 0 || f.indices.size() != std::size_t(f.width) * std::size_t(f.height))
+            throw PictureError("Immagine GIF: fotogramma non valido");
+        if (f.palette.empty() && gif.palette.empty())
+            throw PictureError("Immagine GIF senza colori");
+        if (f.control) {
+            const GifControl& c = *f.control;
+            GifByteType block[4] = {
+                GifByteType(int(c.disposal) << 2 | (c.userInput ? 2 : 0) | (c.transparent ? 1 : 0)),
+                GifByteType(c.delay & 255), GifByteType(c.delay >> 8), c.transparentIndex};
+            put(EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, sizeof block, block));
+        }
+        auto local = makeMap(f.palette);
+        put(EGifPutImageDesc(g, f.left, f.top, f.width, f.height, false, local.get()));
+        std::vector<GifPixelType> row(std::size_t(f.width));
+        int colours = int((f.palette.empty() ? gif.palette : f.palette).size());
+        int bits = 1;
+        while ((1 << bits) < colours)
+            ++bits;
+        for (int y = 0; y < f.height; ++y) {
+            // giflib refuses indices beyond the table; a damaged index becomes 0.
+            for (int x = 0; x < f.width; ++x) {
+                std::uint8_t v = f.index(x, y);
+                row[std::size_t(x)] = v < (1 << bits) ? v : 0;
+            }
+            put(EGifPutLine(g, row.data(), f.width));
+        }
+    }
+    // Closing writes the trailer and frees the encoder.
+    int closeError = 0;
+    if (EGifCloseFile(file.release(), &closeError) == GIF_ERROR)
+        throw PictureError("Errore nella scrittura dell'immagine GIF");
+    return out;
+}
+
+std::vector<PictureFrame> composeGif(const GifImage& gif)
+{
+    std::vector<PictureFrame> frames;
+    if (gif.width <= 0 || gif.height <= 0)
+        return frames;
+    RgbaImage canvas(gif.width, gif.height, 0);
+    std::size_t budget = kMaxAnimationPixels;
+    for (const GifFrame& f : gif.frames) {
+        std::size_t size = std::size_t(canvas.width) * std::size_t(canvas.height);
+        if (!frames.empty() && size > budget)
+            break;
+        budget -= std::min(budget, size);
+        const auto& palette = gif.paletteOf(f);
+        RgbaImage before;
+        GifDisposal disposal = f.control ? f.control->disposal : GifDisposal::Unspecified;
+        if (disposal == GifDisposal::Previous)
+            before = canvas;
+        int x0 = std::max(0, f.left), y0 = std::max(0, f.top);
+        int x1 = std::min(canvas.width, f.left + f.width), y1 = std::min(canvas.height, f.top + f.height);
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                std::uint8_t i = f.index(x - f.left, y - f.top);
+                if (f.control && f.control->transparent && i == f.control->transparentIndex)
+                    continue;
+                canvas.pixel(x, y) = i < palette.size() ? palette[i] : rgba(0, 0, 0);
+            }
+        }
+        frames.push_back(PictureFrame{canvas, f.control ? f.control->delay * 10 : 0});
+        if (disposal == GifDisposal::Background) {
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    canvas.pixel(x, y) = 0;
+        } else if (disposal == GifDisposal::Previous) {
+            canvas = std::move(before);
+        }
+    }
+    return frames;
+}
+
+namespace {
+
+struct Quantized {
+    std::vector<std::uint32_t> palette;
+    std::vector<std::uint8_t> indices;
+};
+
+// Median cut over the picture's distinct colours: the box with the widest
+// channel range is split at its pixel-weighted median until there are
+// maxColours boxes; each box gives its weighted mean colour.
+Quantized medianCut(const RgbaImage& image, std::size_t maxColours)
+{
+    struct Entry {
+        std::uint32_t colour;
+        std::uint32_t count;
+    };
+    std::vector<std::uint32_t> sorted(image.pixels.size());
+    std::transform(image.pixels.begin(), image.pixels.end(), sorted.begin(),
+                   [](std::uint32_t p) { return p & 0xFFFFFF; });
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<Entry> entries;
+    for (std::uint32_t c : sorted) {
+        if (!entries.empty() && entries.back().colour == c)
+            ++entries.back().count;
+        else
+            entries.push_back({c, 1});
+    }
+    sorted = {};
+
+    auto channel = [](std::uint32_t c, int axis) { return int(c >> (16 - 8 * axis) & 255); };
+    struct Box {
+        std::size_t begin, end;
+        int extent = 0;
+        int axis = 0;
+    };
+    auto measure = [&](Box& b) {
+        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+        for (std::size_t i = b.begin; i < b.end; ++i)
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], channel(entries[i].colour, a));
+                hi[a] = std::max(hi[a], channel(entries[i].colour, a));
+            }
+        b.extent = -1;
+        for (int a = 0; a < 3; ++a)
+            if (hi[a] - lo[a] > b.extent) {
+                b.extent = hi[a] - lo[a];
+                b.axis = a;
+            }
+    };
+    std::vector<Box> boxes{{0, entries.size()}};
+    measure(boxes[0]);
+    while (boxes.size() < maxColours) {
+        auto widest = std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
+            return (a.end - a.begin > 1 ? a.extent : -1) < (b.end - b.begin > 1 ? b.extent : -1);
+        });
+        if (widest->end - widest->begin < 2)
+            break;
+        Box box = *widest;
+        std::sort(entries.begin() + std::ptrdiff_t(box.begin), entries.begin() + std::ptrdiff_t(box.end),
+                  [&](const Entry& a, const Entry& b) { return channel(a.colour, box.axis) < channel(b.colour, box.axis); });
+        std::uint64_t total = 0, half = 0;
+        for (std::size_t i = box.begin; i < box.end; ++i)
+            total += entries[i].count;
+        std::size_t split = box.begin + 1;
+        for (std::size_t i = box.begin; i + 1 < box.end; ++i) {
+            half += entries[i].count;
+            split = i + 1;
+            if (half * 2 >= total)
+                break;
+        }
+        Box low{box.begin, split}, high{split, box.end};
+        measure(low);
+        measure(high);
+        *widest = low;
+        boxes.push_back(high);
+    }
+
+    Quantized q;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> lookup;
+    lookup.reserve(entries.size());
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        std::uint64_t sum[3] = {0, 0, 0}, count = 0;
+        for (std::size_t i = boxes[b].begin; i < boxes[b].end; ++i) {
+            for (int a = 0; a < 3; ++a)
+                sum[a] += std::uint64_t(channel(entries[i].colour, a)) * entries[i].count;
+            count += entries[i].count;
+            lookup.emplace_back(entries[i].colour, std::uint8_t(b));
+        }
+        q.palette.push_back(rgba(int((sum[0] + count / 2) / count), int((sum[1] + count / 2) / count),
+                                 int((sum[2] + count / 2) / count)));
+    }
+    std::sort(lookup.begin(), lookup.end());
+    q.indices.resize(image.pixels.size());
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        std::uint32_t c = image.pixels[i] & 0xFFFFFF;
+        auto it = std::lower_bound(lookup.begin(), lookup.end(), std::pair<std::uint32_t, std::uint8_t>(c, 0));
+        q.indices[i] = it->second;
+    }
+    return q;
+}
+
+} // namespace
+
+GifImage gifFromRgba(const RgbaImage& image)
+{
+    if (image.empty())
+        throw PictureError("Immagine vuota");
+    checkPictureSize(image.width, image.height);
+    GifImage gif;
+    gif.width = image.width;
+    gif.height = image.height;
+    GifFrame frame;
+    frame.width = image.width;
+    frame.height = image.height;
+    frame.indices.resize(image.pixels.size());
+
+    // Few colours: keep them exactly.
+    std::map<std::uint32_t, std::uint8_t> exact;
+    bool fits = true;
+    for (std::size_t i = 0; i < image.pixels.size() && fits; ++i) {
+        std::uint32_t c = image.pixels[i] & 0xFFFFFF;
+        auto it = exact.find(c);
+        if (it == exact.end()) {
+            if (exact.size() == 256) {
+                fits = false;
+                break;
+            }
+            it = exact.emplace(c, std::uint8_t(exact.size())).first;
+            gif.palette.push_back(c | 0xFF000000u);
+        }
+        frame.indices[i] = it->second;
+    }
+    if (!fits) {
+        Quantized q = medianCut(image, 256);
+        gif.palette = std::move(q.palette);
+        frame.indices = std::move(q.indices);
+    }
+    gif.frames.push_back(std::move(frame));
+    return gif;
+}
+
+} // namespace kq

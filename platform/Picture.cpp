@@ -1,0 +1,133 @@
+#include "platform/Picture.h"
+
+#include "platform/BmpCodec.h"
+#include "platform/GifCodec.h"
+#include "platform/JpegCodec.h"
+#include "platform/RecordView.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kq {
+
+void checkPictureSize(long long width, long long height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide
+        || std::size_t(width) * std::size_t(height) > kMaxPicturePixels)
+        throw PictureError("Immagine troppo grande o senza dimensioni");
+}
+
+RgbaImage::RgbaImage(int w, int h, std::uint32_t fill)
+    : width(w), height(h), pixels(std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0)), fill)
+{
+}
+
+PictureFormat detectPictureFormat(std::span<const std::uint8_t> b)
+{
+    auto starts = [&](std::initializer_list<std::uint8_t> sig) {
+        return b.size() >= sig.size() && std::equal(sig.begin(), sig.end(), b.begin());
+    };
+    if (starts({'G', 'I', 'F', '8'}))
+        return PictureFormat::Gif;
+    if (starts({0xFF, 0xD8, 0xFF}))
+        return PictureFormat::Jpeg;
+    if (starts({'B', 'M'}))
+        return PictureFormat::Bitmap;
+    if (starts({0xD7, 0xCD, 0xC6, 0x9A}))
+        return PictureFormat::Metafile;   // with the placeable header
+    if (b.size() >= 44 && starts({1, 0, 0, 0}) && std::memcmp(b.data() + 40, " EMF", 4) == 0)
+        return PictureFormat::EnhancedMetafile;
+    if (b.size() >= 18 && (starts({1, 0, 9, 0}) || starts({2, 0, 9, 0})) && b[4] == 0 && (b[5] == 1 || b[5] == 3))
+        return PictureFormat::Metafile;   // a bare metafile header: type, 9 words, version
+    return PictureFormat::None;
+}
+
+namespace {
+
+int clampSide(long long v)
+{
+    return int(std::clamp<long long>(v, 0, kMaxPictureSide));
+}
+
+// The size a metafile asks for, in 96-dpi pixels; 0 when its header gives none.
+void metafileSize(PictureFormat format, std::span<const std::uint8_t> bytes, int& width, int& height)
+{
+    ConstRecordView v(bytes);
+    width = height = 0;
+    if (format == PictureFormat::EnhancedMetafile) {
+        // The frame rectangle, in hundredths of a millimetre.
+        long long w = (long long)v.i32(32) - v.i32(24);
+        long long h = (long long)v.i32(36) - v.i32(28);
+        width = clampSide(w * 96 / 2540);
+        height = clampSide(h * 96 / 2540);
+    } else if (v.u32(0) == 0x9AC6CDD7u) {
+        long long inch = v.u16(14);
+        if (inch > 0) {
+            width = clampSide(((long long)v.i16(10) - v.i16(6)) * 96 / inch);
+            height = clampSide(((long long)v.i16(12) - v.i16(8)) * 96 / inch);
+        }
+    }
+}
+
+} // namespace
+
+Picture Picture::decode(std::span<const std::uint8_t> bytes) noexcept
+{
+    try {
+        Picture p;
+        PictureFormat format = detectPictureFormat(bytes);
+        switch (format) {
+        case PictureFormat::None:
+            return Picture();
+        case PictureFormat::Gif:
+            p = withGif(decodeGif(bytes));
+            break;
+        case PictureFormat::Jpeg:
+        case PictureFormat::Bitmap: {
+            RgbaImage image = format == PictureFormat::Jpeg ? decodeJpeg(bytes) : decodeBmp(bytes);
+            p.m_width = image.width;
+            p.m_height = image.height;
+            p.m_frames.push_back(PictureFrame{std::move(image), 0});
+            break;
+        }
+        case PictureFormat::Metafile:
+        case PictureFormat::EnhancedMetafile:
+            metafileSize(format, bytes, p.m_width, p.m_height);
+            break;
+        }
+        p.m_format = format;
+        p.m_encoded.assign(bytes.begin(), bytes.end());
+        return p;
+    } catch (...) {
+        // Damaged, oversized or unreadable: an empty picture.
+        return Picture();
+    }
+}
+
+Picture Picture::fromGif(GifImage gif)
+{
+    Bytes encoded = encodeGif(gif);
+    Picture p = withGif(std::move(gif));
+    p.m_encoded = std::move(encoded);
+    return p;
+}
+
+Picture Picture::withGif(GifImage gif)
+{
+    Picture p;
+    p.m_frames = composeGif(gif);
+    p.m_width = gif.width;
+    p.m_height = gif.height;
+    p.m_format = PictureFormat::Gif;
+    p.m_gif = std::move(gif);
+    return p;
+}
+
+bool Picture::gifTransparent() const
+{
+    if (!m_gif || m_gif->frames.empty() || !m_gif->frames.front().control)
+        return false;
+    return m_gif->frames.front().control->transparent;
+}
+
+} // namespace kq
