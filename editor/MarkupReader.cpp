@@ -30,6 +30,7 @@ public:
         , m_data(stream.Data())
         , m_keepTables(keepTables)
         , m_remap(remap)
+        , m_canvas(m_host.Canvas())
     {
     }
 
@@ -45,6 +46,8 @@ private:
     size_t skip(size_t from, size_t n) const;
     // The NUL or end of buffer from `from`.
     size_t terminator(size_t from) const;
+    // Bytes up to the next paragraph or cell end tag: room for the text.
+    size_t expectedLength(size_t from) const;
 
     std::int32_t number(size_t& pos, char key);
     std::int32_t colour(size_t& pos, char key);
@@ -62,6 +65,7 @@ private:
     std::string_view m_data;
     bool m_keepTables;
     const MarkupRemap& m_remap;
+    TextMeasurer& m_canvas;
 
     TMyFont m_current;
     TextMetrics m_metrics;
@@ -75,6 +79,23 @@ size_t Reader::terminator(size_t from) const
         return m_data.size();
     const void* nul = std::memchr(m_data.data() + from, 0, m_data.size() - from);
     return nul ? size_t(static_cast<const char*>(nul) - m_data.data()) : m_data.size();
+}
+
+size_t Reader::expectedLength(size_t from) const
+{
+    // Only a hint for the allocations: looks a bounded way ahead and does not
+    // mind a NUL on the way.
+    const size_t end = std::min(m_data.size(), from + 65536);
+    for (size_t i = from; i < end;) {
+        const void* lt = std::memchr(m_data.data() + i, '<', end - i);
+        if (!lt)
+            break;
+        i = size_t(static_cast<const char*>(lt) - m_data.data());
+        if (at(i + 1) == 'Z' || at(i + 1) == 'T')
+            return i - from;
+        ++i;
+    }
+    return end > from ? end - from : 0;
 }
 
 size_t Reader::pastTag(size_t from) const
@@ -153,9 +174,8 @@ bool Reader::name(size_t& pos, std::string& out, size_t limit)
 
 void Reader::metrics(const TMyFont& font)
 {
-    TextMeasurer& canvas = m_host.Canvas();
-    canvas.SetFont(font);
-    TextMetrics m = canvas.GetMetrics();
+    m_canvas.SetFont(font);
+    TextMetrics m = m_canvas.GetMetrics();
     const std::int32_t half = m.height / 2;
     if (font.position == fpSubscript)
         m.height += half;
@@ -169,7 +189,7 @@ void Reader::addChar(unsigned char c)
 {
     if (c < 0x20)
         return;
-    const std::int32_t w = m_para.MeasureChar(c, m_memory);
+    const std::int32_t w = TXBKparag::MeasureChar(m_canvas, c, m_memory);
     TXBKcharRecord& rec = m_para.records.back();
     rec.height = m_metrics.height;
     rec.ascent = m_metrics.ascent;
@@ -389,8 +409,11 @@ bool Reader::Read()
 
     m_link = -1;
     p.AddLine();
-    p.records.push_back(TXBKcharRecord {});
     pos = pastTag(pos);
+    const size_t expected = expectedLength(pos);
+    p.records.reserve(expected + 1);
+    p.text.reserve(expected);
+    p.records.push_back(TXBKcharRecord {});
 
     bool ended = false;
     for (;;) {

@@ -51,15 +51,14 @@ std::int32_t TXBKparag::TopStart() const
 
 std::int32_t TXBKparag::MeasureChar(unsigned char c, PairMemory& memory)
 {
-    TextMeasurer& canvas = box->Canvas();
-    std::int32_t w;
-    if (memory.previous < 0) {
-        const char one[1] = {char(c)};
-        w = canvas.TextWidth(std::string_view(one, 1));
-    } else {
-        const char pair[2] = {char(memory.previous), char(c)};
-        w = canvas.TextWidth(std::string_view(pair, 2)) - canvas.TextWidth(std::string_view(pair, 1));
-    }
+    return MeasureChar(box->Canvas(), c, memory);
+}
+
+std::int32_t TXBKparag::MeasureChar(TextMeasurer& canvas, unsigned char c, PairMemory& memory)
+{
+    // The extent of the previous character and this one, less the extent of
+    // the previous one: kerning and ligatures come out as on the screen.
+    const std::int32_t w = canvas.CharAdvance(memory.previous, c);
     memory.previous = c;
     return w;
 }

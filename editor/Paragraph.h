@@ -138,6 +138,7 @@ public:
     // Width of c after the remembered character in the canvas's current
     // font; the memory then holds c.
     std::int32_t MeasureChar(unsigned char c, PairMemory& memory);
+    static std::int32_t MeasureChar(TextMeasurer& canvas, unsigned char c, PairMemory& memory);
     // The canvas takes the paragraph font; its height becomes the default
     // line height.
     TextMetrics GetDefaultMetrics();

@@ -4,6 +4,16 @@
 
 namespace kq {
 
+std::int32_t TextMeasurer::CharAdvance(int prev, unsigned char c)
+{
+    if (prev < 0) {
+        const char one[1] = {char(c)};
+        return TextWidth(std::string_view(one, 1));
+    }
+    const char pair[2] = {char(prev), char(c)};
+    return TextWidth(std::string_view(pair, 2)) - TextWidth(std::string_view(pair, 1));
+}
+
 void FixedWidthMeasurer::SetFont(const TMyFont& font)
 {
     m_font = font;
@@ -29,6 +39,17 @@ std::int32_t FixedWidthMeasurer::TextWidth(std::string_view text)
         }
     }
     return width;
+}
+
+std::int32_t FixedWidthMeasurer::CharAdvance(int prev, unsigned char c)
+{
+    std::int32_t w = m_charWidth + (m_font.style.contains(FontStyle::Bold) ? 1 : 0);
+    if (prev >= 0 && !m_pairs.empty()) {
+        auto it = m_pairs.find({(unsigned char)prev, c});
+        if (it != m_pairs.end())
+            w += it->second;
+    }
+    return w;
 }
 
 void FixedWidthMeasurer::SetPairAdjust(char first, char second, std::int32_t delta)

@@ -25,6 +25,10 @@ public:
     virtual TextMetrics GetMetrics() = 0;
     // Advance of a Windows-1252 text in the current font, pixels.
     virtual std::int32_t TextWidth(std::string_view text) = 0;
+    // Width c adds after the character prev: the width of the pair less the
+    // width of prev; with prev < 0 the width of c alone. Measurers with
+    // caches answer it faster than through TextWidth.
+    virtual std::int32_t CharAdvance(int prev, unsigned char c);
 };
 
 // Every character is `charWidth` pixels wide, plus one pixel when bold;
@@ -38,6 +42,7 @@ public:
     void SetFont(const TMyFont& font) override;
     TextMetrics GetMetrics() override;
     std::int32_t TextWidth(std::string_view text) override;
+    std::int32_t CharAdvance(int prev, unsigned char c) override;
 
     void SetPairAdjust(char first, char second, std::int32_t delta);
     const TMyFont& Font() const { return m_font; }

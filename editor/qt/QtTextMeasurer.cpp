@@ -66,6 +66,22 @@ std::int32_t QtTextMeasurer::TextWidth(std::string_view text)
     return m.measure(text);
 }
 
+std::int32_t QtTextMeasurer::CharAdvance(int prev, unsigned char c)
+{
+    Measured& m = *m_current;
+    if (prev < 0) {
+        const char one[1] = {char(c)};
+        return TextWidth(std::string_view(one, 1));
+    }
+    const unsigned key = 0x10000u | (unsigned(prev & 0xFF) << 8) | c;
+    auto it = m.pairs.find(key);
+    if (it == m.pairs.end()) {
+        const char pair[2] = {char(prev), char(c)};
+        it = m.pairs.emplace(key, TextWidth(std::string_view(pair, 2)) - TextWidth(std::string_view(pair, 1))).first;
+    }
+    return it->second;
+}
+
 const QFont& QtTextMeasurer::CurrentFont() const
 {
     return m_current->font;

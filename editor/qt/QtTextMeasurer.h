@@ -24,6 +24,7 @@ public:
     void SetFont(const TMyFont& font) override;
     TextMetrics GetMetrics() override;
     std::int32_t TextWidth(std::string_view text) override;
+    std::int32_t CharAdvance(int prev, unsigned char c) override;
 
     const QFont& CurrentFont() const;
 
