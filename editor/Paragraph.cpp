@@ -1,10 +1,27 @@
 #include "editor/Paragraph.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace kq {
 
 namespace {
+
 constexpr std::uint8_t kNumbered = 6;
 constexpr std::uint8_t kBullets = 10;
+
+// Lengths come from documents, whatever their size: sums saturate.
+std::int32_t saturate(std::int64_t v)
+{
+    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t cellMargin(const ParagraphHost* box)
+{
+    return box && box->IsTableCell() ? box->CellMargin() : 0;
+}
+
 } // namespace
 
 TXBKparag::TXBKparag(ParagraphHost* owner)
@@ -14,17 +31,17 @@ TXBKparag::TXBKparag(ParagraphHost* owner)
 
 void TXBKparag::AddLine()
 {
-    lines.emplace_back(this, LeftIndent() + FirstIndent());
+    lines.emplace_back(this, saturate(std::int64_t(LeftIndent()) + FirstIndent()));
 }
 
 std::int32_t TXBKparag::LeftIndent() const
 {
-    return style.GetMarginLeftPx() + (box && box->IsTableCell() ? box->CellMargin() : 0);
+    return saturate(std::int64_t(style.GetMarginLeftPx()) + cellMargin(box));
 }
 
 std::int32_t TXBKparag::RightIndent() const
 {
-    return style.GetMarginRightPx() + (box && box->IsTableCell() ? box->CellMargin() : 0);
+    return saturate(std::int64_t(style.GetMarginRightPx()) + cellMargin(box));
 }
 
 std::int32_t TXBKparag::FirstIndent() const
@@ -38,14 +55,14 @@ std::int32_t TXBKparag::FirstIndent() const
 
 std::int32_t TXBKparag::FirstLineWidth() const
 {
-    return width - LeftIndent() - RightIndent() - FirstIndent();
+    return saturate(std::int64_t(width) - LeftIndent() - RightIndent() - FirstIndent());
 }
 
 std::int32_t TXBKparag::TopStart() const
 {
     const std::int32_t above = style.GetMarginTopPx();
     if (box && box->IsTableCell())
-        return above + box->CellMargin();
+        return saturate(std::int64_t(above) + box->CellMargin());
     return above == 0 ? 8 : above;
 }
 
@@ -76,7 +93,7 @@ std::int32_t TXBKparag::PositionOffset(std::uint8_t position, std::int32_t fontH
 {
     if (position != fpSubscript)
         return 0;
-    return (fontHeight < 0 ? -fontHeight : fontHeight) / 2;
+    return std::int32_t((fontHeight < 0 ? -std::int64_t(fontHeight) : std::int64_t(fontHeight)) / 2);
 }
 
 EmbeddedObject* TXBKparag::ObjectAt(size_t index) const

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kq;
 using namespace kq::testing;
 
@@ -265,6 +267,18 @@ TEST_F(MarkupRead, MeasuringHelpers)
     EXPECT_EQ(TXBKparag::PositionOffset(fpSubscript, 25), 12);
     EXPECT_EQ(TXBKparag::PositionOffset(fpSubscript, -25), 12);
     EXPECT_EQ(TXBKparag::PositionOffset(fpSuperscript, 25), 0);
+
+    // Lengths of damaged documents saturate instead of overflowing.
+    p.style.SetMarginLeftPx(2147483647);
+    p.style.SetNumbering(0);
+    EXPECT_EQ(p.LeftIndent(), 2147483647);
+    p.AddLine();
+    EXPECT_EQ(p.lines.back().xStart, 2147483647 - 20);
+    p.style.SetIndentPx(2147483647);
+    p.AddLine();
+    EXPECT_EQ(p.lines.back().xStart, 2147483647);
+    EXPECT_EQ(p.FirstLineWidth(), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(TXBKparag::PositionOffset(fpSubscript, std::numeric_limits<std::int32_t>::min()), 1073741824);
 
     CellHost cell(host);
     TXBKparag c(&cell);
