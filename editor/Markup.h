@@ -18,8 +18,9 @@ constexpr std::int32_t kMarkupAbsent = -10000000;
 constexpr size_t kMaxTableNesting = 32;
 
 // A bounded view of markup and a position in it. The end of the buffer
-// counts as the NUL that ends a block. It also remembers which tables have
-// their cells being read from it, so that damaged markup cannot recurse.
+// counts as the NUL that ends a block. It also remembers the tables met in
+// it, so that damaged markup can neither put a table inside itself, nor in
+// two places, nor nest cell blocks without end.
 class MarkupStream {
 public:
     explicit MarkupStream(std::string_view data, size_t position = 0)
@@ -30,19 +31,21 @@ public:
     size_t Position() const { return m_position; }
     void SetPosition(size_t position) { m_position = position > m_data.size() ? m_data.size() : position; }
 
-    // False when the table's cells are already being read or the nesting is
-    // too deep; otherwise the table counts as being read until LeaveTable.
+    // Every table stands in one place: false when the table, or with kept
+    // cells any table inside them, was met before in this stream (a table
+    // inside itself is one of these), or when they nest beyond the limit.
+    bool PlaceTable(const MarkupTable& table, bool withKeptCells);
+    // A table whose cells are read from here on; false when that would nest
+    // deeper than the limit. LeaveTable when its cells are read.
     bool EnterTable(const MarkupTable* table);
     void LeaveTable();
-    // Whether the table's present cells hold, at any depth, a table whose
-    // cells are being read (or nest beyond the limit).
-    bool HoldsTableBeingRead(const MarkupTable& table) const;
     size_t TableDepth() const { return m_tables.size(); }
 
 private:
     std::string_view m_data;
     size_t m_position;
     std::vector<const MarkupTable*> m_tables;
+    std::vector<const MarkupTable*> m_placed;
 };
 
 // Old and new values, position by position.

@@ -248,29 +248,29 @@ void Reader::linkTag(size_t& pos)
         }
         EmbeddedObject* object = m_host.GetUndoIndexObject(index);
         MarkupTable* table = object ? object->TableView() : nullptr;
-        if (table && !m_keepTables) {
-            if (!m_stream.EnterTable(table)) {
-                // A cell naming a table whose cells are being read, or nesting
-                // beyond reason: the tag stands for nothing.
+        if (!table) {
+            pos = pastTag(pos);
+        } else {
+            // A table stands in one place only: met again in the same
+            // stream, inside itself, or deeper than the limit, its tag stands
+            // for nothing.
+            const size_t after = skip(pos, 11);
+            const bool kept = !m_keepTables && at(after) == '<' && at(after + 1) == '@' && at(after + 2) == '>';
+            const bool readCells = !m_keepTables && !kept;
+            if (!m_stream.PlaceTable(*table, !readCells)) {
+                object = nullptr;
+                pos = kept ? after + 3 : pastTag(pos);
+            } else if (!readCells) {
+                pos = kept ? after + 3 : pastTag(pos);
+            } else if (!m_stream.EnterTable(table)) {
                 object = nullptr;
                 pos = pastTag(pos);
             } else {
                 TableGuard guard {m_stream};
-                const size_t after = skip(pos, 11);
-                if (at(after) == '<' && at(after + 1) == '@' && at(after + 2) == '>') {
-                    pos = after + 3;
-                    // Kept cells must not hold a table being read: the table
-                    // would end up inside itself.
-                    if (m_stream.HoldsTableBeingRead(*table))
-                        object = nullptr;
-                } else {
-                    m_stream.SetPosition(after);
-                    table->ReadCellBlock(m_stream, m_remap);
-                    pos = std::max(after, m_stream.Position());
-                }
+                m_stream.SetPosition(after);
+                table->ReadCellBlock(m_stream, m_remap);
+                pos = std::max(after, m_stream.Position());
             }
-        } else {
-            pos = pastTag(pos);
         }
         addObject(object);
         return;
@@ -481,41 +481,58 @@ bool MarkupStream::EnterTable(const MarkupTable* table)
 {
     if (m_tables.size() >= kMaxTableNesting)
         return false;
-    if (std::find(m_tables.begin(), m_tables.end(), table) != m_tables.end())
-        return false;
     m_tables.push_back(table);
     return true;
 }
 
 namespace {
 
-bool holdsAny(const MarkupTable& table, const std::vector<const MarkupTable*>& tables, size_t depth)
+// Adds the tables inside the cells a table has now to `found`, once each;
+// false when they nest deeper than the limit.
+bool collectCellTables(const MarkupTable& table, std::vector<const MarkupTable*>& found, size_t depth)
 {
     if (depth > kMaxTableNesting)
-        return true;
+        return false;
     for (int r = 0; r < table.RowCount(); ++r) {
         for (int c = 0; c < table.ColCount(); ++c) {
             for (const TXBKparag* p : table.CellParagraphs(r, c)) {
-                for (const EmbeddedObject* o : p ? p->objects : std::vector<EmbeddedObject*> {}) {
+                if (!p)
+                    continue;
+                for (const EmbeddedObject* o : p->objects) {
                     const MarkupTable* inner = o ? o->TableView() : nullptr;
-                    if (!inner)
+                    if (!inner || std::find(found.begin(), found.end(), inner) != found.end())
                         continue;
-                    if (std::find(tables.begin(), tables.end(), inner) != tables.end())
-                        return true;
-                    if (holdsAny(*inner, tables, depth + 1))
-                        return true;
+                    found.push_back(inner);
+                    if (!collectCellTables(*inner, found, depth + 1))
+                        return false;
                 }
             }
         }
     }
-    return false;
+    return true;
 }
 
 } // namespace
 
-bool MarkupStream::HoldsTableBeingRead(const MarkupTable& table) const
+bool MarkupStream::PlaceTable(const MarkupTable& table, bool withKeptCells)
 {
-    return holdsAny(table, m_tables, 1);
+    auto placed = [this](const MarkupTable* t) {
+        return std::find(m_placed.begin(), m_placed.end(), t) != m_placed.end();
+    };
+    if (placed(&table))
+        return false;
+    std::vector<const MarkupTable*> inside;
+    if (withKeptCells) {
+        if (!collectCellTables(table, inside, 1))
+            return false;
+        for (const MarkupTable* t : inside) {
+            if (t == &table || placed(t))
+                return false;
+        }
+    }
+    m_placed.push_back(&table);
+    m_placed.insert(m_placed.end(), inside.begin(), inside.end());
+    return true;
 }
 
 void MarkupStream::LeaveTable()

@@ -155,6 +155,34 @@ TEST(MarkupDamage, KeptCellsHoldingTheTableBeingReadAreRefused)
     EXPECT_EQ(out, "<Z S0 ><$FF000001><Z S0 > <T>");
 }
 
+TEST(MarkupDamage, ATableStandsInOnePlaceOnly)
+{
+    TestHost host;
+    TestTable t1(host, 1, 1, 2);
+    TestTable t2(host, 2, 1, 1);
+    host.registry = {{1, &t1}, {2, &t2}};
+    // The same table twice in one page: the second tag stands for nothing
+    // (and what would have been its cells reads as text).
+    auto twice = readBlock(host, std::string("<Z S0 ><$FF000002><Z S0 >a<T>x<$FF000002><Z S0 >b<T>") + '\0');
+    ASSERT_EQ(twice.size(), 2u);
+    EXPECT_EQ(twice[0]->text, " x ");
+    EXPECT_EQ(twice[0]->objects.size(), 1u);
+    EXPECT_EQ(twice[1]->text, "b");
+    EXPECT_EQ(t2.reads, 1);
+    EXPECT_EQ(t2.cell(0, 0)[0]->text, "a");
+    // Two cells keeping the same table would write its cells twice, and a
+    // chain of such tables twice as often at every level.
+    auto shared = readBlock(host, std::string("<Z S0 ><$FF000001><Z S0 ><$FF000002><@><T><Z S0 ><$FF000002><@><T>") + '\0');
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(t1.cell(0, 0)[0]->objects.size(), 1u);
+    EXPECT_TRUE(t1.cell(0, 1)[0]->objects.empty());
+    // Tables kept with their cells count with the tables inside them.
+    auto inner = readBlock(host, std::string("<Z S0 ><$FF000001>a<$FF000002>") + '\0', true);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(inner[0]->objects.size(), 1u);
+    EXPECT_EQ(inner[0]->text, " a ");
+}
+
 TEST(MarkupDamage, CellBlocksNestNoDeeperThanTheLimit)
 {
     TestHost host;

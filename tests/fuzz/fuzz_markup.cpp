@@ -50,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
                 if (p->records.size() != p->text.size() + 1 || p->lines.size() != 1)
                     fail("paragraph out of shape", input);
             }
+            // Cells written out must end, and stay in proportion to the input.
+            const std::string stored = writeBlock(first, TMarkupMode::mmStore);
+            if (stored.size() > 64 * input.size() + 4096)
+                fail("cells written out of proportion", input, stored.substr(0, 200));
             // Written with tables kept, so the later reads need no cells. The
             // first writing may still normalise (bytes written in 7 bits);
             // from then on markup must read back unchanged.
