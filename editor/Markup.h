@@ -39,7 +39,6 @@ public:
     // deeper than the limit. LeaveTable when its cells are read.
     bool EnterTable(const MarkupTable* table);
     void LeaveTable();
-    size_t TableDepth() const { return m_tables.size(); }
 
 private:
     std::string_view m_data;
