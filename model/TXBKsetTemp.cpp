@@ -96,8 +96,10 @@ std::string TXBKset::TempFileName(std::string_view name)
         }
         if (errno != EEXIST)
             throw TempFileError("Impossibile creare il file temporaneo " + candidate);
+        const unsigned high = m_random() % 4096u;
+        const unsigned low = m_random() % 4096u;
         char digits[8];
-        std::snprintf(digits, sizeof digits, "%03x%03x", unsigned(m_random() % 4096u), unsigned(m_random() % 4096u));
+        std::snprintf(digits, sizeof digits, "%03x%03x", high, low);
         candidate = folder + "/re" + digits + extension;
     }
     throw TempFileError("Impossibile creare il file temporaneo " + folder + "/" + part);
