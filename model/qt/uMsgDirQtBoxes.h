@@ -1,0 +1,17 @@
+#pragma once
+// The message boxes on screen: application-modal QMessageBoxes without an
+// owner window, so every window of the program waits for the answer.
+
+#include "model/uMsgDirBoxes.h"
+
+namespace kq {
+
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    int show(const MessageRequest& request) override;
+};
+
+// Makes the Qt boxes the current ones for the rest of the run (program start-up).
+void InstallQtMessageBoxes();
+
+} // namespace kq

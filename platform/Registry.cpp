@@ -1,0 +1,536 @@
+#include "platform/Registry.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace kq {
+
+namespace {
+
+// Far beyond any settings file; a bigger one is not ours.
+constexpr off_t kMaxHiveBytes = 64 * 1024 * 1024;
+
+struct CachedHive {
+    std::string bytes;
+    std::shared_ptr<const RegNode> tree;
+};
+
+std::mutex g_mutex; // guards the two below
+std::map<std::string, CachedHive> g_cache;
+RegistryProblemReporter g_reporter;
+
+const char* hiveName(RegRoot root)
+{
+    switch (root) {
+    case RegRoot::CurrentUser: return "HKCU";
+    case RegRoot::LocalMachine: return "HKLM";
+    case RegRoot::ClassesRoot: return "HKCR";
+    }
+    return "HKCU";
+}
+
+std::string errnoText(int err)
+{
+    return std::strerror(err);
+}
+
+void report(const std::string& message)
+{
+    RegistryProblemReporter reporter;
+    {
+        std::lock_guard lock(g_mutex);
+        reporter = g_reporter;
+    }
+    if (reporter)
+        reporter(message);
+    else
+        std::cerr << message << std::endl;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult readWhole(const fs::path& file, std::string& bytes, int& err)
+{
+    bytes.clear();
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        err = errno;
+        return err == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0) {
+        err = errno;
+        return ReadResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size > kMaxHiveBytes) {
+        err = EINVAL;
+        return ReadResult::Failed;
+    }
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return ReadResult::Failed;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (static_cast<off_t>(bytes.size()) > kMaxHiveBytes) {
+            err = EINVAL;
+            return ReadResult::Failed;
+        }
+    }
+    return ReadResult::Ok;
+}
+
+void syncFolder(const fs::path& folder)
+{
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+// The new content goes to a side file that replaces the hive only once it is
+// complete on disk, so a crash leaves either the old or the new settings.
+void writeAtomically(const fs::path& file, const std::string& bytes)
+{
+    const fs::path temp = file.string() + ".tmp";
+    auto failure = [&](const char* step) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        throw RegistryAccessError("Impossibile salvare le impostazioni in \"" + file.string() + "\" (" + step +
+                                  "): " + errnoText(err));
+    };
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.get() < 0)
+        failure("creazione");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failure("scrittura");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd.get()) != 0)
+        failure("scrittura");
+    if (::close(fd.release()) != 0)
+        failure("scrittura");
+    if (::rename(temp.c_str(), file.c_str()) != 0)
+        failure("sostituzione");
+    syncFolder(file.parent_path());
+}
+
+std::string timestamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
+    return text;
+}
+
+// Moves a damaged hive out of the way (the caller holds the hive's lock) and
+// says where it went; the settings start again from nothing, but nothing is lost.
+void setAside(const fs::path& file, const std::string& reason)
+{
+    const std::string base = file.string() + ".damaged-" + timestamp();
+    std::string aside = base;
+    struct stat st{};
+    for (int n = 2; ::lstat(aside.c_str(), &st) == 0; ++n)
+        aside = base + "-" + std::to_string(n);
+    if (::rename(file.c_str(), aside.c_str()) != 0) {
+        const int err = errno;
+        // Left where it is; say so once per process rather than at every read.
+        static std::set<std::string> told;
+        bool first;
+        {
+            std::lock_guard lock(g_mutex);
+            first = told.insert(file.string()).second;
+        }
+        if (first)
+            report("Il file delle impostazioni \"" + file.string() + "\" è danneggiato (" + reason +
+                   ") e non è stato possibile metterlo da parte: " + errnoText(err) + ".");
+        return;
+    }
+    syncFolder(file.parent_path());
+    report("Il file delle impostazioni \"" + file.string() + "\" era danneggiato (" + reason +
+           ") ed è stato messo da parte come \"" + aside +
+           "\": le impostazioni ripartono dai valori predefiniti.");
+}
+
+class HiveLock {
+public:
+    explicit HiveLock(const fs::path& file)
+        : m_fd(::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+        if (m_fd.get() < 0)
+            return;
+        while (::flock(m_fd.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd.release());
+                return;
+            }
+        }
+    }
+    bool held() const { return m_fd.get() >= 0; }
+
+private:
+    Fd m_fd; // closing it drops the lock
+};
+
+void remember(const fs::path& file, std::string bytes, std::shared_ptr<const RegNode> tree)
+{
+    std::lock_guard lock(g_mutex);
+    g_cache[file.string()] = CachedHive{std::move(bytes), std::move(tree)};
+}
+
+std::shared_ptr<const RegNode> emptyTree()
+{
+    static const auto empty = std::make_shared<const RegNode>();
+    return empty;
+}
+
+// The hive as it is now on disk, for reading.
+std::shared_ptr<const RegNode> loadHive(RegRoot root)
+{
+    const fs::path file = hiveFilePath(root);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string bytes;
+        int err = 0;
+        if (readWhole(file, bytes, err) != ReadResult::Ok)
+            return emptyTree();
+        {
+            std::lock_guard lock(g_mutex);
+            auto it = g_cache.find(file.string());
+            if (it != g_cache.end() && it->second.bytes == bytes)
+                return it->second.tree;
+        }
+        try {
+            auto tree = std::make_shared<const RegNode>(parseHive(bytes));
+            remember(file, std::move(bytes), tree);
+            return tree;
+        } catch (const HiveFormatError& e) {
+            HiveLock lock(file);
+            std::string now;
+            // Another process may have set it aside, or replaced it, meanwhile.
+            if (lock.held() && readWhole(file, now, err) == ReadResult::Ok && now == bytes)
+                setAside(file, e.what());
+            else if (!lock.held())
+                setAside(file, e.what());
+        }
+    }
+    return emptyTree();
+}
+
+// Applies a change to the latest hive under its lock and saves it when the
+// change says it changed something.
+bool changeHive(RegRoot root, const std::function<bool(RegNode&)>& change)
+{
+    const fs::path file = hiveFilePath(root);
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec)
+        throw RegistryAccessError("Impossibile creare la cartella delle impostazioni \"" +
+                                  file.parent_path().string() + "\": " + ec.message());
+    HiveLock lock(file);
+    if (!lock.held())
+        throw RegistryAccessError("Impossibile bloccare il file delle impostazioni \"" + file.string() +
+                                  "\": " + errnoText(errno));
+    std::string bytes;
+    int err = 0;
+    RegNode tree;
+    switch (readWhole(file, bytes, err)) {
+    case ReadResult::Missing:
+        break;
+    case ReadResult::Failed:
+        // Never overwrite what could not be read.
+        throw RegistryAccessError("Impossibile leggere il file delle impostazioni \"" + file.string() +
+                                  "\": " + errnoText(err));
+    case ReadResult::Ok:
+        try {
+            tree = parseHive(bytes);
+        } catch (const HiveFormatError& e) {
+            setAside(file, e.what());
+        }
+        break;
+    }
+    if (!change(tree))
+        return false;
+    std::string updated = serializeHive(tree);
+    writeAtomically(file, updated);
+    remember(file, std::move(updated), std::make_shared<const RegNode>(std::move(tree)));
+    return true;
+}
+
+std::vector<std::string> splitPath(std::string_view path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t sep = path.find('\\', start);
+        if (sep == std::string_view::npos)
+            sep = path.size();
+        if (sep > start)
+            parts.emplace_back(path.substr(start, sep - start));
+        start = sep + 1;
+    }
+    return parts;
+}
+
+const RegNode* findKey(const RegNode& root, const std::vector<std::string>& parts)
+{
+    const RegNode* node = &root;
+    for (const std::string& part : parts) {
+        node = node->findChild(part);
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+RegNode* findKey(RegNode& root, const std::vector<std::string>& parts)
+{
+    return const_cast<RegNode*>(findKey(static_cast<const RegNode&>(root), parts));
+}
+
+RegNode& makeKey(RegNode& root, const std::vector<std::string>& parts, bool& created)
+{
+    RegNode* node = &root;
+    for (const std::string& part : parts) {
+        if (!node->findChild(part))
+            created = true;
+        node = &node->childOrCreate(part);
+    }
+    return *node;
+}
+
+std::string quoted(std::string_view name)
+{
+    return "'" + std::string(name) + "'";
+}
+
+} // namespace
+
+fs::path registryFolder()
+{
+    if (const char* root = std::getenv("KQ_CONFIG_ROOT"); root && *root)
+        return fs::path(root);
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
+        return fs::path(config) / "KQ";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw && pw->pw_dir ? pw->pw_dir : "/";
+    }
+    return fs::path(home) / ".config" / "KQ";
+}
+
+fs::path hiveFilePath(RegRoot root)
+{
+    return registryFolder() / (std::string(hiveName(root)) + ".hive");
+}
+
+RegistryProblemReporter setRegistryProblemReporter(RegistryProblemReporter reporter)
+{
+    std::lock_guard lock(g_mutex);
+    std::swap(g_reporter, reporter);
+    return reporter;
+}
+
+RegKey::RegKey(RegRoot root, std::vector<std::string> parts)
+    : m_root(root), m_parts(std::move(parts))
+{
+    for (const std::string& part : m_parts) {
+        if (!m_path.empty())
+            m_path += '\\';
+        m_path += part;
+    }
+}
+
+std::optional<RegKey> RegKey::open(RegRoot root, std::string_view path)
+{
+    std::vector<std::string> parts = splitPath(path);
+    if (parts.size() > kRegMaxKeyDepth)
+        return std::nullopt;
+    const auto tree = loadHive(root);
+    if (!findKey(*tree, parts))
+        return std::nullopt;
+    return RegKey(root, std::move(parts));
+}
+
+RegKey RegKey::create(RegRoot root, std::string_view path)
+{
+    std::vector<std::string> parts = splitPath(path);
+    if (parts.size() > kRegMaxKeyDepth)
+        throw RegistryAccessError("Percorso di chiave troppo profondo: " + std::string(path));
+    // Most creates find the key already there: no need to lock or write then.
+    if (!findKey(*loadHive(root), parts)) {
+        changeHive(root, [&](RegNode& tree) {
+            bool created = false;
+            makeKey(tree, parts, created);
+            return created;
+        });
+    }
+    return RegKey(root, std::move(parts));
+}
+
+bool RegKey::exists(RegRoot root, std::string_view path)
+{
+    const std::vector<std::string> parts = splitPath(path);
+    return parts.size() <= kRegMaxKeyDepth && findKey(*loadHive(root), parts) != nullptr;
+}
+
+bool RegKey::deleteTree(RegRoot root, std::string_view path)
+{
+    const std::vector<std::string> parts = splitPath(path);
+    if (parts.empty() || parts.size() > kRegMaxKeyDepth || !exists(root, path))
+        return false;
+    return changeHive(root, [&](RegNode& tree) {
+        const std::vector<std::string> parent(parts.begin(), parts.end() - 1);
+        RegNode* node = findKey(tree, parent);
+        return node && node->removeChild(parts.back());
+    });
+}
+
+bool RegKey::valueExists(std::string_view name) const
+{
+    return valueType(name).has_value();
+}
+
+std::optional<RegValueType> RegKey::valueType(std::string_view name) const
+{
+    const auto tree = loadHive(m_root);
+    const RegNode* node = findKey(*tree, m_parts);
+    const RegValue* value = node ? node->findValue(name) : nullptr;
+    if (!value)
+        return std::nullopt;
+    return value->type;
+}
+
+std::string RegKey::readString(std::string_view name) const
+{
+    const auto tree = loadHive(m_root);
+    const RegNode* node = findKey(*tree, m_parts);
+    const RegValue* value = node ? node->findValue(name) : nullptr;
+    if (!value)
+        return {};
+    if (value->type != RegValueType::String)
+        throw RegistryError("Invalid data type for " + quoted(name));
+    return value->text;
+}
+
+std::int32_t RegKey::readInteger(std::string_view name) const
+{
+    const auto tree = loadHive(m_root);
+    const RegNode* node = findKey(*tree, m_parts);
+    const RegValue* value = node ? node->findValue(name) : nullptr;
+    if (!value)
+        throw RegistryError("Failed to get data for " + quoted(name));
+    if (value->type != RegValueType::Integer)
+        throw RegistryError("Invalid data type for " + quoted(name));
+    return value->number;
+}
+
+void RegKey::writeString(std::string_view name, std::string_view text)
+{
+    changeHive(m_root, [&](RegNode& tree) {
+        bool created = false;
+        RegValue& value = makeKey(tree, m_parts, created).valueOrCreate(name);
+        value.type = RegValueType::String;
+        value.text = std::string(text);
+        value.number = 0;
+        return true;
+    });
+}
+
+void RegKey::writeInteger(std::string_view name, std::int32_t number)
+{
+    changeHive(m_root, [&](RegNode& tree) {
+        bool created = false;
+        RegValue& value = makeKey(tree, m_parts, created).valueOrCreate(name);
+        value.type = RegValueType::Integer;
+        value.text.clear();
+        value.number = number;
+        return true;
+    });
+}
+
+bool RegKey::deleteValue(std::string_view name)
+{
+    if (!valueExists(name))
+        return false;
+    bool removed = false;
+    changeHive(m_root, [&](RegNode& tree) {
+        RegNode* node = findKey(tree, m_parts);
+        removed = node && node->removeValue(name);
+        return removed;
+    });
+    return removed;
+}
+
+std::vector<std::string> RegKey::subkeyNames() const
+{
+    std::vector<std::string> names;
+    const auto tree = loadHive(m_root);
+    if (const RegNode* node = findKey(*tree, m_parts))
+        for (const RegNode& child : node->children)
+            names.push_back(child.name);
+    return names;
+}
+
+std::vector<std::string> RegKey::valueNames() const
+{
+    std::vector<std::string> names;
+    const auto tree = loadHive(m_root);
+    if (const RegNode* node = findKey(*tree, m_parts))
+        for (const RegValue& value : node->values)
+            names.push_back(value.name);
+    return names;
+}
+
+} // namespace kq
