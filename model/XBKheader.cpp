@@ -145,19 +145,29 @@ void XBKheader::write(std::span<std::uint8_t> out) const
     RecordView w(out.first(std::min(out.size(), Size)));
     w.u8(Size - 1); // the whole header must fit before anything is written
     std::copy(m_image.begin(), m_image.end(), out.begin());
+    // A string that still reads as it was read keeps its bytes, even a
+    // length byte past its field.
+    const ConstRecordView image(m_image);
+    auto setString = [&](size_t off, size_t n, const std::string& value) {
+        if (image.shortString(off, n) != value)
+            w.setShortString(off, n, value);
+    };
     std::copy(magic.begin(), magic.end(), out.begin() + OffMagic);
-    w.setShortString(OffTitle, NameLength, title);
+    setString(OffTitle, NameLength, title);
     // The free text ends with a 0 where there is room for one.
     const size_t infoLength = std::min(furtherInfo.size(), FurtherInfoSize);
-    std::copy_n(furtherInfo.begin(), infoLength, out.begin() + OffFurtherInfo);
-    if (infoLength < FurtherInfoSize)
-        out[OffFurtherInfo + infoLength] = 0;
+    const auto oldInfo = std::span(m_image).subspan(OffFurtherInfo, FurtherInfoSize);
+    if (std::string(oldInfo.begin(), std::find(oldInfo.begin(), oldInfo.end(), std::uint8_t(0))) != furtherInfo) {
+        std::copy_n(furtherInfo.begin(), infoLength, out.begin() + OffFurtherInfo);
+        if (infoLength < FurtherInfoSize)
+            out[OffFurtherInfo + infoLength] = 0;
+    }
     w.setI32(OffReadingOrder, readingOrderRef);
-    w.setShortString(OffExpPrefix, PrefixLength, ExpPrefix);
-    w.setShortString(OffEditLock, PrefixLength, editLock);
-    w.setShortString(OffCompany, NameLength, company);
-    w.setShortString(OffRights, NameLength, rights);
-    w.setShortString(OffAuthors, NameLength, authors);
+    setString(OffExpPrefix, PrefixLength, ExpPrefix);
+    setString(OffEditLock, PrefixLength, editLock);
+    setString(OffCompany, NameLength, company);
+    setString(OffRights, NameLength, rights);
+    setString(OffAuthors, NameLength, authors);
     w.setU8(OffHighestKind, highestKind);
     w.setI16(OffVersion, version);
     w.setU8(OffReadOnly, readOnly);
@@ -170,8 +180,8 @@ void XBKheader::write(std::span<std::uint8_t> out) const
     w.setU8(OffButtons + 3, hideCoverButton);
     w.setU8(OffButtons + 4, reserved1640);
     w.setU8(OffButtons + 5, hideAllButtons);
-    w.setShortString(OffFirstFont, FontNameLength, firstFontName);
-    w.setShortString(OffSecondFont, FontNameLength, secondFontName);
+    setString(OffFirstFont, FontNameLength, firstFontName);
+    setString(OffSecondFont, FontNameLength, secondFontName);
     w.setI16(OffPixelsPerInch, pixelsPerInch);
     w.setI32(OffHeaderPage, defaultHeaderPage);
     w.setI32(OffFooterPage, defaultFooterPage);
