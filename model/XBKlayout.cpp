@@ -143,4 +143,13 @@ XBKlayoutResult ReadXBKlayout(std::span<const std::uint8_t> file, XBKlayoutRules
         rules);
 }
 
+XBKlayoutResult ReadXBKfile(const ReadOnlyFile& file)
+{
+    XBKlayoutResult result = ReadXBKlayout(
+        file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.readAt(offset, out); });
+    if (result.ok() && result.layout.header.version == 1)
+        ConvertVersion1Header(result.layout.header, file.path().string());
+    return result;
+}
+
 } // namespace kq

@@ -5,6 +5,7 @@
 // of driving reads or allocations.
 
 #include "model/XBKheader.h"
+#include "platform/ReadOnlyFile.h"
 
 #include <cstdint>
 #include <functional>
@@ -87,5 +88,10 @@ struct XBKlayoutRules {
 // file and allocates nothing in proportion to what the file claims.
 XBKlayoutResult ReadXBKlayout(std::uint64_t fileSize, const XBKreadAt& read, XBKlayoutRules rules = {});
 XBKlayoutResult ReadXBKlayout(std::span<const std::uint8_t> file, XBKlayoutRules rules = {});
+
+// The loader's header step on an open document file: the layout by the
+// loader's rules, with a version-1 header brought up to date (its export
+// prefix made from the file's name).
+XBKlayoutResult ReadXBKfile(const ReadOnlyFile& file);
 
 } // namespace kq

@@ -1,6 +1,9 @@
 #include "model/XBKlayout.h"
 
 #include "platform/RecordView.h"
+#include "tests/support/TempConfig.h"
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,27 @@ TEST(XBKlayout, AFailingReadIsReported)
     const auto file = makeFile(saved());
     const auto res = ReadXBKlayout(file.size(), [](std::uint64_t, std::span<std::uint8_t>) { return false; });
     EXPECT_EQ(res.status, XBKlayoutStatus::ReadFailed);
+}
+
+TEST(XBKlayout, LoaderStepOnAFileConvertsVersion1Headers)
+{
+    test::TempFolder tmp;
+    FileSpec spec = saved();
+    spec.version = 1;
+    spec.highestKind = 13;
+    auto bytes = makeFile(spec);
+    XBKheader h = XBKheader::read(bytes);
+    h.authors = "chi";
+    h.linkColour = 5;
+    h.write(bytes);
+    const auto path = tmp.path() / "Manuale Vecchio.XBK";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const XBKlayoutResult res = ReadXBKfile(ReadOnlyFile(path));
+    ASSERT_TRUE(res.ok());
+    EXPECT_EQ(res.layout.header.ExpPrefix, "manuale_");
+    EXPECT_EQ(res.layout.header.authors, "");
+    EXPECT_EQ(res.layout.header.linkColour, 0xFF0000);
+    EXPECT_EQ(res.layout.rows.size(), 14u);
 }
 
 } // namespace
