@@ -107,7 +107,7 @@ TEST_F(SafeFileWriterTest, EveryInjectedFailureLeavesTargetAndBackupAsTheyWere)
         bool keepBackup;
     };
     const Case cases[] = {
-        {"create", {.failCreate = true}, false},
+        {"create (a folder that refuses new files)", {.failCreate = true}, false},
         {"first write", {.failWrite = 1}, false},
         {"third write", {.failWrite = 3}, true},
         {"read while copying", {.failRead = 2}, true},
