@@ -15,7 +15,7 @@ namespace {
 
 // A file with the given rows; each row gets count records of its size laid
 // out one kind after the other, then a few content bytes.
-struct FileSpec {
+struct FileShape {
     int highestKind = 25;
     std::int16_t version = 2;
     std::array<std::uint8_t, 4> magic{'O', 'Z', 'N', 'O'};
@@ -23,32 +23,32 @@ struct FileSpec {
     size_t contentBytes = 10;
 };
 
-std::vector<std::uint8_t> makeFile(const FileSpec& spec)
+std::vector<std::uint8_t> makeFile(const FileShape& shape)
 {
     XBKheader h = NewDocumentHeader();
-    h.magic = spec.magic;
-    h.highestKind = std::uint8_t(spec.highestKind);
-    h.version = spec.version;
-    std::vector<std::uint8_t> file(1978 + 12 * size_t(spec.highestKind + 1) + 4);
+    h.magic = shape.magic;
+    h.highestKind = std::uint8_t(shape.highestKind);
+    h.version = shape.version;
+    std::vector<std::uint8_t> file(1978 + 12 * size_t(shape.highestKind + 1) + 4);
     h.write(file);
     RecordView w(file);
     std::int32_t r = 0;
-    for (int k = 0; k <= spec.highestKind; ++k) {
-        XBKkindRow row = size_t(k) < spec.rows.size() ? spec.rows[size_t(k)] : XBKkindRow{r, 93, 0};
+    for (int k = 0; k <= shape.highestKind; ++k) {
+        XBKkindRow row = size_t(k) < shape.rows.size() ? shape.rows[size_t(k)] : XBKkindRow{r, 93, 0};
         w.setI32(1978 + 12 * size_t(k), row.offset);
         w.setI32(1978 + 12 * size_t(k) + 4, row.recordSize);
         w.setI32(1978 + 12 * size_t(k) + 8, row.count);
         if (row.count > 0 && row.recordSize > 0)
             r = std::max<std::int32_t>(r, row.offset + row.count * row.recordSize);
     }
-    w.setI32(1978 + 12 * size_t(spec.highestKind + 1), r);
-    file.resize(file.size() + size_t(r) + spec.contentBytes, 0xEE);
+    w.setI32(1978 + 12 * size_t(shape.highestKind + 1), r);
+    file.resize(file.size() + size_t(r) + shape.contentBytes, 0xEE);
     return file;
 }
 
-FileSpec saved()
+FileShape saved()
 {
-    FileSpec s;
+    FileShape s;
     s.rows = {{0, 250, 3}, {750, 133, 2}, {1016, 93, 0}, {1016, 93, 4}};
     return s;
 }
@@ -72,21 +72,21 @@ TEST(XBKlayout, AcceptedVariants)
 {
     struct Case {
         const char* name;
-        std::function<void(FileSpec&)> change;
+        std::function<void(FileShape&)> change;
     } cases[] = {
-        {"lower-case magic", [](FileSpec& s) { s.magic = {'o', 'z', 'n', 'o'}; }},
-        {"version 0", [](FileSpec& s) { s.version = 0; }},
-        {"negative version", [](FileSpec& s) { s.version = -4; }},
-        {"version 1 with 13 kinds", [](FileSpec& s) { s.version = 1; s.highestKind = 13; }},
-        {"H = 26", [](FileSpec& s) { s.highestKind = 26; }},
-        {"records bigger than the buffer", [](FileSpec& s) { s.rows = {{0, 1000, 2}}; }},
-        {"empty rows with odd offsets", [](FileSpec& s) { s.rows = {{-5, -1, 0}, {999999, 0, 0}}; }},
-        {"no content", [](FileSpec& s) { s.contentBytes = 0; }},
+        {"lower-case magic", [](FileShape& s) { s.magic = {'o', 'z', 'n', 'o'}; }},
+        {"version 0", [](FileShape& s) { s.version = 0; }},
+        {"negative version", [](FileShape& s) { s.version = -4; }},
+        {"version 1 with 13 kinds", [](FileShape& s) { s.version = 1; s.highestKind = 13; }},
+        {"H = 26", [](FileShape& s) { s.highestKind = 26; }},
+        {"records bigger than the buffer", [](FileShape& s) { s.rows = {{0, 1000, 2}}; }},
+        {"empty rows with odd offsets", [](FileShape& s) { s.rows = {{-5, -1, 0}, {999999, 0, 0}}; }},
+        {"no content", [](FileShape& s) { s.contentBytes = 0; }},
     };
     for (const Case& c : cases) {
-        FileSpec spec = saved();
-        c.change(spec);
-        EXPECT_TRUE(ReadXBKlayout(makeFile(spec)).ok()) << c.name;
+        FileShape shape = saved();
+        c.change(shape);
+        EXPECT_TRUE(ReadXBKlayout(makeFile(shape)).ok()) << c.name;
     }
 }
 
@@ -156,15 +156,15 @@ TEST(XBKlayout, MessagesAndBoxKinds)
 
 TEST(XBKlayout, OtherDocumentRulesSkipMagicAndObsoleteTest)
 {
-    FileSpec spec = saved();
-    spec.magic = {'J', 'U', 'N', 'K'};
-    spec.version = 1;
-    spec.highestKind = 5;
-    const auto file = makeFile(spec);
+    FileShape shape = saved();
+    shape.magic = {'J', 'U', 'N', 'K'};
+    shape.version = 1;
+    shape.highestKind = 5;
+    const auto file = makeFile(shape);
     EXPECT_EQ(ReadXBKlayout(file).status, XBKlayoutStatus::UnknownFormat);
     EXPECT_TRUE(ReadXBKlayout(file, {.checkMagic = false, .refuseObsolete = false}).ok());
-    spec.version = 3;
-    EXPECT_EQ(ReadXBKlayout(makeFile(spec), {.checkMagic = false, .refuseObsolete = false}).status,
+    shape.version = 3;
+    EXPECT_EQ(ReadXBKlayout(makeFile(shape), {.checkMagic = false, .refuseObsolete = false}).status,
               XBKlayoutStatus::TooNew);
 }
 
@@ -201,10 +201,10 @@ TEST(XBKlayout, AFailingReadIsReported)
 TEST(XBKlayout, LoaderStepOnAFileConvertsVersion1Headers)
 {
     test::TempFolder tmp;
-    FileSpec spec = saved();
-    spec.version = 1;
-    spec.highestKind = 13;
-    auto bytes = makeFile(spec);
+    FileShape shape = saved();
+    shape.version = 1;
+    shape.highestKind = 13;
+    auto bytes = makeFile(shape);
     XBKheader h = XBKheader::read(bytes);
     h.authors = "chi";
     h.linkColour = 5;
