@@ -165,11 +165,9 @@ public:
     // "." when the document is not locked against editing; else the stored
     // verifier (empty for a version-1 document).
     std::string GetEditPassword() const;
-    // Decides whether what the user typed opens the edit lock: the checker
-    // gets the stored verifier and the typed text. Always true when the
-    // document is not locked; false without a checker.
-    using EditLockChecker = std::function<bool(std::string_view stored, std::string_view typed)>;
-    bool CheckEditPassword(std::string_view typed, const EditLockChecker& check) const;
+    // Whether what the user typed opens the edit lock (CheckEditLock against
+    // the stored field); always true when the document is not locked.
+    bool CheckEditPassword(std::string_view typed) const;
 
     // --- options the writer sets
     bool CopyPictureNames() const { return m_copyPictureNames; }

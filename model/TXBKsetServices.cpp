@@ -3,6 +3,7 @@
 
 #include "model/TXBKset.h"
 
+#include "model/EditLock.h"
 #include "model/PageStyleReplace.h"
 #include "model/uMsgDirBoxes.h"
 
@@ -75,11 +76,11 @@ std::string TXBKset::GetEditPassword() const
     return h.shortString(kEditLockAt, kEditLockMax);
 }
 
-bool TXBKset::CheckEditPassword(std::string_view typed, const EditLockChecker& check) const
+bool TXBKset::CheckEditPassword(std::string_view typed) const
 {
     if (Header().u8(kReadOnlyAt) == 0)
         return true;
-    return check && check(GetEditPassword(), typed);
+    return CheckEditLock(GetEditPassword(), typed);
 }
 
 // --- styles

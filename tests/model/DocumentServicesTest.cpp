@@ -3,6 +3,7 @@
 
 #include "ModelTestSupport.h"
 
+#include "model/EditLock.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/PageStyleReplace.h"
 
@@ -287,26 +288,27 @@ TEST(EditLock, WhatTheDialogGets)
     }
 }
 
-TEST(EditLock, TheCheckerDecides)
+TEST(EditLock, TypedTextIsCheckedAgainstTheStoredField)
 {
     TXBKset set;
     set.Header().setI16(1621, 2);
-    set.Header().setShortString(1363, 16, "verificatore");
-    std::string seenStored, seenTyped;
-    auto check = [&](std::string_view stored, std::string_view typed) {
-        seenStored = stored;
-        seenTyped = typed;
-        return typed == "giusta";
-    };
-    EXPECT_TRUE(set.CheckEditPassword("qualsiasi", check));  // not locked
-    EXPECT_TRUE(seenStored.empty());
+    set.Header().setShortString(1363, 16, MakeEditLockVerifier("giusta"));
+    EXPECT_TRUE(set.CheckEditPassword("qualsiasi"));  // not locked
 
     set.Header().setU8(1623, 1);
-    EXPECT_FALSE(set.CheckEditPassword("sbagliata", check));
-    EXPECT_EQ(seenStored, "verificatore");
-    EXPECT_EQ(seenTyped, "sbagliata");
-    EXPECT_TRUE(set.CheckEditPassword("giusta", check));
-    EXPECT_FALSE(set.CheckEditPassword("giusta", nullptr));
+    EXPECT_FALSE(set.CheckEditPassword("sbagliata"));
+    EXPECT_FALSE(set.CheckEditPassword(""));
+    EXPECT_TRUE(set.CheckEditPassword("giusta"));
+
+    // A field written before verifiers holds the lock itself.
+    set.Header().setShortString(1363, 16, "vecchia");
+    EXPECT_TRUE(set.CheckEditPassword("vecchia"));
+    EXPECT_FALSE(set.CheckEditPassword("VECCHIA"));
+
+    // A locked version-1 document has no lock text: only an empty answer opens it.
+    set.Header().setI16(1621, 1);
+    EXPECT_FALSE(set.CheckEditPassword("vecchia"));
+    EXPECT_TRUE(set.CheckEditPassword(""));
 }
 
 // --- clearing and events
