@@ -143,8 +143,11 @@ std::unique_ptr<TXBKoggetto> TXBKset::ReleaseSlot(int kind, std::int32_t index)
     if (std::size_t(index) >= list.size())
         return nullptr;
     std::unique_ptr<TXBKoggetto> object = std::move(list[std::size_t(index)]);
-    if (object)
+    if (object) {
         object->m_registered = false;
+        // Out of the document, out of its cache: the caller may free it.
+        m_pictureCache.Remove(object.get());
+    }
     return object;
 }
 

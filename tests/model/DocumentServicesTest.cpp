@@ -442,6 +442,12 @@ TEST_F(ImageCache, UncacheClearAndReplacedObjects)
     set.RegisterObject(immagine, 1, std::move(replacement));
     EXPECT_EQ(set.ImageCache().Size(), 1u);
 
+    // So does one that leaves its slot.
+    set.CachePicture(*objects[0], std::make_shared<TXBKpicture>());
+    auto released = objects[0]->SetType(immagineNew);
+    ASSERT_NE(released, nullptr);
+    EXPECT_EQ(set.ImageCache().Size(), 1u);
+
     set.ClearImageCache();
     EXPECT_EQ(set.ImageCache().Size(), 0u);
 }
