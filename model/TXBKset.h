@@ -153,7 +153,7 @@ public:
     // content names. result is the prototype of this document.
     int ImportCustomObject(const TXBKoggetto& prototype, TXBKoggetto*& result, bool force);
     // Pages using style a use style b, and a is freed. Returns the number of
-    // live pages rewritten; 0 and nothing done for a bad or free style.
+    // live pages gone through; 0 and nothing done for a bad or free style.
     std::int32_t MergeStyle(std::int32_t a, std::int32_t b);
 
     // --- order and property objects, made on first use
@@ -198,7 +198,6 @@ private:
     int m_maxCacheImg = kDefaultMaxCacheImg;
     PictureCache m_pictureCache;
     // ===== end of document services
-
 
 private:
     std::array<std::uint8_t, kHeaderSize> m_header{};
