@@ -287,3 +287,22 @@ TEST_F(MarkupRead, MeasuringHelpers)
     EXPECT_EQ(c.LeftIndent(), 3);
     EXPECT_EQ(c.RightIndent(), 3);
 }
+
+TEST(MeasureChar, PairRuleThroughTextWidthAlone)
+{
+    // A measurer that only measures whole texts: "AV" is kerned by 3.
+    struct Kerned : TextMeasurer {
+        void SetFont(const TMyFont&) override {}
+        TextMetrics GetMetrics() override { return {20, 15}; }
+        std::int32_t TextWidth(std::string_view t) override
+        {
+            return std::int32_t(t.size()) * 10 - (t == "AV" ? 3 : 0);
+        }
+    } canvas;
+    PairMemory memory;
+    EXPECT_EQ(TXBKparag::MeasureChar(canvas, 'A', memory), 10);
+    EXPECT_EQ(memory.previous, 'A');
+    EXPECT_EQ(TXBKparag::MeasureChar(canvas, 'V', memory), 7);
+    memory.Clear();
+    EXPECT_EQ(TXBKparag::MeasureChar(canvas, 'V', memory), 10);
+}
