@@ -55,6 +55,7 @@ private:
 
     void metrics(const TMyFont& font);
     void addChar(unsigned char c);
+    void addRun(size_t from, size_t to);
     void addObject(EmbeddedObject* object);
     void runTag(size_t& pos);
     void linkTag(size_t& pos);
@@ -71,6 +72,7 @@ private:
     TextMetrics m_metrics;
     PairMemory m_memory;
     std::int32_t m_link = -1;
+    std::int32_t m_count = 0; // characters on the first line
 };
 
 size_t Reader::terminator(size_t from) const
@@ -195,10 +197,38 @@ void Reader::addChar(unsigned char c)
     rec.ascent = m_metrics.ascent;
     rec.width = w;
     m_para.text += char(c);
-    TXBKcharRecord next;
-    next.link = m_link;
-    m_para.records.push_back(next);
-    ++m_para.lines.front().count;
+    m_para.records.push_back({0, 0, 0, -1, -1, m_link});
+    ++m_count;
+}
+
+// The bytes from..to-1 hold no tag, entity or NUL: the bulk of every page,
+// taken in one go.
+void Reader::addRun(size_t from, size_t to)
+{
+    std::vector<TXBKcharRecord>& records = m_para.records;
+    const size_t n = to - from;
+    if (records.capacity() < records.size() + n)
+        records.reserve(std::max(records.size() + n, 2 * records.capacity()));
+    size_t last = records.size() - 1;
+    records.resize(records.size() + n, TXBKcharRecord {0, 0, 0, -1, -1, m_link});
+    std::string& text = m_para.text;
+    const size_t textStart = text.size();
+    text.resize(textStart + n);
+    char* out = text.data() + textStart;
+    for (size_t i = from; i < to; ++i) {
+        const unsigned char c = (unsigned char)m_data[i];
+        if (c < 0x20)
+            continue;
+        TXBKcharRecord& rec = records[last++];
+        rec.width = TXBKparag::MeasureChar(m_canvas, c, m_memory);
+        rec.height = m_metrics.height;
+        rec.ascent = m_metrics.ascent;
+        *out++ = char(c);
+    }
+    const size_t added = size_t(out - (text.data() + textStart));
+    text.resize(textStart + added);
+    records.resize(last + 1);
+    m_count += std::int32_t(added);
 }
 
 void Reader::addObject(EmbeddedObject* object)
@@ -220,7 +250,7 @@ void Reader::addObject(EmbeddedObject* object)
     TXBKcharRecord next;
     next.link = m_link;
     m_para.records.push_back(next);
-    ++m_para.lines.front().count;
+    ++m_count;
     m_memory.Clear();
 }
 
@@ -457,10 +487,14 @@ bool Reader::Read()
                 ++pos;
             addChar((unsigned char)decoded);
         } else {
-            addChar(c);
-            ++pos;
+            size_t end = pos + 1;
+            while (end < m_data.size() && m_data[end] != '<' && m_data[end] != '&' && m_data[end] != '\0')
+                ++end;
+            addRun(pos, end);
+            pos = end;
         }
     }
+    p.lines.front().count += m_count;
 
     if (p.text.empty()) {
         m_current = st.FontDelta().Font();

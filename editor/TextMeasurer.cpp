@@ -17,6 +17,7 @@ std::int32_t TextMeasurer::CharAdvance(int prev, unsigned char c)
 void FixedWidthMeasurer::SetFont(const TMyFont& font)
 {
     m_font = font;
+    m_each = m_charWidth + (font.style.contains(FontStyle::Bold) ? 1 : 0);
     ++m_fontChanges;
 }
 
@@ -43,7 +44,7 @@ std::int32_t FixedWidthMeasurer::TextWidth(std::string_view text)
 
 std::int32_t FixedWidthMeasurer::CharAdvance(int prev, unsigned char c)
 {
-    std::int32_t w = m_charWidth + (m_font.style.contains(FontStyle::Bold) ? 1 : 0);
+    std::int32_t w = m_each;
     if (prev >= 0 && !m_pairs.empty()) {
         auto it = m_pairs.find({(unsigned char)prev, c});
         if (it != m_pairs.end())

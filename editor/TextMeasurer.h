@@ -50,6 +50,7 @@ public:
 
 private:
     std::int32_t m_charWidth;
+    std::int32_t m_each = m_charWidth;
     TMyFont m_font;
     int m_fontChanges = 0;
     std::map<std::pair<unsigned char, unsigned char>, std::int32_t> m_pairs;
