@@ -2,6 +2,7 @@
 // and status bar show.
 
 #include "model/TXBKoggetto.h"
+#include "model/u3UtilsConst.h"
 
 #include "model/HtmlEntities.h"
 #include "model/TXBKset.h"
@@ -44,25 +45,6 @@ bool startsWith(std::string_view text, std::string_view prefix)
 {
     return text.substr(0, prefix.size()) == prefix;
 }
-
-const char* const kPlaceholders[] = {
-    "Riferimento a immagine:",
-    "Riferimento a pagina o link:",
-    "Qui verr\xE0 riportato tutto il testo della pagina:",
-    "Riferimento a oggetto fondamentale:",
-    "Qui verr\xE0 riportata la dimensione X",
-    "Qui verr\xE0 riportata la dimensione Y",
-};
-
-const char* const kTargetModes[] = {
-    "rimpiazza la cornice corrente con",
-    "rimpiazza la cornice \"",
-    "crea in finestra separata",
-    "crea nuovo browser",
-    "crea in popup",
-    "salta al",
-    " ",
-};
 
 } // namespace
 
@@ -155,13 +137,13 @@ std::string TXBKoggetto::ShortObjectName() const
     case 22:
     case 23:
     case 24: {
-        std::string text = kPlaceholders[state - 21];
+        std::string text(PlaceholderTexts[state - 21]);
         if (const TXBKoggetto* target = ResolveFromHere(value))
             text += " " + target->GetName();
         return text;
     }
     case 25:
-    case 26: return kPlaceholders[state - 21];
+    case 26: return std::string(PlaceholderTexts[state - 21]);
     case 27:
     case 28:
         if (HasMainContent())
@@ -253,7 +235,7 @@ std::string TXBKoggetto::SpecialLinkHint() const
             text += "Qui si salta all'interno della pagina corrente, all'ancora: ";
         } else {
             text += "Qui si ";
-            text += mode < 6 ? kTargetModes[mode] : "";
+            text += mode < 6 ? LinkActionTexts[mode] : "";
             if (mode == 1)
                 text += link.WindowName() + "\" con";
             else if (mode >= 2 && mode <= 4)
@@ -312,7 +294,7 @@ std::string TXBKoggetto::ShortObjectHint() const
     case 24:
     case 25:
     case 26: {
-        std::string text = kPlaceholders[state - 21];
+        std::string text(PlaceholderTexts[state - 21]);
         const TXBKset* wrapper = m_set ? m_set->WrapperSet() : nullptr;
         if (state <= 24 && m_view && wrapper)
             if (const TXBKoggetto* target = wrapper->ObjectByRef(value))

@@ -1,18 +1,16 @@
 #include "model/u3UtilsColors.h"
 
+#include "platform/Hex.h"
+
+#include <algorithm>
+
 namespace kq {
 
 namespace {
 
 unsigned hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return unsigned(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return unsigned(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return unsigned(c - 'A' + 10);
-    return 0;
+    return unsigned(std::max(hexDigitValue(c), 0));
 }
 
 // Six digits RRGGBB at the start of digits (the caller checked the length).

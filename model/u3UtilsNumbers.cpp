@@ -1,5 +1,9 @@
 #include "model/u3UtilsNumbers.h"
 
+#include "platform/Hex.h"
+
+#include <algorithm>
+
 #include <charconv>
 
 namespace kq {
@@ -15,18 +19,12 @@ bool atEnd(std::string_view buf, size_t i)
 
 bool isHexDigit(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return hexDigitValue(c) >= 0;
 }
 
 unsigned hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return unsigned(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return unsigned(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return unsigned(c - 'A' + 10);
-    return 0;
+    return unsigned(std::max(hexDigitValue(c), 0));
 }
 
 // True when the n characters from pos all lie before the terminator.

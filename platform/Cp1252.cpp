@@ -1,5 +1,7 @@
 #include "platform/Cp1252.h"
 
+#include "platform/Utf8.h"
+
 #include <array>
 
 namespace kq {
@@ -42,57 +44,10 @@ constexpr std::array<char16_t, 256> kToUnicode = {
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
 };
 
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 char toByteOrQuestion(char32_t cp)
 {
     int b = unicodeToCp1252(cp);
     return b < 0 ? '?' : char(b);
-}
-
-// Decodes one UTF-8 sequence at text[i]; advances i. Returns U+FFFD for
-// anything malformed (overlong, surrogate, truncated, out of range).
-char32_t nextUtf8(std::string_view text, size_t& i)
-{
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    if (lead < 0x80)
-        return lead;
-    int extra;
-    char32_t cp;
-    char32_t min;
-    if ((lead & 0xE0) == 0xC0) { extra = 1; cp = lead & 0x1F; min = 0x80; }
-    else if ((lead & 0xF0) == 0xE0) { extra = 2; cp = lead & 0x0F; min = 0x800; }
-    else if ((lead & 0xF8) == 0xF0) { extra = 3; cp = lead & 0x07; min = 0x10000; }
-    else return 0xFFFD;
-    for (int k = 0; k < extra; ++k) {
-        if (i >= text.size())
-            return 0xFFFD;
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xC0) != 0x80)
-            return 0xFFFD;
-        cp = (cp << 6) | (c & 0x3F);
-        ++i;
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0xFFFD;
-    return cp;
 }
 
 } // namespace
@@ -134,8 +89,13 @@ std::string utf8ToCp1252(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();)
-        out += toByteOrQuestion(nextUtf8(utf8, i));
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        const size_t len = decodeUtf8(utf8, i, cp);
+        // A malformed sequence is one unknown character; resync on the next byte.
+        out += len ? toByteOrQuestion(cp) : '?';
+        i += len ? len : 1;
+    }
     return out;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/RegistryHive.h"
 
+#include "platform/Hex.h"
+#include "platform/Utf8.h"
+
 #include "platform/CaseFold.h"
 #include "platform/Cp1252.h"
 
@@ -12,56 +15,6 @@ namespace {
 
 constexpr std::string_view kHeader = "KQREG 1";
 constexpr std::string_view kEnd = "END";
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
-// Decodes one UTF-8 sequence at i; returns its length, or 0 when malformed.
-std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp)
-{
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t len = 0;
-    char32_t min = 0;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size())
-        return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return len;
-}
 
 template <typename T>
 auto lowerBound(std::vector<T>& items, const std::string& key)
@@ -97,17 +50,6 @@ void appendEscaped(std::string& out, std::string_view text)
     }
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 [[noreturn]] void fail(std::size_t lineNo, const std::string& what)
 {
     throw HiveFormatError("riga " + std::to_string(lineNo) + ": " + what);
@@ -122,8 +64,8 @@ std::string unescape(std::string_view text, std::size_t lineNo)
         if (c == '%') {
             if (text.size() - i < 3)
                 fail(lineNo, "sequenza % incompleta");
-            const int hi = hexDigit(text[i + 1]);
-            const int lo = hexDigit(text[i + 2]);
+            const int hi = hexDigitValue(text[i + 1]);
+            const int lo = hexDigitValue(text[i + 2]);
             if (hi < 0 || lo < 0)
                 fail(lineNo, "sequenza % non valida");
             out += char(hi * 16 + lo);

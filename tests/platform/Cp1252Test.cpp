@@ -40,8 +40,8 @@ TEST(Cp1252, UnmappableAndMalformedBecomeQuestionMarks)
         {"\xE4\xB8\xAD", "?"},             // CJK: outside the code page
         {"a\xF0\x9F\x98\x80" "b", "a?b"},  // emoji: one character, one '?'
         {"\xC3", "?"},                     // truncated sequence
-        {"\xC0\xAF", "?"},                 // overlong '/'
-        {"\xED\xA0\x80", "?"},             // encoded surrogate
+        {"\xC0\xAF", "??"},                // overlong "/": each byte is invalid
+        {"\xED\xA0\x80", "???"},           // encoded surrogate
         {"\xFF", "?"},
         {"x\x80y", "x?y"},                 // stray continuation byte
     };

@@ -1,0 +1,190 @@
+#include "platform/SafeFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace kq {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void put(const fs::path& p, const std::string& text)
+{
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class SafeFileWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("kq-safewriter-" + std::to_string(::getpid()) + "-"
+                                           + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        target = dir / "book.xbk";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Only the target (and a backup where one is expected) may be left.
+    size_t filesInFolder() const
+    {
+        return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+
+    fs::path dir;
+    fs::path target;
+};
+
+TEST_F(SafeFileWriterTest, ReplacesTargetAndKeepsBackupOnRequest)
+{
+    put(target, "old content");
+    ::chmod(target.c_str(), 0640);
+    {
+        SafeFileWriter w(target, {.keepBackup = true});
+        EXPECT_EQ(w.tempPath().parent_path(), dir);
+        w.write(std::string_view("new "));
+        w.write(std::string_view("content"));
+        EXPECT_EQ(w.size(), 11u);
+        EXPECT_EQ(slurp(target), "old content"); // untouched until commit
+        w.commit();
+    }
+    EXPECT_EQ(slurp(target), "new content");
+    EXPECT_EQ(slurp(dir / "book.bak"), "old content");
+    EXPECT_EQ(filesInFolder(), 2u);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(SafeFileWriterTest, CreatesNewTargetAndMissingFolder)
+{
+    const fs::path deep = dir / "a" / "b" / "new.xbk";
+    SafeFileWriter w(deep);
+    w.write(std::string_view("x"));
+    w.commit();
+    EXPECT_EQ(slurp(deep), "x");
+}
+
+TEST_F(SafeFileWriterTest, BackupOfABakTargetNeverDeletesTheTarget)
+{
+    const fs::path bakTarget = dir / "notes.bak";
+    put(bakTarget, "old");
+    SafeFileWriter w(bakTarget, {.keepBackup = true});
+    w.write(std::string_view("new"));
+    w.commit();
+    EXPECT_EQ(slurp(bakTarget), "new");
+}
+
+TEST_F(SafeFileWriterTest, DroppedWriterLeavesNothing)
+{
+    put(target, "old");
+    {
+        SafeFileWriter w(target);
+        w.write(std::string_view("partial"));
+    }
+    EXPECT_EQ(slurp(target), "old");
+    EXPECT_EQ(filesInFolder(), 1u);
+}
+
+TEST_F(SafeFileWriterTest, EveryInjectedFailureLeavesTargetAndBackupAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        SafeFileFaults faults;
+        bool keepBackup;
+    };
+    const Case cases[] = {
+        {"create (a folder that refuses new files)", {.failCreate = true}, false},
+        {"first write", {.failWrite = 1}, false},
+        {"third write", {.failWrite = 3}, true},
+        {"read while copying", {.failRead = 2}, true},
+        {"sync", {.failSync = true}, false},
+        {"backup rename", {.failBackup = true}, true},
+        {"rename", {.failRename = true}, false},
+        {"rename after backup", {.failRename = true}, true},
+    };
+    // A source bigger than one copy piece, so the second read is reached.
+    const std::string source(200 * 1024, 's');
+    put(dir / "source.bin", source);
+    const std::string original("original bytes\0with a zero", 26);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(target, original);
+        put(dir / "book.bak", "previous backup");
+        SafeFileFaultInjection inject(c.faults);
+        EXPECT_THROW(
+            {
+                SafeFileWriter w(target, {.keepBackup = c.keepBackup});
+                w.write(std::string_view("header"));
+                w.write(std::string_view("more"));
+                ReadOnlyFile in(dir / "source.bin");
+                w.copyFrom(in, 0, in.size());
+                w.write(std::string_view("tail"));
+                w.commit();
+            },
+            FileError);
+        EXPECT_EQ(slurp(target), original);
+        EXPECT_EQ(slurp(dir / "book.bak"), "previous backup");
+        EXPECT_EQ(filesInFolder(), 3u); // target, backup, source: no temporary left
+    }
+}
+
+TEST_F(SafeFileWriterTest, CopyFromStreamsARangeAndRefusesAShortSource)
+{
+    put(dir / "source.bin", "0123456789");
+    ReadOnlyFile in(dir / "source.bin");
+    {
+        SafeFileWriter w(target);
+        w.copyFrom(in, 3, 4);
+        w.commit();
+    }
+    EXPECT_EQ(slurp(target), "3456");
+    SafeFileWriter w(target);
+    EXPECT_THROW(w.copyFrom(in, 8, 5), FileError);
+    EXPECT_EQ(slurp(target), "3456");
+}
+
+TEST_F(SafeFileWriterTest, ReadOnlyFileOpensRegularFilesOnly)
+{
+    put(target, "abc");
+    ReadOnlyFile f;
+    EXPECT_TRUE(f.open(target));
+    EXPECT_EQ(f.size(), 3u);
+    std::uint8_t buf[2];
+    EXPECT_TRUE(f.readAt(1, buf));
+    EXPECT_EQ(buf[0], 'b');
+    EXPECT_FALSE(f.readAt(2, buf)); // one byte short
+    EXPECT_FALSE(f.open(dir));
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(f.open(fifo)); // and does not block
+    EXPECT_FALSE(f.open(dir / "missing"));
+    EXPECT_THROW(ReadOnlyFile(dir / "missing"), FileError);
+}
+
+TEST_F(SafeFileWriterTest, SameFileFollowsIdentityNotSpelling)
+{
+    put(target, "x");
+    fs::create_symlink(target, dir / "link.xbk");
+    EXPECT_TRUE(sameFile(target, dir / "link.xbk"));
+    EXPECT_TRUE(sameFile(target, dir / "." / "book.xbk"));
+    put(dir / "BOOK.xbk", "x");
+    EXPECT_FALSE(sameFile(target, dir / "BOOK.xbk"));
+    EXPECT_FALSE(sameFile(target, dir / "missing"));
+}
+
+} // namespace
+} // namespace kq
