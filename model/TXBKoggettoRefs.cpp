@@ -13,6 +13,8 @@
 #include "model/u3propLoader.h"
 #include "model/uMsgDirBoxes.h"
 
+#include "platform/Hex.h"
+
 #include <algorithm>
 #include <charconv>
 #include <unordered_set>
@@ -51,7 +53,7 @@ struct MarkupRef {
     std::int32_t ref;
 };
 
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isHex(char c) { return hexDigitValue(c) >= 0; }
 
 // Tags of the markup up to its closing 0 byte; a tag that is not "<$",
 // 8 hexadecimal digits and ">" is no reference.
