@@ -139,8 +139,10 @@ std::size_t referenceTableEnd(const std::vector<std::uint8_t>& content)
 {
     if (content.empty())
         return 0;
-    const std::span<const std::uint8_t> definitions = TOzPropLoader::definitionsOf(content);
-    return std::size_t(definitions.data() - content.data());
+    if (content.size() < 4)
+        throw PropListStreamError("reference table cut short");
+    (void)TOzPropLoader::definitionsOf(content);  // checks L against the content
+    return 4 + std::size_t(ConstRecordView(std::span<const std::uint8_t>(content)).i32(0));
 }
 
 std::int32_t i32At(const std::vector<std::uint8_t>& bytes, std::size_t at)

@@ -279,7 +279,10 @@ TEST_F(Document, DropInOtherKinds)
     proto.resize(6);  // the table claims more than there is
     prototype->SetMainContent(proto);
     prototype->DropReferencesTo(MakeRef(genLink, 1));
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Error in custom comp."}));
+    proto.resize(2);  // too short for the table's length
+    prototype->SetMainContent(proto);
+    prototype->DropReferencesTo(MakeRef(genLink, 1));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Error in custom comp.", "Error in custom comp."}));
     EXPECT_EQ(prototype->ReadMainContent(), proto);
 }
 

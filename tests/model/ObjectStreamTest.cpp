@@ -90,7 +90,8 @@ TEST_F(ObjectStream, StreamsFollowEachOther)
 // into keeps what it had.
 TEST_F(ObjectStream, TruncatedStreamsAreRefused)
 {
-    const std::vector<std::uint8_t> full = saved(*picture);
+    picture->SetAuxContent({0, 0, 0, 0, 'a', '=', '1'});
+    const std::vector<std::uint8_t> full = saved(*picture);  // every part present
     TXBKoggetto target(&set);
     (void)target.SetType(keyword);
     target.Clear();
