@@ -216,17 +216,26 @@ void Reader::addRun(size_t from, size_t to)
     text.resize(textStart + n);
     char* out = text.data() + textStart;
     for (size_t i = from; i < to; ++i) {
-        const unsigned char c = (unsigned char)m_data[i];
-        if (c < 0x20)
-            continue;
-        TXBKcharRecord& rec = records[last++];
-        rec.width = TXBKparag::MeasureChar(m_canvas, c, m_memory);
-        rec.height = m_metrics.height;
-        rec.ascent = m_metrics.ascent;
-        *out++ = char(c);
+        if ((unsigned char)m_data[i] >= 0x20)
+            *out++ = m_data[i];
     }
     const size_t added = size_t(out - (text.data() + textStart));
     text.resize(textStart + added);
+
+    // Measured in pairs, a piece at a time.
+    const std::string_view chars(text.data() + textStart, added);
+    std::int32_t widths[256];
+    for (size_t k = 0; k < added; k += std::size(widths)) {
+        const std::string_view piece = chars.substr(k, std::size(widths));
+        m_canvas.CharAdvances(m_memory.previous, piece, widths);
+        m_memory.previous = (unsigned char)piece.back();
+        for (size_t j = 0; j < piece.size(); ++j) {
+            TXBKcharRecord& rec = records[last++];
+            rec.width = widths[j];
+            rec.height = m_metrics.height;
+            rec.ascent = m_metrics.ascent;
+        }
+    }
     records.resize(last + 1);
     m_count += std::int32_t(added);
 }

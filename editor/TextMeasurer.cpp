@@ -14,6 +14,14 @@ std::int32_t TextMeasurer::CharAdvance(int prev, unsigned char c)
     return TextWidth(std::string_view(pair, 2)) - TextWidth(std::string_view(pair, 1));
 }
 
+void TextMeasurer::CharAdvances(int prev, std::string_view chars, std::int32_t* widths)
+{
+    for (char c : chars) {
+        *widths++ = CharAdvance(prev, (unsigned char)c);
+        prev = (unsigned char)c;
+    }
+}
+
 void FixedWidthMeasurer::SetFont(const TMyFont& font)
 {
     m_font = font;
@@ -51,6 +59,15 @@ std::int32_t FixedWidthMeasurer::CharAdvance(int prev, unsigned char c)
             w += it->second;
     }
     return w;
+}
+
+void FixedWidthMeasurer::CharAdvances(int prev, std::string_view chars, std::int32_t* widths)
+{
+    if (!m_pairs.empty()) {
+        TextMeasurer::CharAdvances(prev, chars, widths);
+        return;
+    }
+    std::fill_n(widths, chars.size(), m_each);
 }
 
 void FixedWidthMeasurer::SetPairAdjust(char first, char second, std::int32_t delta)

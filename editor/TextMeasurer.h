@@ -29,6 +29,9 @@ public:
     // width of prev; with prev < 0 the width of c alone. Measurers with
     // caches answer it faster than through TextWidth.
     virtual std::int32_t CharAdvance(int prev, unsigned char c);
+    // CharAdvance of every character of chars after its predecessor, the
+    // first after prev, into widths[0 .. chars.size()).
+    virtual void CharAdvances(int prev, std::string_view chars, std::int32_t* widths);
 };
 
 // Every character is `charWidth` pixels wide, plus one pixel when bold;
@@ -43,6 +46,7 @@ public:
     TextMetrics GetMetrics() override;
     std::int32_t TextWidth(std::string_view text) override;
     std::int32_t CharAdvance(int prev, unsigned char c) override;
+    void CharAdvances(int prev, std::string_view chars, std::int32_t* widths) override;
 
     void SetPairAdjust(char first, char second, std::int32_t delta);
     const TMyFont& Font() const { return m_font; }

@@ -82,6 +82,14 @@ std::int32_t QtTextMeasurer::CharAdvance(int prev, unsigned char c)
     return it->second;
 }
 
+void QtTextMeasurer::CharAdvances(int prev, std::string_view chars, std::int32_t* widths)
+{
+    for (char c : chars) {
+        *widths++ = QtTextMeasurer::CharAdvance(prev, (unsigned char)c);
+        prev = (unsigned char)c;
+    }
+}
+
 const QFont& QtTextMeasurer::CurrentFont() const
 {
     return m_current->font;

@@ -25,6 +25,7 @@ public:
     TextMetrics GetMetrics() override;
     std::int32_t TextWidth(std::string_view text) override;
     std::int32_t CharAdvance(int prev, unsigned char c) override;
+    void CharAdvances(int prev, std::string_view chars, std::int32_t* widths) override;
 
     const QFont& CurrentFont() const;
 
