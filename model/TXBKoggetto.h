@@ -22,6 +22,7 @@
 namespace kq {
 
 class TXBKset;
+class TXBKtesto;
 
 // What the hint of a link to another document shows: the document's file
 // name without folder and the page (its title, or its number).
@@ -190,6 +191,29 @@ public:
     // A page's local objects, addressed by 0x6F references (not owned here).
     std::vector<TXBKoggetto*>& PageLocalObjects() { return m_localObjects; }
     const std::vector<TXBKoggetto*>& PageLocalObjects() const { return m_localObjects; }
+
+    // --- page markup (TXBKtesto*.cpp, PageUpgrade.cpp)
+    // Every page has markup; other subsystems ask before reading it.
+    bool HasPageMarkup() const { return m_kind == testoHtml; }
+    // The working copy of this page that the frame set shows or prints; see
+    // TXBKtestoInstance.cpp. mainInstance is the instance whose local list
+    // takes the links (nullptr: the new instance itself).
+    std::unique_ptr<TXBKtesto> CreatePageInstance(bool headerOrFooter, std::uint8_t passThrough,
+                                                  TXBKtesto* mainInstance, void* ownerTag);
+    // A page still titled "Senza titolo..." takes the start of its text.
+    void AutoTitle();
+    // Version-1 markup becomes current markup (text version 2).
+    void UpgradeText();
+    // Which word matched the query (a1 and a2) or (b1 and b2); flags 2:
+    // case-sensitive.
+    std::string FindText(std::string_view a1, std::string_view a2, std::string_view b1, std::string_view b2,
+                         int flags);
+    // A special link of state 6: the live page of that import name, else itself.
+    TXBKoggetto* ResolveAutoImport();
+    // Points the automatic imports of this page's markup at their pages.
+    void ResolvePageAutoImports();
+    // The name of the file the page was imported from (aux content).
+    virtual std::string GetImportName() const;
 
     // Program-wide number of the next "Senza titolo" page title.
     static void ResetUntitledCounter(int value = 0);

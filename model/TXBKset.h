@@ -78,6 +78,8 @@ public:
     // Pairs of references of a loaded version-1 file.
     void AddOldToNew(std::int32_t oldRef, std::int32_t newRef);
     void ClearOldToNew();
+    // The new reference of a version-1 one, kNoRef when there is none.
+    std::int32_t OldToNew(std::int32_t oldRef) const;
     // Visits every live (not free) object of a kind in index order.
     void ForEachLive(int kind, const std::function<void(TXBKoggetto&)>& visit) const;
 
@@ -92,6 +94,11 @@ public:
     TXBKoggetto* FindEqualObject(const TXBKoggetto& object) const;
     TXBKoggetto* FindEqualStyle(const TXBKoggetto& style) const;
     TXBKoggetto* FindNamesake(const TXBKoggetto& object) const;
+    // The live page imported from that file (names compared without
+    // regard to case), nullptr when none.
+    TXBKoggetto* FindPageByImportName(std::string_view name) const;
+    // Every live page's automatic imports point at their pages.
+    void ResolveAutoImports();
     // A stored file name no packed file or picture of the document uses.
     std::string UniqueObjectFileName(std::string_view name) const;
     // Random source of UniqueObjectFileName (tests make it predictable).
