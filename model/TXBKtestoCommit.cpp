@@ -30,7 +30,7 @@ constexpr char kRedundant = 3;
 class PageCommitter {
 public:
     PageCommitter(TXBKtesto& page, TXBKset& set, PageViews& views, QObject* box)
-        : m_page(page), m_set(set), m_views(views), m_box(box)
+        : m_page(page), m_set(set), m_views(views), m_box(box), m_local(page.PageLocalObjects())
     {
     }
 
@@ -166,8 +166,12 @@ private:
 
     TXBKoggetto* resolve(std::int32_t value) const
     {
-        if (IsPageLocalRef(value))
-            return m_page.ResolveRef(value);
+        // Local objects leave the list as they are committed; the fields
+        // of others still name them by their old place.
+        if (IsPageLocalRef(value)) {
+            const std::size_t index = std::size_t(RefIndex(value));
+            return index < m_local.size() ? m_local[index] : nullptr;
+        }
         if (IsInlineRef(value))
             return nullptr;
         return m_set.ObjectByRef(value);
@@ -177,6 +181,7 @@ private:
     TXBKset& m_set;
     PageViews& m_views;
     QObject* m_box;
+    const std::vector<TXBKoggetto*> m_local;
     std::unordered_map<const TXBKoggetto*, std::int32_t> m_committed;
     // Copies replaced by an equal link: kept until the end so that no
     // address in m_committed is reused.
