@@ -101,7 +101,8 @@ std::string MatchQuery(std::string_view text, std::string a1, std::string a2, st
         a2 = std::move(b2);
         b1.clear();
         b2.clear();
-    } else if (a1.empty()) {
+    }
+    if (a1.empty()) {
         a1 = std::move(a2);
         a2.clear();
     }
