@@ -52,7 +52,13 @@ std::string TXBKoggetto::FindText(std::string_view a1, std::string_view a2, std:
 {
     if (a1.empty() && a2.empty() && b1.empty() && b2.empty())
         return {};
-    const auto content = readContent(*this);
+    // Memory content is read in place; only content in the file is copied.
+    std::optional<std::vector<std::uint8_t>> copy;
+    const std::vector<std::uint8_t>* content = MainMemory();
+    if (!content) {
+        copy = readContent(*this);
+        content = copy ? &*copy : nullptr;
+    }
     if (!content || content->empty())
         return {};
     const bool version1 = m_kind == testoHtml && m_record.Page().TextVersion() < 2;
