@@ -23,10 +23,11 @@ bool contentStaysInFile(std::uint8_t kind)
     return kind == zipLink || kind == genLink || kind == immagine || kind == mappaClic;
 }
 
-bool insideFile(const ContentReader& file, ContentBlob blob)
+// Inside the content area: from base to the end of the file.
+bool insideFile(const ContentReader& file, ContentBlob blob, std::int64_t base)
 {
     const std::uint64_t size = file.Size();
-    return blob.position >= 0 && blob.size >= 0 && std::uint64_t(blob.position) <= size
+    return blob.position >= base && base >= 0 && blob.size >= 0 && std::uint64_t(blob.position) <= size
            && std::uint64_t(blob.size) <= size - std::uint64_t(blob.position);
 }
 
@@ -141,9 +142,9 @@ void TXBKoggetto::LoadObjectBlobs()
     if (fields.mainOffset >= 0 && !IsFree()) {
         const ContentBlob blob = GetMainBlob();
         if (contentStaysInFile(m_kind)) {
-            if (insideFile(*file, blob))
+            if (insideFile(*file, blob, m_set->ContentBase()))
                 SetMainContentInFile();
-        } else if (blob.size > 0 && insideFile(*file, blob)) {
+        } else if (blob.size > 0 && insideFile(*file, blob, m_set->ContentBase())) {
             try {
                 SetMainContent(ReadBlob(*file, blob));
             } catch (const ContentReadError&) {
@@ -152,7 +153,7 @@ void TXBKoggetto::LoadObjectBlobs()
     }
     if (fields.auxOffset >= 0) {
         const ContentBlob blob = GetAuxBlob();
-        if (blob.size > 0 && insideFile(*file, blob)) {
+        if (blob.size > 0 && insideFile(*file, blob, m_set->ContentBase())) {
             try {
                 SetAuxContent(ReadBlob(*file, blob));
             } catch (const ContentReadError&) {
@@ -279,7 +280,7 @@ std::uint64_t addMainContent(const TXBKoggetto& object, XBKcontentStream& conten
     if (object.MainContentInFile()) {
         const ContentBlob blob = object.GetMainBlob();
         const ContentReader* file = context.documentFile;
-        if (!file || !insideFile(*file, blob)) {
+        if (!file || !insideFile(*file, blob, object.Set() ? object.Set()->ContentBase() : 0)) {
             addError(context, ContentReadError(file ? file->FileName() : std::string()).what());
             return 0;
         }
