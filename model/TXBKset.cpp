@@ -1,5 +1,7 @@
 #include "model/TXBKset.h"
 
+#include "model/uMsgDirFiles.h"
+
 #include <random>
 #include <stdexcept>
 
@@ -20,10 +22,21 @@ TXBKset::TXBKset()
     m_random = [engine] { return std::uint32_t((*engine)()); };
 }
 
-TXBKset::~TXBKset() = default;
+TXBKset::~TXBKset()
+{
+    try {
+        Clear();
+    } catch (...) {
+        // Going away regardless.
+    }
+    // The folder was made for this document alone.
+    if (!m_tempDir.empty())
+        DeleteDirTree(m_tempDir);
+}
 
 void TXBKset::Clear()
 {
+    (void)LeaveTmpFrameSet();
     m_modified = false;
     for (auto& list : m_lists) {
         // Objects may look at their document while they go.
@@ -35,6 +48,10 @@ void TXBKset::Clear()
     m_defaultStyle1 = nullptr;
     m_file.reset();
     m_contentBase = 0;
+    ClearImageCache();
+    // Copies of packed files and pictures; the folder itself stays.
+    if (!m_tempDir.empty())
+        DeleteDirFiles(m_tempDir);
 }
 
 void TXBKset::SetDocumentFile(std::shared_ptr<const ContentReader> file, std::int64_t contentBase)
@@ -96,8 +113,10 @@ std::int32_t TXBKset::RegisterObject(std::uint8_t kind, std::int32_t index, std:
         if (slot.get() != raw) {
             // The previous object is cleared while it still sits in its slot,
             // so it can release what belongs to it.
-            if (slot)
+            if (slot) {
                 slot->Clear();
+                m_pictureCache.Remove(slot.get());
+            }
             std::unique_ptr<TXBKoggetto> previous = std::move(slot);
             slot = std::move(object);
             if (previous)
@@ -124,8 +143,11 @@ std::unique_ptr<TXBKoggetto> TXBKset::ReleaseSlot(int kind, std::int32_t index)
     if (std::size_t(index) >= list.size())
         return nullptr;
     std::unique_ptr<TXBKoggetto> object = std::move(list[std::size_t(index)]);
-    if (object)
+    if (object) {
         object->m_registered = false;
+        // Out of the document, out of its cache: the caller may free it.
+        m_pictureCache.Remove(object.get());
+    }
     return object;
 }
 

@@ -3,6 +3,7 @@
 // per kind. Plain C++; the windows that show it hold it by pointer.
 
 #include "model/ContentReader.h"
+#include "model/PictureCache.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
 #include "model/XBKlayout.h"
@@ -14,11 +15,19 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kq {
+
+// The temporary folder or one of its files cannot be made, or a name is not
+// fit to be a file name there. what() is the message for the user.
+class TempFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TXBKset {
 public:
@@ -166,6 +175,103 @@ public:
     void CreateDefaultStyles();
     TXBKoggetto* DefaultStyle(int which) const { return which == 0 ? m_defaultStyle0 : which == 1 ? m_defaultStyle1 : nullptr; }
 
+    // ===== Document services: events, temporary folder, adding content,
+    // order and property objects, edit lock, picture cache.
+
+    // --- events (the document never calls a window: whoever shows it listens)
+    using NotifyEvent = std::function<void(TXBKset&)>;
+    // Raised before the document is emptied for a new or loaded document.
+    void SetOnBeforeNew(NotifyEvent handler) { m_onBeforeNew = std::move(handler); }
+    // Raised when a new or loaded document is ready.
+    void SetOnAfterNew(NotifyEvent handler) { m_onAfterNew = std::move(handler); }
+    void RaiseBeforeNew();
+    void RaiseAfterNew();
+    // Hooks for a frame set that enters or leaves its temporary view.
+    bool EnterTmpFrameSet() { return true; }
+    bool LeaveTmpFrameSet() { return true; }
+
+    // --- temporary folder
+    // The document's own folder (UTF-8, no trailing '/'): made on first use
+    // with a fresh name only this user can enter, deleted with the document.
+    std::string GetTempDir();
+    // A new empty file in the temporary folder named after the file part of a
+    // stored (Windows-1252) name, or "re" + 6 hex digits + its extension when
+    // that name is taken. Throws TempFileError for "", "." and "..".
+    std::string TempFileName(std::string_view name);
+    // Whether a path lies inside the temporary folder (made or not yet).
+    bool IsInTempDir(const std::string& path) const;
+
+    // --- adding content
+    // Makes a packed file of a copy of the file (a UTF-8 path): a new one,
+    // registered at the first free slot, or the given registered packed file
+    // of this document, whose previous copy is deleted.
+    TXBKoggetto* AddFileObject(const std::string& file, TXBKoggetto* registered = nullptr);
+    // The same for an object not registered yet, which the document takes.
+    TXBKoggetto* AddFileObject(const std::string& file, std::unique_ptr<TXBKoggetto> object);
+    // A link object for the address, not registered.
+    std::unique_ptr<TXBKoggetto> NewInternetLink(std::string_view address);
+    // A placed picture showing a registered picture of this document (or
+    // none, nullptr), not registered. A picture of another document gives
+    // the error box and nullptr.
+    std::unique_ptr<TXBKoggetto> AddImmagineNew(TXBKoggetto* picture);
+    // The same for a picture not registered yet: it is registered first and
+    // taken from the caller (left there when refused).
+    std::unique_ptr<TXBKoggetto> AddImmagineNew(std::unique_ptr<TXBKoggetto>&& picture);
+
+    // Answers of ImportCustomObject.
+    static constexpr int kImportEmpty = 0;     // the prototype has no content
+    static constexpr int kImportFound = 1;     // a prototype of that name is here already
+    static constexpr int kImportCopied = 2;    // its files were copied in
+    static constexpr int kImportReused = 3;    // at least one file here was reused
+    // Brings a prototype of another document in, with the packed files its
+    // content names. result is the prototype of this document.
+    int ImportCustomObject(const TXBKoggetto& prototype, TXBKoggetto*& result, bool force);
+    // Pages using style a use style b, and a is freed. Returns the number of
+    // live pages gone through; 0 and nothing done for a bad or free style.
+    std::int32_t MergeStyle(std::int32_t a, std::int32_t b);
+
+    // --- order and property objects, made on first use
+    TXBKoggetto* GetPageOrderObject();
+    TXBKoggetto* GetCustomOrderObject();
+    TXBKoggetto* GetPropsObject();
+
+    // --- edit lock
+    // "." when the document is not locked against editing; else the stored
+    // verifier (empty for a version-1 document).
+    std::string GetEditPassword() const;
+    // Whether what the user typed opens the edit lock (CheckEditLock against
+    // the stored field); always true when the document is not locked.
+    bool CheckEditPassword(std::string_view typed) const;
+
+    // --- options the writer sets
+    bool CopyPictureNames() const { return m_copyPictureNames; }
+    void SetCopyPictureNames(bool copy) { m_copyPictureNames = copy; }
+
+    // --- picture cache (a FIFO of at most MaxCacheImg entries)
+    static constexpr int kDefaultMaxCacheImg = 20;
+    int MaxCacheImg() const { return m_maxCacheImg; }
+    void SetMaxCacheImg(int count) { m_maxCacheImg = count; }
+    // The cached picture of a picture or placed picture, nullptr when none.
+    std::shared_ptr<const TXBKpicture> CachedPicture(const TXBKoggetto& object) const;
+    // Only pictures (kind 5) are cached; others give the error box.
+    void CachePicture(const TXBKoggetto& object, std::shared_ptr<const TXBKpicture> picture);
+    void UncachePicture(const TXBKoggetto& object);
+    void ClearImageCache();
+    const PictureCache& ImageCache() const { return m_pictureCache; }
+
+private:
+    TXBKoggetto* HeaderObject(std::size_t refAt, std::uint8_t kind, std::uint8_t state);
+    void FillPackedFile(const std::string& file, TXBKoggetto& object);
+    std::int32_t CopyPackedFileIn(const TXBKoggetto& source);
+    std::unique_ptr<TXBKoggetto> MakePlacedPicture(const TXBKoggetto* picture, bool copyZones);
+
+    NotifyEvent m_onBeforeNew;
+    NotifyEvent m_onAfterNew;
+    std::string m_tempDir;
+    bool m_copyPictureNames = true;
+    int m_maxCacheImg = kDefaultMaxCacheImg;
+    PictureCache m_pictureCache;
+    // ===== end of document services
 
 private:
     std::array<std::uint8_t, kHeaderSize> m_header{};

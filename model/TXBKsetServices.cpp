@@ -1,0 +1,132 @@
+// The document's events, its order and property objects, the edit lock,
+// style merging and the picture cache.
+
+#include "model/TXBKset.h"
+
+#include "model/EditLock.h"
+#include "model/PageStyleReplace.h"
+#include "model/uMsgDirBoxes.h"
+
+namespace kq {
+
+namespace {
+
+// Header fields read and written here.
+constexpr std::size_t kPageOrderRefAt = 1342;
+constexpr std::size_t kEditLockAt = 1363;
+constexpr std::size_t kEditLockMax = 16;
+constexpr std::size_t kVersionAt = 1621;
+constexpr std::size_t kReadOnlyAt = 1623;
+constexpr std::size_t kCustomOrderRefAt = 1732;
+constexpr std::size_t kPropsRefAt = 1758;
+
+} // namespace
+
+// --- events
+
+void TXBKset::RaiseBeforeNew()
+{
+    if (m_onBeforeNew)
+        m_onBeforeNew(*this);
+}
+
+void TXBKset::RaiseAfterNew()
+{
+    if (m_onAfterNew)
+        m_onAfterNew(*this);
+}
+
+// --- order and property objects
+
+TXBKoggetto* TXBKset::HeaderObject(std::size_t refAt, std::uint8_t kind, std::uint8_t state)
+{
+    const std::int32_t ref = Header().i32(refAt);
+    if (ref > 0)
+        // A reference to an object of another kind is a damaged header: it
+        // counts as none rather than being used as the wrong object.
+        if (TXBKoggetto* object = ObjectByRef(ref); object && object->Kind() == kind)
+            return object;
+    auto made = std::make_unique<TXBKoggetto>(this);
+    (void)made->SetType(kind);
+    made->Clear();
+    made->SetInUse();
+    made->SetState(state);
+    if (kind == dbloc)
+        made->Record().DataObject().SetSubType(1);
+    TXBKoggetto* object = TXBKoggetto::Register(std::move(made));
+    Header().setI32(refAt, object->GetRef());
+    return object;
+}
+
+TXBKoggetto* TXBKset::GetPageOrderObject() { return HeaderObject(kPageOrderRefAt, shortObj, 1); }
+
+TXBKoggetto* TXBKset::GetCustomOrderObject() { return HeaderObject(kCustomOrderRefAt, shortObj, 1); }
+
+TXBKoggetto* TXBKset::GetPropsObject() { return HeaderObject(kPropsRefAt, dbloc, 7); }
+
+// --- edit lock
+
+std::string TXBKset::GetEditPassword() const
+{
+    const ConstRecordView h = Header();
+    if (h.u8(kReadOnlyAt) == 0)
+        return ".";
+    if (h.i16(kVersionAt) == 1)
+        return {};
+    return h.shortString(kEditLockAt, kEditLockMax);
+}
+
+bool TXBKset::CheckEditPassword(std::string_view typed) const
+{
+    if (Header().u8(kReadOnlyAt) == 0)
+        return true;
+    return CheckEditLock(GetEditPassword(), typed);
+}
+
+// --- styles
+
+std::int32_t TXBKset::MergeStyle(std::int32_t a, std::int32_t b)
+{
+    const std::int32_t count = ObjectCount(stileParagrafo);
+    if (a == b || a < 0 || b < 0 || a >= count || b >= count)
+        return 0;
+    TXBKoggetto* from = GetObject(stileParagrafo, a);
+    TXBKoggetto* into = GetObject(stileParagrafo, b);
+    if (!from || !into || from->IsFree() || into->IsFree())
+        return 0;
+    std::int32_t pages = 0;
+    ForEachLive(testoHtml, [&](TXBKoggetto& page) {
+        ReplaceStyleInPage(page, a, b);
+        ++pages;
+    });
+    from->Clear();
+    return pages;
+}
+
+// --- picture cache
+
+std::shared_ptr<const TXBKpicture> TXBKset::CachedPicture(const TXBKoggetto& object) const
+{
+    if (object.Kind() != immagine && object.Kind() != immagineNew)
+        return nullptr;
+    return m_pictureCache.Find(&object);
+}
+
+void TXBKset::CachePicture(const TXBKoggetto& object, std::shared_ptr<const TXBKpicture> picture)
+{
+    if (object.Kind() != immagine) {
+        ShowError("What happens? Image cache bug?");
+        return;
+    }
+    m_pictureCache.Add(&object, std::move(picture), m_maxCacheImg);
+}
+
+void TXBKset::UncachePicture(const TXBKoggetto& object)
+{
+    if (object.Kind() == immagine || object.Kind() == immagineNew)
+        m_pictureCache.Remove(&object);
+}
+
+void TXBKset::ClearImageCache() { m_pictureCache.Clear(); }
+
+} // namespace kq
