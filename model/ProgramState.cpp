@@ -44,6 +44,8 @@ DocumentOptions ReadDocumentOptions(const std::function<std::string(std::string_
 void ApplyDocumentOptions(TXBKset& set, const DocumentOptions& options)
 {
     set.SetKeepBackup(options.keepBackup);
+    set.SetCopyPictureNames(options.copyPictureNames);
+    set.SetMaxCacheImg(options.maxCacheImg);
     set.SetDebugDb(options.debug, options.debugMap);
     set.SetUndoDeep(options.undoDeep);
 }

@@ -69,7 +69,7 @@ public:
     // why, with a new document in its place.
     bool LoadFromFile(const std::filesystem::path& fileName);
     // The same as a property: what opening a document does.
-    void SetXBKFileName(const std::filesystem::path& fileName) { (void)LoadFromFile(fileName); }
+    void SetXBKFileName(const std::filesystem::path& fileName);
     const std::filesystem::path& XBKFileName() const { return m_fileName; }
     // The header step of loading the open file: reads and checks the
     // header and kind table into layout, showing the box of a refusal.

@@ -7,9 +7,9 @@
 
 namespace kq {
 
-void RaiseBeforeNewSeam(TXBKset&) {}
-void RaiseAfterNewSeam(TXBKset&) {}
-void MakeIndexPropertySeam(TXBKset&) {}
+void RaiseBeforeNewSeam(TXBKset& set) { set.RaiseBeforeNew(); }
+void RaiseAfterNewSeam(TXBKset& set) { set.RaiseAfterNew(); }
+void MakeIndexPropertySeam(TXBKset& set) { (void)set.GetPropsObject(); }
 
 void TXBKset::New()
 {

@@ -237,6 +237,12 @@ void TXBKset::SetDefaultStylesFromFile()
     m_defaultStyle1 = GetObject(stileParagrafo, 1);
 }
 
+void TXBKset::SetXBKFileName(const std::filesystem::path& fileName)
+{
+    RaiseBeforeNew();
+    (void)LoadFromFile(fileName);
+}
+
 bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
 {
     std::error_code ec;

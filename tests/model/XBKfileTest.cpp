@@ -5,6 +5,7 @@
 #include "model/XBKdocumentFile.h"
 #include "platform/RecordView.h"
 #include "platform/SafeFileWriter.h"
+#include "platform/SystemInfo.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/TempConfig.h"
 
@@ -149,7 +150,7 @@ TEST_F(XBKfileTest, SavingUpdatesTheHeader)
     const ConstRecordView v(bytes);
     EXPECT_EQ(v.i32(1632), 4);                         // 2 + two saves
     EXPECT_EQ(v.u8(1620), 25);                         // H
-    EXPECT_EQ(v.i32(1978 + 26 * 12), 2 * 103);         // R: the two default styles
+    EXPECT_EQ(v.i32(1978 + 26 * 12), 2 * 103 + 67);    // R: the two default styles, the property object
     EXPECT_EQ(v.shortString(4, 79), "Il libro.");      // untitled: named after the file
     EXPECT_EQ(v.shortString(1346, 16), "il_libro");    // export prefix
     EXPECT_EQ(set.SaveCounter(), 4);
@@ -472,6 +473,215 @@ TEST_F(XBKfileTest, ObjectFactoryMakesTheLoadedObjects)
     TXBKset::SetObjectFactory({});
     EXPECT_EQ(made[testoHtml], 4);
     EXPECT_EQ(made[keyword], 1);
+}
+
+} // namespace
+} // namespace kq
+
+namespace kq {
+namespace {
+
+TEST(XBKnew, NewDocument)
+{
+    SystemInfo info;
+    info.userName = "autrice";
+    SystemInfoOverride pin(info);
+    TXBKset set;
+    int before = 0, after = 0;
+    set.SetOnBeforeNew([&](TXBKset&) { ++before; });
+    set.SetOnAfterNew([&](TXBKset& s) {
+        ++after;
+        EXPECT_EQ(s.ObjectCount(stileParagrafo), 2); // styles are there already
+    });
+    test::addObject(set, testoHtml);
+    set.New();
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(set.ObjectCount(testoHtml), 0);
+    EXPECT_EQ(set.ObjectCount(stileParagrafo), 2);
+    EXPECT_FALSE(set.Modified());
+    const XBKheader h = XBKheader::read(std::as_const(set).Header().bytes());
+    EXPECT_EQ(h.title, "Senza titolo");
+    EXPECT_EQ(h.authors, "autrice");
+    EXPECT_EQ(h.highestKind, 26);
+    EXPECT_EQ(h.saveCounter, 2);
+    // The property object, named by the header.
+    ASSERT_EQ(set.ObjectCount(dbloc), 1);
+    EXPECT_EQ(h.propertyObjectRef, MakeRef(dbloc, 0));
+    EXPECT_EQ(set.GetPropsObject(), set.GetObject(dbloc, 0));
+}
+
+TEST(XBKoptions, ReadAndApplied)
+{
+    struct Case {
+        std::map<std::string, std::string> values;
+        DocumentOptions expected;
+    };
+    const Case cases[] = {
+        {{}, {true, false, false, false, 20, 20}},
+        {{{"Bak", "0"}, {"Alt", "1"}, {"DBdebug", "1"}, {"DBdebugMap", "1"}, {"maxCacheImg", "50"}, {"undoDeep", "7"}},
+         {false, true, true, true, 50, 7}},
+        {{{"Bak", "no"}, {"Alt", "yes"}, {"maxCacheImg", "molti"}, {"undoDeep", "5x"}}, {true, false, false, false, 20, 20}},
+        {{{"maxCacheImg", "0"}}, {true, false, false, false, 1, 20}},
+        {{{"maxCacheImg", "-3"}}, {true, false, false, false, 1, 20}},
+    };
+    for (const Case& c : cases) {
+        const DocumentOptions o = ReadDocumentOptions([&](std::string_view name) {
+            const auto it = c.values.find(std::string(name));
+            return it == c.values.end() ? std::string() : it->second;
+        });
+        EXPECT_EQ(o.keepBackup, c.expected.keepBackup);
+        EXPECT_EQ(o.copyPictureNames, c.expected.copyPictureNames);
+        EXPECT_EQ(o.debug, c.expected.debug);
+        EXPECT_EQ(o.debugMap, c.expected.debugMap);
+        EXPECT_EQ(o.maxCacheImg, c.expected.maxCacheImg);
+        EXPECT_EQ(o.undoDeep, c.expected.undoDeep);
+    }
+    TXBKset set;
+    ApplyDocumentOptions(set, {false, true, true, false, 33, 9});
+    EXPECT_FALSE(set.KeepBackup());
+    EXPECT_TRUE(set.CopyPictureNames());
+    EXPECT_TRUE(set.DebugDb());
+    EXPECT_FALSE(set.DebugDbMap());
+    EXPECT_EQ(set.MaxCacheImg(), 33);
+    EXPECT_EQ(set.UndoDeep(), 9);
+}
+
+// --- records of older versions
+
+struct UpgradeCase {
+    const char* name;
+    std::uint8_t kind;
+    std::int32_t storedSize;
+    std::function<void(ObjectRecord&)> prepare;
+    std::function<void(const ObjectRecord&)> check;
+};
+
+TEST(XBKrecords, OlderRecordsAreBroughtUpToDate)
+{
+    const UpgradeCase cases[] = {
+        {"page of 242 bytes", testoHtml, 242, [](ObjectRecord&) {},
+         [](const ObjectRecord& r) {
+             const auto p = r.Page();
+             EXPECT_EQ(p.Word191(), 1040);
+             EXPECT_EQ(p.TextVersion(), 1);
+             EXPECT_EQ(p.ChangeStamp(), 9);
+             EXPECT_EQ(p.Byte200(), 0);
+             EXPECT_EQ(p.SlideDelay(), 5);
+             EXPECT_EQ(p.NextSlide(), -1);
+             EXPECT_EQ(p.FooterPage(), -1);
+             EXPECT_EQ(p.Reserved194(), 0);
+         }},
+        {"current page untouched", testoHtml, 292, [](ObjectRecord& r) { r.Page().SetTextVersion(2); },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.Page().TextVersion(), 2); }},
+        {"link to a document", internetLink, 133,
+         [](ObjectRecord& r) {
+             r.SetState(4);
+             r.Link().SetAddress("quil:libro.xbk|3");
+         },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), 6); }},
+        {"web link", internetLink, 133,
+         [](ObjectRecord& r) {
+             r.SetState(4);
+             r.Link().SetAddress("http://x");
+         },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), 7); }},
+        {"mail link", internetLink, 133,
+         [](ObjectRecord& r) {
+             r.SetState(2);
+             r.Link().SetAddress("mailto:a@b");
+         },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), 8); }},
+        {"link with a current state", internetLink, 133,
+         [](ObjectRecord& r) {
+             r.SetState(5);
+             r.Link().SetAddress("http://x");
+         },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), 5); }},
+        {"old packed file", genLink, 89, [](ObjectRecord& r) { r.PackedFile().SetFileName("a.zip"); },
+         [](const ObjectRecord& r) {
+             EXPECT_EQ(r.PackedFile().ChangeStamp(), 9);
+             EXPECT_EQ(r.PackedFile().FileName(), "a.zip");
+         }},
+        {"old picture", immagine, 666, [](ObjectRecord& r) { r.Picture().SetFileName("b.gif"); },
+         [](const ObjectRecord& r) {
+             EXPECT_EQ(r.Picture().OldMapIndex(), -1);
+             EXPECT_EQ(r.Picture().ZonesFlag(), 0);
+             EXPECT_EQ(r.Picture().ChangeStamp(), 9);
+         }},
+        {"old table", tabellaHtml, 219,
+         [](ObjectRecord& r) {
+             for (std::size_t i = 0; i < 50; ++i)
+                 r.bytes()[97 + i] = std::uint8_t(i + 1);
+         },
+         [](const ObjectRecord& r) {
+             const auto t = r.Table();
+             EXPECT_EQ(t.BackgroundFormat(), 1);
+             EXPECT_EQ(t.FixedWidth(), 300);
+             for (std::size_t i = 0; i < 50; ++i) {
+                 EXPECT_EQ(t.ColumnKind(i), 0);
+                 EXPECT_EQ(t.ColumnWidth(i), std::int16_t(i + 1));
+             }
+         }},
+        {"old button", bottoneCGI, 194, [](ObjectRecord&) {},
+         [](const ObjectRecord& r) { EXPECT_EQ(r.Button().NaturalWidth(), -1); }},
+        {"old multimedia", multiMedia, 46,
+         [](ObjectRecord& r) {
+             r.SetState(1);
+             r.Multimedia().SetMedia(4);
+         },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.Multimedia().Media(), MakeRef(genLink, 4)); }},
+        {"component instance keeps its reference", multiMedia, 46,
+         [](ObjectRecord& r) {
+             r.SetState(6);
+             r.Multimedia().SetMedia(MakeRef(custom, 2));
+         },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.Multimedia().Media(), MakeRef(custom, 2)); }},
+    };
+    for (const UpgradeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TXBKset set;
+        set.SetSaveCounter(10);
+        ObjectRecord stored;
+        stored.Fill(0);
+        c.prepare(stored);
+        TXBKoggetto object(&set);
+        (void)object.SetType(c.kind);
+        object.ReadRecord(std::span<const std::uint8_t>(stored.bytes()).first(std::size_t(c.storedSize)),
+                          c.storedSize);
+        c.check(object.Record());
+        // What the stored size did not cover reads as 0xFF.
+        if (c.storedSize < 292 && c.kind == testoHtml) {
+            EXPECT_EQ(object.Record().bytes()[300], 0xFF);
+        }
+    }
+}
+
+TEST(XBKrecords, OldFileNamesAreMadeUnique)
+{
+    TXBKset set;
+    std::uint32_t next = 0xabc;
+    set.SetRandomSource([&] { return next++; });
+    TXBKoggetto* first = test::addObject(set, immagine);
+    first->Record().Picture().SetFileName("foto.gif");
+    ObjectRecord stored;
+    stored.Fill(0);
+    stored.SetState(0);
+    stored.Picture().SetFileName("foto.gif");
+    TXBKoggetto object(&set);
+    (void)object.SetType(immagine);
+    object.ReadRecord(std::span<const std::uint8_t>(stored.bytes()).first(600), 600);
+    EXPECT_EQ(object.Record().Picture().FileName(), "ed000abc.gif");
+}
+
+TEST(XBKrecords, LongerRecordsReadTheirFirstBytes)
+{
+    TXBKset set;
+    std::vector<std::uint8_t> stored(1000, 0x42);
+    TXBKoggetto object(&set);
+    (void)object.SetType(fontFace);
+    object.ReadRecord(stored, 1000);
+    EXPECT_EQ(object.Record().bytes()[667], 0x42);
 }
 
 } // namespace
