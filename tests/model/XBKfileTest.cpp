@@ -686,3 +686,136 @@ TEST(XBKrecords, LongerRecordsReadTheirFirstBytes)
 
 } // namespace
 } // namespace kq
+
+namespace kq {
+namespace {
+
+// A file laid out by hand: rows 0..H, records kind by kind, then contents.
+Bytes8 buildFile(XBKheader header, const std::map<int, std::vector<ObjectRecord>>& records, const Bytes8& contents)
+{
+    const int h = header.highestKind;
+    Bytes8 head(XBKheader::Size);
+    header.write(head);
+    Bytes8 area;
+    auto put = [](Bytes8& out, std::int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
+    };
+    for (int kind = 0; kind <= h; ++kind) {
+        const auto it = records.find(kind);
+        const std::int32_t size = RecordSizeOfKind(std::uint8_t(kind));
+        put(head, std::int32_t(area.size()));
+        put(head, size);
+        put(head, it == records.end() ? 0 : std::int32_t(it->second.size()));
+        if (it != records.end())
+            for (const ObjectRecord& r : it->second) {
+                const auto bytes = r.Persistent(std::uint8_t(kind));
+                area.insert(area.end(), bytes.begin(), bytes.end());
+            }
+    }
+    put(head, std::int32_t(area.size()));
+    head.insert(head.end(), area.begin(), area.end());
+    head.insert(head.end(), contents.begin(), contents.end());
+    return head;
+}
+
+ObjectRecord clearedRecord(std::uint8_t kind)
+{
+    TXBKoggetto o;
+    (void)o.SetType(kind);
+    o.Clear();
+    o.SetInUse();
+    return o.Record();
+}
+
+TEST_F(XBKfileTest, Version1DocumentsAreConvertedAndStayWholeAfterSaving)
+{
+    XBKheader header = NewDocumentHeader();
+    header.version = 1;
+    header.highestKind = 13;
+    header.authors = "qualcuno";
+
+    const Bytes8 contents = bytesOf("PICTUREMAPZIPDATA");
+    ObjectRecord picture = clearedRecord(immagine);
+    picture.SetMainOffset(0);
+    picture.Picture().SetMainSize(7);
+    picture.Picture().SetFileName("foto.gif");
+    ObjectRecord map = clearedRecord(immagine); // kind 6 shares the layout
+    map.SetMainOffset(7);
+    map.Picture().SetMainSize(3);
+    map.Picture().SetFileName("mappa.gif");
+    map.view().setI32(PictureLayout::ZonesAt, MakeRef(zipLink, 1)); // a zone leading to the second old file
+    ObjectRecord zip0 = clearedRecord(genLink);
+    zip0.SetMainOffset(10);
+    zip0.PackedFile().SetMainSize(3);
+    zip0.PackedFile().SetFileName("uno.zip");
+    ObjectRecord zip1 = zip0;
+    zip1.SetMainOffset(13);
+    zip1.PackedFile().SetMainSize(4);
+    zip1.PackedFile().SetFileName("due.zip");
+    ObjectRecord toMap = clearedRecord(speclink);
+    toMap.SpecialLink().SetTarget(MakeRef(mappaClic, 0));
+    ObjectRecord toZip = clearedRecord(speclink);
+    toZip.SpecialLink().SetTarget(MakeRef(zipLink, 1));
+    const std::map<int, std::vector<ObjectRecord>> records = {
+        {zipLink, {zip0, zip1}}, {immagine, {picture}}, {mappaClic, {map}}, {speclink, {toMap, toZip}}};
+    writeAll(file("vecchio.xbk"), buildFile(header, records, contents));
+
+    TXBKset set;
+    ASSERT_TRUE(set.LoadFromFile(file("vecchio.xbk")));
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(set.ObjectCount(mappaClic), 0);
+    EXPECT_EQ(set.ObjectCount(zipLink), 0);
+    ASSERT_EQ(set.ObjectCount(immagine), 2);
+    ASSERT_EQ(set.ObjectCount(genLink), 2);
+    TXBKoggetto* converted = set.GetObject(immagine, 1);
+    EXPECT_EQ(converted->Record().Picture().OldMapIndex(), 0);
+    EXPECT_EQ(converted->ReadMainContent(), bytesOf("MAP"));
+    EXPECT_EQ(set.GetObject(mappaClic, 0), converted); // old references still resolve
+    EXPECT_EQ(set.GetObject(speclink, 0)->Record().SpecialLink().Target(), MakeRef(immagine, 1));
+    EXPECT_EQ(set.GetObject(speclink, 1)->Record().SpecialLink().Target(), MakeRef(genLink, 1));
+    EXPECT_EQ(converted->Record().view().i32(PictureLayout::ZonesAt), MakeRef(genLink, 1));
+    EXPECT_EQ(set.Header().shortString(1540, 79), ""); // authors emptied
+    const auto table = set.OldToNewTable();
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0].oldRef, MakeRef(mappaClic, 0));
+    EXPECT_EQ(table[0].newRef, MakeRef(immagine, 1));
+
+    ASSERT_TRUE(set.SaveToFile(file("nuovo.xbk")));
+    EXPECT_TRUE(set.OldToNewTable().empty());
+    const TXBKoggetto* target = set.ObjectByRef(set.GetObject(speclink, 0)->Record().SpecialLink().Target());
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->ReadMainContent(), bytesOf("MAP"));
+    const TXBKoggetto* zip = set.ObjectByRef(set.GetObject(speclink, 1)->Record().SpecialLink().Target());
+    ASSERT_NE(zip, nullptr);
+    EXPECT_EQ(zip->ReadMainContent(), bytesOf("DATA"));
+    EXPECT_EQ(set.Header().i16(1621), 2);
+}
+
+TEST_F(XBKfileTest, ContentRewriterSeesEveryLiveObjectOfAConvertedFile)
+{
+    XBKheader header = NewDocumentHeader();
+    header.version = 1;
+    header.highestKind = 13;
+    ObjectRecord page = clearedRecord(testoHtml);
+    page.SetMainOffset(0);
+    page.Page().SetMainSize(0);
+    ObjectRecord map = clearedRecord(immagine);
+    map.SetMainOffset(0);
+    map.Picture().SetMainSize(0);
+    writeAll(file("v.xbk"), buildFile(header, {{testoHtml, {page}}, {mappaClic, {map}}}, {}));
+    int calls = 0;
+    TXBKset::SetOldRefRewriter([&](TXBKoggetto& object, const std::vector<TXBKset::OldToNewPair>& table) {
+        if (object.Kind() == testoHtml) {
+            ++calls;
+            EXPECT_EQ(table.size(), 1u);
+        }
+    });
+    TXBKset set;
+    EXPECT_TRUE(set.LoadFromFile(file("v.xbk")));
+    TXBKset::SetOldRefRewriter({});
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace
+} // namespace kq
