@@ -819,3 +819,32 @@ TEST_F(XBKfileTest, ContentRewriterSeesEveryLiveObjectOfAConvertedFile)
 
 } // namespace
 } // namespace kq
+
+namespace kq {
+namespace {
+
+TEST(XBKexample, TheExampleBookLoads)
+{
+    const fs::path example = fs::path(KQ_BIN_DIR).parent_path() / "data/es_xbk/esempio.xbk";
+    if (!fs::exists(example))
+        GTEST_SKIP() << "the example e-book is made with the whole build";
+    MessageBoxRecorder boxes;
+    TXBKset set;
+    ASSERT_TRUE(set.LoadFromFile(example));
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(set.Header().shortString(4, 79), "Esempio di ipertesto");
+    ASSERT_EQ(set.ObjectCount(testoHtml), 4);
+    EXPECT_EQ(set.GetObject(testoHtml, 0)->GetName(), "Copertina");
+    const TXBKoggetto* picture = set.GetObject(immagine, 0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->MainContentInFile());
+    const Bytes8 gif = picture->ReadMainContent();
+    ASSERT_GE(gif.size(), 6u);
+    EXPECT_EQ(std::string(gif.begin(), gif.begin() + 3), "GIF");
+    EXPECT_EQ(set.ObjectCount(immagineNew), 1);
+    EXPECT_EQ(set.ObjectByRef(set.GetObject(speclink, 0)->Record().SpecialLink().Target()),
+              set.GetObject(testoHtml, 2));
+}
+
+} // namespace
+} // namespace kq
