@@ -469,17 +469,19 @@ bool TXBKoggetto::SameAs(const TXBKoggetto& other) const
     case keyword:
         return other.m_kind == m_kind && GetName() == other.GetName();
     case immagine: {
-        if (other.m_kind != immagine || !other.m_mainInMemory)
+        if (other.m_kind != immagine || !other.HasMainContent())
             return false;
         if (m_record.Picture().MainSize() != other.m_record.Picture().MainSize())
             return false;
+        // Either content may still lie in the open file.
         std::vector<std::uint8_t> mine;
+        std::vector<std::uint8_t> theirs;
         try {
             mine = ReadMainContent();
+            theirs = other.ReadMainContent();
         } catch (const ContentReadError&) {
             return false;
         }
-        const auto& theirs = *other.m_mainInMemory;
         return mine.size() <= theirs.size() && std::equal(mine.begin(), mine.end(), theirs.begin());
     }
     case stileParagrafo: {
@@ -505,7 +507,7 @@ bool TXBKoggetto::SameStyle(const TXBKoggetto& other) const
 
 TXBKoggetto* TXBKoggetto::ResolveRef(std::int32_t ref) const
 {
-    return ResolvePageRef(m_set, {}, ref);
+    return ResolvePageRef(m_set, m_localObjects, ref);
 }
 
 TXBKoggetto* TXBKoggetto::ResolveFromHere(std::int32_t ref) const

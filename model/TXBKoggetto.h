@@ -99,8 +99,8 @@ public:
     // Resolves a reference met in this object's record: through its
     // container page when it has one, else through its document.
     TXBKoggetto* ResolveFromHere(std::int32_t ref) const;
-    // How a page resolves references; pages override it with their own
-    // local objects. Here: a page without local objects.
+    // How a page resolves references: kinds 0 to 7 through the document,
+    // 0x6F references through its local objects.
     virtual TXBKoggetto* ResolveRef(std::int32_t ref) const;
 
     // --- contents
@@ -170,6 +170,37 @@ public:
     TXBKoggetto* ContainerPage() const { return m_containerPage; }
     void SetContainerPage(TXBKoggetto* page) { m_containerPage = page; }
 
+    // --- references, attributes and the object stream
+    // (TXBKoggettoRefs.cpp, TXBKoggettoAttrs.cpp, ObjectStream.cpp)
+    // The reference under which the page names this object: links, special
+    // links and launch-window objects get an entry in its local objects.
+    std::int32_t IsContainedIn(TXBKoggetto* page);
+    // How this object refers to ref: one of the RefPlace codes.
+    int RefersTo(std::int32_t ref) const;
+    // Appends each page, link and packed file this object points at, once.
+    void CollectLinkTargets(std::vector<std::int32_t>& list) const;
+    // Forgets every reference to ref, here and in the document header.
+    void DropReferencesTo(std::int32_t ref);
+    bool SetHtmlAttr(std::string_view name, std::string_view value);
+    std::string GetHtmlAttr(std::string_view name) const;
+    std::optional<std::string> GetHtmlAttrEx(std::string_view name) const;
+    void WriteHtmlAttrs(std::string& out) const;
+    std::string GetHtmlName() const;
+    // Name/value list of a data object.
+    std::string GetProp(std::string_view name) const;
+    bool SetProp(std::string_view name, std::string_view value);
+    // Appends the object stream; throws ContentReadError when the main
+    // content cannot be read.
+    void SaveToStream(std::vector<std::uint8_t>& out);
+    // Reads one object stream from pos and moves pos past it. A short or
+    // damaged stream raises ObjectStreamError and changes nothing; false
+    // when a registered object was given another kind (nothing taken).
+    bool LoadFromStream(std::span<const std::uint8_t> stream, std::size_t& pos);
+    bool LoadFromStream(std::span<const std::uint8_t> stream);
+    // A page's local objects, addressed by 0x6F references (not owned here).
+    std::vector<TXBKoggetto*>& PageLocalObjects() { return m_localObjects; }
+    const std::vector<TXBKoggetto*>& PageLocalObjects() const { return m_localObjects; }
+
     // Program-wide number of the next "Senza titolo" page title.
     static void ResetUntitledCounter(int value = 0);
     static void SetDocLinkDescriber(DocLinkDescriber describer);
@@ -210,6 +241,7 @@ private:
     TXBKoggetto* m_containerPage = nullptr;
     bool m_placementPending = false;
     bool m_placementRequested = false;
+    std::vector<TXBKoggetto*> m_localObjects;
 };
 
 // The file part of a stored path: what follows the last "\" or "/".
