@@ -9,7 +9,11 @@ namespace kq {
 
 void RaiseBeforeNewSeam(TXBKset& set) { set.RaiseBeforeNew(); }
 void RaiseAfterNewSeam(TXBKset& set) { set.RaiseAfterNew(); }
-void MakeIndexPropertySeam(TXBKset& set) { (void)set.GetPropsObject(); }
+void MakeIndexPropertySeam(TXBKset& set)
+{
+    if (TXBKoggetto* props = set.GetPropsObject())
+        (void)props->SetProp("index", "index.htm");
+}
 
 void TXBKset::New()
 {

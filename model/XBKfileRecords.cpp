@@ -14,6 +14,7 @@ namespace kq {
 namespace {
 
 FramesetTextWriter g_framesetTextWriter;
+PageMarkupUpgrader g_pageMarkupUpgrader;
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -260,6 +261,14 @@ void XBKcontentStream::WriteTo(SafeFileWriter& out) const
 // --- writing
 
 void SetFramesetTextWriter(FramesetTextWriter writer) { g_framesetTextWriter = std::move(writer); }
+
+void SetPageMarkupUpgrader(PageMarkupUpgrader upgrader) { g_pageMarkupUpgrader = std::move(upgrader); }
+
+void UpgradePageMarkup(TXBKoggetto& page)
+{
+    if (g_pageMarkupUpgrader && page.Kind() == testoHtml && !page.IsFree() && page.Record().Page().TextVersion() == 1)
+        g_pageMarkupUpgrader(page);
+}
 
 namespace {
 

@@ -61,6 +61,13 @@ struct XBKsaveContext {
 using FramesetTextWriter = std::function<std::string(const TXBKoggetto& frameLayout)>;
 void SetFramesetTextWriter(FramesetTextWriter writer);
 
+// Brings a page still in version-1 markup to the current markup before it
+// is saved (the page code provides it; without it such pages are saved as
+// they are).
+using PageMarkupUpgrader = std::function<void(TXBKoggetto& page)>;
+void SetPageMarkupUpgrader(PageMarkupUpgrader upgrader);
+void UpgradePageMarkup(TXBKoggetto& page);
+
 // Puts the object's contents into the stream and their offsets and sizes
 // into record (a copy of the object's). Contents that cannot be read add
 // "Errore nell'apertura file: " and the file to the error list.

@@ -509,6 +509,7 @@ TEST(XBKnew, NewDocument)
     ASSERT_EQ(set.ObjectCount(dbloc), 1);
     EXPECT_EQ(h.propertyObjectRef, MakeRef(dbloc, 0));
     EXPECT_EQ(set.GetPropsObject(), set.GetObject(dbloc, 0));
+    EXPECT_EQ(set.GetPropsObject()->GetProp("index"), "index.htm");
 }
 
 TEST(XBKoptions, ReadAndApplied)
@@ -844,6 +845,40 @@ TEST(XBKexample, TheExampleBookLoads)
     EXPECT_EQ(set.ObjectCount(immagineNew), 1);
     EXPECT_EQ(set.ObjectByRef(set.GetObject(speclink, 0)->Record().SpecialLink().Target()),
               set.GetObject(testoHtml, 2));
+}
+
+} // namespace
+} // namespace kq
+
+namespace kq {
+namespace {
+
+TEST_F(XBKfileTest, PageAndFrameLayoutHooksTakePartInSaving)
+{
+    TXBKset set;
+    set.New();
+    TXBKoggetto* old = addObject(set, testoHtml);
+    old->Record().Page().SetTextVersion(1);
+    old->SetMainContent(bytesOf("vecchio"));
+    TXBKoggetto* frames = addObject(set, mappaFrame);
+    frames->SetMainContent(bytesOf("layout"));
+    SetPageMarkupUpgrader([](TXBKoggetto& page) {
+        page.SetMainContent(bytesOf("nuovo"));
+        page.Record().Page().SetTextVersion(2);
+    });
+    SetFramesetTextWriter([](const TXBKoggetto&) { return std::string("<FRAMESET>"); });
+    const bool saved = set.SaveToFile(file("m.xbk"));
+    SetPageMarkupUpgrader({});
+    SetFramesetTextWriter({});
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(), bytesOf("nuovo"));
+    const TXBKoggetto* layout = set.GetObject(mappaFrame, 0);
+    EXPECT_EQ(layout->Record().FrameLayout().Unused97(), 0);
+    const Bytes8 bytes = readAll(file("m.xbk"));
+    const std::size_t text = std::size_t(set.ContentBase() + layout->Record().FrameLayout().FramesetTextOffset());
+    EXPECT_EQ(std::string(bytes.begin() + std::ptrdiff_t(text), bytes.begin() + std::ptrdiff_t(text) + 10),
+              "<FRAMESET>");
+    EXPECT_EQ(layout->ReadMainContent(), bytesOf("layout"));
 }
 
 } // namespace
