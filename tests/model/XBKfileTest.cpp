@@ -3,6 +3,7 @@
 #include "model/ProgramState.h"
 #include "model/TXBKset.h"
 #include "model/XBKdocumentFile.h"
+#include "model/XBKfileRecords.h"
 #include "platform/RecordView.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/SystemInfo.h"
