@@ -96,8 +96,11 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
         SafeFileWriter::Options options;
         options.keepBackup = m_keepBackup;
         options.createFolder = true;
-        for (;;) {
+        enum class Outcome { Written, Retry, Failed };
+        Outcome outcome = Outcome::Retry;
+        while (outcome == Outcome::Retry) {
             bool ask = true; // creating or replacing failed: the user may retry
+            std::string failure;
             try {
                 SafeFileWriter out(target, options);
                 ask = false;
@@ -106,19 +109,20 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
                 plan.contents.WriteTo(out);
                 ask = true;
                 out.commit();
-                break;
+                outcome = Outcome::Written;
             } catch (const ContentReadError& error) {
-                m_errorList.push_back(error.what());
-                break;
-            } catch (const FileError&) {
-                if (ask && AskYesNo(kRetryQuestion + target.string() + ")") == kIdYes)
-                    continue;
-                m_errorList.push_back(kWriteError + target.string());
-                break;
+                failure = error.what();
+                ask = false;
             } catch (const std::exception&) {
-                m_errorList.push_back(kWriteError + target.string());
-                break;
+                failure = kWriteError + target.string();
             }
+            if (outcome == Outcome::Written)
+                break;
+            // Asked outside the handler: the box may take its time.
+            if (ask && AskYesNo(kRetryQuestion + target.string() + ")") == kIdYes)
+                continue;
+            m_errorList.push_back(failure);
+            outcome = Outcome::Failed;
         }
     }
 
