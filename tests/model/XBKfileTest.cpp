@@ -376,6 +376,14 @@ TEST_F(XBKfileTest, LoadingOddFiles)
           readError}},
         {"record area beyond the file", patched(1978 + 26 * 12, {0xFF, 0xFF, 0xFF, 0x7F}), false,
          {"File danneggiato: gli oggetti non sono contenuti nel file.", readError}},
+        {"a count of 2^24 - 1 styles", patched(1978 + 17 * 12 + 8, {0xFF, 0xFF, 0xFF, 0x00}), false,
+         {"File danneggiato: gli oggetti non sono contenuti nel file.", readError}},
+        {"a negative record size", patched(1978 + 17 * 12 + 4, {0xFF, 0xFF, 0xFF, 0xFF}), false,
+         {"File danneggiato: la tabella degli oggetti non è valida.", readError}},
+        {"H of 27", patched(1620, {27}), false,
+         {"File non supportato dalla corrente versione del programma.\rRichiedere al produttore una versione "
+          "aggiornata del programma.",
+          readError}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
