@@ -7,7 +7,6 @@
 
 #include "model/EditLock.h"
 #include "model/ProgramState.h"
-#include "model/XBKdocumentFile.h"
 #include "model/XBKfileRecords.h"
 #include "model/XBKfileSeams.h"
 #include "model/uMsgDirBoxes.h"
