@@ -272,7 +272,7 @@ UpgradedRef upgradeRef(TXBKset& set, std::int32_t old)
 
 } // namespace
 
-std::string UpgradePageMarkup(std::string_view oldText, std::uint32_t textColour, std::uint32_t linkColour,
+std::string UpgradeVersion1Markup(std::string_view oldText, std::uint32_t textColour, std::uint32_t linkColour,
                               const UpgradeRefResolver& resolve)
 {
     return Upgrader(textColour, linkColour, resolve).run(oldText);
@@ -292,7 +292,7 @@ void TXBKoggetto::UpgradeText()
     if (m_set)
         resolve = [set = m_set](std::int32_t ref) { return upgradeRef(*set, ref); };
     const auto page = m_record.Page();
-    const std::string markup = UpgradePageMarkup(AsText(old), std::uint32_t(page.TextColour()),
+    const std::string markup = UpgradeVersion1Markup(AsText(old), std::uint32_t(page.TextColour()),
                                                  std::uint32_t(page.LinkColour()), resolve);
     SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
     m_record.Page().SetTextVersion(2);

@@ -22,7 +22,7 @@ using UpgradeRefResolver = std::function<UpgradedRef(std::int32_t oldRef)>;
 // 0x00BBGGRR: the page's text colour starts every run, its link colour
 // goes into every paragraph tag. A plain function of its input apart from
 // what resolve does.
-std::string UpgradePageMarkup(std::string_view oldText, std::uint32_t textColour, std::uint32_t linkColour,
+std::string UpgradeVersion1Markup(std::string_view oldText, std::uint32_t textColour, std::uint32_t linkColour,
                               const UpgradeRefResolver& resolve);
 
 } // namespace kq

@@ -111,8 +111,9 @@ public:
         std::int32_t newRef;
     };
     std::vector<OldToNewPair> OldToNewTable() const;
-    // Rewrites the references a live object keeps in its contents (page
-    // markup, ...) through the table; the record fields are done here.
+    // Rewrites the references a live object keeps in its contents through
+    // the table; the record fields are done here. Without a rewriter, page
+    // markup is rewritten (TXBKtesto::RewriteOldRefs).
     using OldRefRewriter = std::function<void(TXBKoggetto& object, const std::vector<OldToNewPair>& table)>;
     static void SetOldRefRewriter(OldRefRewriter rewriter);
 

@@ -5,6 +5,7 @@
 // back into registered document objects.
 
 #include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
 
 #include <memory>
 #include <optional>
@@ -71,6 +72,10 @@ public:
     // caller, the stored page untouched. Answers the registered page or
     // nullptr.
     static TXBKtesto* CommitPage(std::unique_ptr<TXBKtesto>& instance, std::int32_t index, bool raiseStamp);
+
+    // A loaded version-1 document: the references of a page's markup go
+    // through the table of old and new references.
+    static void RewriteOldRefs(TXBKoggetto& page, const std::vector<TXBKset::OldToNewPair>& table);
 
 private:
     friend class TXBKoggetto;

@@ -116,6 +116,28 @@ void TXBKoggetto::ResolvePageAutoImports()
         SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
 }
 
+void TXBKtesto::RewriteOldRefs(TXBKoggetto& page, const std::vector<TXBKset::OldToNewPair>& table)
+{
+    if (page.Kind() != testoHtml || table.empty())
+        return;
+    const auto content = readContent(page);
+    if (!content)
+        return;
+    std::string markup(AsText(*content));
+    bool changed = false;
+    for (const PageMarkupRef& tag : PageMarkupRefs(markup)) {
+        for (const TXBKset::OldToNewPair& pair : table) {
+            if (pair.oldRef == tag.ref) {
+                WriteRefDigits(markup, tag.digits, pair.newRef);
+                changed = true;
+                break;
+            }
+        }
+    }
+    if (changed)
+        page.SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
+}
+
 void TXBKset::ResolveAutoImports()
 {
     ForEachLive(testoHtml, [](TXBKoggetto& page) { page.ResolvePageAutoImports(); });

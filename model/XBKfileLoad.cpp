@@ -2,6 +2,7 @@
 // conversion of version-1 documents.
 
 #include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
 
 #include "model/ProgramState.h"
 #include "model/XBKdocumentFile.h"
@@ -54,6 +55,8 @@ std::unique_ptr<TXBKoggetto> TXBKset::MakeObjectOfKind(TXBKset* set, std::uint8_
     if (g_objectFactory)
         if (auto made = g_objectFactory(set, kind))
             return made;
+    if (kind == testoHtml)
+        return std::make_unique<TXBKtesto>(set);
     auto object = std::make_unique<TXBKoggetto>(set);
     (void)object->SetType(kind);
     return object;
@@ -227,6 +230,8 @@ void TXBKset::RewriteOldReferences()
             // What contents hold (page markup, ...) is the owner's to rewrite.
             if (g_oldRefRewriter)
                 g_oldRefRewriter(*object, table);
+            else if (kind == testoHtml)
+                TXBKtesto::RewriteOldRefs(*object, table);
         }
     }
 }

@@ -266,8 +266,12 @@ void SetPageMarkupUpgrader(PageMarkupUpgrader upgrader) { g_pageMarkupUpgrader =
 
 void UpgradePageMarkup(TXBKoggetto& page)
 {
-    if (g_pageMarkupUpgrader && page.Kind() == testoHtml && !page.IsFree() && page.Record().Page().TextVersion() == 1)
+    if (page.Kind() != testoHtml || page.IsFree() || page.Record().Page().TextVersion() != 1)
+        return;
+    if (g_pageMarkupUpgrader)
         g_pageMarkupUpgrader(page);
+    else
+        page.UpgradeText();
 }
 
 namespace {

@@ -62,8 +62,7 @@ using FramesetTextWriter = std::function<std::string(const TXBKoggetto& frameLay
 void SetFramesetTextWriter(FramesetTextWriter writer);
 
 // Brings a page still in version-1 markup to the current markup before it
-// is saved (the page code provides it; without it such pages are saved as
-// they are).
+// is saved (TXBKoggetto::UpgradeText unless another upgrader is set).
 using PageMarkupUpgrader = std::function<void(TXBKoggetto& page)>;
 void SetPageMarkupUpgrader(PageMarkupUpgrader upgrader);
 void UpgradePageMarkup(TXBKoggetto& page);

@@ -179,13 +179,13 @@ TEST(UpgradeText, VersionOneTags)
         {"<TE>a", "<T>" + para(0, 0) + "a"},  // a cell end outside any table
     };
     for (const UpgradeCase& c : cases)
-        EXPECT_EQ(UpgradePageMarkup(c.old, 0, 0xFF0000, fakeResolve), kStart + c.expected + kNul) << c.old;
+        EXPECT_EQ(UpgradeVersion1Markup(c.old, 0, 0xFF0000, fakeResolve), kStart + c.expected + kNul) << c.old;
 }
 
 TEST(UpgradeText, ColoursOfThePage)
 {
     // Colours are kept as 0x00BBGGRR and written red first.
-    EXPECT_EQ(UpgradePageMarkup("<B>x", 0x0000FF, 0x00FF00, nullptr),
+    EXPECT_EQ(UpgradeVersion1Markup("<B>x", 0x0000FF, 0x00FF00, nullptr),
               "<Z S0 C00FF00 ><Y cFF0000 F\"Times New Roman\" s12 y1 p0 >x" + kNul);
 }
 

@@ -2,6 +2,7 @@
 #include "model/MessageBoxRecorder.h"
 #include "model/ProgramState.h"
 #include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
 #include "model/XBKdocumentFile.h"
 #include "model/XBKfileRecords.h"
 #include "platform/RecordView.h"
@@ -825,6 +826,62 @@ TEST_F(XBKfileTest, ContentRewriterSeesEveryLiveObjectOfAConvertedFile)
     EXPECT_TRUE(set.LoadFromFile(file("v.xbk")));
     TXBKset::SetOldRefRewriter({});
     EXPECT_EQ(calls, 1);
+}
+
+// Pages of a converted file: their markup names the converted objects at
+// once; version-1 text becomes current markup when it is saved.
+TEST_F(XBKfileTest, PagesOfAVersion1FileFollowTheConvertedObjects)
+{
+    XBKheader header = NewDocumentHeader();
+    header.version = 1;
+    header.highestKind = 13;
+    const std::string oldText = std::string("<B>a</B><$02000001><$06000000>b") + '\0';
+    const std::string currentText = std::string("<Z S0 ><$02000000>x<%>") + '\0';
+    const Bytes8 contents = bytesOf("MAPUNODATA" + oldText + currentText);
+    ObjectRecord map = clearedRecord(immagine);
+    map.SetMainOffset(0);
+    map.Picture().SetMainSize(3);
+    map.Picture().SetFileName("mappa.gif");
+    ObjectRecord zip0 = clearedRecord(genLink);
+    zip0.SetMainOffset(3);
+    zip0.PackedFile().SetMainSize(3);
+    zip0.PackedFile().SetFileName("uno.zip");
+    ObjectRecord zip1 = zip0;
+    zip1.SetMainOffset(6);
+    zip1.PackedFile().SetMainSize(4);
+    zip1.PackedFile().SetFileName("due.zip");
+    ObjectRecord oldPage = clearedRecord(testoHtml);
+    oldPage.SetMainOffset(10);
+    oldPage.Page().SetMainSize(std::int32_t(oldText.size()));
+    oldPage.Page().SetTextVersion(1);
+    ObjectRecord currentPage = clearedRecord(testoHtml);
+    currentPage.SetMainOffset(10 + std::int32_t(oldText.size()));
+    currentPage.Page().SetMainSize(std::int32_t(currentText.size()));
+    writeAll(file("pagine.xbk"), buildFile(header, {{testoHtml, {oldPage, currentPage}}, {zipLink, {zip0, zip1}},
+                                                    {mappaClic, {map}}},
+                                           contents));
+
+    TXBKset set;
+    ASSERT_TRUE(set.LoadFromFile(file("pagine.xbk")));
+    ASSERT_NE(dynamic_cast<TXBKtesto*>(set.GetObject(testoHtml, 0)), nullptr);
+    EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(),
+              bytesOf(std::string("<B>a</B><$03000001><$05000000>b") + '\0'));
+    EXPECT_EQ(set.GetObject(testoHtml, 1)->ReadMainContent(),
+              bytesOf(std::string("<Z S0 ><$03000000>x<%>") + '\0'));
+
+    ASSERT_TRUE(set.SaveToFile(file("pagine2.xbk")));
+    const std::string upgraded = std::string("<Z S0 C0000FF ><Y c000000 F\"Times New Roman\" s12 y1 p0 >a<$03000001>")
+                                 + "<Y c000000 F\"Times New Roman\" s12 y0 p0 ><$10000000>b" + '\0';
+    TXBKset reloaded;
+    ASSERT_TRUE(reloaded.LoadFromFile(file("pagine2.xbk")));
+    const TXBKoggetto* page = reloaded.GetObject(testoHtml, 0);
+    EXPECT_EQ(page->Record().Page().TextVersion(), 2);
+    EXPECT_EQ(page->ReadMainContent(), bytesOf(upgraded));
+    const TXBKoggetto* placed = reloaded.GetObject(immagineNew, 0);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(reloaded.ObjectByRef(MakeRef(immagine, placed->Record().PlacedPicture().Picture()))->ReadMainContent(),
+              bytesOf("MAP"));
+    EXPECT_EQ(reloaded.GetObject(genLink, 1)->ReadMainContent(), bytesOf("DATA"));
 }
 
 } // namespace
