@@ -20,8 +20,7 @@ using namespace kq;
 
 TXBKoggetto* add(TXBKset& set, std::uint8_t kind)
 {
-    auto object = std::make_unique<TXBKoggetto>(&set);
-    (void)object->SetType(kind);
+    auto object = TXBKset::MakeObjectOfKind(&set, kind);
     object->Clear();
     object->SetInUse();
     return TXBKoggetto::Register(std::move(object));
