@@ -220,6 +220,7 @@ TEST_F(DocumentPictures, NewImageFromFileStoresTheFileAndFindsAnEqualPicture)
     ASSERT_NE(registered->GetPicture(), nullptr);
     ASSERT_FALSE(registered->HasMainContent());
     EXPECT_EQ(set.NewImageFromFile(gif, false, 4, 3).existing, registered);
+    ASSERT_EQ(encodeGif(other).size(), encodeGif(twoFrames()).size());
     EXPECT_TRUE(set.NewImageFromFile(write("Terzo.gif", encodeGif(other)), false, 4, 3).made);
 
     EXPECT_THROW(set.NewImageFromFile((dir / "missing.gif").string(), false, 1, 1), FileError);
