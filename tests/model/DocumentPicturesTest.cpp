@@ -156,22 +156,32 @@ TEST_F(DocumentPictures, AcceptedAndRefusedFiles)
     const Bytes jpeg = encodeJpeg(quarters(), 80);
     const Bytes wmf = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0x40, 0x0B, 0xA0, 0x05, 0xA0, 0x05,
                        0, 0, 0, 0, 0, 0, 1, 0, 9, 0, 0, 3};
+    Bytes emf(88, 0);
+    emf[0] = 1;
+    emf[4] = 88;
+    emf[32] = 0xEC;   // frame 2540 by 1270 hundredths of a millimetre
+    emf[33] = 0x09;
+    emf[36] = 0xF6;
+    emf[37] = 0x04;
+    std::copy_n(" EMF", 4, emf.begin() + 40);
     struct Case {
         const char* name;
         Bytes bytes;
         bool accepted;
         int state;
+        bool opaque;
     };
     const std::vector<Case> cases = {
-        {"a.gif", gif, true, 0},
-        {"b.JPG", jpeg, true, 1},
-        {"c.jpeg", jpeg, true, 1},
-        {"d.wmf", wmf, true, 1},
-        {"e.png", gif, false, 0},          // a GIF, but under a name that is not a picture one
-        {"f.gif", jpeg, false, 0},         // not what its name says
-        {"g.jpg", Bytes(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() / 2)), false, 0},
-        {"h.bmp", Bytes{'B', 'M', 1, 2}, false, 0},
-        {"i", gif, false, 0},
+        {"a.gif", gif, true, 0, true},
+        {"b.JPG", jpeg, true, 1, true},
+        {"c.jpeg", jpeg, true, 1, true},
+        {"d.wmf", wmf, true, 1, false},     // metafiles draw empty for now, never opaque
+        {"e.Emf", emf, true, 1, false},
+        {"f.png", gif, false, 0, true},     // a GIF, but under a name that is not a picture one
+        {"g.gif", jpeg, false, 0, true},    // not what its name says
+        {"h.jpg", Bytes(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() / 2)), false, 0, true},
+        {"i.bmp", Bytes{'B', 'M', 1, 2}, false, 0, true},
+        {"j", gif, false, 0, true},
     };
     for (const Case& c : cases) {
         TXBKset set;
@@ -181,6 +191,7 @@ TEST_F(DocumentPictures, AcceptedAndRefusedFiles)
         if (picture) {
             EXPECT_EQ(picture->State(), c.state) << c.name;
             EXPECT_EQ(*picture->MainMemory(), c.bytes) << c.name;   // kept as they are
+            EXPECT_EQ(picture->PictureOpaque(), c.opaque) << c.name;
         }
     }
     TXBKset set;
