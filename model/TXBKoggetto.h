@@ -119,6 +119,16 @@ public:
     // there; throws ContentReadError when it lies outside the file.
     std::vector<std::uint8_t> ReadMainContent() const;
 
+    // --- native file (XBKfileRecords.cpp)
+    // Takes the record as stored (storedSize bytes were written, at most
+    // 668 of them are given), brings records of older versions up to date
+    // and reads the contents. The object has its document and index.
+    void ReadRecord(std::span<const std::uint8_t> stored, std::int32_t storedSize);
+    // Contents of a record just read: packed files and pictures stay in the
+    // document file, the rest is copied. A content outside the file is left
+    // empty.
+    void LoadObjectBlobs();
+
     bool HasAuxContent() const { return m_aux.has_value(); }
     const std::vector<std::uint8_t>* AuxContent() const { return m_aux ? &*m_aux : nullptr; }
     void SetAuxContent(std::vector<std::uint8_t> bytes) { m_aux = std::move(bytes); }

@@ -6,11 +6,13 @@
 #include "model/PictureCache.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
+#include "model/XBKlayout.h"
 
 #include "platform/RecordView.h"
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -69,6 +71,78 @@ public:
     void SetDocumentFile(std::shared_ptr<const ContentReader> file, std::int64_t contentBase);
     const ContentReader* DocumentFile() const { return m_file.get(); }
     std::int64_t ContentBase() const { return m_contentBase; }
+
+    // ===== Native document file (XBKfileLoad.cpp, XBKfileSave.cpp,
+    // TXBKsetNew.cpp)
+
+    // Makes the document new: default header, styles and property object.
+    void New();
+    // Loads a document file (UTF-8 name); false after the boxes that say
+    // why, with a new document in its place.
+    bool LoadFromFile(const std::filesystem::path& fileName);
+    // The same as a property: what opening a document does.
+    void SetXBKFileName(const std::filesystem::path& fileName);
+    const std::filesystem::path& XBKFileName() const { return m_fileName; }
+    // The header step of loading the open file: reads and checks the
+    // header and kind table into layout, showing the box of a refusal.
+    bool ReadHeader(const ReadOnlyFile& file, XBKlayout& layout);
+    // Saves to fileName (UTF-8) and loads the document again from what was
+    // written. False when something went wrong; ErrorList() then says what,
+    // and the target file and the document are as they were.
+    bool SaveToFile(const std::filesystem::path& fileName, std::int16_t version = 2);
+    const std::vector<std::string>& ErrorList() const { return m_errorList; }
+
+    // Options the writer applies (see ApplyDocumentOptions).
+    bool KeepBackup() const { return m_keepBackup; }
+    void SetKeepBackup(bool keep) { m_keepBackup = keep; }
+    bool DebugDb() const { return m_debugDb; }
+    bool DebugDbMap() const { return m_debugDbMap; }
+    void SetDebugDb(bool debug, bool map) { m_debugDb = debug; m_debugDbMap = map; }
+    int UndoDeep() const { return m_undoDeep; }
+    void SetUndoDeep(int depth) { m_undoDeep = depth; }
+
+    // What saving asks of a frame set showing the document: its page is put
+    // aside while the document is reloaded and shown again afterwards.
+    class FrameSetPages {
+    public:
+        virtual ~FrameSetPages() = default;
+        virtual int MainPageNumber() const = 0;
+        virtual void SetMainPageNumber(int page) = 0;
+    };
+    void AddFrameSet(FrameSetPages* frameSet);
+    void RemoveFrameSet(FrameSetPages* frameSet);
+
+    // Makes the objects loading reads; kind 0 is the page class's.
+    using ObjectFactory = std::function<std::unique_ptr<TXBKoggetto>(TXBKset* set, std::uint8_t kind)>;
+    static void SetObjectFactory(ObjectFactory factory);
+    static std::unique_ptr<TXBKoggetto> MakeObjectOfKind(TXBKset* set, std::uint8_t kind);
+
+    // The pairs (old reference, new reference) of a loaded version-1 file.
+    struct OldToNewPair {
+        std::int32_t oldRef;
+        std::int32_t newRef;
+    };
+    std::vector<OldToNewPair> OldToNewTable() const;
+    // Rewrites the references a live object keeps in its contents (page
+    // markup, ...) through the table; the record fields are done here.
+    using OldRefRewriter = std::function<void(TXBKoggetto& object, const std::vector<OldToNewPair>& table)>;
+    static void SetOldRefRewriter(OldRefRewriter rewriter);
+
+private:
+    void ConvertVersion1Objects();
+    void RewriteOldReferences();
+    void ReadObjects(const XBKlayout& layout);
+    void SetDefaultStylesFromFile();
+
+    std::filesystem::path m_fileName;
+    std::vector<std::string> m_errorList;
+    bool m_keepBackup = true;
+    bool m_debugDb = false;
+    bool m_debugDbMap = false;
+    int m_undoDeep = 20;
+    std::vector<FrameSetPages*> m_frameSets;
+    // ===== end of native document file
+public:
 
     // A second document that wraps this one (not owned).
     TXBKset* WrapperSet() const { return m_wrapper; }

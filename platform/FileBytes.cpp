@@ -14,7 +14,7 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& path)
 {
-    throw FileError(what + path.string());
+    throw FileError(what + path.string(), path);
 }
 
 } // namespace

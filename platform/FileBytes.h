@@ -1,6 +1,8 @@
 #pragma once
 // Whole-file reads and safe whole-file writes.
 
+#include "platform/ReadOnlyFile.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -9,10 +11,8 @@
 
 namespace kq {
 
-class FileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// FileError is the one of ReadOnlyFile.h: two classes of one name would be
+// two definitions of the same class.
 
 // The file's bytes; throws FileError when it cannot be read or exceeds maxSize.
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path,

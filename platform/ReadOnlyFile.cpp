@@ -10,6 +10,13 @@
 
 namespace kq {
 
+FileError::FileError(const std::string& message, const std::filesystem::path& file)
+    : std::runtime_error(message)
+    , m_file(file)
+    , m_error(0)
+{
+}
+
 FileError::FileError(const std::string& what, const std::filesystem::path& file, int error)
     : std::runtime_error(what + " " + file.string() + (error ? std::string(": ") + std::strerror(error) : std::string()))
     , m_file(file)

@@ -15,6 +15,8 @@ namespace kq {
 class FileError : public std::runtime_error {
 public:
     FileError(const std::string& what, const std::filesystem::path& file, int error);
+    // A message of its own, for the whole-file helpers.
+    FileError(const std::string& message, const std::filesystem::path& file);
     const std::filesystem::path& file() const { return m_file; }
     int error() const { return m_error; }
 

@@ -1,0 +1,103 @@
+// Page markup is read whenever a page is shown and written whenever it is
+// stored, copied or backed up for undo: a 1 MB page both ways.
+#include "editor/qt/QtTextMeasurer.h"
+#include "tests/editor/MarkupTestHost.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A page's 1 MB of text becomes some 25 MB of character records. A running
+// program keeps its heap; without this every iteration would hand those
+// pages back to the system and fault them in again, which on virtual
+// machines costs more than the reading. KQ_BENCH_COLD_HEAP=1 measures that.
+const bool kWarmHeap = [] {
+    if (std::getenv("KQ_BENCH_COLD_HEAP"))
+        return false;
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+}();
+
+using namespace kq;
+using namespace kq::testing;
+
+// About 1 MB of paragraphs with runs, links and escapes, ended by its NUL.
+std::string samplePage()
+{
+    static const std::string page = [] {
+        std::string s;
+        for (int i = 0; s.size() < (1u << 20); ++i) {
+            s += (i % 5 == 0) ? "<Z S1 c0000FF A2 I-20 l30 >" : "<Z S0 >";
+            s += "Nel mezzo del cammin di nostra vita mi ritrovai per una selva oscura, ";
+            s += "<Y y1 >ch\xE9 la diritta via<Y > era smarrita. Ahi quanto a dir qual era &amp; cosa dura ";
+            s += "<$00000005>esta selva selvaggia<%> e aspra e forte &lt;che nel pensier&gt; rinova la paura!";
+        }
+        s += '\0';
+        return s;
+    }();
+    return page;
+}
+
+struct QuietHost : TestHost {
+    SilentMessages silent;
+    MessageSink& Messages() override { return silent; }
+};
+
+void BM_ReadMarkup(benchmark::State& state)
+{
+    const std::string page = samplePage();
+    QuietHost host;
+    for (auto _ : state) {
+        auto ps = readBlock(host, page);
+        benchmark::DoNotOptimize(ps.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(page.size()));
+}
+BENCHMARK(BM_ReadMarkup)->Unit(benchmark::kMillisecond);
+
+void BM_WriteMarkup(benchmark::State& state)
+{
+    QuietHost host;
+    const auto ps = readBlock(host, samplePage());
+    size_t size = 0;
+    for (auto _ : state) {
+        std::string out;
+        out.reserve(1u << 21);
+        for (const auto& p : ps)
+            p->WriteMarkupAll(out, TMarkupMode::mmStore);
+        size = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(size));
+}
+BENCHMARK(BM_WriteMarkup)->Unit(benchmark::kMillisecond);
+
+// The same page measured with the screen fonts.
+void BM_ReadMarkupScreenFonts(benchmark::State& state)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_markup";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    struct Host : QuietHost {
+        QtTextMeasurer screen;
+        TextMeasurer& Canvas() override { return screen; }
+    } host;
+    const std::string page = samplePage();
+    for (auto _ : state) {
+        auto ps = readBlock(host, page);
+        benchmark::DoNotOptimize(ps.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(page.size()));
+}
+BENCHMARK(BM_ReadMarkupScreenFonts)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,131 @@
+// Saving and loading a large document: 5,000 pages and 200 pictures of
+// 500 KB (about 100 MB), made in a temporary folder. Compare with copying
+// the same file (BM_CopyFile, or `cp` by hand).
+
+#include "model/MessageBoxRecorder.h"
+#include "model/TXBKset.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kq;
+
+struct BigDocument {
+    fs::path folder;
+    fs::path file;
+
+    BigDocument()
+    {
+        std::string pattern = (fs::temp_directory_path() / "kqbench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        folder = pattern;
+        file = folder / "grande.xbk";
+        MessageBoxRecorder boxes;
+        TXBKset set;
+        set.New();
+        set.SetKeepBackup(false);
+        auto add = [&](std::uint8_t kind) {
+            auto o = std::make_unique<TXBKoggetto>(&set);
+            (void)o->SetType(kind);
+            o->Clear();
+            o->SetInUse();
+            return TXBKoggetto::Register(std::move(o));
+        };
+        const std::string text(800, 'x');
+        for (int i = 0; i < 5000; ++i) {
+            TXBKoggetto* page = add(testoHtml);
+            page->Record().Page().SetTitle("Pagina " + std::to_string(i));
+            const std::string markup = "<Z S0 >Pagina " + std::to_string(i) + " " + text;
+            std::vector<std::uint8_t> bytes(markup.begin(), markup.end());
+            bytes.push_back(0);
+            page->SetMainContent(std::move(bytes));
+        }
+        for (int i = 0; i < 200; ++i) {
+            TXBKoggetto* picture = add(immagine);
+            picture->Record().Picture().SetFileName("img" + std::to_string(i) + ".gif");
+            picture->SetMainContent(std::vector<std::uint8_t>(500 * 1000, std::uint8_t(i)));
+        }
+        if (!set.SaveToFile(file))
+            std::abort();
+    }
+    ~BigDocument()
+    {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
+BigDocument& big()
+{
+    static BigDocument document;
+    return document;
+}
+
+void BM_Load(benchmark::State& state)
+{
+    MessageBoxRecorder boxes;
+    (void)big(); // made before the timing starts
+    for (auto _ : state) {
+        TXBKset set;
+        if (!set.LoadFromFile(big().file))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(set.ObjectCount(testoHtml));
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fs::file_size(big().file)));
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A loaded document saved to another file: pictures stream from the open
+// file; the save ends by loading the new file again.
+void BM_SaveLoaded(benchmark::State& state)
+{
+    MessageBoxRecorder boxes;
+    TXBKset set;
+    set.SetKeepBackup(false);
+    if (!set.LoadFromFile(big().file))
+        state.SkipWithError("load failed");
+    const fs::path copy = big().folder / "copia.xbk";
+    for (auto _ : state) {
+        if (!set.SaveToFile(copy))
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fs::file_size(big().file)));
+}
+BENCHMARK(BM_SaveLoaded)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Saving over the open document, backup kept.
+void BM_SaveOverItself(benchmark::State& state)
+{
+    MessageBoxRecorder boxes;
+    const fs::path own = big().folder / "proprio.xbk";
+    fs::copy_file(big().file, own, fs::copy_options::overwrite_existing);
+    TXBKset set;
+    if (!set.LoadFromFile(own))
+        state.SkipWithError("load failed");
+    set.SetKeepBackup(true);
+    for (auto _ : state) {
+        if (!set.SaveToFile(own))
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fs::file_size(own)));
+}
+BENCHMARK(BM_SaveOverItself)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CopyFile(benchmark::State& state)
+{
+    (void)big();
+    const fs::path copy = big().folder / "cp.xbk";
+    for (auto _ : state)
+        fs::copy_file(big().file, copy, fs::copy_options::overwrite_existing);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fs::file_size(big().file)));
+}
+BENCHMARK(BM_CopyFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

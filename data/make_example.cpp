@@ -1,0 +1,121 @@
+// Makes the example e-book that ships with the programs, with the model's
+// own calls: a cover, a few pages chained for the slide show, links from
+// the contents page to the chapters, a keyword and a picture.
+//
+//   make_example <output file>
+
+#include "model/MessageBoxRecorder.h"
+#include "model/PictureImport.h"
+#include "model/TXBKset.h"
+#include "platform/BmpCodec.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kq;
+
+TXBKoggetto* add(TXBKset& set, std::uint8_t kind)
+{
+    auto object = std::make_unique<TXBKoggetto>(&set);
+    (void)object->SetType(kind);
+    object->Clear();
+    object->SetInUse();
+    return TXBKoggetto::Register(std::move(object));
+}
+
+TXBKoggetto* addPage(TXBKset& set, const std::string& title)
+{
+    TXBKoggetto* page = add(set, testoHtml);
+    page->Record().Page().SetTitle(title);
+    page->Record().Page().SetOrderNumber(std::int16_t(page->Index()));
+    return page;
+}
+
+// A small picture drawn here: a blue-to-green gradient with a frame.
+RgbaImage logo()
+{
+    RgbaImage image(48, 32);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const bool frame = x == 0 || y == 0 || x == image.width - 1 || y == image.height - 1;
+            image.pixel(x, y) = frame ? rgba(0, 0, 0) : rgba(20, 60 + 4 * y, 255 - 4 * x);
+        }
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "uso: make_example <file .xbk>\n");
+        return 2;
+    }
+    const std::filesystem::path target = argv[1];
+    MessageBoxRecorder boxes; // nothing here asks; anything shown is reported below
+
+    TXBKset set;
+    set.New();
+    set.SetKeepBackup(false);
+    RecordView header = set.Header();
+    header.setShortString(4, 79, "Esempio di ipertesto");
+    header.setShortString(1540, 79, "KQ");
+    header.setShortString(1346, 16, "esempio");
+
+    TXBKoggetto* cover = addPage(set, "Copertina");
+    TXBKoggetto* contents = addPage(set, "Indice");
+    TXBKoggetto* first = addPage(set, "Come si legge un ipertesto");
+    TXBKoggetto* second = addPage(set, "Come si scrive un ipertesto");
+    header.setI32(1628, cover->Index());
+    header.setI32(1624, contents->Index());
+
+    // Slide-show order: cover, contents, chapters, back to the cover.
+    const std::vector<TXBKoggetto*> order = {cover, contents, first, second};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i]->Record().Page().SetNextSlide(order[(i + 1) % order.size()]->GetRef());
+
+    // The contents page leads to each chapter.
+    for (TXBKoggetto* chapter : {first, second}) {
+        TXBKoggetto* link = add(set, speclink);
+        link->SetState(1);
+        link->Record().SpecialLink().SetTarget(chapter->GetRef());
+    }
+    TXBKoggetto* web = add(set, internetLink);
+    web->SetState(7);
+    web->Record().Link().SetAddress("http://www.example.org/");
+
+    TXBKoggetto* word = add(set, keyword);
+    word->Record().Keyword().SetText("ipertesto");
+    for (TXBKoggetto* chapter : {first, second})
+        chapter->Record().Page().SetKeyword(0, word->Index());
+
+    const std::optional<ImportedPicture> picture = convertPictureForImport(encodeBmp(logo()), ".bmp");
+    if (!picture) {
+        std::fprintf(stderr, "make_example: the picture could not be converted\n");
+        return 1;
+    }
+    TXBKoggetto* image = add(set, immagine);
+    auto fields = image->Record().Picture();
+    image->SetState(picture->isGif ? 0 : 1);
+    fields.SetName("Logo");
+    fields.SetWidth(std::uint16_t(picture->width));
+    fields.SetHeight(std::uint16_t(picture->height));
+    fields.SetTransparency(picture->transparent ? -1 : -2);
+    image->SetFileName("logo" + picture->extension);
+    image->SetMainContent(picture->bytes);
+    if (auto placed = set.AddImmagineNew(image))
+        TXBKoggetto::Register(std::move(placed));
+
+    if (!set.SaveToFile(target)) {
+        for (const std::string& error : set.ErrorList())
+            std::fprintf(stderr, "make_example: %s\n", error.c_str());
+        return 1;
+    }
+    for (const std::string& text : boxes.texts())
+        std::fprintf(stderr, "make_example: %s\n", text.c_str());
+    return boxes.calls().empty() ? 0 : 1;
+}

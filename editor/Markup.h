@@ -1,0 +1,69 @@
+#pragma once
+// Page text markup: the stream the reader works on, the remap lists used when
+// pasting, and the reading of a block of paragraphs.
+
+#include "editor/Paragraph.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kq {
+
+// Value of a number or colour attribute that is not there.
+constexpr std::int32_t kMarkupAbsent = -10000000;
+// Cell blocks nested deeper than this are not read.
+constexpr size_t kMaxTableNesting = 32;
+
+// A bounded view of markup and a position in it. The end of the buffer
+// counts as the NUL that ends a block. It also remembers the tables met in
+// it, so that damaged markup can neither put a table inside itself, nor in
+// two places, nor nest cell blocks without end.
+class MarkupStream {
+public:
+    explicit MarkupStream(std::string_view data, size_t position = 0)
+        : m_data(data), m_position(position > data.size() ? data.size() : position) {}
+
+    std::string_view Data() const { return m_data; }
+    size_t Size() const { return m_data.size(); }
+    size_t Position() const { return m_position; }
+    void SetPosition(size_t position) { m_position = position > m_data.size() ? m_data.size() : position; }
+
+    // Every table stands in one place: false when the table, or with kept
+    // cells any table inside them, was met before in this stream (a table
+    // inside itself is one of these), or when they nest beyond the limit.
+    bool PlaceTable(const MarkupTable& table, bool withKeptCells);
+    // A table whose cells are read from here on; false when that would nest
+    // deeper than the limit. LeaveTable when its cells are read.
+    bool EnterTable(const MarkupTable* table);
+    void LeaveTable();
+
+private:
+    std::string_view m_data;
+    size_t m_position;
+    std::vector<const MarkupTable*> m_tables;
+    std::vector<const MarkupTable*> m_placed;
+};
+
+// Old and new values, position by position.
+struct RemapList {
+    std::vector<std::int32_t> oldValues;
+    std::vector<std::int32_t> newValues;
+    std::optional<std::int32_t> Find(std::int32_t oldValue) const;
+};
+
+struct MarkupRemap {
+    const RemapList* references = nullptr; // styles and links
+    const RemapList* controls = nullptr;   // control indices of embedded objects
+};
+
+// Reads paragraphs of one block (a page text or a table cell) and appends
+// them: stops after the paragraph that ends the block, when a read consumes
+// nothing, or at the end of the stream. A paragraph tag that could not be
+// read leaves no paragraph. Returns how many were appended.
+size_t ReadParagraphBlock(ParagraphHost& host, std::vector<std::unique_ptr<TXBKparag>>& paragraphs,
+                          MarkupStream& stream, bool keepTables, const MarkupRemap& remap = {});
+
+} // namespace kq

@@ -1,0 +1,633 @@
+// Reading page markup into a paragraph. The buffer is bounded: its end counts
+// as the NUL that ends a block and as the end of any tag, so damaged markup
+// never takes the reader outside it.
+#include "editor/Markup.h"
+#include "model/HtmlEntities.h"
+#include "model/u3UtilsColors.h"
+#include "model/u3UtilsNumbers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace kq {
+
+namespace {
+
+constexpr size_t kNumberSpan = 12;
+constexpr size_t kParagraphNameLength = 32;
+constexpr std::uint32_t kStyleKind = 0x11000000;
+constexpr std::uint32_t kLocalKind = 0x6F;
+constexpr std::uint32_t kInlineKind = 0xFF;
+const char kTruncated[] = "Truncated line!";
+
+class Reader {
+public:
+    Reader(TXBKparag& paragraph, MarkupStream& stream, bool keepTables, const MarkupRemap& remap)
+        : m_para(paragraph)
+        , m_host(*paragraph.box)
+        , m_stream(stream)
+        , m_data(stream.Data())
+        , m_keepTables(keepTables)
+        , m_remap(remap)
+        , m_canvas(m_host.Canvas())
+    {
+    }
+
+    bool Read();
+
+private:
+    // The byte at i; 0 at and beyond the end.
+    unsigned char at(size_t i) const { return i < m_data.size() ? (unsigned char)m_data[i] : 0; }
+    size_t find(size_t from, char c) const { return PScanChar(m_data, from, c); }
+    // Just past the next '>', or at the NUL ending the block.
+    size_t pastTag(size_t from) const;
+    // Advances up to n bytes, stopping at a NUL.
+    size_t skip(size_t from, size_t n) const;
+    // The NUL or end of buffer from `from`.
+    size_t terminator(size_t from) const;
+    // Bytes up to the next paragraph or cell end tag: room for the text.
+    size_t expectedLength(size_t from) const;
+
+    std::int32_t number(size_t& pos, char key);
+    std::int32_t colour(size_t& pos, char key);
+    bool name(size_t& pos, std::string& out, size_t limit);
+
+    void metrics(const TMyFont& font);
+    void addChar(unsigned char c);
+    void addRun(size_t from, size_t to);
+    void addObject(EmbeddedObject* object);
+    void runTag(size_t& pos);
+    void linkTag(size_t& pos);
+
+    TXBKparag& m_para;
+    ParagraphHost& m_host;
+    MarkupStream& m_stream;
+    std::string_view m_data;
+    bool m_keepTables;
+    const MarkupRemap& m_remap;
+    TextMeasurer& m_canvas;
+
+    TMyFont m_current;
+    TextMetrics m_metrics;
+    PairMemory m_memory;
+    std::int32_t m_link = -1;
+    std::int32_t m_count = 0; // characters on the first line
+};
+
+size_t Reader::terminator(size_t from) const
+{
+    if (from >= m_data.size())
+        return m_data.size();
+    const void* nul = std::memchr(m_data.data() + from, 0, m_data.size() - from);
+    return nul ? size_t(static_cast<const char*>(nul) - m_data.data()) : m_data.size();
+}
+
+size_t Reader::expectedLength(size_t from) const
+{
+    // Only a hint for the allocations: looks a bounded way ahead and does not
+    // mind a NUL on the way.
+    const size_t end = std::min(m_data.size(), from + 65536);
+    for (size_t i = from; i < end;) {
+        const void* lt = std::memchr(m_data.data() + i, '<', end - i);
+        if (!lt)
+            break;
+        i = size_t(static_cast<const char*>(lt) - m_data.data());
+        if (at(i + 1) == 'Z' || at(i + 1) == 'T')
+            return i - from;
+        ++i;
+    }
+    return end > from ? end - from : 0;
+}
+
+size_t Reader::pastTag(size_t from) const
+{
+    const size_t gt = find(from, '>');
+    return gt == std::string_view::npos ? terminator(from) : gt + 1;
+}
+
+size_t Reader::skip(size_t from, size_t n) const
+{
+    size_t i = from;
+    while (n-- > 0 && at(i) != 0)
+        ++i;
+    return i;
+}
+
+// Up to the next blank, at most 12 characters: "-" first gives a negative
+// value, every other character counts as its code minus "0". Saturates.
+std::int32_t Reader::number(size_t& pos, char key)
+{
+    if (at(pos) != (unsigned char)key)
+        return kMarkupAbsent;
+    const size_t blank = PScanCharN(m_data, pos + 1, ' ', kNumberSpan);
+    if (blank == std::string_view::npos) {
+        m_host.Messages().ShowError(kTruncated);
+        return kMarkupAbsent;
+    }
+    size_t i = pos + 1;
+    bool negative = false;
+    if (i < blank && m_data[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    std::int64_t v = 0;
+    for (; i < blank; ++i)
+        v = v * 10 + (std::int64_t((unsigned char)m_data[i]) - '0');
+    if (negative)
+        v = -v;
+    pos = blank + 1;
+    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t Reader::colour(size_t& pos, char key)
+{
+    if (at(pos) != (unsigned char)key)
+        return kMarkupAbsent;
+    const size_t blank = PScanCharN(m_data, pos + 1, ' ', kNumberSpan);
+    if (blank == std::string_view::npos) {
+        m_host.Messages().ShowError(kTruncated);
+        return kMarkupAbsent;
+    }
+    // Six digits from after the key, as they stand; what the buffer lacks
+    // counts as no digit.
+    char digits[6];
+    for (size_t k = 0; k < 6; ++k)
+        digits[k] = char(at(pos + 1 + k));
+    pos = blank + 1;
+    return std::int32_t(HexRGBToColor(std::string_view(digits, 6)));
+}
+
+// F"name" ; false when absent or empty.
+bool Reader::name(size_t& pos, std::string& out, size_t limit)
+{
+    if (at(pos) != 'F' || at(pos + 1) != '"')
+        return false;
+    const size_t close = find(pos + 2, '"');
+    if (close == std::string_view::npos) {
+        m_host.Messages().ShowInfo(kTruncated);
+        return false;
+    }
+    out.assign(m_data.substr(pos + 2, std::min(close - (pos + 2), limit)));
+    pos = skip(close, 2);
+    return !out.empty();
+}
+
+void Reader::metrics(const TMyFont& font)
+{
+    m_canvas.SetFont(font);
+    TextMetrics m = m_canvas.GetMetrics();
+    const std::int32_t half = m.height / 2;
+    if (font.position == fpSubscript)
+        m.height += half;
+    else if (font.position == fpSuperscript)
+        m.ascent += half;
+    m_metrics = m;
+    m_memory.Clear();
+}
+
+void Reader::addChar(unsigned char c)
+{
+    if (c < 0x20)
+        return;
+    const std::int32_t w = TXBKparag::MeasureChar(m_canvas, c, m_memory);
+    TXBKcharRecord& rec = m_para.records.back();
+    rec.height = m_metrics.height;
+    rec.ascent = m_metrics.ascent;
+    rec.width = w;
+    m_para.text += char(c);
+    m_para.records.push_back({0, 0, 0, -1, -1, m_link});
+    ++m_count;
+}
+
+// The bytes from..to-1 hold no tag, entity or NUL: the bulk of every page,
+// taken in one go.
+void Reader::addRun(size_t from, size_t to)
+{
+    std::vector<TXBKcharRecord>& records = m_para.records;
+    const size_t n = to - from;
+    if (records.capacity() < records.size() + n)
+        records.reserve(std::max(records.size() + n, 2 * records.capacity()));
+    size_t last = records.size() - 1;
+    records.resize(records.size() + n, TXBKcharRecord {0, 0, 0, -1, -1, m_link});
+    std::string& text = m_para.text;
+    const size_t textStart = text.size();
+    text.resize(textStart + n);
+    char* out = text.data() + textStart;
+    for (size_t i = from; i < to; ++i) {
+        if ((unsigned char)m_data[i] >= 0x20)
+            *out++ = m_data[i];
+    }
+    const size_t added = size_t(out - (text.data() + textStart));
+    text.resize(textStart + added);
+
+    // Measured in pairs, a piece at a time.
+    const std::string_view chars(text.data() + textStart, added);
+    std::int32_t widths[256];
+    for (size_t k = 0; k < added; k += std::size(widths)) {
+        const std::string_view piece = chars.substr(k, std::size(widths));
+        m_canvas.CharAdvances(m_memory.previous, piece, widths);
+        m_memory.previous = (unsigned char)piece.back();
+        for (size_t j = 0; j < piece.size(); ++j) {
+            TXBKcharRecord& rec = records[last++];
+            rec.width = widths[j];
+            rec.height = m_metrics.height;
+            rec.ascent = m_metrics.ascent;
+        }
+    }
+    records.resize(last + 1);
+    m_count += std::int32_t(added);
+}
+
+void Reader::addObject(EmbeddedObject* object)
+{
+    TXBKcharRecord& rec = m_para.records.back();
+    rec.link = m_link;
+    if (object) {
+        const InlineExtent e = object->GetInlineExtent(m_host.IsReadOnly());
+        rec.width = e.width;
+        rec.height = e.height;
+        m_para.objects.push_back(object);
+        rec.objectIndex = std::int32_t(m_para.objects.size() - 1);
+    } else {
+        rec.width = 0;
+        rec.height = m_metrics.height;
+        rec.ascent = m_metrics.ascent;
+    }
+    m_para.text += ' ';
+    TXBKcharRecord next;
+    next.link = m_link;
+    m_para.records.push_back(next);
+    ++m_count;
+    m_memory.Clear();
+}
+
+// Releases a table's place in the stream's nesting record however its cell
+// block reading ends.
+struct TableGuard {
+    MarkupStream& stream;
+    ~TableGuard() { stream.LeaveTable(); }
+};
+
+void Reader::linkTag(size_t& pos)
+{
+    // A reference cut off by the end of the block names nothing.
+    size_t digits = pos + 1;
+    const std::optional<ObjectRefHex> parsed = ParseObjectRef(m_data, digits);
+    const std::uint32_t ref = parsed ? std::uint32_t(parsed->ref) : 0x80000000u;
+    const std::uint32_t kind = ref >> 24;
+    const std::int32_t value = std::int32_t(ref & 0xFFFFFF);
+
+    if (kind == kInlineKind) {
+        std::int32_t index = value;
+        if (m_remap.controls) {
+            if (auto hit = m_remap.controls->Find(index))
+                index = *hit;
+        }
+        EmbeddedObject* object = m_host.GetUndoIndexObject(index);
+        MarkupTable* table = object ? object->TableView() : nullptr;
+        if (!table) {
+            pos = pastTag(pos);
+        } else {
+            // A table stands in one place only: met again in the same
+            // stream, inside itself, or deeper than the limit, its tag stands
+            // for nothing.
+            const size_t after = skip(pos, 11);
+            const bool kept = !m_keepTables && at(after) == '<' && at(after + 1) == '@' && at(after + 2) == '>';
+            const bool readCells = !m_keepTables && !kept;
+            if (!m_stream.PlaceTable(*table, !readCells)) {
+                object = nullptr;
+                pos = kept ? after + 3 : pastTag(pos);
+            } else if (!readCells) {
+                pos = kept ? after + 3 : pastTag(pos);
+            } else if (!m_stream.EnterTable(table)) {
+                object = nullptr;
+                pos = pastTag(pos);
+            } else {
+                TableGuard guard {m_stream};
+                m_stream.SetPosition(after);
+                table->ReadCellBlock(m_stream, m_remap);
+                pos = std::max(after, m_stream.Position());
+            }
+        }
+        addObject(object);
+        return;
+    }
+
+    if (kind == kLocalKind || kind < 4) {
+        std::int32_t link = std::int32_t(ref);
+        if (kind == kLocalKind && m_remap.references) {
+            auto hit = m_remap.references->Find(link);
+            link = hit ? *hit : -1;
+        }
+        m_link = link;
+        const TXBKFontStyle& run = m_para.style.FontDelta();
+        m_current = run.Font();
+        if (m_link != -1) {
+            m_current.colour = m_para.style.GetLinkColor();
+            m_current.style = BitsToFontStyles(FontStylesToBits(m_current.style) ^ m_para.style.GetLinkStyle());
+            const std::int32_t linkSize = m_para.style.GetLinkSize();
+            if (linkSize >= 0)
+                m_current.size = linkSize;
+        }
+        metrics(m_current);
+    }
+    pos = pastTag(pos);
+    m_para.records.back().link = m_link;
+}
+
+void Reader::runTag(size_t& pos)
+{
+    TXBKparag& p = m_para;
+    const TXBKParaStyle& para = p.style;
+    TXBKFontStyle& run = p.style.FontDelta();
+    TXBKcharRecord& rec = p.records.back();
+    const bool fresh = rec.fontIndex < 0 || size_t(rec.fontIndex) >= p.fonts.size();
+
+    pos = skip(pos, 3);
+    if (std::int32_t v = colour(pos, 'c'); v != kMarkupAbsent)
+        run.SetColor(v);
+    else if (fresh)
+        run.SetColor(para.GetColor());
+    if (std::string n; name(pos, n, std::string::npos))
+        run.SetName(n);
+    else if (fresh)
+        run.SetName(para.GetFontName());
+    if (std::int32_t v = number(pos, 's'); v != kMarkupAbsent)
+        run.SetSize(v);
+    else if (fresh)
+        run.SetSize(para.GetSize());
+    bool givenStyle = false;
+    if (std::int32_t v = number(pos, 'i'); v != kMarkupAbsent) {
+        run.SetStyle(v == 1 ? (run.GetStyle() | fsItalic) : (run.GetStyle() & ~fsItalic));
+        givenStyle = true;
+    }
+    if (std::int32_t v = number(pos, 'g'); v != kMarkupAbsent) {
+        run.SetStyle(v == 1 ? (run.GetStyle() | fsBold) : (run.GetStyle() & ~fsBold));
+        givenStyle = true;
+    }
+    if (std::int32_t v = number(pos, 'y'); v != kMarkupAbsent)
+        run.SetStyle(std::uint8_t(v));
+    else if (fresh && !givenStyle)
+        run.SetStyle(para.GetFontStyle());
+    if (std::int32_t v = number(pos, 'p'); v != kMarkupAbsent)
+        run.SetPosition(std::uint8_t(v));
+    else if (fresh)
+        run.SetPosition(para.GetPosition());
+
+    if (fresh) {
+        p.fonts.push_back(run);
+        rec.fontIndex = std::int32_t(p.fonts.size() - 1);
+    } else {
+        p.fonts[size_t(rec.fontIndex)] = run;
+    }
+
+    if (m_link == -1) {
+        m_current = run.Font();
+    } else if (para.GetLinkSize() < 0) {
+        const TMyFont r = run.Font();
+        m_current.size = r.size;
+        m_current.name = r.name;
+        m_current.style = BitsToFontStyles(FontStylesToBits(r.style) ^ para.GetLinkStyle());
+    }
+    metrics(m_current);
+    pos = pastTag(pos);
+}
+
+bool Reader::Read()
+{
+    TXBKparag& p = m_para;
+    const size_t first = find(m_stream.Position(), '<');
+    if (first == std::string_view::npos)
+        return false;
+
+    size_t pos = skip(first, 3);
+    std::int32_t index = number(pos, 'S');
+    if (index != kMarkupAbsent && m_remap.references) {
+        if (auto hit = m_remap.references->Find(std::int32_t(kStyleKind + std::uint32_t(index))))
+            index = *hit & 0xFFFFFF;
+    }
+    if (index == kMarkupAbsent || index < 0) {
+        m_stream.SetPosition(pastTag(pos));
+        return false;
+    }
+
+    TXBKParaStyle& st = p.style;
+    st.SetBase(m_host.Styles().StyleOrDefault(index));
+    if (std::int32_t v = colour(pos, 'c'); v != kMarkupAbsent)
+        st.SetColor(v);
+    if (std::string n; name(pos, n, kParagraphNameLength))
+        st.SetFontName(n);
+    struct Key {
+        char key;
+        ParaField field;
+    };
+    static constexpr Key numbers[] = {
+        {'s', ParaField::Size},       {'y', ParaField::FontStyle},  {'p', ParaField::Position},
+        {'P', ParaField::FlagP},      {'A', ParaField::Alignment},  {'N', ParaField::Numbering},
+        {'M', ParaField::Units},      {'L', ParaField::LineHeight}, {'I', ParaField::Indent},
+        {'l', ParaField::MarginLeft}, {'r', ParaField::MarginRight}, {'t', ParaField::MarginTop},
+        {'b', ParaField::MarginBottom},
+    };
+    for (const Key& k : numbers) {
+        if (std::int32_t v = number(pos, k.key); v != kMarkupAbsent)
+            st.Set(k.field, v);
+    }
+    if (std::int32_t v = colour(pos, 'C'); v != kMarkupAbsent)
+        st.SetLinkColor(v);
+    if (std::int32_t v = number(pos, 'S'); v != kMarkupAbsent)
+        st.SetLinkSize(v);
+    if (std::int32_t v = number(pos, 'Y'); v != kMarkupAbsent)
+        st.SetLinkStyle(std::uint8_t(v));
+
+    st.FontDelta().Assign(st);
+    m_current = st.Font();
+    metrics(m_current);
+    p.defaultLineHeight = m_metrics.height;
+
+    m_link = -1;
+    p.AddLine();
+    pos = pastTag(pos);
+    const size_t expected = expectedLength(pos);
+    p.records.reserve(expected + 1);
+    p.text.reserve(expected);
+    p.records.push_back(TXBKcharRecord {});
+
+    bool ended = false;
+    for (;;) {
+        const unsigned char c = at(pos);
+        if (c == 0) {
+            ended = true;
+            m_stream.SetPosition(pos);
+            break;
+        }
+        if (c == '<') {
+            const unsigned char k = at(pos + 1);
+            if (k == '$') {
+                linkTag(pos);
+            } else if (k == '%') {
+                m_link = -1;
+                p.records.back().link = -1;
+                m_current = st.FontDelta().Font();
+                metrics(m_current);
+                pos = pastTag(pos);
+            } else if (k == 'D' || k == 'F' || k == 'R') {
+                const char close[3] = {'<', char(k + ('a' - 'A')), '>'};
+                pos = pastTag(pos);
+                const size_t hit = PFindStrN(m_data, pos, std::string_view(close, 3), m_data.size());
+                pos = hit == std::string_view::npos ? terminator(pos) : hit + 3;
+            } else if (k == 'T') {
+                ended = true;
+                m_stream.SetPosition(skip(pos, 3));
+                break;
+            } else if (k == 'Y') {
+                runTag(pos);
+            } else if (k == 'Z') {
+                m_stream.SetPosition(pos);
+                break;
+            } else {
+                pos = pastTag(pos);
+            }
+        } else if (c == '&') {
+            const size_t before = pos;
+            const char decoded = DecodeEntity(m_data, pos);
+            if (pos == before)
+                ++pos;
+            addChar((unsigned char)decoded);
+        } else {
+            size_t end = pos + 1;
+            while (end < m_data.size() && m_data[end] != '<' && m_data[end] != '&' && m_data[end] != '\0')
+                ++end;
+            addRun(pos, end);
+            pos = end;
+        }
+    }
+    p.lines.front().count += m_count;
+
+    if (p.text.empty()) {
+        m_current = st.FontDelta().Font();
+        metrics(m_current);
+    }
+    TXBKline& line = p.lines.front();
+    if (line.height <= 0)
+        line.height = p.defaultLineHeight;
+    if (line.height <= 0)
+        line.height = 20;
+    line.alignmentOffset = 0;
+    return ended;
+}
+
+} // namespace
+
+bool MarkupStream::EnterTable(const MarkupTable* table)
+{
+    if (m_tables.size() >= kMaxTableNesting)
+        return false;
+    m_tables.push_back(table);
+    return true;
+}
+
+namespace {
+
+// Adds the tables inside the cells a table has now to `found`, once each;
+// false when they nest deeper than the limit.
+bool collectCellTables(const MarkupTable& table, std::vector<const MarkupTable*>& found, size_t depth)
+{
+    if (depth > kMaxTableNesting)
+        return false;
+    for (int r = 0; r < table.RowCount(); ++r) {
+        for (int c = 0; c < table.ColCount(); ++c) {
+            for (const TXBKparag* p : table.CellParagraphs(r, c)) {
+                if (!p)
+                    continue;
+                for (const EmbeddedObject* o : p->objects) {
+                    const MarkupTable* inner = o ? o->TableView() : nullptr;
+                    if (!inner || std::find(found.begin(), found.end(), inner) != found.end())
+                        continue;
+                    found.push_back(inner);
+                    if (!collectCellTables(*inner, found, depth + 1))
+                        return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool MarkupStream::PlaceTable(const MarkupTable& table, bool withKeptCells)
+{
+    auto placed = [this](const MarkupTable* t) {
+        return std::find(m_placed.begin(), m_placed.end(), t) != m_placed.end();
+    };
+    if (placed(&table))
+        return false;
+    std::vector<const MarkupTable*> inside;
+    if (withKeptCells) {
+        if (!collectCellTables(table, inside, 1))
+            return false;
+        for (const MarkupTable* t : inside) {
+            if (t == &table || placed(t))
+                return false;
+        }
+    }
+    m_placed.push_back(&table);
+    m_placed.insert(m_placed.end(), inside.begin(), inside.end());
+    return true;
+}
+
+void MarkupStream::LeaveTable()
+{
+    if (!m_tables.empty())
+        m_tables.pop_back();
+}
+
+std::optional<std::int32_t> RemapList::Find(std::int32_t oldValue) const
+{
+    const size_t n = std::min(oldValues.size(), newValues.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (oldValues[i] == oldValue)
+            return newValues[i];
+    }
+    return std::nullopt;
+}
+
+bool TXBKparag::ReadMarkup(MarkupStream& stream, bool keepTables, const MarkupRemap& remap)
+{
+    if (!box)
+        return false;
+    struct Lock {
+        ParagraphHost& host;
+        explicit Lock(ParagraphHost& h) : host(h) { host.BeginUpdate(); }
+        ~Lock() { host.EndUpdate(); }
+    } lock(*box);
+    Reader reader(*this, stream, keepTables, remap);
+    return reader.Read();
+}
+
+bool TXBKparag::ReadMarkupFrom(MarkupStream& stream, bool keepTables)
+{
+    return ReadMarkup(stream, keepTables, MarkupRemap {});
+}
+
+size_t ReadParagraphBlock(ParagraphHost& host, std::vector<std::unique_ptr<TXBKparag>>& paragraphs,
+                          MarkupStream& stream, bool keepTables, const MarkupRemap& remap)
+{
+    size_t added = 0;
+    for (;;) {
+        auto paragraph = std::make_unique<TXBKparag>(&host);
+        const size_t before = stream.Position();
+        const bool ended = paragraph->ReadMarkup(stream, keepTables, remap);
+        if (!paragraph->records.empty()) {
+            paragraphs.push_back(std::move(paragraph));
+            ++added;
+        }
+        if (ended || stream.Position() == before || stream.Position() >= stream.Size())
+            break;
+    }
+    return added;
+}
+
+} // namespace kq

@@ -1,0 +1,167 @@
+#pragma once
+// A paragraph of a text box: its characters, one measured record per
+// character plus one for the paragraph end, the run fonts that start at some
+// of them, the embedded objects shown inline, its format delta and the lines
+// of its last layout.
+
+#include "editor/MessageSink.h"
+#include "editor/StyleDeltas.h"
+#include "editor/TextMeasurer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kq {
+
+class MarkupStream;
+class TXBKparag;
+struct MarkupRemap;
+
+struct InlineExtent {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// A table view as the page markup sees it.
+class MarkupTable {
+public:
+    virtual ~MarkupTable() = default;
+    virtual int RowCount() const = 0;
+    virtual int ColCount() const = 0;
+    // The editable paragraphs of one cell box, in order.
+    virtual std::vector<const TXBKparag*> CellParagraphs(int row, int col) const = 0;
+    // Reads the table's cell block from the stream's position: for every row
+    // and column, the cell's paragraphs up to the cell end tag (with
+    // ReadParagraphBlock). Called only through the nesting guard of the
+    // markup reader.
+    virtual void ReadCellBlock(MarkupStream& stream, const MarkupRemap& remap) = 0;
+};
+
+// An embedded object shown inline, together with its view.
+class EmbeddedObject {
+public:
+    virtual ~EmbeddedObject() = default;
+    // Control index of the object's view in the page's control registry;
+    // -1 when it has no view.
+    virtual std::int32_t InlineIndex() const = 0;
+    virtual InlineExtent GetInlineExtent(bool readOnly) const = 0;
+    // The table view when the object is a table (kind 8), else nullptr.
+    virtual MarkupTable* TableView() const { return nullptr; }
+};
+
+// What a paragraph needs of the box that holds it.
+class ParagraphHost {
+public:
+    virtual ~ParagraphHost() = default;
+    virtual TextMeasurer& Canvas() = 0;
+    virtual const StyleCatalog& Styles() const = 0;
+    virtual MessageSink& Messages() = 0;
+    // The object whose view has this index in the page's control registry.
+    virtual EmbeddedObject* GetUndoIndexObject(std::int32_t controlIndex) = 0;
+    virtual bool IsReadOnly() const { return false; }
+    virtual bool IsTableCell() const { return false; }
+    virtual std::int32_t CellMargin() const { return 0; }
+    // The update lock of the box, held while a paragraph is read.
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate() {}
+};
+
+struct TXBKcharRecord {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t ascent = 0;
+    std::int32_t fontIndex = -1;   // a run starts here: index into fonts
+    std::int32_t objectIndex = -1; // embedded object: index into objects
+    std::int32_t link = -1;        // reference of the link object, -1 none
+};
+
+class TXBKline {
+public:
+    explicit TXBKline(TXBKparag* owner, std::int32_t leftIndent = 0)
+        : paragraph(owner), xStart(leftIndent) {}
+
+    TXBKparag* paragraph;
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+    std::int32_t maxAscent = 0;
+    std::int32_t height = 0;
+    std::int32_t top = 0;
+    std::int32_t alignmentOffset = 0;
+    std::int32_t xStart = 0;
+    std::int32_t usedWidth = 0;
+};
+
+enum class TMarkupMode : std::uint8_t {
+    mmStore = 0,          // with the cells of tables
+    mmReparse = 1,        // tables by their tag only
+    mmContinuation = 2,   // opens as a run, to be appended to another paragraph
+    mmDeletionBackup = 3, // cells only for the tables of a given range
+};
+
+// Memory of the previous character for measuring characters in pairs.
+struct PairMemory {
+    int previous = -1;
+    void Clear() { previous = -1; }
+};
+
+class TXBKparag {
+public:
+    explicit TXBKparag(ParagraphHost* box);
+    TXBKparag(const TXBKparag&) = delete;
+    TXBKparag& operator=(const TXBKparag&) = delete;
+
+    std::uint8_t kind = 0; // 0 body text, 1 header, 2 footer
+    ParagraphHost* box;
+    std::int32_t width = 0;
+    std::int32_t top = 0;
+    std::int32_t bottom = 0;
+    std::int32_t defaultLineHeight = 0;
+    std::int32_t listNumber = 1;
+    std::string spellMask;
+    std::string text;
+    TXBKParaStyle style;
+    std::vector<TXBKcharRecord> records;
+    std::vector<TXBKFontStyle> fonts;
+    std::vector<EmbeddedObject*> objects; // not owned
+    std::vector<TXBKline> lines;
+
+    // Appends an empty line starting at the left plus the first-line indent.
+    void AddLine();
+
+    std::int32_t LeftIndent() const;
+    std::int32_t RightIndent() const;
+    std::int32_t FirstIndent() const;
+    std::int32_t FirstLineWidth() const;
+    std::int32_t TopStart() const;
+
+    // Width of c after the remembered character in the canvas's current
+    // font; the memory then holds c.
+    std::int32_t MeasureChar(unsigned char c, PairMemory& memory);
+    static std::int32_t MeasureChar(TextMeasurer& canvas, unsigned char c, PairMemory& memory);
+    // The canvas takes the paragraph font; its height becomes the default
+    // line height.
+    TextMetrics GetDefaultMetrics();
+    // Pixels a subscript is lowered by.
+    static std::int32_t PositionOffset(std::uint8_t position, std::int32_t fontHeight);
+
+    // The embedded object of character `index`, nullptr for a plain one.
+    EmbeddedObject* ObjectAt(size_t index) const;
+    bool HasObjectAt(size_t index) const { return ObjectAt(index) != nullptr; }
+    bool IsTableParagraph() const;
+    MarkupTable* TableView() const;
+
+    // Appends the markup of characters start .. end-1 (end -1 or beyond the
+    // text: to the end). In mmDeletionBackup every character is written and
+    // [start, end) selects the tables written with their cells.
+    void WriteMarkup(std::string& out, TMarkupMode mode, std::int32_t end, std::int32_t start) const;
+    void WriteMarkupAll(std::string& out, TMarkupMode mode) const;
+
+    // Reads one paragraph into this empty paragraph from the stream's
+    // position. True when the paragraph ended the block (the NUL or the end
+    // of the buffer, or a cell end tag).
+    bool ReadMarkup(MarkupStream& stream, bool keepTables, const MarkupRemap& remap);
+    bool ReadMarkupFrom(MarkupStream& stream, bool keepTables);
+};
+
+} // namespace kq

@@ -1,0 +1,98 @@
+#include "editor/qt/QtTextMeasurer.h"
+
+#include "editor/qt/QtFonts.h"
+#include "platform/Cp1252.h"
+
+namespace kq {
+
+struct QtTextMeasurer::Measured {
+    explicit Measured(const QFont& f) : font(f), metrics(f)
+    {
+        singles.fill(-1);
+    }
+    QFont font;
+    QFontMetrics metrics;
+    std::array<int, 256> singles;
+    std::unordered_map<unsigned, int> pairs;
+
+    int measure(std::string_view text) const
+    {
+        QString s;
+        s.reserve(qsizetype(text.size()));
+        for (char c : text)
+            s += QChar(cp1252ToUnicode((unsigned char)c));
+        return metrics.horizontalAdvance(s);
+    }
+};
+
+QtTextMeasurer::QtTextMeasurer()
+{
+    SetFont(TMyFont {});
+}
+
+QtTextMeasurer::~QtTextMeasurer() = default;
+
+void QtTextMeasurer::SetFont(const TMyFont& font)
+{
+    const QFont f = ToQFont(font);
+    Key key {font.name, f.pixelSize(), FontStylesToBits(font.style)};
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end())
+        it = m_fonts.emplace(std::move(key), std::make_unique<Measured>(f)).first;
+    m_current = it->second.get();
+}
+
+TextMetrics QtTextMeasurer::GetMetrics()
+{
+    return {m_current->metrics.height(), m_current->metrics.ascent()};
+}
+
+std::int32_t QtTextMeasurer::TextWidth(std::string_view text)
+{
+    Measured& m = *m_current;
+    if (text.size() == 1) {
+        int& w = m.singles[(unsigned char)text[0]];
+        if (w < 0)
+            w = m.measure(text);
+        return w;
+    }
+    if (text.size() == 2) {
+        const unsigned key = (unsigned((unsigned char)text[0]) << 8) | (unsigned char)text[1];
+        auto it = m.pairs.find(key);
+        if (it == m.pairs.end())
+            it = m.pairs.emplace(key, m.measure(text)).first;
+        return it->second;
+    }
+    return m.measure(text);
+}
+
+std::int32_t QtTextMeasurer::CharAdvance(int prev, unsigned char c)
+{
+    Measured& m = *m_current;
+    if (prev < 0) {
+        const char one[1] = {char(c)};
+        return TextWidth(std::string_view(one, 1));
+    }
+    const unsigned key = 0x10000u | (unsigned(prev & 0xFF) << 8) | c;
+    auto it = m.pairs.find(key);
+    if (it == m.pairs.end()) {
+        const char pair[2] = {char(prev), char(c)};
+        it = m.pairs.emplace(key, TextWidth(std::string_view(pair, 2)) - TextWidth(std::string_view(pair, 1))).first;
+    }
+    return it->second;
+}
+
+void QtTextMeasurer::CharAdvances(int prev, std::string_view chars, std::int32_t* widths)
+{
+    for (char c : chars) {
+        *widths++ = QtTextMeasurer::CharAdvance(prev, (unsigned char)c);
+        prev = (unsigned char)c;
+    }
+}
+
+const QFont& QtTextMeasurer::CurrentFont() const
+{
+    return m_current->font;
+}
+
+} // namespace kq

@@ -1,0 +1,39 @@
+#pragma once
+// Measuring with the real screen fonts, at the 96 pixels per inch of document
+// lengths. Widths are cached per font, for single characters and for pairs,
+// since paragraphs measure every character after its predecessor.
+
+#include "editor/TextMeasurer.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+
+namespace kq {
+
+class QtTextMeasurer : public TextMeasurer {
+public:
+    QtTextMeasurer();
+    ~QtTextMeasurer() override;
+
+    void SetFont(const TMyFont& font) override;
+    TextMetrics GetMetrics() override;
+    std::int32_t TextWidth(std::string_view text) override;
+    std::int32_t CharAdvance(int prev, unsigned char c) override;
+    void CharAdvances(int prev, std::string_view chars, std::int32_t* widths) override;
+
+    const QFont& CurrentFont() const;
+
+private:
+    struct Measured;
+    using Key = std::tuple<std::string, int, int>; // name, pixel size, style bits
+    std::map<Key, std::unique_ptr<Measured>> m_fonts;
+    Measured* m_current = nullptr;
+};
+
+} // namespace kq

@@ -1,0 +1,27 @@
+#pragma once
+// The document file a loaded document keeps open: its contents of packed
+// files and pictures are read from it on demand, and a save streams them
+// from it into the new file.
+
+#include "model/ContentReader.h"
+#include "platform/ReadOnlyFile.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace kq {
+
+class XBKdocumentFile final : public ContentReader {
+public:
+    // Raises FileError when the file cannot be opened.
+    explicit XBKdocumentFile(const std::filesystem::path& fileName);
+    std::uint64_t Size() const override { return m_file.size(); }
+    void Read(std::uint64_t position, std::span<std::uint8_t> out) const override;
+    std::string FileName() const override;
+    const ReadOnlyFile& File() const { return m_file; }
+
+private:
+    ReadOnlyFile m_file;
+};
+
+} // namespace kq

@@ -1,0 +1,302 @@
+// Loading a native document file: header step, records kind by kind, the
+// conversion of version-1 documents.
+
+#include "model/TXBKset.h"
+
+#include "model/ProgramState.h"
+#include "model/XBKdocumentFile.h"
+#include "model/XBKfileSeams.h"
+#include "model/uMsgDirBoxes.h"
+#include "platform/Cp1252.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kq {
+
+namespace {
+
+TXBKset::ObjectFactory g_objectFactory;
+TXBKset::OldRefRewriter g_oldRefRewriter;
+
+void pumpMessages(int rounds)
+{
+    if (!ProcessPendingMessages)
+        return;
+    for (int i = 0; i < rounds; ++i)
+        ProcessPendingMessages();
+}
+
+void busyCursor(bool busy)
+{
+    if (ShowBusyCursor)
+        ShowBusyCursor(busy);
+}
+
+// Shows the hourglass for as long as it lives.
+struct BusyCursor {
+    BusyCursor() { busyCursor(true); }
+    ~BusyCursor() { busyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+std::string displayName(const std::filesystem::path& file) { return file.string(); }
+
+} // namespace
+
+// --- seams
+
+void TXBKset::SetObjectFactory(ObjectFactory factory) { g_objectFactory = std::move(factory); }
+
+std::unique_ptr<TXBKoggetto> TXBKset::MakeObjectOfKind(TXBKset* set, std::uint8_t kind)
+{
+    if (g_objectFactory)
+        if (auto made = g_objectFactory(set, kind))
+            return made;
+    auto object = std::make_unique<TXBKoggetto>(set);
+    (void)object->SetType(kind);
+    return object;
+}
+
+void TXBKset::SetOldRefRewriter(OldRefRewriter rewriter) { g_oldRefRewriter = std::move(rewriter); }
+
+std::vector<TXBKset::OldToNewPair> TXBKset::OldToNewTable() const
+{
+    std::vector<OldToNewPair> table;
+    for (std::size_t i = 0; i < m_oldRefs.size(); ++i)
+        table.push_back({m_oldRefs[i], m_newRefs[i]});
+    return table;
+}
+
+void TXBKset::AddFrameSet(FrameSetPages* frameSet)
+{
+    if (frameSet && std::find(m_frameSets.begin(), m_frameSets.end(), frameSet) == m_frameSets.end())
+        m_frameSets.push_back(frameSet);
+}
+
+void TXBKset::RemoveFrameSet(FrameSetPages* frameSet)
+{
+    m_frameSets.erase(std::remove(m_frameSets.begin(), m_frameSets.end(), frameSet), m_frameSets.end());
+}
+
+// --- loading
+
+bool TXBKset::ReadHeader(const ReadOnlyFile& file, XBKlayout& layout)
+{
+    XBKlayoutResult result = ReadXBKfile(file);
+    if (!result.ok()) {
+        switch (result.messageKind()) {
+        case XBKmessageKind::Information: ShowInfo(result.message()); break;
+        case XBKmessageKind::Error: ShowError(result.message()); break;
+        case XBKmessageKind::None: break;
+        }
+        return false;
+    }
+    layout = std::move(result.layout);
+    layout.header.write(m_header);
+    return true;
+}
+
+void TXBKset::ReadObjects(const XBKlayout& layout)
+{
+    std::vector<std::uint8_t> block;
+    // Kinds 25 and 26 are never kept in lists; their rows are always empty
+    // in the files this program writes.
+    const int kinds = std::min<int>(int(layout.rows.size()), none);
+    for (int kind = 0; kind < kinds; ++kind) {
+        const XBKkindRow row = layout.row(kind);
+        if (row.count <= 0)
+            continue;
+        // The layout checked that the records lie inside the record area,
+        // itself inside the file: the block is at most the file's size.
+        block.resize(std::size_t(row.count) * std::size_t(row.recordSize));
+        auto* file = dynamic_cast<const XBKdocumentFile*>(m_file.get());
+        if (!file || !file->File().readAt(layout.recordPosition(kind, 0), block))
+            throw ContentReadError(m_fileName.string());
+        auto& list = m_lists[std::size_t(kind)];
+        list.reserve(std::size_t(row.count));
+        for (std::int32_t i = 0; i < row.count; ++i) {
+            std::unique_ptr<TXBKoggetto> object = MakeObjectOfKind(this, std::uint8_t(kind));
+            object->SetSet(this);
+            object->SetIndex(i);
+            const std::span<const std::uint8_t> stored(block.data() + std::size_t(i) * std::size_t(row.recordSize),
+                                                       std::size_t(row.recordSize));
+            object->ReadRecord(stored, row.recordSize);
+            RegisterObject(std::uint8_t(kind), i, std::move(object));
+        }
+    }
+}
+
+void TXBKset::ConvertVersion1Objects()
+{
+    const std::int32_t stamp = std::int32_t(std::uint32_t(SaveCounter()) - 1u);
+    // Image maps become pictures, then old packed files the current kind.
+    for (const auto& [from, to] : std::array<std::pair<std::uint8_t, std::uint8_t>, 2>{
+             {{mappaClic, immagine}, {zipLink, genLink}}}) {
+        const std::int32_t count = ObjectCount(from);
+        for (std::int32_t i = 0; i < count; ++i) {
+            // Straight from the list: GetObject would follow the table.
+            TXBKoggetto* object = m_lists[from][std::size_t(i)].get();
+            if (!object || object->IsFree())
+                continue;
+            std::unique_ptr<TXBKoggetto> owned = ReleaseSlot(from, i);
+            (void)owned->SetType(to);
+            if (to == immagine) {
+                auto picture = owned->Record().Picture();
+                picture.SetOldMapIndex(i);
+                picture.SetZonesFlag(0);
+                picture.SetChangeStamp(stamp);
+            }
+            const std::int32_t index = RegisterObject(to, -1, std::move(owned));
+            AddOldToNew(MakeRef(from, i), MakeRef(to, index));
+        }
+        m_lists[from].clear();
+    }
+    RewriteOldReferences();
+}
+
+void TXBKset::RewriteOldReferences()
+{
+    if (m_oldRefs.empty())
+        return;
+    auto rewrite = [this](std::int32_t value) {
+        for (std::size_t i = 0; i < m_oldRefs.size(); ++i)
+            if (m_oldRefs[i] == value)
+                return m_newRefs[i];
+        return value;
+    };
+    auto field = [&](RecordView v, std::size_t at) { v.setI32(at, rewrite(v.i32(at))); };
+
+    // Header references.
+    for (std::size_t at : {std::size_t(1342), std::size_t(1732), std::size_t(1758)})
+        field(Header(), at);
+
+    const std::vector<OldToNewPair> table = OldToNewTable();
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        for (const auto& object : m_lists[std::size_t(kind)]) {
+            if (!object || object->IsFree())
+                continue;
+            ObjectRecord& r = object->Record();
+            RecordView v = r.view();
+            switch (kind) {
+            case testoHtml:
+                field(v, PageLayout::NextSlideAt);
+                break;
+            case immagine:
+                // The first word of every clickable zone is its link.
+                for (std::size_t z = 0; z < PictureLayout::kZoneCount; ++z)
+                    field(v, PictureLayout::ZonesAt + z * PictureLayout::kZoneSize);
+                break;
+            case speclink:
+                field(v, SpecialLinkLayout::TargetAt);
+                break;
+            case shortObj:
+                field(v, ShortObjectLayout::ValueAt);
+                break;
+            case dbloc:
+                field(v, DataObjectLayout::PictureRefAt);
+                for (std::size_t i = 0; i < DataObjectLayout::LinkedRefCount; ++i)
+                    field(v, DataObjectLayout::LinkedRefAt + 4 * i);
+                break;
+            case immagineNew:
+                for (std::size_t i = 0; i < PlacedPictureLayout::ZoneLinkCount; ++i)
+                    field(v, PlacedPictureLayout::ZoneLinkAt + PlacedPictureLayout::kZoneSize * i);
+                for (std::size_t at : {PlacedPictureLayout::PictureAt, PlacedPictureLayout::SecondPictureAt,
+                                       PlacedPictureLayout::AltPictureAt})
+                    field(v, at);
+                break;
+            case tabellaHtml:
+                field(v, TableLayout::BackgroundAt);
+                break;
+            case inputStat:
+                field(v, StaticFieldLayout::FramePageAt);
+                field(v, StaticFieldLayout::FramePictureAt);
+                break;
+            case bottoneCGI:
+                field(v, ButtonLayout::LinkAt);
+                field(v, ButtonLayout::PictureAt);
+                break;
+            case multiMedia:
+                field(v, MultimediaLayout::MediaAt);
+                field(v, MultimediaLayout::AltPictureAt);
+                break;
+            default:
+                break;
+            }
+            // What contents hold (page markup, ...) is the owner's to rewrite.
+            if (g_oldRefRewriter)
+                g_oldRefRewriter(*object, table);
+        }
+    }
+}
+
+void TXBKset::SetDefaultStylesFromFile()
+{
+    m_defaultStyle0 = GetObject(stileParagrafo, 0);
+    m_defaultStyle1 = GetObject(stileParagrafo, 1);
+}
+
+void TXBKset::SetXBKFileName(const std::filesystem::path& fileName)
+{
+    RaiseBeforeNew();
+    (void)LoadFromFile(fileName);
+}
+
+bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(fileName, ec)) {
+        ShowWarning(displayName(fileName) + " non esiste");
+        return false;
+    }
+
+    bool ok = false;
+    {
+        BusyCursor busy;
+        try {
+            pumpMessages(25);
+            Clear();
+            pumpMessages(25);
+
+            auto file = std::make_shared<XBKdocumentFile>(fileName);
+            m_fileName = fileName;
+            SetDocumentFile(file, 0);
+
+            XBKlayout layout;
+            if (ReadHeader(file->File(), layout)) {
+                SetDocumentFile(file, std::int64_t(layout.contentStart));
+                ClearOldToNew();
+                const bool fileHasStyles = layout.row(stileParagrafo).count > 0;
+                if (!fileHasStyles)
+                    CreateDefaultStyles();
+                ReadObjects(layout);
+                if (layout.header.version == 1)
+                    ConvertVersion1Objects();
+                if (fileHasStyles)
+                    SetDefaultStylesFromFile();
+                ok = true;
+            } else if (file->Size() == 0) {
+                New();
+                XBKheader header = XBKheader::read(m_header);
+                header.ExpPrefix = ExportPrefixFromFileName(fileName.string(), 8);
+                header.write(m_header);
+                ok = true;
+            }
+            if (ok) {
+                m_fileName = fileName;
+                RaiseAfterNewSeam(*this);
+            }
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        New();
+        ShowInfo("Errore nella lettura file: " + displayName(fileName));
+    }
+    SetModified(false);
+    return ok;
+}
+
+} // namespace kq

@@ -1,0 +1,82 @@
+#pragma once
+// The per-object steps of saving a document file: each object's record goes
+// to the record area and its contents to the content area. Contents are not
+// copied here: the content stream notes where each piece comes from (memory,
+// the open document file, an outside file) and is written out, streaming,
+// once the records are complete.
+
+#include "model/TXBKoggetto.h"
+#include "platform/ReadOnlyFile.h"
+#include "platform/SafeFileWriter.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kq {
+
+class XBKcontentStream {
+public:
+    // The offset within the content area the next piece gets.
+    std::uint64_t Position() const { return m_size; }
+    // Bytes that stay where they are until WriteTo (no copy is made).
+    void AddView(std::span<const std::uint8_t> bytes);
+    void AddOwned(std::vector<std::uint8_t> bytes);
+    // size bytes at position of the open document file.
+    void AddFromFile(const ContentReader& file, std::uint64_t position, std::uint64_t size);
+    // A whole outside file, expected to hold size bytes.
+    void AddExternalFile(std::filesystem::path file, std::uint64_t size);
+
+    // Streams every piece in order; FileError naming the file that failed.
+    void WriteTo(SafeFileWriter& out) const;
+
+private:
+    struct Piece {
+        enum Source { View, Owned, OpenFile, External } source = View;
+        std::span<const std::uint8_t> view;
+        std::vector<std::uint8_t> owned;
+        const ContentReader* file = nullptr;
+        std::filesystem::path path;
+        std::uint64_t position = 0;
+        std::uint64_t size = 0;
+    };
+    std::vector<Piece> m_pieces;
+    std::uint64_t m_size = 0;
+};
+
+// What saving needs around the objects.
+struct XBKsaveContext {
+    // The open document file contents still in it are streamed from.
+    const ContentReader* documentFile = nullptr;
+    std::vector<std::string>* errors = nullptr;
+    // Set when a size does not fit its field (a table's 16 bits).
+    bool* tooLarge = nullptr;
+};
+
+// The frameset text a frame layout writes beside its main content; until
+// frame layouts are written, their records keep the text's place as read.
+using FramesetTextWriter = std::function<std::string(const TXBKoggetto& frameLayout)>;
+void SetFramesetTextWriter(FramesetTextWriter writer);
+
+// Brings a page still in version-1 markup to the current markup before it
+// is saved (the page code provides it; without it such pages are saved as
+// they are).
+using PageMarkupUpgrader = std::function<void(TXBKoggetto& page)>;
+void SetPageMarkupUpgrader(PageMarkupUpgrader upgrader);
+void UpgradePageMarkup(TXBKoggetto& page);
+
+// Puts the object's contents into the stream and their offsets and sizes
+// into record (a copy of the object's). Contents that cannot be read add
+// "Errore nell'apertura file: " and the file to the error list.
+void WriteObjectBlobs(const TXBKoggetto& object, ObjectRecord& record, XBKcontentStream& contents,
+                      const XBKsaveContext& context);
+// Appends the object's persistent record (free objects as they are).
+void WriteObjectRecord(const TXBKoggetto& object, std::vector<std::uint8_t>& records,
+                       XBKcontentStream& contents, const XBKsaveContext& context);
+// The record of an empty slot of a kind: a cleared object's.
+void WriteFreeRecord(std::uint8_t kind, std::vector<std::uint8_t>& records);
+
+} // namespace kq

@@ -1,0 +1,308 @@
+// What the reader makes of markup: records, metrics, links, objects, remaps.
+#include "tests/editor/MarkupTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace kq;
+using namespace kq::testing;
+
+namespace {
+
+struct MarkupRead : ::testing::Test {
+    TestHost host;
+    std::unique_ptr<TXBKparag> readOne(const std::string& markup, bool keepTables = false,
+                                       const MarkupRemap& remap = {})
+    {
+        auto ps = readBlock(host, markup + '\0', keepTables, remap);
+        EXPECT_EQ(ps.size(), 1u) << markup;
+        return ps.empty() ? nullptr : std::move(ps[0]);
+    }
+};
+
+} // namespace
+
+TEST_F(MarkupRead, EmptyParagraphHasOneRecordAndOneLineOfTheFontHeight)
+{
+    TXBKparag p(&host);
+    const std::string markup("<Z S0 >\0", 8);
+    MarkupStream s(markup);
+    EXPECT_TRUE(p.ReadMarkupFrom(s, false));
+    EXPECT_EQ(s.Position(), 7u); // at the NUL
+    EXPECT_EQ(p.text, "");
+    ASSERT_EQ(p.records.size(), 1u);
+    EXPECT_EQ(p.records[0].fontIndex, -1);
+    EXPECT_EQ(p.records[0].link, -1);
+    ASSERT_EQ(p.lines.size(), 1u);
+    EXPECT_EQ(p.lines[0].height, 24); // 12 points in the fixed-width measurer
+    EXPECT_EQ(p.defaultLineHeight, 24);
+    EXPECT_EQ(p.lines[0].xStart, 10);  // the style's left margin
+    EXPECT_EQ(host.locks, 0);
+    EXPECT_EQ(host.maxLocks, 1);
+}
+
+TEST_F(MarkupRead, ResultAndPositionAtEveryWayAParagraphEnds)
+{
+    const struct {
+        std::string markup;
+        bool ended;
+        size_t position;
+    } cases[] = {
+        {std::string("<Z S0 >ab\0rest", 14), true, 9},
+        {"<Z S0 >ab", true, 9},                   // end of the buffer counts as the NUL
+        {"<Z S0 >ab<T>next", true, 12},           // just after the cell end tag
+        {"<Z S0 >ab<Z S0 >cd", false, 9},         // at the next paragraph tag
+        {"no tag at all", false, 0},              // nothing read, nothing moved
+        {"<Z >ab<Z S0 >", false, 4},              // no style: past the tag, paragraph empty
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        TXBKparag p(&host);
+        MarkupStream s(c.markup);
+        EXPECT_EQ(p.ReadMarkupFrom(s, false), c.ended);
+        EXPECT_EQ(s.Position(), c.position);
+    }
+}
+
+TEST_F(MarkupRead, RecordsCarryFontMetricsAndSubscriptAndSuperscriptAdjustments)
+{
+    auto p = readOne("<Z S0 >a<Y p1 >b<Y p2 >c<Y s20 p0 >d");
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->records.size(), 5u);
+    EXPECT_EQ(p->records[0].height, 24);
+    EXPECT_EQ(p->records[0].ascent, 18);
+    EXPECT_EQ(p->records[1].height, 36); // subscript: half the height more
+    EXPECT_EQ(p->records[1].ascent, 18);
+    EXPECT_EQ(p->records[2].height, 24); // superscript: half the height more ascent
+    EXPECT_EQ(p->records[2].ascent, 30);
+    EXPECT_EQ(p->records[3].height, 40);
+    EXPECT_EQ(p->records[3].ascent, 30);
+    EXPECT_EQ(p->records[4].width, 0); // the paragraph end
+    EXPECT_EQ(p->lines[0].count, 4);
+}
+
+TEST_F(MarkupRead, CharactersAreMeasuredInPairsAndAloneAfterAFontChange)
+{
+    host.canvas.SetPairAdjust('A', 'V', -3);
+    auto p = readOne("<Z S0 >AVA<Y y1 >V");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->records[0].width, 8);
+    EXPECT_EQ(p->records[1].width, 5); // width of "AV" less width of "A"
+    EXPECT_EQ(p->records[2].width, 8);
+    EXPECT_EQ(p->records[3].width, 9); // alone, in bold
+}
+
+TEST_F(MarkupRead, ControlCharactersAreDropped)
+{
+    auto p = readOne("<Z S0 >a\x01" "b\x1f" "c&#9;d\te");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->text, "abcde");
+    EXPECT_EQ(p->records.size(), 6u);
+}
+
+TEST_F(MarkupRead, AttributeOutOfOrderIsIgnoredWithEverythingAfterIt)
+{
+    auto p = readOne("<Z S0 A2 c00FF00 l40 >x");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->style.GetAlignment(), 2);
+    EXPECT_FALSE(p->style.Overrides(ParaField::Color));
+    EXPECT_FALSE(p->style.Overrides(ParaField::MarginLeft));
+    EXPECT_EQ(p->text, "x");
+}
+
+TEST_F(MarkupRead, ParagraphFontNameIsKeptWhole)
+{
+    const std::string name25 = "Abcdefghijklmnopqrstuvwxy";
+    const std::string name40(40, 'n');
+    auto p = readOne("<Z S0 F\"" + name25 + "\" >x<Y F\"" + name40 + "\" >y");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->style.GetFontName(), name25);
+    ASSERT_EQ(p->fonts.size(), 1u);
+    EXPECT_EQ(p->fonts[0].GetName(), name40); // run names are never cut
+    auto q = readOne("<Z S0 F\"" + name40 + "\" >x");
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->style.GetFontName(), name40.substr(0, 32)); // a style record's limit
+}
+
+TEST_F(MarkupRead, ItalicAndBoldKeysSwitchTheStyleAsItStands)
+{
+    auto p = readOne("<Z S0 y3 >a<Y i0 >b<Y g0 y8 >c<Y i1 >d");
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->fonts.size(), 3u);
+    EXPECT_EQ(p->fonts[0].GetStyle(), fsBold);       // italic off the paragraph's 3
+    EXPECT_EQ(p->fonts[1].GetStyle(), fsStrikeOut);  // y replaces the bits
+    EXPECT_EQ(p->fonts[2].GetStyle(), fsStrikeOut | fsItalic);
+}
+
+TEST_F(MarkupRead, RunTagsInARowMerge)
+{
+    auto p = readOne("<Z S0 >a<Y s20 ><Y c00FF00 >b<Y >c");
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->fonts.size(), 2u);
+    EXPECT_EQ(p->fonts[0].GetSize(), 20); // kept: the second tag was not fresh
+    EXPECT_EQ(p->fonts[0].GetColor(), 0x00FF00);
+    EXPECT_EQ(p->fonts[1].GetSize(), 12); // fresh again: reset to the paragraph
+    EXPECT_EQ(p->fonts[1].GetColor(), 0);
+}
+
+TEST_F(MarkupRead, LinksTakeTheLinkLookOfTheParagraph)
+{
+    host.styles.At(0).Set(ParaField::LinkSize, 20);
+    auto p = readOne("<Z S0 >a<$00000005>b<Y s8 >c<%>d<$02000001>e<$05000009>f<%>g");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->text, "abcdefg");
+    const std::int32_t links[] = {-1, 5, 5, -1, 0x02000001, 0x02000001, -1, -1};
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(p->records[i].link, links[i]) << i;
+    EXPECT_EQ(p->records[1].height, 40); // link size 20
+    EXPECT_EQ(p->records[2].height, 40); // a run inside a sized link keeps the link font
+    EXPECT_EQ(p->records[3].height, 16); // after the link: the run's 8 points
+}
+
+TEST_F(MarkupRead, LinkWithoutOwnSizeFollowsTheRunAndTogglesItsStyle)
+{
+    host.styles.At(0).Set(ParaField::LinkStyle, fsBold);
+    auto p = readOne("<Z S0 ><$00000005>a<Y s8 >b<%>");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->records[0].height, 24);
+    EXPECT_EQ(p->records[0].width, 9); // bold by the link style
+    EXPECT_EQ(p->records[1].height, 16);
+    EXPECT_EQ(p->records[1].width, 9);
+    EXPECT_EQ(host.canvas.Font().colour, 0); // the run font in force again after the link
+}
+
+TEST_F(MarkupRead, InlineObjectsTakeTheirExtentAndMissingOnesAreZeroWidthBlanks)
+{
+    TestObject picture(4, {30, 20});
+    host.registry[4] = &picture;
+    auto p = readOne("<Z S0 >a<$FF000004>b<$FF000009>c");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->text, "a b c");
+    ASSERT_EQ(p->objects.size(), 1u);
+    EXPECT_EQ(p->objects[0], &picture);
+    EXPECT_EQ(p->records[1].objectIndex, 0);
+    EXPECT_EQ(p->records[1].width, 30);
+    EXPECT_EQ(p->records[1].height, 20);
+    EXPECT_TRUE(p->HasObjectAt(1));
+    EXPECT_EQ(p->records[3].objectIndex, -1);
+    EXPECT_EQ(p->records[3].width, 0);
+    EXPECT_FALSE(p->HasObjectAt(3));
+    EXPECT_FALSE(p->IsTableParagraph());
+}
+
+TEST_F(MarkupRead, RemapListsMapStylesLocalLinksAndControlIndices)
+{
+    TestObject picture(5, {30, 20});
+    host.registry[5] = &picture;
+    host.styles.Add(); // style 2
+    const RemapList refs {{0x11000007, 0x6F000004}, {0x11000002, 0x6F000009}};
+    const RemapList controls {{12}, {5}};
+    const MarkupRemap remap {&refs, &controls};
+    auto p = readOne("<Z S7 ><$6f000004>a<$6f000003>b<$00000003>c<%><$FF00000c>", false, remap);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->style.Base()->StyleIndex(), 2);
+    EXPECT_EQ(p->records[0].link, 0x6F000009);
+    EXPECT_EQ(p->records[1].link, -1); // a local link not in the list is no link
+    EXPECT_EQ(p->records[2].link, 3);  // other links are not remapped
+    ASSERT_EQ(p->objects.size(), 1u);
+    EXPECT_EQ(p->objects[0], &picture);
+
+    // Without lists nothing changes.
+    auto q = readOne("<Z S7 ><$6f000004>a");
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->style.Base()->StyleIndex(), 0); // no style 7: style 0
+    EXPECT_EQ(q->records[0].link, 0x6F000004);
+}
+
+TEST_F(MarkupRead, SkippedBlocksAndUnknownTags)
+{
+    auto p = readOne("<Z S0 >a<D>x<Z S0 >y<d>b<F>z<f>c<R>w<r>d<Q private marker>e");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->text, "abcde");
+}
+
+TEST_F(MarkupRead, TablesReferencedOnlyWhenKept)
+{
+    TestTable table(host, 1, 1, 1);
+    host.registry[1] = &table;
+    // With tables kept, what follows the tag is no cell block: here it reads
+    // as the next paragraph.
+    auto ps = readBlock(host, std::string("<Z S0 ><$FF000001><Z S0 >cell<T>") + '\0', true);
+    EXPECT_EQ(table.reads, 0);
+    ASSERT_EQ(ps.size(), 2u);
+    EXPECT_TRUE(ps[0]->IsTableParagraph());
+    EXPECT_EQ(ps[0]->text, " ");
+    EXPECT_EQ(ps[1]->text, "cell");
+}
+
+TEST_F(MarkupRead, BlockReaderReadsEveryParagraph)
+{
+    auto ps = readBlock(host, std::string("junk<Z S0 >one<Z S1 >two<Z S0 >") + '\0' + "<Z S0 >after");
+    ASSERT_EQ(ps.size(), 3u);
+    EXPECT_EQ(ps[0]->text, "one");
+    EXPECT_EQ(ps[1]->text, "two");
+    EXPECT_EQ(ps[2]->text, "");
+}
+
+TEST_F(MarkupRead, MeasuringHelpers)
+{
+    TXBKparag p(&host);
+    p.style.SetBase(host.styles.StyleOrDefault(0));
+    p.width = 300;
+    EXPECT_EQ(p.TopStart(), 8);
+    p.style.SetMarginTopPx(5);
+    EXPECT_EQ(p.TopStart(), 5);
+    p.style.SetIndentPx(-20);
+    EXPECT_EQ(p.FirstIndent(), -20);
+    EXPECT_EQ(p.FirstLineWidth(), 300 - 10 - 10 + 20);
+    p.style.SetNumbering(6);
+    EXPECT_EQ(p.FirstIndent(), 0);
+    p.style.SetNumbering(10);
+    EXPECT_EQ(p.FirstIndent(), 0);
+    p.AddLine();
+    EXPECT_EQ(p.lines.back().xStart, 10);
+    EXPECT_EQ(p.GetDefaultMetrics().height, 24);
+    EXPECT_EQ(p.defaultLineHeight, 24);
+    EXPECT_EQ(TXBKparag::PositionOffset(fpSubscript, 25), 12);
+    EXPECT_EQ(TXBKparag::PositionOffset(fpSubscript, -25), 12);
+    EXPECT_EQ(TXBKparag::PositionOffset(fpSuperscript, 25), 0);
+
+    // Lengths of damaged documents saturate instead of overflowing.
+    p.style.SetMarginLeftPx(2147483647);
+    p.style.SetNumbering(0);
+    EXPECT_EQ(p.LeftIndent(), 2147483647);
+    p.AddLine();
+    EXPECT_EQ(p.lines.back().xStart, 2147483647 - 20);
+    p.style.SetIndentPx(2147483647);
+    p.AddLine();
+    EXPECT_EQ(p.lines.back().xStart, 2147483647);
+    EXPECT_EQ(p.FirstLineWidth(), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(TXBKparag::PositionOffset(fpSubscript, std::numeric_limits<std::int32_t>::min()), 1073741824);
+
+    CellHost cell(host);
+    TXBKparag c(&cell);
+    c.style.SetBase(host.styles.StyleOrDefault(1));
+    EXPECT_EQ(c.TopStart(), 3);
+    EXPECT_EQ(c.LeftIndent(), 3);
+    EXPECT_EQ(c.RightIndent(), 3);
+}
+
+TEST(MeasureChar, PairRuleThroughTextWidthAlone)
+{
+    // A measurer that only measures whole texts: "AV" is kerned by 3.
+    struct Kerned : TextMeasurer {
+        void SetFont(const TMyFont&) override {}
+        TextMetrics GetMetrics() override { return {20, 15}; }
+        std::int32_t TextWidth(std::string_view t) override
+        {
+            return std::int32_t(t.size()) * 10 - (t == "AV" ? 3 : 0);
+        }
+    } canvas;
+    PairMemory memory;
+    EXPECT_EQ(TXBKparag::MeasureChar(canvas, 'A', memory), 10);
+    EXPECT_EQ(memory.previous, 'A');
+    EXPECT_EQ(TXBKparag::MeasureChar(canvas, 'V', memory), 7);
+    memory.Clear();
+    EXPECT_EQ(TXBKparag::MeasureChar(canvas, 'V', memory), 10);
+}

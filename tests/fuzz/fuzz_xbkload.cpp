@@ -1,0 +1,126 @@
+// The document loader on arbitrary file contents: it must refuse or load,
+// never crash, hang or allocate beyond the file. What loads is read through
+// and, now and then, saved and loaded again.
+
+#include "model/MessageBoxRecorder.h"
+#include "model/TXBKset.h"
+#include "platform/SystemInfo.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+    fs::path folder;
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "kqfuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            folder = pattern;
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
+Scratch& scratch()
+{
+    static Scratch s;
+    return s;
+}
+
+void write(const fs::path& file, const std::uint8_t* data, size_t size)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+std::vector<std::uint8_t> read(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+}
+
+void readEverything(const kq::TXBKset& set)
+{
+    for (int kind = 0; kind < kq::kKindCount; ++kind)
+        set.ForEachLive(kind, [](kq::TXBKoggetto& object) {
+            try {
+                (void)object.ReadMainContent();
+                (void)object.GetName();
+            } catch (const kq::ContentReadError&) {
+            }
+        });
+}
+
+unsigned g_loaded = 0;
+
+} // namespace
+
+std::vector<std::vector<std::uint8_t>> FuzzSeeds()
+{
+    // A small document of the program's own with a few kinds and contents.
+    kq::MessageBoxRecorder boxes;
+    kq::TXBKset set;
+    set.New();
+    auto add = [&](std::uint8_t kind, std::vector<std::uint8_t> main, std::vector<std::uint8_t> aux) {
+        auto o = std::make_unique<kq::TXBKoggetto>(&set);
+        (void)o->SetType(kind);
+        o->Clear();
+        o->SetInUse();
+        if (!main.empty())
+            o->SetMainContent(std::move(main));
+        if (!aux.empty())
+            o->SetAuxContent(std::move(aux));
+        kq::TXBKoggetto::Register(std::move(o));
+    };
+    add(kq::testoHtml, {'<', 'Z', ' ', 'S', '0', ' ', '>', 'x', 0}, {'a'});
+    add(kq::genLink, std::vector<std::uint8_t>(40, 'z'), {});
+    add(kq::immagine, std::vector<std::uint8_t>(30, 'g'), {});
+    add(kq::tabellaHtml, std::vector<std::uint8_t>(16, 1), {'t'});
+    add(kq::speclink, {'s'}, {'S'});
+    add(kq::multiMedia, {'m'}, {'M'});
+    add(kq::keyword, {}, {});
+    const fs::path file = scratch().folder / "seed.xbk";
+    std::vector<std::vector<std::uint8_t>> seeds;
+    if (set.SaveToFile(file))
+        seeds.push_back(read(file));
+    kq::TXBKset empty;
+    empty.New();
+    if (empty.SaveToFile(file))
+        seeds.push_back(read(file));
+    return seeds;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    kq::MessageBoxRecorder boxes;
+    const fs::path input = scratch().folder / "input.xbk";
+    write(input, data, size);
+    kq::TXBKset set;
+    if (!set.LoadFromFile(input))
+        return 0;
+    readEverything(set);
+    // Saving flushes to disk: only now and then.
+    if (++g_loaded % 64 == 0) {
+        const fs::path again = scratch().folder / "again.xbk";
+        if (!set.SaveToFile(again))
+            std::abort(); // what loads must save
+        kq::TXBKset reloaded;
+        if (!reloaded.LoadFromFile(again))
+            std::abort();
+        readEverything(reloaded);
+    }
+    return 0;
+}

@@ -1,0 +1,894 @@
+#include "model/EditLock.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/ProgramState.h"
+#include "model/TXBKset.h"
+#include "model/XBKdocumentFile.h"
+#include "model/XBKfileRecords.h"
+#include "platform/RecordView.h"
+#include "platform/SafeFileWriter.h"
+#include "platform/SystemInfo.h"
+#include "tests/model/ModelTestSupport.h"
+#include "tests/support/TempConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+namespace kq {
+namespace {
+
+namespace fs = std::filesystem;
+using test::addObject;
+using Bytes8 = std::vector<std::uint8_t>;
+
+Bytes8 readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return Bytes8(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const fs::path& file, const Bytes8& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+Bytes8 bytesOf(std::string_view text) { return Bytes8(text.begin(), text.end()); }
+
+// Two saved files that differ only in the save counter.
+void expectSameButCounter(Bytes8 a, Bytes8 b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 1636u);
+    std::fill_n(a.begin() + 1632, 4, 0);
+    std::fill_n(b.begin() + 1632, 4, 0);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i], b[i]) << "first difference at byte " << i;
+}
+
+// A document holding a live object of every kind that can be stored, with
+// main and auxiliary contents where the kind has them, and a freed slot.
+void fillDocument(TXBKset& set)
+{
+    set.New();
+    TXBKoggetto::ResetUntitledCounter();
+    TXBKoggetto* page = addObject(set, testoHtml);
+    page->SetMainContent(bytesOf(std::string("<Z S0 >prima pagina") + '\0'));
+    page->SetAuxContent(bytesOf("attr=1"));
+    TXBKoggetto* second = addObject(set, testoHtml);
+    second->Record().Page().SetNextSlide(page->GetRef());
+    addObject(set, internetLink, 7)->Record().Link().SetAddress("http://example.org/");
+    TXBKoggetto* packed = addObject(set, genLink);
+    packed->Record().PackedFile().SetFileName("dati.zip");
+    packed->SetMainContent(Bytes8(3000, 0x5A));
+    addObject(set, keyword)->Record().Keyword().SetText("parola");
+    TXBKoggetto* picture = addObject(set, immagine);
+    picture->Record().Picture().SetFileName("foto.gif");
+    picture->SetMainContent(bytesOf("GIF89a-not-really-a-picture"));
+    addObject(set, programma, 0)->Record().Program().SetCommand("calc.exe");
+    TXBKoggetto* table = addObject(set, tabellaHtml);
+    table->Record().Table().SetContentFlag(1);
+    table->SetMainContent(Bytes8(36000, 0x11)); // 9,000 cells: beyond int16, within the 16 bits
+    table->SetAuxContent(bytesOf("cells"));
+    addObject(set, mappaFrame)->SetMainContent(bytesOf("frames"));
+    TXBKoggetto* special = addObject(set, speclink);
+    special->Record().SpecialLink().SetTarget(page->GetRef());
+    special->SetMainContent(bytesOf("s"));
+    special->SetAuxContent(bytesOf("sa"));
+    for (std::uint8_t kind : {shortObj, custom, dbloc, inputStat, inputDin, multiMedia}) {
+        TXBKoggetto* o = addObject(set, kind);
+        o->SetMainContent(bytesOf("main of " + std::to_string(kind)));
+        o->SetAuxContent(bytesOf("aux of " + std::to_string(kind)));
+    }
+    for (std::uint8_t kind : {immagineNew, bottoneCGI, inizioForm}) {
+        TXBKoggetto* o = addObject(set, kind);
+        o->SetAuxContent(bytesOf("aux only " + std::to_string(kind)));
+    }
+    addObject(set, stileParagrafo)->SetName("Titolo");
+    addObject(set, fontFace)->SetName("Arial");
+    addObject(set, formato);
+    // A freed slot between two live pages.
+    TXBKoggetto* doomed = addObject(set, testoHtml);
+    addObject(set, testoHtml);
+    doomed->Clear();
+}
+
+class XBKfileTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+    MessageBoxRecorder boxes;
+    fs::path file(const std::string& name) const { return folder.path() / name; }
+};
+
+TEST_F(XBKfileTest, RoundTripIsByteIdenticalButTheSaveCounter)
+{
+    TXBKset set;
+    fillDocument(set);
+    ASSERT_TRUE(set.SaveToFile(file("uno.xbk"))) << ::testing::PrintToString(set.ErrorList());
+    ASSERT_TRUE(set.SaveToFile(file("due.xbk"))) << ::testing::PrintToString(set.ErrorList());
+    TXBKset other;
+    ASSERT_TRUE(other.LoadFromFile(file("due.xbk")));
+    ASSERT_TRUE(other.SaveToFile(file("tre.xbk")));
+    expectSameButCounter(readAll(file("uno.xbk")), readAll(file("due.xbk")));
+    expectSameButCounter(readAll(file("due.xbk")), readAll(file("tre.xbk")));
+    EXPECT_TRUE(boxes.calls().empty());
+
+    // Every object came back with its contents.
+    EXPECT_EQ(other.ObjectCount(testoHtml), 4);
+    EXPECT_TRUE(other.GetObject(testoHtml, 2)->IsFree());
+    EXPECT_EQ(other.GetObject(testoHtml, 1)->Record().Page().NextSlide(), MakeRef(testoHtml, 0));
+    EXPECT_EQ(other.GetObject(testoHtml, 0)->ReadMainContent(), bytesOf(std::string("<Z S0 >prima pagina") + '\0'));
+    EXPECT_EQ(*other.GetObject(testoHtml, 0)->AuxContent(), bytesOf("attr=1"));
+    EXPECT_EQ(other.GetObject(genLink, 0)->ReadMainContent(), Bytes8(3000, 0x5A));
+    EXPECT_EQ(other.GetObject(tabellaHtml, 0)->ReadMainContent().size(), 36000u);
+    EXPECT_EQ(other.GetObject(keyword, 0)->Record().Keyword().Text(), "parola");
+    EXPECT_EQ(*other.GetObject(inizioForm, 0)->AuxContent(), bytesOf("aux only 23"));
+    EXPECT_EQ(other.GetObject(multiMedia, 0)->ReadMainContent(), bytesOf("main of 24"));
+}
+
+TEST_F(XBKfileTest, PackedFilesAndPicturesStayInTheFilePagesAreCopied)
+{
+    TXBKset set;
+    fillDocument(set);
+    ASSERT_TRUE(set.SaveToFile(file("a.xbk")));
+    EXPECT_TRUE(set.GetObject(immagine, 0)->MainContentInFile());
+    EXPECT_TRUE(set.GetObject(genLink, 0)->MainContentInFile());
+    EXPECT_TRUE(set.GetObject(testoHtml, 0)->MainContentInMemory());
+    EXPECT_TRUE(set.GetObject(speclink, 0)->MainContentInMemory());
+    EXPECT_FALSE(set.Modified());
+    EXPECT_EQ(set.XBKFileName(), file("a.xbk"));
+}
+
+TEST_F(XBKfileTest, SavingUpdatesTheHeader)
+{
+    TXBKset set;
+    set.New();
+    EXPECT_EQ(set.Header().u8(1620), 26);
+    ASSERT_TRUE(set.SaveToFile(file("Il libro.xbk")));
+    ASSERT_TRUE(set.SaveToFile(file("Il libro.xbk")));
+    const Bytes8 bytes = readAll(file("Il libro.xbk"));
+    const ConstRecordView v(bytes);
+    EXPECT_EQ(v.i32(1632), 4);                         // 2 + two saves
+    EXPECT_EQ(v.u8(1620), 25);                         // H
+    EXPECT_EQ(v.i32(1978 + 26 * 12), 2 * 103 + 67);    // R: the two default styles, the property object
+    EXPECT_EQ(v.shortString(4, 79), "Il libro.");      // untitled: named after the file
+    EXPECT_EQ(v.shortString(1346, 16), "il_libro");    // export prefix
+    EXPECT_EQ(set.SaveCounter(), 4);
+}
+
+TEST_F(XBKfileTest, PlainEditLockIsWrittenAsAVerifier)
+{
+    TXBKset set;
+    set.New();
+    set.Header().setShortString(1363, 16, "segreto");
+    set.Header().setU8(1623, 1);
+    ASSERT_TRUE(set.SaveToFile(file("l.xbk")));
+    const std::string stored = set.Header().shortString(1363, 16);
+    EXPECT_TRUE(IsEditLockVerifier(stored));
+    EXPECT_TRUE(CheckEditLock(stored, "segreto"));
+    EXPECT_FALSE(CheckEditLock(stored, "altro"));
+}
+
+TEST_F(XBKfileTest, SavingOverTheOpenFileKeepsTheBackupAndTheLazyContents)
+{
+    TXBKset set;
+    fillDocument(set);
+    ASSERT_TRUE(set.SaveToFile(file("b.xbk")));
+    const Bytes8 first = readAll(file("b.xbk"));
+    ASSERT_TRUE(set.SaveToFile(file("b.xbk")));
+    EXPECT_EQ(readAll(file("b.bak")), first);
+    expectSameButCounter(first, readAll(file("b.xbk")));
+    EXPECT_EQ(set.GetObject(genLink, 0)->ReadMainContent(), Bytes8(3000, 0x5A));
+
+    // Another spelling of the same file (a link) is the same file.
+    fs::create_symlink(file("b.xbk"), file("link.xbk"));
+    ASSERT_TRUE(set.SaveToFile(file("link.xbk")));
+    EXPECT_TRUE(fs::is_symlink(file("link.xbk")));
+    EXPECT_EQ(set.GetObject(genLink, 0)->ReadMainContent(), Bytes8(3000, 0x5A));
+
+    // A name that differs only in case is another file.
+    ASSERT_TRUE(set.SaveToFile(file("B.xbk")));
+    expectSameButCounter(first, readAll(file("b.xbk")));
+    EXPECT_TRUE(fs::exists(file("B.xbk")));
+
+    set.SetKeepBackup(false);
+    fs::remove(file("c.bak"));
+    ASSERT_TRUE(set.SaveToFile(file("c.xbk")));
+    ASSERT_TRUE(set.SaveToFile(file("c.xbk")));
+    EXPECT_FALSE(fs::exists(file("c.bak")));
+}
+
+TEST_F(XBKfileTest, AFailedSaveLeavesTargetAndDocumentAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        SafeFileFaults faults;
+        int questions; // retry questions asked (each answered "No")
+    };
+    const Case cases[] = {
+        {"failed write", {.failWrite = 1}, 0},
+        {"disk full while streaming contents", {.failWrite = 4}, 0},
+        {"source unreadable", {.failRead = 1}, 0},
+        {"flush fails", {.failSync = true}, 1},
+        {"crash between write and rename", {.failRename = true}, 1},
+        {"cannot create", {.failCreate = true}, 1},
+        {"backup cannot be kept", {.failBackup = true}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TXBKset set;
+        fillDocument(set);
+        ASSERT_TRUE(set.SaveToFile(file("d.xbk")));
+        const Bytes8 before = readAll(file("d.xbk"));
+        const std::int32_t counter = set.SaveCounter();
+        set.GetObject(testoHtml, 0)->SetMainContent(bytesOf("changed"));
+        set.SetModified(true);
+        boxes.clear();
+        {
+            SafeFileFaultInjection faults(c.faults);
+            EXPECT_FALSE(set.SaveToFile(file("d.xbk")));
+        }
+        EXPECT_EQ(readAll(file("d.xbk")), before);
+        ASSERT_EQ(set.ErrorList().size(), 1u);
+        if (c.faults.failRead)
+            EXPECT_EQ(set.ErrorList()[0], "Errore nell'apertura file: " + file("d.xbk").string());
+        else
+            EXPECT_EQ(set.ErrorList()[0], "Errore nella scrittura file " + file("d.xbk").string());
+        EXPECT_EQ(boxes.unscripted(), c.questions);
+        // The document is the one in memory, still reading its old file.
+        EXPECT_EQ(set.SaveCounter(), counter);
+        EXPECT_TRUE(set.Modified());
+        EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(), bytesOf("changed"));
+        EXPECT_EQ(set.GetObject(genLink, 0)->ReadMainContent(), Bytes8(3000, 0x5A));
+        // No temporary file is left beside the target.
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            EXPECT_EQ(entry.path().extension() == ".tmp", false) << entry.path();
+        // And the next save works.
+        EXPECT_TRUE(set.SaveToFile(file("d.xbk")));
+        EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(), bytesOf("changed"));
+    }
+}
+
+TEST_F(XBKfileTest, RetryQuestionTriesAgain)
+{
+    TXBKset set;
+    set.New();
+    boxes.answer(kIdYes);
+    boxes.answer(kIdNo);
+    {
+        SafeFileFaultInjection faults({.failCreate = true});
+        EXPECT_FALSE(set.SaveToFile(file("r.xbk")));
+    }
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(boxes.calls()[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(boxes.calls()[0].text,
+              "Probabile errore di condivisione, o disco pieno.\rChiudi l'altra applicazione che sta accedendo al "
+              "file, e scegli \"Si\" per riprovare a scrivere.\r("
+                  + file("r.xbk").string() + ")");
+    // Answered "Yes" after the fault is gone: the save goes through.
+    boxes.clear();
+    boxes.answer(kIdYes);
+    {
+        SafeFileFaultInjection faults({.failRename = true});
+        // The fault stays for the retry too; a second "Yes" is unscripted: "No".
+        EXPECT_FALSE(set.SaveToFile(file("r.xbk")));
+    }
+    EXPECT_EQ(boxes.calls().size(), 2u);
+    EXPECT_FALSE(fs::exists(file("r.xbk")));
+}
+
+TEST_F(XBKfileTest, EmptyNameIsRefused)
+{
+    TXBKset set;
+    set.New();
+    EXPECT_FALSE(set.SaveToFile(""));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Nome file non valido!"});
+}
+
+TEST_F(XBKfileTest, UnreadableOutsideContentFailsTheSave)
+{
+    TXBKset set;
+    set.New();
+    TXBKoggetto* packed = addObject(set, genLink);
+    // Not a regular file: it cannot be read as one.
+    fs::create_directory(file("folder.bin"));
+    packed->SetExternalFile(file("folder.bin").string());
+    EXPECT_FALSE(set.SaveToFile(file("e.xbk")));
+    EXPECT_EQ(set.ErrorList(), std::vector<std::string>{"Errore nell'apertura file: " + file("folder.bin").string()});
+    EXPECT_FALSE(fs::exists(file("e.xbk")));
+}
+
+TEST_F(XBKfileTest, OutsideFilesAreStreamedIn)
+{
+    TXBKset set;
+    set.New();
+    writeAll(file("pic.gif"), Bytes8(70000, 7));
+    TXBKoggetto* picture = addObject(set, immagine);
+    picture->SetExternalFile(file("pic.gif").string());
+    ASSERT_TRUE(set.SaveToFile(file("f.xbk")));
+    EXPECT_EQ(set.GetObject(immagine, 0)->ReadMainContent(), Bytes8(70000, 7));
+    EXPECT_EQ(set.GetObject(immagine, 0)->Record().Picture().MainSize(), 70000);
+}
+
+struct FrameSetStub : TXBKset::FrameSetPages {
+    int page = 5;
+    std::vector<int> seen;
+    int MainPageNumber() const override { return page; }
+    void SetMainPageNumber(int p) override
+    {
+        page = p;
+        seen.push_back(p);
+    }
+};
+
+TEST_F(XBKfileTest, FrameSetsLetGoOfTheirPageWhileSaving)
+{
+    TXBKset set;
+    set.New();
+    FrameSetStub frames;
+    set.AddFrameSet(&frames);
+    ASSERT_TRUE(set.SaveToFile(file("g.xbk")));
+    EXPECT_EQ(frames.seen, (std::vector<int>{-1, 5}));
+
+    frames.seen.clear();
+    ClosingRequested = true;
+    ASSERT_TRUE(set.SaveToFile(file("g.xbk")));
+    ClosingRequested = false;
+    EXPECT_EQ(frames.seen, (std::vector<int>{-1}));
+    set.RemoveFrameSet(&frames);
+}
+
+// --- loading
+
+TEST_F(XBKfileTest, LoadingOddFiles)
+{
+    TXBKset good;
+    good.New();
+    ASSERT_TRUE(good.SaveToFile(file("good.xbk")));
+    const Bytes8 saved = readAll(file("good.xbk"));
+
+    auto patched = [&](std::size_t at, std::vector<std::uint8_t> bytes) {
+        Bytes8 b = saved;
+        std::copy(bytes.begin(), bytes.end(), b.begin() + std::ptrdiff_t(at));
+        return b;
+    };
+    struct Case {
+        const char* name;
+        Bytes8 bytes;
+        bool ok;
+        std::vector<std::string> texts;
+    };
+    const std::string readError = "Errore nella lettura file: " + file("x.xbk").string();
+    const Case cases[] = {
+        {"empty file: a new document", {}, true, {}},
+        {"100 bytes", Bytes8(100, 'O'), false, {readError}},
+        {"magic in lower case", patched(0, {'o', 'z', 'n', 'o'}), true, {}},
+        {"unknown magic", patched(0, {'X', 'Z', 'N', 'O'}), false, {"Formato sconosciuto.", readError}},
+        {"version 0 reads like 2", patched(1621, {0, 0}), true, {}},
+        {"version 3 refused", patched(1621, {3, 0}), false,
+         {"File non supportato dalla corrente versione del programma.\rRichiedere al produttore una versione "
+          "aggiornata del programma.",
+          readError}},
+        {"version 1 with H = 7", patched(1620, {7, 1, 0}), false,
+         {"Attenzione: file salvato con una versione del programma\ranteriore alla 0.98. Non più supportato. "
+          "UNSUPPORTED\r",
+          readError}},
+        {"record area beyond the file", patched(1978 + 26 * 12, {0xFF, 0xFF, 0xFF, 0x7F}), false,
+         {"File danneggiato: gli oggetti non sono contenuti nel file.", readError}},
+        {"a count of 2^24 - 1 styles", patched(1978 + 17 * 12 + 8, {0xFF, 0xFF, 0xFF, 0x00}), false,
+         {"File danneggiato: gli oggetti non sono contenuti nel file.", readError}},
+        {"a negative record size", patched(1978 + 17 * 12 + 4, {0xFF, 0xFF, 0xFF, 0xFF}), false,
+         {"File danneggiato: la tabella degli oggetti non è valida.", readError}},
+        {"H of 27", patched(1620, {27}), false,
+         {"File non supportato dalla corrente versione del programma.\rRichiedere al produttore una versione "
+          "aggiornata del programma.",
+          readError}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(file("x.xbk"), c.bytes);
+        boxes.clear();
+        TXBKset set;
+        EXPECT_EQ(set.LoadFromFile(file("x.xbk")), c.ok);
+        EXPECT_EQ(boxes.texts(), c.texts);
+        EXPECT_FALSE(set.Modified());
+        EXPECT_EQ(set.ObjectCount(stileParagrafo), 2);
+        if (!c.ok) {
+            EXPECT_TRUE(set.XBKFileName().empty());
+        }
+    }
+}
+
+TEST_F(XBKfileTest, EmptyFileTakesItsExportPrefixFromItsName)
+{
+    writeAll(file("Romanzo lungo.xbk"), {});
+    TXBKset set;
+    ASSERT_TRUE(set.LoadFromFile(file("Romanzo lungo.xbk")));
+    EXPECT_EQ(set.Header().shortString(1346, 16), "romanzo_");
+    EXPECT_EQ(set.XBKFileName(), file("Romanzo lungo.xbk"));
+    EXPECT_EQ(set.Header().shortString(4, 79), "Senza titolo");
+}
+
+TEST_F(XBKfileTest, MissingFileLeavesTheDocumentAlone)
+{
+    TXBKset set;
+    set.New();
+    addObject(set, keyword)->Record().Keyword().SetText("resta");
+    EXPECT_FALSE(set.LoadFromFile(file("nessuno.xbk")));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{file("nessuno.xbk").string() + " non esiste"});
+    EXPECT_EQ(set.GetObject(keyword, 0)->Record().Keyword().Text(), "resta");
+}
+
+TEST_F(XBKfileTest, ContentsOutsideTheFileAreLeftEmpty)
+{
+    TXBKset set;
+    fillDocument(set);
+    ASSERT_TRUE(set.SaveToFile(file("h.xbk")));
+    Bytes8 bytes = readAll(file("h.xbk"));
+    RecordView v(bytes);
+    const std::size_t records = 2294;
+    // The first page: main content far beyond the end; the packed file:
+    // a size that runs past the end; the picture: a negative offset.
+    v.setI32(records + 185, 0x7FFFFFF0);
+    const std::size_t packedAt = records + std::size_t(v.i32(1978 + 3 * 12));
+    v.setI32(packedAt + 85, 0x7FFFFFFF);
+    const std::size_t pictureAt = records + std::size_t(v.i32(1978 + 5 * 12));
+    v.setI32(pictureAt, -50);
+    writeAll(file("h.xbk"), bytes);
+
+    TXBKset loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(file("h.xbk")));
+    EXPECT_FALSE(loaded.GetObject(testoHtml, 0)->HasMainContent());
+    EXPECT_FALSE(loaded.GetObject(genLink, 0)->HasMainContent());
+    EXPECT_FALSE(loaded.GetObject(immagine, 0)->HasMainContent());
+    // What could be read is there, and the document saves again.
+    EXPECT_EQ(*loaded.GetObject(testoHtml, 0)->AuxContent(), bytesOf("attr=1"));
+    EXPECT_TRUE(loaded.SaveToFile(file("h2.xbk")));
+}
+
+TEST_F(XBKfileTest, NoStylesInTheFileGivesTheDefaultStyles)
+{
+    TXBKset set;
+    set.New();
+    set.ReleaseSlot(stileParagrafo, 0).reset();
+    set.ReleaseSlot(stileParagrafo, 1).reset();
+    ASSERT_TRUE(set.SaveToFile(file("s.xbk")));
+    // Empty slots were written as free styles; drop the row altogether.
+    Bytes8 bytes = readAll(file("s.xbk"));
+    RecordView(bytes).setI32(1978 + 17 * 12 + 8, 0);
+    writeAll(file("s.xbk"), bytes);
+    TXBKset loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(file("s.xbk")));
+    ASSERT_EQ(loaded.ObjectCount(stileParagrafo), 2);
+    EXPECT_EQ(loaded.DefaultStyle(0)->GetName(), "[nessuno stile]");
+    EXPECT_EQ(loaded.DefaultStyle(1), loaded.GetObject(stileParagrafo, 1));
+}
+
+TEST_F(XBKfileTest, ObjectFactoryMakesTheLoadedObjects)
+{
+    TXBKset set;
+    fillDocument(set);
+    ASSERT_TRUE(set.SaveToFile(file("k.xbk")));
+    std::map<int, int> made;
+    TXBKset::SetObjectFactory([&](TXBKset* s, std::uint8_t kind) {
+        ++made[kind];
+        auto o = std::make_unique<TXBKoggetto>(s);
+        (void)o->SetType(kind);
+        return o;
+    });
+    TXBKset loaded;
+    EXPECT_TRUE(loaded.LoadFromFile(file("k.xbk")));
+    TXBKset::SetObjectFactory({});
+    EXPECT_EQ(made[testoHtml], 4);
+    EXPECT_EQ(made[keyword], 1);
+}
+
+} // namespace
+} // namespace kq
+
+namespace kq {
+namespace {
+
+TEST(XBKnew, NewDocument)
+{
+    SystemInfo info;
+    info.userName = "autrice";
+    SystemInfoOverride pin(info);
+    TXBKset set;
+    int before = 0, after = 0;
+    set.SetOnBeforeNew([&](TXBKset&) { ++before; });
+    set.SetOnAfterNew([&](TXBKset& s) {
+        ++after;
+        EXPECT_EQ(s.ObjectCount(stileParagrafo), 2); // styles are there already
+    });
+    test::addObject(set, testoHtml);
+    set.New();
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(set.ObjectCount(testoHtml), 0);
+    EXPECT_EQ(set.ObjectCount(stileParagrafo), 2);
+    EXPECT_FALSE(set.Modified());
+    const XBKheader h = XBKheader::read(std::as_const(set).Header().bytes());
+    EXPECT_EQ(h.title, "Senza titolo");
+    EXPECT_EQ(h.authors, "autrice");
+    EXPECT_EQ(h.highestKind, 26);
+    EXPECT_EQ(h.saveCounter, 2);
+    // The property object, named by the header.
+    ASSERT_EQ(set.ObjectCount(dbloc), 1);
+    EXPECT_EQ(h.propertyObjectRef, MakeRef(dbloc, 0));
+    EXPECT_EQ(set.GetPropsObject(), set.GetObject(dbloc, 0));
+    EXPECT_EQ(set.GetPropsObject()->GetProp("index"), "index.htm");
+}
+
+TEST(XBKoptions, ReadAndApplied)
+{
+    struct Case {
+        std::map<std::string, std::string> values;
+        DocumentOptions expected;
+    };
+    const Case cases[] = {
+        {{}, {true, false, false, false, 20, 20}},
+        {{{"Bak", "0"}, {"Alt", "1"}, {"DBdebug", "1"}, {"DBdebugMap", "1"}, {"maxCacheImg", "50"}, {"undoDeep", "7"}},
+         {false, true, true, true, 50, 7}},
+        {{{"Bak", "no"}, {"Alt", "yes"}, {"maxCacheImg", "molti"}, {"undoDeep", "5x"}}, {true, false, false, false, 20, 20}},
+        {{{"maxCacheImg", "0"}}, {true, false, false, false, 1, 20}},
+        {{{"maxCacheImg", "-3"}}, {true, false, false, false, 1, 20}},
+    };
+    for (const Case& c : cases) {
+        const DocumentOptions o = ReadDocumentOptions([&](std::string_view name) {
+            const auto it = c.values.find(std::string(name));
+            return it == c.values.end() ? std::string() : it->second;
+        });
+        EXPECT_EQ(o.keepBackup, c.expected.keepBackup);
+        EXPECT_EQ(o.copyPictureNames, c.expected.copyPictureNames);
+        EXPECT_EQ(o.debug, c.expected.debug);
+        EXPECT_EQ(o.debugMap, c.expected.debugMap);
+        EXPECT_EQ(o.maxCacheImg, c.expected.maxCacheImg);
+        EXPECT_EQ(o.undoDeep, c.expected.undoDeep);
+    }
+    TXBKset set;
+    ApplyDocumentOptions(set, {false, true, true, false, 33, 9});
+    EXPECT_FALSE(set.KeepBackup());
+    EXPECT_TRUE(set.CopyPictureNames());
+    EXPECT_TRUE(set.DebugDb());
+    EXPECT_FALSE(set.DebugDbMap());
+    EXPECT_EQ(set.MaxCacheImg(), 33);
+    EXPECT_EQ(set.UndoDeep(), 9);
+}
+
+// --- records of older versions
+
+struct UpgradeCase {
+    const char* name;
+    std::uint8_t kind;
+    std::int32_t storedSize;
+    std::function<void(ObjectRecord&)> prepare;
+    std::function<void(const ObjectRecord&)> check;
+};
+
+TEST(XBKrecords, OlderRecordsAreBroughtUpToDate)
+{
+    const UpgradeCase cases[] = {
+        {"page of 242 bytes", testoHtml, 242, [](ObjectRecord&) {},
+         [](const ObjectRecord& r) {
+             const auto p = r.Page();
+             EXPECT_EQ(p.Word191(), 1040);
+             EXPECT_EQ(p.TextVersion(), 1);
+             EXPECT_EQ(p.ChangeStamp(), 9);
+             EXPECT_EQ(p.Byte200(), 0);
+             EXPECT_EQ(p.SlideDelay(), 5);
+             EXPECT_EQ(p.NextSlide(), -1);
+             EXPECT_EQ(p.FooterPage(), -1);
+             EXPECT_EQ(p.Reserved194(), 0);
+         }},
+        {"current page untouched", testoHtml, 292, [](ObjectRecord& r) { r.Page().SetTextVersion(2); },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.Page().TextVersion(), 2); }},
+        {"link to a document", internetLink, 133,
+         [](ObjectRecord& r) {
+             r.SetState(4);
+             r.Link().SetAddress("quil:libro.xbk|3");
+         },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), 6); }},
+        {"web link", internetLink, 133,
+         [](ObjectRecord& r) {
+             r.SetState(4);
+             r.Link().SetAddress("http://x");
+         },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), 7); }},
+        {"mail link", internetLink, 133,
+         [](ObjectRecord& r) {
+             r.SetState(2);
+             r.Link().SetAddress("mailto:a@b");
+         },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), 8); }},
+        {"link with a current state", internetLink, 133,
+         [](ObjectRecord& r) {
+             r.SetState(5);
+             r.Link().SetAddress("http://x");
+         },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), 5); }},
+        {"old packed file", genLink, 89, [](ObjectRecord& r) { r.PackedFile().SetFileName("a.zip"); },
+         [](const ObjectRecord& r) {
+             EXPECT_EQ(r.PackedFile().ChangeStamp(), 9);
+             EXPECT_EQ(r.PackedFile().FileName(), "a.zip");
+         }},
+        {"old picture", immagine, 666, [](ObjectRecord& r) { r.Picture().SetFileName("b.gif"); },
+         [](const ObjectRecord& r) {
+             EXPECT_EQ(r.Picture().OldMapIndex(), -1);
+             EXPECT_EQ(r.Picture().ZonesFlag(), 0);
+             EXPECT_EQ(r.Picture().ChangeStamp(), 9);
+         }},
+        {"old table", tabellaHtml, 219,
+         [](ObjectRecord& r) {
+             for (std::size_t i = 0; i < 50; ++i)
+                 r.bytes()[97 + i] = std::uint8_t(i + 1);
+         },
+         [](const ObjectRecord& r) {
+             const auto t = r.Table();
+             EXPECT_EQ(t.BackgroundFormat(), 1);
+             EXPECT_EQ(t.FixedWidth(), 300);
+             for (std::size_t i = 0; i < 50; ++i) {
+                 EXPECT_EQ(t.ColumnKind(i), 0);
+                 EXPECT_EQ(t.ColumnWidth(i), std::int16_t(i + 1));
+             }
+         }},
+        {"old button", bottoneCGI, 194, [](ObjectRecord&) {},
+         [](const ObjectRecord& r) { EXPECT_EQ(r.Button().NaturalWidth(), -1); }},
+        {"old multimedia", multiMedia, 46,
+         [](ObjectRecord& r) {
+             r.SetState(1);
+             r.Multimedia().SetMedia(4);
+         },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.Multimedia().Media(), MakeRef(genLink, 4)); }},
+        {"component instance keeps its reference", multiMedia, 46,
+         [](ObjectRecord& r) {
+             r.SetState(6);
+             r.Multimedia().SetMedia(MakeRef(custom, 2));
+         },
+         [](const ObjectRecord& r) { EXPECT_EQ(r.Multimedia().Media(), MakeRef(custom, 2)); }},
+    };
+    for (const UpgradeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TXBKset set;
+        set.SetSaveCounter(10);
+        ObjectRecord stored;
+        stored.Fill(0);
+        c.prepare(stored);
+        TXBKoggetto object(&set);
+        (void)object.SetType(c.kind);
+        object.ReadRecord(std::span<const std::uint8_t>(stored.bytes()).first(std::size_t(c.storedSize)),
+                          c.storedSize);
+        c.check(object.Record());
+        // What the stored size did not cover reads as 0xFF.
+        if (c.storedSize < 292 && c.kind == testoHtml) {
+            EXPECT_EQ(object.Record().bytes()[300], 0xFF);
+        }
+    }
+}
+
+TEST(XBKrecords, OldFileNamesAreMadeUnique)
+{
+    TXBKset set;
+    std::uint32_t next = 0xabc;
+    set.SetRandomSource([&] { return next++; });
+    TXBKoggetto* first = test::addObject(set, immagine);
+    first->Record().Picture().SetFileName("foto.gif");
+    ObjectRecord stored;
+    stored.Fill(0);
+    stored.SetState(0);
+    stored.Picture().SetFileName("foto.gif");
+    TXBKoggetto object(&set);
+    (void)object.SetType(immagine);
+    object.ReadRecord(std::span<const std::uint8_t>(stored.bytes()).first(600), 600);
+    EXPECT_EQ(object.Record().Picture().FileName(), "ed000abc.gif");
+}
+
+TEST(XBKrecords, LongerRecordsReadTheirFirstBytes)
+{
+    TXBKset set;
+    std::vector<std::uint8_t> stored(1000, 0x42);
+    TXBKoggetto object(&set);
+    (void)object.SetType(fontFace);
+    object.ReadRecord(stored, 1000);
+    EXPECT_EQ(object.Record().bytes()[667], 0x42);
+}
+
+} // namespace
+} // namespace kq
+
+namespace kq {
+namespace {
+
+// A file laid out by hand: rows 0..H, records kind by kind, then contents.
+Bytes8 buildFile(XBKheader header, const std::map<int, std::vector<ObjectRecord>>& records, const Bytes8& contents)
+{
+    const int h = header.highestKind;
+    Bytes8 head(XBKheader::Size);
+    header.write(head);
+    Bytes8 area;
+    auto put = [](Bytes8& out, std::int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
+    };
+    for (int kind = 0; kind <= h; ++kind) {
+        const auto it = records.find(kind);
+        const std::int32_t size = RecordSizeOfKind(std::uint8_t(kind));
+        put(head, std::int32_t(area.size()));
+        put(head, size);
+        put(head, it == records.end() ? 0 : std::int32_t(it->second.size()));
+        if (it != records.end())
+            for (const ObjectRecord& r : it->second) {
+                const auto bytes = r.Persistent(std::uint8_t(kind));
+                area.insert(area.end(), bytes.begin(), bytes.end());
+            }
+    }
+    put(head, std::int32_t(area.size()));
+    head.insert(head.end(), area.begin(), area.end());
+    head.insert(head.end(), contents.begin(), contents.end());
+    return head;
+}
+
+ObjectRecord clearedRecord(std::uint8_t kind)
+{
+    TXBKoggetto o;
+    (void)o.SetType(kind);
+    o.Clear();
+    o.SetInUse();
+    return o.Record();
+}
+
+TEST_F(XBKfileTest, Version1DocumentsAreConvertedAndStayWholeAfterSaving)
+{
+    XBKheader header = NewDocumentHeader();
+    header.version = 1;
+    header.highestKind = 13;
+    header.authors = "qualcuno";
+
+    const Bytes8 contents = bytesOf("PICTUREMAPZIPDATA");
+    ObjectRecord picture = clearedRecord(immagine);
+    picture.SetMainOffset(0);
+    picture.Picture().SetMainSize(7);
+    picture.Picture().SetFileName("foto.gif");
+    ObjectRecord map = clearedRecord(immagine); // kind 6 shares the layout
+    map.SetMainOffset(7);
+    map.Picture().SetMainSize(3);
+    map.Picture().SetFileName("mappa.gif");
+    map.view().setI32(PictureLayout::ZonesAt, MakeRef(zipLink, 1)); // a zone leading to the second old file
+    ObjectRecord zip0 = clearedRecord(genLink);
+    zip0.SetMainOffset(10);
+    zip0.PackedFile().SetMainSize(3);
+    zip0.PackedFile().SetFileName("uno.zip");
+    ObjectRecord zip1 = zip0;
+    zip1.SetMainOffset(13);
+    zip1.PackedFile().SetMainSize(4);
+    zip1.PackedFile().SetFileName("due.zip");
+    ObjectRecord toMap = clearedRecord(speclink);
+    toMap.SpecialLink().SetTarget(MakeRef(mappaClic, 0));
+    ObjectRecord toZip = clearedRecord(speclink);
+    toZip.SpecialLink().SetTarget(MakeRef(zipLink, 1));
+    const std::map<int, std::vector<ObjectRecord>> records = {
+        {zipLink, {zip0, zip1}}, {immagine, {picture}}, {mappaClic, {map}}, {speclink, {toMap, toZip}}};
+    writeAll(file("vecchio.xbk"), buildFile(header, records, contents));
+
+    TXBKset set;
+    ASSERT_TRUE(set.LoadFromFile(file("vecchio.xbk")));
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(set.ObjectCount(mappaClic), 0);
+    EXPECT_EQ(set.ObjectCount(zipLink), 0);
+    ASSERT_EQ(set.ObjectCount(immagine), 2);
+    ASSERT_EQ(set.ObjectCount(genLink), 2);
+    TXBKoggetto* converted = set.GetObject(immagine, 1);
+    EXPECT_EQ(converted->Record().Picture().OldMapIndex(), 0);
+    EXPECT_EQ(converted->ReadMainContent(), bytesOf("MAP"));
+    EXPECT_EQ(set.GetObject(mappaClic, 0), converted); // old references still resolve
+    EXPECT_EQ(set.GetObject(speclink, 0)->Record().SpecialLink().Target(), MakeRef(immagine, 1));
+    EXPECT_EQ(set.GetObject(speclink, 1)->Record().SpecialLink().Target(), MakeRef(genLink, 1));
+    EXPECT_EQ(converted->Record().view().i32(PictureLayout::ZonesAt), MakeRef(genLink, 1));
+    EXPECT_EQ(set.Header().shortString(1540, 79), ""); // authors emptied
+    const auto table = set.OldToNewTable();
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0].oldRef, MakeRef(mappaClic, 0));
+    EXPECT_EQ(table[0].newRef, MakeRef(immagine, 1));
+
+    ASSERT_TRUE(set.SaveToFile(file("nuovo.xbk")));
+    EXPECT_TRUE(set.OldToNewTable().empty());
+    const TXBKoggetto* target = set.ObjectByRef(set.GetObject(speclink, 0)->Record().SpecialLink().Target());
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->ReadMainContent(), bytesOf("MAP"));
+    const TXBKoggetto* zip = set.ObjectByRef(set.GetObject(speclink, 1)->Record().SpecialLink().Target());
+    ASSERT_NE(zip, nullptr);
+    EXPECT_EQ(zip->ReadMainContent(), bytesOf("DATA"));
+    EXPECT_EQ(set.Header().i16(1621), 2);
+}
+
+TEST_F(XBKfileTest, ContentRewriterSeesEveryLiveObjectOfAConvertedFile)
+{
+    XBKheader header = NewDocumentHeader();
+    header.version = 1;
+    header.highestKind = 13;
+    ObjectRecord page = clearedRecord(testoHtml);
+    page.SetMainOffset(0);
+    page.Page().SetMainSize(0);
+    ObjectRecord map = clearedRecord(immagine);
+    map.SetMainOffset(0);
+    map.Picture().SetMainSize(0);
+    writeAll(file("v.xbk"), buildFile(header, {{testoHtml, {page}}, {mappaClic, {map}}}, {}));
+    int calls = 0;
+    TXBKset::SetOldRefRewriter([&](TXBKoggetto& object, const std::vector<TXBKset::OldToNewPair>& table) {
+        if (object.Kind() == testoHtml) {
+            ++calls;
+            EXPECT_EQ(table.size(), 1u);
+        }
+    });
+    TXBKset set;
+    EXPECT_TRUE(set.LoadFromFile(file("v.xbk")));
+    TXBKset::SetOldRefRewriter({});
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace
+} // namespace kq
+
+namespace kq {
+namespace {
+
+TEST(XBKexample, TheExampleBookLoads)
+{
+    const fs::path example = fs::path(KQ_BIN_DIR).parent_path() / "data/es_xbk/esempio.xbk";
+    if (!fs::exists(example))
+        GTEST_SKIP() << "the example e-book is made with the whole build";
+    MessageBoxRecorder boxes;
+    TXBKset set;
+    ASSERT_TRUE(set.LoadFromFile(example));
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(set.Header().shortString(4, 79), "Esempio di ipertesto");
+    ASSERT_EQ(set.ObjectCount(testoHtml), 4);
+    EXPECT_EQ(set.GetObject(testoHtml, 0)->GetName(), "Copertina");
+    const TXBKoggetto* picture = set.GetObject(immagine, 0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->MainContentInFile());
+    const Bytes8 gif = picture->ReadMainContent();
+    ASSERT_GE(gif.size(), 6u);
+    EXPECT_EQ(std::string(gif.begin(), gif.begin() + 3), "GIF");
+    EXPECT_EQ(set.ObjectCount(immagineNew), 1);
+    EXPECT_EQ(set.ObjectByRef(set.GetObject(speclink, 0)->Record().SpecialLink().Target()),
+              set.GetObject(testoHtml, 2));
+}
+
+} // namespace
+} // namespace kq
+
+namespace kq {
+namespace {
+
+TEST_F(XBKfileTest, PageAndFrameLayoutHooksTakePartInSaving)
+{
+    TXBKset set;
+    set.New();
+    TXBKoggetto* old = addObject(set, testoHtml);
+    old->Record().Page().SetTextVersion(1);
+    old->SetMainContent(bytesOf("vecchio"));
+    TXBKoggetto* frames = addObject(set, mappaFrame);
+    frames->SetMainContent(bytesOf("layout"));
+    SetPageMarkupUpgrader([](TXBKoggetto& page) {
+        page.SetMainContent(bytesOf("nuovo"));
+        page.Record().Page().SetTextVersion(2);
+    });
+    SetFramesetTextWriter([](const TXBKoggetto&) { return std::string("<FRAMESET>"); });
+    const bool saved = set.SaveToFile(file("m.xbk"));
+    SetPageMarkupUpgrader({});
+    SetFramesetTextWriter({});
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(), bytesOf("nuovo"));
+    const TXBKoggetto* layout = set.GetObject(mappaFrame, 0);
+    EXPECT_EQ(layout->Record().FrameLayout().Unused97(), 0);
+    const Bytes8 bytes = readAll(file("m.xbk"));
+    const std::size_t text = std::size_t(set.ContentBase() + layout->Record().FrameLayout().FramesetTextOffset());
+    EXPECT_EQ(std::string(bytes.begin() + std::ptrdiff_t(text), bytes.begin() + std::ptrdiff_t(text) + 10),
+              "<FRAMESET>");
+    EXPECT_EQ(layout->ReadMainContent(), bytesOf("layout"));
+}
+
+} // namespace
+} // namespace kq
