@@ -491,3 +491,52 @@ TEST_F(DocumentPictures, ContentGoesToFilesWhereverItIs)
     EXPECT_EQ(boxes.calls().size(), 1u);
     EXPECT_TRUE(sly->HasMainContent());   // kept when it could not be written
 }
+
+TEST_F(DocumentPictures, AddedBitmapSurvivesSavingAndLoading)
+{
+    const std::string bmp = write("Vista.bmp", encodeBmp(quarters()));
+    const fs::path file = dir / "libro.xbk";
+    {
+        TXBKset set;
+        set.New();
+        TXBKoggetto* picture = set.AddImageFile(bmp);
+        ASSERT_NE(picture, nullptr);
+        // Shown before saving: the bytes are saved from the extracted file.
+        ASSERT_EQ(picture->GetPicture()->Width(), 40);
+        ASSERT_TRUE(set.SaveToFile(file)) << ::testing::PrintToString(set.ErrorList());
+    }
+    TXBKset set;
+    ASSERT_TRUE(set.LoadFromFile(file));
+    TXBKoggetto* picture = set.GetObject(immagine, 0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->State(), 0);
+    EXPECT_EQ(picture->GetFileName(), "Vista.gif");
+    EXPECT_TRUE(picture->MainContentInFile());
+    const auto shown = picture->GetPicture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->Graphic().isGif());
+    EXPECT_EQ(shown->Width(), 40);
+    EXPECT_EQ(shown->Height(), 30);
+    EXPECT_EQ(shown->Graphic().frames().at(0).image.pixel(0, 29), rgba(0, 0, 255));
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST(ExampleBook, ItsPictureDecodes)
+{
+    const fs::path example = fs::path(KQ_BIN_DIR).parent_path() / "data/es_xbk/esempio.xbk";
+    if (!fs::exists(example))
+        GTEST_SKIP() << "the example e-book is made with the whole build";
+    MessageBoxRecorder boxes;
+    TXBKset set;
+    ASSERT_TRUE(set.LoadFromFile(example));
+    TXBKoggetto* picture = set.GetObject(immagine, 0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetName(), "Logo");
+    EXPECT_EQ(picture->GetFileName(), "logo.gif");
+    const auto shown = picture->GetPicture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->Graphic().isGif());
+    EXPECT_EQ(shown->Width(), 48);
+    EXPECT_EQ(shown->Height(), 32);
+    EXPECT_TRUE(boxes.calls().empty());
+}
