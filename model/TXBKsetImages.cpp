@@ -7,6 +7,7 @@
 #include "platform/FileBytes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -55,7 +56,8 @@ TXBKoggetto* NewPictureObject::Register()
 
 NewPictureObject TXBKset::NewImageFromFile(const std::string& file, bool transparent, int width, int height)
 {
-    std::vector<std::uint8_t> bytes = readFileBytes(file);
+    // The record keeps the size in 32 bits.
+    std::vector<std::uint8_t> bytes = readFileBytes(file, std::uintmax_t(INT32_MAX));
     const std::string stored = utf8ToCp1252(file);
 
     auto object = std::make_unique<TXBKoggetto>(this);
