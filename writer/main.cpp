@@ -12,5 +12,9 @@ int main(int argc, char* argv[])
     kq::closeWindowsOnTerminate();
     kq::writer::TMainForm mainForm;
     mainForm.show();
+    // Every parameter joined by blanks names the document to open.
+    const QStringList args = QApplication::arguments().mid(1);
+    if (!args.isEmpty())
+        mainForm.OpenFile(args.join(QLatin1Char(' ')).toStdString());
     return QApplication::exec();
 }
