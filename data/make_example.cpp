@@ -5,9 +5,9 @@
 //   make_example <output file>
 
 #include "model/MessageBoxRecorder.h"
-#include "model/PictureImport.h"
 #include "model/TXBKset.h"
 #include "platform/BmpCodec.h"
+#include "platform/FileBytes.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -92,20 +92,21 @@ int main(int argc, char** argv)
     for (TXBKoggetto* chapter : {first, second})
         chapter->Record().Page().SetKeyword(0, word->Index());
 
-    const std::optional<ImportedPicture> picture = convertPictureForImport(encodeBmp(logo()), ".bmp");
-    if (!picture) {
-        std::fprintf(stderr, "make_example: the picture could not be converted\n");
+    // The picture enters as a user's bitmap file would: converted to GIF.
+    TXBKoggetto* image = nullptr;
+    try {
+        const std::string bitmap = set.TempFileName("logo.bmp");
+        writeFileAtomically(bitmap, encodeBmp(logo()));
+        image = set.AddImageFile(bitmap);
+        std::filesystem::remove(bitmap);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make_example: %s\n", error.what());
+    }
+    if (!image) {
+        std::fprintf(stderr, "make_example: the picture could not be added\n");
         return 1;
     }
-    TXBKoggetto* image = add(set, immagine);
-    auto fields = image->Record().Picture();
-    image->SetState(picture->isGif ? 0 : 1);
-    fields.SetName("Logo");
-    fields.SetWidth(std::uint16_t(picture->width));
-    fields.SetHeight(std::uint16_t(picture->height));
-    fields.SetTransparency(picture->transparent ? -1 : -2);
-    image->SetFileName("logo" + picture->extension);
-    image->SetMainContent(picture->bytes);
+    image->SetName("Logo");
     if (auto placed = set.AddImmagineNew(image))
         TXBKoggetto::Register(std::move(placed));
 

@@ -49,7 +49,13 @@ TXBKoggetto::TXBKoggetto() = default;
 
 TXBKoggetto::TXBKoggetto(TXBKset* set) : m_set(set) {}
 
-TXBKoggetto::~TXBKoggetto() = default;
+TXBKoggetto::~TXBKoggetto()
+{
+    // The cache knows objects by address; a later object there must not
+    // find this one's picture.
+    if (m_set && m_kind == immagine)
+        m_set->UncachePicture(*this);
+}
 
 void TXBKoggetto::ResetUntitledCounter(int value) { g_untitledCounter = value; }
 
@@ -110,6 +116,10 @@ void TXBKoggetto::ClearDependentLink(std::int32_t ref)
 void TXBKoggetto::Clear()
 {
     switch (m_kind) {
+    case immagine:
+        if (m_set)
+            m_set->UncachePicture(*this);
+        break;
     case shortObj:
         if (State() == 13)
             ClearDependentLink(m_record.ShortObject().Value());
@@ -473,16 +483,17 @@ bool TXBKoggetto::SameAs(const TXBKoggetto& other) const
             return false;
         if (m_record.Picture().MainSize() != other.m_record.Picture().MainSize())
             return false;
-        // Either content may still lie in the open file.
-        std::vector<std::uint8_t> mine;
+        // Either content may still lie in the open file, and a picture that
+        // has been shown keeps its bytes in its extracted file.
+        std::optional<std::vector<std::uint8_t>> mine;
         std::vector<std::uint8_t> theirs;
         try {
-            mine = ReadMainContent();
+            mine = PictureBytes();
             theirs = other.ReadMainContent();
         } catch (const ContentReadError&) {
             return false;
         }
-        return mine.size() <= theirs.size() && std::equal(mine.begin(), mine.end(), theirs.begin());
+        return mine && *mine == theirs;
     }
     case stileParagrafo: {
         if (other.m_kind != stileParagrafo)

@@ -22,6 +22,7 @@
 namespace kq {
 
 class TXBKset;
+class TXBKpicture;
 class TXBKtesto;
 
 // What the hint of a link to another document shows: the document's file
@@ -146,6 +147,37 @@ public:
     const std::string& ExternalFile() const { return m_externalFile; }
     void SetExternalFile(std::string path) { m_externalFile = std::move(path); }
 
+    // --- contents on disk and pictures (TXBKoggettoPictures.cpp)
+    // Copies the main content (or the external file) to a file, a UTF-8
+    // path where a backslash counts as "/", making its folder; false on any error.
+    bool SaveContentToFile(const std::string& path) const;
+    // Moves the main content to a file of the document's temporary folder,
+    // which becomes the external file, and returns its path; "" after the
+    // error box when it cannot be written. Without a main content: the
+    // external file as it is.
+    std::string ExtractContent();
+    // Picture: the cached picture, else one loaded from the extracted
+    // content (empty when it does not decode), which sets the record's size
+    // and goes into the cache. Placed picture: its own picture or its
+    // picture object's. Other kinds: nullptr.
+    std::shared_ptr<const TXBKpicture> GetPicture();
+    // Placed picture: the picture of its alternative picture object.
+    std::shared_ptr<const TXBKpicture> GetAltPicture();
+    // True without a picture.
+    bool PictureOpaque();
+    // Pictures and placed pictures: the picture drawn over white, saved as a
+    // bitmap under path with the extension ".bmp"; the picture then leaves
+    // the cache. False without a picture; throws FileError when the file
+    // cannot be written.
+    bool SaveAsBitmap(const std::string& path);
+    // Picture: switches GIF transparency in the picture file. The record
+    // (transparency field) and the cache follow only when the file was
+    // rewritten; false otherwise, the file and the record as they were.
+    bool SetPictureTransparency(bool transparent);
+    // A placed picture without a picture object holds its own picture.
+    const std::shared_ptr<const TXBKpicture>& OwnPicture() const { return m_ownPicture; }
+    void SetOwnPicture(std::shared_ptr<const TXBKpicture> picture) { m_ownPicture = std::move(picture); }
+
     // --- views
     virtual QObject* CreateControl(QObject* pageView);
     virtual QObject* CreatePrintControl(QObject* owner);
@@ -245,6 +277,9 @@ private:
     std::string ButtonHint() const;
     std::string MultimediaHint() const;
     std::string MainContentText() const;
+    // A picture's bytes wherever they are: memory, document file or external
+    // file; nothing when there are none. Throws ContentReadError.
+    std::optional<std::vector<std::uint8_t>> PictureBytes() const;
     static std::optional<DocLinkHint> DescribeDocLink(const TXBKset* set, std::string_view address);
 
     std::uint8_t m_kind = testoHtmlRtf;
@@ -266,6 +301,7 @@ private:
     bool m_placementPending = false;
     bool m_placementRequested = false;
     std::vector<TXBKoggetto*> m_localObjects;
+    std::shared_ptr<const TXBKpicture> m_ownPicture;
 };
 
 // The file part of a stored path: what follows the last "\" or "/".

@@ -29,6 +29,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A picture object a document made (not registered yet), or the equal
+// picture the document had already.
+struct NewPictureObject {
+    std::unique_ptr<TXBKoggetto> made;
+    TXBKoggetto* existing = nullptr;
+
+    TXBKoggetto* get() const { return made ? made.get() : existing; }
+    explicit operator bool() const { return get() != nullptr; }
+    // The picture, in its document: a new one at the first free slot.
+    TXBKoggetto* Register();
+};
+
 class TXBKset {
 public:
     static constexpr std::size_t kHeaderSize = 1978;
@@ -266,6 +278,19 @@ public:
     void UncachePicture(const TXBKoggetto& object);
     void ClearImageCache();
     const PictureCache& ImageCache() const { return m_pictureCache; }
+
+    // --- pictures entering the document (TXBKsetImages.cpp)
+    // A picture object holding a copy of the file (UTF-8 path), or the
+    // document's equal picture. Throws FileError when the file cannot be read.
+    NewPictureObject NewImageFromFile(const std::string& file, bool transparent, int width, int height);
+    // The registered picture object of a picture file: bitmaps become GIF
+    // (JPEG when that fails); GIF, JPEG and metafiles are kept as they are.
+    // nullptr for other files and on any error.
+    TXBKoggetto* AddImageFile(const std::string& file);
+    // A copy of a picture of another document, or this document's equal
+    // picture; nothing for other kinds. Throws ContentReadError when the
+    // picture's content cannot be read.
+    NewPictureObject ImportImage(TXBKoggetto& picture);
 
 private:
     TXBKoggetto* HeaderObject(std::size_t refAt, std::uint8_t kind, std::uint8_t state);

@@ -1,0 +1,218 @@
+// Contents written out to files, and the pictures of picture objects and
+// placed pictures.
+
+#include "model/TXBKoggetto.h"
+
+#include "model/TXBKset.h"
+#include "model/XBKpicture.h"
+#include "model/uMsgDirBoxes.h"
+#include "platform/BmpCodec.h"
+#include "platform/Cp1252.h"
+#include "platform/FileBytes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace kq {
+
+namespace {
+
+// Contents lying in the document file are copied in pieces of this size.
+constexpr std::size_t kCopyChunk = std::size_t(1) << 20;
+
+bool SameFile(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
+}
+
+// One pixel over white.
+std::uint32_t OverWhite(std::uint32_t p)
+{
+    const int a = alphaOf(p);
+    auto mix = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+    return rgba(mix(redOf(p)), mix(greenOf(p)), mix(blueOf(p)));
+}
+
+} // namespace
+
+bool TXBKoggetto::SaveContentToFile(const std::string& path) const
+{
+    std::string target = path;
+    std::replace(target.begin(), target.end(), '\\', '/');
+    try {
+        const fs::path file(target);
+        std::error_code ec;
+        if (file.has_parent_path())
+            fs::create_directories(file.parent_path(), ec);
+        if (ec)
+            return false;
+        // Copying the external file onto itself would empty it.
+        if (!m_mainInMemory && !m_mainInFile && !m_externalFile.empty() && SameFile(m_externalFile, file))
+            return true;
+
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        auto put = [&out](const std::uint8_t* data, std::size_t size) {
+            out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        };
+        if (m_mainInMemory) {
+            put(m_mainInMemory->data(), m_mainInMemory->size());
+        } else if (m_mainInFile) {
+            const ContentReader* doc = m_set ? m_set->DocumentFile() : nullptr;
+            const ContentBlob blob = GetMainBlob();
+            // The record's fields are checked against the file before reading.
+            if (!doc || blob.position < 0 || blob.size < 0
+                || std::uint64_t(blob.position) + std::uint64_t(blob.size) > doc->Size())
+                return false;
+            std::vector<std::uint8_t> chunk;
+            for (std::int64_t done = 0; done < blob.size;) {
+                chunk.resize(std::size_t(std::min<std::int64_t>(blob.size - done, std::int64_t(kCopyChunk))));
+                doc->Read(std::uint64_t(blob.position + done), chunk);
+                put(chunk.data(), chunk.size());
+                done += std::int64_t(chunk.size());
+            }
+        } else if (!m_externalFile.empty()) {
+            std::ifstream in(m_externalFile, std::ios::binary);
+            if (!in)
+                return false;
+            out << in.rdbuf();
+            // An empty source leaves the stream's fail bit set without harm.
+            out.clear(out.rdstate() & ~std::ios::failbit);
+            if (in.bad())
+                return false;
+        }
+        out.close();
+        return bool(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string TXBKoggetto::ExtractContent()
+{
+    if (!HasMainContent())
+        return m_externalFile;
+    const std::string stored = GetFileName();
+    std::string name;
+    try {
+        if (!m_set)
+            throw TempFileError("nessun documento");
+        name = m_set->TempFileName(stored);
+        if (!SaveContentToFile(name)) {
+            std::error_code ec;
+            fs::remove(name, ec);
+            throw TempFileError(name);
+        }
+        DropMainContent();
+    } catch (const std::exception&) {
+        ShowError("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
+                  + (name.empty() ? cp1252ToUtf8(stored) : name));
+        name.clear();
+    }
+    m_externalFile = name;
+    return m_externalFile;
+}
+
+std::shared_ptr<const TXBKpicture> TXBKoggetto::GetPicture()
+{
+    if (m_kind == immagineNew) {
+        if (m_ownPicture)
+            return m_ownPicture;
+        TXBKoggetto* picture = m_set ? m_set->GetObject(immagine, m_record.PlacedPicture().Picture()) : nullptr;
+        return picture ? picture->GetPicture() : nullptr;
+    }
+    if (m_kind != immagine)
+        return nullptr;
+    if (m_set)
+        if (auto cached = m_set->CachedPicture(*this))
+            return cached;
+    auto picture = std::make_shared<TXBKpicture>();
+    // A content that cannot be written out or decoded gives an empty picture.
+    picture->SetImageNameL(ExtractContent());
+    m_record.Picture().SetWidth(std::uint16_t(picture->Width()));
+    m_record.Picture().SetHeight(std::uint16_t(picture->Height()));
+    if (m_set)
+        m_set->CachePicture(*this, picture);
+    return picture;
+}
+
+std::shared_ptr<const TXBKpicture> TXBKoggetto::GetAltPicture()
+{
+    if (m_kind != immagineNew || !m_set)
+        return nullptr;
+    TXBKoggetto* picture = m_set->GetObject(immagine, m_record.PlacedPicture().AltPicture());
+    return picture ? picture->GetPicture() : nullptr;
+}
+
+bool TXBKoggetto::PictureOpaque()
+{
+    const auto picture = GetPicture();
+    return !picture || picture->IsOpaque();
+}
+
+bool TXBKoggetto::SaveAsBitmap(const std::string& path)
+{
+    if (m_kind != immagine && m_kind != immagineNew)
+        return false;
+    const auto picture = GetPicture();
+    if (!picture || picture->Empty())
+        return false;
+    const Picture& graphic = picture->Graphic();
+    RgbaImage bitmap(graphic.width(), graphic.height(), rgba(255, 255, 255));
+    // Metafiles have nothing to draw yet: they stay white.
+    if (!graphic.frames().empty()) {
+        const RgbaImage& frame = graphic.frames().front().image;
+        for (int y = 0; y < std::min(frame.height, bitmap.height); ++y)
+            for (int x = 0; x < std::min(frame.width, bitmap.width); ++x)
+                bitmap.pixel(x, y) = OverWhite(frame.pixel(x, y));
+    }
+    fs::path target(path);
+    target.replace_extension(".bmp");
+    writeFileAtomically(target, encodeBmp(bitmap));
+    // The picture shown may be that of the placed picture's picture object.
+    if (m_set) {
+        TXBKoggetto* owner = m_kind == immagine ? this : m_set->GetObject(immagine, m_record.PlacedPicture().Picture());
+        if (owner)
+            m_set->UncachePicture(*owner);
+    }
+    return true;
+}
+
+bool TXBKoggetto::SetPictureTransparency(bool transparent)
+{
+    if (m_kind != immagine)
+        return false;
+    const auto shown = GetPicture();
+    if (!shown)
+        return false;
+    // Views keep the picture they were given; the change goes to a new one.
+    auto changed = std::make_shared<TXBKpicture>(*shown);
+    if (!changed->SetGifTransparency(transparent))
+        return false;
+    m_record.Picture().SetTransparency(transparent ? -1 : -2);
+    if (m_set) {
+        m_set->UncachePicture(*this);
+        m_set->CachePicture(*this, changed);
+    }
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> TXBKoggetto::PictureBytes() const
+{
+    if (HasMainContent())
+        return ReadMainContent();
+    if (m_externalFile.empty())
+        return std::nullopt;
+    try {
+        return readFileBytes(m_externalFile);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace kq
