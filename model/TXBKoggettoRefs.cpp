@@ -8,6 +8,7 @@
 #include "components/u3propList.h"
 #include "model/HtmlAttrs.h"
 #include "model/ObjectReferences.h"
+#include "model/PageMarkup.h"
 #include "model/TXBKset.h"
 #include "model/u3UtilsNumbers.h"
 #include "model/u3propLoader.h"
@@ -47,32 +48,7 @@ std::string_view textOf(const std::vector<std::uint8_t>& bytes)
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// A "<$" tag of page markup: where its 8 digits stand and what they say.
-struct MarkupRef {
-    std::size_t digits;
-    std::int32_t ref;
-};
-
 bool isHex(char c) { return hexDigitValue(c) >= 0; }
-
-// Tags of the markup up to its closing 0 byte; a tag that is not "<$",
-// 8 hexadecimal digits and ">" is no reference.
-std::vector<MarkupRef> markupRefs(std::string_view markup)
-{
-    markup = markup.substr(0, markup.find('\0'));
-    std::vector<MarkupRef> refs;
-    for (std::size_t pos = markup.find("<$"); pos != std::string_view::npos; pos = markup.find("<$", pos + 2)) {
-        const std::size_t digits = pos + 2;
-        if (markup.size() < digits + 9 || markup[digits + 8] != '>')
-            continue;
-        if (!std::all_of(markup.begin() + std::ptrdiff_t(digits), markup.begin() + std::ptrdiff_t(digits + 8), isHex))
-            continue;
-        std::size_t at = digits;
-        if (const auto value = HexToInt8(markup, at))
-            refs.push_back({digits, *value});
-    }
-    return refs;
-}
 
 void overwriteDigits(std::vector<std::uint8_t>& bytes, std::size_t at)
 {
@@ -223,7 +199,7 @@ int refersTo(const TXBKoggetto& object, std::int32_t ref, Seen& seen);
 // The first answer of the objects a page's markup embeds.
 int embeddedRefersTo(const TXBKoggetto& page, std::int32_t ref, Seen& seen)
 {
-    for (const MarkupRef& tag : markupRefs(textOf(contentOf(page)))) {
+    for (const PageMarkupRef& tag : PageMarkupRefs(textOf(contentOf(page)))) {
         const TXBKoggetto* object = resolveMarkup(page, tag.ref);
         if (!object || object->Kind() == testoHtml)
             continue;
@@ -303,7 +279,7 @@ int refersTo(const TXBKoggetto& object, std::int32_t ref, Seen& seen)
             return refNextSlide;
         if (page.HeaderPage() == ref || page.FooterPage() == ref)
             return refHeaderFooter;
-        for (const MarkupRef& tag : markupRefs(textOf(contentOf(object))))
+        for (const PageMarkupRef& tag : PageMarkupRefs(textOf(contentOf(object))))
             if (tag.ref == ref)
                 return refInText;
         return embeddedRefersTo(object, ref, seen);
@@ -409,7 +385,7 @@ struct Collector {
         const ObjectRecord& r = object.Record();
         switch (object.Kind()) {
         case testoHtml: {
-            for (const MarkupRef& tag : markupRefs(textOf(contentOf(object)))) {
+            for (const PageMarkupRef& tag : PageMarkupRefs(textOf(contentOf(object)))) {
                 const TXBKoggetto* embedded = resolveMarkup(object, tag.ref);
                 target(tag.ref, embedded);
                 if (embedded && embedded->Kind() != testoHtml)
@@ -526,7 +502,7 @@ void dropFromPage(TXBKoggetto& page, std::int32_t ref, Seen& seen)
     }
     bool changed = false;
     Seen cleared;
-    for (const MarkupRef& tag : markupRefs(textOf(markup))) {
+    for (const PageMarkupRef& tag : PageMarkupRefs(textOf(markup))) {
         if (tag.ref == ref) {
             overwriteDigits(markup, tag.digits);
             changed = true;

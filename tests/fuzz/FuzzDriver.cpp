@@ -1,36 +1,16 @@
-// Runs a libFuzzer-style target without libFuzzer: every file of the given
-// corpus folders first, then random mutations of them until the time or the
-// run count is used up. A fault aborts (sanitizers report it); the run is
-// reproducible from its --seed.
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
+// Text grammars: mutations splice in pieces of the page markup so that
+// random inputs reach deep into the reader.
+#include "FuzzDriverCore.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size);
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Rng {
-    std::uint64_t s;
-    std::uint64_t next()
-    {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    size_t below(size_t n) { return n ? size_t(next() % n) : 0; }
-};
+using kq::fuzz::Bytes;
+using kq::fuzz::Rng;
 
 // Pieces of the grammar the mutations splice in, so that random inputs
 // reach deep into the reader.
@@ -89,59 +69,11 @@ void mutate(Bytes& b, Rng& rng, const std::vector<Bytes>& corpus)
         }
         }
     }
-    if (b.size() > 64 * 1024)
-        b.resize(64 * 1024);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    double seconds = 30;
-    long runs = 1000000;
-    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
-    std::vector<Bytes> corpus;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--seconds" && i + 1 < argc) {
-            seconds = std::atof(argv[++i]);
-        } else if (a == "--runs" && i + 1 < argc) {
-            runs = std::atol(argv[++i]);
-        } else if (a == "--seed" && i + 1 < argc) {
-            seed = std::strtoull(argv[++i], nullptr, 0);
-        } else {
-            std::vector<std::filesystem::path> files;
-            if (std::filesystem::is_directory(a)) {
-                for (const auto& e : std::filesystem::directory_iterator(a))
-                    files.push_back(e.path());
-            } else {
-                files.push_back(a);
-            }
-            std::sort(files.begin(), files.end());
-            for (const auto& f : files) {
-                std::ifstream in(f, std::ios::binary);
-                corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            }
-        }
-    }
-    if (corpus.empty())
-        corpus.emplace_back();
-    for (const Bytes& b : corpus)
-        LLVMFuzzerTestOneInput(b.data(), b.size());
-
-    Rng rng {seed ? seed : 1};
-    const auto stop = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    long done = 0;
-    for (; done < runs; ++done) {
-        if ((done & 255) == 0 && std::chrono::steady_clock::now() >= stop)
-            break;
-        Bytes b = corpus[rng.below(corpus.size())];
-        mutate(b, rng, corpus);
-        LLVMFuzzerTestOneInput(b.data(), b.size());
-        // Keep some of the mutants as further seeds.
-        if (rng.below(64) == 0 && corpus.size() < 4096)
-            corpus.push_back(std::move(b));
-    }
-    std::printf("%zu seeds, %ld mutated runs, seed %llu\n", corpus.size(), done, (unsigned long long)seed);
-    return 0;
+    return kq::fuzz::RunFuzzDriver(argc, argv, {}, mutate, {64 * 1024, 256, 64, 4096});
 }

@@ -1,0 +1,107 @@
+#include "FuzzDriverCore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kq::fuzz {
+
+namespace {
+
+const Bytes* g_current = nullptr;
+
+// Only async-signal-safe calls: the input goes to disk, then the fault goes on.
+void onFault(int signal)
+{
+    if (g_current) {
+        const int fd = ::open("fuzz-crash.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(fd, g_current->data(), g_current->size());
+            ::close(fd);
+        }
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void run(const Bytes& input)
+{
+    g_current = &input;
+    LLVMFuzzerTestOneInput(input.data(), input.size());
+    g_current = nullptr;
+}
+
+void addFiles(const std::string& name, std::vector<Bytes>& corpus, size_t maxInput)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (fs::is_directory(name, ec)) {
+        for (const auto& e : fs::directory_iterator(name, ec))
+            if (e.is_regular_file(ec))
+                files.push_back(e.path());
+    } else if (fs::is_regular_file(name, ec)) {
+        files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        Bytes bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+        if (bytes.size() <= maxInput)
+            corpus.push_back(std::move(bytes));
+    }
+}
+
+} // namespace
+
+int RunFuzzDriver(int argc, char** argv, std::vector<Bytes> corpus, Mutator mutate, const DriverSettings& settings)
+{
+    double seconds = 30;
+    long runs = 1000000;
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--seconds" && i + 1 < argc)
+            seconds = std::atof(argv[++i]);
+        else if (a == "--runs" && i + 1 < argc)
+            runs = std::atol(argv[++i]);
+        else if (a == "--seed" && i + 1 < argc)
+            seed = std::strtoull(argv[++i], nullptr, 0);
+        else
+            addFiles(a, corpus, settings.maxInput);
+    }
+    if (corpus.empty())
+        corpus.emplace_back();
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
+        std::signal(sig, onFault);
+    for (const Bytes& b : corpus)
+        run(b);
+
+    Rng rng{seed ? seed : 1};
+    const auto stop = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    long done = 0;
+    for (; done < runs; ++done) {
+        if (done % settings.clockEvery == 0 && std::chrono::steady_clock::now() >= stop)
+            break;
+        Bytes b = corpus[rng.below(corpus.size())];
+        mutate(b, rng, corpus);
+        if (b.size() > settings.maxInput)
+            b.resize(settings.maxInput);
+        run(b);
+        if (rng.below(settings.keepOneIn) == 0 && corpus.size() < settings.maxCorpus)
+            corpus.push_back(std::move(b));
+    }
+    std::printf("%zu seeds, %ld mutated runs, seed %llu\n", corpus.size(), done, (unsigned long long)seed);
+    return 0;
+}
+
+} // namespace kq::fuzz
