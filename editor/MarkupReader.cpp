@@ -49,6 +49,7 @@ private:
     // Bytes up to the next paragraph or cell end tag: room for the text.
     size_t expectedLength(size_t from) const;
 
+    size_t valueEnd(size_t pos, char key);
     std::int32_t number(size_t& pos, char key);
     std::int32_t colour(size_t& pos, char key);
     bool name(size_t& pos, std::string& out, size_t limit);
@@ -114,17 +115,25 @@ size_t Reader::skip(size_t from, size_t n) const
     return i;
 }
 
+// Where the value of the field at pos ends (its blank), npos when the field
+// is not the one asked for or its blank is missing (that is told).
+size_t Reader::valueEnd(size_t pos, char key)
+{
+    if (at(pos) != (unsigned char)key)
+        return std::string_view::npos;
+    const size_t blank = PScanCharN(m_data, pos + 1, ' ', kNumberSpan);
+    if (blank == std::string_view::npos)
+        m_host.Messages().ShowError(kTruncated);
+    return blank;
+}
+
 // Up to the next blank, at most 12 characters: "-" first gives a negative
 // value, every other character counts as its code minus "0". Saturates.
 std::int32_t Reader::number(size_t& pos, char key)
 {
-    if (at(pos) != (unsigned char)key)
+    const size_t blank = valueEnd(pos, key);
+    if (blank == std::string_view::npos)
         return kMarkupAbsent;
-    const size_t blank = PScanCharN(m_data, pos + 1, ' ', kNumberSpan);
-    if (blank == std::string_view::npos) {
-        m_host.Messages().ShowError(kTruncated);
-        return kMarkupAbsent;
-    }
     size_t i = pos + 1;
     bool negative = false;
     if (i < blank && m_data[i] == '-') {
@@ -143,13 +152,9 @@ std::int32_t Reader::number(size_t& pos, char key)
 
 std::int32_t Reader::colour(size_t& pos, char key)
 {
-    if (at(pos) != (unsigned char)key)
+    const size_t blank = valueEnd(pos, key);
+    if (blank == std::string_view::npos)
         return kMarkupAbsent;
-    const size_t blank = PScanCharN(m_data, pos + 1, ' ', kNumberSpan);
-    if (blank == std::string_view::npos) {
-        m_host.Messages().ShowError(kTruncated);
-        return kMarkupAbsent;
-    }
     // Six digits from after the key, as they stand; what the buffer lacks
     // counts as no digit.
     char digits[6];

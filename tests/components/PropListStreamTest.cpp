@@ -1,6 +1,8 @@
 #include "components/u3propList.h"
 
 #include <gmock/gmock.h>
+#include "tests/support/ListStreamBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,15 +18,7 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 
-std::vector<std::uint8_t> stream(std::int32_t count, std::string_view text)
-{
-    const auto u = std::uint32_t(count);
-    std::vector<std::uint8_t> out(4 + text.size());
-    for (size_t i = 0; i < 4; ++i)
-        out[i] = std::uint8_t(u >> (8 * i));
-    std::copy(text.begin(), text.end(), out.begin() + 4);
-    return out;
-}
+using kq::test::listStream;
 
 TEST(PropListStream, LineBreaks)
 {
@@ -47,7 +41,7 @@ TEST(PropListStream, LineBreaks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text));
-        const PropListLines in = readPropListStream(stream(7, c.text));
+        const PropListLines in = readPropListStream(listStream(7, c.text));
         EXPECT_EQ(in.count, 7);
         EXPECT_EQ(in.lines, c.lines);
     }
@@ -72,11 +66,11 @@ TEST(PropListStream, PairsUseTheSmallerOfCountAndLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        EXPECT_EQ(readPropListStream(stream(c.count, c.text)).pairCount(), c.pairs);
+        EXPECT_EQ(readPropListStream(listStream(c.count, c.text)).pairCount(), c.pairs);
     }
     // Lines past the count are not kept.
-    EXPECT_THAT(readPropListStream(stream(3, "a\r\nb\r\nc\r\nd\r\n")).lines, ElementsAre("a", "b", "c"));
-    EXPECT_THAT(readPropListStream(stream(-1, "a\r\nb\r\n")).lines, IsEmpty());
+    EXPECT_THAT(readPropListStream(listStream(3, "a\r\nb\r\nc\r\nd\r\n")).lines, ElementsAre("a", "b", "c"));
+    EXPECT_THAT(readPropListStream(listStream(-1, "a\r\nb\r\n")).lines, IsEmpty());
 }
 
 TEST(PropListStream, TooShortForTheCountIsRefused)
@@ -132,21 +126,21 @@ TEST(PropListStream, TypeNumbers)
 
 TEST(PropListStream, DefinitionsKeepNameAndTakeTheNumber)
 {
-    const auto defs = readPropDefinitions(stream(6, "Titolo\r\n1\r\nSfondo\r\n3\r\nstrano\r\nx\r\n"));
+    const auto defs = readPropDefinitions(listStream(6, "Titolo\r\n1\r\nSfondo\r\n3\r\nstrano\r\nx\r\n"));
     EXPECT_THAT(defs, ElementsAre(TProp{1, "Titolo", ""}, TProp{3, "Sfondo", ""}, TProp{0, "strano", ""}));
-    EXPECT_EQ(readPropDefinitions(stream(2, "big\r\n300\r\n"))[0].type, 300);
+    EXPECT_EQ(readPropDefinitions(listStream(2, "big\r\n300\r\n"))[0].type, 300);
 }
 
 TEST(PropListStream, ValuesInStreamOrder)
 {
-    EXPECT_THAT(readPropValues(stream(4, "b\r\ndue\r\na\r\n\r\n")), ElementsAre(Pair("b", "due"), Pair("a", "")));
+    EXPECT_THAT(readPropValues(listStream(4, "b\r\ndue\r\na\r\n\r\n")), ElementsAre(Pair("b", "due"), Pair("a", "")));
 }
 
 TEST(PropListStream, SavingTwoValuesWritesCountFourAndFourLines)
 {
     const std::vector<TProp> rows = {{1, "Titolo", "Ciao"}, {3, "SFONDO", "#00FF00"}};
-    EXPECT_EQ(writePropValues(rows), stream(4, "titolo\r\nCiao\r\nsfondo\r\n#00FF00\r\n"));
-    EXPECT_EQ(writePropValues({}), stream(0, ""));
+    EXPECT_EQ(writePropValues(rows), listStream(4, "titolo\r\nCiao\r\nsfondo\r\n#00FF00\r\n"));
+    EXPECT_EQ(writePropValues({}), listStream(0, ""));
 }
 
 TEST(PropListStream, RoundTripsByteIdentical)

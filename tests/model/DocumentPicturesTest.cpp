@@ -12,6 +12,8 @@
 #include "platform/GifCodec.h"
 #include "platform/JpegCodec.h"
 
+#include "tests/support/ExampleBook.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -523,9 +525,7 @@ TEST_F(DocumentPictures, AddedBitmapSurvivesSavingAndLoading)
 
 TEST(ExampleBook, ItsPictureDecodes)
 {
-    const fs::path example = fs::path(KQ_BIN_DIR).parent_path() / "data/es_xbk/esempio.xbk";
-    if (!fs::exists(example))
-        GTEST_SKIP() << "the example e-book is made with the whole build";
+    const fs::path example = test::exampleBook();
     MessageBoxRecorder boxes;
     TXBKset set;
     ASSERT_TRUE(set.LoadFromFile(example));

@@ -1,6 +1,8 @@
 #include "model/u3propLoader.h"
 
 #include <gmock/gmock.h>
+#include "tests/support/ListStreamBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,15 +14,7 @@
 namespace kq {
 namespace {
 
-std::vector<std::uint8_t> stream(std::int32_t count, std::string_view text)
-{
-    const auto u = std::uint32_t(count);
-    std::vector<std::uint8_t> out(4 + text.size());
-    for (size_t i = 0; i < 4; ++i)
-        out[i] = std::uint8_t(u >> (8 * i));
-    std::copy(text.begin(), text.end(), out.begin() + 4);
-    return out;
-}
+using kq::test::listStream;
 
 struct Entry {
     std::string key;
@@ -50,21 +44,21 @@ TEST(PropLoader, Definitions)
         std::vector<Entry> expected;
     };
     const std::vector<Case> cases = {
-        {"pairs in order, keys lowered", stream(4, "Titolo\r\n1\r\nSfondo\r\n3\r\n"),
+        {"pairs in order, keys lowered", listStream(4, "Titolo\r\n1\r\nSfondo\r\n3\r\n"),
          {{"titolo", 1, "Titolo", ""}, {"sfondo", 3, "Sfondo", ""}}},
-        {"odd fifth line ignored", stream(5, "a\r\n1\r\nb\r\n2\r\nc\r\n"), {{"a", 1, "a", ""}, {"b", 2, "b", ""}}},
-        {"count beyond the lines", stream(10, "a\r\n1\r\nb\r\n2\r\n"), {{"a", 1, "a", ""}, {"b", 2, "b", ""}}},
-        {"type is the low byte", stream(6, "a\r\n300\r\nb\r\n-1\r\nc\r\nx\r\n"),
+        {"odd fifth line ignored", listStream(5, "a\r\n1\r\nb\r\n2\r\nc\r\n"), {{"a", 1, "a", ""}, {"b", 2, "b", ""}}},
+        {"count beyond the lines", listStream(10, "a\r\n1\r\nb\r\n2\r\n"), {{"a", 1, "a", ""}, {"b", 2, "b", ""}}},
+        {"type is the low byte", listStream(6, "a\r\n300\r\nb\r\n-1\r\nc\r\nx\r\n"),
          {{"a", 44, "a", ""}, {"b", 255, "b", ""}, {"c", 0, "c", ""}}},
-        {"duplicates kept", stream(4, "Nome\r\n1\r\nNOME\r\n2\r\n"), {{"nome", 1, "Nome", ""}, {"nome", 2, "NOME", ""}}},
-        {"accents not lowered in the key", stream(2, "CITT\xC0\r\n1\r\n"), {{"citt\xC0", 1, "CITT\xC0", ""}}},
-        {"negative count clears", stream(-4, "a\r\n1\r\n"), {}},
-        {"count only clears", stream(0, ""), {}},
+        {"duplicates kept", listStream(4, "Nome\r\n1\r\nNOME\r\n2\r\n"), {{"nome", 1, "Nome", ""}, {"nome", 2, "NOME", ""}}},
+        {"accents not lowered in the key", listStream(2, "CITT\xC0\r\n1\r\n"), {{"citt\xC0", 1, "CITT\xC0", ""}}},
+        {"negative count clears", listStream(-4, "a\r\n1\r\n"), {}},
+        {"count only clears", listStream(0, ""), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TOzPropLoader l;
-        l.LoadDefinitions(stream(2, "vecchio\r\n1\r\n"));
+        l.LoadDefinitions(listStream(2, "vecchio\r\n1\r\n"));
         l.LoadDefinitions(c.bytes);
         EXPECT_EQ(entries(l), c.expected);
     }
@@ -73,20 +67,20 @@ TEST(PropLoader, Definitions)
 TEST(PropLoader, ValuesFillDefinedPropertiesOnly)
 {
     TOzPropLoader l;
-    l.LoadDefinitions(stream(6, "Titolo\r\n1\r\nTitolo\r\n1\r\nSfondo\r\n3\r\n"));
-    l.LoadValues(stream(6, "TITOLO\r\nCiao\r\nignoto\r\nnulla\r\ntitolo\r\nDi nuovo\r\n"));
+    l.LoadDefinitions(listStream(6, "Titolo\r\n1\r\nTitolo\r\n1\r\nSfondo\r\n3\r\n"));
+    l.LoadValues(listStream(6, "TITOLO\r\nCiao\r\nignoto\r\nnulla\r\ntitolo\r\nDi nuovo\r\n"));
     // Both value lines for the duplicated name reach the first entry; the last wins.
     EXPECT_EQ(entries(l), (std::vector<Entry>{{"titolo", 1, "Titolo", "Di nuovo"},
                                               {"titolo", 1, "Titolo", ""},
                                               {"sfondo", 3, "Sfondo", ""}}));
 
     // Values are not cleared first.
-    l.LoadValues(stream(2, "sfondo\r\n#FF0000\r\n"));
+    l.LoadValues(listStream(2, "sfondo\r\n#FF0000\r\n"));
     EXPECT_EQ(l.FindProp("titolo")->value, "Di nuovo");
     EXPECT_EQ(l.FindProp("sfondo")->value, "#FF0000");
 
     // A property without its value line keeps what it had.
-    l.LoadValues(stream(4, "sfondo\r\n#00FF00\r\ntitolo\r\n"));
+    l.LoadValues(listStream(4, "sfondo\r\n#00FF00\r\ntitolo\r\n"));
     EXPECT_EQ(l.FindProp("titolo")->value, "Di nuovo");
     EXPECT_EQ(l.FindProp("sfondo")->value, "#00FF00");
 }
@@ -94,7 +88,7 @@ TEST(PropLoader, ValuesFillDefinedPropertiesOnly)
 TEST(PropLoader, FindPropIgnoresCaseAccentsIncluded)
 {
     TOzPropLoader l;
-    l.LoadDefinitions(stream(4, "Titolo\r\n1\r\nCitt\xE0\r\n2\r\n"));
+    l.LoadDefinitions(listStream(4, "Titolo\r\n1\r\nCitt\xE0\r\n2\r\n"));
     ASSERT_NE(l.FindProp("TITOLO"), nullptr);
     EXPECT_EQ(l.FindProp("TITOLO")->name, "Titolo");
     ASSERT_NE(l.FindProp("CITT\xC0"), nullptr);
@@ -108,8 +102,8 @@ TEST(PropLoader, FewerThanFourBytesChangeNothing)
     for (size_t n = 0; n < 4; ++n) {
         SCOPED_TRACE(n);
         TOzPropLoader l;
-        l.LoadDefinitions(stream(2, "a\r\n1\r\n"));
-        l.LoadValues(stream(2, "a\r\nuno\r\n"));
+        l.LoadDefinitions(listStream(2, "a\r\n1\r\n"));
+        l.LoadValues(listStream(2, "a\r\nuno\r\n"));
         const std::vector<std::uint8_t> shortStream(n, 2);
         l.LoadDefinitions(shortStream);
         l.LoadValues(shortStream);
@@ -119,7 +113,7 @@ TEST(PropLoader, FewerThanFourBytesChangeNothing)
 
 TEST(PropLoader, EveryPrefixOfAValuesStreamIsSafe)
 {
-    const auto defs = stream(4, "titolo\r\n1\r\nsfondo\r\n3\r\n");
+    const auto defs = listStream(4, "titolo\r\n1\r\nsfondo\r\n3\r\n");
     const auto values = writePropValues(std::vector<TProp>{{1, "titolo", "Ciao"}, {3, "sfondo", "#123456"}});
     for (size_t n = 0; n <= values.size(); ++n) {
         SCOPED_TRACE(n);
@@ -140,10 +134,10 @@ TEST(PropLoader, EveryPrefixOfAValuesStreamIsSafe)
 TEST(PropLoader, definitionsOfAPrototype)
 {
     auto content = [](std::int32_t refs, size_t refBytes, std::string_view list) {
-        std::vector<std::uint8_t> c = stream(refs, std::string(refBytes, '\xAB') + std::string(list));
+        std::vector<std::uint8_t> c = listStream(refs, std::string(refBytes, '\xAB') + std::string(list));
         return c;
     };
-    const auto listBytes = stream(2, "a\r\n1\r\n");
+    const auto listBytes = listStream(2, "a\r\n1\r\n");
     const std::string list(listBytes.begin(), listBytes.end());
 
     auto c = content(8, 8, list);

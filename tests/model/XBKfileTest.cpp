@@ -11,6 +11,8 @@
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/TempConfig.h"
 
+#include "tests/support/ExampleBook.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -892,9 +894,7 @@ namespace {
 
 TEST(XBKexample, TheExampleBookLoads)
 {
-    const fs::path example = fs::path(KQ_BIN_DIR).parent_path() / "data/es_xbk/esempio.xbk";
-    if (!fs::exists(example))
-        GTEST_SKIP() << "the example e-book is made with the whole build";
+    const fs::path example = test::exampleBook();
     MessageBoxRecorder boxes;
     TXBKset set;
     ASSERT_TRUE(set.LoadFromFile(example));
