@@ -158,13 +158,15 @@ void TPageSetupDialog::ComputePageMetrics()
 {
     if (m_noPrinter)
         return;
-    const QPageLayout layout = m_printer->pageLayout();
-    const QRect pixels = layout.fullRectPixels(m_printer->resolution());
-    const QRectF mm = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF mm = m_printer->pageLayout().fullRect(QPageLayout::Millimeter);
     m_pageWidth = std::int32_t(std::lround(mm.width() * 100));
     m_pageHeight = std::int32_t(std::lround(mm.height() * 100));
-    m_factorX = m_pageWidth > 0 ? float(pixels.width()) / float(mm.width() * 100) : 0.0f;
-    m_factorY = m_pageHeight > 0 ? float(pixels.height()) / float(mm.height() * 100) : 0.0f;
+    // Pixels over millimetres of the sheet, taken from the resolution itself:
+    // Qt sizes sheets in whole points, which would put the factor off by a
+    // pixel in a thousand.
+    const float factor = float(m_printer->resolution() / 2540.0);
+    m_factorX = factor;
+    m_factorY = factor;
 }
 
 void TPageSetupDialog::ShowNoPrinter()
