@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cassert>
+#include <type_traits>
 
 namespace kq {
 
@@ -17,13 +18,16 @@ constexpr std::array<std::string_view, std::size_t(ProfileValue::Count)> kNames 
     "PrnParsSaved",
 };
 
-std::string* ProfileString(PrinterProfile& profile, ProfileValue value)
+// The three names of the profile by their value; nullptr for the others.
+template <typename Profile>
+auto* ProfileString(Profile& profile, ProfileValue value)
 {
+    using Text = std::conditional_t<std::is_const_v<Profile>, const std::string, std::string>;
     switch (value) {
-    case ProfileValue::Device: return &profile.device;
-    case ProfileValue::Driver: return &profile.driver;
-    case ProfileValue::Port: return &profile.port;
-    default: return nullptr;
+    case ProfileValue::Device: return static_cast<Text*>(&profile.device);
+    case ProfileValue::Driver: return static_cast<Text*>(&profile.driver);
+    case ProfileValue::Port: return static_cast<Text*>(&profile.port);
+    default: return static_cast<Text*>(nullptr);
     }
 }
 
@@ -104,15 +108,14 @@ LoadedPrinterProfile LoadPrinterProfile(std::string_view regString, std::string_
 void SavePrinterProfile(std::string_view regString, std::string_view name, const PrinterProfile& profile)
 {
     RegKey key = RegKey::create(RegRoot::CurrentUser, PrinterProfileKeyPath(regString, name));
-    PrinterProfile copy = profile;
     for (ProfileValue v = ProfileValue::Device; v != ProfileValue::Count; v = Next(v)) {
         const std::string_view valueName = ProfileValueName(v);
-        if (const std::string* text = ProfileString(copy, v))
+        if (const std::string* text = ProfileString(profile, v))
             key.writeString(valueName, *text);
         else if (v == ProfileValue::Saved)
             key.writeInteger(valueName, 1);
         else
-            key.writeInteger(valueName, ProfileInteger(copy, v));
+            key.writeInteger(valueName, ProfileInteger(profile, v));
     }
 }
 

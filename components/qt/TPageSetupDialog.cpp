@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <utility>
 
 namespace kq {
 
@@ -39,6 +40,26 @@ std::unique_ptr<QPrinter> SystemPrinter()
     // Margins are ours: the painter's origin is the paper's corner.
     printer->setFullPage(true);
     return printer;
+}
+
+// Disables the parts of the dialog the options lock: the paper, the
+// orientation, the margins. The page-setup widget names its fields; a Qt
+// without them shows them all.
+void LockFields(QPageSetupDialog& dialog, TPageOptions options)
+{
+    auto groupOf = [&](const char* field) -> QWidget* {
+        auto* w = dialog.findChild<QWidget*>(QLatin1String(field));
+        return w ? w->parentWidget() : nullptr;
+    };
+    const std::pair<F, const char*> locks[] = {
+        {F::poDisablePaper, "pageSizeCombo"},
+        {F::poDisableOrientation, "portrait"},
+        {F::poDisableMargins, "leftMargin"},
+    };
+    for (const auto& [flag, field] : locks)
+        if (options.testFlag(flag))
+            if (QWidget* group = groupOf(field))
+                group->setEnabled(false);
 }
 
 } // namespace
@@ -179,6 +200,9 @@ bool TPageSetupDialog::Execute()
 {
     if (m_noPrinter)
         return false;
+    // A printer gone since it was chosen: the PDF output stands in.
+    if (!m_printer->isValid())
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
     if (!m_printer->isValid()) {
         ShowNoPrinter();
         return false;
@@ -188,6 +212,7 @@ bool TPageSetupDialog::Execute()
 
     QWidget* owner = m_owner ? m_owner.data() : QApplication::activeWindow();
     QPageSetupDialog dialog(m_printer.get(), owner);
+    LockFields(dialog, m_options);
     dialog.adjustSize();
     // Centred across the screen, a third of the free height down.
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();

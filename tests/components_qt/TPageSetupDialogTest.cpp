@@ -249,6 +249,25 @@ TEST_F(PageSetup, ConfirmingUnchangedKeepsTheMargins)
     EXPECT_EQ(dialog.MarginBottom(), 1800);
 }
 
+TEST_F(PageSetup, OptionsLockPartsOfTheDialog)
+{
+    dialog.SetOptions(dialog.Options() | F::poDisableOrientation | F::poDisableMargins);
+    bool landscape = true, margin = true, paper = false;
+    ModalCloser closer([&](QDialog& d) {
+        if (auto* w = d.findChild<QWidget*>("landscape"))
+            landscape = w->isEnabled();
+        if (auto* w = d.findChild<QWidget*>("leftMargin"))
+            margin = w->isEnabled();
+        if (auto* w = d.findChild<QWidget*>("pageSizeCombo"))
+            paper = w->isEnabled();
+        d.reject();
+    });
+    dialog.Execute();
+    EXPECT_FALSE(landscape);
+    EXPECT_FALSE(margin);
+    EXPECT_TRUE(paper);
+}
+
 TEST_F(PageSetup, IniProfileRoundTrip)
 {
     const std::string ini = (config.folder() / "print.ini").string();
