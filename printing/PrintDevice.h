@@ -7,8 +7,6 @@
 #include <QSizeF>
 #include <QString>
 
-#include <stdexcept>
-
 class QPainter;
 
 namespace kq {
@@ -28,35 +26,6 @@ public:
     // The whole sheet, in device pixels and in millimetres.
     virtual QSize SheetPixels() const = 0;
     virtual QSizeF SheetMillimetres() const = 0;
-};
-
-// A job that could not start; the text is for the user.
-class PrintJobError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-inline constexpr const char* kJobNotStartedMessage = "Impossibile avviare la stampa.";
-
-// One job from start to end: the job ends however the printing code leaves.
-class PrintJob {
-public:
-    // Throws PrintJobError when the device cannot start the job.
-    PrintJob(PrintDevice& device, const QString& title) : m_device(device)
-    {
-        if (!m_device.BeginJob(title))
-            throw PrintJobError(kJobNotStartedMessage);
-    }
-    ~PrintJob() { m_device.EndJob(); }
-    PrintJob(const PrintJob&) = delete;
-    PrintJob& operator=(const PrintJob&) = delete;
-
-    QPainter& Painter() { return m_device.Painter(); }
-    void NewSheet() { m_device.NewSheet(); }
-    PrintDevice& Device() { return m_device; }
-
-private:
-    PrintDevice& m_device;
 };
 
 } // namespace kq

@@ -1,8 +1,10 @@
 #include "printing/ImagePrintDevice.h"
+#include "printing/PrintJob.h"
 #include "printing/QPrinterDevice.h"
 
 #include "tests/support/TempConfig.h"
 
+#include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QPrinter>
@@ -13,6 +15,18 @@
 
 namespace kq {
 namespace {
+
+// No margins, 600 dpi.
+const PrintSetup kSetup{0, 0, 0, 0, 600.0f / 2540, 600.0f / 2540};
+
+// A PDF printer writing to `file`, A4 at 600 dpi.
+void PdfTo(QPrinter& printer, const QString& file)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(600);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+}
 
 // Runs a poppler tool on the file and gives its output.
 QString Poppler(const QString& tool, const QStringList& arguments)
@@ -29,10 +43,7 @@ TEST(QPrinterDevice, SheetsWithTextMakeAPdfWithTitleAndPages)
     test::TempFolder folder;
     const QString file = QString::fromStdString((folder.path() / "job.pdf").string());
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setResolution(600);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    PdfTo(printer, file);
     QPrinterDevice device(printer);
 
     // A4 at 600 dpi, the whole sheet.
@@ -41,7 +52,7 @@ TEST(QPrinterDevice, SheetsWithTextMakeAPdfWithTitleAndPages)
     EXPECT_NEAR(device.SheetPixels().width(), 4961, 5);
     EXPECT_NEAR(device.SheetPixels().height(), 7016, 5);
     {
-        PrintJob job(device, "Quorin, pag: Prova");
+        PrintJob job(device, "Quorin, pag: Prova", kSetup);
         QFont font("Liberation Serif");
         font.setPointSize(12);
         job.Painter().setFont(font);
@@ -70,7 +81,20 @@ TEST(QPrinterDevice, JobThatCannotStartIsAnError)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName("/nonexistent-folder/job.pdf");
     QPrinterDevice device(printer);
-    EXPECT_THROW(PrintJob(device, "x"), PrintJobError);
+    EXPECT_THROW(PrintJob(device, "x", kSetup), PrintJobError);
+}
+
+TEST(QPrinterDevice, MarginsWithoutRoomWriteNoPdf)
+{
+    test::TempFolder folder;
+    const QString file = QString::fromStdString((folder.path() / "job.pdf").string());
+    QPrinter printer(QPrinter::HighResolution);
+    PdfTo(printer, file);
+    QPrinterDevice device(printer);
+    PrintSetup wide = kSetup;
+    wide.marginLeft = wide.marginRight = 10500; // the whole 210 mm
+    EXPECT_THROW(PrintJob(device, "x", wide), PrintAreaError);
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST(ImagePrintDevice, EverySheetIsAWhiteImage)
@@ -78,14 +102,14 @@ TEST(ImagePrintDevice, EverySheetIsAWhiteImage)
     ImagePrintDevice device = ImagePrintDevice::AtResolution(QSizeF(100, 50), 254);
     EXPECT_EQ(device.SheetPixels(), QSize(1000, 500));
     {
-        PrintJob job(device, "uno");
+        PrintJob job(device, "uno", kSetup);
         job.Painter().fillRect(QRect(10, 10, 5, 5), Qt::black);
         job.NewSheet();
         job.NewSheet();
         job.Painter().fillRect(QRect(0, 0, 1, 1), Qt::red);
     }
     {
-        PrintJob job(device, "due");
+        PrintJob job(device, "due", kSetup);
     }
     ASSERT_EQ(device.Sheets().size(), 4u);
     EXPECT_EQ(device.Titles(), (std::vector<QString>{"uno", "due"}));
