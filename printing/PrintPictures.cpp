@@ -135,4 +135,10 @@ QImage ToQImage(const RgbaImage& image)
     return view.copy();
 }
 
+
+QImage PrintImageOf(const Picture& picture)
+{
+    return picture.frames().empty() ? QImage() : ToQImage(picture.frames().front().image);
+}
+
 } // namespace kq

@@ -17,6 +17,7 @@ class QPainter;
 
 namespace kq {
 
+class Picture;
 class PrintContext;
 struct RgbaImage;
 
@@ -61,5 +62,8 @@ void PrintTiles(PrintContext& context, QPainter& painter, const QRect& area, con
 
 // A decoded picture frame as an image with its alpha channel.
 QImage ToQImage(const RgbaImage& image);
+// What a picture prints: its first frame (a GIF's transparent pixels with
+// alpha 0); a null image for pictures without frames (metafiles).
+QImage PrintImageOf(const Picture& picture);
 
 } // namespace kq

@@ -159,7 +159,7 @@ TEST_F(PrintPictures, TransparentGifPrintsWhite)
     gif.frames.push_back(frame);
     const Picture picture = Picture::fromGif(gif);
     ASSERT_FALSE(picture.frames().empty());
-    const QImage image = ToQImage(picture.frames().front().image);
+    const QImage image = PrintImageOf(picture);
     ASSERT_EQ(qAlpha(image.pixel(1, 0)), 0);
 
     PrintGraphicOnWhite(context, Painter(), QPoint(0, 0), image, {10000, 10000});
@@ -181,6 +181,7 @@ TEST_F(PrintPictures, TransparentGifPrintsWhite)
 TEST_F(PrintPictures, OpaquePictureDrawnAsItIs)
 {
     PrintGraphic(context, Painter(), QPoint(10, 10), Filled(QSize(3, 3), kBlue), {1000, 1000});
+    EXPECT_TRUE(PrintImageOf(Picture()).isNull());
     const QImage& sheet = Sheet();
     EXPECT_EQ(sheet.pixel(10, 10), kBlue);
     EXPECT_EQ(sheet.pixel(39, 39), kBlue);
