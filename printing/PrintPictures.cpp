@@ -12,6 +12,9 @@ namespace kq {
 
 namespace {
 
+// Above this a tile is not prepared at its printed size.
+constexpr std::int64_t kMaxTexturePixels = std::int64_t(1) << 22;
+
 int Mod(int value, int step)
 {
     const int r = value % step;
@@ -114,14 +117,27 @@ void PrintTiles(PrintContext& context, QPainter& painter, const QRect& area, con
     if (area.isEmpty() || picture.isNull() || tileSize.isEmpty())
         return;
     const QImage& onWhite = picture.hasAlphaChannel() ? OnWhite(context, picture) : picture;
-    // One tile at its printed size, repeated by a texture fill: as exact as
-    // drawing tile after tile, and quick however small the tiles are.
-    const QImage tile = onWhite.size() == tileSize
-                            ? onWhite.copy()
-                            : onWhite.scaled(tileSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const int tw = tileSize.width();
+    const int th = tileSize.height();
+    const QPoint origin(-Mod(phase.x(), tw), -Mod(phase.y(), th)); // a corner of the grid
     painter.save();
-    painter.setBrushOrigin(-Mod(phase.x(), tileSize.width()), -Mod(phase.y(), tileSize.height()));
-    painter.fillRect(area, QBrush(tile));
+    painter.setClipRect(area, Qt::IntersectClip);
+    if (std::int64_t(tw) * th <= kMaxTexturePixels) {
+        // One tile at its printed size repeated by a texture fill: as exact
+        // as drawing tile after tile, and quick however small the tiles are.
+        const QImage tile = onWhite.size() == tileSize
+                                ? onWhite.copy()
+                                : onWhite.scaled(tileSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        painter.setBrushOrigin(origin);
+        painter.fillRect(area, QBrush(tile));
+    } else {
+        // Tiles too big to prepare whole are few: each is drawn scaled.
+        const int left = area.left() - Mod(area.left() - origin.x(), tw);
+        const int top = area.top() - Mod(area.top() - origin.y(), th);
+        for (int y = top; y <= area.bottom(); y += th)
+            for (int x = left; x <= area.right(); x += tw)
+                painter.drawImage(QRect(x, y, tw, th), onWhite);
+    }
     painter.restore();
 }
 

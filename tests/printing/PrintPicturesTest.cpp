@@ -108,8 +108,7 @@ TEST_F(ClampedPictures, WideAndTallPicturesKeepToThePrintableArea)
 
 TEST_F(PrintPictures, TwentyPixelTilesFollowEachOtherWithoutGapOrOverlap)
 {
-    const QSize tileSize = TileSize(QSize(20, 20), 591, 591);
-    ASSERT_EQ(tileSize, QSize(118, 118));
+    ASSERT_EQ(TileSize(QSize(20, 20), 591, 591), QSize(118, 118));
     // A picture with a red first column and row, so every tile's edge shows.
     QImage picture = Filled(QSize(20, 20), kBlue);
     for (int i = 0; i < 20; ++i) {
@@ -118,17 +117,24 @@ TEST_F(PrintPictures, TwentyPixelTilesFollowEachOtherWithoutGapOrOverlap)
     }
     const QRect area(100, 200, 1000, 700);
     const QPoint phase(30, 7); // a cell's place in its table
-    PrintTiles(context, Painter(), area, picture, tileSize, phase);
-    const QImage& sheet = Sheet();
-    const QImage tile = picture.scaled(tileSize);
-    for (int y : {200, 260, 500, 899})
-        for (int x = 100; x < 1100; ++x)
-            ASSERT_EQ(sheet.pixel(x, y), tile.pixel((x + 30) % 118, (y + 7) % 118)) << x << ',' << y;
-    // Nothing outside the area.
-    EXPECT_EQ(sheet.pixel(99, 300), kWhite);
-    EXPECT_EQ(sheet.pixel(1100, 300), kWhite);
-    EXPECT_EQ(sheet.pixel(300, 199), kWhite);
-    EXPECT_EQ(sheet.pixel(300, 900), kWhite);
+    // Small tiles, and tiles too big to prepare at their printed size.
+    for (const QSize tileSize : {QSize(118, 118), QSize(2100, 2100)}) {
+        ImagePrintDevice sheets(device.SheetPixels(), device.SheetMillimetres());
+        sheets.BeginJob("tiles");
+        PrintTiles(context, sheets.Painter(), area, picture, tileSize, phase);
+        sheets.EndJob();
+        const QImage& sheet = sheets.Sheets().back();
+        const QImage tile = picture.scaled(tileSize);
+        const int tw = tileSize.width(), th = tileSize.height();
+        for (int y : {200, 260, 500, 899})
+            for (int x = 100; x < 1100; ++x)
+                ASSERT_EQ(sheet.pixel(x, y), tile.pixel((x + 30) % tw, (y + 7) % th)) << x << ',' << y << " tile " << tw;
+        // Nothing outside the area.
+        EXPECT_EQ(sheet.pixel(99, 300), kWhite);
+        EXPECT_EQ(sheet.pixel(1100, 300), kWhite);
+        EXPECT_EQ(sheet.pixel(300, 199), kWhite);
+        EXPECT_EQ(sheet.pixel(300, 900), kWhite);
+    }
 }
 
 TEST_F(PrintPictures, OnePixelTileAtTheSmallestScaleStillCoversTheSheet)
