@@ -69,15 +69,8 @@ TPageSetupDialog::TPageSetupDialog(MessageBoxes& messages, QWidget* owner)
 {
     m_noPrinter = !m_printer->isValid();
     m_options = F::poHundredthsOfMillimeters;
-    if (!m_noPrinter) {
-        // The printer's own default margins, as the system proposes them.
-        const QMarginsF m = m_printer->pageLayout().margins(MarginUnit());
-        const double k = UnitsPerLayoutUnit();
-        SetMarginLeft(std::int32_t(std::lround(m.left() * k)));
-        SetMarginTop(std::int32_t(std::lround(m.top() * k)));
-        SetMarginRight(std::int32_t(std::lround(m.right() * k)));
-        SetMarginBottom(std::int32_t(std::lround(m.bottom() * k)));
-    }
+    if (!m_noPrinter)
+        TakeMarginsFrom(*m_printer); // the printer's own default margins
     m_options = {};
     SetOptions(F::poDefaultMinMargins | F::poMargins | F::poMinMargins | F::poHundredthsOfMillimeters);
     ComputePageMetrics();
