@@ -1,5 +1,7 @@
 #include "writer/StartSwitches.h"
 
+#include "model/u3UtilsOptions.h"
+
 #include <array>
 #include <utility>
 
@@ -89,6 +91,13 @@ std::optional<std::string> ResourceGuardMessage(const SystemInfo& system, bool i
     if (install)
         message += kReinstallNotice;
     return message;
+}
+
+Splash ChooseSplash(const StartSwitches& switches)
+{
+    if (switches.hasParams)
+        return Splash::None;
+    return ReadOption("tipOfTheDay") == "1" ? Splash::TipWindow : Splash::AboutBox;
 }
 
 bool ParseStartSwitches(const StartSwitches& switches, const SystemInfo& system, const StartSteps& steps)

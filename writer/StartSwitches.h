@@ -57,6 +57,11 @@ struct StartSteps {
     std::function<void()> doDeinst; // uninstalls; its outcome changes nothing here
 };
 
+// What is shown while the main window is built: nothing when the program has
+// parameters, the tips window when option "tipOfTheDay" is "1", else the about box.
+enum class Splash { None, AboutBox, TipWindow };
+Splash ChooseSplash(const StartSwitches& switches);
+
 // The resource guard, then the install steps. False: the program ends at once,
 // without a window.
 bool ParseStartSwitches(const StartSwitches& switches, const SystemInfo& system, const StartSteps& steps);

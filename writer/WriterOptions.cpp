@@ -1,6 +1,8 @@
 #include "writer/WriterOptions.h"
 
 #include "model/u3UtilsOptions.h"
+#include "platform/CaseFold.h"
+#include "platform/qt/DataFolders.h"
 
 #include <algorithm>
 #include <array>
@@ -88,6 +90,36 @@ WriterOptions LoadOptions(bool viewerMode)
     options.leftBorder = ReadOption("BordoSx") == "1";
     options.searchOnTop = ReadOption("CercaTop") == "1";
     return options;
+}
+
+HtmlExportOptions ReadHtmlExportOptions()
+{
+    auto read = [](const char* name) { return ReadSubOption("htmlexp", name); };
+    HtmlExportOptions options;
+    options.origName = read("expOrigName") == "1";
+    options.sepImage = read("expSepImage") == "1";
+    options.metaTitle = read("expMetaTitle") != "0";
+    options.metaKey = read("expMetaKey") != "0";
+    options.compatibleOB = read("expCompatibleOB") == "1";
+    options.alt = read("expAlt") != "0";
+    options.tipoExt = intOption(read("expTipoExt"), 0);
+    if (std::string images = read("expImages"); !images.empty())
+        options.images = std::move(images);
+    return options;
+}
+
+std::filesystem::path ComponentLibraryPath()
+{
+    const std::filesystem::path stored = ReadOption("DefaultLib");
+    if (toLower1252(stored.extension().string()) == ".cus")
+        return stored;
+    const std::vector<std::filesystem::path> folders = DataFolderCandidates("quorin", "Custom");
+    for (const std::filesystem::path& folder : folders) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(folder / "default.cus", ec))
+            return folder / "default.cus";
+    }
+    return folders.front() / "default.cus";
 }
 
 } // namespace kq::writer

@@ -5,7 +5,9 @@
 
 #include "model/ProgramState.h"
 
+#include <filesystem>
 #include <optional>
+#include <string>
 
 namespace kq::writer {
 
@@ -57,5 +59,23 @@ int ReadFormLim();
 std::optional<int> ReadSaveReminderMs();
 
 WriterOptions LoadOptions(bool viewerMode);
+
+// What section "htmlexp" says to the HTML converter.
+struct HtmlExportOptions {
+    bool origName = false;     // "expOrigName" is "1"
+    bool sepImage = false;     // "expSepImage" is "1"
+    bool metaTitle = true;     // unless "expMetaTitle" is "0"
+    bool metaKey = true;       // unless "expMetaKey" is "0"
+    bool compatibleOB = false; // "expCompatibleOB" is "1"
+    bool alt = true;           // unless "expAlt" is "0"
+    int tipoExt = 0;           // "expTipoExt", 0 when not a number
+    std::string images = "images"; // "expImages": the pictures' folder
+};
+HtmlExportOptions ReadHtmlExportOptions();
+
+// The library of custom components: option "DefaultLib" when it names a
+// ".cus" file, else "Custom/default.cus" in the first data folder that has
+// one, else in the user's data folder, where it is then made.
+std::filesystem::path ComponentLibraryPath();
 
 } // namespace kq::writer

@@ -1,5 +1,8 @@
 #include "writer/StartSwitches.h"
 
+#include "model/u3UtilsOptions.h"
+#include "tests/support/TempConfig.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -95,6 +98,18 @@ TEST(StartSwitches, InstallStepsDecide)
     steps.doInit = [&] { order.push_back("init"); return true; };
     EXPECT_TRUE(ParseStartSwitches(ReadStartSwitches({"a.xbk"}), SystemInfo{}, steps));
     EXPECT_THAT(order, testing::ElementsAre("init")); // no uninstall without its switch
+}
+
+TEST(StartSwitches, SplashOnlyWithoutParams)
+{
+    test::TempConfig config;
+    EXPECT_EQ(ChooseSplash(ReadStartSwitches({})), Splash::AboutBox); // "tipOfTheDay" absent
+    EXPECT_EQ(ChooseSplash(ReadStartSwitches({"a.xbk"})), Splash::None);
+    WriteOption("TipOfTheDay", "1"); // value names ignore case
+    EXPECT_EQ(ChooseSplash(ReadStartSwitches({})), Splash::TipWindow);
+    EXPECT_EQ(ChooseSplash(ReadStartSwitches({"/PRINT"})), Splash::None);
+    WriteOption("tipOfTheDay", "0");
+    EXPECT_EQ(ChooseSplash(ReadStartSwitches({})), Splash::AboutBox);
 }
 
 } // namespace

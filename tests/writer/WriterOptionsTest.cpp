@@ -125,5 +125,45 @@ TEST(WriterOptions, EditingAndWindowOptions)
     EXPECT_TRUE(LoadOptions(false).spell.autoCheck);
 }
 
+TEST(WriterOptions, HtmlExport)
+{
+    test::TempConfig config;
+    const HtmlExportOptions defaults = ReadHtmlExportOptions();
+    EXPECT_FALSE(defaults.origName);
+    EXPECT_FALSE(defaults.sepImage);
+    EXPECT_TRUE(defaults.metaTitle);
+    EXPECT_TRUE(defaults.metaKey);
+    EXPECT_FALSE(defaults.compatibleOB);
+    EXPECT_TRUE(defaults.alt);
+    EXPECT_EQ(defaults.tipoExt, 0);
+    EXPECT_EQ(defaults.images, "images");
+
+    store({{"htmlexp\\expOrigName", "1"}, {"htmlexp\\expSepImage", "si"}, {"htmlexp\\expMetaTitle", "0"},
+           {"htmlexp\\expMetaKey", "x"}, {"htmlexp\\expCompatibleOB", "1"}, {"htmlexp\\expAlt", "0"},
+           {"htmlexp\\expTipoExt", "2"}, {"htmlexp\\expImages", "figure"}});
+    const HtmlExportOptions read = ReadHtmlExportOptions();
+    EXPECT_TRUE(read.origName);
+    EXPECT_FALSE(read.sepImage); // only "1" is on
+    EXPECT_FALSE(read.metaTitle);
+    EXPECT_TRUE(read.metaKey); // anything but "0" is on
+    EXPECT_TRUE(read.compatibleOB);
+    EXPECT_FALSE(read.alt);
+    EXPECT_EQ(read.tipoExt, 2);
+    EXPECT_EQ(read.images, "figure");
+}
+
+TEST(WriterOptions, ComponentLibraryInUserDataFolder)
+{
+    test::TempConfig config;
+    test::TempFolder data;
+    test::ScopedEnv env("XDG_DATA_HOME", data.path().string());
+    const std::filesystem::path user = data.path() / "KQ" / "quorin" / "Custom" / "default.cus";
+    EXPECT_EQ(ComponentLibraryPath(), user); // made there when missing, never beside the program
+    WriteOption("DefaultLib", "/libri/mia.txt");
+    EXPECT_EQ(ComponentLibraryPath(), user);
+    WriteOption("DefaultLib", "/libri/Mia.CUS");
+    EXPECT_EQ(ComponentLibraryPath(), std::filesystem::path("/libri/Mia.CUS"));
+}
+
 } // namespace
 } // namespace kq::writer
