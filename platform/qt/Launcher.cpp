@@ -26,12 +26,11 @@ bool DesktopLauncher::openWithDesktop(const QString& target)
 {
     if (target.isEmpty())
         return false;
-    if (isAddress(target))
-        return QDesktopServices::openUrl(QUrl(target));
+    // A file whose name has a colon in it is still a file.
     const QFileInfo file(target);
-    if (!file.exists())
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    if (file.exists())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    return isAddress(target) && QDesktopServices::openUrl(QUrl(target));
 }
 
 bool DesktopLauncher::startProgram(const QString& program, const QStringList& args, const QString& folder)

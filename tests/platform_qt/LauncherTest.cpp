@@ -4,6 +4,7 @@
 #include "tests/support/TempConfig.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QTest>
@@ -66,6 +67,8 @@ TEST(Launcher, HandsFilesAndAddressesToTheDesktopWhole)
 {
     test::TempFolder folder;
     const std::filesystem::path file = folder.path() / "libro con spazi;$x.xbk";
+    const std::filesystem::path colon = folder.path() / "note:2024.txt";
+    QFile(QString::fromStdString(colon.string())).open(QIODevice::WriteOnly);
     QFile(QString::fromStdString(file.string())).open(QIODevice::WriteOnly);
     UrlCatcher catcher({QStringLiteral("file"), QStringLiteral("https"), QStringLiteral("mailto")});
     DesktopLauncher launcher;
@@ -75,6 +78,15 @@ TEST(Launcher, HandsFilesAndAddressesToTheDesktopWhole)
     // One letter before a colon is a drive, not a scheme: a missing file.
     EXPECT_FALSE(launcher.openWithDesktop(QStringLiteral("C:\\manca.xbk")));
     ASSERT_EQ(catcher.urls.size(), 3u);
+    {
+        // A name with a colon, given relative to the current folder, is a file.
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(folder.path().string()));
+        EXPECT_TRUE(launcher.openWithDesktop(QStringLiteral("note:2024.txt")));
+        QDir::setCurrent(old);
+        ASSERT_EQ(catcher.urls.size(), 4u);
+        EXPECT_EQ(catcher.urls[3].toLocalFile().toStdString(), colon.string());
+    }
     EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), file.string());
     EXPECT_EQ(catcher.urls[1], QUrl(QStringLiteral("https://example.org/a%20b?x=1&y=2")));
     EXPECT_EQ(catcher.urls[2].scheme(), QStringLiteral("mailto"));
