@@ -22,10 +22,13 @@ public:
 
     explicit CommandRunner(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
-    // True while no command, dialog or load of the window is running; timers
-    // act only then.
-    bool idle() const { return m_idle; }
-    void setIdle(bool idle) { m_idle = idle; }
+    // True while no command, dialog or load of the window is running and the
+    // program is in the foreground; timers act only then.
+    bool idle() const { return m_busyDepth == 0 && !m_background; }
+    // The program lost (true) or regained (false) the focus. Kept apart from
+    // the commands, so a command that ends in the background leaves the
+    // window idle once it comes back, and never busy for good.
+    void setInBackground(bool background) { m_background = background; }
 
     // Runs a command. True when it ended normally, false after an abort or an
     // error. Never throws.
@@ -35,21 +38,21 @@ public:
     // inside a command) leaves it busy when it ends.
     class BusyScope {
     public:
-        explicit BusyScope(CommandRunner& runner) : m_runner(runner), m_previous(runner.m_idle) { runner.m_idle = false; }
-        ~BusyScope() { m_runner.m_idle = m_previous; }
+        explicit BusyScope(CommandRunner& runner) : m_runner(runner) { ++runner.m_busyDepth; }
+        ~BusyScope() { --m_runner.m_busyDepth; }
         BusyScope(const BusyScope&) = delete;
         BusyScope& operator=(const BusyScope&) = delete;
 
     private:
         CommandRunner& m_runner;
-        bool m_previous;
     };
 
 private:
     void report(const std::string& message) noexcept;
 
     Hooks m_hooks;
-    bool m_idle = true;
+    int m_busyDepth = 0;
+    bool m_background = false;
 };
 
 } // namespace kq::writer

@@ -56,6 +56,32 @@ TEST(CommandRunner, NestedCommandLeavesOuterBusy)
     EXPECT_EQ(r.errors, std::vector<std::string>{"interno"});
 }
 
+TEST(CommandRunner, BackgroundAndBusyAreKeptApart)
+{
+    Runner r;
+    r.commands.setInBackground(true);
+    EXPECT_FALSE(r.commands.idle());
+    r.commands.setInBackground(false);
+    EXPECT_TRUE(r.commands.idle());
+
+    // The program goes to the background while a dialog runs, the command
+    // ends there, and the window is idle once the program comes back.
+    r.commands.run([&] { r.commands.setInBackground(true); });
+    EXPECT_FALSE(r.commands.idle());
+    r.commands.setInBackground(false);
+    EXPECT_TRUE(r.commands.idle());
+
+    // ...and comes back before the command ends: busy until it does.
+    r.commands.setInBackground(true);
+    bool idleBeforeEnd = true;
+    r.commands.run([&] {
+        r.commands.setInBackground(false);
+        idleBeforeEnd = r.commands.idle();
+    });
+    EXPECT_FALSE(idleBeforeEnd);
+    EXPECT_TRUE(r.commands.idle());
+}
+
 TEST(CommandRunner, FailingErrorBoxOrFocusNeverEscapes)
 {
     CommandRunner commands({[](const std::string&) { throw std::runtime_error("box"); },
