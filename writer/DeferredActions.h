@@ -17,8 +17,8 @@
 
 namespace kq::writer {
 
-// The code 6 of old (repaint the pages after activation on a palette display)
-// has no use: no display here has a palette, so it is never scheduled.
+// Code 6 (repaint the pages after activation on a palette display) is never
+// scheduled: no display here has a palette.
 enum class NextAction : std::uint8_t {
     DetectWord = 0, // the first look for the word processor
     Print = 1,      // /PRINT: the print command, once the window is on screen
