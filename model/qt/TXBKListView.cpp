@@ -2,6 +2,7 @@
 
 #include "model/ObjectRecord.h"
 #include "model/TXBKset.h"
+#include "model/qt/UpdatesFrozen.h"
 #include "model/qt/uMsgDirIcons.h"
 #include "model/uMsgDirBoxes.h"
 
@@ -270,14 +271,7 @@ void TXBKListView::Reload()
     m_model->Clear();
     if (!m_link.get())
         return;
-    struct Frozen {
-        QWidget* widget;
-        bool was;
-        explicit Frozen(QWidget* w) : widget(w), was(w->updatesEnabled()) { w->setUpdatesEnabled(false); }
-        ~Frozen() { widget->setUpdatesEnabled(was); }
-        Frozen(const Frozen&) = delete;
-        Frozen& operator=(const Frozen&) = delete;
-    } frozen(this);
+    const UpdatesFrozen frozen(this);
 
     // References first: a filter may change the document.
     std::vector<std::int32_t> refs;
