@@ -387,7 +387,8 @@ OrderTreeItem* TXBKorderedTree::AddUnderSelection(std::unique_ptr<OrderTreeItem>
 void TXBKorderedTree::AddChapter(std::string_view caption, bool first)
 {
     if (OrderTreeItem* added = AddUnderSelection(std::unique_ptr<OrderTreeItem>(NewNode(screenText(caption), TXBKchapter{})), first))
-        edit(added->index());
+        if (CanEdit(added->index()))
+            QTreeView::edit(added->index(), QAbstractItemView::AllEditTriggers, nullptr);
 }
 
 void TXBKorderedTree::AddObjectNode(std::int32_t ref, bool first)
