@@ -13,9 +13,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +172,31 @@ TEST_F(ListViewTest, FreeingTheDocumentEmptiesTheList)
     EXPECT_EQ(view.Model().Count(), 0);
     view.Reload();
     EXPECT_EQ(view.SelectedRef(), kNoRef);
+}
+
+// Pixels of the first row that differ from the viewport's background.
+int paintedInFirstRow(QTreeView& report)
+{
+    const QImage image = report.viewport()->grab().toImage();
+    const QColor background = report.viewport()->palette().color(QPalette::Base);
+    const int rowHeight = std::max(1, report.sizeHintForRow(0));
+    int painted = 0;
+    for (int y = 0; y < std::min(rowHeight, image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != background)
+                ++painted;
+    return painted;
+}
+
+TEST_F(ListViewTest, FreedDocumentLeavesNothingOnScreen)
+{
+    addNamed(*set, testoHtml, "Pagina con un titolo lungo");
+    view.Reload();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_GT(paintedInFirstRow(view.ReportView()), 20);
+    set.reset();
+    EXPECT_EQ(paintedInFirstRow(view.ReportView()), 0);
 }
 
 TEST_F(ListViewTest, ReloadLeavesOutDocumentLinksAndForeignDataObjects)
