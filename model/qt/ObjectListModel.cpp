@@ -153,6 +153,7 @@ QMimeData* ObjectListModel::mimeData(const QModelIndexList& indexes) const
     return NewObjectRefsMime(refs);
 }
 
-Qt::DropActions ObjectListModel::supportedDragActions() const { return Qt::CopyAction | Qt::MoveAction; }
+// The objects stay where they are: a drop only names them.
+Qt::DropActions ObjectListModel::supportedDragActions() const { return Qt::CopyAction; }
 
 } // namespace kq

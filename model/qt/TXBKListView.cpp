@@ -57,6 +57,8 @@ private:
 namespace {
 
 constexpr int kReportSizeColumn = 1;
+// Data objects the lists show; other subtypes are the document's own records.
+constexpr std::uint8_t kListedDataObjectSubType = 11;
 
 QIcon extIcon(std::string_view extension) { return ExtIconByIndex(GetExtIconIndex(extension)); }
 
@@ -183,6 +185,7 @@ TXBKListView::TXBKListView(QWidget* parent)
         view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
         view->setDragEnabled(true);
         view->setDragDropMode(QAbstractItemView::DragOnly);
+        view->setDefaultDropAction(Qt::CopyAction);
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
     }
@@ -283,7 +286,7 @@ void TXBKListView::Reload()
             continue;
         bool accept = !object->IsDocLink();
         if (object->Kind() == dbloc)
-            accept = object->Record().DataObject().SubType() == 11;
+            accept = object->Record().DataObject().SubType() == kListedDataObjectSubType;
         if (m_onFilter)
             m_onFilter(*this, *object, accept);
         if (accept)
