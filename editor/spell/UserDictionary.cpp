@@ -17,6 +17,23 @@ constexpr std::uintmax_t kMaxUserDictionaryBytes = 16u << 20;
 
 } // namespace
 
+std::vector<std::string> ParseUserDictionary(std::string_view text)
+{
+    std::vector<std::string> words;
+    std::unordered_set<std::string> seen;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        std::string word = utf8ToCp1252(line);
+        if (!word.empty() && seen.insert(word).second)
+            words.push_back(std::move(word));
+    }
+    return words;
+}
+
 fs::path DefaultUserDictionaryPath()
 {
     fs::path base;
@@ -40,17 +57,9 @@ UserDictionary::UserDictionary(fs::path path) : m_path(std::move(path))
     } catch (const std::exception&) {
         throw ESpellError(kSpellErrUserDictionary);
     }
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        std::string word = utf8ToCp1252(line);
-        if (!word.empty() && m_index.insert(word).second)
+    for (std::string& word : ParseUserDictionary(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        if (m_index.insert(word).second)
             m_words.push_back(std::move(word));
-    }
 }
 
 bool UserDictionary::Contains(std::string_view word) const

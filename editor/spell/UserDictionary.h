@@ -13,6 +13,10 @@ namespace kq {
 // $XDG_DATA_HOME/KQ/CUSTOM.DIC (else ~/.local/share/KQ/CUSTOM.DIC).
 std::filesystem::path DefaultUserDictionaryPath();
 
+// The Windows-1252 words of a user dictionary file's bytes: one UTF-8 word a
+// line (LF or CR LF); empty lines and repeats are dropped.
+std::vector<std::string> ParseUserDictionary(std::string_view bytes);
+
 class UserDictionary {
 public:
     // ESpellError kSpellErrUserDictionary when the file exists but cannot be read.
