@@ -7,6 +7,7 @@
 #include "tests/support/FakeSpell.h"
 #include "tests/support/TempConfig.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -290,6 +291,58 @@ TEST_F(SpellerDialogTest, WaitsForStartWhenAsked)
     steps = {[](TOzSpellerDialog& d) { d.SkipButton->click(); }};
     SpellCheckPage(checker, doc);
     EXPECT_EQ(statuses, (std::vector<int>{kSpellUnknownInputWord}));
+}
+
+TEST_F(SpellerDialogTest, ANonModalDialogLeftByTheUserOffersToResume)
+{
+    checker.ModalDialog = false;
+    std::vector<std::string> paragraphs{"uno zorro"};
+    checker.OnGetPar = [&](std::string& text, int&) {
+        text = paragraphs.empty() ? std::string() : paragraphs.front();
+        if (!paragraphs.empty())
+            paragraphs.erase(paragraphs.begin());
+    };
+    int resumed = 0;
+    checker.OnResume = [&] { ++resumed; };
+    steps = {[](TOzSpellerDialog&) {}, [](TOzSpellerDialog& d) { d.SkipButton->click(); }};
+    checker.Check(); // returns at once
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next == 1; }, 5000));
+    EXPECT_EQ(dialog->ShownStatus(), kSpellUnknownInputWord);
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Bresume->isVisible(); }, 5000));
+    EXPECT_FALSE(dialog->SkipButton->isEnabled());
+    EXPECT_EQ(dialog->Variants->count(), 0);
+    EXPECT_TRUE(dialog->Misspelling->toPlainText().isEmpty());
+
+    dialog->Bresume->click();
+    EXPECT_EQ(resumed, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 5000));
+    EXPECT_EQ(next, 2u);
+}
+
+TEST_F(SpellerDialogTest, DoubleClickOnTheProgressPanelCloses)
+{
+    std::vector<std::string> paragraphs{"uno zorro"};
+    checker.OnGetPar = [&](std::string& text, int&) { text = paragraphs.front(); };
+    checker.SetDialogFactory([this](TOzSpellChecker& c) -> std::unique_ptr<SpellDialog> {
+        auto d = std::make_unique<TOzSpellerDialog>(c, messages);
+        dialog = d.get();
+        QTimer::singleShot(0, d.get(), [this] {
+            // The progress form comes first; never leave the modal loop running.
+            EXPECT_TRUE(dialog->Panel1->isVisible());
+            if (dialog->Panel1->isVisible())
+                QTest::mouseDClick(dialog->Panel1, Qt::LeftButton);
+            else
+                dialog->CancelButton->click();
+        });
+        return d;
+    });
+    checker.Check();
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 } // namespace
