@@ -106,12 +106,16 @@ public:
     {
         const int inside = ++active;
         maxActive = std::max(maxActive.load(), inside);
+        while (hold.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(delay);
         SpellResult r = FakeSpellEngine::Verify(text, from, sentenceStart);
         --active;
         return r;
     }
     std::chrono::milliseconds delay{5};
+    // While set, the worker stays inside the engine.
+    std::atomic<bool> hold{false};
     std::atomic<int> active{0};
     std::atomic<int> maxActive{0};
 };
@@ -153,10 +157,15 @@ TEST(TOzSpellThread, RecheckDecidesWhetherMarkedParagraphsAreCheckedAgain)
 TEST(TOzSpellThread, AnEditedParagraphGetsNoMarkFromTheOldText)
 {
     auto engine = std::make_unique<SlowEngine>(kKnown);
+    SlowEngine* slow = engine.get();
+    slow->hold = true;
     FakePage page({"zzz yyy xxx", "la pappa"});
     page.afterHandingOut = [&](FakePage::Para& p) {
         if (p.id == 1) // typed while the worker checks the old text
-            QTimer::singleShot(1, &page, [&page] { page.Edit(page.paras[0], "il gatto"); });
+            QTimer::singleShot(1, &page, [&page, slow] {
+                page.Edit(page.paras[0], "il gatto");
+                slow->hold = false;
+            });
     };
     TOzSpellThread thread(engineOf(std::move(engine)), &page, kQuick);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.done; }, 5000));
@@ -168,13 +177,18 @@ TEST(TOzSpellThread, AnEditedParagraphGetsNoMarkFromTheOldText)
 TEST(TOzSpellThread, APageFreedDuringTheCheckIsNeverReached)
 {
     const int before = FakePage::destroyed;
+    auto engine = std::make_unique<SlowEngine>(kKnown);
+    SlowEngine* slow = engine.get();
+    slow->hold = true;
     auto* page = new FakePage({"zzz yyy xxx www", "vvv uuu", "la pappa"});
     QPointer<FakePage> watch(page);
-    page->afterHandingOut = [page](FakePage::Para& p) {
+    page->afterHandingOut = [page, slow](FakePage::Para& p) {
         if (p.id == 1)
-            QTimer::singleShot(2, page, [page] { delete page; });
+            QTimer::singleShot(1, page, [page, slow] {
+                delete page; // while the worker is inside the engine
+                slow->hold = false;
+            });
     };
-    auto engine = std::make_unique<SlowEngine>(kKnown);
     TOzSpellThread thread(engineOf(std::move(engine)), page, kQuick);
     ASSERT_TRUE(QTest::qWaitFor([&] { return thread.Finished(); }, 5000));
     EXPECT_TRUE(watch.isNull());
