@@ -58,7 +58,10 @@ SpellResult DictionaryEngine::Verify(std::string_view text, std::size_t from, bo
     if (!sentenceStart && has(spoFindRepeatWord))
         previous = PreviousWord(text, from);
     for (std::size_t pos = from; std::optional<WordSpan> span = NextWord(text, pos);) {
-        const std::string_view word = text.substr(span->offset, span->length);
+        const std::string_view found = text.substr(span->offset, span->length);
+        const std::string plain = found.find_first_of("\x1F\xAD") == std::string_view::npos ? std::string()
+                                                                                             : WithoutSoftHyphens(found);
+        const std::string_view word = plain.empty() ? found : std::string_view(plain);
         if (auto it = m_changeAlways.find(word); it != m_changeAlways.end())
             return {kSpellReturningChangeAlways, span->offset, span->length, it->second};
         if (auto it = m_changeOnce.find(word); it != m_changeOnce.end())
@@ -67,7 +70,7 @@ SpellResult DictionaryEngine::Verify(std::string_view text, std::size_t from, bo
             const std::size_t gapStart = previous->offset + previous->length;
             const std::string_view gap = text.substr(gapStart, span->offset - gapStart);
             if (!gap.empty() && gap.find_first_not_of(' ') == std::string_view::npos
-                && equalsNoCase1252(word, text.substr(previous->offset, previous->length)))
+                && equalsNoCase1252(word, WithoutSoftHyphens(text.substr(previous->offset, previous->length))))
                 return {kSpellRepeatWord, span->offset, span->length, {}};
         }
         if (!isKnown(word))
@@ -80,25 +83,27 @@ SpellResult DictionaryEngine::Verify(std::string_view text, std::size_t from, bo
 
 std::vector<std::string> DictionaryEngine::Suggest(std::string_view word)
 {
-    return m_words->Suggest(word);
+    return m_words->Suggest(WithoutSoftHyphens(word));
 }
 
+// The lists keep words as the dictionary sees them, without soft hyphens.
 void DictionaryEngine::IgnoreAll(std::string_view word)
 {
-    m_ignored.emplace(word);
+    m_ignored.insert(WithoutSoftHyphens(word));
 }
 
 void DictionaryEngine::AddUserWord(std::string_view word)
 {
+    const std::string plain = WithoutSoftHyphens(word);
     if (m_user)
-        m_user->Add(word);
-    m_words->Add(word);
+        m_user->Add(plain);
+    m_words->Add(plain);
 }
 
 void DictionaryEngine::AddChange(std::string_view word, std::string_view replacement, bool always)
 {
     auto& list = always ? m_changeAlways : m_changeOnce;
-    list.insert_or_assign(std::string(word), std::string(replacement));
+    list.insert_or_assign(WithoutSoftHyphens(word), std::string(replacement));
 }
 
 } // namespace kq

@@ -1,6 +1,7 @@
 #include "editor/spell/SpellTokenizer.h"
 
 #include <algorithm>
+#include <string>
 
 namespace kq {
 
@@ -22,6 +23,21 @@ bool IsSpellApostrophe(unsigned char c)
     return c == '\'' || c == 0x92;
 }
 
+bool IsSoftHyphen(unsigned char c)
+{
+    return c == kSoftHyphen || c == 0xAD;
+}
+
+std::string WithoutSoftHyphens(std::string_view word)
+{
+    std::string out;
+    out.reserve(word.size());
+    for (char c : word)
+        if (!IsSoftHyphen(static_cast<unsigned char>(c)))
+            out.push_back(c);
+    return out;
+}
+
 namespace {
 
 unsigned char at(std::string_view text, std::size_t i)
@@ -40,6 +56,8 @@ std::size_t wordEnd(std::string_view text, std::size_t start)
             ++i; // inside a word, or its last character
             if (i >= text.size() || !IsSpellLetter(at(text, i)))
                 break;
+        } else if (IsSoftHyphen(at(text, i)) && i + 1 < text.size() && IsSpellLetter(at(text, i + 1))) {
+            ++i; // a possible line break inside the word
         } else {
             break;
         }

@@ -32,6 +32,17 @@ TEST(DictionaryEngine, FindsTheNextUnknownWordFromAPosition)
     EXPECT_EQ(engine.Verify(text, r.offset + r.length, false).status, kSpellNoErrors);
 }
 
+TEST(DictionaryEngine, SoftHyphensAreOnlyBreakPoints)
+{
+    DictionaryEngine engine(italianWords(), std::nullopt);
+    const std::string text = "il gat\x1Fto pap\xADpa gat\x1Ftto";
+    const SpellResult r = engine.Verify(text, 0, true);
+    EXPECT_EQ(r.status, kSpellUnknownInputWord);
+    EXPECT_EQ(errorText(text, r), "gat\x1Ftto"); // the error keeps its hyphen
+    engine.IgnoreAll(errorText(text, r));
+    EXPECT_EQ(engine.Verify("gattto gat\xADtto", 0, true).status, kSpellNoErrors);
+}
+
 TEST(DictionaryEngine, OptionsDecideWhatIsNeverAnError)
 {
     struct Case {

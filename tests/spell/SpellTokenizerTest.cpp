@@ -33,6 +33,7 @@ TEST(SpellTokenizer, SplitsParagraphTextIntoWords)
         {"'gatto', (cane)!", {"gatto'", "cane"}},
         {"man-gai 12abc 3,5", {"man", "gai", "12abc", "3", "5"}},
         {"\xAB\x8Ale\x9Ar\xBB \x93x\x94", {"\x8Ale\x9Ar", "x"}}, // guillemets and curly quotes separate
+        {"ca\x1Fsa \xADx ca\xADsa\x1F", {"ca\x1Fsa", "x", "ca\xADsa"}}, // soft hyphens inside words only
         {"", {}},
         {"  ... ", {}},
     };
