@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 namespace kq {
@@ -230,6 +231,44 @@ TEST_F(SpellerDialogTest, OnlyTheWordCanBeEditedInPlace)
     EXPECT_EQ(doc.pages[0][0], "il gatto mangia la");
     // An edited word is not remembered as a change.
     EXPECT_EQ(engine->Verify("mangai", 0, true).status, kSpellUnknownInputWord);
+}
+
+TEST_F(SpellerDialogTest, ASuggestionClickedWhileEditingGoesIntoTheWord)
+{
+    test::FakeSpellDocument doc({{"il gatto mangai"}});
+    steps = {[](TOzSpellerDialog& d) {
+        QTest::keyClicks(d.Misspelling, "x");
+        ASSERT_TRUE(d.WordEdited());
+        d.Variants->setCurrentRow(1);
+        emit d.Variants->itemClicked(d.Variants->item(1));
+        EXPECT_EQ(d.Misspelling->toPlainText().toStdString(), "il gatto manga");
+        d.ChangeButton->click();
+    }};
+    SpellCheckPage(checker, doc);
+    EXPECT_EQ(doc.pages[0][0], "il gatto manga");
+}
+
+TEST_F(SpellerDialogTest, AnEngineErrorIsShownAndTheCheckGoesOn)
+{
+    test::TempFolder folder;
+    std::ofstream(folder.path() / "file") << "x";
+    checker.Close();
+    checker.OpenWith(std::make_unique<DictionaryEngine>(
+        std::make_unique<test::FakeWords>(std::set<std::string, std::less<>>{"il"}),
+        UserDictionary(folder.path() / "file" / "CUSTOM.DIC"))); // cannot be written
+    test::FakeSpellDocument doc({{"il quorin zzz"}});
+    steps = {[](TOzSpellerDialog& d) { d.AddButton->click(); },
+             [&doc](TOzSpellerDialog& d) {
+                 EXPECT_EQ(doc.selection.from, 3); // not added: the same word again
+                 d.SkipButton->click();
+             },
+             [&doc](TOzSpellerDialog& d) {
+                 EXPECT_EQ(doc.selection.from, 10);
+                 d.SkipButton->click();
+             }};
+    SpellCheckPage(checker, doc);
+    EXPECT_EQ(messages.entries, (std::vector<RecordedMessages::Entry>{{true, "Errore spelling No 4"}}));
+    EXPECT_EQ(next, steps.size());
 }
 
 TEST_F(SpellerDialogTest, StartsAtTheWordHoldingTheCaret)
