@@ -1,6 +1,7 @@
 #pragma once
 // Hunspell behind SpellWords. Each word crosses from Windows-1252 to the
-// dictionary's own encoding (UTF-8 for most installed dictionaries) and back.
+// dictionary's own encoding (UTF-8 for most installed dictionaries, else the
+// 8-bit code page its .aff names) and back.
 
 #include "editor/spell/SpellWords.h"
 
@@ -28,6 +29,9 @@ private:
 
     std::unique_ptr<Hunspell> m_hunspell;
     bool m_utf8 = true;
+    // Converters to and from an 8-bit dictionary encoding (iconv handles).
+    void* m_toDictionary = nullptr;
+    void* m_fromDictionary = nullptr;
 };
 
 } // namespace kq
