@@ -138,6 +138,24 @@ TEST_F(SpellerDialogTest, CloseEndsTheWholeRun)
     EXPECT_EQ(statuses.size(), 1u);
 }
 
+TEST_F(SpellerDialogTest, EscapeAndClosingTheWindowEndTheRunLikeClose)
+{
+    const std::vector<Step> ways = {
+        [](TOzSpellerDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+        [](TOzSpellerDialog& d) { d.close(); },
+    };
+    for (const Step& way : ways) {
+        test::FakeSpellDocument doc({{"uno zorro"}, {"uno zorro"}});
+        steps = {way};
+        next = 0;
+        SpellCheckDocument(checker, doc);
+        EXPECT_EQ(doc.visited, (std::vector<int>{0, 0}));
+        EXPECT_TRUE(checker.Cancelled());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(doc.selection.paragraph, -1); // the end of the run deselected the word
+    }
+}
+
 TEST_F(SpellerDialogTest, SuggestsTheCapitalAndCollapsesExtraSpaces)
 {
     engine->Script("ciao", kSpellNoSentenceStartCap);

@@ -7,6 +7,8 @@
 #include "platform/Registry.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -167,10 +169,7 @@ void TOzSpellerDialog::buildControls()
     connect(SkipAllButton, &QPushButton::clicked, this, [this] { act([this] { m_checker.IgnoreAll(); }); });
     connect(AddButton, &QPushButton::clicked, this, [this] { act([this] { m_checker.AddWord(); }); });
     connect(DelButton, &QPushButton::clicked, this, [this] { act([this] { m_checker.DeleteWord(); }); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] {
-        m_checker.SetCancelled(true);
-        finish();
-    });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { cancelRun(); });
     connect(BSalta, &QPushButton::clicked, this, [this] { finish(); });
     connect(StartButton, &QPushButton::clicked, this, [this] {
         if (m_checker.IsOpen())
@@ -295,6 +294,27 @@ void TOzSpellerDialog::changeEvent(QEvent* e)
     Misspelling->clear();
     m_updating = false;
     m_shownStatus = 0;
+}
+
+void TOzSpellerDialog::cancelRun()
+{
+    m_checker.SetCancelled(true);
+    finish();
+}
+
+void TOzSpellerDialog::closeEvent(QCloseEvent* e)
+{
+    e->ignore(); // finish() hides the dialog itself
+    cancelRun();
+}
+
+void TOzSpellerDialog::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        cancelRun();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TOzSpellerDialog::finish()

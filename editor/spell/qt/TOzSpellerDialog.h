@@ -73,6 +73,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     struct ControlStates;
@@ -82,6 +84,8 @@ private:
     void showCompactForm();
     void showDialog();
     void finish();
+    // Closing the window or Esc: as C&hiudi.
+    void cancelRun();
     void showContext();
     void showWithSuggestions(int status);
     void showWithoutSuggestions(int status);
