@@ -104,7 +104,7 @@ bool TXBKoggetto::LoadFromStream(std::span<const std::uint8_t> stream, std::size
 
     if (m_registered && kind != m_kind) {
         // Taking it would leave a record of one kind in the list of another.
-        ShowError("In un TXBKoggetto registrato si pu\xC3\xB2 caricare solo un TXBKoggetto dello stesso tipo!");
+        Messages().ShowError("In un TXBKoggetto registrato si pu\xC3\xB2 caricare solo un TXBKoggetto dello stesso tipo!");
         return false;
     }
     if (!m_registered) {

@@ -14,7 +14,6 @@ namespace kq {
 namespace {
 
 int g_untitledCounter = 0;
-DocLinkDescriber g_docLinkDescriber;
 
 void appendI32(std::vector<std::uint8_t>& out, std::int32_t v)
 {
@@ -59,13 +58,9 @@ TXBKoggetto::~TXBKoggetto()
 
 void TXBKoggetto::ResetUntitledCounter(int value) { g_untitledCounter = value; }
 
-void TXBKoggetto::SetDocLinkDescriber(DocLinkDescriber describer) { g_docLinkDescriber = std::move(describer); }
-
-std::optional<DocLinkHint> TXBKoggetto::DescribeDocLink(const TXBKset* set, std::string_view address)
+MessageBoxes& TXBKoggetto::Messages() const
 {
-    if (!g_docLinkDescriber)
-        return std::nullopt;
-    return g_docLinkDescriber(set, address);
+    return m_set ? m_set->Messages() : NoDocumentMessageBoxes();
 }
 
 std::int32_t TXBKoggetto::SaveCounter() const
@@ -297,7 +292,7 @@ void TXBKoggetto::Assign(const TXBKoggetto& source)
         return;
     const bool fromPicture = source.m_kind == immagine;
     if (source.m_kind == mappaClic)
-        ShowError("mappaclic presente ancora! bug!");
+        source.Messages().ShowError("mappaclic presente ancora! bug!");
 
     if (fromPicture) {
         m_kind = immagineNew;
@@ -462,7 +457,7 @@ TXBKoggetto* TXBKoggetto::GetImageObject() const
     case multiMedia: {
         const std::int32_t ref = m_record.Multimedia().Media();
         if (ref >= 0 && RefKind(ref) == 0)
-            ShowInfo("bug in aux");
+            Messages().ShowInfo("bug in aux");
         return m_set->ObjectByRef(ref);
     }
     default:

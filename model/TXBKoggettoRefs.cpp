@@ -560,7 +560,7 @@ void dropFromPrototype(TXBKoggetto& prototype, std::int32_t ref)
         if (changed)
             prototype.SetMainContent(std::move(content));
     } catch (const std::exception&) {
-        ShowError("Error in custom comp.");
+        prototype.Messages().ShowError("Error in custom comp.");
     }
 }
 
@@ -667,7 +667,7 @@ void dropReferencesTo(TXBKoggetto& object, std::int32_t ref, Seen& seen)
 std::int32_t TXBKoggetto::IsContainedIn(TXBKoggetto* page)
 {
     if (!page) {
-        ShowError("Bug calling IsContainedIn :( !");
+        Messages().ShowError("Bug calling IsContainedIn :( !");
         return -1;
     }
     const bool pageLocal = m_kind == internetLink || m_kind == speclink || (m_kind == shortObj && State() == 13);

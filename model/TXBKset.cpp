@@ -7,7 +7,8 @@
 
 namespace kq {
 
-TXBKset::TXBKset()
+TXBKset::TXBKset(std::shared_ptr<const DocumentServices> services)
+    : m_services(services ? std::move(services) : std::make_shared<const DocumentServices>())
 {
     // The header values objects read, as a new document has them.
     SetSaveCounter(2);

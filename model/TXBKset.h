@@ -3,6 +3,7 @@
 // per kind. Plain C++; the windows that show it hold it by pointer.
 
 #include "model/ContentReader.h"
+#include "model/DocumentServices.h"
 #include "model/PictureCache.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
@@ -52,7 +53,9 @@ public:
     static constexpr std::size_t kDefaultLinkColourAt = 1750;
     static constexpr std::size_t kDefaultFollowedLinkColourAt = 1754;
 
-    TXBKset();
+    // A document with the services it is given (nullptr: the model's own,
+    // DocumentServices()).
+    explicit TXBKset(std::shared_ptr<const DocumentServices> services = nullptr);
     ~TXBKset();
     TXBKset(const TXBKset&) = delete;
     TXBKset& operator=(const TXBKset&) = delete;
@@ -112,22 +115,13 @@ public:
     void AddFrameSet(FrameSetPages* frameSet);
     void RemoveFrameSet(FrameSetPages* frameSet);
 
-    // Makes the objects loading reads; kind 0 is the page class's.
-    using ObjectFactory = std::function<std::unique_ptr<TXBKoggetto>(TXBKset* set, std::uint8_t kind)>;
-    static void SetObjectFactory(ObjectFactory factory);
-    static std::unique_ptr<TXBKoggetto> MakeObjectOfKind(TXBKset* set, std::uint8_t kind);
+    // An object of the kind as loading makes it: the services' object
+    // factory's, else the model's own class (the page class for kind 0).
+    std::unique_ptr<TXBKoggetto> MakeObjectOfKind(std::uint8_t kind);
 
     // The pairs (old reference, new reference) of a loaded version-1 file.
-    struct OldToNewPair {
-        std::int32_t oldRef;
-        std::int32_t newRef;
-    };
+    using OldToNewPair = kq::OldToNewPair;
     std::vector<OldToNewPair> OldToNewTable() const;
-    // Rewrites the references a live object keeps in its contents through
-    // the table; the record fields are done here. Without a rewriter, page
-    // markup is rewritten (TXBKtesto::RewriteOldRefs).
-    using OldRefRewriter = std::function<void(TXBKoggetto& object, const std::vector<OldToNewPair>& table)>;
-    static void SetOldRefRewriter(OldRefRewriter rewriter);
 
 private:
     void ConvertVersion1Objects();
@@ -144,6 +138,13 @@ private:
     std::vector<FrameSetPages*> m_frameSets;
     // ===== end of native document file
 public:
+
+    // --- services (TXBKsetServices.cpp)
+    const DocumentServices& Services() const { return *m_services; }
+    const std::shared_ptr<const DocumentServices>& SharedServices() const { return m_services; }
+    void SetServices(std::shared_ptr<const DocumentServices> services);
+    // The message boxes the document's user sees.
+    MessageBoxes& Messages() const { return m_services->Messages(); }
 
     // A second document that wraps this one (not owned).
     TXBKset* WrapperSet() const { return m_wrapper; }
@@ -318,6 +319,7 @@ private:
     TXBKoggetto* m_defaultStyle0 = nullptr;
     TXBKoggetto* m_defaultStyle1 = nullptr;
     std::function<std::uint32_t()> m_random;
+    std::shared_ptr<const DocumentServices> m_services;
 };
 
 } // namespace kq

@@ -120,36 +120,39 @@ void TXBKtesto::PlaceInlineObjects(Make make)
 
 QObject* TXBKtesto::CreateControl(QObject* pageView)
 {
-    PageViews* views = GetPageViews();
+    const DocumentServices* services = Set() ? &Set()->Services() : nullptr;
+    PageViews* views = services ? services->pageViews.get() : nullptr;
     if (!views || !pageView)
         return nullptr;
-    if (View()) {
-        DisposeView(View());
-        SetView(nullptr);
+    if (QObject* old = View()) {
+        services->views.DisposeView(old);
+        SetView({});
     }
-    QObject* box = views->MakePageBox(*this, pageView);
+    ViewHandle box = views->MakePageBox(*this, pageView);
     if (!box)
         return nullptr;
     PlaceInlineObjects([&](TXBKoggetto& object) {
         object.CreateControl(pageView);
         return object.GetInlineIndex();
     });
-    views->LoadPageText(box, *this);
-    SetView(box);
-    return box;
+    views->LoadPageText(box.get(), *this);
+    SetView(std::move(box));
+    return View();
 }
 
 QObject* TXBKtesto::CreatePrintControl(QObject* owner)
 {
-    PageViews* views = GetPageViews();
-    if (PrintView()) {
-        DisposeView(PrintView());
-        SetPrintView(nullptr);
+    const DocumentServices* services = Set() ? &Set()->Services() : nullptr;
+    PageViews* views = services ? services->pageViews.get() : nullptr;
+    if (QObject* old = PrintView()) {
+        if (services)
+            services->views.DisposeView(old);
+        SetPrintView({});
     }
     m_printObjects.clear();
     if (!views || !owner)
         return nullptr;
-    QObject* box = views->MakePrintBox(*this, owner);
+    ViewHandle box = views->MakePrintBox(*this, owner);
     if (!box)
         return nullptr;
     PlaceInlineObjects([&](TXBKoggetto& object) {
@@ -159,9 +162,9 @@ QObject* TXBKtesto::CreatePrintControl(QObject* owner)
         object.SetPrintIndex(position);
         return position;
     });
-    views->LoadPrintText(box, *this);
-    SetPrintView(box);
-    return box;
+    views->LoadPrintText(box.get(), *this);
+    SetPrintView(std::move(box));
+    return PrintView();
 }
 
 QObject* TXBKtesto::GetPrintObject(std::int32_t index) const

@@ -8,9 +8,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kq::writer::kProgramName));
-    kq::InitProgramServices(kq::writer::kProgramName, false);
+    auto services = kq::InitProgramServices(kq::writer::kProgramName, false);
     kq::closeWindowsOnTerminate();
-    kq::writer::TMainForm mainForm;
+    kq::writer::TMainForm mainForm(services);
     mainForm.show();
     // Every parameter joined by blanks names the document to open.
     const QStringList args = QApplication::arguments().mid(1);

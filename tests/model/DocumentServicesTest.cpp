@@ -58,8 +58,8 @@ protected:
         return picture;
     }
 
-    MessageBoxRecorder boxes;
     TXBKset set;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
 };
 
 TEST_F(PlacedPictures, ShowsARegisteredPicture)
@@ -179,8 +179,8 @@ protected:
         return style;
     }
 
-    MessageBoxRecorder boxes;
     TXBKset set;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
     TXBKoggetto* style2 = nullptr;
     TXBKoggetto* page = nullptr;
     TXBKoggetto* other = nullptr;
@@ -362,8 +362,8 @@ protected:
         return made;
     }
 
-    MessageBoxRecorder boxes;
     TXBKset set;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
 };
 
 TEST_F(ImageCache, FifoKeepsPicturesAliveForTheirHolders)
