@@ -103,7 +103,7 @@ void TXBKoggetto::ClearDependentLink(std::int32_t ref)
         TXBKoggetto* link = ResolveFromHere(ref);
         if (link && link != this && link->m_kind == speclink)
             link->Clear();
-    } catch (...) {
+    } catch (const ContentReadError&) {
         // A damaged dependent must not keep this object from being cleared.
     }
 }
@@ -586,16 +586,8 @@ std::vector<std::uint8_t> TXBKoggetto::ReadMainContent() const
     return ReadBlob(*file, GetMainBlob());
 }
 
-std::int32_t TXBKoggetto::WriteMainContent(std::vector<std::uint8_t>& out, bool withHeader,
-                                           std::vector<std::string>* errors)
+std::int32_t TXBKoggetto::WriteMainContent(std::vector<std::uint8_t>& out, bool withHeader)
 {
-    auto fail = [&](const std::string& fileName) -> std::int32_t {
-        const ContentReadError error(fileName);
-        if (!errors)
-            throw error;
-        errors->push_back(error.what());
-        return 0;
-    };
     auto emit = [&](const std::vector<std::uint8_t>& bytes) {
         if (withHeader) {
             appendI32(out, std::int32_t(bytes.size()));
@@ -609,19 +601,15 @@ std::int32_t TXBKoggetto::WriteMainContent(std::vector<std::uint8_t>& out, bool 
         return emit(*m_mainInMemory);
     if (m_mainInFile) {
         const ContentReader* file = m_set ? m_set->DocumentFile() : nullptr;
-        try {
-            if (!file)
-                throw ContentReadError(std::string());
-            return emit(ReadBlob(*file, GetMainBlob()));
-        } catch (const ContentReadError&) {
-            return fail(file ? file->FileName() : std::string());
-        }
+        if (!file)
+            throw ContentReadError(std::string());
+        return emit(ReadBlob(*file, GetMainBlob()));
     }
     if ((m_kind == genLink || m_kind == immagine || m_kind == immagineNew) && !m_externalFile.empty()
         && std::filesystem::exists(m_externalFile)) {
         std::vector<std::uint8_t> bytes;
         if (!readExternalFile(m_externalFile, bytes))
-            return fail(m_externalFile);
+            throw ContentReadError(m_externalFile);
         return emit(bytes);
     }
     if (withHeader) {

@@ -132,10 +132,10 @@ public:
     ContentBlob GetMainBlob() const;
     ContentBlob GetAuxBlob() const;
     // Appends the main content (with the header: int32 size, int32 0) and
-    // returns its size. A content that cannot be read adds
-    // "Errore nell'apertura file: " and the name to errors (thrown as
-    // ContentReadError when errors is null) and gives 0.
-    std::int32_t WriteMainContent(std::vector<std::uint8_t>& out, bool withHeader, std::vector<std::string>* errors);
+    // returns its size. A content that cannot be read throws
+    // ContentReadError ("Errore nell'apertura file: " and the name) and
+    // appends nothing.
+    std::int32_t WriteMainContent(std::vector<std::uint8_t>& out, bool withHeader);
     std::int32_t WriteAuxContent(std::vector<std::uint8_t>& out) const;
 
     const std::string& ExternalFile() const { return m_externalFile; }

@@ -88,7 +88,7 @@ bool TXBKoggetto::SaveContentToFile(const std::string& path) const
         }
         out.close();
         return bool(out);
-    } catch (...) {
+    } catch (const ContentReadError&) {
         return false;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "model/ContentReader.h"
 #include "model/DocumentServices.h"
+#include "model/Errors.h"
 #include "model/PictureCache.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
@@ -22,13 +23,6 @@
 #include <vector>
 
 namespace kq {
-
-// The temporary folder or one of its files cannot be made, or a name is not
-// fit to be a file name there. what() is the message for the user.
-class TempFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A picture object a document made (not registered yet), or the equal
 // picture the document had already.

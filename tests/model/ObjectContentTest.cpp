@@ -45,7 +45,7 @@ TEST_F(Contents, InFileContentIsReadFromTheContentArea)
     EXPECT_EQ(f->ContentSize(), 3);
 
     std::vector<std::uint8_t> out;
-    EXPECT_EQ(f->WriteMainContent(out, true, nullptr), 3);
+    EXPECT_EQ(f->WriteMainContent(out, true), 3);
     EXPECT_EQ(out, (std::vector<std::uint8_t>{3, 0, 0, 0, 0, 0, 0, 0, 20, 21, 22}));
 }
 
@@ -68,10 +68,13 @@ TEST_F(Contents, DamagedFieldsNeverReadOutsideTheFile)
         EXPECT_THROW(f->ReadMainContent(), ContentReadError);
 
         std::vector<std::uint8_t> out{9};
-        std::vector<std::string> errors;
-        EXPECT_EQ(f->WriteMainContent(out, true, &errors), 0);
+        try {
+            f->WriteMainContent(out, true);
+            ADD_FAILURE() << "no error";
+        } catch (const ContentReadError& error) {
+            EXPECT_STREQ(error.what(), "Errore nell'apertura file: libro.xbk");
+        }
         EXPECT_EQ(out, std::vector<std::uint8_t>{9});  // not even the header
-        EXPECT_EQ(errors, std::vector<std::string>{"Errore nell'apertura file: libro.xbk"});
     }
 }
 
@@ -79,7 +82,7 @@ TEST_F(Contents, WithoutFileOrContent)
 {
     TXBKoggetto* style = test::addObject(set, stileParagrafo);
     std::vector<std::uint8_t> out;
-    EXPECT_EQ(style->WriteMainContent(out, true, nullptr), 0);
+    EXPECT_EQ(style->WriteMainContent(out, true), 0);
     EXPECT_EQ(out, std::vector<std::uint8_t>(8, 0));
     EXPECT_EQ(style->GetMainBlob(), ContentBlob{});
     EXPECT_EQ(style->GetAuxBlob(), ContentBlob{});
@@ -99,7 +102,7 @@ TEST_F(Contents, ExternalFileStandsInForTheContent)
     TXBKoggetto* f = test::addObject(set, genLink);
     f->SetExternalFile(path.string());
     std::vector<std::uint8_t> out;
-    EXPECT_EQ(f->WriteMainContent(out, false, nullptr), 3);
+    EXPECT_EQ(f->WriteMainContent(out, false), 3);
     EXPECT_EQ(out, (std::vector<std::uint8_t>{'a', 'b', 'c'}));
     std::filesystem::remove(path);
 }
