@@ -114,7 +114,7 @@ public:
     // there; throws ContentReadError when it lies outside the file.
     std::vector<std::uint8_t> ReadMainContent() const;
 
-    // --- native file (XBKfileRecords.cpp)
+    // --- native file (TXBKoggettoRecords.cpp)
     // Takes the record as stored (storedSize bytes were written, at most
     // 668 of them are given), brings records of older versions up to date
     // and reads the contents. The object has its document and index.
@@ -199,7 +199,7 @@ public:
     void SetContainerPage(TXBKoggetto* page) { m_containerPage = page; }
 
     // --- references, attributes and the object stream
-    // (TXBKoggettoRefs.cpp, TXBKoggettoAttrs.cpp, ObjectStream.cpp)
+    // (TXBKoggettoRefs.cpp, TXBKoggettoAttrs.cpp, TXBKoggettoStream.cpp)
     // The reference under which the page names this object: links, special
     // links and launch-window objects get an entry in its local objects.
     std::int32_t IsContainedIn(TXBKoggetto* page);
@@ -229,11 +229,11 @@ public:
     std::vector<TXBKoggetto*>& PageLocalObjects() { return m_localObjects; }
     const std::vector<TXBKoggetto*>& PageLocalObjects() const { return m_localObjects; }
 
-    // --- page markup (TXBKtesto*.cpp, PageUpgrade.cpp)
+    // --- page markup (TXBKoggettoPages.cpp, TXBKoggettoInstance.cpp)
     // Every page has markup; other subsystems ask before reading it.
     bool HasPageMarkup() const { return m_kind == testoHtml; }
     // The working copy of this page that the frame set shows or prints; see
-    // TXBKtestoInstance.cpp. mainInstance is the instance whose local list
+    // TXBKoggettoInstance.cpp. mainInstance is the instance whose local list
     // takes the links (nullptr: the new instance itself).
     std::unique_ptr<TXBKtesto> CreatePageInstance(bool headerOrFooter, std::uint8_t passThrough,
                                                   TXBKtesto* mainInstance, void* ownerTag);

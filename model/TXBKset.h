@@ -69,7 +69,7 @@ public:
     const ContentReader* DocumentFile() const { return m_file.get(); }
     std::int64_t ContentBase() const { return m_contentBase; }
 
-    // ===== Native document file (XBKfileLoad.cpp, XBKfileSave.cpp,
+    // ===== Native document file (TXBKsetLoad.cpp, TXBKsetSave.cpp,
     // TXBKsetNew.cpp)
 
     // Makes the document new: default header, styles and property object.

@@ -215,38 +215,29 @@ std::string TXBKtesto::GetImportName() const
     return *m_importName;
 }
 
-std::string TXBKoggetto::GetImportName() const
+void TXBKtesto::RewriteOldRefs(TXBKoggetto& page, const std::vector<TXBKset::OldToNewPair>& table)
 {
-    // The leading block of the auxiliary content: int32, then int32 length
-    // and the characters.
-    const std::vector<std::uint8_t>* aux = AuxContent();
-    if (!aux || aux->size() < 8)
-        return {};
-    const ConstRecordView view{std::span<const std::uint8_t>(*aux)};
-    const std::int32_t length = view.i32(4);
-    if (length <= 0 || std::size_t(length) > aux->size() - 8)
-        return {};
-    return std::string(AsText(*aux).substr(8, std::size_t(length)));
-}
-
-TXBKoggetto* TXBKset::FindPageByImportName(std::string_view name) const
-{
-    if (name.empty())
-        return nullptr;  // pages never imported have no name either
-    TXBKoggetto* found = nullptr;
-    ForEachLive(testoHtml, [&](TXBKoggetto& page) {
-        if (!found && equalsNoCase1252(page.GetImportName(), name))
-            found = &page;
-    });
-    return found;
-}
-
-std::int32_t TXBKset::OldToNew(std::int32_t oldRef) const
-{
-    for (std::size_t i = 0; i < m_oldRefs.size() && i < m_newRefs.size(); ++i)
-        if (m_oldRefs[i] == oldRef)
-            return m_newRefs[i];
-    return kNoRef;
+    if (page.Kind() != testoHtml || table.empty())
+        return;
+    std::vector<std::uint8_t> content;
+    try {
+        content = page.ReadMainContent();
+    } catch (const ContentReadError&) {
+        return;  // left as it is; the content error is reported where it is read
+    }
+    std::string markup(AsText(content));
+    bool changed = false;
+    for (const PageMarkupRef& tag : PageMarkupRefs(markup)) {
+        for (const TXBKset::OldToNewPair& pair : table) {
+            if (pair.oldRef == tag.ref) {
+                WriteRefDigits(markup, tag.digits, pair.newRef);
+                changed = true;
+                break;
+            }
+        }
+    }
+    if (changed)
+        page.SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
 }
 
 } // namespace kq

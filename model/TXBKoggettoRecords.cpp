@@ -1,3 +1,6 @@
+// An object's record in the document file: reading it (TXBKoggetto::ReadRecord,
+// LoadObjectBlobs) and the per-object steps of saving (XBKfileRecords.h).
+
 #include "model/XBKfileRecords.h"
 
 #include "model/TXBKset.h"
