@@ -30,6 +30,8 @@ TXBKset::~TXBKset()
     } catch (...) {
         // Going away regardless.
     }
+    for (FrameSetPages* frameSet : m_frameSets)
+        frameSet->m_shown = nullptr;
     // The folder was made for this document alone.
     if (!m_tempDir.empty())
         DeleteDirTree(m_tempDir);

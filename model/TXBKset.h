@@ -99,12 +99,24 @@ public:
     void SetUndoDeep(int depth) { m_undoDeep = depth; }
 
     // What saving asks of a frame set showing the document: its page is put
-    // aside while the document is reloaded and shown again afterwards.
+    // aside while the document is reloaded and shown again afterwards. A
+    // frame set leaves the document when it is destroyed, and a document
+    // going away lets go of its frame sets, so neither keeps a dangling
+    // pointer to the other.
     class FrameSetPages {
     public:
-        virtual ~FrameSetPages() = default;
+        FrameSetPages() = default;
+        FrameSetPages(const FrameSetPages&) = delete;
+        FrameSetPages& operator=(const FrameSetPages&) = delete;
+        virtual ~FrameSetPages();
         virtual int MainPageNumber() const = 0;
         virtual void SetMainPageNumber(int page) = 0;
+        // The document the frame set shows, nullptr when none.
+        TXBKset* ShownDocument() const { return m_shown; }
+
+    private:
+        friend class TXBKset;
+        TXBKset* m_shown = nullptr;
     };
     void AddFrameSet(FrameSetPages* frameSet);
     void RemoveFrameSet(FrameSetPages* frameSet);

@@ -71,13 +71,26 @@ std::vector<TXBKset::OldToNewPair> TXBKset::OldToNewTable() const
 
 void TXBKset::AddFrameSet(FrameSetPages* frameSet)
 {
-    if (frameSet && std::find(m_frameSets.begin(), m_frameSets.end(), frameSet) == m_frameSets.end())
+    if (!frameSet)
+        return;
+    if (frameSet->m_shown && frameSet->m_shown != this)
+        frameSet->m_shown->RemoveFrameSet(frameSet);
+    frameSet->m_shown = this;
+    if (std::find(m_frameSets.begin(), m_frameSets.end(), frameSet) == m_frameSets.end())
         m_frameSets.push_back(frameSet);
 }
 
 void TXBKset::RemoveFrameSet(FrameSetPages* frameSet)
 {
     m_frameSets.erase(std::remove(m_frameSets.begin(), m_frameSets.end(), frameSet), m_frameSets.end());
+    if (frameSet && frameSet->m_shown == this)
+        frameSet->m_shown = nullptr;
+}
+
+TXBKset::FrameSetPages::~FrameSetPages()
+{
+    if (m_shown)
+        m_shown->RemoveFrameSet(this);
 }
 
 // --- loading

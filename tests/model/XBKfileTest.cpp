@@ -342,6 +342,35 @@ TEST_F(XBKfileTest, FrameSetsLetGoOfTheirPageWhileSaving)
     ClosingRequested = false;
     EXPECT_EQ(frames.seen, (std::vector<int>{-1}));
     set.RemoveFrameSet(&frames);
+    EXPECT_EQ(frames.ShownDocument(), nullptr);
+}
+
+// Neither a freed frame set nor a freed document is reached afterwards.
+TEST_F(XBKfileTest, FrameSetsAndDocumentsForgetEachOtherWhenFreed)
+{
+    TXBKset set(services);
+    set.New();
+    {
+        FrameSetStub gone;
+        set.AddFrameSet(&gone);
+    }
+    FrameSetStub kept;
+    set.AddFrameSet(&kept);
+    ASSERT_TRUE(set.SaveToFile(file("h.xbk")));
+    EXPECT_EQ(kept.seen, (std::vector<int>{-1, 5}));
+
+    FrameSetStub outlives;
+    {
+        TXBKset other(services);
+        other.AddFrameSet(&outlives);
+        other.AddFrameSet(&kept);  // moves over from the first document
+        EXPECT_EQ(kept.ShownDocument(), &other);
+    }
+    EXPECT_EQ(outlives.ShownDocument(), nullptr);
+    EXPECT_EQ(kept.ShownDocument(), nullptr);
+    kept.seen.clear();
+    ASSERT_TRUE(set.SaveToFile(file("h.xbk")));
+    EXPECT_TRUE(kept.seen.empty());
 }
 
 // --- loading
