@@ -141,7 +141,11 @@ std::vector<std::int32_t> prototypeRefs(const TXBKoggetto& prototype)
         const std::size_t end = referenceTableEnd(content);
         for (std::size_t at = 4; at + 4 <= end; at += 4)
             refs.push_back(i32At(content, at));
-    } catch (const std::exception&) {
+    } catch (const ContentReadError&) {
+        return {};
+    } catch (const PropListStreamError&) {
+        return {};
+    } catch (const RecordRangeError&) {
         return {};
     }
     return refs;
@@ -164,7 +168,11 @@ std::vector<TProp> instanceProps(const TXBKoggetto& instance)
         loader.LoadValues(instance.ReadMainContent());
         for (std::size_t i = 0; i < loader.count(); ++i)
             props.push_back(loader.prop(i));
-    } catch (const std::exception&) {
+    } catch (const ContentReadError&) {
+        return {};
+    } catch (const PropListStreamError&) {
+        return {};
+    } catch (const RecordRangeError&) {
         return {};
     }
     return props;
@@ -559,7 +567,11 @@ void dropFromPrototype(TXBKoggetto& prototype, std::int32_t ref)
             }
         if (changed)
             prototype.SetMainContent(std::move(content));
-    } catch (const std::exception&) {
+    } catch (const ContentReadError&) {
+        prototype.Messages().ShowError("Error in custom comp.");
+    } catch (const PropListStreamError&) {
+        prototype.Messages().ShowError("Error in custom comp.");
+    } catch (const RecordRangeError&) {
         prototype.Messages().ShowError("Error in custom comp.");
     }
 }
