@@ -26,7 +26,7 @@ std::shared_ptr<DocumentServices> MakeProgramServices(const char* programName)
     return services;
 }
 
-std::shared_ptr<const DocumentServices> InitProgramServices(const char* programName, bool readerEdition)
+std::shared_ptr<DocumentServices> InitProgramServices(const char* programName, bool readerEdition)
 {
     setReaderEdition(readerEdition);
     std::shared_ptr<DocumentServices> services = MakeProgramServices(programName);

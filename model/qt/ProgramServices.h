@@ -15,7 +15,8 @@ std::shared_ptr<DocumentServices> MakeProgramServices(const char* programName);
 
 // Fixes which edition runs, makes the program's services and reports
 // settings problems through their boxes. Answers the services the program's
-// documents are given.
-std::shared_ptr<const DocumentServices> InitProgramServices(const char* programName, bool readerEdition);
+// documents are given (the editor adds its view factories before the first
+// document gets them).
+std::shared_ptr<DocumentServices> InitProgramServices(const char* programName, bool readerEdition);
 
 } // namespace kq
