@@ -20,7 +20,7 @@ using namespace kq;
 
 TXBKoggetto* add(TXBKset& set, std::uint8_t kind)
 {
-    auto object = TXBKset::MakeObjectOfKind(&set, kind);
+    auto object = set.MakeObjectOfKind(kind);
     object->Clear();
     object->SetInUse();
     return TXBKoggetto::Register(std::move(object));

@@ -4,9 +4,9 @@
 // of them, the embedded objects shown inline, its format delta and the lines
 // of its last layout.
 
-#include "editor/MessageSink.h"
 #include "editor/StyleDeltas.h"
 #include "editor/TextMeasurer.h"
+#include "model/uMsgDirBoxes.h"
 
 #include <cstdint>
 #include <string>
@@ -56,7 +56,8 @@ public:
     virtual ~ParagraphHost() = default;
     virtual TextMeasurer& Canvas() = 0;
     virtual const StyleCatalog& Styles() const = 0;
-    virtual MessageSink& Messages() = 0;
+    // The boxes of the box's document (its services' message boxes).
+    virtual MessageBoxes& Messages() = 0;
     // The object whose view has this index in the page's control registry.
     virtual EmbeddedObject* GetUndoIndexObject(std::int32_t controlIndex) = 0;
     virtual bool IsReadOnly() const { return false; }

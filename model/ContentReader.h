@@ -3,6 +3,8 @@
 // native file provides the real one; tests and in-memory documents use
 // MemoryContentReader.
 
+#include "model/Errors.h"
+
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -21,13 +23,6 @@ public:
     virtual void Read(std::uint64_t position, std::span<std::uint8_t> out) const = 0;
     // The file's name as the user knows it, for messages.
     virtual std::string FileName() const = 0;
-};
-
-// A content that cannot be read: outside the file, negative fields, or a
-// failing read. what() is the message shown to the user.
-class ContentReadError : public std::runtime_error {
-public:
-    explicit ContentReadError(const std::string& fileName);
 };
 
 class MemoryContentReader : public ContentReader {

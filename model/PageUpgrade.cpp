@@ -232,8 +232,10 @@ private:
     std::vector<int> m_alignments;
 };
 
+} // namespace
+
 // How a version-1 reference reads in the converted document.
-UpgradedRef upgradeRef(TXBKset& set, std::int32_t old)
+UpgradedRef UpgradeRefInDocument(TXBKset& set, std::int32_t old)
 {
     const int kind = RefKind(old);
     if (kind == zipLink) {
@@ -270,32 +272,11 @@ UpgradedRef upgradeRef(TXBKset& set, std::int32_t old)
     return result;
 }
 
-} // namespace
 
 std::string UpgradeVersion1Markup(std::string_view oldText, std::uint32_t textColour, std::uint32_t linkColour,
                               const UpgradeRefResolver& resolve)
 {
     return Upgrader(textColour, linkColour, resolve).run(oldText);
-}
-
-void TXBKoggetto::UpgradeText()
-{
-    if (m_kind != testoHtml || m_record.Page().TextVersion() >= 2 || !HasMainContent())
-        return;
-    std::vector<std::uint8_t> old;
-    try {
-        old = ReadMainContent();
-    } catch (const ContentReadError&) {
-        return;  // left as it is; the content error is reported where it is read
-    }
-    UpgradeRefResolver resolve;
-    if (m_set)
-        resolve = [set = m_set](std::int32_t ref) { return upgradeRef(*set, ref); };
-    const auto page = m_record.Page();
-    const std::string markup = UpgradeVersion1Markup(AsText(old), std::uint32_t(page.TextColour()),
-                                                 std::uint32_t(page.LinkColour()), resolve);
-    SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
-    m_record.Page().SetTextVersion(2);
 }
 
 } // namespace kq

@@ -14,7 +14,6 @@ namespace kq {
 namespace {
 
 int g_untitledCounter = 0;
-DocLinkDescriber g_docLinkDescriber;
 
 void appendI32(std::vector<std::uint8_t>& out, std::int32_t v)
 {
@@ -59,13 +58,9 @@ TXBKoggetto::~TXBKoggetto()
 
 void TXBKoggetto::ResetUntitledCounter(int value) { g_untitledCounter = value; }
 
-void TXBKoggetto::SetDocLinkDescriber(DocLinkDescriber describer) { g_docLinkDescriber = std::move(describer); }
-
-std::optional<DocLinkHint> TXBKoggetto::DescribeDocLink(const TXBKset* set, std::string_view address)
+MessageBoxes& TXBKoggetto::Messages() const
 {
-    if (!g_docLinkDescriber)
-        return std::nullopt;
-    return g_docLinkDescriber(set, address);
+    return m_set ? m_set->Messages() : NoDocumentMessageBoxes();
 }
 
 std::int32_t TXBKoggetto::SaveCounter() const
@@ -108,7 +103,7 @@ void TXBKoggetto::ClearDependentLink(std::int32_t ref)
         TXBKoggetto* link = ResolveFromHere(ref);
         if (link && link != this && link->m_kind == speclink)
             link->Clear();
-    } catch (...) {
+    } catch (const ContentReadError&) {
         // A damaged dependent must not keep this object from being cleared.
     }
 }
@@ -297,7 +292,7 @@ void TXBKoggetto::Assign(const TXBKoggetto& source)
         return;
     const bool fromPicture = source.m_kind == immagine;
     if (source.m_kind == mappaClic)
-        ShowError("mappaclic presente ancora! bug!");
+        source.Messages().ShowError("mappaclic presente ancora! bug!");
 
     if (fromPicture) {
         m_kind = immagineNew;
@@ -462,7 +457,7 @@ TXBKoggetto* TXBKoggetto::GetImageObject() const
     case multiMedia: {
         const std::int32_t ref = m_record.Multimedia().Media();
         if (ref >= 0 && RefKind(ref) == 0)
-            ShowInfo("bug in aux");
+            Messages().ShowInfo("bug in aux");
         return m_set->ObjectByRef(ref);
     }
     default:
@@ -591,16 +586,8 @@ std::vector<std::uint8_t> TXBKoggetto::ReadMainContent() const
     return ReadBlob(*file, GetMainBlob());
 }
 
-std::int32_t TXBKoggetto::WriteMainContent(std::vector<std::uint8_t>& out, bool withHeader,
-                                           std::vector<std::string>* errors)
+std::int32_t TXBKoggetto::WriteMainContent(std::vector<std::uint8_t>& out, bool withHeader)
 {
-    auto fail = [&](const std::string& fileName) -> std::int32_t {
-        const ContentReadError error(fileName);
-        if (!errors)
-            throw error;
-        errors->push_back(error.what());
-        return 0;
-    };
     auto emit = [&](const std::vector<std::uint8_t>& bytes) {
         if (withHeader) {
             appendI32(out, std::int32_t(bytes.size()));
@@ -614,19 +601,15 @@ std::int32_t TXBKoggetto::WriteMainContent(std::vector<std::uint8_t>& out, bool 
         return emit(*m_mainInMemory);
     if (m_mainInFile) {
         const ContentReader* file = m_set ? m_set->DocumentFile() : nullptr;
-        try {
-            if (!file)
-                throw ContentReadError(std::string());
-            return emit(ReadBlob(*file, GetMainBlob()));
-        } catch (const ContentReadError&) {
-            return fail(file ? file->FileName() : std::string());
-        }
+        if (!file)
+            throw ContentReadError(std::string());
+        return emit(ReadBlob(*file, GetMainBlob()));
     }
     if ((m_kind == genLink || m_kind == immagine || m_kind == immagineNew) && !m_externalFile.empty()
         && std::filesystem::exists(m_externalFile)) {
         std::vector<std::uint8_t> bytes;
         if (!readExternalFile(m_externalFile, bytes))
-            return fail(m_externalFile);
+            throw ContentReadError(m_externalFile);
         return emit(bytes);
     }
     if (withHeader) {

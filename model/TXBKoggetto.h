@@ -8,6 +8,7 @@
 #include "model/ObjectRef.h"
 #include "model/TOggettiHel.h"
 #include "model/ViewFactories.h"
+#include "model/ViewHandle.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,19 +22,10 @@
 
 namespace kq {
 
+class MessageBoxes;
 class TXBKset;
 class TXBKpicture;
 class TXBKtesto;
-
-// What the hint of a link to another document shows: the document's file
-// name without folder and the page (its title, or its number).
-struct DocLinkHint {
-    std::string fileName;
-    std::string page;
-};
-// Provided by the code that knows how document links are written; without
-// it every address counts as an ordinary link.
-using DocLinkDescriber = std::function<std::optional<DocLinkHint>(const TXBKset* set, std::string_view address)>;
 
 class TXBKoggetto {
 public:
@@ -70,6 +62,8 @@ public:
     bool Registered() const { return m_registered; }
     TXBKset* Set() const { return m_set; }
     void SetSet(TXBKset* set) { m_set = set; }
+    // The message boxes of the object's document (standard error without one).
+    MessageBoxes& Messages() const;
     std::int32_t GetRef() const { return MakeRef(m_kind, m_index); }
     std::int32_t LocalRef() const { return m_localRef; }
     void SetLocalRef(std::int32_t ref) { m_localRef = ref; }
@@ -120,7 +114,7 @@ public:
     // there; throws ContentReadError when it lies outside the file.
     std::vector<std::uint8_t> ReadMainContent() const;
 
-    // --- native file (XBKfileRecords.cpp)
+    // --- native file (TXBKoggettoRecords.cpp)
     // Takes the record as stored (storedSize bytes were written, at most
     // 668 of them are given), brings records of older versions up to date
     // and reads the contents. The object has its document and index.
@@ -138,10 +132,10 @@ public:
     ContentBlob GetMainBlob() const;
     ContentBlob GetAuxBlob() const;
     // Appends the main content (with the header: int32 size, int32 0) and
-    // returns its size. A content that cannot be read adds
-    // "Errore nell'apertura file: " and the name to errors (thrown as
-    // ContentReadError when errors is null) and gives 0.
-    std::int32_t WriteMainContent(std::vector<std::uint8_t>& out, bool withHeader, std::vector<std::string>* errors);
+    // returns its size. A content that cannot be read throws
+    // ContentReadError ("Errore nell'apertura file: " and the name) and
+    // appends nothing.
+    std::int32_t WriteMainContent(std::vector<std::uint8_t>& out, bool withHeader);
     std::int32_t WriteAuxContent(std::vector<std::uint8_t>& out) const;
 
     const std::string& ExternalFile() const { return m_externalFile; }
@@ -188,10 +182,11 @@ public:
     // Room the print view takes, scaled by the given per cent values.
     ViewExtent GetPrintExtent(std::int32_t percentWidth, std::int32_t percentHeight) const;
     void UpdateFromView();
-    QObject* View() const { return m_view; }
-    void SetView(QObject* view) { m_view = view; }
-    QObject* PrintView() const { return m_printView; }
-    void SetPrintView(QObject* view) { m_printView = view; }
+    // The views are held weakly: nullptr once the view was destroyed.
+    QObject* View() const { return m_view.get(); }
+    void SetView(ViewHandle view) { m_view = std::move(view); }
+    QObject* PrintView() const { return m_printView.get(); }
+    void SetPrintView(ViewHandle view) { m_printView = std::move(view); }
     bool Inactive() const { return m_inactive; }
     void SetInactive(bool inactive) { m_inactive = inactive; }
     bool PlacementPending() const { return m_placementPending; }
@@ -204,7 +199,7 @@ public:
     void SetContainerPage(TXBKoggetto* page) { m_containerPage = page; }
 
     // --- references, attributes and the object stream
-    // (TXBKoggettoRefs.cpp, TXBKoggettoAttrs.cpp, ObjectStream.cpp)
+    // (TXBKoggettoRefs.cpp, TXBKoggettoAttrs.cpp, TXBKoggettoStream.cpp)
     // The reference under which the page names this object: links, special
     // links and launch-window objects get an entry in its local objects.
     std::int32_t IsContainedIn(TXBKoggetto* page);
@@ -234,11 +229,11 @@ public:
     std::vector<TXBKoggetto*>& PageLocalObjects() { return m_localObjects; }
     const std::vector<TXBKoggetto*>& PageLocalObjects() const { return m_localObjects; }
 
-    // --- page markup (TXBKtesto*.cpp, PageUpgrade.cpp)
+    // --- page markup (TXBKoggettoPages.cpp, TXBKoggettoInstance.cpp)
     // Every page has markup; other subsystems ask before reading it.
     bool HasPageMarkup() const { return m_kind == testoHtml; }
     // The working copy of this page that the frame set shows or prints; see
-    // TXBKtestoInstance.cpp. mainInstance is the instance whose local list
+    // TXBKoggettoInstance.cpp. mainInstance is the instance whose local list
     // takes the links (nullptr: the new instance itself).
     std::unique_ptr<TXBKtesto> CreatePageInstance(bool headerOrFooter, std::uint8_t passThrough,
                                                   TXBKtesto* mainInstance, void* ownerTag);
@@ -259,7 +254,6 @@ public:
 
     // Program-wide number of the next "Senza titolo" page title.
     static void ResetUntitledCounter(int value = 0);
-    static void SetDocLinkDescriber(DocLinkDescriber describer);
 
 protected:
     std::int32_t SaveCounter() const;
@@ -280,7 +274,6 @@ private:
     // A picture's bytes wherever they are: memory, document file or external
     // file; nothing when there are none. Throws ContentReadError.
     std::optional<std::vector<std::uint8_t>> PictureBytes() const;
-    static std::optional<DocLinkHint> DescribeDocLink(const TXBKset* set, std::string_view address);
 
     std::uint8_t m_kind = testoHtmlRtf;
     std::int32_t m_localRef = kNoRef;
@@ -293,8 +286,8 @@ private:
     bool m_mainInFile = false;
     std::optional<std::vector<std::uint8_t>> m_aux;
     std::string m_externalFile;
-    QObject* m_view = nullptr;
-    QObject* m_printView = nullptr;
+    ViewHandle m_view;
+    ViewHandle m_printView;
     bool m_inactive = false;
     void* m_ownerTag = nullptr;
     TXBKoggetto* m_containerPage = nullptr;

@@ -210,9 +210,12 @@ std::string TXBKoggetto::GetHint() const
 std::string TXBKoggetto::LinkHint() const
 {
     const std::string address = GetName();
-    if (const auto doc = DescribeDocLink(m_set, address))
-            return doc->fileName + " Pag.:" + doc->page + "|Collegamento a ipertesto: " + doc->fileName + " Pag.:"
-                + doc->page;
+    std::optional<DocLinkHint> doc;
+    if (m_set && m_set->Services().docLinkDescriber)
+        doc = m_set->Services().docLinkDescriber(m_set, address);
+    if (doc)
+        return doc->fileName + " Pag.:" + doc->page + "|Collegamento a ipertesto: " + doc->fileName + " Pag.:"
+            + doc->page;
     if (startsWith(address, "mailto:")) {
         const std::string mail = address.substr(7);
         return mail + "|Collegamento a e-mail: " + mail;

@@ -141,7 +141,11 @@ std::vector<std::int32_t> prototypeRefs(const TXBKoggetto& prototype)
         const std::size_t end = referenceTableEnd(content);
         for (std::size_t at = 4; at + 4 <= end; at += 4)
             refs.push_back(i32At(content, at));
-    } catch (const std::exception&) {
+    } catch (const ContentReadError&) {
+        return {};
+    } catch (const PropListStreamError&) {
+        return {};
+    } catch (const RecordRangeError&) {
         return {};
     }
     return refs;
@@ -164,7 +168,11 @@ std::vector<TProp> instanceProps(const TXBKoggetto& instance)
         loader.LoadValues(instance.ReadMainContent());
         for (std::size_t i = 0; i < loader.count(); ++i)
             props.push_back(loader.prop(i));
-    } catch (const std::exception&) {
+    } catch (const ContentReadError&) {
+        return {};
+    } catch (const PropListStreamError&) {
+        return {};
+    } catch (const RecordRangeError&) {
         return {};
     }
     return props;
@@ -559,8 +567,12 @@ void dropFromPrototype(TXBKoggetto& prototype, std::int32_t ref)
             }
         if (changed)
             prototype.SetMainContent(std::move(content));
-    } catch (const std::exception&) {
-        ShowError("Error in custom comp.");
+    } catch (const ContentReadError&) {
+        prototype.Messages().ShowError("Error in custom comp.");
+    } catch (const PropListStreamError&) {
+        prototype.Messages().ShowError("Error in custom comp.");
+    } catch (const RecordRangeError&) {
+        prototype.Messages().ShowError("Error in custom comp.");
     }
 }
 
@@ -667,7 +679,7 @@ void dropReferencesTo(TXBKoggetto& object, std::int32_t ref, Seen& seen)
 std::int32_t TXBKoggetto::IsContainedIn(TXBKoggetto* page)
 {
     if (!page) {
-        ShowError("Bug calling IsContainedIn :( !");
+        Messages().ShowError("Bug calling IsContainedIn :( !");
         return -1;
     }
     const bool pageLocal = m_kind == internetLink || m_kind == speclink || (m_kind == shortObj && State() == 13);

@@ -7,7 +7,8 @@
 
 namespace kq {
 
-TXBKset::TXBKset()
+TXBKset::TXBKset(std::shared_ptr<const DocumentServices> services)
+    : m_services(services ? std::move(services) : std::make_shared<const DocumentServices>())
 {
     // The header values objects read, as a new document has them.
     SetSaveCounter(2);
@@ -31,6 +32,8 @@ TXBKset::~TXBKset()
     } catch (...) {
         // Going away regardless.
     }
+    for (FrameSetPages* frameSet : m_frameSets)
+        frameSet->m_shown = nullptr;
     // The folder was made for this document alone.
     if (!m_tempDir.empty())
         DeleteDirTree(m_tempDir);

@@ -4,6 +4,8 @@
 
 #include "model/ContentReader.h"
 #include "model/FreeNotifier.h"
+#include "model/DocumentServices.h"
+#include "model/Errors.h"
 #include "model/PictureCache.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
@@ -22,13 +24,6 @@
 #include <vector>
 
 namespace kq {
-
-// The temporary folder or one of its files cannot be made, or a name is not
-// fit to be a file name there. what() is the message for the user.
-class TempFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A picture object a document made (not registered yet), or the equal
 // picture the document had already.
@@ -53,7 +48,9 @@ public:
     static constexpr std::size_t kDefaultLinkColourAt = 1750;
     static constexpr std::size_t kDefaultFollowedLinkColourAt = 1754;
 
-    TXBKset();
+    // A document with the services it is given (nullptr: the model's own,
+    // DocumentServices()).
+    explicit TXBKset(std::shared_ptr<const DocumentServices> services = nullptr);
     ~TXBKset();
     TXBKset(const TXBKset&) = delete;
     TXBKset& operator=(const TXBKset&) = delete;
@@ -73,7 +70,7 @@ public:
     const ContentReader* DocumentFile() const { return m_file.get(); }
     std::int64_t ContentBase() const { return m_contentBase; }
 
-    // ===== Native document file (XBKfileLoad.cpp, XBKfileSave.cpp,
+    // ===== Native document file (TXBKsetLoad.cpp, TXBKsetSave.cpp,
     // TXBKsetNew.cpp)
 
     // Makes the document new: default header, styles and property object.
@@ -103,32 +100,35 @@ public:
     void SetUndoDeep(int depth) { m_undoDeep = depth; }
 
     // What saving asks of a frame set showing the document: its page is put
-    // aside while the document is reloaded and shown again afterwards.
+    // aside while the document is reloaded and shown again afterwards. A
+    // frame set leaves the document when it is destroyed, and a document
+    // going away lets go of its frame sets, so neither keeps a dangling
+    // pointer to the other.
     class FrameSetPages {
     public:
-        virtual ~FrameSetPages() = default;
+        FrameSetPages() = default;
+        FrameSetPages(const FrameSetPages&) = delete;
+        FrameSetPages& operator=(const FrameSetPages&) = delete;
+        virtual ~FrameSetPages();
         virtual int MainPageNumber() const = 0;
         virtual void SetMainPageNumber(int page) = 0;
+        // The document the frame set shows, nullptr when none.
+        TXBKset* ShownDocument() const { return m_shown; }
+
+    private:
+        friend class TXBKset;
+        TXBKset* m_shown = nullptr;
     };
     void AddFrameSet(FrameSetPages* frameSet);
     void RemoveFrameSet(FrameSetPages* frameSet);
 
-    // Makes the objects loading reads; kind 0 is the page class's.
-    using ObjectFactory = std::function<std::unique_ptr<TXBKoggetto>(TXBKset* set, std::uint8_t kind)>;
-    static void SetObjectFactory(ObjectFactory factory);
-    static std::unique_ptr<TXBKoggetto> MakeObjectOfKind(TXBKset* set, std::uint8_t kind);
+    // An object of the kind as loading makes it: the services' object
+    // factory's, else the model's own class (the page class for kind 0).
+    std::unique_ptr<TXBKoggetto> MakeObjectOfKind(std::uint8_t kind);
 
     // The pairs (old reference, new reference) of a loaded version-1 file.
-    struct OldToNewPair {
-        std::int32_t oldRef;
-        std::int32_t newRef;
-    };
+    using OldToNewPair = kq::OldToNewPair;
     std::vector<OldToNewPair> OldToNewTable() const;
-    // Rewrites the references a live object keeps in its contents through
-    // the table; the record fields are done here. Without a rewriter, page
-    // markup is rewritten (TXBKtesto::RewriteOldRefs).
-    using OldRefRewriter = std::function<void(TXBKoggetto& object, const std::vector<OldToNewPair>& table)>;
-    static void SetOldRefRewriter(OldRefRewriter rewriter);
 
 private:
     void ConvertVersion1Objects();
@@ -145,6 +145,13 @@ private:
     std::vector<FrameSetPages*> m_frameSets;
     // ===== end of native document file
 public:
+
+    // --- services (TXBKsetServices.cpp)
+    const DocumentServices& Services() const { return *m_services; }
+    const std::shared_ptr<const DocumentServices>& SharedServices() const { return m_services; }
+    void SetServices(std::shared_ptr<const DocumentServices> services);
+    // The message boxes the document's user sees.
+    MessageBoxes& Messages() const { return m_services->Messages(); }
 
     // A second document that wraps this one (not owned).
     TXBKset* WrapperSet() const { return m_wrapper; }
@@ -323,6 +330,7 @@ private:
     TXBKoggetto* m_defaultStyle1 = nullptr;
     std::function<std::uint32_t()> m_random;
     FreeNotifier m_freeNotices;
+    std::shared_ptr<const DocumentServices> m_services;
 };
 
 } // namespace kq

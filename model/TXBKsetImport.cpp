@@ -164,7 +164,7 @@ std::unique_ptr<TXBKoggetto> TXBKset::AddImmagineNew(TXBKoggetto* picture)
     if (!picture)
         return MakePlacedPicture(nullptr, false);
     if (picture->Set() != this) {
-        ShowError("Different XBKset in AddImmagineNew!");
+        Messages().ShowError("Different XBKset in AddImmagineNew!");
         return nullptr;
     }
     if (picture->Kind() != immagine)
@@ -181,7 +181,7 @@ std::unique_ptr<TXBKoggetto> TXBKset::AddImmagineNew(std::unique_ptr<TXBKoggetto
     if (picture->Registered())
         return AddImmagineNew(picture.get());
     if (picture->Set() != this) {
-        ShowError("Different XBKset in AddImmagineNew!");
+        Messages().ShowError("Different XBKset in AddImmagineNew!");
         return nullptr;
     }
     if (picture->Kind() != immagine)
@@ -212,7 +212,7 @@ std::int32_t TXBKset::CopyPackedFileIn(const TXBKoggetto& source)
             std::error_code ec;
             fs::remove(copy, ec);
         }
-        ShowError("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
+        Messages().ShowError("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
                   + cp1252ToUtf8(name));
         return 0;
     }

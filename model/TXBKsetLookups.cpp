@@ -108,4 +108,29 @@ std::string TXBKset::UniqueObjectFileName(std::string_view name) const
     return candidate;
 }
 
+TXBKoggetto* TXBKset::FindPageByImportName(std::string_view name) const
+{
+    if (name.empty())
+        return nullptr;  // pages never imported have no name either
+    TXBKoggetto* found = nullptr;
+    ForEachLive(testoHtml, [&](TXBKoggetto& page) {
+        if (!found && equalsNoCase1252(page.GetImportName(), name))
+            found = &page;
+    });
+    return found;
+}
+
+std::int32_t TXBKset::OldToNew(std::int32_t oldRef) const
+{
+    for (std::size_t i = 0; i < m_oldRefs.size() && i < m_newRefs.size(); ++i)
+        if (m_oldRefs[i] == oldRef)
+            return m_newRefs[i];
+    return kNoRef;
+}
+
+void TXBKset::ResolveAutoImports()
+{
+    ForEachLive(testoHtml, [](TXBKoggetto& page) { page.ResolvePageAutoImports(); });
+}
+
 } // namespace kq

@@ -5,7 +5,6 @@
 
 #include "model/EditLock.h"
 #include "model/PageStyleReplace.h"
-#include "model/uMsgDirBoxes.h"
 
 namespace kq {
 
@@ -21,6 +20,13 @@ constexpr std::size_t kCustomOrderRefAt = 1732;
 constexpr std::size_t kPropsRefAt = 1758;
 
 } // namespace
+
+// --- services
+
+void TXBKset::SetServices(std::shared_ptr<const DocumentServices> services)
+{
+    m_services = services ? std::move(services) : std::make_shared<const DocumentServices>();
+}
 
 // --- events
 
@@ -115,7 +121,7 @@ std::shared_ptr<const TXBKpicture> TXBKset::CachedPicture(const TXBKoggetto& obj
 void TXBKset::CachePicture(const TXBKoggetto& object, std::shared_ptr<const TXBKpicture> picture)
 {
     if (object.Kind() != immagine) {
-        ShowError("What happens? Image cache bug?");
+        Messages().ShowError("What happens? Image cache bug?");
         return;
     }
     m_pictureCache.Add(&object, std::move(picture), m_maxCacheImg);

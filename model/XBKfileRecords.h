@@ -56,15 +56,8 @@ struct XBKsaveContext {
     bool* tooLarge = nullptr;
 };
 
-// The frameset text a frame layout writes beside its main content; until
-// frame layouts are written, their records keep the text's place as read.
-using FramesetTextWriter = std::function<std::string(const TXBKoggetto& frameLayout)>;
-void SetFramesetTextWriter(FramesetTextWriter writer);
-
 // Brings a page still in version-1 markup to the current markup before it
-// is saved (TXBKoggetto::UpgradeText unless another upgrader is set).
-using PageMarkupUpgrader = std::function<void(TXBKoggetto& page)>;
-void SetPageMarkupUpgrader(PageMarkupUpgrader upgrader);
+// is saved: the document services' upgrader, else TXBKoggetto::UpgradeText.
 void UpgradePageMarkup(TXBKoggetto& page);
 
 // Puts the object's contents into the stream and their offsets and sizes

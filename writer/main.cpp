@@ -12,9 +12,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kq::writer::kProgramName));
-    kq::InitProgramServices(kq::writer::kProgramName, false);
+    auto services = kq::InitProgramServices(kq::writer::kProgramName, false);
     kq::closeWindowsOnTerminate();
-    kq::writer::TMainForm mainForm;
+    kq::writer::TMainForm mainForm(services);
     mainForm.show();
     std::vector<std::string> params;
     for (const QString& arg : QApplication::arguments().mid(1))

@@ -338,7 +338,8 @@ void TXBKListView::ItemEdited(int row, const QString& text)
         m_model->SetCaption(row, object->GetName());
     } catch (const std::exception& error) {
         // The edit is the user's action: its failure is told here.
-        ShowError(error.what());
+        if (TXBKset* set = LinkedXBKset())
+            set->Messages().ShowError(error.what());
     }
 }
 

@@ -263,10 +263,11 @@ void TXBKorderedTree::LoadNodes(std::span<const std::uint8_t> bytes)
         }
     }
     // Damaged text is told once for each kind of damage, not once a line.
-    if (read.decodeErrors > 0)
-        ShowError("error decoding nodes");
-    if (read.levelErrors > 0)
-        ShowError("error loading nodes");
+    TXBKset* set = LinkedXBKset();
+    if (set && read.decodeErrors > 0)
+        set->Messages().ShowError("error decoding nodes");
+    if (set && read.levelErrors > 0)
+        set->Messages().ShowError("error loading nodes");
 }
 
 QModelIndex TXBKorderedTree::SelectedNode() const

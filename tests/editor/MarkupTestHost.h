@@ -4,6 +4,7 @@
 // plain objects and tables whose cells are read back through the markup.
 
 #include "editor/Markup.h"
+#include "model/MessageBoxRecorder.h"
 
 #include <algorithm>
 #include <map>
@@ -16,7 +17,7 @@ class TestHost : public ParagraphHost {
 public:
     TextMeasurer& Canvas() override { return canvas; }
     const StyleCatalog& Styles() const override { return styles; }
-    MessageSink& Messages() override { return messages; }
+    MessageBoxes& Messages() override { return messages; }
     EmbeddedObject* GetUndoIndexObject(std::int32_t index) override
     {
         auto it = registry.find(index);
@@ -28,7 +29,7 @@ public:
 
     FixedWidthMeasurer canvas;
     StyleValuesCatalog styles;
-    RecordedMessages messages;
+    MessageBoxRecorder messages;
     std::map<std::int32_t, EmbeddedObject*> registry;
     bool readOnly = false;
     int locks = 0;
@@ -41,7 +42,7 @@ public:
     explicit CellHost(ParagraphHost& page) : m_page(page) {}
     TextMeasurer& Canvas() override { return m_page.Canvas(); }
     const StyleCatalog& Styles() const override { return m_page.Styles(); }
-    MessageSink& Messages() override { return m_page.Messages(); }
+    MessageBoxes& Messages() override { return m_page.Messages(); }
     EmbeddedObject* GetUndoIndexObject(std::int32_t index) override { return m_page.GetUndoIndexObject(index); }
     bool IsTableCell() const override { return true; }
     std::int32_t CellMargin() const override { return 3; }

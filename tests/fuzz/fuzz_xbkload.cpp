@@ -2,7 +2,6 @@
 // never crash, hang or allocate beyond the file. What loads is read through
 // and, now and then, saved and loaded again.
 
-#include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "platform/SystemInfo.h"
 
@@ -16,6 +15,17 @@
 #include <unistd.h>
 
 namespace {
+
+// Documents here show no boxes: nobody would answer them.
+std::shared_ptr<const kq::DocumentServices> silentServices()
+{
+    static const auto services = [] {
+        auto made = std::make_shared<kq::DocumentServices>();
+        made->messages = std::make_shared<kq::SilentMessageBoxes>();
+        return made;
+    }();
+    return services;
+}
 
 namespace fs = std::filesystem;
 
@@ -71,8 +81,7 @@ unsigned g_loaded = 0;
 std::vector<std::vector<std::uint8_t>> FuzzSeeds()
 {
     // A small document of the program's own with a few kinds and contents.
-    kq::MessageBoxRecorder boxes;
-    kq::TXBKset set;
+    kq::TXBKset set(silentServices());
     set.New();
     auto add = [&](std::uint8_t kind, std::vector<std::uint8_t> main, std::vector<std::uint8_t> aux) {
         auto o = std::make_unique<kq::TXBKoggetto>(&set);
@@ -96,7 +105,7 @@ std::vector<std::vector<std::uint8_t>> FuzzSeeds()
     std::vector<std::vector<std::uint8_t>> seeds;
     if (set.SaveToFile(file))
         seeds.push_back(read(file));
-    kq::TXBKset empty;
+    kq::TXBKset empty(silentServices());
     empty.New();
     if (empty.SaveToFile(file))
         seeds.push_back(read(file));
@@ -105,10 +114,9 @@ std::vector<std::vector<std::uint8_t>> FuzzSeeds()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    kq::MessageBoxRecorder boxes;
     const fs::path input = scratch().folder / "input.xbk";
     write(input, data, size);
-    kq::TXBKset set;
+    kq::TXBKset set(silentServices());
     if (!set.LoadFromFile(input))
         return 0;
     readEverything(set);
@@ -117,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         const fs::path again = scratch().folder / "again.xbk";
         if (!set.SaveToFile(again))
             std::abort(); // what loads must save
-        kq::TXBKset reloaded;
+        kq::TXBKset reloaded(silentServices());
         if (!reloaded.LoadFromFile(again))
             std::abort();
         readEverything(reloaded);

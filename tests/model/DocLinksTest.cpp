@@ -1,5 +1,7 @@
 #include "model/DocLinks.h"
 
+#include "ModelTestSupport.h"
+
 #include "platform/RecordView.h"
 #include "tests/support/TempConfig.h"
 
@@ -217,6 +219,41 @@ TEST_F(DocLinks, ObjectNamesFromAnotherFile)
     RecordView(bytes).setI32(1978 + 8, 1000);
     writeFile(folder / "rotto.xbk", bytes);
     EXPECT_EQ(ReadObjectNameFromFile(folder / "rotto.xbk", 500), "");
+}
+
+// The hint of a link to another document names the file and the page's
+// title, or its number when the title cannot be read.
+TEST_F(DocLinks, DescribedByFileAndPage)
+{
+    const std::string other = (folder / "altro.xbk").string();
+    const struct {
+        std::string address;
+        std::optional<std::pair<std::string, std::string>> hint;
+    } cases[] = {
+        {"quil://" + other + "|1", {{"altro.xbk", "Seconda"}}},
+        {"quil:" + other + "|0", {{"altro.xbk", "Copertina"}}},
+        {"quil://altro.xbk|3", {{"altro.xbk", "3"}}},      // not found: the number
+        {"quil://" + other + "|7", {{"altro.xbk", "7"}}},  // no such page
+        {"http://altro.it", std::nullopt},
+        {"mailto:a@b.it", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const std::optional<DocLinkHint> hint = DescribeDocLink(nullptr, c.address);
+        ASSERT_EQ(hint.has_value(), c.hint.has_value());
+        if (hint) {
+            EXPECT_EQ(hint->fileName, c.hint->first);
+            EXPECT_EQ(hint->page, c.hint->second);
+        }
+    }
+}
+
+TEST(DocLinkHint, AnyDocumentDescribesLinksToOthers)
+{
+    TXBKset set;
+    TXBKoggetto* link = test::addObject(set, internetLink, 6);
+    link->SetName("quil://altro.xbk|3");
+    EXPECT_EQ(link->GetHint(), "altro.xbk Pag.:3|Collegamento a ipertesto: altro.xbk Pag.:3");
 }
 
 TEST_F(DocLinks, ExportNamesOfAnotherDocument)

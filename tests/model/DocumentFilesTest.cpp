@@ -247,9 +247,11 @@ protected:
         return names;
     }
 
-    MessageBoxRecorder boxes;
-    TXBKset source;
-    TXBKset target;
+    std::shared_ptr<MessageBoxRecorder> recorder = std::make_shared<MessageBoxRecorder>();
+    MessageBoxRecorder& boxes = *recorder;
+    std::shared_ptr<const DocumentServices> services = test::servicesWith(recorder);
+    TXBKset source{services};
+    TXBKset target{services};
     TXBKoggetto* fileA = nullptr;
     TXBKoggetto* fileB = nullptr;
     TXBKoggetto* prototype = nullptr;

@@ -6,6 +6,7 @@
 #include "model/EditLock.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/PageStyleReplace.h"
+#include "tests/support/TempConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,66 @@ namespace {
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::string textOf(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Two documents in one program, each with its own services: each makes its
+// objects, shows its boxes and makes its views through its own.
+TEST(DocumentServices, TwoDocumentsUseTheirOwnServices)
+{
+    test::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "comune.xbk";
+    {
+        TXBKset source;
+        source.New();
+        test::addObject(source, testoHtml);
+        test::addObject(source, tabellaHtml);
+        ASSERT_TRUE(source.SaveToFile(file));
+    }
+
+    struct Own {
+        std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+        int made = 0;
+        int views = 0;
+        int viewToken = 0;
+    };
+    auto servicesFor = [](Own& own) {
+        auto services = std::make_shared<DocumentServices>();
+        services->messages = own.boxes;
+        services->objectFactory = [&own](TXBKset* set, std::uint8_t kind) {
+            ++own.made;
+            auto object = std::make_unique<TXBKoggetto>(set);
+            (void)object->SetType(kind);
+            return kind == testoHtml ? nullptr : std::move(object);
+        };
+        services->views.RegisterControlFactory(tabellaHtml, [&own](TXBKoggetto&, QObject*) {
+            ++own.views;
+            return test::standIn(reinterpret_cast<QObject*>(&own.viewToken));
+        });
+        return services;
+    };
+    Own a, b;
+    TXBKset first(servicesFor(a));
+    TXBKset second(servicesFor(b));
+
+    ASSERT_TRUE(first.LoadFromFile(file));
+    EXPECT_GT(a.made, 0);
+    EXPECT_EQ(b.made, 0);
+    const int madeByFirst = a.made;
+    ASSERT_TRUE(second.LoadFromFile(file));
+    EXPECT_EQ(b.made, madeByFirst);
+    EXPECT_EQ(a.made, madeByFirst);
+
+    EXPECT_FALSE(second.LoadFromFile(folder.path() / "nessuno.xbk"));
+    EXPECT_TRUE(a.boxes->calls().empty());
+    ASSERT_EQ(b.boxes->texts().size(), 1u);
+    EXPECT_NE(b.boxes->texts()[0].find("non esiste"), std::string::npos);
+
+    TXBKoggetto* table = first.GetObject(tabellaHtml, 0);
+    ASSERT_NE(table, nullptr);
+    int pageView = 0;
+    EXPECT_EQ(table->CreateControl(reinterpret_cast<QObject*>(&pageView)), reinterpret_cast<QObject*>(&a.viewToken));
+    EXPECT_EQ(a.views, 1);
+    EXPECT_EQ(b.views, 0);
+}
 
 TEST(DocumentLinks, StateFollowsTheAddress)
 {
@@ -58,8 +119,8 @@ protected:
         return picture;
     }
 
-    MessageBoxRecorder boxes;
     TXBKset set;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
 };
 
 TEST_F(PlacedPictures, ShowsARegisteredPicture)
@@ -179,8 +240,8 @@ protected:
         return style;
     }
 
-    MessageBoxRecorder boxes;
     TXBKset set;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
     TXBKoggetto* style2 = nullptr;
     TXBKoggetto* page = nullptr;
     TXBKoggetto* other = nullptr;
@@ -362,8 +423,8 @@ protected:
         return made;
     }
 
-    MessageBoxRecorder boxes;
     TXBKset set;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
 };
 
 TEST_F(ImageCache, FifoKeepsPicturesAliveForTheirHolders)

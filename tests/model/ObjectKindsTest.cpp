@@ -333,7 +333,7 @@ TEST(ObjectKinds, AssignCopiesKindRecordAndContents)
 TEST(ObjectKinds, AssigningAnOldImageMapIsReported)
 {
     TXBKset set;
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
     TXBKoggetto* map = test::addObject(set, mappaClic);
     TXBKoggetto copy;
     copy.Assign(*map);

@@ -275,7 +275,7 @@ TEST_F(Document, DropInOtherKinds)
     prototype->DropReferencesTo(MakeRef(genLink, 2));
     EXPECT_EQ(ConstRecordView(std::span<const std::uint8_t>(prototype->ReadMainContent())).i32(8), kNoRef);
 
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
     proto.resize(6);  // the table claims more than there is
     prototype->SetMainContent(proto);
     prototype->DropReferencesTo(MakeRef(genLink, 1));
@@ -344,7 +344,7 @@ TEST(IsContainedIn, PageLocalObjectsGetLocalReferences)
     EXPECT_EQ(picture->IsContainedIn(page), picture->GetRef());
     EXPECT_EQ(picture->LocalRef(), picture->GetRef());
 
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
     EXPECT_EQ(picture->IsContainedIn(nullptr), -1);
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Bug calling IsContainedIn :( !"}));
 }

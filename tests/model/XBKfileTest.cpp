@@ -100,17 +100,19 @@ void fillDocument(TXBKset& set)
 class XBKfileTest : public ::testing::Test {
 protected:
     test::TempFolder folder;
-    MessageBoxRecorder boxes;
+    std::shared_ptr<MessageBoxRecorder> recorder = std::make_shared<MessageBoxRecorder>();
+    MessageBoxRecorder& boxes = *recorder;
+    std::shared_ptr<const DocumentServices> services = test::servicesWith(recorder);
     fs::path file(const std::string& name) const { return folder.path() / name; }
 };
 
 TEST_F(XBKfileTest, RoundTripIsByteIdenticalButTheSaveCounter)
 {
-    TXBKset set;
+    TXBKset set(services);
     fillDocument(set);
     ASSERT_TRUE(set.SaveToFile(file("uno.xbk"))) << ::testing::PrintToString(set.ErrorList());
     ASSERT_TRUE(set.SaveToFile(file("due.xbk"))) << ::testing::PrintToString(set.ErrorList());
-    TXBKset other;
+    TXBKset other(services);
     ASSERT_TRUE(other.LoadFromFile(file("due.xbk")));
     ASSERT_TRUE(other.SaveToFile(file("tre.xbk")));
     expectSameButCounter(readAll(file("uno.xbk")), readAll(file("due.xbk")));
@@ -132,7 +134,7 @@ TEST_F(XBKfileTest, RoundTripIsByteIdenticalButTheSaveCounter)
 
 TEST_F(XBKfileTest, PackedFilesAndPicturesStayInTheFilePagesAreCopied)
 {
-    TXBKset set;
+    TXBKset set(services);
     fillDocument(set);
     ASSERT_TRUE(set.SaveToFile(file("a.xbk")));
     EXPECT_TRUE(set.GetObject(immagine, 0)->MainContentInFile());
@@ -145,7 +147,7 @@ TEST_F(XBKfileTest, PackedFilesAndPicturesStayInTheFilePagesAreCopied)
 
 TEST_F(XBKfileTest, SavingUpdatesTheHeader)
 {
-    TXBKset set;
+    TXBKset set(services);
     set.New();
     EXPECT_EQ(set.Header().u8(1620), 26);
     ASSERT_TRUE(set.SaveToFile(file("Il libro.xbk")));
@@ -162,7 +164,7 @@ TEST_F(XBKfileTest, SavingUpdatesTheHeader)
 
 TEST_F(XBKfileTest, PlainEditLockIsWrittenAsAVerifier)
 {
-    TXBKset set;
+    TXBKset set(services);
     set.New();
     set.Header().setShortString(1363, 16, "segreto");
     set.Header().setU8(1623, 1);
@@ -175,7 +177,7 @@ TEST_F(XBKfileTest, PlainEditLockIsWrittenAsAVerifier)
 
 TEST_F(XBKfileTest, SavingOverTheOpenFileKeepsTheBackupAndTheLazyContents)
 {
-    TXBKset set;
+    TXBKset set(services);
     fillDocument(set);
     ASSERT_TRUE(set.SaveToFile(file("b.xbk")));
     const Bytes8 first = readAll(file("b.xbk"));
@@ -220,7 +222,7 @@ TEST_F(XBKfileTest, AFailedSaveLeavesTargetAndDocumentAsTheyWere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TXBKset set;
+        TXBKset set(services);
         fillDocument(set);
         ASSERT_TRUE(set.SaveToFile(file("d.xbk")));
         const Bytes8 before = readAll(file("d.xbk"));
@@ -255,7 +257,7 @@ TEST_F(XBKfileTest, AFailedSaveLeavesTargetAndDocumentAsTheyWere)
 
 TEST_F(XBKfileTest, RetryQuestionTriesAgain)
 {
-    TXBKset set;
+    TXBKset set(services);
     set.New();
     boxes.answer(kIdYes);
     boxes.answer(kIdNo);
@@ -283,7 +285,7 @@ TEST_F(XBKfileTest, RetryQuestionTriesAgain)
 
 TEST_F(XBKfileTest, EmptyNameIsRefused)
 {
-    TXBKset set;
+    TXBKset set(services);
     set.New();
     EXPECT_FALSE(set.SaveToFile(""));
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Nome file non valido!"});
@@ -291,7 +293,7 @@ TEST_F(XBKfileTest, EmptyNameIsRefused)
 
 TEST_F(XBKfileTest, UnreadableOutsideContentFailsTheSave)
 {
-    TXBKset set;
+    TXBKset set(services);
     set.New();
     TXBKoggetto* packed = addObject(set, genLink);
     // Not a regular file: it cannot be read as one.
@@ -304,7 +306,7 @@ TEST_F(XBKfileTest, UnreadableOutsideContentFailsTheSave)
 
 TEST_F(XBKfileTest, OutsideFilesAreStreamedIn)
 {
-    TXBKset set;
+    TXBKset set(services);
     set.New();
     writeAll(file("pic.gif"), Bytes8(70000, 7));
     TXBKoggetto* picture = addObject(set, immagine);
@@ -327,7 +329,7 @@ struct FrameSetStub : TXBKset::FrameSetPages {
 
 TEST_F(XBKfileTest, FrameSetsLetGoOfTheirPageWhileSaving)
 {
-    TXBKset set;
+    TXBKset set(services);
     set.New();
     FrameSetStub frames;
     set.AddFrameSet(&frames);
@@ -340,13 +342,42 @@ TEST_F(XBKfileTest, FrameSetsLetGoOfTheirPageWhileSaving)
     ClosingRequested = false;
     EXPECT_EQ(frames.seen, (std::vector<int>{-1}));
     set.RemoveFrameSet(&frames);
+    EXPECT_EQ(frames.ShownDocument(), nullptr);
+}
+
+// Neither a freed frame set nor a freed document is reached afterwards.
+TEST_F(XBKfileTest, FrameSetsAndDocumentsForgetEachOtherWhenFreed)
+{
+    TXBKset set(services);
+    set.New();
+    {
+        FrameSetStub gone;
+        set.AddFrameSet(&gone);
+    }
+    FrameSetStub kept;
+    set.AddFrameSet(&kept);
+    ASSERT_TRUE(set.SaveToFile(file("h.xbk")));
+    EXPECT_EQ(kept.seen, (std::vector<int>{-1, 5}));
+
+    FrameSetStub outlives;
+    {
+        TXBKset other(services);
+        other.AddFrameSet(&outlives);
+        other.AddFrameSet(&kept);  // moves over from the first document
+        EXPECT_EQ(kept.ShownDocument(), &other);
+    }
+    EXPECT_EQ(outlives.ShownDocument(), nullptr);
+    EXPECT_EQ(kept.ShownDocument(), nullptr);
+    kept.seen.clear();
+    ASSERT_TRUE(set.SaveToFile(file("h.xbk")));
+    EXPECT_TRUE(kept.seen.empty());
 }
 
 // --- loading
 
 TEST_F(XBKfileTest, LoadingOddFiles)
 {
-    TXBKset good;
+    TXBKset good(services);
     good.New();
     ASSERT_TRUE(good.SaveToFile(file("good.xbk")));
     const Bytes8 saved = readAll(file("good.xbk"));
@@ -392,7 +423,7 @@ TEST_F(XBKfileTest, LoadingOddFiles)
         SCOPED_TRACE(c.name);
         writeAll(file("x.xbk"), c.bytes);
         boxes.clear();
-        TXBKset set;
+        TXBKset set(services);
         EXPECT_EQ(set.LoadFromFile(file("x.xbk")), c.ok);
         EXPECT_EQ(boxes.texts(), c.texts);
         EXPECT_FALSE(set.Modified());
@@ -406,7 +437,7 @@ TEST_F(XBKfileTest, LoadingOddFiles)
 TEST_F(XBKfileTest, EmptyFileTakesItsExportPrefixFromItsName)
 {
     writeAll(file("Romanzo lungo.xbk"), {});
-    TXBKset set;
+    TXBKset set(services);
     ASSERT_TRUE(set.LoadFromFile(file("Romanzo lungo.xbk")));
     EXPECT_EQ(set.Header().shortString(1346, 16), "romanzo_");
     EXPECT_EQ(set.XBKFileName(), file("Romanzo lungo.xbk"));
@@ -415,7 +446,7 @@ TEST_F(XBKfileTest, EmptyFileTakesItsExportPrefixFromItsName)
 
 TEST_F(XBKfileTest, MissingFileLeavesTheDocumentAlone)
 {
-    TXBKset set;
+    TXBKset set(services);
     set.New();
     addObject(set, keyword)->Record().Keyword().SetText("resta");
     EXPECT_FALSE(set.LoadFromFile(file("nessuno.xbk")));
@@ -425,7 +456,7 @@ TEST_F(XBKfileTest, MissingFileLeavesTheDocumentAlone)
 
 TEST_F(XBKfileTest, ContentsOutsideTheFileAreLeftEmpty)
 {
-    TXBKset set;
+    TXBKset set(services);
     fillDocument(set);
     ASSERT_TRUE(set.SaveToFile(file("h.xbk")));
     Bytes8 bytes = readAll(file("h.xbk"));
@@ -440,7 +471,7 @@ TEST_F(XBKfileTest, ContentsOutsideTheFileAreLeftEmpty)
     v.setI32(pictureAt, -50);
     writeAll(file("h.xbk"), bytes);
 
-    TXBKset loaded;
+    TXBKset loaded(services);
     ASSERT_TRUE(loaded.LoadFromFile(file("h.xbk")));
     EXPECT_FALSE(loaded.GetObject(testoHtml, 0)->HasMainContent());
     EXPECT_FALSE(loaded.GetObject(genLink, 0)->HasMainContent());
@@ -452,7 +483,7 @@ TEST_F(XBKfileTest, ContentsOutsideTheFileAreLeftEmpty)
 
 TEST_F(XBKfileTest, NoStylesInTheFileGivesTheDefaultStyles)
 {
-    TXBKset set;
+    TXBKset set(services);
     set.New();
     set.ReleaseSlot(stileParagrafo, 0).reset();
     set.ReleaseSlot(stileParagrafo, 1).reset();
@@ -461,7 +492,7 @@ TEST_F(XBKfileTest, NoStylesInTheFileGivesTheDefaultStyles)
     Bytes8 bytes = readAll(file("s.xbk"));
     RecordView(bytes).setI32(1978 + 17 * 12 + 8, 0);
     writeAll(file("s.xbk"), bytes);
-    TXBKset loaded;
+    TXBKset loaded(services);
     ASSERT_TRUE(loaded.LoadFromFile(file("s.xbk")));
     ASSERT_EQ(loaded.ObjectCount(stileParagrafo), 2);
     EXPECT_EQ(loaded.DefaultStyle(0)->GetName(), "[nessuno stile]");
@@ -470,19 +501,19 @@ TEST_F(XBKfileTest, NoStylesInTheFileGivesTheDefaultStyles)
 
 TEST_F(XBKfileTest, ObjectFactoryMakesTheLoadedObjects)
 {
-    TXBKset set;
+    TXBKset set(services);
     fillDocument(set);
     ASSERT_TRUE(set.SaveToFile(file("k.xbk")));
     std::map<int, int> made;
-    TXBKset::SetObjectFactory([&](TXBKset* s, std::uint8_t kind) {
+    auto counting = std::make_shared<DocumentServices>(*services);
+    counting->objectFactory = [&](TXBKset* s, std::uint8_t kind) {
         ++made[kind];
         auto o = std::make_unique<TXBKoggetto>(s);
         (void)o->SetType(kind);
         return o;
-    });
-    TXBKset loaded;
+    };
+    TXBKset loaded(counting);
     EXPECT_TRUE(loaded.LoadFromFile(file("k.xbk")));
-    TXBKset::SetObjectFactory({});
     EXPECT_EQ(made[testoHtml], 4);
     EXPECT_EQ(made[keyword], 1);
 }
@@ -774,7 +805,7 @@ TEST_F(XBKfileTest, Version1DocumentsAreConvertedAndStayWholeAfterSaving)
         {zipLink, {zip0, zip1}}, {immagine, {picture}}, {mappaClic, {map}}, {speclink, {toMap, toZip}}};
     writeAll(file("vecchio.xbk"), buildFile(header, records, contents));
 
-    TXBKset set;
+    TXBKset set(services);
     ASSERT_TRUE(set.LoadFromFile(file("vecchio.xbk")));
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_EQ(set.ObjectCount(mappaClic), 0);
@@ -818,15 +849,15 @@ TEST_F(XBKfileTest, ContentRewriterSeesEveryLiveObjectOfAConvertedFile)
     map.Picture().SetMainSize(0);
     writeAll(file("v.xbk"), buildFile(header, {{testoHtml, {page}}, {mappaClic, {map}}}, {}));
     int calls = 0;
-    TXBKset::SetOldRefRewriter([&](TXBKoggetto& object, const std::vector<TXBKset::OldToNewPair>& table) {
+    auto rewriting = std::make_shared<DocumentServices>(*services);
+    rewriting->oldRefRewriter = [&](TXBKoggetto& object, const std::vector<OldToNewPair>& table) {
         if (object.Kind() == testoHtml) {
             ++calls;
             EXPECT_EQ(table.size(), 1u);
         }
-    });
-    TXBKset set;
+    };
+    TXBKset set(rewriting);
     EXPECT_TRUE(set.LoadFromFile(file("v.xbk")));
-    TXBKset::SetOldRefRewriter({});
     EXPECT_EQ(calls, 1);
 }
 
@@ -863,7 +894,7 @@ TEST_F(XBKfileTest, PagesOfAVersion1FileFollowTheConvertedObjects)
                                                     {mappaClic, {map}}},
                                            contents));
 
-    TXBKset set;
+    TXBKset set(services);
     ASSERT_TRUE(set.LoadFromFile(file("pagine.xbk")));
     ASSERT_NE(dynamic_cast<TXBKtesto*>(set.GetObject(testoHtml, 0)), nullptr);
     EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(),
@@ -874,7 +905,7 @@ TEST_F(XBKfileTest, PagesOfAVersion1FileFollowTheConvertedObjects)
     ASSERT_TRUE(set.SaveToFile(file("pagine2.xbk")));
     const std::string upgraded = std::string("<Z S0 C0000FF ><Y c000000 F\"Times New Roman\" s12 y1 p0 >a<$03000001>")
                                  + "<Y c000000 F\"Times New Roman\" s12 y0 p0 ><$10000000>b" + '\0';
-    TXBKset reloaded;
+    TXBKset reloaded(services);
     ASSERT_TRUE(reloaded.LoadFromFile(file("pagine2.xbk")));
     const TXBKoggetto* page = reloaded.GetObject(testoHtml, 0);
     EXPECT_EQ(page->Record().Page().TextVersion(), 2);
@@ -895,8 +926,8 @@ namespace {
 TEST(XBKexample, TheExampleBookLoads)
 {
     const fs::path example = test::exampleBook();
-    MessageBoxRecorder boxes;
     TXBKset set;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
     ASSERT_TRUE(set.LoadFromFile(example));
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_EQ(set.Header().shortString(4, 79), "Esempio di ipertesto");
@@ -921,21 +952,21 @@ namespace {
 
 TEST_F(XBKfileTest, PageAndFrameLayoutHooksTakePartInSaving)
 {
-    TXBKset set;
+    TXBKset set(services);
     set.New();
     TXBKoggetto* old = addObject(set, testoHtml);
     old->Record().Page().SetTextVersion(1);
     old->SetMainContent(bytesOf("vecchio"));
     TXBKoggetto* frames = addObject(set, mappaFrame);
     frames->SetMainContent(bytesOf("layout"));
-    SetPageMarkupUpgrader([](TXBKoggetto& page) {
-        page.SetMainContent(bytesOf("nuovo"));
-        page.Record().Page().SetTextVersion(2);
+    test::changeServices(set, [](DocumentServices& s) {
+        s.pageMarkupUpgrader = [](TXBKoggetto& page) {
+            page.SetMainContent(bytesOf("nuovo"));
+            page.Record().Page().SetTextVersion(2);
+        };
+        s.framesetTextWriter = [](const TXBKoggetto&) { return std::string("<FRAMESET>"); };
     });
-    SetFramesetTextWriter([](const TXBKoggetto&) { return std::string("<FRAMESET>"); });
     const bool saved = set.SaveToFile(file("m.xbk"));
-    SetPageMarkupUpgrader({});
-    SetFramesetTextWriter({});
     ASSERT_TRUE(saved);
     EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(), bytesOf("nuovo"));
     const TXBKoggetto* layout = set.GetObject(mappaFrame, 0);

@@ -26,18 +26,17 @@ void writeFile(const fs::path& path, const std::string& bytes = "data")
 TEST(MessageBoxes, CaptionsIconsButtonsAndAnswers)
 {
     MessageBoxRecorder boxes;
-    QuestionCaption = "Quorin";
+    boxes.SetQuestionCaption("Quorin");
     boxes.answer(kIdYes);
     boxes.answer(kIdCancel);
 
-    ShowInfo("info");
-    ShowWarning("careful");
-    ShowError("line 1\r\nline 2");
-    EXPECT_EQ(AskYesNo("sure?"), kIdYes);
-    EXPECT_EQ(AskYesNoCancel("save?"), kIdCancel);
-    EXPECT_EQ(AskYesNoCancel("again?"), kIdCancel); // unscripted
-    EXPECT_EQ(AskYesNo("and?"), kIdNo);
-    QuestionCaption.clear();
+    boxes.ShowInfo("info");
+    boxes.ShowWarning("careful");
+    boxes.ShowError("line 1\r\nline 2");
+    EXPECT_EQ(boxes.AskYesNo("sure?"), kIdYes);
+    EXPECT_EQ(boxes.AskYesNoCancel("save?"), kIdCancel);
+    EXPECT_EQ(boxes.AskYesNoCancel("again?"), kIdCancel); // unscripted
+    EXPECT_EQ(boxes.AskYesNo("and?"), kIdNo);
 
     struct Expected { const char* caption; const char* text; MessageIcon icon; MessageButtons buttons; };
     const Expected expected[] = {
@@ -63,26 +62,23 @@ TEST(MessageBoxes, CaptionsIconsButtonsAndAnswers)
 TEST(MessageBoxes, QuestionBeforeTheCaptionIsSetHasAnEmptyCaption)
 {
     MessageBoxRecorder boxes;
-    AskYesNo("q");
+    boxes.AskYesNo("q");
     EXPECT_EQ(boxes.calls().at(0).caption, "");
 }
 
-TEST(MessageBoxes, RecordersNestAndTheFallbackChangesNothing)
+TEST(MessageBoxes, BoxesWithoutAScreenChangeNothing)
 {
-    {
-        MessageBoxRecorder outer;
-        {
-            MessageBoxRecorder inner;
-            ShowInfo("to inner");
-            EXPECT_EQ(inner.calls().size(), 1u);
-        }
-        ShowInfo("to outer");
-        EXPECT_EQ(outer.texts(), std::vector<std::string>{"to outer"});
-    }
+    StderrMessageBoxes onStderr;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(AskYesNo("nobody answers"), kIdNo);
-    EXPECT_EQ(AskYesNoCancel("nobody answers"), kIdCancel);
+    EXPECT_EQ(onStderr.AskYesNo("nobody answers"), kIdNo);
+    EXPECT_EQ(onStderr.AskYesNoCancel("nobody answers"), kIdCancel);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("nobody answers"), std::string::npos);
+
+    SilentMessageBoxes silent;
+    testing::internal::CaptureStderr();
+    silent.ShowError("quiet");
+    EXPECT_EQ(silent.AskYesNoCancel("quiet"), kIdCancel);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // --- deleting folders ---

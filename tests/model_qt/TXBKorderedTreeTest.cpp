@@ -35,8 +35,9 @@ std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin()
 
 class OrderedTreeTest : public testing::Test {
 protected:
-    MessageBoxRecorder boxes;
-    std::unique_ptr<TXBKset> set = std::make_unique<TXBKset>();
+    std::shared_ptr<MessageBoxRecorder> recorder = std::make_shared<MessageBoxRecorder>();
+    MessageBoxRecorder& boxes = *recorder;
+    std::unique_ptr<TXBKset> set = std::make_unique<TXBKset>(test::servicesWith(recorder));
     TXBKorderedTree tree;
     std::vector<TXBKoggetto*> pages;
 

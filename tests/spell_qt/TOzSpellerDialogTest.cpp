@@ -1,6 +1,6 @@
 #include "editor/spell/qt/TOzSpellerDialog.h"
 
-#include "editor/MessageSink.h"
+#include "model/MessageBoxRecorder.h"
 #include "editor/spell/SpellDocumentWalk.h"
 #include "platform/Registry.h"
 #include "tests/spell_qt/FakeSpellDocument.h"
@@ -58,7 +58,7 @@ protected:
     }
 
     test::FakeSpellEngine* engine = nullptr;
-    RecordedMessages messages;
+    MessageBoxRecorder messages;
     TOzSpellChecker checker;
     TOzSpellerDialog* dialog = nullptr;
     std::vector<Step> steps;
@@ -125,7 +125,7 @@ TEST_F(SpellerDialogTest, WalksThreePagesAndReturnsToThePageShown)
     EXPECT_EQ(engine->Verify("bla", 0, true).status, kSpellNoErrors);   // added
     EXPECT_EQ(engine->Verify("mangai", 0, true).status, kSpellReturningChangeOnce);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(messages.entries.empty());
+    EXPECT_TRUE(messages.calls().empty());
 }
 
 TEST_F(SpellerDialogTest, CloseEndsTheWholeRun)
@@ -285,7 +285,7 @@ TEST_F(SpellerDialogTest, AnEngineErrorIsShownAndTheCheckGoesOn)
                  d.SkipButton->click();
              }};
     SpellCheckPage(checker, doc);
-    EXPECT_EQ(messages.entries, (std::vector<RecordedMessages::Entry>{{true, "Errore spelling No 4"}}));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Errore spelling No 4"}));
     EXPECT_EQ(next, steps.size());
 }
 

@@ -1,6 +1,6 @@
 #include "editor/spell/qt/TOzSpellerDialog.h"
 
-#include "editor/MessageSink.h"
+#include "model/uMsgDirBoxes.h"
 #include "editor/spell/ESpellError.h"
 #include "platform/CaseFold.h"
 #include "platform/Cp1252.h"
@@ -81,7 +81,7 @@ struct TOzSpellerDialog::ControlStates {
     std::vector<State> states;
 };
 
-TOzSpellerDialog::TOzSpellerDialog(TOzSpellChecker& checker, MessageSink& messages, QWidget* parent)
+TOzSpellerDialog::TOzSpellerDialog(TOzSpellChecker& checker, MessageBoxes& messages, QWidget* parent)
     : QDialog(parent), m_checker(checker), m_messages(messages)
 {
     buildControls();
@@ -91,7 +91,7 @@ TOzSpellerDialog::TOzSpellerDialog(TOzSpellChecker& checker, MessageSink& messag
 
 TOzSpellerDialog::~TOzSpellerDialog() = default;
 
-SpellDialogFactory TOzSpellerDialog::Factory(MessageSink& messages)
+SpellDialogFactory TOzSpellerDialog::Factory(MessageBoxes& messages)
 {
     return [&messages](TOzSpellChecker& checker) -> std::unique_ptr<SpellDialog> {
         return std::make_unique<TOzSpellerDialog>(checker, messages);

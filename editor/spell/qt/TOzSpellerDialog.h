@@ -18,7 +18,7 @@ class QTextEdit;
 
 namespace kq {
 
-class MessageSink;
+class MessageBoxes;
 
 // Posted to the dialog to run Continue once it is on screen.
 inline constexpr int kMsgSpellContinue = 0xAE70;
@@ -28,11 +28,11 @@ class TOzSpellerDialog : public QDialog, public SpellDialog {
     Q_OBJECT
 public:
     // messages: where engine errors during the check are shown.
-    TOzSpellerDialog(TOzSpellChecker& checker, MessageSink& messages, QWidget* parent = nullptr);
+    TOzSpellerDialog(TOzSpellChecker& checker, MessageBoxes& messages, QWidget* parent = nullptr);
     ~TOzSpellerDialog() override;
 
     // A factory for TOzSpellChecker::SetDialogFactory.
-    static SpellDialogFactory Factory(MessageSink& messages);
+    static SpellDialogFactory Factory(MessageBoxes& messages);
 
     void Start() override;
     void LanguageChanged() override;
@@ -109,7 +109,7 @@ private:
     void savePlacement();
 
     TOzSpellChecker& m_checker;
-    MessageSink& m_messages;
+    MessageBoxes& m_messages;
     QWidget* m_body = nullptr;
     bool m_starting = true;
     bool m_updating = false;

@@ -1,10 +1,14 @@
-// Operations that read or rewrite a stored page's markup: automatic
-// titles, text search and automatic imports.
+// What every object answers about page markup: automatic titles, text
+// search, automatic imports, the import name and the upgrade of version-1
+// text. The working copies of pages are made in TXBKoggettoInstance.cpp.
 
 #include "model/PageMarkup.h"
 #include "model/PageObjectFields.h"
+#include "model/PageUpgrade.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
+
+#include "platform/RecordView.h"
 
 namespace kq {
 
@@ -116,31 +120,38 @@ void TXBKoggetto::ResolvePageAutoImports()
         SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
 }
 
-void TXBKtesto::RewriteOldRefs(TXBKoggetto& page, const std::vector<TXBKset::OldToNewPair>& table)
+std::string TXBKoggetto::GetImportName() const
 {
-    if (page.Kind() != testoHtml || table.empty())
-        return;
-    const auto content = readContent(page);
-    if (!content)
-        return;
-    std::string markup(AsText(*content));
-    bool changed = false;
-    for (const PageMarkupRef& tag : PageMarkupRefs(markup)) {
-        for (const TXBKset::OldToNewPair& pair : table) {
-            if (pair.oldRef == tag.ref) {
-                WriteRefDigits(markup, tag.digits, pair.newRef);
-                changed = true;
-                break;
-            }
-        }
-    }
-    if (changed)
-        page.SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
+    // The leading block of the auxiliary content: int32, then int32 length
+    // and the characters.
+    const std::vector<std::uint8_t>* aux = AuxContent();
+    if (!aux || aux->size() < 8)
+        return {};
+    const ConstRecordView view{std::span<const std::uint8_t>(*aux)};
+    const std::int32_t length = view.i32(4);
+    if (length <= 0 || std::size_t(length) > aux->size() - 8)
+        return {};
+    return std::string(AsText(*aux).substr(8, std::size_t(length)));
 }
 
-void TXBKset::ResolveAutoImports()
+void TXBKoggetto::UpgradeText()
 {
-    ForEachLive(testoHtml, [](TXBKoggetto& page) { page.ResolvePageAutoImports(); });
+    if (m_kind != testoHtml || m_record.Page().TextVersion() >= 2 || !HasMainContent())
+        return;
+    std::vector<std::uint8_t> old;
+    try {
+        old = ReadMainContent();
+    } catch (const ContentReadError&) {
+        return;  // left as it is; the content error is reported where it is read
+    }
+    UpgradeRefResolver resolve;
+    if (m_set)
+        resolve = [set = m_set](std::int32_t ref) { return UpgradeRefInDocument(*set, ref); };
+    const auto page = m_record.Page();
+    const std::string markup = UpgradeVersion1Markup(AsText(old), std::uint32_t(page.TextColour()),
+                                                 std::uint32_t(page.LinkColour()), resolve);
+    SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
+    m_record.Page().SetTextVersion(2);
 }
 
 } // namespace kq

@@ -4,9 +4,7 @@
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 
-#include "model/ProgramState.h"
 #include "model/XBKdocumentFile.h"
-#include "model/XBKfileSeams.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
 
@@ -17,29 +15,32 @@ namespace kq {
 
 namespace {
 
-TXBKset::ObjectFactory g_objectFactory;
-TXBKset::OldRefRewriter g_oldRefRewriter;
-
-void pumpMessages(int rounds)
+void pumpMessages(const DocumentServices& services, int rounds)
 {
-    if (!ProcessPendingMessages)
+    if (!services.processPendingMessages)
         return;
     for (int i = 0; i < rounds; ++i)
-        ProcessPendingMessages();
-}
-
-void busyCursor(bool busy)
-{
-    if (ShowBusyCursor)
-        ShowBusyCursor(busy);
+        services.processPendingMessages();
 }
 
 // Shows the hourglass for as long as it lives.
-struct BusyCursor {
-    BusyCursor() { busyCursor(true); }
-    ~BusyCursor() { busyCursor(false); }
+class BusyCursor {
+public:
+    explicit BusyCursor(const DocumentServices& services) : m_show(services.showBusyCursor)
+    {
+        if (m_show)
+            m_show(true);
+    }
+    ~BusyCursor()
+    {
+        if (m_show)
+            m_show(false);
+    }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    std::function<void(bool)> m_show;
 };
 
 std::string displayName(const std::filesystem::path& file) { return file.string(); }
@@ -48,21 +49,17 @@ std::string displayName(const std::filesystem::path& file) { return file.string(
 
 // --- seams
 
-void TXBKset::SetObjectFactory(ObjectFactory factory) { g_objectFactory = std::move(factory); }
-
-std::unique_ptr<TXBKoggetto> TXBKset::MakeObjectOfKind(TXBKset* set, std::uint8_t kind)
+std::unique_ptr<TXBKoggetto> TXBKset::MakeObjectOfKind(std::uint8_t kind)
 {
-    if (g_objectFactory)
-        if (auto made = g_objectFactory(set, kind))
+    if (Services().objectFactory)
+        if (auto made = Services().objectFactory(this, kind))
             return made;
     if (kind == testoHtml)
-        return std::make_unique<TXBKtesto>(set);
-    auto object = std::make_unique<TXBKoggetto>(set);
+        return std::make_unique<TXBKtesto>(this);
+    auto object = std::make_unique<TXBKoggetto>(this);
     (void)object->SetType(kind);
     return object;
 }
-
-void TXBKset::SetOldRefRewriter(OldRefRewriter rewriter) { g_oldRefRewriter = std::move(rewriter); }
 
 std::vector<TXBKset::OldToNewPair> TXBKset::OldToNewTable() const
 {
@@ -74,13 +71,26 @@ std::vector<TXBKset::OldToNewPair> TXBKset::OldToNewTable() const
 
 void TXBKset::AddFrameSet(FrameSetPages* frameSet)
 {
-    if (frameSet && std::find(m_frameSets.begin(), m_frameSets.end(), frameSet) == m_frameSets.end())
+    if (!frameSet)
+        return;
+    if (frameSet->m_shown && frameSet->m_shown != this)
+        frameSet->m_shown->RemoveFrameSet(frameSet);
+    frameSet->m_shown = this;
+    if (std::find(m_frameSets.begin(), m_frameSets.end(), frameSet) == m_frameSets.end())
         m_frameSets.push_back(frameSet);
 }
 
 void TXBKset::RemoveFrameSet(FrameSetPages* frameSet)
 {
     m_frameSets.erase(std::remove(m_frameSets.begin(), m_frameSets.end(), frameSet), m_frameSets.end());
+    if (frameSet && frameSet->m_shown == this)
+        frameSet->m_shown = nullptr;
+}
+
+TXBKset::FrameSetPages::~FrameSetPages()
+{
+    if (m_shown)
+        m_shown->RemoveFrameSet(this);
 }
 
 // --- loading
@@ -90,8 +100,8 @@ bool TXBKset::ReadHeader(const ReadOnlyFile& file, XBKlayout& layout)
     XBKlayoutResult result = ReadXBKfile(file);
     if (!result.ok()) {
         switch (result.messageKind()) {
-        case XBKmessageKind::Information: ShowInfo(result.message()); break;
-        case XBKmessageKind::Error: ShowError(result.message()); break;
+        case XBKmessageKind::Information: Messages().ShowInfo(result.message()); break;
+        case XBKmessageKind::Error: Messages().ShowError(result.message()); break;
         case XBKmessageKind::None: break;
         }
         return false;
@@ -120,7 +130,7 @@ void TXBKset::ReadObjects(const XBKlayout& layout)
         auto& list = m_lists[std::size_t(kind)];
         list.reserve(std::size_t(row.count));
         for (std::int32_t i = 0; i < row.count; ++i) {
-            std::unique_ptr<TXBKoggetto> object = MakeObjectOfKind(this, std::uint8_t(kind));
+            std::unique_ptr<TXBKoggetto> object = MakeObjectOfKind(std::uint8_t(kind));
             object->SetSet(this);
             object->SetIndex(i);
             const std::span<const std::uint8_t> stored(block.data() + std::size_t(i) * std::size_t(row.recordSize),
@@ -228,8 +238,8 @@ void TXBKset::RewriteOldReferences()
                 break;
             }
             // What contents hold (page markup, ...) is the owner's to rewrite.
-            if (g_oldRefRewriter)
-                g_oldRefRewriter(*object, table);
+            if (Services().oldRefRewriter)
+                Services().oldRefRewriter(*object, table);
             else if (kind == testoHtml)
                 TXBKtesto::RewriteOldRefs(*object, table);
         }
@@ -252,17 +262,17 @@ bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
 {
     std::error_code ec;
     if (!std::filesystem::exists(fileName, ec)) {
-        ShowWarning(displayName(fileName) + " non esiste");
+        Messages().ShowWarning(displayName(fileName) + " non esiste");
         return false;
     }
 
     bool ok = false;
     {
-        BusyCursor busy;
+        BusyCursor busy(Services());
         try {
-            pumpMessages(25);
+            pumpMessages(Services(), 25);
             Clear();
-            pumpMessages(25);
+            pumpMessages(Services(), 25);
 
             auto file = std::make_shared<XBKdocumentFile>(fileName);
             m_fileName = fileName;
@@ -290,7 +300,7 @@ bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
             }
             if (ok) {
                 m_fileName = fileName;
-                RaiseAfterNewSeam(*this);
+                RaiseAfterNew();
             }
         } catch (const std::exception&) {
             ok = false;
@@ -298,7 +308,7 @@ bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
     }
     if (!ok) {
         New();
-        ShowInfo("Errore nella lettura file: " + displayName(fileName));
+        Messages().ShowInfo("Errore nella lettura file: " + displayName(fileName));
     }
     SetModified(false);
     return ok;

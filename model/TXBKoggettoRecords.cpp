@@ -1,8 +1,10 @@
+// An object's record in the document file: reading it (TXBKoggetto::ReadRecord,
+// LoadObjectBlobs) and the per-object steps of saving (XBKfileRecords.h).
+
 #include "model/XBKfileRecords.h"
 
 #include "model/TXBKset.h"
 #include "model/XBKdocumentFile.h"
-#include "model/uMsgDirBoxes.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +14,6 @@
 namespace kq {
 
 namespace {
-
-FramesetTextWriter g_framesetTextWriter;
-PageMarkupUpgrader g_pageMarkupUpgrader;
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -131,7 +130,7 @@ void TXBKoggetto::ReadRecord(std::span<const std::uint8_t> stored, std::int32_t 
 void TXBKoggetto::LoadObjectBlobs()
 {
     if (HasMainContent()) {
-        ShowError("Errore, oggetto non risulta libero!");
+        Messages().ShowError("Errore, oggetto non risulta libero!");
         return;
     }
     const ContentReader* file = m_set ? m_set->DocumentFile() : nullptr;
@@ -260,16 +259,12 @@ void XBKcontentStream::WriteTo(SafeFileWriter& out) const
 
 // --- writing
 
-void SetFramesetTextWriter(FramesetTextWriter writer) { g_framesetTextWriter = std::move(writer); }
-
-void SetPageMarkupUpgrader(PageMarkupUpgrader upgrader) { g_pageMarkupUpgrader = std::move(upgrader); }
-
 void UpgradePageMarkup(TXBKoggetto& page)
 {
     if (page.Kind() != testoHtml || page.IsFree() || page.Record().Page().TextVersion() != 1)
         return;
-    if (g_pageMarkupUpgrader)
-        g_pageMarkupUpgrader(page);
+    if (page.Set() && page.Set()->Services().pageMarkupUpgrader)
+        page.Set()->Services().pageMarkupUpgrader(page);
     else
         page.UpgradeText();
 }
@@ -329,8 +324,9 @@ void WriteObjectBlobs(const TXBKoggetto& object, ObjectRecord& record, XBKconten
     // refused when the content area grows beyond that, never wrapped here.
     auto i32 = [](std::uint64_t value) { return std::int32_t(std::min<std::uint64_t>(value, INT32_MAX)); };
 
-    if (kind == mappaFrame && g_framesetTextWriter) {
-        const std::string text = g_framesetTextWriter(object);
+    const TXBKset* set = object.Set();
+    if (kind == mappaFrame && set && set->Services().framesetTextWriter) {
+        const std::string text = set->Services().framesetTextWriter(object);
         record.FrameLayout().SetFramesetTextOffset(i32(contents.Position()));
         record.FrameLayout().SetUnused97(0);
         contents.AddOwned(std::vector<std::uint8_t>(text.begin(), text.end()));

@@ -8,7 +8,6 @@
 #include "model/EditLock.h"
 #include "model/ProgramState.h"
 #include "model/XBKfileRecords.h"
-#include "model/XBKfileSeams.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/SafeFileWriter.h"
 
@@ -44,11 +43,11 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
 {
     m_errorList.clear();
     if (fileName.empty() || fileName.filename().empty()) {
-        ShowError(kInvalidName);
+        Messages().ShowError(kInvalidName);
         return false;
     }
     const std::filesystem::path target = fileName;
-    RaiseBeforeNewSeam(*this);
+    RaiseBeforeNew();
 
     // Frame sets let go of their pages while the document is reloaded.
     std::vector<std::pair<FrameSetPages*, int>> shown;
@@ -118,7 +117,7 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
             if (outcome == Outcome::Written)
                 break;
             // Asked outside the handler: the box may take its time.
-            if (ask && AskYesNo(kRetryQuestion + target.string() + ")") == kIdYes)
+            if (ask && Messages().AskYesNo(kRetryQuestion + target.string() + ")") == kIdYes)
                 continue;
             m_errorList.push_back(failure);
             outcome = Outcome::Failed;

@@ -73,7 +73,7 @@ void TXBKoggetto::SaveToStream(std::vector<std::uint8_t>& out)
     bytes.insert(bytes.end(), m_record.bytes().begin(), m_record.bytes().end());
     appendI32(bytes, std::int32_t(m_externalFile.size()));
     bytes.insert(bytes.end(), m_externalFile.begin(), m_externalFile.end());
-    WriteMainContent(bytes, true, nullptr);
+    WriteMainContent(bytes, true);
     appendI32(bytes, m_aux ? std::int32_t(m_aux->size()) : 0);
     WriteAuxContent(bytes);
     out.insert(out.end(), bytes.begin(), bytes.end());
@@ -104,7 +104,7 @@ bool TXBKoggetto::LoadFromStream(std::span<const std::uint8_t> stream, std::size
 
     if (m_registered && kind != m_kind) {
         // Taking it would leave a record of one kind in the list of another.
-        ShowError("In un TXBKoggetto registrato si pu\xC3\xB2 caricare solo un TXBKoggetto dello stesso tipo!");
+        Messages().ShowError("In un TXBKoggetto registrato si pu\xC3\xB2 caricare solo un TXBKoggetto dello stesso tipo!");
         return false;
     }
     if (!m_registered) {
