@@ -272,27 +272,38 @@ TEST(TransparentControls, AHiddenChildShowsItsOpaqueAncestor)
     outer->setGeometry(10, 10, 180, 180);
     auto* middle = new Solid(outer, Qt::yellow, false);
     middle->setGeometry(20, 30, 100, 100);
-    auto* inner = new Solid(middle, Qt::blue, true);
+    auto* inner = new Solid(middle, Qt::blue, false);
     inner->setGeometry(5, 6, 40, 40);
+    auto* opaque = new Solid(middle, Qt::blue, true);
+    opaque->setGeometry(50, 50, 20, 20);
     top.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
-    EXPECT_TRUE(inner->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_TRUE(opaque->testAttribute(Qt::WA_OpaquePaintEvent));
     EXPECT_FALSE(middle->testAttribute(Qt::WA_OpaquePaintEvent));
-    EXPECT_EQ(top.grab().toImage().pixelColor(10 + 20 + 5 + 10, 10 + 30 + 6 + 10), QColor(Qt::blue));
     // The middle control paints nothing: the outer one shows through it.
-    EXPECT_EQ(top.grab().toImage().pixelColor(10 + 20 + 60, 10 + 30 + 60), QColor(Qt::red));
+    EXPECT_EQ(top.grab().toImage().pixelColor(10 + 20 + 60 + 30, 10 + 30 + 60 + 30), QColor(Qt::red));
+    EXPECT_EQ(top.grab().toImage().pixelColor(10 + 20 + 55, 10 + 30 + 55), QColor(Qt::blue));
 
-    SetTransVisible(inner, false);
+    const auto paintedAfter = [&](auto action) {
+        QApplication::processEvents();
+        outer->painted = QRegion();
+        action();
+        for (int i = 0; i < 100 && outer->painted.isEmpty(); ++i)
+            QTest::qWait(5);
+        return outer->painted;
+    };
+    // Hiding lands on the outer control, offset by both positions.
+    const QRegion hidden = paintedAfter([&] { SetTransVisible(inner, false); });
+    EXPECT_TRUE(hidden.contains(QRect(20 + 5, 30 + 6, 40, 40)));
     EXPECT_EQ(top.grab().toImage().pixelColor(10 + 20 + 5 + 10, 10 + 30 + 6 + 10), QColor(Qt::red));
+    const QRegion asked = paintedAfter([&] { InvalidateTransRect(inner, QRect(1, 2, 3, 4)); });
+    EXPECT_TRUE(asked.contains(QRect(20 + 5 + 1, 30 + 6 + 2, 3, 4)));
+    // An opaque control takes the request itself.
+    const QRegion own = paintedAfter([&] { InvalidateTransRect(opaque, QRect(0, 0, 4, 4)); });
+    EXPECT_TRUE(own.isEmpty());
 
-    // A request on the hidden control lands on the outer one, offset by
-    // both positions.
-    QApplication::processEvents();
-    outer->painted = QRegion();
-    InvalidateTransRect(inner, QRect(1, 2, 3, 4));
-    for (int i = 0; i < 100 && outer->painted.isEmpty(); ++i)
-        QTest::qWait(5);
-    EXPECT_TRUE(outer->painted.contains(QRect(20 + 5 + 1, 30 + 6 + 2, 3, 4)));
+    SetTransVisible(opaque, false);
+    EXPECT_EQ(top.grab().toImage().pixelColor(10 + 20 + 55, 10 + 30 + 55), QColor(Qt::red));
 }
 
 TEST(TransparentControls, OutlinedLabelKeepsItsShadowColour)
