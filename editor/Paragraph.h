@@ -53,6 +53,8 @@ public:
     // The picture objects of the table's background and of its cell boxes'
     // backgrounds (nullptr entries are skipped).
     virtual std::vector<TXBKoggetto*> BackgroundPictures() const { return {}; }
+    // The cell boxes take their paragraphs' styles anew.
+    virtual void RefreshCells() {}
 };
 
 // An embedded object shown inline, together with its view.
