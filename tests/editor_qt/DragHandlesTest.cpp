@@ -2,6 +2,7 @@
 #include "editor/qt/TOutlLabel.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -242,6 +243,58 @@ TEST_F(Handles, FocusSelectsAndLosingItDeselects)
     QApplication::processEvents();
     EXPECT_FALSE(control->Selected());
     EXPECT_EQ(page.frameSet.stops.size(), 2u);
+}
+
+TEST_F(Handles, FocusWithinAControlActivatesItWhenItHoldsChildren)
+{
+    control->FocusByMessage = false;
+    auto* inside = new QWidget(control);
+    inside->setFocusPolicy(Qt::StrongFocus);
+    inside->show();
+    auto* outside = new QWidget(&page);
+    outside->setFocusPolicy(Qt::StrongFocus);
+    outside->show();
+    page.activateWindow();
+    inside->setFocus();
+    QApplication::processEvents();
+    if (!inside->hasFocus())
+        GTEST_SKIP() << "no focus on this platform";
+    EXPECT_TRUE(control->Selected());
+    EXPECT_EQ(page.frameSet.starts, std::vector<QWidget*> {control});
+    outside->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(control->Selected());
+    EXPECT_EQ(page.frameSet.stops, std::vector<QWidget*> {control});
+}
+
+// Takes keys and remembers them.
+class KeyTaker : public TOzTransCustomControl {
+public:
+    using TOzTransCustomControl::TOzTransCustomControl;
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { keys.push_back(e->key()); }
+};
+
+TEST(TransparentControls, PageControlsTakeTabAndArrows)
+{
+    QWidget form;
+    auto* control = new KeyTaker(&form);
+    auto* next = new QWidget(&form);
+    next->setFocusPolicy(Qt::StrongFocus);
+    control->setFocusPolicy(Qt::StrongFocus);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    control->setFocus();
+    QApplication::processEvents();
+    if (!control->hasFocus())
+        GTEST_SKIP() << "no focus on this platform";
+    QTest::keyClick(control, Qt::Key_Tab);
+    QTest::keyClick(control, Qt::Key_Left);
+    EXPECT_EQ(control->keys, (std::vector<int> {Qt::Key_Tab, Qt::Key_Left}));
+    EXPECT_TRUE(control->hasFocus());
 }
 
 // Paints one colour and remembers what it was asked to paint.
