@@ -166,12 +166,14 @@ public:
     std::int32_t bottom = 0;
     std::int32_t defaultLineHeight = 0;
     std::int32_t listNumber = 1;
+    // Beside top and bottom: moving the paragraphs below an edit touches
+    // only these.
+    std::vector<EmbeddedObject*> objects; // not owned
     std::string spellMask;
     std::string text;
     TXBKParaStyle style;
     std::vector<TXBKcharRecord> records;
     std::vector<TXBKFontStyle> fonts;
-    std::vector<EmbeddedObject*> objects; // not owned
     std::vector<TXBKline> lines;
     // Layout cache mark: lines are those of a layout at `width` for the
     // present text and format. Reading and editing leave it false.

@@ -424,13 +424,14 @@ void TDragBorderGroup::SetDragging(bool value, TDragBorder* handle)
         m_dragging = true;
         m_dragHandle = handle;
         ShowBars(false);
-        ShowHandles(false, true);
-        // The pressed handle stays under the mouse, unpainted, so that its
-        // drag goes on.
-        if (handle) {
-            handle->setVisible(true);
-            handle->SetSuppressed(true);
+        // The pressed handle stays under the mouse, unpainted: hiding it
+        // would end the mouse grab that carries its drag.
+        for (auto& h : m_handles) {
+            if (h && h != handle)
+                SetTransVisible(h, false);
         }
+        if (handle)
+            handle->SetSuppressed(true);
         if (m_owner && m_owner->parentWidget())
             m_outline = new DragOutline(m_owner->parentWidget(), *this);
         if (OnBeginResize)

@@ -143,9 +143,21 @@ TEST_F(Handles, ShiftDragOfACornerUsesTheSmallerDelta)
     EXPECT_TRUE(HandleDragActive());
     EXPECT_EQ(control->begins, 1);
     sendMouse(corner, QEvent::MouseMove, {14, 7}, Qt::LeftButton, Qt::ShiftModifier);
-    // The control keeps its place until the button comes up.
+    // The control keeps its place until the button comes up; meanwhile
+    // only a dotted outline shows the new bounds.
     EXPECT_EQ(control->geometry(), QRect(50, 40, 100, 50));
     EXPECT_EQ(control->HandleGroup()->GetBoundsRect(), QRect(50, 40, 103, 53));
+    EXPECT_FALSE(control->HandleGroup()->Handle(1)->isVisible());
+    EXPECT_FALSE(control->HandleGroup()->Bar(1)->isVisible());
+    const auto outlineDots = [&] {
+        const QImage image = page.grab().toImage();
+        int dots = 0;
+        for (int y = 40; y < 93; ++y)
+            dots += image.pixelColor(152, y) == QColor(Qt::black);
+        return dots;
+    };
+    EXPECT_GT(outlineDots(), 10);
+    EXPECT_LT(outlineDots(), 53);
     sendMouse(corner, QEvent::MouseButtonRelease, {14, 7}, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_FALSE(HandleDragActive());
     EXPECT_EQ(control->geometry(), QRect(50, 40, 103, 53));
@@ -153,6 +165,7 @@ TEST_F(Handles, ShiftDragOfACornerUsesTheSmallerDelta)
     EXPECT_EQ(control->ends, 1);
     EXPECT_EQ(control->HandleGroup()->Handle(4)->geometry(), QRect(149, 89, 8, 8));
     EXPECT_EQ(pixel(151, 91), QColor(Qt::white));
+    EXPECT_EQ(pixel(152, 60), kControl);
 
     // Shift does nothing to an edge handle.
     drag(control->HandleGroup()->Handle(6), {10, 3}, Qt::ShiftModifier);
