@@ -121,9 +121,16 @@ bool TXBKbox::InLastEditableParagraph(const TXBKPos& pos) const
     return pos.paragraph >= std::int32_t(m_paragraphs.size()) - FooterCount - 1;
 }
 
+void TXBKbox::SetTransparent(bool value)
+{
+    m_transparent = value;
+    UpdateOpaque();
+    update();
+}
+
 bool TXBKbox::IsOpaque() const
 {
-    if (Transparent)
+    if (m_transparent)
         return false;
     if (BackgroundPicture)
         return BackgroundPicture->PictureOpaque();

@@ -93,7 +93,8 @@ public:
 
     // --- background
     bool FixedBackground = false;
-    bool Transparent = false;
+    void SetTransparent(bool value);
+    bool Transparent() const { return m_transparent; }
     std::int32_t BackgroundColour = 0xC0C0C0;
     TXBKoggetto* BackgroundPicture = nullptr;
     std::int32_t Margin1 = 10;
@@ -181,6 +182,7 @@ private:
     std::int32_t m_layoutWidth = 0;
     std::int32_t m_widestExtent = 0;
     std::int32_t m_cellMargin = 0;
+    bool m_transparent = false;
     int m_lock = 0;
     int m_batch = 0;
     QRect m_dirty;

@@ -371,6 +371,23 @@ TEST(TextBox, ReadOnlyDropsTheSelectionAndSpellMarks)
     EXPECT_TRUE(child->Animated());
 }
 
+TEST(TextBox, ATransparentBoxShowsItsPage)
+{
+    BoxOnPage t;
+    t.page.setAutoFillBackground(true);
+    QPalette palette = t.page.palette();
+    palette.setColor(QPalette::Window, QColor(0, 128, 0));
+    t.page.setPalette(palette);
+    t.fill(3, "abc");
+    t.page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.page));
+    EXPECT_TRUE(t.box->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_EQ(t.page.grab().toImage().pixelColor(200, 200), QColor(0xC0, 0xC0, 0xC0));
+    t.box->SetTransparent(true);
+    EXPECT_FALSE(t.box->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_EQ(t.page.grab().toImage().pixelColor(200, 200), QColor(0, 128, 0));
+}
+
 TEST(TextBox, FocusStartsAndStopsEditing)
 {
     BoxOnPage t;
