@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kq::testing {
@@ -26,6 +27,9 @@ public:
     bool IsReadOnly() const override { return readOnly; }
     void BeginUpdate() override { maxLocks = std::max(maxLocks, ++locks); }
     void EndUpdate() override { --locks; }
+    std::int32_t LayoutWidth() const override { return layoutWidth; }
+    void NoteWidth(std::int32_t extent) override { widest = std::max(widest, extent); }
+    void InvalidateRows(std::int32_t top, std::int32_t bottom) override { invalidated.push_back({top, bottom}); }
 
     FixedWidthMeasurer canvas;
     StyleValuesCatalog styles;
@@ -34,6 +38,9 @@ public:
     bool readOnly = false;
     int locks = 0;
     int maxLocks = 0;
+    std::int32_t layoutWidth = 0;
+    std::int32_t widest = 0;
+    std::vector<std::pair<std::int32_t, std::int32_t>> invalidated;
 };
 
 // The box of one table cell: everything as its page, plus the cell margin.
@@ -46,6 +53,8 @@ public:
     EmbeddedObject* GetUndoIndexObject(std::int32_t index) override { return m_page.GetUndoIndexObject(index); }
     bool IsTableCell() const override { return true; }
     std::int32_t CellMargin() const override { return 3; }
+    std::int32_t LayoutWidth() const override { return layoutWidth; }
+    std::int32_t layoutWidth = 0;
 
 private:
     ParagraphHost& m_page;
