@@ -89,7 +89,7 @@ struct Page {
     TXBKbox* box = nullptr;
     QtTextMeasurer screen;
     StyleValuesCatalog styles;
-    SilentMessages silent;
+    SilentMessageBoxes silent;
 };
 
 // Inserts c before character at of paragraph p, measured in the font in

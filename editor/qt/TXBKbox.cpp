@@ -172,12 +172,12 @@ const StyleCatalog& TXBKbox::Styles() const
     return *m_ownStyles;
 }
 
-MessageSink& TXBKbox::Messages()
+MessageBoxes& TXBKbox::Messages()
 {
     if (m_services.messages)
         return *m_services.messages;
     if (!m_ownMessages)
-        m_ownMessages = std::make_unique<StandardMessages>();
+        m_ownMessages = std::make_unique<StderrMessageBoxes>();
     return *m_ownMessages;
 }
 

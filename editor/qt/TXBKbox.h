@@ -37,7 +37,7 @@ enum class TXBKedge : std::uint8_t {
 struct BoxTextServices {
     TextMeasurer* canvas = nullptr;
     const StyleCatalog* styles = nullptr;
-    MessageSink* messages = nullptr;
+    MessageBoxes* messages = nullptr;
 };
 
 class TXBKbox : public TDragCustomControl, public ParagraphHost {
@@ -144,7 +144,7 @@ public:
     // --- ParagraphHost
     TextMeasurer& Canvas() override;
     const StyleCatalog& Styles() const override;
-    MessageSink& Messages() override;
+    MessageBoxes& Messages() override;
     EmbeddedObject* GetUndoIndexObject(std::int32_t controlIndex) override;
     bool IsReadOnly() const override { return ReadOnly(); }
     void NoteWidth(std::int32_t extent) override;
@@ -174,7 +174,7 @@ private:
     BoxTextServices m_services;
     std::unique_ptr<TextMeasurer> m_ownCanvas;
     std::unique_ptr<StyleCatalog> m_ownStyles;
-    std::unique_ptr<MessageSink> m_ownMessages;
+    std::unique_ptr<MessageBoxes> m_ownMessages;
     TXBKTextAttributes m_textAttributes {*this};
     TXBKParaAttributes m_paraAttributes {*this};
     SelectionState m_selection;

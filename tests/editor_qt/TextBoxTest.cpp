@@ -1,5 +1,6 @@
 #include "editor/Markup.h"
 #include "editor/qt/TXBKbox.h"
+#include "model/MessageBoxRecorder.h"
 #include "tests/editor_qt/BoxPageStandIn.h"
 
 #include <QPaintEvent>
@@ -53,7 +54,7 @@ struct BoxOnPage {
     TXBKbox* box = nullptr;
     FixedWidthMeasurer canvas {kCharWidth};
     StyleValuesCatalog styles;
-    RecordedMessages messages;
+    MessageBoxRecorder messages;
 };
 
 TEST(TextBox, TwoThousandParagraphsScrollToTheLast)
