@@ -16,8 +16,8 @@ class TextWriter final : public MarkupVisitor {
 public:
     std::string out;
 
-    void Text(std::string_view bytes) override { out += bytes; }
-    void Char(char c) override { out += c; }
+    void Text(std::string_view bytes) override { write(bytes); }
+    void Char(char c) override { write(std::string_view(&c, 1)); }
 
     void Paragraph(const MarkupParagraphTag&) override
     {
@@ -43,7 +43,7 @@ public:
                 m_firstParagraph = true;
             return;
         }
-        out += PlaceholderCode(*object);
+        write(PlaceholderCode(*object));
     }
 
     void CellEnd() override
@@ -62,6 +62,16 @@ public:
     }
 
 private:
+    // Text written after a table, in the paragraph that holds it, needs the
+    // next paragraph's line break.
+    void write(std::string_view text)
+    {
+        if (text.empty())
+            return;
+        out += text;
+        m_firstParagraph = false;
+    }
+
     struct OpenTable {
         int cells;
         int left;
