@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace kq;
 using namespace kq::test;
 
@@ -118,6 +120,41 @@ TEST_F(ExportNames, StoredNamesNeverCollide)
     EXPECT_EQ(name(pictures[5]), "a_000004_000005.jpg");
     EXPECT_EQ(name(pictures[1]), "book_i000003_000001.jpg");
     EXPECT_EQ(name(pictures[3]), "index_000003.htm");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ExportNamesOfDocumentLinks, PagesOfOtherDocumentsAndOfThisOne)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kq_names_doclinks";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "sub");
+
+    NewDocument other;
+    XBKheader header = XBKheader::read(other.set.Header().bytes());
+    header.ExpPrefix = "oth";
+    header.write(other.set.Header().bytes());
+    ASSERT_TRUE(other.set.SaveToFile(folder / "sub" / "other.xbk"));
+
+    NewDocument doc;
+    for (int i = 0; i < 3; ++i)
+        addPage(doc.set, "<Z S0 >");
+    ASSERT_TRUE(doc.set.SaveToFile(folder / "main.xbk"));
+
+    HtmlExportNames names;
+    names.ExpTipoExt = 0;
+    auto nameOf = [&](std::string_view address) {
+        TXBKoggetto* link = addObject(doc.set, internetLink);
+        link->Record().Link().SetAddress(address);
+        return names.GetObjectFileName(&doc.set, "Book", link, kNamePage);
+    };
+    EXPECT_EQ(nameOf("quil:sub\\other.xbk|26"), "sub/oth_00001a.htm");
+    EXPECT_EQ(nameOf("quil://main.xbk|2"), "book_000002.htm");
+    EXPECT_EQ(nameOf("quil:missing.xbk|2"), "");
+    EXPECT_EQ(nameOf("quil:cddrive:\\x.xbk|2"), "");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
