@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view kSeparators = "_-=";
 constexpr std::string_view kCoverName = "index";
+// The style sheet an export writes beside the pages: prefix + "_style.css".
+constexpr std::string_view kStyleSheetName = "style";
 constexpr std::string_view kDocLinkScheme = "quil:";
 
 bool isNameLetter(unsigned char c)
@@ -83,7 +85,7 @@ struct HtmlExportNames::Context {
             return false;
         std::string_view rest = std::string_view(lower).substr(prefix.size() + 1);
         rest = rest.substr(0, rest.find('.'));
-        if (rest == kCoverName)
+        if (rest == kCoverName || rest == kStyleSheetName)
             return true;
         if (!rest.empty() && (rest[0] == 'g' || rest[0] == 'i'))
             rest.remove_prefix(1);

@@ -86,10 +86,10 @@ std::int32_t Walker::number(std::size_t& pos, char key, bool& truncated) const
     const bool negative = i < blank && m_data[i] == '-';
     if (negative)
         ++i;
+    // At most 12 characters: no int64 overflow on the way.
     std::int64_t v = 0;
     for (; i < blank; ++i)
-        v = std::clamp<std::int64_t>(v * 10 + (std::int64_t((unsigned char)m_data[i]) - '0'), -(std::int64_t(1) << 40),
-                                     std::int64_t(1) << 40);
+        v = v * 10 + (std::int64_t((unsigned char)m_data[i]) - '0');
     if (negative)
         v = -v;
     pos = blank + 1;

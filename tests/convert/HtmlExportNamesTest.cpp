@@ -115,11 +115,13 @@ TEST_F(ExportNames, StoredNamesNeverCollide)
     pictures[5]->Record().Picture().SetFileName("a_000004.jpg");
     pictures[1]->Record().Picture().SetFileName("book_i000003.jpg");
     pictures[3]->Record().Picture().SetFileName("index.htm");
+    pictures[0]->Record().Picture().SetFileName("Book_style.css");
     EXPECT_EQ(name(pictures[2]), "a.jpg");
     EXPECT_EQ(name(pictures[4]), "A_000004.JPG");
     EXPECT_EQ(name(pictures[5]), "a_000004_000005.jpg");
     EXPECT_EQ(name(pictures[1]), "book_i000003_000001.jpg");
     EXPECT_EQ(name(pictures[3]), "index_000003.htm");
+    EXPECT_EQ(name(pictures[0]), "Book_style_000000.css");
 }
 
 } // namespace
