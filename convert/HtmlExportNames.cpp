@@ -217,7 +217,8 @@ std::string HtmlExportNames::FileName(const Context& c, const TXBKoggetto& objec
         if (!name.empty() && collides(name)) {
             const std::size_t dot = name.rfind('.');
             const std::size_t at = dot == std::string::npos || dot == 0 ? name.size() : dot;
-            name.insert(at, "_" + hex6(other.Index()));
+            name.insert(at, hex6(other.Index()));
+            name.insert(at, 1, '_');
         }
         if (name.empty() || collides(name))
             name = GeneratedFileName(c, other);

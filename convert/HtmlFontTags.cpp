@@ -52,7 +52,10 @@ std::string HtmlFontSizeText(int points)
         }
     }
     const int relative = n - kBaseHtmlSize;
-    return (relative >= 0 ? "+" : "") + std::to_string(relative);
+    std::string text = std::to_string(relative);
+    if (relative >= 0)
+        text.insert(0, 1, '+');
+    return text;
 }
 
 int HtmlFontSizeToPoints(std::string_view text)

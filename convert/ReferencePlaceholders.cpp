@@ -48,7 +48,8 @@ std::string PlaceholderCode(const TXBKoggetto& object)
 {
     if (object.Kind() != shortObj || !IsPlaceholderState(object.State()))
         return {};
-    const std::string code = "!" + std::string(codeOf(object.State()));
+    std::string code(1, '!');
+    code += codeOf(object.State());
     if (object.State() == kRefParameters) {
         std::string text;
         try {
