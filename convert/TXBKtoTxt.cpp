@@ -98,7 +98,8 @@ void TXBKtoTxt::ExportSelection(std::string_view source, std::string& dest)
 {
     clipboardMode = true;
     CurrentPageScope scope {*this};
-    dest += WriteText(source);
+    // Clipboard text is UTF-8, as text files are.
+    dest += cp1252ToUtf8(WriteText(source));
     dest += '\0';
 }
 

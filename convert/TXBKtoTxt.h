@@ -12,7 +12,7 @@ class TXBKtoTxt : public TXBKconv {
 public:
     using TXBKconv::TXBKconv;
 
-    // Plain text, then one 0 byte.
+    // Plain text in UTF-8, then one 0 byte.
     void ExportSelection(std::string_view source, std::string& dest) override;
     // Every page into ExportFileName (UTF-8), each starting on a line of its own.
     ExportStatus ExportPages(const std::vector<std::int32_t>& pages) override;

@@ -113,8 +113,8 @@ TEST_F(TextExport, SelectionUsesTheRegistryAndEndsInNul)
     TXBKoggetto* placeholder = addPlaceholder(doc.set, 21, 0x05000003);
     converter.controlRegistry = [&](std::int32_t index) { return index == 4 ? placeholder : nullptr; };
     std::string dest = "x";
-    converter.ExportSelection("<Z S0 >pic <$FF000004><Z S0 >next", dest);
-    EXPECT_EQ(dest, std::string("xpic !RefI:05000003\r\nnext\0", 26));
+    converter.ExportSelection("<Z S0 >pic <$FF000004><Z S0 >n\xE9xt", dest);
+    EXPECT_EQ(dest, std::string("xpic !RefI:05000003\r\nn\xC3\xA9xt\0", 27));
     EXPECT_TRUE(converter.clipboardMode);
 }
 

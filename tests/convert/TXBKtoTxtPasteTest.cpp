@@ -133,6 +133,9 @@ TEST_F(TextPaste, PlainModeKeepsCodesAndTheCaretStyle)
     EXPECT_EQ(s.markup, "<Z S4 >uno<Z S4 >!RefL:0000002a<Z S4 >");
     EXPECT_LT(doc.set.IndexOfStyle("Codice"), 0);
 
+    EXPECT_EQ(paste("perch\xC3\xA9 <", false, 4).markup, "<Z S4 >perch\xE9 &lt;");
+    EXPECT_EQ(paste("perch\xE9", false, 4).markup, "<Z S4 >perch\xE9");
+
     const Selection empty = paste("", false, 2);
     EXPECT_EQ(empty.paragraphs, 1);
     EXPECT_EQ(empty.markup, "<Z S2 >");
