@@ -24,6 +24,8 @@ TXBKset::TXBKset()
 
 TXBKset::~TXBKset()
 {
+    // Views let go while the objects still exist.
+    m_freeNotices.NotifyFreed();
     try {
         Clear();
     } catch (...) {

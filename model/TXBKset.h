@@ -3,6 +3,7 @@
 // per kind. Plain C++; the windows that show it hold it by pointer.
 
 #include "model/ContentReader.h"
+#include "model/FreeNotifier.h"
 #include "model/PictureCache.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
@@ -148,6 +149,9 @@ public:
     // A second document that wraps this one (not owned).
     TXBKset* WrapperSet() const { return m_wrapper; }
     void SetWrapperSet(TXBKset* wrapper) { m_wrapper = wrapper; }
+
+    // Views showing the document hear here that it is being freed.
+    FreeNotifier& FreeNotices() { return m_freeNotices; }
 
     bool Modified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
@@ -318,6 +322,7 @@ private:
     TXBKoggetto* m_defaultStyle0 = nullptr;
     TXBKoggetto* m_defaultStyle1 = nullptr;
     std::function<std::uint32_t()> m_random;
+    FreeNotifier m_freeNotices;
 };
 
 } // namespace kq
