@@ -254,7 +254,7 @@ UpgradedRef upgradeRef(TXBKset& set, std::int32_t old)
         TXBKoggetto* registered = TXBKoggetto::Register(std::move(placed));
         return {registered->GetRef(), registered->Kind()};
     }
-    if (object->Kind() == inputStat && object->State() >= 10 && object->State() <= 14) {
+    if (object->Kind() == inputStat && object->State() >= ShortObjectStates::ReadingOrder && object->State() <= ShortObjectStates::Anchor) {
         auto copy = std::make_unique<TXBKoggetto>(&set);
         copy->Assign(*object);
         (void)copy->SetType(shortObj);

@@ -121,7 +121,7 @@ void TXBKoggetto::Clear()
             m_set->UncachePicture(*this);
         break;
     case shortObj:
-        if (State() == 13)
+        if (State() == ShortObjectStates::LaunchWindow)
             ClearDependentLink(m_record.ShortObject().Value());
         break;
     case dbloc:
@@ -146,6 +146,7 @@ void TXBKoggetto::Clear()
     m_mainInMemory.reset();
     m_mainInFile = false;
     m_aux.reset();
+    m_framesetText.clear();
 }
 
 void TXBKoggetto::SetDefaultsOfKind()
@@ -154,15 +155,15 @@ void TXBKoggetto::SetDefaultsOfKind()
     switch (m_kind) {
     case testoHtml: {
         auto page = m_record.Page();
-        page.SetState(3);
+        page.SetState(PageStates::Free);
         page.SetTitle("Senza titolo " + std::to_string(++g_untitledCounter));
         if (m_set) {
             const ConstRecordView h = std::as_const(*m_set).Header();
-            page.SetBackgroundColour(h.i32(TXBKset::kDefaultBackgroundColourAt));
-            page.SetBackgroundPicture(h.i32(TXBKset::kDefaultBackgroundPictureAt));
-            page.SetTextColour(h.i32(TXBKset::kDefaultTextColourAt));
-            page.SetLinkColour(h.i32(TXBKset::kDefaultLinkColourAt));
-            page.SetFollowedLinkColour(h.i32(TXBKset::kDefaultFollowedLinkColourAt));
+            page.SetBackgroundColour(h.i32(XBKheader::BackgroundColourAt));
+            page.SetBackgroundPicture(h.i32(XBKheader::BackgroundPictureAt));
+            page.SetTextColour(h.i32(XBKheader::TextColourAt));
+            page.SetLinkColour(h.i32(XBKheader::LinkColourAt));
+            page.SetFollowedLinkColour(h.i32(XBKheader::VisitedLinkColourAt));
         } else {
             page.SetBackgroundColour(0xC0C0C0);
             page.SetBackgroundPicture(-1);
@@ -173,32 +174,32 @@ void TXBKoggetto::SetDefaultsOfKind()
         page.SetByte200(0);
         page.SetTextVersion(2);
         page.SetChangeStamp(counter);
-        page.SetWord191(1040);
+        page.SetWord191(PageLayout::kWord191Cleared);
         page.SetByte189(1);
         break;
     }
     case internetLink:
-        m_record.Link().SetState(5);
+        m_record.Link().SetState(LinkStates::Free);
         m_record.Link().SetClearStamp(counter);
         break;
     case genLink:
-        m_record.PackedFile().SetState(5);
+        m_record.PackedFile().SetState(PackedFileStates::Free);
         m_record.PackedFile().SetChangeStamp(counter);
         break;
     case keyword:
         m_record.Keyword().SetText("-");
         break;
     case immagine:
-        m_record.Picture().SetState(3);
+        m_record.Picture().SetState(PictureStates::Free);
         m_record.Picture().SetZonesFlag(0);
         m_record.Picture().SetChangeStamp(counter);
         break;
     case programma:
-        m_record.SetState(1);
+        m_record.SetState(ProgramStates::Free);
         break;
     case tabellaHtml: {
         auto t = m_record.Table();
-        t.SetState(0);
+        t.SetState(TableStates::Free);
         for (std::size_t i = 0; i < t.ColumnKindCount; ++i)
             t.SetColumnKind(i, 1);
         t.SetWidthMode(1);
@@ -222,11 +223,11 @@ void TXBKoggetto::SetDefaultsOfKind()
         break;
     }
     case mappaFrame:
-        m_record.SetState(1);
+        m_record.SetState(FrameLayoutStates::Free);
         m_record.FrameLayout().SetName("Map");
         break;
     case speclink:
-        m_record.SetState(0);
+        m_record.SetState(SpecialLinkStates::Free);
         m_record.SpecialLink().SetWindowName("Oz");
         break;
     case shortObj:
@@ -238,20 +239,20 @@ void TXBKoggetto::SetDefaultsOfKind()
     case multiMedia:
     case immagineNew:
     case fontFace:
-        m_record.SetState(0);
+        m_record.SetState(CommonStates::Free);
         break;
     case custom:
-        m_record.SetState(0);
+        m_record.SetState(CommonStates::Free);
         m_record.Prototype().SetName("Nuovo prototipo");
         break;
     case dbloc:
-        m_record.SetState(0);
+        m_record.SetState(DataObjectStates::Free);
         m_record.DataObject().SetSubType(0);
         m_record.DataObject().SetName("db");
         break;
     case stileParagrafo: {
         auto s = m_record.Style();
-        s.SetState(0);
+        s.SetState(CommonStates::Free);
         s.SetFontName("Times New Roman");
         s.SetFontSize(12);
         s.SetTextColour(0);
@@ -312,6 +313,7 @@ void TXBKoggetto::Assign(const TXBKoggetto& source)
         }
         if (source.m_aux)
             m_aux = source.m_aux;
+        m_framesetText = source.m_framesetText;
     }
     m_index = source.m_index;
     m_record = source.m_record;
@@ -326,7 +328,7 @@ void TXBKoggetto::Assign(const TXBKoggetto& source)
         const bool zonesValid = pic.ZonesValid();
         const std::string name = pic.Name();
         placed.SetPicture(source.m_index);
-        placed.SetState(1);
+        placed.SetState(CommonStates::InUse);
         placed.SetVAlign(valign);
         placed.SetByte14(0);
         placed.SetByte23(0);
@@ -425,7 +427,7 @@ void TXBKoggetto::SetChangeStamp(std::int32_t stamp)
     }
 }
 
-bool TXBKoggetto::IsDocLink() const { return m_kind == internetLink && State() == 6; }
+bool TXBKoggetto::IsDocLink() const { return m_kind == internetLink && State() == LinkStates::DocumentLink; }
 
 std::uint8_t TXBKoggetto::GetVAlign() const
 {
@@ -454,7 +456,7 @@ TXBKoggetto* TXBKoggetto::GetImageObject() const
     case immagineNew:
         return m_set->GetObject(immagine, m_record.PlacedPicture().Picture());
     case inputStat:
-        if (State() != 18)
+        if (State() != StaticFieldStates::FloatingFrame)
             return nullptr;
         return m_set->GetObject(testoHtml, m_record.StaticField().FramePage());
     case bottoneCGI:
@@ -556,7 +558,7 @@ ContentBlob TXBKoggetto::GetMainBlob() const
     const ConstRecordView v = m_record.view();
     std::int64_t size;
     if (m_kind == tabellaHtml)
-        size = v.i32(81) == 0 ? 0 : m_record.Table().MainSize();
+        size = m_record.Table().ContentFlag() == 0 ? 0 : m_record.Table().MainSize();
     else
         size = v.i32(std::size_t(f.mainSize));
     if (m_kind == multiMedia && size == -1)

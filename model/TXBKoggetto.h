@@ -130,6 +130,11 @@ public:
     // empty.
     void LoadObjectBlobs();
 
+    // The frameset text a frame layout was loaded with; saving writes it
+    // back as it is while frame layouts have no writer of their own.
+    const std::vector<std::uint8_t>& FramesetText() const { return m_framesetText; }
+    void SetFramesetText(std::vector<std::uint8_t> text) { m_framesetText = std::move(text); }
+
     bool HasAuxContent() const { return m_aux.has_value(); }
     const std::vector<std::uint8_t>* AuxContent() const { return m_aux ? &*m_aux : nullptr; }
     void SetAuxContent(std::vector<std::uint8_t> bytes) { m_aux = std::move(bytes); }
@@ -292,6 +297,7 @@ private:
     std::optional<std::vector<std::uint8_t>> m_mainInMemory;
     bool m_mainInFile = false;
     std::optional<std::vector<std::uint8_t>> m_aux;
+    std::vector<std::uint8_t> m_framesetText;
     std::string m_externalFile;
     QObject* m_view = nullptr;
     QObject* m_printView = nullptr;

@@ -12,11 +12,11 @@ TXBKset::TXBKset()
     // The header values objects read, as a new document has them.
     SetSaveCounter(2);
     RecordView h = Header();
-    h.setI32(kDefaultBackgroundColourAt, 0xC0C0C0);
-    h.setI32(kDefaultBackgroundPictureAt, -1);
-    h.setI32(kDefaultTextColourAt, 0);
-    h.setI32(kDefaultLinkColourAt, 0xFF0000);
-    h.setI32(kDefaultFollowedLinkColourAt, 0xFF);
+    h.setI32(XBKheader::BackgroundColourAt, 0xC0C0C0);
+    h.setI32(XBKheader::BackgroundPictureAt, -1);
+    h.setI32(XBKheader::TextColourAt, 0);
+    h.setI32(XBKheader::LinkColourAt, 0xFF0000);
+    h.setI32(XBKheader::VisitedLinkColourAt, 0xFF);
 
     auto engine = std::make_shared<std::mt19937>(std::random_device{}());
     m_random = [engine] { return std::uint32_t((*engine)()); };

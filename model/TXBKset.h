@@ -43,15 +43,6 @@ struct NewPictureObject {
 
 class TXBKset {
 public:
-    static constexpr std::size_t kHeaderSize = 1978;
-    // Header fields the objects read.
-    static constexpr std::size_t kSaveCounterAt = 1632;
-    static constexpr std::size_t kDefaultBackgroundColourAt = 1736;
-    static constexpr std::size_t kDefaultBackgroundPictureAt = 1740;
-    static constexpr std::size_t kDefaultTextColourAt = 1746;
-    static constexpr std::size_t kDefaultLinkColourAt = 1750;
-    static constexpr std::size_t kDefaultFollowedLinkColourAt = 1754;
-
     TXBKset();
     ~TXBKset();
     TXBKset(const TXBKset&) = delete;
@@ -64,8 +55,8 @@ public:
     // --- header
     RecordView Header() { return RecordView(std::span<std::uint8_t>(m_header)); }
     ConstRecordView Header() const { return ConstRecordView(std::span<const std::uint8_t>(m_header)); }
-    std::int32_t SaveCounter() const { return Header().i32(kSaveCounterAt); }
-    void SetSaveCounter(std::int32_t value) { Header().setI32(kSaveCounterAt, value); }
+    std::int32_t SaveCounter() const { return Header().i32(XBKheader::SaveCounterAt); }
+    void SetSaveCounter(std::int32_t value) { Header().setI32(XBKheader::SaveCounterAt, value); }
 
     // --- the open document file
     void SetDocumentFile(std::shared_ptr<const ContentReader> file, std::int64_t contentBase);
@@ -307,7 +298,7 @@ private:
     // ===== end of document services
 
 private:
-    std::array<std::uint8_t, kHeaderSize> m_header{};
+    std::array<std::uint8_t, XBKheader::Size> m_header{};
     std::array<std::vector<std::unique_ptr<TXBKoggetto>>, kKindCount> m_lists;
     std::vector<std::int32_t> m_oldRefs;
     std::vector<std::int32_t> m_newRefs;

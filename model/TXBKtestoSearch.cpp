@@ -30,7 +30,7 @@ bool isAutoImportKind(int kind)
 
 bool isAutoImport(const TXBKoggetto* object)
 {
-    return object && object->Kind() == speclink && object->State() == 6;
+    return object && object->Kind() == speclink && object->State() == SpecialLinkStates::AutoImport;
 }
 
 } // namespace

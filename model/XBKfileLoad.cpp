@@ -172,7 +172,7 @@ void TXBKset::RewriteOldReferences()
     auto field = [&](RecordView v, std::size_t at) { v.setI32(at, rewrite(v.i32(at))); };
 
     // Header references.
-    for (std::size_t at : {std::size_t(1342), std::size_t(1732), std::size_t(1758)})
+    for (std::size_t at : {XBKheader::ReadingOrderRefAt, XBKheader::CustomOrderRefAt, XBKheader::PropertyObjectRefAt})
         field(Header(), at);
 
     const std::vector<OldToNewPair> table = OldToNewTable();

@@ -50,7 +50,7 @@ void TXBKoggetto::ReadRecord(std::span<const std::uint8_t> stored, std::int32_t 
     case testoHtml:
         if (s <= 242) {
             auto page = m_record.Page();
-            page.SetWord191(1040);
+            page.SetWord191(PageLayout::kWord191Cleared);
             page.SetTextVersion(1);
             page.SetChangeStamp(stamp);
             page.SetByte200(0);
@@ -63,14 +63,14 @@ void TXBKoggetto::ReadRecord(std::span<const std::uint8_t> stored, std::int32_t 
         }
         break;
     case internetLink:
-        if (State() < 5 || State() > 8) {
+        if (State() < LinkStates::Free || State() > LinkStates::Mail) {
             const std::string address = m_record.Link().Address();
             if (startsWith(address, "quil:"))
-                SetState(6);
+                SetState(LinkStates::DocumentLink);
             else if (startsWith(address, "http:"))
-                SetState(7);
+                SetState(LinkStates::Web);
             else if (startsWith(address, "mailto:"))
-                SetState(8);
+                SetState(LinkStates::Mail);
         }
         break;
     case zipLink:
@@ -116,7 +116,7 @@ void TXBKoggetto::ReadRecord(std::span<const std::uint8_t> stored, std::int32_t 
             m_record.Button().SetNaturalWidth(-1);
         break;
     case multiMedia:
-        if (State() != 5 && State() != 6) {
+        if (State() != MultimediaStates::EmbeddedProgram && State() != MultimediaStates::ComponentInstance) {
             auto media = m_record.Multimedia();
             if (media.Media() != -1)
                 media.SetMedia(std::int32_t(std::uint32_t(media.Media()) | 0x03000000u));
@@ -148,6 +148,19 @@ void TXBKoggetto::LoadObjectBlobs()
         } else if (blob.size > 0 && insideFile(*file, blob, m_set->ContentBase())) {
             try {
                 SetMainContent(ReadBlob(*file, blob));
+            } catch (const ContentReadError&) {
+            }
+        }
+    }
+    if (m_kind == mappaFrame && !IsFree()) {
+        // The frameset text runs from its own offset to the main content.
+        const auto layout = std::as_const(m_record).FrameLayout();
+        const std::int64_t start = layout.FramesetTextOffset();
+        const std::int64_t end = layout.MainOffset();
+        const ContentBlob blob{m_set->ContentBase() + start, end - start};
+        if (start >= 0 && blob.size > 0 && insideFile(*file, blob, m_set->ContentBase())) {
+            try {
+                SetFramesetText(ReadBlob(*file, blob));
             } catch (const ContentReadError&) {
             }
         }
@@ -329,11 +342,17 @@ void WriteObjectBlobs(const TXBKoggetto& object, ObjectRecord& record, XBKconten
     // refused when the content area grows beyond that, never wrapped here.
     auto i32 = [](std::uint64_t value) { return std::int32_t(std::min<std::uint64_t>(value, INT32_MAX)); };
 
-    if (kind == mappaFrame && g_framesetTextWriter) {
-        const std::string text = g_framesetTextWriter(object);
+    if (kind == mappaFrame) {
+        // Without a writer the text read at load goes back unchanged; the
+        // record names where it now lies.
         record.FrameLayout().SetFramesetTextOffset(i32(contents.Position()));
         record.FrameLayout().SetUnused97(0);
-        contents.AddOwned(std::vector<std::uint8_t>(text.begin(), text.end()));
+        if (g_framesetTextWriter) {
+            const std::string text = g_framesetTextWriter(object);
+            contents.AddOwned(std::vector<std::uint8_t>(text.begin(), text.end()));
+        } else {
+            contents.AddView(object.FramesetText());
+        }
     }
     if (fields.mainOffset >= 0) {
         const std::uint64_t offset = contents.Position();

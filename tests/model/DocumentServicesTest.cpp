@@ -227,20 +227,20 @@ TEST(HeaderObjects, MadeOnFirstUseAndKeptInTheHeader)
     test::addObject(set, shortObj);
     TXBKoggetto* pageOrder = set.GetPageOrderObject();
     EXPECT_EQ(pageOrder->Kind(), shortObj);
-    EXPECT_EQ(pageOrder->State(), 1);
+    EXPECT_EQ(pageOrder->State(), ShortObjectStates::InUse);
     EXPECT_EQ(pageOrder->Index(), 1);
-    EXPECT_EQ(set.Header().i32(1342), pageOrder->GetRef());
+    EXPECT_EQ(set.Header().i32(XBKheader::ReadingOrderRefAt), pageOrder->GetRef());
     EXPECT_EQ(set.GetPageOrderObject(), pageOrder);
 
     TXBKoggetto* customOrder = set.GetCustomOrderObject();
     EXPECT_NE(customOrder, pageOrder);
-    EXPECT_EQ(set.Header().i32(1732), customOrder->GetRef());
+    EXPECT_EQ(set.Header().i32(XBKheader::CustomOrderRefAt), customOrder->GetRef());
 
     TXBKoggetto* props = set.GetPropsObject();
     EXPECT_EQ(props->Kind(), dbloc);
-    EXPECT_EQ(props->State(), 7);
+    EXPECT_EQ(props->State(), DataObjectStates::InUse);
     EXPECT_EQ(props->Record().DataObject().SubType(), 1);
-    EXPECT_EQ(set.Header().i32(1758), props->GetRef());
+    EXPECT_EQ(set.Header().i32(XBKheader::PropertyObjectRefAt), props->GetRef());
     EXPECT_EQ(set.GetPropsObject(), props);
 }
 
@@ -252,12 +252,12 @@ TEST(HeaderObjects, UnusableStoredReferencesCountAsNone)
     const std::int32_t cases[] = {0, -5, MakeRef(shortObj, 40), MakeRef(testoHtml, 1), kNoRef};
     for (std::int32_t stored : cases) {
         SCOPED_TRACE(stored);
-        set.Header().setI32(1342, stored);
+        set.Header().setI32(XBKheader::ReadingOrderRefAt, stored);
         const std::int32_t before = set.ObjectCount(shortObj);
         TXBKoggetto* order = set.GetPageOrderObject();
         EXPECT_EQ(order->Kind(), shortObj);
         EXPECT_EQ(set.ObjectCount(shortObj), before + 1);
-        EXPECT_EQ(set.Header().i32(1342), order->GetRef());
+        EXPECT_EQ(set.Header().i32(XBKheader::ReadingOrderRefAt), order->GetRef());
     }
     EXPECT_FALSE(page->IsFree());
 }
@@ -281,9 +281,9 @@ TEST(EditLock, WhatTheDialogGets)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.readOnly) << " v" << c.version);
         TXBKset set;
-        set.Header().setU8(1623, c.readOnly);
-        set.Header().setI16(1621, c.version);
-        set.Header().setShortString(1363, 16, c.stored);
+        set.Header().setU8(XBKheader::ReadOnlyAt, c.readOnly);
+        set.Header().setI16(XBKheader::VersionAt, c.version);
+        set.Header().setShortString(XBKheader::EditLockAt, 16, c.stored);
         EXPECT_EQ(set.GetEditPassword(), c.expected);
     }
 }
@@ -291,22 +291,22 @@ TEST(EditLock, WhatTheDialogGets)
 TEST(EditLock, TypedTextIsCheckedAgainstTheStoredField)
 {
     TXBKset set;
-    set.Header().setI16(1621, 2);
-    set.Header().setShortString(1363, 16, MakeEditLockVerifier("giusta"));
+    set.Header().setI16(XBKheader::VersionAt, 2);
+    set.Header().setShortString(XBKheader::EditLockAt, 16, MakeEditLockVerifier("giusta"));
     EXPECT_TRUE(set.CheckEditPassword("qualsiasi"));  // not locked
 
-    set.Header().setU8(1623, 1);
+    set.Header().setU8(XBKheader::ReadOnlyAt, 1);
     EXPECT_FALSE(set.CheckEditPassword("sbagliata"));
     EXPECT_FALSE(set.CheckEditPassword(""));
     EXPECT_TRUE(set.CheckEditPassword("giusta"));
 
     // A field written before verifiers holds the lock itself.
-    set.Header().setShortString(1363, 16, "vecchia");
+    set.Header().setShortString(XBKheader::EditLockAt, 16, "vecchia");
     EXPECT_TRUE(set.CheckEditPassword("vecchia"));
     EXPECT_FALSE(set.CheckEditPassword("VECCHIA"));
 
     // A locked version-1 document has no lock text: only an empty answer opens it.
-    set.Header().setI16(1621, 1);
+    set.Header().setI16(XBKheader::VersionAt, 1);
     EXPECT_FALSE(set.CheckEditPassword("vecchia"));
     EXPECT_TRUE(set.CheckEditPassword(""));
 }
