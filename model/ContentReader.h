@@ -4,6 +4,7 @@
 // MemoryContentReader.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,9 @@ private:
     std::vector<std::uint8_t> m_bytes;
     std::string m_fileName;
 };
+
+// A content held in memory; never changed in place, so it can be shared.
+using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 // Absolute position and size of a content in the document file.
 struct ContentBlob {

@@ -278,7 +278,7 @@ void TXBKoggetto::SetInUse()
         SetState(std::uint8_t(state));
     if (m_kind == testoHtml) {
         static constexpr char kNewPage[] = "<Z S0 >";  // with its 0 byte: 8 bytes
-        m_mainInMemory.emplace(kNewPage, kNewPage + sizeof kNewPage);
+        m_mainInMemory = std::make_shared<const std::vector<std::uint8_t>>(kNewPage, kNewPage + sizeof kNewPage);
         m_mainInFile = false;
     }
     SetChangeStamp(SaveCounter());
@@ -533,6 +533,11 @@ TXBKoggetto* TXBKoggetto::ResolveFromHere(std::int32_t ref) const
 // --- contents
 
 void TXBKoggetto::SetMainContent(std::vector<std::uint8_t> bytes)
+{
+    SetMainContent(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)));
+}
+
+void TXBKoggetto::SetMainContent(SharedBytes bytes)
 {
     m_mainInMemory = std::move(bytes);
     m_mainInFile = false;

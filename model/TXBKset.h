@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -62,6 +63,9 @@ public:
     void SetDocumentFile(std::shared_ptr<const ContentReader> file, std::int64_t contentBase);
     const ContentReader* DocumentFile() const { return m_file.get(); }
     std::int64_t ContentBase() const { return m_contentBase; }
+    // A content of the open file in memory. While a file loads, records
+    // naming one span get one buffer between them.
+    SharedBytes ReadSharedBlob(ContentBlob blob);
 
     // ===== Native document file (XBKfileLoad.cpp, XBKfileSave.cpp,
     // TXBKsetNew.cpp)
@@ -304,6 +308,7 @@ private:
     std::vector<std::int32_t> m_newRefs;
     std::shared_ptr<const ContentReader> m_file;
     std::int64_t m_contentBase = 0;
+    std::map<std::pair<std::int64_t, std::int64_t>, SharedBytes> m_loadedSpans;
     bool m_modified = false;
     TXBKset* m_wrapper = nullptr;
     TXBKoggetto* m_defaultStyle0 = nullptr;

@@ -101,15 +101,32 @@ bool TXBKset::ReadHeader(const ReadOnlyFile& file, XBKlayout& layout)
     return true;
 }
 
+SharedBytes TXBKset::ReadSharedBlob(ContentBlob blob)
+{
+    if (!m_file)
+        throw ContentReadError(std::string());
+    auto& known = m_loadedSpans[{blob.position, blob.size}];
+    if (!known)
+        known = std::make_shared<const std::vector<std::uint8_t>>(ReadBlob(*m_file, blob));
+    return known;
+}
+
 void TXBKset::ReadObjects(const XBKlayout& layout)
 {
+    // The shared spans outlive the load only in the objects holding them.
+    struct ForgetSpans {
+        std::map<std::pair<std::int64_t, std::int64_t>, SharedBytes>& spans;
+        ~ForgetSpans() { spans.clear(); }
+    } forget{m_loadedSpans};
     std::vector<std::uint8_t> block;
     // Kinds 25 and 26 are never kept in lists; their rows are always empty
     // in the files this program writes.
     const int kinds = std::min<int>(int(layout.rows.size()), none);
     for (int kind = 0; kind < kinds; ++kind) {
         const XBKkindRow row = layout.row(kind);
-        if (row.count <= 0)
+        // Records of a kind that persists nothing (the spare kinds) carry
+        // nothing either: they read as no objects, as a save writes them.
+        if (row.count <= 0 || RecordSizeOfKind(std::uint8_t(kind)) == 0)
             continue;
         // The layout checked that the records lie inside the record area,
         // itself inside the file: the block is at most the file's size.

@@ -147,7 +147,7 @@ void TXBKoggetto::LoadObjectBlobs()
                 SetMainContentInFile();
         } else if (blob.size > 0 && insideFile(*file, blob, m_set->ContentBase())) {
             try {
-                SetMainContent(ReadBlob(*file, blob));
+                SetMainContent(m_set->ReadSharedBlob(blob));
             } catch (const ContentReadError&) {
             }
         }
@@ -169,7 +169,7 @@ void TXBKoggetto::LoadObjectBlobs()
         const ContentBlob blob = GetAuxBlob();
         if (blob.size > 0 && insideFile(*file, blob, m_set->ContentBase())) {
             try {
-                SetAuxContent(ReadBlob(*file, blob));
+                SetAuxContent(m_set->ReadSharedBlob(blob));
             } catch (const ContentReadError&) {
             }
         }
@@ -178,28 +178,48 @@ void TXBKoggetto::LoadObjectBlobs()
 
 // --- the content stream
 
-void XBKcontentStream::AddView(std::span<const std::uint8_t> bytes)
+std::uint64_t XBKcontentStream::AddView(std::span<const std::uint8_t> bytes, bool share)
 {
+    const std::uint64_t offset = m_size;
+    if (bytes.empty())
+        return offset;
+    if (share) {
+        const auto [known, fresh] = m_views.try_emplace({bytes.data(), bytes.size()}, offset);
+        if (!fresh)
+            return known->second;
+    }
     Piece p;
     p.source = Piece::View;
     p.view = bytes;
     p.size = bytes.size();
     m_size += p.size;
     m_pieces.push_back(std::move(p));
+    return offset;
 }
 
-void XBKcontentStream::AddOwned(std::vector<std::uint8_t> bytes)
+std::uint64_t XBKcontentStream::AddOwned(std::vector<std::uint8_t> bytes)
 {
+    const std::uint64_t offset = m_size;
     Piece p;
     p.source = Piece::Owned;
     p.size = bytes.size();
     p.owned = std::move(bytes);
     m_size += p.size;
     m_pieces.push_back(std::move(p));
+    return offset;
 }
 
-void XBKcontentStream::AddFromFile(const ContentReader& file, std::uint64_t position, std::uint64_t size)
+std::uint64_t XBKcontentStream::AddFromFile(const ContentReader& file, std::uint64_t position, std::uint64_t size,
+                                            bool share)
 {
+    const std::uint64_t offset = m_size;
+    if (size == 0)
+        return offset;
+    if (share) {
+        const auto [known, fresh] = m_spans.try_emplace({&file, position, size}, offset);
+        if (!fresh)
+            return known->second;
+    }
     Piece p;
     p.source = Piece::OpenFile;
     p.file = &file;
@@ -207,6 +227,7 @@ void XBKcontentStream::AddFromFile(const ContentReader& file, std::uint64_t posi
     p.size = size;
     m_size += size;
     m_pieces.push_back(std::move(p));
+    return offset;
 }
 
 void XBKcontentStream::AddExternalFile(std::filesystem::path file, std::uint64_t size)
@@ -295,39 +316,45 @@ void addError(const XBKsaveContext& context, const std::string& text)
         context.errors->push_back(text);
 }
 
-// Puts the main content into the stream; its size, 0 when there is none or
-// it cannot be read.
-std::uint64_t addMainContent(const TXBKoggetto& object, XBKcontentStream& contents, const XBKsaveContext& context)
+struct Placed {
+    std::uint64_t offset;
+    std::uint64_t size;
+};
+
+// Puts the main content into the stream; where it lies and its size, 0 when
+// there is none or it cannot be read. A frame layout's content stays right
+// after its frameset text, so it is never shared.
+Placed addMainContent(const TXBKoggetto& object, XBKcontentStream& contents, const XBKsaveContext& context)
 {
-    if (const auto* memory = object.MainMemory()) {
-        contents.AddView(*memory);
-        return memory->size();
-    }
+    const bool share = object.Kind() != mappaFrame;
+    const Placed none{contents.Position(), 0};
+    if (const auto* memory = object.MainMemory())
+        return {contents.AddView(*memory, share), memory->size()};
     if (object.MainContentInFile()) {
         const ContentBlob blob = object.GetMainBlob();
         const ContentReader* file = context.documentFile;
         if (!file || !insideFile(*file, blob, object.Set() ? object.Set()->ContentBase() : 0)) {
             addError(context, ContentReadError(file ? file->FileName() : std::string()).what());
-            return 0;
+            return none;
         }
-        contents.AddFromFile(*file, std::uint64_t(blob.position), std::uint64_t(blob.size));
-        return std::uint64_t(blob.size);
+        return {contents.AddFromFile(*file, std::uint64_t(blob.position), std::uint64_t(blob.size), share),
+                std::uint64_t(blob.size)};
     }
     const std::uint8_t kind = object.Kind();
     const std::string& external = object.ExternalFile();
     if ((kind == genLink || kind == immagine) && !external.empty()) {
         std::error_code ec;
         if (!std::filesystem::exists(external, ec))
-            return 0;
+            return none;
         ReadOnlyFile file;
         if (!file.open(external)) {
             addError(context, ContentReadError(external).what());
-            return 0;
+            return none;
         }
         contents.AddExternalFile(external, file.size());
-        return file.size();
+        return {none.offset, file.size()};
     }
-    return 0;
+    return none;
 }
 
 } // namespace
@@ -351,12 +378,11 @@ void WriteObjectBlobs(const TXBKoggetto& object, ObjectRecord& record, XBKconten
             const std::string text = g_framesetTextWriter(object);
             contents.AddOwned(std::vector<std::uint8_t>(text.begin(), text.end()));
         } else {
-            contents.AddView(object.FramesetText());
+            contents.AddView(object.FramesetText(), false);
         }
     }
     if (fields.mainOffset >= 0) {
-        const std::uint64_t offset = contents.Position();
-        const std::uint64_t size = addMainContent(object, contents, context);
+        const auto [offset, size] = addMainContent(object, contents, context);
         v.setI32(std::size_t(fields.mainOffset), i32(offset));
         if (kind == tabellaHtml) {
             if (size > std::numeric_limits<std::uint16_t>::max() && context.tooLarge)
@@ -367,10 +393,10 @@ void WriteObjectBlobs(const TXBKoggetto& object, ObjectRecord& record, XBKconten
         }
     }
     if (fields.auxOffset >= 0) {
-        const std::uint64_t offset = contents.Position();
+        std::uint64_t offset = contents.Position();
         std::uint64_t size = 0;
         if (const auto* aux = object.AuxContent()) {
-            contents.AddView(*aux);
+            offset = contents.AddView(*aux);
             size = aux->size();
         }
         v.setI32(std::size_t(fields.auxOffset), i32(offset));

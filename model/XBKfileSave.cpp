@@ -38,6 +38,15 @@ struct SavePlan {
     bool tooLarge = false;
 };
 
+// Whether the loader takes the written file's header and kind table.
+bool loaderAccepts(const SafeFileWriter& out)
+{
+    ReadOnlyFile written;
+    if (!written.open(out.tempPath()) || written.size() != out.size())
+        return false;
+    return ReadXBKfile(written).ok();
+}
+
 } // namespace
 
 bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t version)
@@ -75,8 +84,15 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
     header.write(plan.head);
     for (int kind = 0; kind < kStoredKindCount; ++kind) {
         const auto& list = m_lists[std::size_t(kind)];
+        const std::int32_t recordSize = RecordSizeOfKind(std::uint8_t(kind));
         appendI32(plan.head, std::int32_t(plan.records.size()));
-        appendI32(plan.head, RecordSizeOfKind(std::uint8_t(kind)));
+        appendI32(plan.head, recordSize);
+        // A kind whose records hold no bytes is written as empty: a count
+        // with a record size of 0 is a damaged table to the loader.
+        if (recordSize == 0) {
+            appendI32(plan.head, 0);
+            continue;
+        }
         appendI32(plan.head, std::int32_t(list.size() & 0xFFFFFF));
         for (const auto& object : list) {
             if (object)
@@ -106,9 +122,16 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
                 out.write(std::span<const std::uint8_t>(plan.head));
                 out.write(std::span<const std::uint8_t>(plan.records));
                 plan.contents.WriteTo(out);
-                ask = true;
-                out.commit();
-                outcome = Outcome::Written;
+                // The loader's own checks on what was written: a file it
+                // would refuse never replaces the target.
+                if (loaderAccepts(out)) {
+                    ask = true;
+                    out.commit();
+                    outcome = Outcome::Written;
+                } else {
+                    out.discard();
+                    failure = kWriteError + target.string();
+                }
             } catch (const ContentReadError& error) {
                 failure = error.what();
                 ask = false;
