@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kq {
@@ -31,6 +32,9 @@ struct Font {
     std::string_view name = kTimes;
     int style = 0;
 };
+
+// More open cells than any text can close.
+constexpr long long kMaxOpenCells = 1 << 30;
 
 class Upgrader {
 public:
@@ -120,7 +124,9 @@ private:
                     writeParagraphTag();
                 m_alignment = now.tableStyle;
                 m_tableAlignment = now.tableStyle;
-                m_openCells += std::max(0, now.cells);
+                // Bounded: a large table named thousands of times must not
+                // overflow the count.
+                m_openCells = int(std::min<long long>(kMaxOpenCells, (long long)m_openCells + std::max(0, now.cells)));
                 resetFont();
             }
         }
@@ -288,6 +294,10 @@ void TXBKoggetto::UpgradeText()
     } catch (const ContentReadError&) {
         return;  // left as it is; the content error is reported where it is read
     }
+    // Placed pictures and short objects are registered one after the other.
+    std::optional<TXBKset::RegistrationBatch> batch;
+    if (m_set)
+        batch.emplace(*m_set);
     UpgradeRefResolver resolve;
     if (m_set)
         resolve = [set = m_set](std::int32_t ref) { return upgradeRef(*set, ref); };

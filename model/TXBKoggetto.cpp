@@ -115,6 +115,8 @@ void TXBKoggetto::ClearDependentLink(std::int32_t ref)
 
 void TXBKoggetto::Clear()
 {
+    if (m_registered && m_set)
+        m_set->NoteSlotFreed(m_kind, m_index);
     switch (m_kind) {
     case immagine:
         if (m_set)

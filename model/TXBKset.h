@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -155,6 +158,22 @@ public:
     // 0..0xFFFFFF: the first free object's slot, else the end. A slot held
     // by another object: that object is freed. Returns the slot.
     std::int32_t RegisterObject(std::uint8_t kind, std::int32_t index, std::unique_ptr<TXBKoggetto> object);
+    // While one lives, each search for a kind's first free slot goes on
+    // from where the last one ended instead of from slot 0, so registering
+    // many objects in a row (converting old page text) takes linear time.
+    // Clearing a registered object moves the search back to its slot.
+    class RegistrationBatch {
+    public:
+        explicit RegistrationBatch(TXBKset& set);
+        ~RegistrationBatch();
+        RegistrationBatch(const RegistrationBatch&) = delete;
+        RegistrationBatch& operator=(const RegistrationBatch&) = delete;
+
+    private:
+        TXBKset& m_set;
+        bool m_outer;
+    };
+    void NoteSlotFreed(int kind, std::int32_t index);
     // Empties a slot without freeing its object, which goes to the caller.
     [[nodiscard]] std::unique_ptr<TXBKoggetto> ReleaseSlot(int kind, std::int32_t index);
     // Pairs of references of a loaded version-1 file.
@@ -306,9 +325,14 @@ private:
     std::array<std::vector<std::unique_ptr<TXBKoggetto>>, kKindCount> m_lists;
     std::vector<std::int32_t> m_oldRefs;
     std::vector<std::int32_t> m_newRefs;
+    std::unordered_map<std::int32_t, std::int32_t> m_oldToNew; // the same pairs, for look-ups
+    std::optional<std::array<std::size_t, kKindCount>> m_freeSearchFrom; // see RegistrationBatch
     std::shared_ptr<const ContentReader> m_file;
     std::int64_t m_contentBase = 0;
     std::map<std::pair<std::int64_t, std::int64_t>, SharedBytes> m_loadedSpans;
+    // While a file loads: the upper-cased file names its packed files and
+    // pictures use so far, so finding a free name costs no scan per record.
+    std::optional<std::unordered_set<std::string>> m_loadedFileNames;
     bool m_modified = false;
     TXBKset* m_wrapper = nullptr;
     TXBKoggetto* m_defaultStyle0 = nullptr;

@@ -240,10 +240,8 @@ TXBKoggetto* TXBKset::FindPageByImportName(std::string_view name) const
 
 std::int32_t TXBKset::OldToNew(std::int32_t oldRef) const
 {
-    for (std::size_t i = 0; i < m_oldRefs.size() && i < m_newRefs.size(); ++i)
-        if (m_oldRefs[i] == oldRef)
-            return m_newRefs[i];
-    return kNoRef;
+    const auto found = m_oldToNew.find(oldRef);
+    return found == m_oldToNew.end() ? kNoRef : found->second;
 }
 
 } // namespace kq

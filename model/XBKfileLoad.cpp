@@ -8,6 +8,7 @@
 #include "model/XBKdocumentFile.h"
 #include "model/XBKfileSeams.h"
 #include "model/uMsgDirBoxes.h"
+#include "platform/CaseFold.h"
 #include "platform/Cp1252.h"
 
 #include <algorithm>
@@ -113,11 +114,19 @@ SharedBytes TXBKset::ReadSharedBlob(ContentBlob blob)
 
 void TXBKset::ReadObjects(const XBKlayout& layout)
 {
-    // The shared spans outlive the load only in the objects holding them.
-    struct ForgetSpans {
-        std::map<std::pair<std::int64_t, std::int64_t>, SharedBytes>& spans;
-        ~ForgetSpans() { spans.clear(); }
-    } forget{m_loadedSpans};
+    // The shared spans outlive the load only in the objects holding them;
+    // the name index only serves the load.
+    struct ForgetLoadIndexes {
+        TXBKset& set;
+        ~ForgetLoadIndexes()
+        {
+            set.m_loadedSpans.clear();
+            set.m_loadedFileNames.reset();
+        }
+    } forget{*this};
+    m_loadedFileNames.emplace();
+    for (int kind : {genLink, zipLink, immagine, mappaClic})
+        ForEachLive(kind, [&](TXBKoggetto& o) { m_loadedFileNames->insert(toUpper1252(o.GetFileName())); });
     std::vector<std::uint8_t> block;
     // Kinds 25 and 26 are never kept in lists; their rows are always empty
     // in the files this program writes.
@@ -143,7 +152,12 @@ void TXBKset::ReadObjects(const XBKlayout& layout)
             const std::span<const std::uint8_t> stored(block.data() + std::size_t(i) * std::size_t(row.recordSize),
                                                        std::size_t(row.recordSize));
             object->ReadRecord(stored, row.recordSize);
+            const bool named = (kind == genLink || kind == zipLink || kind == immagine || kind == mappaClic)
+                               && !object->IsFree();
+            const std::string fileName = named ? object->GetFileName() : std::string();
             RegisterObject(std::uint8_t(kind), i, std::move(object));
+            if (named)
+                m_loadedFileNames->insert(toUpper1252(fileName));
         }
     }
 }
@@ -155,6 +169,16 @@ void TXBKset::ConvertVersion1Objects()
     for (const auto& [from, to] : std::array<std::pair<std::uint8_t, std::uint8_t>, 2>{
              {{mappaClic, immagine}, {zipLink, genLink}}}) {
         const std::int32_t count = ObjectCount(from);
+        // Each converted object takes the first slot that is free and not
+        // taken by this conversion: one whose state byte reads as free in
+        // its new kind keeps its slot all the same.
+        auto& targets = m_lists[to];
+        std::size_t next = 0;
+        auto firstFree = [&] {
+            while (next < targets.size() && !(targets[next] && targets[next]->IsFree()))
+                ++next;
+            return next;
+        };
         for (std::int32_t i = 0; i < count; ++i) {
             // Straight from the list: GetObject would follow the table.
             TXBKoggetto* object = m_lists[from][std::size_t(i)].get();
@@ -168,7 +192,8 @@ void TXBKset::ConvertVersion1Objects()
                 picture.SetZonesFlag(0);
                 picture.SetChangeStamp(stamp);
             }
-            const std::int32_t index = RegisterObject(to, -1, std::move(owned));
+            const std::int32_t index = RegisterObject(to, std::int32_t(firstFree()), std::move(owned));
+            next = std::size_t(index) + 1;
             AddOldToNew(MakeRef(from, i), MakeRef(to, index));
         }
         m_lists[from].clear();
@@ -181,10 +206,8 @@ void TXBKset::RewriteOldReferences()
     if (m_oldRefs.empty())
         return;
     auto rewrite = [this](std::int32_t value) {
-        for (std::size_t i = 0; i < m_oldRefs.size(); ++i)
-            if (m_oldRefs[i] == value)
-                return m_newRefs[i];
-        return value;
+        const std::int32_t now = OldToNew(value);
+        return now == kNoRef ? value : now;
     };
     auto field = [&](RecordView v, std::size_t at) { v.setI32(at, rewrite(v.i32(at))); };
 

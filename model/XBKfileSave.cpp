@@ -73,9 +73,12 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
     if (!header.editLock.empty() && !IsEditLockVerifier(header.editLock))
         header.editLock = MakeEditLockVerifier(header.editLock);
 
-    for (const auto& page : m_lists[testoHtml])
-        if (page)
-            UpgradePageMarkup(*page);
+    {
+        const RegistrationBatch batch(*this);
+        for (const auto& page : m_lists[testoHtml])
+            if (page)
+                UpgradePageMarkup(*page);
+    }
 
     SavePlan plan;
     XBKsaveContext context{m_file.get(), &m_errorList, &plan.tooLarge};
