@@ -143,6 +143,7 @@ void TXBKoggetto::Clear()
 
     m_record.Fill(m_kind == stileParagrafo ? 0x00 : 0xFF);
     m_externalFile.clear();
+    m_fileFallback = false;
     SetDefaultsOfKind();
 
     m_mainInMemory.reset();
@@ -543,18 +544,21 @@ void TXBKoggetto::SetMainContent(SharedBytes bytes)
 {
     m_mainInMemory = std::move(bytes);
     m_mainInFile = false;
+    m_fileFallback = false;
 }
 
 void TXBKoggetto::SetMainContentInFile()
 {
     m_mainInMemory.reset();
     m_mainInFile = true;
+    m_fileFallback = false;
 }
 
 void TXBKoggetto::DropMainContent()
 {
     m_mainInMemory.reset();
     m_mainInFile = false;
+    m_fileFallback = false;
 }
 
 ContentBlob TXBKoggetto::GetMainBlob() const
@@ -631,12 +635,26 @@ std::int32_t TXBKoggetto::WriteMainContent(std::vector<std::uint8_t>& out, bool 
             return fail(file ? file->FileName() : std::string());
         }
     }
-    if ((m_kind == genLink || m_kind == immagine || m_kind == immagineNew) && !m_externalFile.empty()
-        && std::filesystem::exists(m_externalFile)) {
-        std::vector<std::uint8_t> bytes;
-        if (!readExternalFile(m_externalFile, bytes))
-            return fail(m_externalFile);
-        return emit(bytes);
+    if ((m_kind == genLink || m_kind == immagine || m_kind == immagineNew) && !m_externalFile.empty()) {
+        std::error_code ec;
+        if (std::filesystem::exists(m_externalFile, ec)) {
+            std::vector<std::uint8_t> bytes;
+            if (!readExternalFile(m_externalFile, bytes))
+                return fail(m_externalFile);
+            return emit(bytes);
+        }
+        // The temporary copy is gone: the open document file still has it.
+        if (m_fileFallback) {
+            const ContentReader* file = m_set ? m_set->DocumentFile() : nullptr;
+            try {
+                if (!file)
+                    throw ContentReadError(std::string());
+                return emit(ReadBlob(*file, GetMainBlob()));
+            } catch (const ContentReadError&) {
+                return fail(m_externalFile);
+            }
+        }
+        return fail(m_externalFile);
     }
     if (withHeader) {
         appendI32(out, 0);

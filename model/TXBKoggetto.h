@@ -156,7 +156,15 @@ public:
     std::int32_t WriteAuxContent(std::vector<std::uint8_t>& out) const;
 
     const std::string& ExternalFile() const { return m_externalFile; }
-    void SetExternalFile(std::string path) { m_externalFile = std::move(path); }
+    void SetExternalFile(std::string path)
+    {
+        m_externalFile = std::move(path);
+        m_fileFallback = false;
+    }
+    // A content written out of the open document file (to be shown) can
+    // still be read there while it is unchanged: the temporary folder may be
+    // cleaned under us.
+    bool HasFileFallback() const { return m_fileFallback; }
 
     // --- contents on disk and pictures (TXBKoggettoPictures.cpp)
     // Copies the main content (or the external file) to a file, a UTF-8
@@ -305,6 +313,7 @@ private:
     SharedBytes m_aux;
     std::vector<std::uint8_t> m_framesetText;
     std::string m_externalFile;
+    bool m_fileFallback = false;
     QObject* m_view = nullptr;
     QObject* m_printView = nullptr;
     bool m_inactive = false;

@@ -108,13 +108,17 @@ std::string TXBKoggetto::ExtractContent()
             fs::remove(name, ec);
             throw TempFileError(name);
         }
+        const bool wasInFile = MainContentInFile();
         DropMainContent();
+        m_fileFallback = wasInFile;
     } catch (const std::exception&) {
         ShowError("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
                   + (name.empty() ? cp1252ToUtf8(stored) : name));
         name.clear();
     }
     m_externalFile = name;
+    if (name.empty())
+        m_fileFallback = false;
     return m_externalFile;
 }
 

@@ -215,6 +215,7 @@ std::uint64_t XBKcontentStream::AddFromFile(const ContentReader& file, std::uint
     const std::uint64_t offset = m_size;
     if (size == 0)
         return offset;
+    m_usesOpenFile = true;
     if (share) {
         const auto [known, fresh] = m_spans.try_emplace({&file, position, size}, offset);
         if (!fresh)
@@ -344,8 +345,19 @@ Placed addMainContent(const TXBKoggetto& object, XBKcontentStream& contents, con
     const std::string& external = object.ExternalFile();
     if ((kind == genLink || kind == immagine) && !external.empty()) {
         std::error_code ec;
-        if (!std::filesystem::exists(external, ec))
+        if (!std::filesystem::exists(external, ec)) {
+            // The temporary copy is gone (a cleaned temporary folder): an
+            // unchanged content is still in the open document file; else
+            // the save fails rather than store it empty.
+            const ContentBlob blob = object.GetMainBlob();
+            const ContentReader* file = context.documentFile;
+            if (object.HasFileFallback() && file
+                && insideFile(*file, blob, object.Set() ? object.Set()->ContentBase() : 0))
+                return {contents.AddFromFile(*file, std::uint64_t(blob.position), std::uint64_t(blob.size)),
+                        std::uint64_t(blob.size)};
+            addError(context, ContentReadError(external).what());
             return none;
+        }
         ReadOnlyFile file;
         if (!file.open(external)) {
             addError(context, ContentReadError(external).what());

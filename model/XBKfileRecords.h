@@ -36,6 +36,9 @@ public:
     // A whole outside file, expected to hold size bytes.
     void AddExternalFile(std::filesystem::path file, std::uint64_t size);
 
+    // Whether a piece comes from the open document file.
+    bool UsesOpenFile() const { return m_usesOpenFile; }
+
     // Streams every piece in order; FileError naming the file that failed.
     void WriteTo(SafeFileWriter& out) const;
 
@@ -51,6 +54,7 @@ private:
     };
     std::vector<Piece> m_pieces;
     std::uint64_t m_size = 0;
+    bool m_usesOpenFile = false;
     std::map<std::pair<const std::uint8_t*, std::size_t>, std::uint64_t> m_views;
     std::map<std::tuple<const ContentReader*, std::uint64_t, std::uint64_t>, std::uint64_t> m_spans;
 };

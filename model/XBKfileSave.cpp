@@ -8,6 +8,7 @@
 #include "model/EditLock.h"
 #include "model/ProgramState.h"
 #include "model/XBKfileRecords.h"
+#include "model/XBKdocumentFile.h"
 #include "model/XBKfileSeams.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/SafeFileWriter.h"
@@ -20,6 +21,9 @@ namespace {
 
 const char* const kInvalidName = "Nome file non valido!";
 const char* const kWriteError = "Errore nella scrittura file ";
+const char* const kChangedUnderUs = "Il file ";
+const char* const kChangedUnderUsEnd =
+    " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: il documento non \xC3\xA8 stato salvato.";
 const char* const kRetryQuestion =
     "Probabile errore di condivisione, o disco pieno.\r"
     "Chiudi l'altra applicazione che sta accedendo al file, e scegli \"Si\" per riprovare a scrivere.\r(";
@@ -109,6 +113,14 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
     if (plan.tooLarge || plan.records.size() > std::uint64_t(INT32_MAX)
         || plan.contents.Position() > std::uint64_t(INT32_MAX))
         m_errorList.push_back(kWriteError + target.string());
+
+    // Contents still in the open file are only the document's while nobody
+    // has truncated or overwritten it.
+    if (m_errorList.empty() && plan.contents.UsesOpenFile()) {
+        const auto* open = dynamic_cast<const XBKdocumentFile*>(m_file.get());
+        if (open && !open->Unchanged())
+            m_errorList.push_back(kChangedUnderUs + open->FileName() + kChangedUnderUsEnd);
+    }
 
     if (m_errorList.empty()) {
         SafeFileWriter::Options options;
