@@ -281,10 +281,13 @@ public:
     bool CopyPictureNames() const { return m_copyPictureNames; }
     void SetCopyPictureNames(bool copy) { m_copyPictureNames = copy; }
 
-    // --- picture cache (a FIFO of at most MaxCacheImg entries)
+    // --- picture cache (a FIFO of at most MaxCacheImg entries and MaxCacheBytes decoded bytes)
     static constexpr int kDefaultMaxCacheImg = 20;
     int MaxCacheImg() const { return m_maxCacheImg; }
     void SetMaxCacheImg(int count) { m_maxCacheImg = count; }
+    // The decoded bytes the cached pictures may take together.
+    std::size_t MaxCacheBytes() const { return m_maxCacheBytes; }
+    void SetMaxCacheBytes(std::size_t bytes) { m_maxCacheBytes = bytes; }
     // The cached picture of a picture or placed picture, nullptr when none.
     std::shared_ptr<const TXBKpicture> CachedPicture(const TXBKoggetto& object) const;
     // Only pictures (kind 5) are cached; others give the error box.
@@ -317,6 +320,7 @@ private:
     std::string m_tempDir;
     bool m_copyPictureNames = true;
     int m_maxCacheImg = kDefaultMaxCacheImg;
+    std::size_t m_maxCacheBytes = PictureCache::kDefaultByteBudget;
     PictureCache m_pictureCache;
     // ===== end of document services
 

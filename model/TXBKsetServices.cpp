@@ -111,7 +111,7 @@ void TXBKset::CachePicture(const TXBKoggetto& object, std::shared_ptr<const TXBK
         ShowError("What happens? Image cache bug?");
         return;
     }
-    m_pictureCache.Add(&object, std::move(picture), m_maxCacheImg);
+    m_pictureCache.Add(&object, std::move(picture), m_maxCacheImg, m_maxCacheBytes);
 }
 
 void TXBKset::UncachePicture(const TXBKoggetto& object)

@@ -6,8 +6,12 @@
 #include "model/EditLock.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/PageStyleReplace.h"
+#include "platform/GifCodec.h"
+#include "tests/support/TempConfig.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace kq {
 namespace {
@@ -383,6 +387,39 @@ TEST_F(ImageCache, FifoKeepsPicturesAliveForTheirHolders)
     EXPECT_FALSE(watch.expired());  // a view still shows it
     first.reset();
     EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(ImageCache, EvictsByDecodedBytesAsWellAsByCount)
+{
+    EXPECT_EQ(set.MaxCacheBytes(), std::size_t(512) << 20);
+    test::TempFolder folder;
+    GifImage gif;
+    gif.width = gif.height = 64; // 16 KB decoded
+    gif.palette = {rgba(0, 0, 0), rgba(255, 255, 255)};
+    GifFrame frame;
+    frame.width = frame.height = 64;
+    frame.indices.assign(64 * 64, 1);
+    gif.frames = {frame};
+    const Bytes file = encodeGif(gif);
+    auto decoded = [&](int i) {
+        const auto path = folder.path() / ("p" + std::to_string(i) + ".gif");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        auto picture = std::make_shared<TXBKpicture>();
+        picture->SetImageNameL(path.string());
+        return picture;
+    };
+    set.SetMaxCacheBytes(40000); // two of them
+    const auto objects = pictures(3);
+    for (int i = 0; i < 3; ++i)
+        set.CachePicture(*objects[std::size_t(i)], decoded(i));
+    EXPECT_EQ(set.ImageCache().Size(), 2u);
+    EXPECT_EQ(set.ImageCache().Bytes(), 2u * 64 * 64 * 4);
+    EXPECT_EQ(set.CachedPicture(*objects[0]), nullptr);
+    // One picture above the budget still stays, alone.
+    set.SetMaxCacheBytes(1000);
+    set.CachePicture(*objects[0], decoded(0));
+    EXPECT_EQ(set.ImageCache().Size(), 1u);
+    EXPECT_NE(set.CachedPicture(*objects[0]), nullptr);
 }
 
 TEST_F(ImageCache, SameObjectOnceAndCapacityBelowOneIsOne)
