@@ -9,6 +9,7 @@
 #include "model/XBKfileSeams.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/CaseFold.h"
+#include "platform/Picture.h"
 #include "platform/Cp1252.h"
 
 #include <algorithm>
@@ -44,6 +45,21 @@ struct BusyCursor {
 };
 
 std::string displayName(const std::filesystem::path& file) { return file.string(); }
+
+// The in-use state of a picture made from an old image map: by what its
+// content is.
+std::uint8_t convertedPictureState(const TXBKoggetto& picture)
+{
+    ContentBlob head = picture.GetMainBlob();
+    head.size = std::min<std::int64_t>(head.size, 16);
+    try {
+        if (const ContentReader* file = picture.Set() ? picture.Set()->DocumentFile() : nullptr)
+            if (detectPictureFormat(ReadBlob(*file, head)) != PictureFormat::Gif)
+                return PictureStates::OtherFormat;
+    } catch (const ContentReadError&) {
+    }
+    return PictureStates::Gif;
+}
 
 } // namespace
 
@@ -192,6 +208,10 @@ void TXBKset::ConvertVersion1Objects()
                 picture.SetZonesFlag(0);
                 picture.SetChangeStamp(stamp);
             }
+            // Old maps and packed files are never free; a state byte that
+            // reads as free in the new kind would lose them at the next save.
+            if (owned->IsFree())
+                owned->SetState(to == immagine ? convertedPictureState(*owned) : std::uint8_t(PackedFileStates::InUse));
             const std::int32_t index = RegisterObject(to, std::int32_t(firstFree()), std::move(owned));
             next = std::size_t(index) + 1;
             AddOldToNew(MakeRef(from, i), MakeRef(to, index));
