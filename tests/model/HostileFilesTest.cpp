@@ -36,14 +36,6 @@ void writeAll(const fs::path& file, const FileBytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::string repeated(std::string_view piece, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += piece;
-    return out;
-}
-
 // How many distinct buffers the live objects of a kind hold their main contents in.
 std::size_t distinctMainBuffers(const TXBKset& set, int kind)
 {
@@ -79,16 +71,7 @@ struct HostileCase {
 
 const HostileCase kCases[] = {
     {"records in the spare kinds 14 and 15",
-     [] {
-         CraftedXbk file;
-         test::craftedPage(file, "<Z S0 >testo");
-         for (int kind : {spazio4, spazio5}) {
-             file.setRecordSize(kind, 93);
-             file.add(kind).SetMainOffset(0);
-             file.add(kind).SetMainOffset(0);
-         }
-         return file.bytes();
-     },
+     [] { return test::spareKindRecords(); },
      [](TXBKset& set) {
          EXPECT_EQ(set.ObjectCount(spazio4), 0);
          EXPECT_EQ(set.ObjectCount(spazio5), 0);
@@ -96,18 +79,7 @@ const HostileCase kCases[] = {
      [](const TXBKset& set, const FileBytes&) { EXPECT_EQ(set.ObjectCount(testoHtml), 1); }},
 
     {"thousands of records naming one span of the contents",
-     [] {
-         CraftedXbk file;
-         const std::int32_t at = file.addContent(std::string(kSpanSize, 'x'));
-         file.setRecordSize(speclink, 9); // offset, state, size: nothing more
-         for (int i = 0; i < kSharedRecords; ++i) {
-             auto link = file.add(speclink).SpecialLink();
-             link.SetMainOffset(at);
-             link.SetState(SpecialLinkStates::ToTarget);
-             link.SetMainSize(std::int32_t(kSpanSize));
-         }
-         return file.bytes();
-     },
+     [] { return test::recordsSharingOneSpan(kSharedRecords, kSpanSize); },
      [](TXBKset& set) {
          ASSERT_EQ(set.ObjectCount(speclink), kSharedRecords);
          EXPECT_EQ(distinctMainBuffers(set, speclink), 1u);
@@ -121,18 +93,7 @@ const HostileCase kCases[] = {
      }},
 
     {"hundreds of tags naming one data object",
-     [] {
-         CraftedXbk file;
-         const std::int32_t at = file.addContent(std::string(kSpanSize, 'd'));
-         auto data = file.add(dbloc).DataObject();
-         data.SetMainOffset(at);
-         data.SetState(DataObjectStates::InUse);
-         data.SetMainSize(std::int32_t(kSpanSize));
-         data.SetAuxOffset(-1);
-         data.SetAuxSize(0);
-         test::craftedPage(file, "<Z S0 >" + repeated("<$0d000000>", kTags));
-         return file.bytes();
-     },
+     [] { return test::tagsNamingOneDataObject(kTags, kSpanSize); },
      [](TXBKset& set) {
          const auto instance = set.GetObject(testoHtml, 0)->CreatePageInstance(false, 0, nullptr, nullptr);
          ASSERT_EQ(instance->InlineObjects().size(), std::size_t(kTags));
@@ -148,11 +109,7 @@ const HostileCase kCases[] = {
      }},
 
     {"a shown picture whose temporary copy was cleaned away",
-     [] {
-         CraftedXbk file;
-         test::craftedPicture(file, smallGif(), "foto.gif");
-         return file.bytes();
-     },
+     [] { return test::pictureDocument(smallGif(), "foto.gif"); },
      [](TXBKset& set) {
          TXBKoggetto* picture = set.GetObject(immagine, 0);
          ASSERT_EQ(picture->GetPicture()->Width(), 2);
@@ -164,11 +121,7 @@ const HostileCase kCases[] = {
      }},
 
     {"a picture of a huge screen and four tiny frames",
-     [] {
-         CraftedXbk file;
-         test::craftedPicture(file, test::hugeScreenGif(), "enorme.gif");
-         return file.bytes();
-     },
+     [] { return test::pictureDocument(test::hugeScreenGif(), "enorme.gif"); },
      [](TXBKset& set) {
          ASSERT_EQ(decodeGif(test::hugeScreenGif()).frames.size(), 4u);
          EXPECT_TRUE(set.GetObject(immagine, 0)->GetPicture()->Empty());
@@ -179,20 +132,7 @@ const HostileCase kCases[] = {
      }},
 
     {"old-size packed files and pictures all of one name",
-     [] {
-         CraftedXbk file;
-         file.setRecordSize(genLink, 92);
-         file.setRecordSize(immagine, 666);
-         for (int i = 0; i < 300; ++i) {
-             auto packed = file.add(genLink).PackedFile();
-             packed.SetMainOffset(0);
-             packed.SetState(PackedFileStates::InUse);
-             packed.SetFileName("dati.zip");
-             packed.SetMainSize(0);
-             test::craftedPicture(file, {}, "DATI.ZIP");
-         }
-         return file.bytes();
-     },
+     [] { return test::oldSizeFilesOfOneName(300); },
      [](TXBKset& set) {
          std::set<std::string> names;
          for (int kind : {genLink, immagine})
@@ -202,23 +142,7 @@ const HostileCase kCases[] = {
      [](const TXBKset& set, const FileBytes&) { EXPECT_EQ(set.ObjectCount(genLink), 300); }},
 
     {"version-1 maps and packed files whose state is free in their new kind",
-     [] {
-         CraftedXbk file;
-         file.header().version = 1;
-         for (int i = 0; i < 3; ++i) {
-             ObjectRecord& map = test::craftedPicture(file, smallGif(), "mappa" + std::to_string(i) + ".gif", mappaClic);
-             map.SetState(PictureStates::Free);
-         }
-         for (int i = 0; i < 2; ++i) {
-             auto packed = file.add(zipLink).PackedFile();
-             packed.SetMainOffset(0);
-             packed.SetState(PackedFileStates::Free);
-             packed.SetFileName("vecchio" + std::to_string(i) + ".zip");
-             packed.SetMainSize(0);
-         }
-         test::craftedPage(file, "<$06000000><$06000001><$06000002><$02000001>").Page().SetTextVersion(1);
-         return file.bytes();
-     },
+     [] { return test::version1FreeStateMapsAndFiles(smallGif()); },
      [](TXBKset& set) {
          EXPECT_EQ(set.ObjectCount(immagine), 3);
          EXPECT_EQ(set.ObjectCount(genLink), 2);
@@ -240,20 +164,7 @@ const HostileCase kCases[] = {
      }},
 
     {"a version-1 table of 255 x 255 cells named 34,000 times",
-     [] {
-         CraftedXbk file;
-         file.header().version = 1;
-         auto table = file.add(tabellaHtml).Table();
-         table.SetMainOffset(0);
-         table.SetState(TableStates::InUse);
-         table.SetContentFlag(0);
-         table.SetRows(255);
-         table.SetColumns(255);
-         table.SetAuxOffset(-1);
-         table.SetAuxSize(0);
-         test::craftedPage(file, repeated("<$08000000>", 34000)).Page().SetTextVersion(1);
-         return file.bytes();
-     },
+     [] { return test::version1LargeTableNamed(34000); },
      [](TXBKset&) {},
      [](const TXBKset& set, const FileBytes&) {
          EXPECT_EQ(set.GetObject(testoHtml, 0)->Record().Page().TextVersion(), 2);

@@ -131,6 +131,120 @@ inline FileBytes hugeScreenGif()
     return gif;
 }
 
+inline std::string repeatedText(std::string_view piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+// --- one file per fault found with hostile and unusual documents
+
+// Records in the spare kinds 14 and 15, which persist nothing.
+inline FileBytes spareKindRecords()
+{
+    CraftedXbk file;
+    craftedPage(file, "<Z S0 >testo");
+    for (int kind : {spazio4, spazio5}) {
+        file.setRecordSize(kind, 93);
+        file.add(kind).SetMainOffset(0);
+        file.add(kind).SetMainOffset(0);
+    }
+    return file.bytes();
+}
+
+// Nine-byte special-link records (offset, state, size) all naming one span.
+inline FileBytes recordsSharingOneSpan(int records, std::size_t span)
+{
+    CraftedXbk file;
+    const std::int32_t at = file.addContent(std::string(span, 'x'));
+    file.setRecordSize(speclink, 9);
+    for (int i = 0; i < records; ++i) {
+        auto link = file.add(speclink).SpecialLink();
+        link.SetMainOffset(at);
+        link.SetState(SpecialLinkStates::ToTarget);
+        link.SetMainSize(std::int32_t(span));
+    }
+    return file.bytes();
+}
+
+// A page whose markup names one data object many times.
+inline FileBytes tagsNamingOneDataObject(int tags, std::size_t span)
+{
+    CraftedXbk file;
+    const std::int32_t at = file.addContent(std::string(span, 'd'));
+    auto data = file.add(dbloc).DataObject();
+    data.SetMainOffset(at);
+    data.SetState(DataObjectStates::InUse);
+    data.SetMainSize(std::int32_t(span));
+    data.SetAuxOffset(-1);
+    data.SetAuxSize(0);
+    craftedPage(file, "<Z S0 >" + repeatedText("<$0d000000>", tags));
+    return file.bytes();
+}
+
+// A document holding one picture of these bytes.
+inline FileBytes pictureDocument(const FileBytes& picture, std::string_view name)
+{
+    CraftedXbk file;
+    craftedPicture(file, picture, name);
+    return file.bytes();
+}
+
+// Packed files and pictures in their old record sizes, all of one name.
+inline FileBytes oldSizeFilesOfOneName(int each)
+{
+    CraftedXbk file;
+    file.setRecordSize(genLink, 92);
+    file.setRecordSize(immagine, 666);
+    for (int i = 0; i < each; ++i) {
+        auto packed = file.add(genLink).PackedFile();
+        packed.SetMainOffset(0);
+        packed.SetState(PackedFileStates::InUse);
+        packed.SetFileName("dati.zip");
+        packed.SetMainSize(0);
+        craftedPicture(file, {}, "DATI.ZIP");
+    }
+    return file.bytes();
+}
+
+// A version-1 file: three image maps and two old packed files whose state
+// bytes read as free in their new kinds, and a page of old markup naming them.
+inline FileBytes version1FreeStateMapsAndFiles(const FileBytes& picture)
+{
+    CraftedXbk file;
+    file.header().version = 1;
+    for (int i = 0; i < 3; ++i)
+        craftedPicture(file, picture, "mappa" + std::to_string(i) + ".gif", mappaClic).SetState(PictureStates::Free);
+    for (int i = 0; i < 2; ++i) {
+        auto packed = file.add(zipLink).PackedFile();
+        packed.SetMainOffset(0);
+        packed.SetState(PackedFileStates::Free);
+        packed.SetFileName("vecchio" + std::to_string(i) + ".zip");
+        packed.SetMainSize(0);
+    }
+    craftedPage(file, "<$06000000><$06000001><$06000002><$02000001>").Page().SetTextVersion(1);
+    return file.bytes();
+}
+
+// A version-1 page of old markup naming a table of 255 x 255 cells many times.
+inline FileBytes version1LargeTableNamed(int times)
+{
+    CraftedXbk file;
+    file.header().version = 1;
+    auto table = file.add(tabellaHtml).Table();
+    table.SetMainOffset(0);
+    table.SetState(TableStates::InUse);
+    table.SetContentFlag(0);
+    table.SetRows(255);
+    table.SetColumns(255);
+    table.SetAuxOffset(-1);
+    table.SetAuxSize(0);
+    craftedPage(file, repeatedText("<$08000000>", times)).Page().SetTextVersion(1);
+    return file.bytes();
+}
+
 // A document of n objects: pages, links and special links in turns, each
 // page with a small markup and each special link leading to a page.
 inline FileBytes craftedDocumentOf(int n)
