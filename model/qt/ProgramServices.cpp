@@ -2,6 +2,7 @@
 
 #include "model/qt/uMsgDirQtBoxes.h"
 #include "model/uMsgDirBoxes.h"
+#include "model/uMsgDirFiles.h"
 #include "platform/Edition.h"
 #include "platform/Registry.h"
 
@@ -13,6 +14,7 @@ void InitProgramServices(const char* programName, bool readerEdition)
     QuestionCaption = programName;
     InstallQtMessageBoxes();
     setRegistryProblemReporter([](const std::string& text) { ShowWarning(text); });
+    RemoveStaleTempFolders();
 }
 
 } // namespace kq
