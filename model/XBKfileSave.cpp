@@ -13,6 +13,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/SafeFileWriter.h"
 
+#include <cerrno>
 #include <limits>
 
 namespace kq {
@@ -24,6 +25,8 @@ const char* const kWriteError = "Errore nella scrittura file ";
 const char* const kChangedUnderUs = "Il file ";
 const char* const kChangedUnderUsEnd =
     " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: il documento non \xC3\xA8 stato salvato.";
+const char* const kFolderNotWritable = "La cartella ";
+const char* const kFolderNotWritableEnd = " non \xC3\xA8 scrivibile: impossibile salvare ";
 const char* const kRetryQuestion =
     "Probabile errore di condivisione, o disco pieno.\r"
     "Chiudi l'altra applicazione che sta accedendo al file, e scegli \"Si\" per riprovare a scrivere.\r(";
@@ -150,6 +153,14 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
             } catch (const ContentReadError& error) {
                 failure = error.what();
                 ask = false;
+            } catch (const FileError& error) {
+                failure = kWriteError + target.string();
+                // Retrying cannot help a folder that does not let us write.
+                if (error.error() == EACCES || error.error() == EPERM || error.error() == EROFS) {
+                    failure = kFolderNotWritable + target.parent_path().string() + kFolderNotWritableEnd
+                              + target.string();
+                    ask = false;
+                }
             } catch (const std::exception&) {
                 failure = kWriteError + target.string();
             }

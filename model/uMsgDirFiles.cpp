@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -206,13 +207,19 @@ std::string GetTempDir()
 
     // Someone else holds that name: use a fresh folder for this run, never
     // theirs.
-    static std::once_flag once;
-    static std::string fresh;
-    std::call_once(once, [&] {
-        std::string pattern = base + "/" + FreshTempFolderPrefix(int(::getpid())) + "XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            fresh = pattern + "/";
-    });
+    static std::mutex mutex;
+    static std::map<std::string, std::string> freshByBase;
+    std::string fresh;
+    {
+        const std::lock_guard lock(mutex);
+        std::string& made = freshByBase[base];
+        if (made.empty()) {
+            std::string pattern = base + "/" + FreshTempFolderPrefix(int(::getpid())) + "XXXXXX";
+            if (::mkdtemp(pattern.data()))
+                made = pattern + "/";
+        }
+        fresh = made;
+    }
     if (fresh.empty() || !isPrivateFolder(withoutTrailingSlashes(fresh)))
         throw TempFolderError("La cartella temporanea " + own
                               + " appartiene a un altro utente e non \xC3\xA8 possibile crearne una propria in " + base

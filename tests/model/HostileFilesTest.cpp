@@ -6,12 +6,14 @@
 #include "model/TXBKtesto.h"
 #include "platform/CaseFold.h"
 #include "platform/GifCodec.h"
+#include "platform/SafeFileWriter.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/CraftedXbk.h"
 #include "tests/support/TempConfig.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -171,6 +173,8 @@ const HostileCase kCases[] = {
      }},
 };
 
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
 class HostileFiles : public ::testing::TestWithParam<HostileCase> {
 protected:
     test::TempFolder folder;
@@ -245,6 +249,32 @@ TEST_F(FailedSave, TheOpenFileChangedUnderUs)
     expectNothingChanged();
     ASSERT_EQ(set.ErrorList().size(), 1u);
     EXPECT_NE(set.ErrorList()[0].find("modificato da un altro programma"), std::string::npos);
+}
+
+TEST_F(FailedSave, AFolderThatIsNotWritableIsNamed)
+{
+    SafeFileFaults faults;
+    faults.failCreate = true;
+    faults.createError = EACCES;
+    const SafeFileFaultInjection inject(faults);
+    EXPECT_FALSE(set.SaveToFile(target));
+    expectNothingChanged();
+    ASSERT_EQ(set.ErrorList().size(), 1u);
+    EXPECT_NE(set.ErrorList()[0].find("non \xC3\xA8 scrivibile"), std::string::npos);
+    EXPECT_TRUE(boxes.calls().empty()); // no "disk full" question
+}
+
+TEST(LongNames, ADocumentOfTheLongestNameSaves)
+{
+    test::TempFolder folder;
+    MessageBoxRecorder boxes;
+    const fs::path file = folder.path() / (std::string(251, 'l') + ".xbk");
+    TXBKset set;
+    set.New();
+    ASSERT_TRUE(set.SaveToFile(file)) << ::testing::PrintToString(set.ErrorList());
+    ASSERT_TRUE(set.SaveToFile(file)) << ::testing::PrintToString(set.ErrorList());
+    TXBKset again;
+    EXPECT_TRUE(again.LoadFromFile(file));
 }
 
 TEST_F(FailedSave, AContentThatCanBeReadFromNowhere)
