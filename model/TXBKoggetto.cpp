@@ -646,15 +646,16 @@ std::int32_t TXBKoggetto::WriteMainContent(std::vector<std::uint8_t>& out, bool 
         // The temporary copy is gone: the open document file still has it.
         if (m_fileFallback) {
             const ContentReader* file = m_set ? m_set->DocumentFile() : nullptr;
+            if (!file)
+                return fail(m_externalFile);
             try {
-                if (!file)
-                    throw ContentReadError(std::string());
                 return emit(ReadBlob(*file, GetMainBlob()));
             } catch (const ContentReadError&) {
                 return fail(m_externalFile);
             }
         }
-        return fail(m_externalFile);
+        // A stream names files of another program that may be gone: the
+        // content then travels empty.
     }
     if (withHeader) {
         appendI32(out, 0);
