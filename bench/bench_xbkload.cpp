@@ -5,6 +5,8 @@
 //   sizes, all of one name (each needs a name of its own).
 // - BM_SaveVersion1Tags: an old page naming one picture many times; saving
 //   converts its text and places a picture for every tag.
+// - BM_LoadAndSaveSharedSpan: 2,000 records naming one 1 MB span; memory and
+//   the saved file hold it once (counters: bytes saved).
 
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
@@ -110,5 +112,22 @@ void BM_SaveVersion1Tags(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SaveVersion1Tags)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_LoadAndSaveSharedSpan(benchmark::State& state)
+{
+    MessageBoxRecorder boxes;
+    const fs::path file = fileOf("shared", int(state.range(0)),
+                                 [](int n) { return test::recordsSharingOneSpan(n, std::size_t(1) << 20); });
+    const fs::path out = folder().path / "condiviso.xbk";
+    for (auto _ : state) {
+        TXBKset set;
+        set.SetKeepBackup(false);
+        if (!set.LoadFromFile(file) || !set.SaveToFile(out))
+            state.SkipWithError("not loaded or saved");
+    }
+    state.counters["saved bytes"] = double(fs::file_size(out));
+    state.counters["file bytes"] = double(fs::file_size(file));
+}
+BENCHMARK(BM_LoadAndSaveSharedSpan)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
