@@ -15,13 +15,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kq {

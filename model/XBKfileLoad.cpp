@@ -9,8 +9,8 @@
 #include "model/XBKfileSeams.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/CaseFold.h"
-#include "platform/Picture.h"
 #include "platform/Cp1252.h"
+#include "platform/Picture.h"
 
 #include <algorithm>
 #include <array>

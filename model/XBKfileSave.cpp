@@ -7,8 +7,8 @@
 
 #include "model/EditLock.h"
 #include "model/ProgramState.h"
-#include "model/XBKfileRecords.h"
 #include "model/XBKdocumentFile.h"
+#include "model/XBKfileRecords.h"
 #include "model/XBKfileSeams.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/SafeFileWriter.h"
