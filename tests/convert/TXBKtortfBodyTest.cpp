@@ -1,4 +1,5 @@
 // Pages, tables, lists, links and comments written as RTF.
+#include "platform/JpegCodec.h"
 #include "platform/SafeFileWriter.h"
 #include "tests/convert/RtfTestSupport.h"
 
@@ -275,4 +276,40 @@ TEST_F(RtfBody, LargeBodyAsksOnce)
     EXPECT_TRUE(balanced(rtf));
     EXPECT_EQ(rtf.find("ultima"), std::string::npos);
     EXPECT_GT(rtf.size(), 6000000u);
+}
+
+TEST_F(RtfBody, PicturesAtTheirShownSize)
+{
+    const Bytes jpeg = encodeJpeg(RgbaImage(20, 10, rgba(1, 2, 3)), 90);
+    const std::filesystem::path file = folder / "foto.jpg";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        std::fwrite(jpeg.data(), 1, jpeg.size(), f);
+        std::fclose(f);
+    }
+    TXBKoggetto* picture = doc.set.AddImageFile(file.string());
+    ASSERT_NE(picture, nullptr);
+    TXBKoggetto* placed = TXBKoggetto::Register(doc.set.AddImmagineNew(picture));
+    placed->Record().PlacedPicture().SetWidth(40);
+    placed->Record().PlacedPicture().SetHeight(20);
+    const std::string markup = "<Z S0 >" + refTag(placed->GetRef());
+
+    const std::string rtf = pageExport(markup);
+    std::string hex;
+    for (const std::uint8_t c : jpeg.size() > 32 ? Bytes(jpeg.begin(), jpeg.begin() + 32) : jpeg) {
+        static constexpr char digits[] = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    EXPECT_NE(rtf.find("{{\\pict\\jpegblip\\picw20\\pich10\\picwgoal600\\pichgoal300\r\n" + hex + "\r\n"),
+              std::string::npos)
+        << rtf.substr(0, 2000);
+
+    converter.WinHelpMode = true;
+    converter.PicturesInRtf = true;
+    EXPECT_NE(pageExport(markup).find("\\jpegblip"), std::string::npos);
+    converter.PicturesInRtf = false;
+    const std::string help = pageExport(markup + refTag(placed->GetRef()));
+    EXPECT_EQ(countOf(help, "\\{bmc foto.bmp\\}"), 2u) << help;
+    EXPECT_TRUE(std::filesystem::exists(folder / "foto.bmp"));
 }
