@@ -522,7 +522,13 @@ void RtfBodyWriter::WriteBitmapReference(TXBKoggetto& placed)
     m_out += "\\{bmc " + TXBKtortf::EscapeText(name) + "\\}";
     if (!isNew)
         return;
-    if (!placed.SaveAsBitmap((std::filesystem::path(m_conv.ExportPath()) / name).string()))
+    bool saved = false;
+    try {
+        saved = placed.SaveAsBitmap((std::filesystem::path(m_conv.ExportPath()) / name).string());
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (!saved)
         throw std::runtime_error("Problemi scrivendo il file temporaneo...");
 }
 

@@ -5,8 +5,8 @@
 // The font, colour and style tables list only what the body used, so the
 // header is made after the body.
 
+#include "convert/RtfPicture.h"
 #include "convert/TXBKconv.h"
-#include "editor/MyFont.h"
 
 #include <cstdint>
 #include <ctime>
@@ -19,7 +19,6 @@
 
 namespace kq {
 
-struct RgbaImage;
 class TXBKParaStyle;
 
 // What the writer needs from the graphics side; the core has no image
@@ -27,7 +26,7 @@ class TXBKParaStyle;
 struct RtfServices {
     // PNG bytes of an image; nullopt when it cannot be encoded. Without it
     // GIF and bitmap pictures are left out.
-    std::function<std::optional<std::vector<std::uint8_t>>(const RgbaImage&)> encodePng;
+    PngEncoder encodePng;
     // The pitch-and-family byte of an installed font (family in the high
     // nibble, bit 0 set for variable pitch); nullopt when it is unknown.
     std::function<std::optional<std::uint8_t>(std::string_view name)> pitchAndFamily;

@@ -312,4 +312,14 @@ TEST_F(RtfBody, PicturesAtTheirShownSize)
     const std::string help = pageExport(markup + refTag(placed->GetRef()));
     EXPECT_EQ(countOf(help, "\\{bmc foto.bmp\\}"), 2u) << help;
     EXPECT_TRUE(std::filesystem::exists(folder / "foto.bmp"));
+
+    // A bitmap that cannot be saved fails the export, and the body file goes.
+    std::FILE* blocker = std::fopen((folder / "blocker").c_str(), "wb");
+    std::fclose(blocker);
+    converter.SetExportPath((folder / "blocker" / "sub").string());
+    TXBKoggetto* page = addPage(doc.set, markup);
+    const ExportStatus status = converter.ExportPages({page->Index()});
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.message, "Problemi scrivendo il file temporaneo...");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(doc.set.GetTempDir()) / "rtfBody.tmp"));
 }
