@@ -1,5 +1,6 @@
 #include "convert/qt/RtfQtServices.h"
 
+#include "platform/Cp1252.h"
 #include "platform/Picture.h"
 
 #include <QBuffer>
@@ -31,7 +32,7 @@ std::optional<std::vector<std::uint8_t>> encodePng(const RgbaImage& image)
 
 std::optional<std::uint8_t> pitchAndFamily(std::string_view name)
 {
-    const QString family = QString::fromLatin1(name.data(), qsizetype(name.size()));
+    const QString family = QString::fromStdString(cp1252ToUtf8(name));
     if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive))
         return std::nullopt;
     return QFontDatabase::isFixedPitch(family) ? kModernFixed : kUnknownVariable;

@@ -4,6 +4,8 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/qt/Launcher.h"
 
+#include <QStandardPaths>
+
 #include <filesystem>
 
 namespace kq {
@@ -59,12 +61,16 @@ bool RunWinHelpExport(TXBKtortf& converter, const WinHelpExportRequest& request,
         return false;
     }
 
-    if (request.hcpPath.empty()) {
+    // A compiler named in the settings but gone counts as none.
+    const QString compiler = request.hcpPath.empty()
+                                 ? QString()
+                                 : QStandardPaths::findExecutable(QString::fromStdString(request.hcpPath));
+    if (compiler.isEmpty()) {
         showInfo(boxes, "Help compiler non trovato. Consultare " + request.compilerHelpAddress
                             + " per sapere come si può installare correttamente.");
         return true;
     }
-    if (!launcher.startProgram(QString::fromStdString(request.hcpPath), {fromPath(project)}, fromPath(folder)))
+    if (!launcher.startProgram(compiler, {fromPath(project)}, fromPath(folder)))
         showInfo(boxes, "Errore WiEx");
     return true;
 }

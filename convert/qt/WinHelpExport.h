@@ -18,7 +18,8 @@ struct WinHelpExportRequest {
     std::vector<std::int32_t> pages;
     bool titlesAsKeywords = false;
     bool picturesInRtf = false;
-    // The help compiler (setting "HcpPath"); empty when none is installed.
+    // The help compiler (setting "HcpPath"): a path or a program on PATH;
+    // empty when none is installed.
     std::string hcpPath;
     // The page that explains how to install a help compiler.
     std::string compilerHelpAddress = "https://www.morvane.it/winhelp";

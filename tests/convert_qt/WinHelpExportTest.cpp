@@ -8,6 +8,8 @@
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/convert/RtfTestSupport.h"
 
+#include <QStandardPaths>
+
 #include <regex>
 
 using namespace kq;
@@ -149,10 +151,19 @@ TEST_F(WinHelpExport, EmptyPageOrderRemovesTheOldContentsFile)
 
 TEST_F(WinHelpExport, CompilerStartsOnTheProject)
 {
-    request.hcpPath = "/opt/hcp/hcrtf";
+    // A compiler that is not there is none.
+    request.hcpPath = (folder / "hcrtf").string();
+    ASSERT_TRUE(RunWinHelpExport(converter, request, boxes, launcher));
+    EXPECT_TRUE(launcher.started.empty());
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text.rfind("Help compiler non trovato.", 0), 0u);
+    boxes.clear();
+
+    request.hcpPath = "true";
     ASSERT_TRUE(RunWinHelpExport(converter, request, boxes, launcher));
     ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(launcher.started[0].program, "/opt/hcp/hcrtf");
+    EXPECT_EQ(launcher.started[0].program, QStandardPaths::findExecutable("true"));
+    EXPECT_EQ(launcher.started[0].folder, QString::fromStdString(folder.string()));
     EXPECT_EQ(launcher.started[0].args, QStringList {QString::fromStdString((folder / "guida.HPJ").string())});
     EXPECT_TRUE(boxes.calls().empty());
     launcher.startResult = false;
