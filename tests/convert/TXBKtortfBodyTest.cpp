@@ -323,3 +323,42 @@ TEST_F(RtfBody, PicturesAtTheirShownSize)
     EXPECT_EQ(status.message, "Problemi scrivendo il file temporaneo...");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(doc.set.GetTempDir()) / "rtfBody.tmp"));
 }
+
+TEST_F(RtfBody, WinHelpJumpsAndMacros)
+{
+    converter.WinHelpMode = true;
+    TXBKoggetto* target = addPage(doc.set, "<Z S0 >t");
+    target->SetName("Arrivo");
+    const auto web = [&](std::string_view address) {
+        TXBKoggetto* link = addObject(doc.set, internetLink);
+        link->Record().Link().SetAddress(address);
+        return link;
+    };
+    const auto special = [&](int state, int mode, std::int32_t to) {
+        TXBKoggetto* link = addObject(doc.set, speclink, state);
+        link->Record().SpecialLink().SetTargetMode(std::uint8_t(mode));
+        link->Record().SpecialLink().SetTarget(to);
+        return link;
+    };
+    struct Case {
+        TXBKoggetto* link;
+        std::string end;
+    };
+    const std::string J = "\\ul0\\uldb0{\\field{\\fldrslt {\\v ";
+    const Case cases[] = {
+        {web("MAILTO:a@b.it"), J + "!ExecFile(\"MAILTO:a@b.it\")}}}"},
+        {web("run:prog \"x\""), J + "!ExecProgram(\"prog %22x%22\")}}}"},
+        {web("quil:altro.xbk|3"), J + "!JumpContext(\"altro.hlp\",3)}}}"},
+        {web("ftp://x"), "\\ul0\\uldb0 "},
+        {special(1, 0, target->GetRef()), J + "Arrivo_" + std::to_string(target->Index()) + "}}}"},
+        {special(1, 5, target->GetRef()), "\\ul0\\uldb0 "},
+        {special(1, 2, 0x00FFFFF0), "\\ul0\\uldb0 "},
+        {special(3, 0, -1), J + "!Search()}}}"},
+        {special(4, 0, -1), J + "!Prev()}}}"},
+        {special(9, 0, -1), "\\ul0\\uldb0 "},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf = pageExport("<Z S0 >" + refTag(c.link->GetRef()) + "qui<%>.");
+        EXPECT_NE(rtf.find("\\uldb qui" + c.end + "."), std::string::npos) << c.end << "\n" << rtf;
+    }
+}
