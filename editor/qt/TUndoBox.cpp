@@ -12,7 +12,7 @@ namespace kq {
 
 TUndoBox::TUndoBox(QWidget* owner) : QListWidget(owner)
 {
-    setWindowFlags(Qt::Popup);
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     setFixedWidth(kWidth);
     setSelectionMode(QAbstractItemView::MultiSelection);
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -43,7 +43,6 @@ void TUndoBox::Popup(const QPoint& screenPoint)
         selectUpTo(0);
     }
     show();
-    raise();
     activateWindow();
 }
 
@@ -119,27 +118,22 @@ void TUndoBox::trackMouse(const QPoint& pos)
     }
 }
 
+// Mouse positions here are the viewport's.
 void TUndoBox::mousePressEvent(QMouseEvent* e)
 {
-    // A press outside the popup closes it without a choice.
-    if (!rect().contains(e->position().toPoint())) {
-        m_accepted = false;
-        CloseBox();
-        return;
-    }
     m_tracking = true;
-    trackMouse(viewport()->mapFrom(this, e->position().toPoint()));
+    trackMouse(e->position().toPoint());
 }
 
 void TUndoBox::mouseMoveEvent(QMouseEvent* e)
 {
-    trackMouse(viewport()->mapFrom(this, e->position().toPoint()));
+    trackMouse(e->position().toPoint());
 }
 
 void TUndoBox::mouseReleaseEvent(QMouseEvent* e)
 {
     if (m_tracking) {
-        trackMouse(viewport()->mapFrom(this, e->position().toPoint()));
+        trackMouse(e->position().toPoint());
         m_tracking = false;
         m_accepted = true;
     } else {
@@ -156,6 +150,13 @@ void TUndoBox::mouseDoubleClickEvent(QMouseEvent*)
 
 bool TUndoBox::event(QEvent* e)
 {
+    // A popup gets the presses elsewhere too: they close it without a choice.
+    if (e->type() == QEvent::MouseButtonPress &&
+        !rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+        m_accepted = false;
+        CloseBox();
+        return true;
+    }
     if (e->type() == QEvent::WindowDeactivate && isVisible() && !m_accepted) {
         const bool handled = QListWidget::event(e);
         CloseBox();
