@@ -76,7 +76,8 @@ TEST(TextStep, ACellStepFindsTheCellRebuiltUnderItsOldIndex)
     EXPECT_EQ(w.page->controls.Get(index), cell);
 
     Paragraphs typed;
-    MarkupStream typedText(P("xyz"));
+    const std::string typedMarkup = P("xyz");
+    MarkupStream typedText(typedMarkup);
     ReadParagraphBlock(*cell, typed, typedText, false);
     cell->SetParagraphs(std::move(typed));
     QPointer<TXBKbox> old = cell;
