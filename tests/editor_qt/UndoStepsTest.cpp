@@ -273,7 +273,7 @@ TEST(PageViewFreeing, OnlyTheMainEditorsViewClearsTheList)
     }
 }
 
-TEST(ObjectStep, AStyleComesBackAndEveryFrameSetIsLaidOutAgain)
+TEST(ObjectStep, StylesAndPicturesComeBackAndEveryFrameSetIsLaidOutAgain)
 {
     UndoWorld w;
     w.frameSet->UndoIndex();
@@ -288,6 +288,19 @@ TEST(ObjectStep, AStyleComesBackAndEveryFrameSetIsLaidOutAgain)
     EXPECT_TRUE(w.list().UndoOne().IsNoFocus());
     EXPECT_EQ(live->GetName(), "Titolo");
     EXPECT_EQ(w.frameSet->relayouts, 1);
+
+    // A picture: the copy takes the live object's place.
+    auto picture = w.object(immagine);
+    picture->Record().bytes()[660] = 0x42;
+    TXBKoggetto* shown = TXBKoggetto::Register(std::move(picture));
+    const std::int32_t index = shown->Index();
+    ASSERT_NE(TogBackup::Create(*shown, "Modifica immagine"), nullptr);
+    shown->Record().bytes()[660] = 0x43;
+    EXPECT_TRUE(w.list().UndoOne().IsNoFocus());
+    TXBKoggetto* back = w.set->GetObject(immagine, index);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Record().bytes()[660], 0x42);
+    EXPECT_EQ(w.frameSet->relayouts, 2);
 
     // An object outside the document gets a step that restores nothing.
     auto loose = w.object(stileParagrafo);
