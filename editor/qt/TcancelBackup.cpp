@@ -93,8 +93,8 @@ UndoFocus TcancelBackup::Restore()
         return {};
     HostUpdateLock lock(*box);
     box->Deselect();
-    const TakenSpan span = TakeParagraphs(*box, m_start.paragraph, m_remaining, nullptr);
 
+    // The objects first: when one cannot come back, the text stays as it is.
     for (SavedObject& saved : m_objects) {
         EmbeddedObject* live = box->GetUndoIndexObject(saved.index);
         if (live && live->Object())
@@ -115,6 +115,7 @@ UndoFocus TcancelBackup::Restore()
         }
     }
 
+    const TakenSpan span = TakeParagraphs(*box, m_start.paragraph, m_remaining, nullptr);
     MarkupStream stream(m_markup);
     const std::int32_t count = m_end.paragraph - m_start.paragraph + 1;
     const std::int32_t at = std::min(m_start.paragraph, std::int32_t(box->ParagraphList().size()));

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,8 @@ public:
     }
     EmbeddedObject* RestoreObjectView(TXBKbox& box, std::unique_ptr<TXBKoggetto> object, std::int32_t index) override
     {
+        if (failRestore)
+            throw std::runtime_error("Impossibile ricreare l'oggetto");
         ObjectViewStandIn* view = nullptr;
         if (object->Kind() == tabellaHtml)
             view = new TableViewStandIn(&box, *this, controls, std::move(object), services, tableRows, tableCols);
@@ -291,6 +294,7 @@ public:
     BoxTextServices services;
     int tableRows = 1, tableCols = 2;
     int freedViews = 0, restoredViews = 0;
+    bool failRestore = false;
 
 private:
     FrameSetStandIn& m_frameSet;

@@ -244,6 +244,27 @@ TEST(DeletionStep, EndingAtATableParagraphKeepsOneTableView)
     EXPECT_EQ(w.box->TableParagraphOf(table), 1);
 }
 
+TEST(DeletionStep, AFailingRestoreIsToldOnceAndLeavesTheBoxUnlocked)
+{
+    UndoWorld w;
+    ObjectViewStandIn* view = w.addView();
+    w.load(P("a") + UndoWorld::tag(view->InlineIndex()) + "b");
+    select(*w.box, at(0, 0), at(0, 3));
+    ASSERT_NE(TcancelBackup::Create(*w.box, "Cancella"), nullptr);
+    ASSERT_NE(TboBackup::Create(*w.box, "Digitazione"), nullptr);
+    delete view;
+    w.load(P(""));
+    w.page->failRestore = true;
+    w.list().UndoOne();
+    EXPECT_TRUE(w.list().UndoOne().IsNone());
+    EXPECT_EQ(w.messages->texts(), std::vector<std::string> {"Impossibile ricreare l'oggetto"});
+    EXPECT_FALSE(w.box->Locked());
+    EXPECT_EQ(w.markup(), P(""));
+    EXPECT_FALSE(w.list().CanUndo());
+    ASSERT_NE(TboBackup::Create(*w.box, "Digitazione"), nullptr);
+    EXPECT_EQ(w.list().UndoOne().Control(), w.box);
+}
+
 TEST(DeletionStep, RestoresOnce)
 {
     UndoWorld w;
