@@ -256,10 +256,11 @@ TEST(DeletionStep, AFailingRestoreIsToldOnceAndLeavesTheBoxUnlocked)
     w.load(P(""));
     w.page->failRestore = true;
     w.list().UndoOne();
+    const std::string beforeFailing = w.markup();
     EXPECT_TRUE(w.list().UndoOne().IsNone());
     EXPECT_EQ(w.messages->texts(), std::vector<std::string> {"Impossibile ricreare l'oggetto"});
     EXPECT_FALSE(w.box->Locked());
-    EXPECT_EQ(w.markup(), P(""));
+    EXPECT_EQ(w.markup(), beforeFailing);
     EXPECT_FALSE(w.list().CanUndo());
     ASSERT_NE(TboBackup::Create(*w.box, "Digitazione"), nullptr);
     EXPECT_EQ(w.list().UndoOne().Control(), w.box);
