@@ -128,6 +128,7 @@ ExportStatus TXBKtoHtml::ExportPages(const std::vector<std::int32_t>& pages)
     clipboardMode = false;
     try {
         filePrefix = LowerPrefix();
+        m_written.clear();
         WriteStyleSheet();
         ExportObjectList framePages;
         ExportObjectList pictures;
@@ -140,7 +141,7 @@ ExportStatus TXBKtoHtml::ExportPages(const std::vector<std::int32_t>& pages)
             if (!page->IsFree()) {
                 std::string html;
                 WritePage(page, html, &framePages, &pictures, kNamePage);
-                writeFile(ExportFilePath(GetObjectFileName(page, kNamePage)), html);
+                WriteExportFile(GetObjectFileName(page, kNamePage), html);
             }
             WriteRedirectPage(page, ExportPath());
         }
@@ -152,7 +153,7 @@ ExportStatus TXBKtoHtml::ExportPages(const std::vector<std::int32_t>& pages)
                 continue;
             std::string html;
             WritePage(page, html, &framePages, &pictures, kNameFramePage);
-            writeFile(ExportFilePath(GetObjectFileName(page, kNameFramePage)), html);
+            WriteExportFile(GetObjectFileName(page, kNameFramePage), html);
         }
         std::vector<std::string> failed;
         for (std::size_t n = 0; n < pictures.size(); ++n) {
@@ -165,6 +166,8 @@ ExportStatus TXBKtoHtml::ExportPages(const std::vector<std::int32_t>& pages)
                 continue;
             if (!object->SaveContentToFile(ExportFilePath(name)))
                 failed.push_back(cp1252ToUtf8(name));
+            else
+                m_written.push_back(name);
         }
         if (!failed.empty()) {
             std::string text = "Errore nella scrittura file:";
@@ -186,6 +189,7 @@ ExportStatus TXBKtoHtml::ExportPage(ExportObjectList* list1, ExportObjectList* l
         return {};
     try {
         filePrefix = LowerPrefix();
+        m_written.clear();
         WriteStyleSheet();
         ExportObjectList pictures;
         ExportObjectList framePages;
@@ -193,7 +197,7 @@ ExportStatus TXBKtoHtml::ExportPage(ExportObjectList* list1, ExportObjectList* l
         Progress(1, 1, 1);
         std::string html;
         WritePage(page, html, &framePages, &pictureList, kNamePage);
-        writeFile(ExportFilePath(GetObjectFileName(page, kNamePage)), html);
+        WriteExportFile(GetObjectFileName(page, kNamePage), html);
         if (list2 && !contains(*list2, page))
             list2->push_back(page);
         for (std::size_t n = 0; n < framePages.size(); ++n) {
@@ -203,7 +207,7 @@ ExportStatus TXBKtoHtml::ExportPage(ExportObjectList* list1, ExportObjectList* l
                 continue;
             std::string text;
             WritePage(frame, text, &framePages, &pictureList, kNameFramePage);
-            writeFile(ExportFilePath(GetObjectFileName(frame, kNameFramePage)), text);
+            WriteExportFile(GetObjectFileName(frame, kNameFramePage), text);
             if (list2 && !contains(*list2, frame))
                 list2->push_back(frame);
         }
@@ -211,6 +215,13 @@ ExportStatus TXBKtoHtml::ExportPage(ExportObjectList* list1, ExportObjectList* l
         return ExportStatus::Failed(error.what());
     }
     return {};
+}
+
+void TXBKtoHtml::WriteExportFile(std::string_view name, std::string_view text)
+{
+    writeFile(ExportFilePath(name), text);
+    if (std::find(m_written.begin(), m_written.end(), name) == m_written.end())
+        m_written.emplace_back(name);
 }
 
 // --- pages
@@ -408,6 +419,8 @@ std::string TXBKtoHtml::WriteRedirectPage(TXBKoggetto* page, const std::string& 
         path += '/';
     path += cp1252ToUtf8(name);
     writeFile(path, html);
+    if (toLower1252(path) == toLower1252(ExportFilePath(name)))
+        m_written.push_back(name);
     return path;
 }
 

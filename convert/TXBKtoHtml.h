@@ -106,6 +106,20 @@ public:
     // contents and added to framePages. Empty when there is no such text.
     std::string WritePageFrameset(const TXBKoggetto* layout, std::string& stream, ExportObjectList* framePages);
 
+    // --- HTML Help files (HtmlHelpFiles.cpp); file names are UTF-8 paths
+    // and pages the exported page indexes.
+    std::string HtmlHelpContentsText(const std::vector<std::int32_t>& pages) const;
+    void WriteHtmlHelpContents(const std::string& fileName, const std::vector<std::int32_t>& pages) const;
+    std::string HtmlHelpIndexText(const std::vector<std::int32_t>& pages, bool titlesAsKeywords) const;
+    void WriteHtmlHelpIndex(const std::string& fileName, const std::vector<std::int32_t>& pages,
+                            bool titlesAsKeywords) const;
+    // The project lists every file the last export wrote.
+    std::string HtmlHelpProjectText(const std::string& fileName) const;
+    void WriteHtmlHelpProject(const std::string& fileName) const;
+    // Names (relative to the export folder, "/" separators) of the files the
+    // last ExportPages or ExportPage wrote, in writing order.
+    const std::vector<std::string>& WrittenFiles() const { return m_written; }
+
     MessageBoxes& Messages() const { return Boxes(); }
 
     // UTF-8 path of a file of the export, by its name (document text).
@@ -117,6 +131,9 @@ public:
 
 private:
     std::string HeadScripts(std::uint8_t needs) const;
+    void WriteExportFile(std::string_view name, std::string_view text);
+
+    std::vector<std::string> m_written;
 };
 
 } // namespace kq

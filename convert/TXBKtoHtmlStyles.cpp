@@ -115,6 +115,7 @@ void TXBKtoHtml::WriteStyleSheet()
     const std::string text = StyleSheetText();
     writeFileAtomically(std::filesystem::path(ExportFilePath(StyleSheetFileName())),
                         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    m_written.push_back(StyleSheetFileName());
 }
 
 std::string TXBKtoHtml::WritePageFrameset(const TXBKoggetto* layout, std::string& stream,
