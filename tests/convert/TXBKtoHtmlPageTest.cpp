@@ -1,0 +1,204 @@
+#include "HtmlExportFixture.h"
+#include "HtmlTestSupport.h"
+
+#include "platform/Cp1252.h"
+
+#include <gtest/gtest.h>
+
+namespace kq::test {
+namespace {
+
+bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+std::string trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    const std::size_t start = text.find_first_not_of("\r\n ");
+    return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+TEST(TXBKtoHtmlPage, HeadDeclaresCharsetAndTitle)
+{
+    HtmlExport e;
+    const std::string html = e.write(e.page("<Z S0 >x", "{grp}Capitolo"));
+    EXPECT_TRUE(has(html, "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">"));
+    EXPECT_TRUE(has(html, "<TITLE>Capitolo\r\n</TITLE>\r\n"));
+    EXPECT_TRUE(has(html, "<META NAME=\"title\" CONTENT=\"Capitolo\">\r\n"));
+    EXPECT_TRUE(has(html, "<LINK REL=STYLESHEET HREF=\"book_style.css\" TYPE=\"text/css\">\r\n"));
+    EXPECT_TRUE(has(html, "<META NAME=\"generator\" CONTENT=\"https://quorin.example/ Quorin\">"));
+    EXPECT_TRUE(ParsedHtml(html).errors().empty());
+}
+
+TEST(TXBKtoHtmlPage, PageWithoutTitleHasNoTitleElementNorMeta)
+{
+    HtmlExport e;
+    const std::string html = e.write(e.page("<Z S0 >x", ""));
+    EXPECT_FALSE(has(html, "<TITLE>"));
+    EXPECT_FALSE(has(html, "NAME=\"title\""));
+}
+
+TEST(TXBKtoHtmlPage, KeywordMetaListsEveryKeywordWithTrailingComma)
+{
+    HtmlExport e;
+    TXBKoggetto* a = addObject(e.set(), keyword);
+    a->SetName("a");
+    TXBKoggetto* b = addObject(e.set(), keyword);
+    b->SetName("b");
+    TXBKoggetto* p = e.page("<Z S0 >x");
+    p->Record().Page().SetKeyword(0, a->Index());
+    p->Record().Page().SetKeyword(3, b->Index());
+    EXPECT_TRUE(has(e.write(p), "<META NAME=\"keywords\" CONTENT=\"a,b,\">\r\n"));
+    e.conv.ExpMetaKey = false;
+    EXPECT_FALSE(has(e.write(p), "keywords"));
+}
+
+TEST(TXBKtoHtmlPage, TextsWithMarkupCharactersAreEscapedEverywhere)
+{
+    HtmlExport e;
+    const std::string tricky = "A \"<&>' B";
+    e.setHeader([&](XBKheader& h) {
+        h.authors = tricky;
+        h.rights = "(c) <me>";
+    });
+    TXBKoggetto* p = e.page("<Z S0 >x &lt;&amp;&gt; \"'", tricky);
+    const std::string html = e.write(p);
+    ParsedHtml parsed(html);
+    EXPECT_TRUE(parsed.errors().empty()) << parsed.errors().front();
+    EXPECT_EQ(trimmed(parsed.first("//title")), tricky);
+    EXPECT_EQ(parsed.first("//meta[@name='title']/@content"), tricky);
+    EXPECT_EQ(parsed.first("//meta[@name='author']/@content"), tricky);
+    EXPECT_EQ(parsed.first("//meta[@name='copyright']/@content"), "(c) <me>");
+    EXPECT_EQ(trimmed(parsed.first("//div")), "x <&> \"'\xC2\xA0");
+}
+
+TEST(TXBKtoHtmlPage, BlankRunsBecomeNoBreakSpaces)
+{
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"a b", "a b"},
+        {"a  b", "a &nbsp;b"},
+        {"a   b", "a &nbsp;&nbsp;b"},
+        {"a \xA0 b", "a &nbsp; b"},
+    };
+    for (const auto& c : cases) {
+        HtmlExport e;
+        const std::string out = e.body(std::string("<Z S0 >") + c.text);
+        EXPECT_TRUE(has(out, std::string(c.expected) + "&nbsp;</DIV>")) << c.text << "\n" << out;
+    }
+}
+
+TEST(TXBKtoHtmlPage, BodyAlwaysEndsWithNoBreakSpace)
+{
+    HtmlExport e;
+    EXPECT_EQ(e.body(""), "&nbsp;");
+    EXPECT_EQ(e.body("<Z S0 >"), "<DIV class=s0>\r\n&nbsp;</DIV>");
+}
+
+TEST(TXBKtoHtmlPage, NumberedListsCountAndRestartAfterPlainParagraph)
+{
+    HtmlExport e;
+    const std::string out = e.body("<Z S0 N6 >one<Z S0 N6 >two<Z S0 N0 >plain<Z S0 N6 >again");
+    const std::size_t one = out.find("<!lisnum>1. <!/lisnum>one");
+    const std::size_t two = out.find("<!lisnum>2. <!/lisnum>two");
+    const std::size_t again = out.find("<!lisnum>1. <!/lisnum>again");
+    ASSERT_NE(one, std::string::npos) << out;
+    ASSERT_NE(two, std::string::npos) << out;
+    ASSERT_NE(again, std::string::npos) << out;
+    EXPECT_LT(one, two);
+    EXPECT_LT(two, again);
+}
+
+TEST(TXBKtoHtmlPage, ParagraphTagByStyleSheetMode)
+{
+    HtmlExport e;
+    e.conv.ExpCSS = ecEmulateFF;
+    EXPECT_TRUE(has(e.body("<Z S0 A1 >r"), "<DIV ALIGN=right class=s0>\r\n")) << e.body("<Z S0 A1 >r");
+    e.conv.ExpCSS = ecUseCSS;
+    EXPECT_TRUE(has(e.body("<Z S0 A1 >r"), "<DIV ALIGN=right class=s0 style='text-align: right;'>\r\n"));
+    EXPECT_TRUE(has(e.body("<Z S0 A0 M5 l20 >r"), "<DIV class=s0 style='text-align: left;margin-left: 20px;'>"));
+}
+
+TEST(TXBKtoHtmlPage, FormattingNestsWhateverOrderItChanges)
+{
+    HtmlExport e;
+    const char* cases[] = {
+        "<Z S0 ><Y g1 >b<Y i1 >bi<Y g0 >i<Y i0 >n",
+        "<Z S0 ><Y p1 >sub<Y g1 >sb<Y p0 >b<Y p2 g0 >sup<Z S0 >next",
+        "<Z S0 ><Y cFF0000 >red<Y g1 >rb<Y c000000 >b<Y g0 s20 >big",
+    };
+    for (const char* markup : cases) {
+        const std::string html = e.write(e.page(markup));
+        ParsedHtml parsed(html);
+        EXPECT_TRUE(parsed.errors().empty()) << markup << "\n" << html << "\n" << parsed.errors().front();
+    }
+}
+
+TEST(TXBKtoHtmlPage, HeaderPageGivesOneBodyWithThePagesColours)
+{
+    HtmlExport e;
+    TXBKoggetto* header = e.page("<Z S0 >HEAD", "Testata");
+    header->Record().Page().SetBackgroundColour(0x0000FF);
+    TXBKoggetto* p = e.page("<Z S0 >MAIN");
+    p->Record().Page().SetBackgroundColour(0x00FF00);
+    p->Record().Page().SetHeaderPage(header->Index());
+    const std::string html = e.write(p);
+    EXPECT_EQ(html.find("<BODY"), html.rfind("<BODY"));
+    EXPECT_TRUE(has(html, "BGCOLOR=#00FF00"));
+    EXPECT_LT(html.find("HEAD&nbsp;"), html.find("MAIN&nbsp;"));
+    EXPECT_TRUE(ParsedHtml(html).errors().empty());
+}
+
+TEST(TXBKtoHtmlPage, CoverPageWithCoverNameGetsRedirectFile)
+{
+    HtmlExport e;
+    TempFolder folder;
+    e.conv.SetExportPath(folder.path().string());
+    e.conv.ExpTipoExt = 1;
+    TXBKoggetto* cover = e.page("<Z S0 >cover", "Copertina");
+    TXBKoggetto* props = e.set().GetPropsObject();
+    ASSERT_NE(props, nullptr);
+    props->SetProp("index", "start.html");
+    e.setHeader([&](XBKheader& h) {
+        h.coverPage = cover->Index();
+        h.coverExportedAsIndex = 1;
+        h.propertyObjectRef = props->GetRef();
+    });
+    const std::string path = e.conv.WriteRedirectPage(cover, folder.path().string());
+    EXPECT_EQ(std::filesystem::path(path).filename(), "book_index.html");
+    const std::string html = readText(path);
+    EXPECT_TRUE(has(html, "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0;URL=start.html\">")) << html;
+    EXPECT_TRUE(has(html, "Caricamento in corso..."));
+    EXPECT_TRUE(ParsedHtml(html).errors().empty());
+    // Any other page has no redirect.
+    EXPECT_EQ(e.conv.WriteRedirectPage(e.page("<Z S0 >x"), folder.path().string()), "");
+}
+
+TEST(TXBKtoHtmlPage, PageMarkerNamesTheDocumentRelativeToTheExportFolder)
+{
+    HtmlExport e;
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "someone" / "books");
+    e.page("<Z S0 >x");
+    ASSERT_TRUE(e.set().SaveToFile(folder.path() / "someone" / "books" / "mine.xbk"));
+    e.conv.SetExportPath((folder.path() / "someone" / "books" / "web").string());
+    const std::string html = e.write(e.set().GetObject(testoHtml, 0));
+    EXPECT_TRUE(has(html, "<!-- pagQuil=\"0;../mine.xbk\" -->\r\n<!-- ver3.0 -->\r\n")) << html;
+    EXPECT_FALSE(has(html, "someone"));
+}
+
+TEST(TXBKtoHtmlPage, TimedPageRefreshesToTheNextPage)
+{
+    HtmlExport e;
+    e.page("<Z S0 >cover");
+    TXBKoggetto* next = e.page("<Z S0 >next");
+    TXBKoggetto* p = e.page("<Z S0 >x");
+    p->Record().Page().SetNextSlide(next->GetRef());
+    p->Record().Page().SetSlideDelay(5);
+    EXPECT_TRUE(has(e.write(p), "<META HTTP-EQUIV=\"refresh\" CONTENT=\"5;URL=book_000001.html\">\r\n"));
+}
+
+} // namespace
+} // namespace kq::test
