@@ -18,6 +18,8 @@ struct HtmlExport {
         conv.SetLinkedXBKset(&doc.set);
         conv.filePrefix = "book";
         conv.GeneratorAddress = "https://quorin.example/";
+        // No cover page unless a test makes one: pages keep generated names.
+        setHeader([](XBKheader& h) { h.coverPage = -1; });
     }
 
     TXBKset& set() { return doc.set; }
