@@ -366,7 +366,7 @@ void TXBKtoHtml::WriteBody(std::string& out, int mode, bool mainText, HtmlWriteC
     if (mode == kBodyTagAndText || mode == kBodyTagOnly) {
         const auto record = std::as_const(*page).Record().Page();
         out += "<BODY";
-        if (TXBKoggetto* picture = page->GetImageObject()) {
+        if (TXBKoggetto* picture = page->GetImageObject(); picture && !picture->IsFree()) {
             context.AddPicture(picture);
             out += " BACKGROUND=\"" + attr(GetObjectFileName(picture, context.variant)) + "\"";
         }
