@@ -8,6 +8,7 @@
 #include "convert/TXBKconv.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,11 @@ public:
     bool ImpSkipTable = false;
     // The maker's address written before "Quorin" in the generator META.
     std::string GeneratorAddress = "https://quorin.example/";
+
+    // The options as the writer keeps them (section "htmlexp"); values
+    // missing or unreadable there leave the fields as they are.
+    void ReadOptions();
+    void WriteOptions() const;
 
     // --- the converter contract
     void ExportSelection(std::string_view source, std::string& dest) override;

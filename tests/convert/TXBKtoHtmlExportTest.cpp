@@ -235,8 +235,9 @@ TEST(TXBKtoHtmlExport, EveryObjectKindExportsToValidPagesWithWorkingLinks)
                 targets.push_back((*m)[1]);
         for (std::string target : targets) {
             target = target.substr(0, target.find('#'));
-            if (isLocal(target))
+            if (isLocal(target)) {
                 EXPECT_TRUE(written.count(target)) << name << " names " << target << " which was not written";
+            }
         }
     }
     EXPECT_GE(pages, 6u);

@@ -202,3 +202,46 @@ TEST(TXBKtoHtmlPage, TimedPageRefreshesToTheNextPage)
 
 } // namespace
 } // namespace kq::test
+
+namespace kq::test {
+namespace {
+
+TEST(TXBKtoHtmlOptions, OptionsRoundTripThroughTheOptionsStore)
+{
+    TempConfig config;
+    MessageBoxRecorder boxes;
+    TXBKtoHtml written(boxes);
+    written.ExpOrigName = true;
+    written.ExpSepImage = true;
+    written.ExpMetaTitle = false;
+    written.ExpMetaKey = false;
+    written.ExpCompatibleOB = true;
+    written.ExpAlt = true;
+    written.ExpTipoExt = 0;
+    written.ExpImages = "foto";
+    written.WriteOptions();
+    TXBKtoHtml read(boxes);
+    read.ReadOptions();
+    EXPECT_TRUE(read.ExpOrigName);
+    EXPECT_TRUE(read.ExpSepImage);
+    EXPECT_FALSE(read.ExpMetaTitle);
+    EXPECT_FALSE(read.ExpMetaKey);
+    EXPECT_TRUE(read.ExpCompatibleOB);
+    EXPECT_TRUE(read.ExpAlt);
+    EXPECT_EQ(read.ExpTipoExt, 0);
+    EXPECT_EQ(read.ExpImages, "foto");
+}
+
+TEST(TXBKtoHtmlOptions, MissingOptionsKeepTheDefaults)
+{
+    TempConfig config;
+    MessageBoxRecorder boxes;
+    TXBKtoHtml conv(boxes);
+    conv.ReadOptions();
+    EXPECT_TRUE(conv.ExpMetaTitle);
+    EXPECT_EQ(conv.ExpTipoExt, 1);
+    EXPECT_EQ(conv.ExpImages, "images");
+}
+
+} // namespace
+} // namespace kq::test
