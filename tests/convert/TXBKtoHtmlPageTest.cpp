@@ -245,3 +245,44 @@ TEST(TXBKtoHtmlOptions, MissingOptionsKeepTheDefaults)
 
 } // namespace
 } // namespace kq::test
+
+namespace kq::test {
+namespace {
+
+// The frame set comes from the text the document file keeps before the
+// layout's content; its pages are named as frame contents and written too.
+TEST(TXBKtoHtmlFrames, FramedPageWritesItsFrameSetAndFramePages)
+{
+    HtmlExport e;
+    TXBKoggetto* left = e.page("<Z S0 >sinistra", "Sinistra");
+    TXBKoggetto* right = e.page("<Z S0 >destra", "Destra");
+    const std::string frameset = "<FRAMESET COLS=30%,* BORDER=3 FRAMESPACING=3 >\r\n\r<FRAME NAME=\"a\" SRC=\"$"
+                                 + hex8(left->Index()) + "\" SCROLLING=auto NORESIZE>\r\n\r<FRAME NAME=\"b\" SRC=\"$"
+                                 + hex8(right->Index()) + "\" SCROLLING=auto >\r\n</FRAMESET>\r\n";
+    std::vector<std::uint8_t> file(16, 0);
+    file.insert(file.end(), frameset.begin(), frameset.end());
+    const std::int32_t contentAt = std::int32_t(file.size()) - 16;
+    file.insert(file.end(), {1, 2, 3, 4});
+    e.set().SetDocumentFile(std::make_shared<MemoryContentReader>(file, "libro.xbk"), 16);
+    TXBKoggetto* layout = addObject(e.set(), mappaFrame);
+    layout->Record().FrameLayout().SetFramesetTextOffset(0);
+    layout->Record().SetMainOffset(contentAt);
+    layout->Record().FrameLayout().SetMainSize(4);
+    layout->SetMainContentInFile();
+    TXBKoggetto* framed = e.page("<Z S0 >senza cornici", "Cornici");
+    framed->Record().Page().SetFrameLayout(layout->Index());
+
+    TempFolder folder;
+    e.conv.SetExportPath(folder.path().string());
+    ASSERT_TRUE(e.conv.ExportPages({framed->Index()}).ok);
+    const std::string html = readText(folder.path() / "book_000002.html");
+    EXPECT_NE(html.find("<FRAME NAME=\"a\" SRC=\"book-000000.html\""), std::string::npos) << html;
+    EXPECT_NE(html.find("</FRAMESET>\r\n\r\n<NOFRAMES>\r\n<BODY"), std::string::npos) << html;
+    EXPECT_NE(html.find("</BODY></NOFRAMES></HTML>"), std::string::npos);
+    EXPECT_TRUE(ParsedHtml(html).errors().empty());
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "book-000000.html"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "book-000001.html"));
+}
+
+} // namespace
+} // namespace kq::test
