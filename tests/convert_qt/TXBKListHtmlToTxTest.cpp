@@ -160,8 +160,10 @@ TEST(TXBKListHtmlToTx, EditingACaptionRenamesThePage)
     auto* editor = f.list.findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("Seconda \u00e8"));
+    editor->insert(QStringLiteral("Seconda \u00e8"));
     QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits through a queued call.
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.framed->GetName(), "Seconda \xE8");
     // The style-sheet row has no object: nothing to rename.
     QTreeWidgetItem* css = f.row(QStringLiteral("Stili del testo"));
