@@ -7,6 +7,7 @@
 #include "model/TXBKset.h"
 #include "model/u3UtilsConst.h"
 #include "model/uConvert.h"
+#include "model/uMsgDirBoxes.h"
 #include "editor/Markup.h"
 
 #include <algorithm>
@@ -123,8 +124,19 @@ void HtmlBodyWriter::CloseParagraph()
     m_out += "\r\n";
 }
 
+void HtmlBodyWriter::WarnTruncated()
+{
+    // One box per body: a damaged text would otherwise give one per tag.
+    if (m_truncatedShown)
+        return;
+    m_truncatedShown = true;
+    m_conv.Messages().show(MessageRequest {"Errore!", "Truncated line!", MessageIcon::Error, MessageButtons::Ok});
+}
+
 void HtmlBodyWriter::Paragraph(const MarkupParagraphTag& tag)
 {
+    if (tag.truncated)
+        WarnTruncated();
     m_blankRun = false;
     TXBKset* set = m_conv.LinkedXBKset();
     m_styleIndex = given(tag.style) ? tag.style : 0;
@@ -247,7 +259,12 @@ void HtmlBodyWriter::Paragraph(const MarkupParagraphTag& tag)
     m_paragraphOpen = true;
 }
 
-void HtmlBodyWriter::Run(const MarkupRunTag& tag) { ReadRunFormat(tag); }
+void HtmlBodyWriter::Run(const MarkupRunTag& tag)
+{
+    if (tag.truncated)
+        WarnTruncated();
+    ReadRunFormat(tag);
+}
 
 void HtmlBodyWriter::ReadRunFormat(const MarkupRunTag& tag)
 {

@@ -42,6 +42,7 @@ private:
     void ReadRunFormat(const MarkupRunTag& tag);
     void FlushFontChange();
     void EnsureLinkOpen();
+    void WarnTruncated();
     void CloseParagraph();
     void OpenInline(std::string_view name, std::string_view tag);
     void CloseInline(std::string_view name);
@@ -98,6 +99,7 @@ private:
     const TXBKoggetto* m_style = nullptr;
     std::uint8_t m_unit = 5;
     bool m_blankRun = false;
+    bool m_truncatedShown = false;
 };
 
 // The window features argument of the window-opening script.

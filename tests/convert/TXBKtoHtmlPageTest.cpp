@@ -286,3 +286,17 @@ TEST(TXBKtoHtmlFrames, FramedPageWritesItsFrameSetAndFramePages)
 
 } // namespace
 } // namespace kq::test
+
+namespace kq::test {
+namespace {
+
+TEST(TXBKtoHtmlPage, TruncatedValueGivesOneBoxAndTheTextStillComes)
+{
+    HtmlExport e;
+    const std::string out = e.body("<Z S0 >a<Y s12");
+    EXPECT_EQ(e.boxes.texts(), std::vector<std::string>({"Truncated line!"}));
+    EXPECT_NE(out.find("a&nbsp;</DIV>"), std::string::npos) << out;
+}
+
+} // namespace
+} // namespace kq::test
