@@ -300,3 +300,34 @@ TEST(TXBKtoHtmlPage, TruncatedValueGivesOneBoxAndTheTextStillComes)
 
 } // namespace
 } // namespace kq::test
+
+namespace kq::test {
+namespace {
+
+TEST(TXBKtoHtmlPage, ExportPageListsWhatItWroteAndCopiesNoPicture)
+{
+    HtmlExport e;
+    TempFolder folder;
+    e.conv.SetExportPath(folder.path().string());
+    TXBKoggetto* inner = e.page("<Z S0 >dentro", "Dentro");
+    TXBKoggetto* frame = addObject(e.set(), inputStat, 18);
+    frame->Record().StaticField().SetFramePage(inner->Index());
+    frame->Record().view().setU8(116, 0);
+    TXBKoggetto* photo = addObject(e.set(), immagine);
+    photo->Record().Picture().SetFileName("foto.gif");
+    photo->SetMainContent({'G', 'I', 'F'});
+    TXBKoggetto* p = e.page("<Z S0 >fuori" + ref(frame));
+    p->Record().Page().SetBackgroundPicture(photo->Index());
+    ExportObjectList pictures;
+    ExportObjectList pages;
+    ASSERT_TRUE(e.conv.ExportPage(&pictures, &pages, p->Index()).ok);
+    EXPECT_EQ(pages, ExportObjectList({p, inner}));
+    EXPECT_EQ(pictures, ExportObjectList({photo}));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "book_style.css"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "book_000001.html"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "book-000000.html"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "book_i000000.gif"));
+}
+
+} // namespace
+} // namespace kq::test
