@@ -21,7 +21,6 @@ namespace kq {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kCharsetMeta =
     "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">\r\n";
 constexpr std::string_view kStyleSheetName = "style.css";
@@ -362,6 +361,8 @@ void TXBKtoHtml::WriteBody(std::string& out, int mode, bool mainText, HtmlWriteC
         != context.bodiesInProgress.end())
         return;
     BodyGuard guard(context, page);
+    // The frame-only check of frame contents (mainText, variant 1) needs a
+    // page flag no record field holds yet; such pages are written as any other.
     (void)mainText;
     if (mode == kBodyTagAndText || mode == kBodyTagOnly) {
         const auto record = std::as_const(*page).Record().Page();
