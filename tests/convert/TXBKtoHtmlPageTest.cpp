@@ -331,3 +331,17 @@ TEST(TXBKtoHtmlPage, ExportPageListsWhatItWroteAndCopiesNoPicture)
 
 } // namespace
 } // namespace kq::test
+
+namespace kq::test {
+namespace {
+
+// The checks above rely on the parser reporting bad nesting and stray ends.
+TEST(HtmlTestSupport, ParserReportsMisnestedAndStrayEndTags)
+{
+    EXPECT_FALSE(ParsedHtml("<HTML><BODY><B><I>x</B></I></BODY></HTML>").errors().empty());
+    EXPECT_FALSE(ParsedHtml("<HTML><BODY>x</DIV></BODY></HTML>").errors().empty());
+    EXPECT_TRUE(ParsedHtml("<HTML><BODY><B><I>x</I></B></BODY></HTML>").errors().empty());
+}
+
+} // namespace
+} // namespace kq::test
