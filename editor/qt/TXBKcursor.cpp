@@ -156,7 +156,9 @@ void TXBKcursor::ScrollToTop()
         return;
     BoxPage* page = m_box->Page();
     const int m = std::min(m_position.y, kTopDistance);
-    const int height = page ? page->ClientSize().height() - m : m_position.lineHeight;
+    // A rectangle as tall as the view, from m above the line: scrolling down
+    // aligns its bottom with the view's, which puts the line m below the top.
+    const int height = page ? page->ClientSize().height() : m_position.lineHeight;
     m_box->ScrollToRect(m_box, m_position.x, m_position.y - m, std::max(height, 1), kCaretWidth);
 }
 
