@@ -167,6 +167,52 @@ TEST(BoxPaint, ConsecutiveNumberedParagraphsCountFromOne)
     EXPECT_EQ(t.box->ListNumberOf(2), 0);
 }
 
+int leftmostInk(const QImage& image, const QRect& rows)
+{
+    for (int x = 0; x < image.width(); ++x)
+        if (countNonBackground(image, QRect(x, rows.top(), 1, rows.height())) > 0)
+            return x;
+    return -1;
+}
+
+TEST(BoxPaint, BulletsSitByTheirIndent)
+{
+    struct Case {
+        int indent, x;
+    };
+    for (const Case c : {Case {5, 30}, Case {12, 40}, Case {-15, 25}}) {
+        SCOPED_TRACE(c.indent);
+        PaintedPage t;
+        t.show("<Z S0 N10 I" + std::to_string(c.indent) + " l40 >punto");
+        const TXBKparag& p = t.paragraph(0);
+        const int ink = leftmostInk(t.grab(), QRect(0, p.top, 400, p.bottom - p.top));
+        EXPECT_GE(ink, c.x);
+        EXPECT_LE(ink, c.x + 3);
+        EXPECT_LT(ink, p.lines[0].xStart);
+    }
+}
+
+TEST(BoxPaint, LinksTakeTheLinkColour)
+{
+    PaintedPage t;
+    t.show("<Z S0 s20 C00C000 Y1 >testo <$00000005>collegamento<%> fine");
+    const QImage image = t.grab();
+    const auto green = [&](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+            }
+        return n;
+    };
+    const TXBKPos a = t.at(0, 6), b = t.at(0, 18);
+    EXPECT_GT(green(QRect(a.x, a.y, b.x - a.x, a.lineHeight)), 20);
+    EXPECT_EQ(green(QRect(0, 0, a.x, 300)), 0);
+    // A run drawn at once may end up to the drift tolerance from its records.
+    EXPECT_EQ(green(QRect(b.x + 5, 0, 400 - b.x, 300)), 0);
+}
+
 TEST(BoxPaint, TheSelectedBandHasTheHighlightColour)
 {
     PaintedPage t;
