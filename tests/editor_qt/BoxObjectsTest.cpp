@@ -144,4 +144,98 @@ TEST(BoxObjects, SelectingAViewSelectsItsCharacter)
     EXPECT_TRUE(t.object->inSelection);
 }
 
+// A box that remembers which rows it was asked to repaint.
+class RowRecordingBox : public TXBKbox {
+public:
+    using TXBKbox::TXBKbox;
+    void InvalidateRows(std::int32_t top, std::int32_t bottom) override
+    {
+        rows.emplace_back(top, bottom);
+        if (log)
+            log->push_back(this);
+        TXBKbox::InvalidateRows(top, bottom);
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> rows;
+    std::vector<QWidget*>* log = nullptr;
+};
+
+class TableViewBox : public RowRecordingBox {
+public:
+    using RowRecordingBox::RowRecordingBox;
+    bool IsTableView() const override { return true; }
+};
+
+struct TableHolder : EmbeddedObject {
+    std::int32_t InlineIndex() const override { return 0; }
+    InlineExtent GetInlineExtent(bool) const override { return {50, 40}; }
+    MarkupTable* TableView() const override { return const_cast<Stand*>(&stand); }
+    QObject* ViewObject() const override { return view; }
+    struct Stand : MarkupTable {
+        int RowCount() const override { return 1; }
+        int ColCount() const override { return 1; }
+        std::vector<const TXBKparag*> CellParagraphs(int, int) const override { return {}; }
+        void ReadCellBlock(MarkupStream&, const MarkupRemap&) override {}
+    } stand;
+    QWidget* view = nullptr;
+};
+
+struct NoCellTable : CellTable {
+    void CellWidthChanged(TXBKbox&) override {}
+    void CellHeightChanged(TXBKbox&) override {}
+};
+
+// A table in a cell of a table on the page: marking text in the inner cell
+// repaints the page's table paragraph first, then the outer cell's.
+TEST(BoxObjects, ACellRepaintsTheTableParagraphsAroundItOutermostFirst)
+{
+    BoxPageStandIn page(400, 300);
+    FixedWidthMeasurer canvas(10);
+    NoCellTable cells;
+    std::vector<QWidget*> order;
+    const auto tableParagraphs = [](TXBKbox& box, TableHolder& holder) {
+        Paragraphs ps;
+        for (int i = 0; i < 2; ++i) {
+            auto p = std::make_unique<TXBKparag>(&box);
+            p->text = i == 1 ? " " : "testo";
+            p->records.assign(p->text.size() + 1, TXBKcharRecord {10, 25, 20, -1, -1, -1});
+            if (i == 1) {
+                p->objects.push_back(&holder);
+                p->records[0].objectIndex = 0;
+            }
+            p->AddLine();
+            ps.push_back(std::move(p));
+        }
+        box.SetParagraphs(std::move(ps));
+    };
+    auto* pageBox = new RowRecordingBox(&page);
+    pageBox->SetPage(&page);
+    pageBox->SetTextServices({&canvas, nullptr, nullptr});
+    TableHolder outer;
+    auto* outerTable = new TableViewBox(pageBox);
+    outer.view = outerTable;
+    tableParagraphs(*pageBox, outer);
+    pageBox->SetBounds(0, 0, 400, 300);
+    auto* outerCell = new RowRecordingBox(outerTable);
+    outerCell->SetOwnerTable(&cells);
+    outerCell->SetTextServices({&canvas, nullptr, nullptr});
+    TableHolder inner;
+    auto* innerTable = new TableViewBox(outerCell);
+    inner.view = innerTable;
+    tableParagraphs(*outerCell, inner);
+    auto* innerCell = new RowRecordingBox(innerTable);
+    innerCell->SetOwnerTable(&cells);
+
+    pageBox->rows.clear();
+    outerCell->rows.clear();
+    pageBox->log = outerCell->log = &order;
+    innerCell->RepaintTableParagraph();
+    EXPECT_EQ(order, (std::vector<QWidget*> {pageBox, outerCell}));
+    ASSERT_EQ(pageBox->rows.size(), 1u);
+    ASSERT_EQ(outerCell->rows.size(), 1u);
+    const TXBKparag& p = *pageBox->ParagraphList()[1];
+    EXPECT_EQ(pageBox->rows[0], std::make_pair(p.top, p.bottom + 1));
+    EXPECT_TRUE(innerCell->rows.empty());
+    delete pageBox;
+}
+
 } // namespace

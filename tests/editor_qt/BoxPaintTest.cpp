@@ -14,6 +14,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,68 @@ TEST(BoxPaint, ASelectionOverTwoLinesHighlightsFromStartToEnd)
     EXPECT_GT(countColour(image, QRect(a.x, a.y, 20, a.lineHeight), kHighlight), 0);
     EXPECT_GT(countColour(image, QRect(0, b.y, b.x, b.lineHeight), kHighlight), 0);
     EXPECT_EQ(countColour(image, QRect(b.x + 1, b.y, 200, b.lineHeight), kHighlight), 0);
+}
+
+class RecordingBox : public TXBKbox {
+public:
+    using TXBKbox::TXBKbox;
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        painted += e->region();
+        TXBKbox::paintEvent(e);
+    }
+};
+
+TEST(BoxPaint, ShowingASelectionRepaintsOnlyItsText)
+{
+    BoxPageStandIn page(400, 300);
+    auto* box = new RecordingBox(&page);
+    box->SetPage(&page);
+    FixedWidthMeasurer canvas(10);
+    box->SetTextServices({&canvas, nullptr, nullptr});
+    Paragraphs ps;
+    for (int i = 0; i < 3; ++i) {
+        auto p = std::make_unique<TXBKparag>(box);
+        for (int w = 0; w < 12; ++w)
+            p->text += "aaaa ";
+        p->records.assign(61, TXBKcharRecord {10, 25, 20, -1, -1, -1});
+        p->AddLine();
+        ps.push_back(std::move(p));
+    }
+    box->SetParagraphs(std::move(ps));
+    box->SetBounds(0, 0, 400, 300);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QTest::qWait(20);
+    const auto at = [&](std::int32_t n, std::int32_t c) {
+        TXBKPos p;
+        p.paragraph = n;
+        p.character = c;
+        return box->ResolvePosition(p);
+    };
+    const auto paintedAfter = [&](auto action) {
+        box->painted = QRegion();
+        action();
+        for (int i = 0; i < 100 && box->painted.isEmpty(); ++i)
+            QTest::qWait(5);
+        return box->painted.boundingRect();
+    };
+    const TXBKPos a = at(0, 2), b = at(0, 7);
+    box->SetSelectionRange(a, b);
+    EXPECT_EQ(paintedAfter([&] { box->ShowSelection(); }),
+              QRect(QPoint(a.x - 1, a.y), QPoint(b.x + 1, a.y + a.lineHeight - 1)));
+
+    // Over lines: from a to the end of its line down to b.
+    const TXBKPos c = at(0, 45), d = at(1, 3);
+    ASSERT_EQ(c.line, 1);
+    box->SetSelectionRange(c, d);
+    const QRect r = paintedAfter([&] { box->ShowSelection(); });
+    EXPECT_EQ(r.top(), c.y);
+    EXPECT_EQ(r.bottom(), d.y + d.lineHeight - 1);
+    EXPECT_LE(r.left(), 0);
 }
 
 TEST(BoxPaint, RedMarksLieUnderTheMarkedWordOnly)
