@@ -13,6 +13,8 @@
 #include "editor/qt/CellTable.h"
 #include "editor/qt/TDragCustomControl.h"
 
+class QFont;
+class QRawFont;
 class QPainter;
 
 #include <memory>
@@ -234,6 +236,12 @@ public:
     std::int32_t BorderWidth = 0;
     // Where the last paint of a paragraph found its list number.
     std::int32_t ListNumberOf(std::int32_t paragraph) const;
+    // The screen font of a format, kept while the box lives: fonts are
+    // resolved once, not on every run painted.
+    const QFont& PaintFont(const TMyFont& font);
+    // The same font's glyphs, which runs are drawn with at their records'
+    // widths.
+    const QRawFont& PaintRawFont(const TMyFont& font);
 
 protected:
     FrameSetEvents* OwnFrameSet() const override { return m_page ? m_page->FrameSet() : nullptr; }
@@ -275,8 +283,9 @@ private:
     bool m_mousePressed = false;
     std::unique_ptr<TXBKcursor> m_cursor;
     std::unique_ptr<TXBKcursor> m_dropCursor;
-    struct PictureCache;
-    std::shared_ptr<PictureCache> m_pictureCache; // shared: complete only where painted
+    struct PaintCache;
+    std::shared_ptr<PaintCache> m_paintCache; // shared: complete only where painted
+    PaintCache& paintCache();
 };
 
 // Gathers the repaint requests of one change into one rectangle, clipped to
