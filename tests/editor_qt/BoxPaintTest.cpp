@@ -345,6 +345,19 @@ TEST(BoxPaint, AnEditablePagesHeaderShowsBothHatchColours)
     EXPECT_EQ(countColour(plain, header, kLight) + countColour(plain, header, kDark), 0);
 }
 
+TEST(BoxPaint, AnInactiveEditableBoxIsHatched)
+{
+    PaintedPage t(100, 100);
+    t.box->setGeometry(0, 0, 100, 100);
+    t.box->SetInactive(true);
+    QImage image = t.grab();
+    EXPECT_GT(countColour(image, image.rect(), kLight), 0);
+    EXPECT_GT(countColour(image, image.rect(), kDark), 0);
+    t.box->SetReadOnly(true);
+    image = t.grab();
+    EXPECT_EQ(countColour(image, image.rect(), kGrey), 100 * 100);
+}
+
 TEST(BoxPaint, CheckerTilesRunOnAcrossACellBorder)
 {
     Checker checker;
