@@ -60,6 +60,12 @@ private:
     void paintSpellMarks(const TXBKline& l, std::int32_t baseline);
     void fillBand(std::int32_t x, std::int32_t width, const TXBKline& l);
     QColor penColour() const { return m_highlighted ? m_highlightText : m_fontColour; }
+    // Text stands with its top at the baseline less the record's ascent, so
+    // that a superscript (whose record has the taller ascent) is raised.
+    std::int32_t glyphBaseline(std::int32_t i, std::int32_t baseline) const
+    {
+        return baseline + m_subscript - m_p.records[size_t(i)].ascent + m_fontAscent;
+    }
 
     QPainter& m_painter;
     TXBKbox& m_box;
@@ -73,6 +79,7 @@ private:
     TMyFont m_runFont;
     QColor m_fontColour;
     std::int32_t m_subscript = 0;
+    std::int32_t m_fontAscent = 0;
     PairMemory m_pair;
     std::int32_t m_linkColour = 0;
     std::int32_t m_linkSize = 0;
@@ -124,7 +131,9 @@ void ParagraphPainter::applyFont(const TMyFont& font)
     m_fontColour = ToQColor(font.colour);
     m_canvas.SetFont(font);
     m_pair.Clear();
-    m_subscript = TXBKparag::PositionOffset(font.position, m_canvas.GetMetrics().height);
+    const TextMetrics metrics = m_canvas.GetMetrics();
+    m_subscript = TXBKparag::PositionOffset(font.position, metrics.height);
+    m_fontAscent = metrics.ascent;
 }
 
 void ParagraphPainter::applyLink()
@@ -227,7 +236,7 @@ void ParagraphPainter::drawRun(std::int32_t from, std::int32_t to, std::int32_t&
             stored += m_p.records[size_t(i)].width;
     }
     fillBand(x, std::int32_t(stored), l);
-    drawGlyphs(from, to, x, baseline + m_subscript);
+    drawGlyphs(from, to, x, glyphBaseline(from, baseline));
     x += std::int32_t(stored);
     m_pair.previous = (unsigned char)bytes.back();
 }
@@ -236,7 +245,7 @@ void ParagraphPainter::drawChar(std::int32_t i, std::int32_t x, const TXBKline& 
 {
     fillBand(x, m_p.records[size_t(i)].width, l);
     m_painter.setPen(penColour());
-    drawGlyphs(i, i + 1, x, baseline + m_subscript);
+    drawGlyphs(i, i + 1, x, glyphBaseline(i, baseline));
     m_pair.previous = (unsigned char)m_p.text[size_t(i)];
 }
 
