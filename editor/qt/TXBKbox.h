@@ -13,13 +13,13 @@
 #include "editor/qt/CellTable.h"
 #include "editor/qt/TDragCustomControl.h"
 
-class QFont;
-class QRawFont;
-class QPainter;
-
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
+
+class QFont;
+class QPainter;
+class QRawFont;
 
 namespace kq {
 
