@@ -146,8 +146,6 @@ public:
     void Deselect();
     const SelectionState& Selection() const { return m_selection; }
     // Start and end of the selection; the caret when nothing is selected.
-    TXBKPos SelStartIndex() const { return m_selection.selectionActive ? m_selection.start : m_selection.caret; }
-    TXBKPos SelEndIndex() const { return m_selection.selectionActive ? m_selection.end : m_selection.caret; }
     void SaveSelectionState(std::string& out) const;
     bool RestoreSelectionState(std::string_view bytes);
     void RestoreCaret();
