@@ -47,6 +47,8 @@ public:
     static constexpr std::size_t kDefaultTextColourAt = 1746;
     static constexpr std::size_t kDefaultLinkColourAt = 1750;
     static constexpr std::size_t kDefaultFollowedLinkColourAt = 1754;
+    static constexpr std::size_t kContentsPageAt = 1624;
+    static constexpr std::size_t kCoverPageAt = 1628;
 
     // A document with the services it is given (nullptr: the model's own,
     // DocumentServices()).
@@ -63,6 +65,9 @@ public:
     RecordView Header() { return RecordView(std::span<std::uint8_t>(m_header)); }
     ConstRecordView Header() const { return ConstRecordView(std::span<const std::uint8_t>(m_header)); }
     std::int32_t SaveCounter() const { return Header().i32(kSaveCounterAt); }
+    // The page numbers of the contents page and the cover page.
+    std::int32_t GetContentsPage() const { return Header().i32(kContentsPageAt); }
+    std::int32_t GetCoverPage() const { return Header().i32(kCoverPageAt); }
     void SetSaveCounter(std::int32_t value) { Header().setI32(kSaveCounterAt, value); }
 
     // --- the open document file
