@@ -60,6 +60,9 @@ TXBKpage::TXBKpage(TXBKCustomFrameSet* set, QWidget* parent)
 TXBKpage::~TXBKpage()
 {
     FreeText();
+    // Boxes ask their page for things while they go: they go first.
+    while (auto* box = m_content->findChild<TXBKbox*>(QString(), Qt::FindDirectChildrenOnly))
+        delete box;
 }
 
 // --- settings
@@ -239,7 +242,8 @@ void TXBKpage::SetModified()
 
 TXBKoggetto* TXBKpage::LoadPage(TXBKtesto* page)
 {
-    StopSpellThread();
+    FreeText();
+    m_savedOnce = false;
     TXBKCustomFrameSet* set = OwnerSet();
     if (set)
         m_indexInSet = set->Controls().Add(this);
@@ -271,7 +275,8 @@ TXBKoggetto* TXBKpage::LoadPage(TXBKtesto* page)
 
 TXBKoggetto* TXBKpage::LoadPage(std::unique_ptr<TXBKtesto> temporary)
 {
-    StopSpellThread();
+    FreeText();
+    m_savedOnce = false;
     if (TXBKCustomFrameSet* set = OwnerSet())
         m_indexInSet = set->Controls().Add(this);
     m_ownedWorking = std::move(temporary);
