@@ -1,0 +1,424 @@
+#include "ViewsTestSupport.h"
+
+#include "editor/qt/TXBKbox.h"
+#include "model/ObjectRef.h"
+#include "platform/qt/PostedMessage.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kq;
+using namespace kq::views;
+
+namespace {
+
+// Records the links the set hands the application.
+struct LinkLog {
+    explicit LinkLog(TXBKCustomFrameSet& set)
+    {
+        QObject::connect(&set, &TXBKCustomFrameSet::OnDoLink, &set, [this](QObject* source, TXBKoggetto* obj) {
+            sources.push_back(source);
+            objects.push_back(obj);
+        });
+    }
+    std::vector<QObject*> sources;
+    std::vector<TXBKoggetto*> objects;
+};
+
+TEST(FrameSet, SameMainPageRaisesNoEventMinusOneEmpties)
+{
+    ShownDocument d(4);
+    QSignalSpy changed(&d.set, &TXBKCustomFrameSet::OnPageChanged);
+    EXPECT_EQ(d.set.MainPageNumber(), -1);
+    d.set.SetMainPageNumber(2);
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_NE(d.view(), nullptr);
+    EXPECT_EQ(d.view()->PageNumber(), 2);
+    d.set.SetMainPageNumber(2);
+    EXPECT_EQ(changed.count(), 1);
+    d.set.SetMainPageNumber(-1);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(d.view(), nullptr);
+    EXPECT_EQ(d.set.RootFrame(), nullptr);
+}
+
+TEST(FrameSet, AMissingPageIsMadeOnlyInAnEditableSet)
+{
+    {
+        ShownDocument d(4);
+        d.set.SetReadOnly(true);
+        d.set.SetMainPageNumber(5);
+        EXPECT_EQ(d.set.MainPageNumber(), -1);
+        EXPECT_EQ(d.view(), nullptr);
+        EXPECT_EQ(d.pageCount(), 4);
+    }
+    {
+        ShownDocument d(4);
+        d.set.SetMainPageNumber(5);
+        // The first free slot.
+        EXPECT_EQ(d.set.MainPageNumber(), 4);
+        EXPECT_EQ(d.pageCount(), 5);
+        ASSERT_NE(d.view(), nullptr);
+        EXPECT_EQ(d.view()->PageNumber(), 4);
+    }
+}
+
+TEST(FrameSet, SlideMovesOnAfterAtLeast100msAndThePauseHoldsIt)
+{
+    ShownDocument d(4);
+    auto page1 = std::as_const(*d.doc.GetObject(testoHtml, 1)).Record().Page();
+    d.doc.GetObject(testoHtml, 1)->Record().Page().SetNextSlide(MakeRef(testoHtml, 2));
+    d.doc.GetObject(testoHtml, 1)->Record().Page().SetSlideDelay(0);
+    (void)page1;
+    d.set.SetReadOnly(true);
+    d.set.ActivePreview = true;
+    LinkLog log(d.set);
+
+    TXBKCustomFrameSet::SetSlidePause(true);
+    d.set.SetMainPageNumber(1);
+    EXPECT_TRUE(d.set.SlideTimerActive());
+    EXPECT_EQ(d.set.SlideInterval(), 100);
+    pump(250);
+    EXPECT_TRUE(log.objects.empty());
+    EXPECT_TRUE(d.set.SlideTimerActive());
+
+    TXBKCustomFrameSet::SetSlidePause(false);
+    QElapsedTimer clock;
+    clock.start();
+    while (log.objects.empty() && clock.elapsed() < 2000)
+        pump(5);
+    ASSERT_EQ(log.objects.size(), 1u);
+    EXPECT_EQ(log.sources[0], &d.set);
+    EXPECT_EQ(log.objects[0], d.doc.GetObject(testoHtml, 2));
+    EXPECT_FALSE(d.set.SlideJumpPending);
+    // The application jumps for the slide show; the set only recorded page 1.
+    EXPECT_EQ(d.set.History(), std::vector<std::int32_t>({1}));
+}
+
+TEST(FrameSet, SlideStartsAlsoAfterTheFirstTickOnlyWhenTimed)
+{
+    ShownDocument d(4);
+    d.doc.GetObject(testoHtml, 1)->Record().Page().SetNextSlide(MakeRef(testoHtml, 2));
+    d.doc.GetObject(testoHtml, 1)->Record().Page().SetSlideDelay(3);
+    d.set.ActivePreview = true;
+    d.set.SetMainPageNumber(1);
+    // Editable: no slide show.
+    EXPECT_FALSE(d.set.SlideTimerActive());
+    d.set.SetMainPageNumber(-1);
+    d.set.SetReadOnly(true);
+    d.set.SetMainPageNumber(1);
+    EXPECT_EQ(d.set.SlideInterval(), 3000);
+}
+
+TEST(FrameSet, LinkThenGoBackAndGoBackWithoutHistory)
+{
+    ShownDocument d(4);
+    d.set.SetMainPageNumber(1);
+    EXPECT_EQ(d.set.GoBack(), 1);
+    EXPECT_EQ(d.set.MainPageNumber(), 1);
+
+    LinkLog log(d.set);
+    d.set.PostLink(d.box(), d.doc.GetObject(testoHtml, 3));
+    // Posted: nothing has happened yet.
+    EXPECT_EQ(d.set.MainPageNumber(), 1);
+    EXPECT_TRUE(log.objects.empty());
+    pump();
+    EXPECT_EQ(d.set.MainPageNumber(), 3);
+    ASSERT_EQ(log.objects.size(), 1u);
+    // The box that was clicked went with its page.
+    EXPECT_EQ(log.sources[0], nullptr);
+    EXPECT_EQ(d.set.History(), std::vector<std::int32_t>({1}));
+
+    EXPECT_EQ(d.set.GoBack(), 1);
+    EXPECT_EQ(d.set.MainPageNumber(), 1);
+    EXPECT_TRUE(d.set.History().empty());
+}
+
+TEST(FrameSet, AutoJumpOffWithKeepHistoryRecordsButStays)
+{
+    ShownDocument d(4);
+    d.set.SetMainPageNumber(1);
+    d.set.SetAutoJump(false);
+    d.set.KeepHistory = true;
+    d.set.PostLink(&d.set, d.doc.GetObject(testoHtml, 3));
+    d.set.PostLink(d.box(), d.doc.GetObject(testoHtml, 3));
+    pump();
+    EXPECT_EQ(d.set.MainPageNumber(), 1);
+    EXPECT_EQ(d.set.History(), std::vector<std::int32_t>({1}));
+}
+
+TEST(FrameSet, LinksToGoneOrForeignObjectsAreDropped)
+{
+    ShownDocument d(4);
+    ShownDocument other(2);
+    d.set.SetMainPageNumber(1);
+    LinkLog log(d.set);
+    QSignalSpy changed(&d.set, &TXBKCustomFrameSet::OnPageChanged);
+
+    d.set.PostLink(d.box(), other.doc.GetObject(testoHtml, 1));
+    // The target page goes before the message arrives.
+    d.set.PostLink(d.box(), d.doc.GetObject(testoHtml, 3));
+    std::unique_ptr<TXBKoggetto> gone = d.doc.ReleaseSlot(testoHtml, 3);
+    gone.reset();
+    d.set.PostLink(d.box(), nullptr);
+    pump();
+    EXPECT_TRUE(log.objects.empty());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(d.set.MainPageNumber(), 1);
+}
+
+TEST(FrameSet, LinksPostedForAnEarlierDocumentAreDropped)
+{
+    ShownDocument d(4);
+    ShownDocument other(4);
+    d.set.SetMainPageNumber(1);
+    LinkLog log(d.set);
+    d.set.PostLink(&d.set, d.doc.GetObject(testoHtml, 2));
+    d.set.SetLinkedXBKset(&other.doc);
+    pump();
+    EXPECT_TRUE(log.objects.empty());
+}
+
+TEST(FrameSet, SpecialLinkToThePreviousPageOfTheGroup)
+{
+    ShownDocument d(5);
+    auto page3 = d.doc.GetObject(testoHtml, 3)->Record().Page();
+    page3.SetGroupNumber(1);
+    page3.SetOrderNumber(0);
+    TXBKoggetto* link = test::addObject(d.doc, speclink, 4);
+    LinkLog log(d.set);
+
+    d.set.SetMainPageNumber(3);
+    d.set.PostLink(d.box(), link);
+    pump();
+    EXPECT_EQ(d.set.MainPageNumber(), 3);
+    EXPECT_EQ(d.set.History(), std::vector<std::int32_t>({3}));
+    ASSERT_EQ(log.objects.size(), 1u);
+    EXPECT_EQ(log.objects[0], d.doc.GetObject(testoHtml, 3));
+
+    // On page 0 nothing is shown; the application gets the special link.
+    d.set.SetMainPageNumber(0);
+    d.set.PostLink(d.box(), link);
+    pump();
+    EXPECT_EQ(d.set.MainPageNumber(), 0);
+    ASSERT_EQ(log.objects.size(), 2u);
+    EXPECT_EQ(log.objects[1], link);
+}
+
+class PrintCounting : public TInsiemeCornici {
+public:
+    void PrintPage(bool withDialog) override { prints.push_back(withDialog); }
+    std::vector<bool> prints;
+};
+
+TEST(FrameSet, OnclickPrintPrintsBeforeTheLinkEvent)
+{
+    ShownDocument d(2);
+    PrintCounting set;
+    set.SetLinkedXBKset(&d.doc);
+    set.SetMainPageNumber(0);
+    TXBKoggetto* target = d.doc.GetObject(testoHtml, 1);
+    target->SetHtmlAttr("onclick", "window.PRINT(1)");
+    size_t printsAtEvent = 99;
+    QObject::connect(&set, &TXBKCustomFrameSet::OnDoLink, &set,
+                     [&](QObject*, TXBKoggetto*) { printsAtEvent = set.prints.size(); });
+    set.PostLink(&set, target);
+    pump();
+    EXPECT_EQ(set.prints, std::vector<bool>({true}));
+    EXPECT_EQ(printsAtEvent, 1u);
+    set.SetLinkedXBKset(nullptr);
+}
+
+TEST(FrameSet, BrowseModeShowsReadOnlyAndRestoresOnLeaving)
+{
+    ShownDocument d(3);
+    d.set.SetSaveOnExit(true);
+    d.set.SetMainPageNumber(2);
+    d.set.SetBrowseMode(true);
+    EXPECT_TRUE(d.set.IsShowingTmpFrameSet());
+    EXPECT_TRUE(d.set.ReadOnly());
+    EXPECT_FALSE(d.set.SaveOnExit());
+    ASSERT_NE(d.view(), nullptr);
+    EXPECT_TRUE(d.view()->ReadOnly());
+    EXPECT_EQ(d.set.MainPageNumber(), 2);
+
+    d.set.SetMainPageNumber(1);
+    d.set.SetBrowseMode(false);
+    EXPECT_FALSE(d.set.IsShowingTmpFrameSet());
+    EXPECT_FALSE(d.set.ReadOnly());
+    EXPECT_TRUE(d.set.SaveOnExit());
+    EXPECT_EQ(d.set.MainPageNumber(), 2);
+    ASSERT_NE(d.view(), nullptr);
+    EXPECT_FALSE(d.view()->ReadOnly());
+}
+
+TEST(FrameSet, BrowseModeWhileTheTemporaryViewIsShownIsRefused)
+{
+    ShownDocument d(2);
+    d.set.SetMainPageNumber(0);
+    d.set.SetShowingTmpFrameSet(true);
+    d.set.SetBrowseMode(true);
+    EXPECT_FALSE(d.set.BrowseMode());
+    ASSERT_EQ(d.boxes->texts().size(), 1u);
+    EXPECT_EQ(d.boxes->texts()[0], "Error: this property must be set true with IsShowingTmpFrameSet false");
+}
+
+TEST(FrameSet, GoToPageMessageRebuildsThePage)
+{
+    ShownDocument d(3);
+    d.set.SetMainPageNumber(1);
+    QPointer<TXBKpage> before = d.view();
+    PostWindowMessage(&d.set, kMsgGoToPage, -1);
+    EXPECT_NE(before, nullptr);
+    pump();
+    EXPECT_EQ(d.set.MainPageNumber(), 1);
+    EXPECT_NE(d.view(), nullptr);
+    EXPECT_EQ(before, nullptr);
+    PostWindowMessage(&d.set, kMsgGoToPage, 2);
+    pump();
+    EXPECT_EQ(d.set.MainPageNumber(), 2);
+}
+
+TEST(FrameSet, RulerMessageAndIgnoredMessage)
+{
+    ShownDocument d(1);
+    QSignalSpy ruler(&d.set, &TXBKCustomFrameSet::OnRulerPosChanged);
+    PostWindowMessage(&d.set, kMsgFrameSetIgnored);
+    PostWindowMessage(&d.set, kMsgRulerPosChanged, {}, QVariant::fromValue(QPointer<QObject>(&d.set)));
+    EXPECT_EQ(ruler.count(), 0);
+    pump();
+    ASSERT_EQ(ruler.count(), 1);
+    EXPECT_EQ(ruler[0][0].value<QObject*>(), &d.set);
+}
+
+TEST(FrameSet, ArrowsScrollTheReadOnlyScrollBoxBy20)
+{
+    ShownDocument d;
+    std::string markup;
+    for (int i = 0; i < 80; ++i)
+        markup += pageMarkup("Una riga piuttosto lunga che va oltre il bordo della pagina, e poi ancora oltre " +
+                             std::to_string(i));
+    addPage(d.doc, markup);
+    d.set.SetReadOnly(true);
+    d.set.SetMainPageNumber(0);
+    d.set.show();
+    TXBKpage* view = d.view();
+    ASSERT_NE(view, nullptr);
+    d.set.SetScrollBox(view->Box());
+    ASSERT_EQ(d.set.ScrollBox(), view->Box());
+    view->verticalScrollBar()->setValue(100);
+    QTest::keyClick(&d.set, Qt::Key_Down);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 120);
+    QTest::keyClick(&d.set, Qt::Key_Up);
+    QTest::keyClick(&d.set, Qt::Key_Up);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 80);
+    // Editing: no scroll box.
+    d.set.SetReadOnly(false);
+    d.set.SetScrollBox(nullptr);
+    d.set.SetScrollBox(view->Box());
+    EXPECT_EQ(d.set.ScrollBox(), nullptr);
+}
+
+TEST(FrameSet, EventsCarryTheirArguments)
+{
+    ShownDocument d(1);
+    d.set.SetMainPageNumber(0);
+    QSignalSpy selection(&d.set, &TXBKCustomFrameSet::OnSelectionChange);
+    QSignalSpy start(&d.set, &TXBKCustomFrameSet::OnEditStart);
+    QSignalSpy stop(&d.set, &TXBKCustomFrameSet::OnEditStop);
+    QSignalSpy clicked(&d.set, &TXBKCustomFrameSet::OnClickFrame);
+    d.set.SelectionChanged(d.box());
+    d.set.SelectionChanged(nullptr);
+    EXPECT_EQ(selection.count(), 1);
+    EXPECT_EQ(d.set.ActiveControl(), nullptr);
+    d.set.DoEditStart(d.box());
+    EXPECT_EQ(d.set.ActiveControl(), d.box());
+    d.set.DoEditStop(d.box());
+    EXPECT_EQ(start.count(), 1);
+    EXPECT_EQ(stop.count(), 1);
+    d.set.ClickFrame(d.set.RootFrame());
+    EXPECT_EQ(d.set.ClickedFrame(), d.set.RootFrame());
+    EXPECT_EQ(clicked.count(), 1);
+
+    QObject::connect(&d.set, &TXBKCustomFrameSet::OnGetHint, &d.set,
+                     [](TXBKoggetto*, std::string* hint) { *hint = "suggerimento"; });
+    EXPECT_EQ(d.set.DoGetHint(nullptr), "suggerimento");
+    TXBKoggetto* made = nullptr;
+    QObject::connect(&d.set, &TXBKCustomFrameSet::OnImageFromClip, &d.set,
+                     [&](QObject*, TXBKoggetto** aogg) { *aogg = d.doc.GetObject(testoHtml, 0); });
+    d.set.Wrapper = true;
+    d.set.DoImageFromClip(d.box(), made);
+    EXPECT_EQ(made, nullptr);
+    d.set.Wrapper = false;
+    d.set.DoImageFromClip(d.box(), made);
+    EXPECT_EQ(made, d.doc.GetObject(testoHtml, 0));
+}
+
+TEST(FrameSet, PopupMenusShowThemselvesAsTheTableSays)
+{
+    const FramePopup viewsShow[] = {FramePopup::Spell, FramePopup::SpecLink, FramePopup::GenLink,
+                                    FramePopup::Comment, FramePopup::Java, FramePopup::Image,
+                                    FramePopup::MapZone, FramePopup::Table, FramePopup::TableChild,
+                                    FramePopup::FrameChild, FramePopup::Frame};
+    int count = 0;
+    for (std::size_t i = 0; i < kFramePopupCount; ++i) {
+        const auto which = FramePopup(i);
+        const bool expected = std::find(std::begin(viewsShow), std::end(viewsShow), which) != std::end(viewsShow);
+        EXPECT_EQ(TXBKCustomFrameSet::PopupShownByViews(which), expected) << i;
+        count += expected;
+    }
+    EXPECT_EQ(count, 11);
+    TInsiemeCornici set;
+    auto* menu = new QMenu(&set);
+    set.SetPopup(FramePopup::Image, menu);
+    EXPECT_EQ(set.Popup(FramePopup::Image), menu);
+    delete menu;
+    EXPECT_EQ(set.Popup(FramePopup::Image), nullptr);
+}
+
+TEST(FrameSet, CoverSummaryAndClear)
+{
+    ShownDocument d(4);
+    d.doc.Header().setI32(TXBKset::kCoverPageAt, 2);
+    d.doc.Header().setI32(TXBKset::kContentsPageAt, 3);
+    EXPECT_EQ(d.set.GoCoverPage(), 2);
+    EXPECT_EQ(d.set.GoSummaryPage(), 3);
+    d.set.Clear();
+    EXPECT_EQ(d.set.MainPageNumber(), -1);
+    EXPECT_TRUE(d.set.History().empty());
+}
+
+TEST(FrameSet, ObjectInAFrameShowsAPlaceholderPageAndLeavesTheDocumentAlone)
+{
+    ShownDocument d(2);
+    d.set.SetMainPageNumber(0);
+    TXBKoggetto* link = test::addObject(d.doc, speclink, 1);
+    const int before = d.pageCount();
+    ASSERT_TRUE(d.set.ShowInNamedFrame("PAG0", link, -1, 0));
+    EXPECT_TRUE(d.set.IsShowingTmpFrameSet());
+    EXPECT_EQ(d.pageCount(), before);
+    ASSERT_NE(d.box(), nullptr);
+    const std::string shown = PageBoxMarkup(*d.box());
+    EXPECT_NE(shown.find("QUI APPARE UN OGGETTO. PER VEDERLO CLICCA SOTTO."), std::string::npos);
+    EXPECT_FALSE(d.set.ShowInNamedFrame("nessuna", link, -1, 0));
+}
+
+TEST(FrameSet, FreedDocumentLeavesTheSetEmpty)
+{
+    TInsiemeCornici set;
+    {
+        ShownDocument d(2);
+        set.SetLinkedXBKset(&d.doc);
+        set.SetMainPageNumber(1);
+        set.PostLink(&set, d.doc.GetObject(testoHtml, 0));
+    }
+    EXPECT_EQ(set.LinkedXBKset(), nullptr);
+    EXPECT_EQ(set.MainPageView(), nullptr);
+    pump();
+    EXPECT_EQ(set.MainPageNumber(), -1);
+}
+
+} // namespace
