@@ -57,7 +57,6 @@ void TXBKCustomFrameSet::forgetDocument()
     m_document->FreeNotices().Unsubscribe(m_freeToken);
     m_document->RemoveFrameSet(this);
     m_document = nullptr;
-    m_indexInDocument = -1;
 }
 
 // --- properties
@@ -86,7 +85,6 @@ void TXBKCustomFrameSet::SetLinkedXBKset(TXBKset* document)
         ++m_generation;
         m_mainPage = -1;
     });
-    m_indexInDocument = 0;
 }
 
 void TXBKCustomFrameSet::SetReadOnly(bool value)
@@ -495,13 +493,13 @@ bool TXBKCustomFrameSet::ShowObjectInFrame(TXBKFrame* frame, TXBKoggetto* obj, s
 {
     if (!frame)
         return false;
+    const QPointer<TXBKFrame> given = frame;
+    const std::string name = frame->Name();
     SetShowingTmpFrameSet(true);
-    if (!m_document || !obj)
-        return true;
-    // Clearing the set for the temporary view may have replaced the frame.
-    if (frame != m_root && !FindFrameByName(this, frame->Name()))
-        frame = m_root;
-    if (!frame)
+    // Entering the temporary view shows the page again in new frames: the
+    // frame of the same name takes the object.
+    frame = given ? given.data() : FindFrameByName(this, name);
+    if (!m_document || !obj || !frame)
         return true;
     if (obj->Kind() != testoHtml) {
         auto page = std::make_unique<TXBKtesto>(m_document);

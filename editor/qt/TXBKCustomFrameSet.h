@@ -117,7 +117,6 @@ public:
     bool Switching() const { return m_switching; }
     const std::vector<std::int32_t>& History() const { return m_history; }
     TXBKundoIndiciList& Controls() { return m_controls; }
-    std::int32_t IndexInDocument() const { return m_indexInDocument; }
     QWidget* ActiveControl() const { return m_activeControl; }
     QWidget* ScrollBox() const { return m_scrollBox; }
     TXBKFrame* RootFrame() const { return m_root; }
@@ -227,7 +226,6 @@ private:
     std::array<QPointer<QMenu>, kFramePopupCount> m_popups;
 
     TXBKundoIndiciList m_controls;
-    std::int32_t m_indexInDocument = -1;
     bool m_showingTmp = false;
     bool m_savedReadOnly = false;
     bool m_savedSaveOnExit = false;

@@ -187,7 +187,8 @@ void TXBKCustomFrameSet::PostLink(QObject* source, TXBKoggetto* obj)
 
 void TXBKCustomFrameSet::PostGoToPage(std::int32_t n)
 {
-    LinkTarget target {MakeRef(testoHtml, n), false, m_document, m_generation};
+    // A page's reference is its number.
+    LinkTarget target {n, false, m_document, m_generation};
     QObject* source = qobject_cast<TXBKbox*>(m_activeControl.data());
     if (!source)
         source = this;
