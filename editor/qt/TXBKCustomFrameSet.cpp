@@ -186,10 +186,6 @@ bool TXBKCustomFrameSet::PopupShownByViews(FramePopup which)
 void TXBKCustomFrameSet::SetPopup(FramePopup which, QMenu* menu)
 {
     m_popups[std::size_t(which)] = menu;
-    // A menu the views pop up themselves is not shown by the context-menu
-    // machinery of the control under the mouse.
-    if (menu)
-        menu->setProperty("kqAutoPopup", !PopupShownByViews(which));
 }
 
 QtTextMeasurer& TXBKCustomFrameSet::Canvas()

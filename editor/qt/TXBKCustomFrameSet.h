@@ -90,8 +90,11 @@ public:
     void SetHintMoveToCreate(std::string hint) { m_hintMoveToCreate = std::move(hint); }
     QMenu* Popup(FramePopup which) const { return m_popups[std::size_t(which)]; }
     void SetPopup(FramePopup which, QMenu* menu);
-    // Whether the component that shows the menu pops it up itself.
+    // Whether the view that takes the menu pops it up itself; the others
+    // are shown by the context-menu event of the control under the mouse.
     static bool PopupShownByViews(FramePopup which);
+    // The text box's drop menu: move, copy, cancel.
+    QMenu* FramePopupMenu() const { return m_framePopup; }
 
     bool ActivePreview = false;
     bool AnchorPreview = false;

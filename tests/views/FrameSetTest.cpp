@@ -422,3 +422,36 @@ TEST(FrameSet, FreedDocumentLeavesTheSetEmpty)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FrameSetFramesOnly, PagesStayEmptyAndAClickSelectsTheFrame)
+{
+    ShownDocument d(2);
+    d.set.SetShowFramesOnly(true);
+    d.set.SetMainPageNumber(1);
+    TXBKpage* view = d.view();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Box(), nullptr);
+    EXPECT_TRUE(view->ReadOnly());
+    QSignalSpy clicked(&d.set, &TXBKCustomFrameSet::OnClickFrame);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked[0][0].value<QObject*>(), d.set.RootFrame());
+    EXPECT_TRUE(d.set.SelectFrameByName("pag1"));
+    EXPECT_EQ(d.set.ClickedFrame(), d.set.RootFrame());
+}
+
+TEST(FrameSetFramesOnly, ShowNestedChangeShowsThePageAgain)
+{
+    ShownDocument d(2);
+    d.set.SetMainPageNumber(1);
+    QPointer<TXBKpage> before = d.view();
+    QSignalSpy changed(&d.set, &TXBKCustomFrameSet::OnPageChanged);
+    d.set.SetShowNested(false);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(before, nullptr);
+    EXPECT_EQ(d.set.MainPageNumber(), 1);
+}
+
+} // namespace
