@@ -5,6 +5,7 @@
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 
+#include <QMouseEvent>
 #include <QResizeEvent>
 
 namespace kq {
@@ -32,6 +33,13 @@ void TXBKFrame::resizeEvent(QResizeEvent* e)
     m_inner->setGeometry(contentsRect());
     if (m_pageView)
         m_pageView->setGeometry(m_inner->rect());
+}
+
+void TXBKFrame::mousePressEvent(QMouseEvent* e)
+{
+    QFrame::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton && m_set && m_set->ShowFramesOnly())
+        m_set->ClickFrame(this);
 }
 
 void TXBKFrame::RemovePageView()

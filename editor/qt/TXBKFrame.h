@@ -46,6 +46,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Showing frames only, a click on the frame selects it.
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     TXBKpage* newPageView();

@@ -384,10 +384,11 @@ void TXBKpage::FreeText()
     m_walk.reset();
     delete m_box.data();
     m_box = nullptr;
+    // A stored working page stays in the document without its header and
+    // footer copies; one of ours goes.
     if (m_ownedWorking)
-        m_ownedWorking->FreeHeaderFooter();
-    m_ownedWorking.reset();
-    if (m_workingPage && m_workingPage->Registered())
+        m_ownedWorking.reset();
+    else if (m_workingPage && m_workingPage->Registered())
         m_workingPage->FreeHeaderFooter();
     m_workingPage = nullptr;
     m_shownPage = nullptr;

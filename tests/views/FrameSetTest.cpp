@@ -434,10 +434,14 @@ TEST(FrameSetFramesOnly, PagesStayEmptyAndAClickSelectsTheFrame)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Box(), nullptr);
     EXPECT_TRUE(view->ReadOnly());
+    EXPECT_FALSE(view->isVisibleTo(&d.set));
+    d.set.show();
     QSignalSpy clicked(&d.set, &TXBKCustomFrameSet::OnClickFrame);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton);
+    QTest::mouseClick(d.set.RootFrame()->InnerPanel(), Qt::LeftButton);
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked[0][0].value<QObject*>(), d.set.RootFrame());
+    EXPECT_EQ(d.set.RootFrame()->InnerPanel()->palette().color(QPalette::Window),
+              d.set.palette().color(QPalette::Dark));
     EXPECT_TRUE(d.set.SelectFrameByName("pag1"));
     EXPECT_EQ(d.set.ClickedFrame(), d.set.RootFrame());
 }
