@@ -174,3 +174,58 @@ TEST(PageView, TwoStepLoadPaintsTheBackgroundThenTheText)
 }
 
 } // namespace
+
+namespace {
+
+// A view of an embedded object, as the object views will be.
+struct FakeObjectView : QWidget, EmbeddedObject {
+    FakeObjectView(QWidget* parent, TXBKoggetto* object) : QWidget(parent), object(object) {}
+    std::int32_t InlineIndex() const override { return -1; }
+    InlineExtent GetInlineExtent(bool) const override { return {}; }
+    TXBKoggetto* Object() const override { return object; }
+    TXBKoggetto* object;
+};
+
+TEST(PageViewViews, AnchorNumbersAndGoingToAnchors)
+{
+    ShownDocument d(1);
+    d.set.SetMainPageNumber(0);
+    TXBKpage* view = d.view();
+    TXBKoggetto* a3 = test::addObject(d.doc, shortObj, 14);
+    TXBKoggetto* a7 = test::addObject(d.doc, shortObj, 14);
+    a3->Record().ShortObject().SetValue(3);
+    a7->Record().ShortObject().SetValue(7);
+    auto* v3 = new FakeObjectView(view->Box(), a3);
+    auto* v7 = new FakeObjectView(view->Box(), a7);
+    view->AddAnchorView(v3);
+    view->AddAnchorView(v7);
+    view->AddAnchorView(v7);
+    EXPECT_TRUE(view->HasAnchors());
+    EXPECT_EQ(view->NextAnchorNumber(), 8);
+    EXPECT_TRUE(view->GoToAnchor(7));
+    EXPECT_TRUE(d.set.GoToAnchor(3));
+    EXPECT_TRUE(d.boxes->texts().empty());
+    view->RemoveAnchorView(v7);
+    EXPECT_EQ(view->NextAnchorNumber(), 4);
+    // A view that goes leaves the list by itself.
+    delete v3;
+    EXPECT_EQ(view->NextAnchorNumber(), 0);
+}
+
+TEST(PageViewViews, AutoStartObjectsAreFollowedOnlyInActivePreview)
+{
+    ShownDocument d(3);
+    d.set.SetMainPageNumber(0);
+    TXBKpage* view = d.view();
+    auto* autoStart = new FakeObjectView(view->Box(), d.doc.GetObject(testoHtml, 2));
+    view->AddAutoStartView(autoStart);
+    view->RunAutoObjects();
+    pump();
+    EXPECT_EQ(d.set.MainPageNumber(), 0);
+    d.set.ActivePreview = true;
+    view->RunAutoObjects();
+    pump();
+    EXPECT_EQ(d.set.MainPageNumber(), 2);
+}
+
+} // namespace
