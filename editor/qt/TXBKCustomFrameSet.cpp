@@ -69,18 +69,22 @@ void TXBKCustomFrameSet::SetLinkedXBKset(TXBKset* document)
         m_scrollBox = nullptr;
     // Links posted for the old document are dropped when they arrive.
     ++m_generation;
+    // The old pages are stored into, or forgotten by, their own document.
     SetMainPageNumber(-1);
     forgetDocument();
     m_document = document;
+    m_styles.reset();
     m_activeControl = nullptr;
     if (!document)
         return;
+    SetMainPageNumber(-1);
     document->AddFrameSet(this);
     m_freeToken = document->FreeNotices().Subscribe([this] {
         // The document goes first: nothing of it may be touched any more.
         delete m_root;
         m_root = nullptr;
         m_pageViews.clear();
+        m_styles.reset();
         m_document = nullptr;
         ++m_generation;
         m_mainPage = -1;
@@ -92,7 +96,7 @@ void TXBKCustomFrameSet::SetReadOnly(bool value)
     if (value == m_readOnly)
         return;
     if (value)
-        m_activeControl = m_scrollBox.data();
+        m_scrollBox = m_activeControl.data();
     else if (m_showingTmp)
         SetShowingTmpFrameSet(false);
     stopSlideTimer();
@@ -250,7 +254,6 @@ bool TXBKCustomFrameSet::showPage(int n)
     stopSlideTimer();
     if (!m_document) {
         removeFrames();
-        m_mainPage = n;
         return false;
     }
     const bool animated = m_animated;

@@ -459,3 +459,24 @@ TEST(FrameSetFramesOnly, ShowNestedChangeShowsThePageAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FrameSetDocuments, SwitchingDocumentsStoresThePageIntoItsOwn)
+{
+    ShownDocument d(2);
+    ShownDocument other(1);
+    d.set.SetSaveOnExit(true);
+    d.set.SetMainPageNumber(1);
+    d.view()->SetModified();
+    d.set.SetLinkedXBKset(&other.doc);
+    EXPECT_EQ(d.pageCount(), 2);
+    EXPECT_EQ(other.pageCount(), 1);
+    EXPECT_EQ(d.set.MainPageNumber(), -1);
+    d.set.SetMainPageNumber(0);
+    ASSERT_NE(d.view(), nullptr);
+    EXPECT_EQ(d.view()->ShownPage(), other.doc.GetObject(testoHtml, 0));
+    d.set.SetLinkedXBKset(nullptr);
+}
+
+} // namespace
