@@ -298,6 +298,7 @@ void TXBKpage::loadWorkingPage()
         m_box->SetAnimated(m_animated);
         m_box->show();
     }
+    m_modified = false;
     RunAutoObjects();
     RestartSpellTimer(false);
     delete m_background;
