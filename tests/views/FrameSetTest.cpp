@@ -69,13 +69,23 @@ TEST(FrameSet, AMissingPageIsMadeOnlyInAnEditableSet)
 TEST(FrameSet, SlideMovesOnAfterAtLeast100msAndThePauseHoldsIt)
 {
     ShownDocument d(4);
-    auto page1 = std::as_const(*d.doc.GetObject(testoHtml, 1)).Record().Page();
     d.doc.GetObject(testoHtml, 1)->Record().Page().SetNextSlide(MakeRef(testoHtml, 2));
     d.doc.GetObject(testoHtml, 1)->Record().Page().SetSlideDelay(0);
-    (void)page1;
     d.set.SetReadOnly(true);
     d.set.ActivePreview = true;
     LinkLog log(d.set);
+
+    // Not before 100 ms.
+    QElapsedTimer shown;
+    shown.start();
+    d.set.SetMainPageNumber(1);
+    while (log.objects.empty() && shown.elapsed() < 2000)
+        pump(1);
+    ASSERT_EQ(log.objects.size(), 1u);
+    EXPECT_GE(shown.elapsed(), 100);
+    log.objects.clear();
+    log.sources.clear();
+    d.set.SetMainPageNumber(-1);
 
     TXBKCustomFrameSet::SetSlidePause(true);
     d.set.SetMainPageNumber(1);
@@ -95,10 +105,10 @@ TEST(FrameSet, SlideMovesOnAfterAtLeast100msAndThePauseHoldsIt)
     EXPECT_EQ(log.objects[0], d.doc.GetObject(testoHtml, 2));
     EXPECT_FALSE(d.set.SlideJumpPending);
     // The application jumps for the slide show; the set only recorded page 1.
-    EXPECT_EQ(d.set.History(), std::vector<std::int32_t>({1}));
+    EXPECT_EQ(d.set.History(), std::vector<std::int32_t>({1, 1}));
 }
 
-TEST(FrameSet, SlideStartsAlsoAfterTheFirstTickOnlyWhenTimed)
+TEST(FrameSet, SlideShowRunsOnlyReadOnlyWithTheDelayInSeconds)
 {
     ShownDocument d(4);
     d.doc.GetObject(testoHtml, 1)->Record().Page().SetNextSlide(MakeRef(testoHtml, 2));
