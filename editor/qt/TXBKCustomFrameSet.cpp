@@ -33,6 +33,8 @@ TXBKCustomFrameSet::TXBKCustomFrameSet(QWidget* parent) : QFrame(parent)
     resize(100, 100);
     setFocusPolicy(Qt::StrongFocus);
     m_slideTimer.setSingleShot(false);
+    // A coarse timer may fire 5 % early; a slide stays at least its delay.
+    m_slideTimer.setTimerType(Qt::PreciseTimer);
     m_slideTimer.setInterval(kSlideMinimumMs);
     connect(&m_slideTimer, &QTimer::timeout, this, &TXBKCustomFrameSet::slideTimerTick);
     m_framePopup = new QMenu(this);
