@@ -490,3 +490,65 @@ TEST(FrameSetDocuments, SwitchingDocumentsStoresThePageIntoItsOwn)
 }
 
 } // namespace
+
+namespace {
+
+struct GroupedPages : ShownDocument {
+    GroupedPages() : ShownDocument(4)
+    {
+        for (int i : {1, 2}) {
+            auto fields = doc.GetObject(testoHtml, i)->Record().Page();
+            fields.SetGroupNumber(1);
+            fields.SetOrderNumber(std::int16_t(i));
+        }
+        next = test::addObject(doc, speclink, 5);
+        // Page 1 links to "next page" from its text.
+        const std::string tag = "<$" + std::string("0a") + std::string(6, '0') + ">";
+        addPage(doc, pageMarkup("vai " + tag + "avanti<%>"), 1);
+        auto fields = doc.GetObject(testoHtml, 1)->Record().Page();
+        fields.SetGroupNumber(1);
+        fields.SetOrderNumber(1);
+    }
+    // The page's own copy of the special link.
+    TXBKoggetto* localLink()
+    {
+        TXBKtesto* working = view() ? view()->WorkingPage() : nullptr;
+        return working && !working->PageLocalObjects().empty() ? working->PageLocalObjects().front() : nullptr;
+    }
+    TXBKoggetto* next = nullptr;
+};
+
+TEST(FrameSetLocalLinks, APageOwnLinkIsFoundThroughItsSourcePage)
+{
+    GroupedPages d;
+    ASSERT_EQ(d.next->Index(), 0);
+    d.set.SetMainPageNumber(1);
+    TXBKoggetto* link = d.localLink();
+    ASSERT_NE(link, nullptr);
+    ASSERT_FALSE(link->Registered());
+    ASSERT_NE(link->LocalRef(), kNoRef);
+    LinkLog log(d.set);
+    d.set.PostLink(d.box(), link);
+    pump();
+    EXPECT_EQ(d.set.MainPageNumber(), 2);
+    ASSERT_EQ(log.objects.size(), 1u);
+    EXPECT_EQ(log.objects[0], d.doc.GetObject(testoHtml, 2));
+    EXPECT_EQ(d.set.History(), std::vector<std::int32_t>({1}));
+}
+
+TEST(FrameSetLocalLinks, APageOwnLinkWhosePageWentIsDropped)
+{
+    GroupedPages d;
+    d.set.SetMainPageNumber(1);
+    TXBKoggetto* link = d.localLink();
+    ASSERT_NE(link, nullptr);
+    LinkLog log(d.set);
+    d.set.PostLink(d.box(), link);
+    // The page, its box and its own objects go before delivery.
+    d.set.SetMainPageNumber(3);
+    pump();
+    EXPECT_TRUE(log.objects.empty());
+    EXPECT_EQ(d.set.MainPageNumber(), 3);
+}
+
+} // namespace
