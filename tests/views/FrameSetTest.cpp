@@ -2,6 +2,7 @@
 
 #include "editor/qt/TXBKbox.h"
 #include "model/ObjectRef.h"
+#include "platform/Edition.h"
 #include "platform/qt/PostedMessage.h"
 
 #include <QScrollBar>
@@ -53,6 +54,15 @@ TEST(FrameSet, AMissingPageIsMadeOnlyInAnEditableSet)
         d.set.SetMainPageNumber(5);
         EXPECT_EQ(d.set.MainPageNumber(), -1);
         EXPECT_EQ(d.view(), nullptr);
+        EXPECT_EQ(d.pageCount(), 4);
+    }
+    {
+        // The reader never adds pages, even to a set that is not read-only.
+        ShownDocument d(4);
+        setReaderEdition(true);
+        d.set.SetMainPageNumber(5);
+        setReaderEdition(false);
+        EXPECT_EQ(d.set.MainPageNumber(), -1);
         EXPECT_EQ(d.pageCount(), 4);
     }
     {
