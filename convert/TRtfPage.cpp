@@ -77,6 +77,12 @@ bool isIgnoredInGroupText(std::string_view w)
     return isHeaderFooter(w);
 }
 
+bool SameFont(const RtfStyleRecord& a, const RtfStyleRecord& b)
+{
+    return a.colour == b.colour && a.fontName == b.fontName && a.size == b.size && a.styleBits == b.styleBits
+           && a.position == b.position;
+}
+
 void putNumber(std::string& out, char key, std::int32_t value)
 {
     char buf[16];
@@ -518,6 +524,12 @@ void TRtfPage::WriteFormatTag(bool newParagraph)
     // A run tag leaves out what equals the paragraph's own font, which the
     // markup reader gives a run that does not name it.
     const RtfStyleRecord& against = newParagraph ? base : m_paragraphFont;
+    if (!newParagraph && SameFont(r, m_runFont)) {
+        // Nothing changed since the last tag.
+        m_run.Target().FormatTagWritten(*this);
+        return;
+    }
+    m_runFont = r;
     if (newParagraph) {
         m_text += "<Z ";
         putNumber(m_text, 'S', st.styleIndex);

@@ -105,6 +105,7 @@ private:
     std::int32_t m_paragraphsOnPage = 0;
     std::int32_t m_footnoteCounter = 0;
     RtfStyleRecord m_paragraphFont;  // the font the last paragraph tag gave
+    RtfStyleRecord m_runFont;        // the font the last tag left in force
     std::string m_author;
     std::vector<std::string> m_footnotes;
     Topic m_topic;

@@ -166,10 +166,13 @@ void TRtfPage::TableRow()
         TableRowDefinition();
     auto t = m_table->Record().Table();
     const std::int32_t columns = t.Columns();
+    // Cells the row left open are closed; missing ones are empty.
     while (m_cellsInRow < columns) {
-        WriteFormatTag(true);
+        if (m_pending)
+            WriteFormatTag(true);
         m_text += "<T>";
         ++m_cellsInRow;
+        m_pending = true;
     }
     FinishRowColours();
     t.SetRows(std::uint8_t(t.Rows() + 1));
