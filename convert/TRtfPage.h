@@ -86,6 +86,7 @@ private:
     void TableRowDefinition();
     void TableCellx(std::int32_t twips);
     void TableCell();
+    void CloseCell();
     void TableRow();
     void FinishRowColours();
 
@@ -115,7 +116,8 @@ private:
     TXBKoggetto* m_previousTable = nullptr;
     bool m_inTable = false;
     std::int32_t m_cellsToClose = 0;
-    std::int32_t m_cellsInRow = 0;
+    std::int32_t m_cellsInRow = 0;   // cells the RTF ended in this row
+    std::int32_t m_cellsClosed = 0;  // "<T>" written for this row
     std::int32_t m_rowDefinition = -1;  // -1 while the first row defines the columns
     std::vector<std::int32_t> m_rowColours;  // colours given by the row being defined
     std::int32_t m_pendingColour = -1;

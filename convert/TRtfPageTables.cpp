@@ -54,6 +54,7 @@ void TRtfPage::StartTable()
     m_colours.clear();
     m_pendingColour = -1;
     m_cellsInRow = 0;
+    m_cellsClosed = 0;
     m_cellsToClose = 0;
     m_rowJustEnded = false;
     std::int32_t position = 0;
@@ -92,7 +93,7 @@ void TRtfPage::EndTable()
 {
     if (!m_table)
         return;
-    if (m_cellsInRow > 0)
+    if (m_cellsInRow > 0 || m_cellsClosed > 0)
         TableRow();
     m_table->Record().Table().SetMainSize(ClampToUint16(std::int64_t(m_colours.size()) * 4));
     m_table->Record().Table().SetContentFlag(1);
@@ -133,25 +134,38 @@ void TRtfPage::TableCellx(std::int32_t twips)
     m_cellsToClose = t.Columns();
 }
 
+void TRtfPage::CloseCell()
+{
+    if (m_run.Options().winHelpMode)
+        WriteFormatTag(m_pending);
+    else if (m_pending)
+        WriteFormatTag(true);
+    m_text += "<T>";
+    ++m_cellsClosed;
+    m_pending = true;
+}
+
 void TRtfPage::TableCell()
 {
     if (!m_table) {
         m_pending = true;
         return;
     }
-    if (m_cellsInRow == 0 && m_table->Record().Table().Rows() >= kMaxRows)
+    if (m_cellsInRow == 0 && m_cellsClosed == 0 && m_table->Record().Table().Rows() >= kMaxRows)
         TableRowDefinition();
     if (m_table->Record().Table().Columns() == 0)
         addColumn(*m_table, 1, kDefaultColumnWidth);
+    const std::int32_t columns = m_table->Record().Table().Columns();
     --m_cellsToClose;
-    if (m_cellsInRow < m_table->Record().Table().Columns()) {
-        if (m_run.Options().winHelpMode)
-            WriteFormatTag(m_pending);
-        else if (m_pending)
-            WriteFormatTag(true);
-        m_text += "<T>";
-        ++m_cellsInRow;
+    ++m_cellsInRow;
+    if (m_cellsClosed < columns - 1) {
+        CloseCell();
+        return;
     }
+    // The last column's end waits for the row: the text of cells beyond
+    // the columns joins it.
+    if (m_cellsInRow == columns && m_pending)
+        WriteFormatTag(true);
     m_pending = true;
 }
 
@@ -162,21 +176,23 @@ void TRtfPage::TableRow()
         return;
     if (m_table->Record().Table().Columns() == 0)
         addColumn(*m_table, 1, kDefaultColumnWidth);
-    if (m_cellsInRow == 0 && m_table->Record().Table().Rows() >= kMaxRows)
+    if (m_cellsInRow == 0 && m_cellsClosed == 0 && m_table->Record().Table().Rows() >= kMaxRows)
         TableRowDefinition();
     auto t = m_table->Record().Table();
     const std::int32_t columns = t.Columns();
     // Cells the row left open are closed; missing ones are empty.
-    while (m_cellsInRow < columns) {
-        if (m_pending)
+    while (m_cellsClosed < columns - 1)
+        CloseCell();
+    if (m_cellsClosed < columns) {
+        if (m_cellsInRow < columns && m_pending)
             WriteFormatTag(true);
         m_text += "<T>";
-        ++m_cellsInRow;
-        m_pending = true;
+        ++m_cellsClosed;
     }
     FinishRowColours();
     t.SetRows(std::uint8_t(t.Rows() + 1));
     m_cellsInRow = 0;
+    m_cellsClosed = 0;
     m_cellsToClose = columns;
     m_rowDefinition = columns;
     m_inTable = false;
