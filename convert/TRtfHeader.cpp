@@ -200,6 +200,15 @@ bool TRtfHeader::ReadHeaderGroup(RtfStream& s)
         ReadStyleSheet(s);
         return true;
     }
+    // Starred groups the body reads stay for it, even right after the header.
+    static constexpr std::string_view kBodyGroups[] = {"shppict", "annotation", "atnauthor", "field", "fldrslt",
+                                                       "pn", "footnote", "pict"};
+    for (std::string_view b : kBodyGroups) {
+        if (word == b) {
+            s.pos = open;
+            return false;
+        }
+    }
     if (ignorable || word == "revtbl" || word == "info" || word == "listtable" || word == "listoverridetable") {
         s.pos = end;
         SkipToGroupEnd(s, 1);
