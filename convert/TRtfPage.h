@@ -118,6 +118,7 @@ private:
     std::int32_t m_cellsToClose = 0;
     std::int32_t m_cellsInRow = 0;   // cells the RTF ended in this row
     std::int32_t m_cellsClosed = 0;  // "<T>" written for this row
+    std::size_t m_cellStart = 0;     // where the open cell's markup begins
     std::int32_t m_rowDefinition = -1;  // -1 while the first row defines the columns
     std::vector<std::int32_t> m_rowColours;  // colours given by the row being defined
     std::int32_t m_pendingColour = -1;

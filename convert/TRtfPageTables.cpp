@@ -60,6 +60,7 @@ void TRtfPage::StartTable()
     std::int32_t position = 0;
     m_table = m_run.AddObject(std::move(table), position);
     m_text += m_run.InlineTag(*m_table, position);
+    m_cellStart = m_text.size();
     m_pending = true;
     m_inTable = true;
 }
@@ -138,9 +139,10 @@ void TRtfPage::CloseCell()
 {
     if (m_run.Options().winHelpMode)
         WriteFormatTag(m_pending);
-    else if (m_pending)
-        WriteFormatTag(true);
+    else if (m_pending && m_text.size() == m_cellStart)
+        WriteFormatTag(true);  // a cell holds at least one paragraph
     m_text += "<T>";
+    m_cellStart = m_text.size();
     ++m_cellsClosed;
     m_pending = true;
 }
@@ -164,7 +166,7 @@ void TRtfPage::TableCell()
     }
     // The last column's end waits for the row: the text of cells beyond
     // the columns joins it.
-    if (m_cellsInRow == columns && m_pending)
+    if (m_cellsInRow == columns && m_pending && m_text.size() == m_cellStart)
         WriteFormatTag(true);
     m_pending = true;
 }
@@ -184,9 +186,10 @@ void TRtfPage::TableRow()
     while (m_cellsClosed < columns - 1)
         CloseCell();
     if (m_cellsClosed < columns) {
-        if (m_cellsInRow < columns && m_pending)
+        if (m_pending && m_text.size() == m_cellStart)
             WriteFormatTag(true);
         m_text += "<T>";
+        m_cellStart = m_text.size();
         ++m_cellsClosed;
     }
     FinishRowColours();

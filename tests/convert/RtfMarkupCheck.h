@@ -16,7 +16,10 @@ inline const TXBKoggetto* objectOfTag(std::string_view digits, const TRtfImp& ru
 {
     std::uint32_t value = 0;
     for (char c : digits) {
-        const int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+        const int d = (c >= '0' && c <= '9')   ? c - '0'
+                      : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                      : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                               : -1;
         if (d < 0)
             return nullptr;
         value = value * 16 + std::uint32_t(d);
