@@ -7,7 +7,8 @@
 namespace kq {
 
 TRtfImp::TRtfImp(TXBKset& document, RtfImportOptions options, RtfImportTarget& target)
-    : m_document(document), m_options(options), m_target(target), m_header(document)
+    : m_document(document), m_options(options), m_target(target), m_header(document),
+      m_picturesBefore(document.ObjectCount(immagine))
 {
 }
 
@@ -33,6 +34,42 @@ TXBKoggetto* TRtfImp::AddObject(std::unique_ptr<TXBKoggetto> object, std::int32_
         kept = TXBKoggetto::Register(std::move(object));
     }
     m_objects.push_back(kept);
+    return kept;
+}
+
+namespace {
+
+std::size_t contentHash(const TXBKoggetto& image)
+{
+    const std::vector<std::uint8_t>* bytes = image.MainMemory();
+    if (!bytes)
+        return 0;
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+} // namespace
+
+TXBKoggetto* TRtfImp::FindEqualPicture(const TXBKoggetto& image) const
+{
+    for (std::int32_t i = 0; i < m_picturesBefore; ++i) {
+        TXBKoggetto* candidate = m_document.GetObject(immagine, i);
+        if (candidate && candidate->SameAs(image))
+            return candidate;
+    }
+    const auto [from, to] = m_pictures.equal_range(contentHash(image));
+    for (auto it = from; it != to; ++it) {
+        if (it->second->SameAs(image))
+            return it->second;
+    }
+    return nullptr;
+}
+
+TXBKoggetto* TRtfImp::RegisterPicture(std::unique_ptr<TXBKoggetto> image)
+{
+    const std::size_t hash = contentHash(*image);
+    TXBKoggetto* kept = TXBKoggetto::Register(std::move(image));
+    m_pictures.emplace(hash, kept);
     return kept;
 }
 

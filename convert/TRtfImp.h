@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kq {
@@ -30,6 +31,9 @@ class TRtfImp {
 public:
     // Nested readers (header, footer, footnote, annotation) go no deeper.
     static constexpr int kMaxNestedReaders = 4;
+    // New pictures one run adds at most; each new picture's file name is
+    // checked against every picture of the document.
+    static constexpr std::size_t kMaxNewPictures = 2048;
 
     TRtfImp(TXBKset& document, RtfImportOptions options, RtfImportTarget& target);
     ~TRtfImp();
@@ -51,6 +55,14 @@ public:
     // clipboard mode, "<$" + its reference otherwise.
     std::string InlineTag(const TXBKoggetto& object, std::int32_t position) const;
 
+    // The document's picture equal to a new one (same size and bytes), or
+    // nullptr. Pictures this run added are found through their hash, so
+    // many pictures do not cost a comparison with every one before them.
+    TXBKoggetto* FindEqualPicture(const TXBKoggetto& image) const;
+    // Registers a new picture and remembers it for FindEqualPicture.
+    TXBKoggetto* RegisterPicture(std::unique_ptr<TXBKoggetto> image);
+    std::size_t PicturesAdded() const { return m_pictures.size(); }
+
     // The contents page under construction; its content gets a zero byte
     // when the run ends.
     TXBKoggetto* ContentsPage() const { return m_contentsPage; }
@@ -66,6 +78,8 @@ private:
     std::vector<TXBKoggetto*> m_objects;
     std::vector<std::unique_ptr<TXBKoggetto>> m_owned;
     TXBKoggetto* m_contentsPage = nullptr;
+    std::int32_t m_picturesBefore = 0;
+    std::unordered_multimap<std::size_t, TXBKoggetto*> m_pictures;
 };
 
 } // namespace kq

@@ -35,7 +35,6 @@ void TRtfPage::ReadPictGroup(RtfStream& s)
     image->Clear();
     image->SetInUse();
     image->SetName(name);
-    image->SetFileName(stored->fileName);
     image->SetState(stored->isGif ? 0 : 1);
     auto fields = image->Record().Picture();
     fields.SetTransparency(-2);
@@ -45,9 +44,17 @@ void TRtfPage::ReadPictGroup(RtfStream& s)
     image->SetMainContent(stored->bytes);
     m_document.UncachePicture(*image);
 
-    TXBKoggetto* picture = m_document.FindEqualObject(*image);
-    if (!picture)
-        picture = TXBKoggetto::Register(std::move(image));
+    TXBKoggetto* picture = m_run.FindEqualPicture(*image);
+    if (!picture) {
+        if (m_run.PicturesAdded() >= TRtfImp::kMaxNewPictures) {
+            m_text += kNoPictureMark;
+            return;
+        }
+        // Only a picture that stays takes a file name: making it unique
+        // looks at every picture of the document.
+        image->SetFileName(stored->fileName);
+        picture = m_run.RegisterPicture(std::move(image));
+    }
 
     std::unique_ptr<TXBKoggetto> placed = m_document.AddImmagineNew(picture);
     if (!placed) {

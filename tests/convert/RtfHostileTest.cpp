@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace kq::test {
 namespace {
 
@@ -53,6 +55,23 @@ TEST(RtfHostile, InputsImportSoundly)
         EXPECT_EQ(MarkupProblem(text, *r.run), "") << c.name;
         EXPECT_LT(text.size(), 64 * c.body.size() + 4096) << c.name;
     }
+}
+
+TEST(RtfHostile, ManyDistinctPicturesCostNoComparisonEach)
+{
+    std::string body;
+    for (int i = 0; i < 2100; ++i) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%08x", i);
+        body += std::string("{\\pict\\wmetafile8 ") + digits + "}";
+    }
+    body += "{\\pict\\wmetafile8 00000007}";
+    RtfRun r;
+    const std::string text = r.Body(body);
+    // Beyond the limit new pictures leave their mark; known ones still come.
+    EXPECT_EQ(r.doc.ObjectCount(immagine), 2048);
+    EXPECT_NE(text.find("[i] "), std::string::npos);
+    EXPECT_EQ(r.Objects(immagineNew).size(), 2049u);
 }
 
 TEST(RtfHostile, LongTablesContinueWithTheSameColumns)
