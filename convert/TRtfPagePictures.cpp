@@ -17,7 +17,6 @@ constexpr std::string_view kNoPictureMark = "[i] ";
 
 void TRtfPage::ReadPictGroup(RtfStream& s)
 {
-    m_run.ReportProgress();
     const RtfPictData pict = ReadPictData(s);
     RtfImportTarget& target = m_run.Target();
     const auto stored = StoredRtfPicture(pict, m_run.Options().convertPicturesToGif,

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kq::test {
 namespace {
 
@@ -175,6 +177,46 @@ TEST(TRtfPage, ParagraphsReachTheSplitHook)
     RtfRun r;
     r.Body("1\\par 2\\par 3\\par");
     EXPECT_EQ(r.target.paragraphsStarting, 3);
+}
+
+} // namespace
+} // namespace kq::test
+
+namespace kq::test {
+namespace {
+
+// A converter that reads WinHelp topic footnotes and watches the tags.
+struct WinHelpTarget : FakeTarget {
+    std::vector<std::string> footnotes;
+    std::vector<bool> hotspots;
+    bool ReadTopicFootnote(TRtfPage& page, RtfStream& s) override
+    {
+        footnotes.push_back(page.ReadGroupText(s));
+        return true;
+    }
+    void FormatTagWritten(TRtfPage& page) override { hotspots.push_back(page.States().Current().hotspot); }
+};
+
+TEST(TRtfPage, WinHelpHooks)
+{
+    TXBKset doc;
+    doc.New();
+    WinHelpTarget target;
+    RtfImportOptions options;
+    options.winHelpMode = true;
+    TRtfImp run(doc, options, target);
+    TRtfPage page(run);
+    const std::string rtf = std::string(kHead) + "#{\\footnote # intro}Testo {\\uldb Vedi}{\\v intro}}";
+    RtfStream s {rtf, 0};
+    ASSERT_TRUE(run.Header().Read(s));
+    page.ReadBody(s, 0);
+    ASSERT_EQ(target.footnotes.size(), 1u);
+    EXPECT_EQ(target.footnotes[0], "# intro");
+    // Underline marks a hotspot without underlining; hidden text gets its
+    // run tag at once.
+    EXPECT_EQ(page.PageText().find("y4"), std::string::npos);
+    EXPECT_NE(std::find(target.hotspots.begin(), target.hotspots.end(), true), target.hotspots.end());
+    EXPECT_NE(page.PageText().find("Vedi"), std::string::npos);
 }
 
 } // namespace
