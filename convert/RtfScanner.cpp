@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace kq {
 
@@ -115,6 +116,12 @@ void ReadControlWords(RtfStream& s, RtfWords& words)
         const char next = s.Peek(1);
         if (next != '\0' && std::strchr("'*-\\_{|}~", next))
             return;
+        if (next == '\r' || next == '\n') {
+            // A backslash before a line break stands for \par.
+            s.pos += 2;
+            words.push_back({"par", false, 0, {}});
+            continue;
+        }
         const std::string_view name = lettersAt(s, s.pos + 1);
         if (name.empty()) {
             // A backslash before something that is no word ends the run.
@@ -188,8 +195,13 @@ void ReadRtfText(RtfStream& s, std::int32_t& footnoteCounter, std::string& out, 
             putChar(out, char(value), markup);
             continue;
         }
-        case '-':
-        case '_':
+        case '-':  // an optional hyphen is no character of the text
+            s.pos += 2;
+            continue;
+        case '_':  // a non-breaking hyphen
+            out += '-';
+            s.pos += 2;
+            continue;
         case '|':
         case '~':
             out += ' ';

@@ -7,6 +7,7 @@
 #include "model/uMsgDirBoxes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace kq {

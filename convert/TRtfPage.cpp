@@ -7,6 +7,7 @@
 #include "model/u3UtilsColors.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <unordered_map>
 
@@ -200,7 +201,7 @@ bool TRtfPage::ReadBody(RtfStream& s, std::int32_t footnoteStart)
         }
         SkipLineBreaks(s);
         if (s.pos == before)
-            ++s.pos;  // a byte nothing reads (a lone backslash escape)
+            s.pos += s.LooksAt("\\*") ? 2 : 1;  // "\*" out of place, or a byte nothing reads
     }
     EndTable();
     return false;

@@ -29,7 +29,7 @@ TEST(RtfScanner, TextReadsEscapesSymbolsAndEntities)
         {"\\tab x", "      x"},
         {"x<y & z>", "x&lt;y &amp; z&gt;"},
         {"\\{\\}\\\\", "{}\\"},
-        {"a\\~b\\-c\\_d", "a b c d"},
+        {"a\\~b\\-c\\_d", "a bc-d"},  // optional hyphens vanish
         {"a\r\nb", "ab"},
         {"nul\\'00x\\'0ay", "nulxy"},  // control characters would break the markup
         {"cut\\'4", "cut@"},           // a digit short at the end counts as 0
@@ -79,6 +79,7 @@ TEST(RtfScanner, ControlWordsStopBeforeTextAndAfterBreaks)
         {"\\b\\page\\par", 2, "\\par"},
         {"\\b\\{", 1, "\\{"},
         {"\\b\\9x", 1, "9x"},
+        {"\\b\\\r\nx", 2, "x"},  // a backslash before a line break ends a paragraph
     };
     for (const Case& c : cases) {
         RtfStream s {c.rtf, 0};
