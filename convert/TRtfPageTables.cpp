@@ -94,7 +94,8 @@ void TRtfPage::EndTable()
 {
     if (!m_table)
         return;
-    if (m_cellsInRow > 0 || m_cellsClosed > 0)
+    // A row begun is finished; a table no row reached gets one empty row.
+    if (m_cellsInRow > 0 || m_cellsClosed > 0 || m_table->Record().Table().Rows() == 0)
         TableRow();
     m_table->Record().Table().SetMainSize(ClampToUint16(std::int64_t(m_colours.size()) * 4));
     m_table->Record().Table().SetContentFlag(1);

@@ -45,6 +45,7 @@ TEST(RtfHostile, InputsImportSoundly)
         {"hex cut", "{\\pict\\wmetafile8 0100090"},
         {"bin picture", "{\\pict\\pngblip\\bin999999999 abc"},
         {"cells without table", "a\\cell b\\row c\\cell"},
+        {"table without cells", "\\trowd\\par x\\trowd\\cellx100\\pard\\par y"},
         {"stray escapes", "\\\\\\*\\'\\ \\\r\n\\"},
         {"nested footnotes", std::string(5000, '{') + std::string(2000, 'x')},
     };

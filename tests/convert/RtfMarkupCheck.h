@@ -51,7 +51,8 @@ inline std::string MarkupProblem(std::string_view text, const TRtfImp& run)
         if (expected >= 0 ? seen != expected : seen != 0)
             return "cells before a table: " + std::to_string(seen) + " of " + std::to_string(expected);
         const auto t = o->Record().Table();
-        if (t.Columns() > TRtfPage::kMaxColumns || t.Rows() > TRtfPage::kMaxRows)
+        if (t.Columns() > TRtfPage::kMaxColumns || t.Rows() > TRtfPage::kMaxRows || t.Rows() == 0
+            || t.Columns() == 0)
             return "table beyond its limits";
         const std::vector<std::uint8_t>* colours = o->MainMemory();
         if (!colours || colours->size() != std::size_t(t.Rows()) * t.Columns() * 4)
