@@ -1,8 +1,10 @@
 // Fuzz target of the RTF reader: any bytes import into a document without a
 // fault, as sound page markup (every table followed by its cells) of a
-// size in proportion to the input, in file and in clipboard mode.
+// size in proportion to the input, in file and in clipboard mode; pasted
+// markup reads back with no table read twice.
 #include "tests/convert/RtfMarkupCheck.h"
 #include "tests/convert/RtfTestSupport.h"
+#include "tests/editor/MarkupTestHost.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,38 @@
 
 using namespace kq;
 using namespace kq::test;
+
+namespace {
+
+void readBack(const std::string& text, const TRtfImp& run)
+{
+    using namespace kq::testing;
+    TestHost host;
+    host.styles.Add();
+    std::vector<std::unique_ptr<EmbeddedObject>> objects;
+    std::vector<TestTable*> tables;
+    for (std::size_t i = 0; i < run.Objects().size(); ++i) {
+        const TXBKoggetto* o = run.Objects()[i];
+        if (o->Kind() == tabellaHtml) {
+            auto t = std::make_unique<TestTable>(host, std::int32_t(i), o->Record().Table().Rows(),
+                                                 o->Record().Table().Columns());
+            tables.push_back(t.get());
+            objects.push_back(std::move(t));
+        } else {
+            objects.push_back(std::make_unique<TestObject>(std::int32_t(i), InlineExtent {10, 10}));
+        }
+        host.registry[std::int32_t(i)] = objects.back().get();
+    }
+    readBlock(host, text + '\0');
+    for (const TestTable* t : tables) {
+        if (t->reads > 1) {  // tables of footnotes and headers are not in the page text
+            std::fprintf(stderr, "a table read %d times\n", t->reads);
+            std::abort();
+        }
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
@@ -27,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             std::fprintf(stderr, "%s\n", problem.empty() ? "markup out of proportion" : problem.c_str());
             std::abort();
         }
+        if (clipboard)
+            readBack(text, *r.run);
     }
     return 0;
 }
