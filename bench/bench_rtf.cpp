@@ -1,7 +1,7 @@
 // Importing RTF: a 1 MB and a 10 MB file of text, tables and a few pictures
 // read into a new document. Reported as bytes per second; the 10 MB file
 // must cost no more than about ten times the 1 MB one.
-#include "tests/convert/RtfTestSupport.h"
+#include "tests/convert/RtfImportTestSupport.h"
 
 #include <benchmark/benchmark.h>
 

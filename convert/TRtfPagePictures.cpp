@@ -1,7 +1,7 @@
 // Pictures of the body reader: an image object (or the document's equal
 // one) and a placed image in the text.
 #include "convert/RtfNumbers.h"
-#include "convert/RtfPicture.h"
+#include "convert/RtfPictReader.h"
 #include "convert/TRtfImp.h"
 #include "convert/TRtfPage.h"
 #include "model/TXBKset.h"

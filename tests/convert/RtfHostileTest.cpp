@@ -1,7 +1,7 @@
 // Hostile RTF: huge counts, deep nesting, oversized tables and pictures
 // import without a fault, a hang or a large allocation.
 #include "RtfMarkupCheck.h"
-#include "RtfTestSupport.h"
+#include "RtfImportTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What the RTF reader writes, the page markup reader takes back whole:
 // paragraphs, runs, and every table with its cells.
-#include "RtfTestSupport.h"
+#include "RtfImportTestSupport.h"
 #include "tests/editor/MarkupTestHost.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The header of an RTF text: fonts, colours, styles.
-#include "RtfTestSupport.h"
+#include "RtfImportTestSupport.h"
 
 #include "model/MessageBoxRecorder.h"
 

@@ -1,6 +1,6 @@
 // The body reader: page markup for paragraphs, runs, tables, fields,
 // comments, footnotes and nested pieces.
-#include "RtfTestSupport.h"
+#include "RtfImportTestSupport.h"
 
 #include "model/u3UtilsNumbers.h"
 

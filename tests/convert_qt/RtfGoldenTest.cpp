@@ -3,7 +3,7 @@
 // the goldens anew.
 #include "convert/qt/RtfPngDecoder.h"
 #include "tests/convert/RtfMarkupCheck.h"
-#include "tests/convert/RtfTestSupport.h"
+#include "tests/convert/RtfImportTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // size in proportion to the input, in file and in clipboard mode; pasted
 // markup reads back with no table read twice.
 #include "tests/convert/RtfMarkupCheck.h"
-#include "tests/convert/RtfTestSupport.h"
+#include "tests/convert/RtfImportTestSupport.h"
 #include "tests/editor/MarkupTestHost.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Pictures of RTF: blip types, sizes, the placeable header, the equal
 // picture of the document, and pictures that cannot be read.
-#include "RtfTestSupport.h"
+#include "RtfImportTestSupport.h"
 
-#include "convert/RtfPicture.h"
+#include "convert/RtfPictReader.h"
 #include "platform/BmpCodec.h"
 #include "platform/JpegCodec.h"
 

@@ -1,5 +1,5 @@
-// Pictures of RTF \pict groups.
-#include "convert/RtfPicture.h"
+// Reading the pictures of RTF \pict groups.
+#include "convert/RtfPictReader.h"
 
 #include "convert/RtfNumbers.h"
 #include "model/PictureImport.h"
