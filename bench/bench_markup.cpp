@@ -46,8 +46,8 @@ std::string samplePage()
 }
 
 struct QuietHost : TestHost {
-    SilentMessages silent;
-    MessageSink& Messages() override { return silent; }
+    SilentMessageBoxes silent;
+    MessageBoxes& Messages() override { return silent; }
 };
 
 void BM_ReadMarkup(benchmark::State& state)

@@ -2,7 +2,6 @@
 // 500 KB (about 100 MB), made in a temporary folder. Compare with copying
 // the same file (BM_CopyFile, or `cp` by hand).
 
-#include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +11,17 @@
 #include <string>
 
 namespace {
+
+// Documents here show no boxes: nobody would answer them.
+std::shared_ptr<const kq::DocumentServices> silentServices()
+{
+    static const auto services = [] {
+        auto made = std::make_shared<kq::DocumentServices>();
+        made->messages = std::make_shared<kq::SilentMessageBoxes>();
+        return made;
+    }();
+    return services;
+}
 
 namespace fs = std::filesystem;
 using namespace kq;
@@ -27,8 +37,7 @@ struct BigDocument {
             std::abort();
         folder = pattern;
         file = folder / "grande.xbk";
-        MessageBoxRecorder boxes;
-        TXBKset set;
+        TXBKset set(silentServices());
         set.New();
         set.SetKeepBackup(false);
         auto add = [&](std::uint8_t kind) {
@@ -70,10 +79,9 @@ BigDocument& big()
 
 void BM_Load(benchmark::State& state)
 {
-    MessageBoxRecorder boxes;
     (void)big(); // made before the timing starts
     for (auto _ : state) {
-        TXBKset set;
+        TXBKset set(silentServices());
         if (!set.LoadFromFile(big().file))
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(set.ObjectCount(testoHtml));
@@ -86,8 +94,7 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(5);
 // file; the save ends by loading the new file again.
 void BM_SaveLoaded(benchmark::State& state)
 {
-    MessageBoxRecorder boxes;
-    TXBKset set;
+    TXBKset set(silentServices());
     set.SetKeepBackup(false);
     if (!set.LoadFromFile(big().file))
         state.SkipWithError("load failed");
@@ -103,10 +110,9 @@ BENCHMARK(BM_SaveLoaded)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Saving over the open document, backup kept.
 void BM_SaveOverItself(benchmark::State& state)
 {
-    MessageBoxRecorder boxes;
     const fs::path own = big().folder / "proprio.xbk";
     fs::copy_file(big().file, own, fs::copy_options::overwrite_existing);
-    TXBKset set;
+    TXBKset set(silentServices());
     if (!set.LoadFromFile(own))
         state.SkipWithError("load failed");
     set.SetKeepBackup(true);

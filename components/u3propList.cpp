@@ -1,6 +1,7 @@
 #include "components/u3propList.h"
 
 #include "platform/RecordView.h"
+#include "platform/TextLines.h"
 
 #include <array>
 #include <limits>
@@ -67,18 +68,7 @@ PropListLines readPropListStream(std::span<const std::uint8_t> bytes)
     // Lines past the count are never used, so they are not kept either: the
     // count bounds the work, and the bytes bound the count.
     const size_t wanted = out.count > 0 ? size_t(out.count) : 0;
-    size_t p = 4;
-    const size_t end = bytes.size();
-    while (p < end && bytes[p] != 0 && out.lines.size() < wanted) {
-        size_t start = p;
-        while (p < end && bytes[p] != '\r' && bytes[p] != '\n' && bytes[p] != 0)
-            ++p;
-        out.lines.emplace_back(reinterpret_cast<const char*>(bytes.data() + start), p - start);
-        if (p < end && bytes[p] == '\r')
-            ++p;
-        if (p < end && bytes[p] == '\n')
-            ++p;
-    }
+    out.lines = SplitTextLines(std::string_view(reinterpret_cast<const char*>(bytes.data()) + 4, bytes.size() - 4), wanted);
     return out;
 }
 

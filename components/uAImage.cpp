@@ -25,7 +25,7 @@ bool reload(Picture& gif, const std::filesystem::path& fileName)
 
 } // namespace
 
-bool SetGifTransparent(Picture& gif, const std::filesystem::path& fileName, bool transparent) noexcept
+bool SetGifTransparent(Picture& gif, const std::filesystem::path& fileName, bool transparent)
 {
     if (!gif.isGif())
         return false;
@@ -44,11 +44,13 @@ bool SetGifTransparent(Picture& gif, const std::filesystem::path& fileName, bool
         writeFileAtomically(fileName, bytes);
         if (reload(gif, fileName))
             return true;
-    } catch (...) {
+    } catch (const PictureError&) {
+    } catch (const FileError&) {
     }
+    // The picture shows again what the file holds now.
     try {
         reload(gif, fileName);
-    } catch (...) {
+    } catch (const FileError&) {
     }
     return false;
 }

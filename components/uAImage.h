@@ -21,8 +21,8 @@ extern std::atomic<bool> GifConversionBusy;
 // and the picture is reloaded from it.
 // Returns true when the file was written and reloaded. On false the picture is
 // reloaded from the file when that still decodes, else left as it was, so it
-// always matches what the file holds. Never throws; a picture that is not a
-// GIF is left alone (false).
-bool SetGifTransparent(Picture& gif, const std::filesystem::path& fileName, bool transparent) noexcept;
+// always matches what the file holds; a file or picture that fails throws
+// nothing. A picture that is not a GIF is left alone (false).
+bool SetGifTransparent(Picture& gif, const std::filesystem::path& fileName, bool transparent);
 
 } // namespace kq

@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kNumberSpan = 12;
 constexpr size_t kParagraphNameLength = 32;
 constexpr std::uint32_t kStyleKind = 0x11000000;
-constexpr std::uint32_t kLocalKind = 0x6F;
+constexpr std::uint32_t kLocalKind = kLocalLinkKind;
 constexpr std::uint32_t kInlineKind = 0xFF;
 const char kTruncated[] = "Truncated line!";
 
@@ -603,11 +603,7 @@ bool TXBKparag::ReadMarkup(MarkupStream& stream, bool keepTables, const MarkupRe
 {
     if (!box)
         return false;
-    struct Lock {
-        ParagraphHost& host;
-        explicit Lock(ParagraphHost& h) : host(h) { host.BeginUpdate(); }
-        ~Lock() { host.EndUpdate(); }
-    } lock(*box);
+    HostUpdateLock lock(*box);
     Reader reader(*this, stream, keepTables, remap);
     return reader.Read();
 }

@@ -4,19 +4,33 @@
 // of them, the embedded objects shown inline, its format delta and the lines
 // of its last layout.
 
-#include "editor/MessageSink.h"
 #include "editor/StyleDeltas.h"
 #include "editor/TextMeasurer.h"
+#include "model/uMsgDirBoxes.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kq {
 
 class MarkupStream;
+class ParagraphHost;
+class StyleBase;
+class TXBKoggetto;
 class TXBKparag;
 struct MarkupRemap;
+
+// Where a layout parks the views of embedded objects: off-screen until a
+// paint reaches them and places them.
+constexpr std::int32_t kParkedViewX = -20000;
+// Vertical alignments of an inline object (its ascent follows them).
+constexpr std::uint8_t kVAlignTop = 3;
+constexpr std::uint8_t kVAlignMiddle = 4;
+constexpr std::uint8_t kVAlignBottom = 5;
+// Kind byte of a link reference that names a page-local object.
+constexpr std::uint32_t kLocalLinkKind = 0x6F;
 
 struct InlineExtent {
     std::int32_t width = 0;
@@ -36,6 +50,11 @@ public:
     // ReadParagraphBlock). Called only through the nesting guard of the
     // markup reader.
     virtual void ReadCellBlock(MarkupStream& stream, const MarkupRemap& remap) = 0;
+    // The picture objects of the table's background and of its cell boxes'
+    // backgrounds (nullptr entries are skipped).
+    virtual std::vector<TXBKoggetto*> BackgroundPictures() const { return {}; }
+    // The cell boxes take their paragraphs' styles anew.
+    virtual void RefreshCells() {}
 };
 
 // An embedded object shown inline, together with its view.
@@ -48,6 +67,15 @@ public:
     virtual InlineExtent GetInlineExtent(bool readOnly) const = 0;
     // The table view when the object is a table (kind 8), else nullptr.
     virtual MarkupTable* TableView() const { return nullptr; }
+    // The document object, nullptr for a stand-in.
+    virtual TXBKoggetto* Object() const { return nullptr; }
+    virtual std::uint8_t GetVAlign() const { return kVAlignBottom; }
+    // Before the record takes the object's extent: a table fits its columns
+    // to the available width; another view gets the box as parent when it
+    // has none, refreshes itself from its object and takes that width.
+    virtual void PrepareLayout(ParagraphHost& /*box*/, std::int32_t /*availableWidth*/) {}
+    // Marks the object as not yet placed and moves its view to x.
+    virtual void ParkView(std::int32_t /*x*/) {}
 };
 
 // What a paragraph needs of the box that holds it.
@@ -56,7 +84,8 @@ public:
     virtual ~ParagraphHost() = default;
     virtual TextMeasurer& Canvas() = 0;
     virtual const StyleCatalog& Styles() const = 0;
-    virtual MessageSink& Messages() = 0;
+    // The boxes of the box's document (its services' message boxes).
+    virtual MessageBoxes& Messages() = 0;
     // The object whose view has this index in the page's control registry.
     virtual EmbeddedObject* GetUndoIndexObject(std::int32_t controlIndex) = 0;
     virtual bool IsReadOnly() const { return false; }
@@ -65,6 +94,26 @@ public:
     // The update lock of the box, held while a paragraph is read.
     virtual void BeginUpdate() {}
     virtual void EndUpdate() {}
+    // Width the paragraphs are broken to.
+    virtual std::int32_t LayoutWidth() const { return 0; }
+    // A line reaches this extent: the box's widest extent grows to it.
+    virtual void NoteWidth(std::int32_t /*extent*/) {}
+    // Repaints the rows top .. bottom - 1 across the whole box.
+    virtual void InvalidateRows(std::int32_t /*top*/, std::int32_t /*bottom*/) {}
+    // The object a page-local link reference stands for, nullptr when none.
+    virtual TXBKoggetto* ResolveLocalLink(std::int32_t /*link*/) { return nullptr; }
+};
+
+// Holds a box's update lock for a scope.
+class HostUpdateLock {
+public:
+    explicit HostUpdateLock(ParagraphHost& host) : m_host(host) { m_host.BeginUpdate(); }
+    ~HostUpdateLock() { m_host.EndUpdate(); }
+    HostUpdateLock(const HostUpdateLock&) = delete;
+    HostUpdateLock& operator=(const HostUpdateLock&) = delete;
+
+private:
+    ParagraphHost& m_host;
 };
 
 struct TXBKcharRecord {
@@ -118,13 +167,20 @@ public:
     std::int32_t bottom = 0;
     std::int32_t defaultLineHeight = 0;
     std::int32_t listNumber = 1;
+    // Beside top and bottom: moving the paragraphs below an edit touches
+    // only these.
+    std::vector<EmbeddedObject*> objects; // not owned
     std::string spellMask;
     std::string text;
     TXBKParaStyle style;
     std::vector<TXBKcharRecord> records;
     std::vector<TXBKFontStyle> fonts;
-    std::vector<EmbeddedObject*> objects; // not owned
     std::vector<TXBKline> lines;
+    // Layout cache mark: lines are those of a layout at `width` for the
+    // present text and format. Reading and editing leave it false.
+    bool linesValid = false;
+    // Widest line extent the last layout noted (0: none beyond the width).
+    std::int32_t extent = 0;
 
     // Appends an empty line starting at the left plus the first-line indent.
     void AddLine();
@@ -134,6 +190,27 @@ public:
     std::int32_t FirstIndent() const;
     std::int32_t FirstLineWidth() const;
     std::int32_t TopStart() const;
+
+    // Breaks the text into lines from row newTop; returns the next
+    // paragraph's top.
+    std::int32_t Layout(std::int32_t newTop);
+    // Layout when the cached lines do not fit the box width or the text
+    // changed; otherwise only moves the paragraph to newTop.
+    std::int32_t LayoutIfNeeded(std::int32_t newTop);
+    void MarkChanged() { linesValid = false; }
+    void ShiftBy(std::int32_t dy);
+    // Repaints the paragraph's rows in the box.
+    void Invalidate() const;
+
+    // Walks; each goes into the cells of tables. end -1: to the text end.
+    void CollectObjectRefs(std::vector<std::int32_t>& list, std::int32_t start, std::int32_t end) const;
+    void ReleaseObjectIndices(std::vector<std::int32_t>& list) const;
+    void CollectRangeObjects(std::vector<TXBKoggetto*>& objects, std::vector<TXBKoggetto*>& pictures,
+                             std::int32_t end, std::int32_t start,
+                             std::vector<TXBKoggetto*>& linkObjects) const;
+    void CollectStyles(std::vector<const StyleBase*>& list) const;
+    using HtmlNames = std::vector<std::pair<std::string, TXBKoggetto*>>;
+    void CollectHtmlNames(HtmlNames& names) const;
 
     // Width of c after the remembered character in the canvas's current
     // font; the memory then holds c.

@@ -3,7 +3,10 @@
 // native file provides the real one; tests and in-memory documents use
 // MemoryContentReader.
 
+#include "model/Errors.h"
+
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -23,13 +26,6 @@ public:
     virtual std::string FileName() const = 0;
 };
 
-// A content that cannot be read: outside the file, negative fields, or a
-// failing read. what() is the message shown to the user.
-class ContentReadError : public std::runtime_error {
-public:
-    explicit ContentReadError(const std::string& fileName);
-};
-
 class MemoryContentReader : public ContentReader {
 public:
     MemoryContentReader(std::vector<std::uint8_t> bytes, std::string fileName = {})
@@ -42,6 +38,9 @@ private:
     std::vector<std::uint8_t> m_bytes;
     std::string m_fileName;
 };
+
+// A content held in memory; never changed in place, so it can be shared.
+using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 // Absolute position and size of a content in the document file.
 struct ContentBlob {

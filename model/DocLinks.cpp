@@ -1,6 +1,7 @@
 #include "model/DocLinks.h"
 
 #include "model/DocPaths.h"
+#include "model/TXBKset.h"
 #include "model/u3UtilsOptions.h"
 #include "platform/CaseFold.h"
 #include "platform/Cp1252.h"
@@ -111,6 +112,21 @@ bool ParseDocLink(std::string_view link, const fs::path& openDocument, const CdP
         target.sameDocument = equalsNoCase1252(utf8ToCp1252(resolved.string()), utf8ToCp1252(openDocument.string()));
     target.file = target.sameDocument ? openDocument.string() : resolved.string();
     return true;
+}
+
+std::optional<DocLinkHint> DescribeDocLink(const TXBKset* set, std::string_view address)
+{
+    RegistryCdPathSetting setting;
+    const CdPathProvider cdPath = [&setting](std::string_view part) { return GetCdPath(part, false, setting, {}); };
+    DocLinkTarget target;
+    if (!ParseDocLink(address, set ? set->XBKFileName() : fs::path(), cdPath, target))
+        return std::nullopt;
+    DocLinkHint hint;
+    hint.fileName = utf8ToCp1252(fs::path(target.file).filename().string());
+    hint.page = ReadObjectNameFromFile(target.file, target.page);
+    if (hint.page.empty())
+        hint.page = std::to_string(target.page);
+    return hint;
 }
 
 bool ReadDocHeader(const ReadOnlyFile& file, XBKlayout& layout)

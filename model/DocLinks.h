@@ -3,6 +3,7 @@
 // paths behind "cddrive:") and the small readers that look into another
 // document file without loading it.
 
+#include "model/DocumentServices.h"
 #include "model/XBKlayout.h"
 #include "platform/ReadOnlyFile.h"
 
@@ -14,6 +15,8 @@
 #include <string_view>
 
 namespace kq {
+
+class TXBKset;
 
 // Where the folder standing for "cddrive:" is kept.
 class CdPathSetting {
@@ -58,6 +61,12 @@ using CdPathProvider = std::function<std::string(std::string_view filePart)>;
 // when both files exist, else by name without regard to case.
 bool ParseDocLink(std::string_view link, const std::filesystem::path& openDocument,
                   const CdPathProvider& cdPath, DocLinkTarget& target);
+
+// The hint of a link to another document ("quil:" address): its file name
+// without folder and the page's title read from that file, or the page
+// number when there is none. Nothing for any other address. Never asks for
+// the CD folder. The model's own describer (DocumentServices).
+std::optional<DocLinkHint> DescribeDocLink(const TXBKset* set, std::string_view address);
 
 // The header and kind table of another document, validated; no magic check,
 // versions above 2 refused. False on any error.

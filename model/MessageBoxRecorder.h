@@ -1,6 +1,6 @@
 #pragma once
-// Message boxes for tests and scripted runs: installs itself while it lives,
-// records every box and answers the questions from a script.
+// Message boxes for tests and scripted runs: records every box and answers
+// the questions from a script. Hand it to a document with its services.
 
 #include "model/uMsgDirBoxes.h"
 
@@ -12,8 +12,7 @@ namespace kq {
 
 class MessageBoxRecorder final : public MessageBoxes {
 public:
-    MessageBoxRecorder() : m_previous(SetMessageBoxes(this)) {}
-    ~MessageBoxRecorder() override { SetMessageBoxes(m_previous); }
+    MessageBoxRecorder() = default;
     MessageBoxRecorder(const MessageBoxRecorder&) = delete;
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
@@ -28,7 +27,7 @@ public:
         if (m_script.empty()) {
             // A question nobody scripted: answer the way that changes nothing.
             ++m_unscripted;
-            return request.buttons == MessageButtons::YesNo ? kIdNo : kIdCancel;
+            return NeutralAnswer(request.buttons);
         }
         const int id = m_script.front();
         m_script.pop_front();
@@ -54,7 +53,6 @@ public:
     }
 
 private:
-    MessageBoxes* m_previous;
     std::vector<MessageRequest> m_calls;
     std::deque<int> m_script;
     int m_unscripted = 0;

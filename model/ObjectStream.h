@@ -5,17 +5,13 @@
 // content, int32 A and A bytes of auxiliary content. Written and read by
 // TXBKoggetto::SaveToStream and TXBKoggetto::LoadFromStream.
 
+#include "model/Errors.h"
+
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 
 namespace kq {
-
-// A stream that ends early or holds an impossible size or kind.
-class ObjectStreamError : public std::runtime_error {
-public:
-    explicit ObjectStreamError(const std::string& detail);
-};
 
 // Bytes an object stream takes before its variable parts.
 inline constexpr std::size_t kObjectStreamFixedSize = 4 + 1 + 668;

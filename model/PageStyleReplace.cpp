@@ -71,7 +71,7 @@ int ReplaceStyleInPage(TXBKoggetto& page, std::int32_t oldStyle, std::int32_t ne
     const std::vector<std::uint8_t> markup = page.ReadMainContent();
     StyleReplacement replaced = ReplaceStyleInMarkup(markup, oldStyle, newStyle);
     for (int n = 0; n < replaced.truncatedTags; ++n)
-        ShowError("Truncated line!");
+        page.Messages().ShowError("Truncated line!");
     if (replaced.changed) {
         page.SetMainContent(std::move(replaced.markup));
         if (page.Set())

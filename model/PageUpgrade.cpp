@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kq {
@@ -31,6 +32,9 @@ struct Font {
     std::string_view name = kTimes;
     int style = 0;
 };
+
+// More open cells than any text can close.
+constexpr long long kMaxOpenCells = 1 << 30;
 
 class Upgrader {
 public:
@@ -120,7 +124,9 @@ private:
                     writeParagraphTag();
                 m_alignment = now.tableStyle;
                 m_tableAlignment = now.tableStyle;
-                m_openCells += std::max(0, now.cells);
+                // Bounded: a large table named thousands of times must not
+                // overflow the count.
+                m_openCells = int(std::min<long long>(kMaxOpenCells, (long long)m_openCells + std::max(0, now.cells)));
                 resetFont();
             }
         }
@@ -232,8 +238,10 @@ private:
     std::vector<int> m_alignments;
 };
 
+} // namespace
+
 // How a version-1 reference reads in the converted document.
-UpgradedRef upgradeRef(TXBKset& set, std::int32_t old)
+UpgradedRef UpgradeRefInDocument(TXBKset& set, std::int32_t old)
 {
     const int kind = RefKind(old);
     if (kind == zipLink) {
@@ -254,7 +262,7 @@ UpgradedRef upgradeRef(TXBKset& set, std::int32_t old)
         TXBKoggetto* registered = TXBKoggetto::Register(std::move(placed));
         return {registered->GetRef(), registered->Kind()};
     }
-    if (object->Kind() == inputStat && object->State() >= 10 && object->State() <= 14) {
+    if (object->Kind() == inputStat && object->State() >= ShortObjectStates::ReadingOrder && object->State() <= ShortObjectStates::Anchor) {
         auto copy = std::make_unique<TXBKoggetto>(&set);
         copy->Assign(*object);
         (void)copy->SetType(shortObj);
@@ -270,32 +278,11 @@ UpgradedRef upgradeRef(TXBKset& set, std::int32_t old)
     return result;
 }
 
-} // namespace
 
 std::string UpgradeVersion1Markup(std::string_view oldText, std::uint32_t textColour, std::uint32_t linkColour,
                               const UpgradeRefResolver& resolve)
 {
     return Upgrader(textColour, linkColour, resolve).run(oldText);
-}
-
-void TXBKoggetto::UpgradeText()
-{
-    if (m_kind != testoHtml || m_record.Page().TextVersion() >= 2 || !HasMainContent())
-        return;
-    std::vector<std::uint8_t> old;
-    try {
-        old = ReadMainContent();
-    } catch (const ContentReadError&) {
-        return;  // left as it is; the content error is reported where it is read
-    }
-    UpgradeRefResolver resolve;
-    if (m_set)
-        resolve = [set = m_set](std::int32_t ref) { return upgradeRef(*set, ref); };
-    const auto page = m_record.Page();
-    const std::string markup = UpgradeVersion1Markup(AsText(old), std::uint32_t(page.TextColour()),
-                                                 std::uint32_t(page.LinkColour()), resolve);
-    SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
-    m_record.Page().SetTextVersion(2);
 }
 
 } // namespace kq

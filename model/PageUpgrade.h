@@ -25,4 +25,10 @@ using UpgradeRefResolver = std::function<UpgradedRef(std::int32_t oldRef)>;
 std::string UpgradeVersion1Markup(std::string_view oldText, std::uint32_t textColour, std::uint32_t linkColour,
                               const UpgradeRefResolver& resolve);
 
+class TXBKset;
+
+// How a version-1 reference of a loaded document reads now: through the
+// document's old-to-new table, making the objects it stands for.
+UpgradedRef UpgradeRefInDocument(TXBKset& set, std::int32_t oldRef);
+
 } // namespace kq

@@ -1,10 +1,11 @@
 #pragma once
 // What a text page asks of the editor's and the printer's page views. The
-// editor installs one implementation at start-up next to its view
-// factories; the model never includes a widget header.
+// editor hands one implementation to a document with its view factories
+// (DocumentServices); the model never includes a widget header.
+
+#include "model/ViewHandle.h"
 
 #include <cstdint>
-#include <memory>
 
 class QObject;
 
@@ -18,12 +19,12 @@ public:
     virtual ~PageViews() = default;
     // A text box on the page view for the instance: bound to the page
     // view, registered in its control registry, sized and coloured from
-    // the page. nullptr when the owner is no page view.
-    virtual QObject* MakePageBox(TXBKtesto& instance, QObject* pageView) = 0;
+    // the page. Empty when the owner is no page view.
+    virtual ViewHandle MakePageBox(TXBKtesto& instance, QObject* pageView) = 0;
     // The box reads the instance's markup with its header and footer.
     virtual void LoadPageText(QObject* box, TXBKtesto& instance) = 0;
     // The print box of the instance for the page printer `owner`.
-    virtual QObject* MakePrintBox(TXBKtesto& instance, QObject* owner) = 0;
+    virtual ViewHandle MakePrintBox(TXBKtesto& instance, QObject* owner) = 0;
     virtual void LoadPrintText(QObject* printBox, TXBKtesto& instance) = 0;
     // The box writes its paragraphs as markup into the page's content.
     virtual void SaveTextToPage(QObject* box, TXBKtesto& page) = 0;
@@ -31,8 +32,5 @@ public:
     // registry of the box's page view, nullptr when none.
     virtual TXBKoggetto* GetUndoIndexObject(QObject* box, std::int32_t index) = 0;
 };
-
-void RegisterPageViews(std::shared_ptr<PageViews> views);
-PageViews* GetPageViews();
 
 } // namespace kq

@@ -3,6 +3,7 @@
 #include "platform/BmpCodec.h"
 #include "platform/GifCodec.h"
 #include "platform/JpegCodec.h"
+#include "platform/RecordView.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ ImportedPicture convertBitmapForImport(const RgbaImage& bitmap, const std::funct
         out.bytes = toGif(bitmap);
         out.extension = ".gif";
         out.isGif = true;
-    } catch (const std::exception&) {
+    } catch (const PictureError&) {
         out.bytes = encodeJpeg(bitmap, kBitmapJpegQuality);
         out.extension = ".jpg";
         out.isGif = false;
@@ -51,7 +52,7 @@ ImportedPicture convertBitmapForImport(const RgbaImage& bitmap, const std::funct
 }
 
 std::optional<ImportedPicture> convertPictureForImport(std::span<const std::uint8_t> fileBytes,
-                                                       std::string_view extension) noexcept
+                                                       std::string_view extension)
 {
     try {
         std::string ext = pictureExtension(extension);
@@ -80,7 +81,10 @@ std::optional<ImportedPicture> convertPictureForImport(std::span<const std::uint
         out.width = picture.width();
         out.height = picture.height();
         return out;
-    } catch (...) {
+    } catch (const PictureError&) {
+        return std::nullopt;
+    } catch (const RecordRangeError&) {
+        // A file too short for the fields its header promises.
         return std::nullopt;
     }
 }

@@ -27,9 +27,9 @@ std::string pictureExtension(std::string_view fileName);
 
 // The stored form of a picture file's bytes given the file's extension; nothing
 // when the extension is not a picture one or the bytes are not a picture of
-// that kind. Never throws.
+// that kind (a damaged picture throws nothing).
 std::optional<ImportedPicture> convertPictureForImport(std::span<const std::uint8_t> fileBytes,
-                                                       std::string_view extension) noexcept;
+                                                       std::string_view extension);
 
 // A bitmap as a 256-colour GIF file.
 Bytes bitmapToGif(const RgbaImage& bitmap);

@@ -10,8 +10,6 @@ namespace kq {
 
 bool ClosingRequested = false;
 bool MainWindowClosing = false;
-std::function<void()> ProcessPendingMessages;
-std::function<void(bool busy)> ShowBusyCursor;
 
 namespace {
 

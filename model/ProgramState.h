@@ -16,12 +16,6 @@ extern bool ClosingRequested;
 // Set for good once the main window closes.
 extern bool MainWindowClosing;
 
-// Runs the pending window messages once (loading does 25 rounds); nothing
-// without a user interface.
-extern std::function<void()> ProcessPendingMessages;
-// Shows the hourglass cursor (true) or the normal one again (false).
-extern std::function<void(bool busy)> ShowBusyCursor;
-
 // What the writer's options say about its document.
 struct DocumentOptions {
     bool keepBackup = true;        // "Bak" is not "0"

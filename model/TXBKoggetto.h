@@ -8,6 +8,7 @@
 #include "model/ObjectRef.h"
 #include "model/TOggettiHel.h"
 #include "model/ViewFactories.h"
+#include "model/ViewHandle.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,19 +22,10 @@
 
 namespace kq {
 
+class MessageBoxes;
 class TXBKset;
 class TXBKpicture;
 class TXBKtesto;
-
-// What the hint of a link to another document shows: the document's file
-// name without folder and the page (its title, or its number).
-struct DocLinkHint {
-    std::string fileName;
-    std::string page;
-};
-// Provided by the code that knows how document links are written; without
-// it every address counts as an ordinary link.
-using DocLinkDescriber = std::function<std::optional<DocLinkHint>(const TXBKset* set, std::string_view address)>;
 
 class TXBKoggetto {
 public:
@@ -70,6 +62,8 @@ public:
     bool Registered() const { return m_registered; }
     TXBKset* Set() const { return m_set; }
     void SetSet(TXBKset* set) { m_set = set; }
+    // The message boxes of the object's document (standard error without one).
+    MessageBoxes& Messages() const;
     std::int32_t GetRef() const { return MakeRef(m_kind, m_index); }
     std::int32_t LocalRef() const { return m_localRef; }
     void SetLocalRef(std::int32_t ref) { m_localRef = ref; }
@@ -106,12 +100,16 @@ public:
     virtual TXBKoggetto* ResolveRef(std::int32_t ref) const;
 
     // --- contents
-    bool HasMainContent() const { return m_mainInMemory.has_value() || m_mainInFile; }
-    bool MainContentInMemory() const { return m_mainInMemory.has_value(); }
+    bool HasMainContent() const { return m_mainInMemory != nullptr || m_mainInFile; }
+    bool MainContentInMemory() const { return m_mainInMemory != nullptr; }
     bool MainContentInFile() const { return m_mainInFile; }
     // The memory content, nullptr when the content is elsewhere or missing.
-    const std::vector<std::uint8_t>* MainMemory() const { return m_mainInMemory ? &*m_mainInMemory : nullptr; }
+    const std::vector<std::uint8_t>* MainMemory() const { return m_mainInMemory.get(); }
     void SetMainContent(std::vector<std::uint8_t> bytes);
+    // Contents are never changed in place, so objects (copies, records
+    // naming one span of a file) hold one buffer between them.
+    const SharedBytes& MainShared() const { return m_mainInMemory; }
+    void SetMainContent(SharedBytes bytes);
     // The content stays in the document's open file, at the place the
     // record's offset and size fields give.
     void SetMainContentInFile();
@@ -120,7 +118,7 @@ public:
     // there; throws ContentReadError when it lies outside the file.
     std::vector<std::uint8_t> ReadMainContent() const;
 
-    // --- native file (XBKfileRecords.cpp)
+    // --- native file (TXBKoggettoRecords.cpp)
     // Takes the record as stored (storedSize bytes were written, at most
     // 668 of them are given), brings records of older versions up to date
     // and reads the contents. The object has its document and index.
@@ -130,22 +128,37 @@ public:
     // empty.
     void LoadObjectBlobs();
 
-    bool HasAuxContent() const { return m_aux.has_value(); }
-    const std::vector<std::uint8_t>* AuxContent() const { return m_aux ? &*m_aux : nullptr; }
-    void SetAuxContent(std::vector<std::uint8_t> bytes) { m_aux = std::move(bytes); }
+    // The frameset text a frame layout was loaded with; saving writes it
+    // back as it is while frame layouts have no writer of their own.
+    const std::vector<std::uint8_t>& FramesetText() const { return m_framesetText; }
+    void SetFramesetText(std::vector<std::uint8_t> text) { m_framesetText = std::move(text); }
+
+    bool HasAuxContent() const { return m_aux != nullptr; }
+    const std::vector<std::uint8_t>* AuxContent() const { return m_aux.get(); }
+    const SharedBytes& AuxShared() const { return m_aux; }
+    void SetAuxContent(std::vector<std::uint8_t> bytes) { m_aux = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)); }
+    void SetAuxContent(SharedBytes bytes) { m_aux = std::move(bytes); }
     void DropAuxContent() { m_aux.reset(); }
 
     ContentBlob GetMainBlob() const;
     ContentBlob GetAuxBlob() const;
     // Appends the main content (with the header: int32 size, int32 0) and
-    // returns its size. A content that cannot be read adds
-    // "Errore nell'apertura file: " and the name to errors (thrown as
-    // ContentReadError when errors is null) and gives 0.
-    std::int32_t WriteMainContent(std::vector<std::uint8_t>& out, bool withHeader, std::vector<std::string>* errors);
+    // returns its size. A content that cannot be read throws
+    // ContentReadError ("Errore nell'apertura file: " and the name) and
+    // appends nothing.
+    std::int32_t WriteMainContent(std::vector<std::uint8_t>& out, bool withHeader);
     std::int32_t WriteAuxContent(std::vector<std::uint8_t>& out) const;
 
     const std::string& ExternalFile() const { return m_externalFile; }
-    void SetExternalFile(std::string path) { m_externalFile = std::move(path); }
+    void SetExternalFile(std::string path)
+    {
+        m_externalFile = std::move(path);
+        m_fileFallback = false;
+    }
+    // A content written out of the open document file (to be shown) can
+    // still be read there while it is unchanged: the temporary folder may be
+    // cleaned under us.
+    bool HasFileFallback() const { return m_fileFallback; }
 
     // --- contents on disk and pictures (TXBKoggettoPictures.cpp)
     // Copies the main content (or the external file) to a file, a UTF-8
@@ -188,10 +201,11 @@ public:
     // Room the print view takes, scaled by the given per cent values.
     ViewExtent GetPrintExtent(std::int32_t percentWidth, std::int32_t percentHeight) const;
     void UpdateFromView();
-    QObject* View() const { return m_view; }
-    void SetView(QObject* view) { m_view = view; }
-    QObject* PrintView() const { return m_printView; }
-    void SetPrintView(QObject* view) { m_printView = view; }
+    // The views are held weakly: nullptr once the view was destroyed.
+    QObject* View() const { return m_view.get(); }
+    void SetView(ViewHandle view) { m_view = std::move(view); }
+    QObject* PrintView() const { return m_printView.get(); }
+    void SetPrintView(ViewHandle view) { m_printView = std::move(view); }
     bool Inactive() const { return m_inactive; }
     void SetInactive(bool inactive) { m_inactive = inactive; }
     bool PlacementPending() const { return m_placementPending; }
@@ -204,7 +218,7 @@ public:
     void SetContainerPage(TXBKoggetto* page) { m_containerPage = page; }
 
     // --- references, attributes and the object stream
-    // (TXBKoggettoRefs.cpp, TXBKoggettoAttrs.cpp, ObjectStream.cpp)
+    // (TXBKoggettoRefs.cpp, TXBKoggettoAttrs.cpp, TXBKoggettoStream.cpp)
     // The reference under which the page names this object: links, special
     // links and launch-window objects get an entry in its local objects.
     std::int32_t IsContainedIn(TXBKoggetto* page);
@@ -234,11 +248,11 @@ public:
     std::vector<TXBKoggetto*>& PageLocalObjects() { return m_localObjects; }
     const std::vector<TXBKoggetto*>& PageLocalObjects() const { return m_localObjects; }
 
-    // --- page markup (TXBKtesto*.cpp, PageUpgrade.cpp)
+    // --- page markup (TXBKoggettoPages.cpp, TXBKoggettoInstance.cpp)
     // Every page has markup; other subsystems ask before reading it.
     bool HasPageMarkup() const { return m_kind == testoHtml; }
     // The working copy of this page that the frame set shows or prints; see
-    // TXBKtestoInstance.cpp. mainInstance is the instance whose local list
+    // TXBKoggettoInstance.cpp. mainInstance is the instance whose local list
     // takes the links (nullptr: the new instance itself).
     std::unique_ptr<TXBKtesto> CreatePageInstance(bool headerOrFooter, std::uint8_t passThrough,
                                                   TXBKtesto* mainInstance, void* ownerTag);
@@ -259,7 +273,6 @@ public:
 
     // Program-wide number of the next "Senza titolo" page title.
     static void ResetUntitledCounter(int value = 0);
-    static void SetDocLinkDescriber(DocLinkDescriber describer);
 
 protected:
     std::int32_t SaveCounter() const;
@@ -280,7 +293,6 @@ private:
     // A picture's bytes wherever they are: memory, document file or external
     // file; nothing when there are none. Throws ContentReadError.
     std::optional<std::vector<std::uint8_t>> PictureBytes() const;
-    static std::optional<DocLinkHint> DescribeDocLink(const TXBKset* set, std::string_view address);
 
     std::uint8_t m_kind = testoHtmlRtf;
     std::int32_t m_localRef = kNoRef;
@@ -289,12 +301,14 @@ private:
     bool m_registered = false;
     TXBKset* m_set = nullptr;
     ObjectRecord m_record;
-    std::optional<std::vector<std::uint8_t>> m_mainInMemory;
+    SharedBytes m_mainInMemory;
     bool m_mainInFile = false;
-    std::optional<std::vector<std::uint8_t>> m_aux;
+    SharedBytes m_aux;
+    std::vector<std::uint8_t> m_framesetText;
     std::string m_externalFile;
-    QObject* m_view = nullptr;
-    QObject* m_printView = nullptr;
+    bool m_fileFallback = false;
+    ViewHandle m_view;
+    ViewHandle m_printView;
     bool m_inactive = false;
     void* m_ownerTag = nullptr;
     TXBKoggetto* m_containerPage = nullptr;

@@ -88,7 +88,7 @@ bool TXBKoggetto::SaveContentToFile(const std::string& path) const
         }
         out.close();
         return bool(out);
-    } catch (...) {
+    } catch (const ContentReadError&) {
         return false;
     }
 }
@@ -99,21 +99,29 @@ std::string TXBKoggetto::ExtractContent()
         return m_externalFile;
     const std::string stored = GetFileName();
     std::string name;
-    try {
-        if (!m_set)
-            throw TempFileError("nessun documento");
-        name = m_set->TempFileName(stored);
-        if (!SaveContentToFile(name)) {
+    bool written = false;
+    if (m_set) {
+        try {
+            name = m_set->TempFileName(stored);
+            written = SaveContentToFile(name);
+        } catch (const TempFileError&) {
+        }
+    }
+    if (!written) {
+        if (!name.empty()) {
             std::error_code ec;
             fs::remove(name, ec);
-            throw TempFileError(name);
         }
-        DropMainContent();
-    } catch (const std::exception&) {
-        ShowError("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
-                  + (name.empty() ? cp1252ToUtf8(stored) : name));
-        name.clear();
+        Messages().ShowError("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
+                             + (name.empty() ? cp1252ToUtf8(stored) : name));
+        m_externalFile.clear();
+        m_fileFallback = false;
+        return m_externalFile;
     }
+    // While the content is unchanged the open document file stays its source.
+    const bool wasInFile = MainContentInFile();
+    DropMainContent();
+    m_fileFallback = wasInFile;
     m_externalFile = name;
     return m_externalFile;
 }

@@ -1,10 +1,9 @@
-// The object's screen and print views: made by the registered factories,
-// asked about through the registered view services.
+// The object's screen and print views: made by the view factories of the
+// document's services, asked about through its view services.
 
 #include "model/TXBKoggetto.h"
 
-#include "model/ViewFactories.h"
-#include "model/uMsgDirBoxes.h"
+#include "model/TXBKset.h"
 
 namespace kq {
 
@@ -29,24 +28,28 @@ bool hasInlineView(std::uint8_t kind)
     }
 }
 
+const ViewFactories* viewFactoriesOf(const TXBKset* set) { return set ? &set->Services().views : nullptr; }
+
+const ViewServices* viewServicesOf(const TXBKset* set) { return set ? set->Services().views.Services() : nullptr; }
+
 } // namespace
 
 std::int32_t TXBKoggetto::GetInlineIndex() const
 {
-    const ViewServices* services = GetViewServices();
-    if (!m_view || !services || !hasInlineView(m_kind))
+    const ViewServices* services = viewServicesOf(m_set);
+    if (!View() || !services || !hasInlineView(m_kind))
         return -1;
-    return services->InlineIndex(m_view);
+    return services->InlineIndex(View());
 }
 
 ViewExtent TXBKoggetto::GetInlineExtent(bool readOnly) const
 {
-    const ViewServices* services = GetViewServices();
-    if (!m_view || !services)
+    const ViewServices* services = viewServicesOf(m_set);
+    if (!View() || !services)
         return {};
-    if (services->HiddenWhenReadOnly(m_view, readOnly))
+    if (services->HiddenWhenReadOnly(View(), readOnly))
         return {0, 10};
-    ViewExtent extent = services->Extent(m_view);
+    ViewExtent extent = services->Extent(View());
     if (m_kind == inputStat || m_kind == inputDin || m_kind == bottoneCGI)
         extent.height += 2;
     return extent;
@@ -54,15 +57,15 @@ ViewExtent TXBKoggetto::GetInlineExtent(bool readOnly) const
 
 ViewExtent TXBKoggetto::GetPrintExtent(std::int32_t percentWidth, std::int32_t percentHeight) const
 {
-    const ViewServices* services = GetViewServices();
-    if (!m_printView || !services)
+    const ViewServices* services = viewServicesOf(m_set);
+    if (!PrintView() || !services)
         return {};
-    const ViewExtent extent = services->Extent(m_printView);
-    switch (services->PrintViewClass(m_printView)) {
+    const ViewExtent extent = services->Extent(PrintView());
+    switch (services->PrintViewClass(PrintView())) {
     case ViewServices::PrintClass::Table:
         return extent;
     case ViewServices::PrintClass::Rectangle:
-        if (State() != 15)
+        if (State() != ShortObjectStates::CatalogueLink)
             return {0, 10};
         break;
     case ViewServices::PrintClass::Other:
@@ -73,48 +76,54 @@ ViewExtent TXBKoggetto::GetPrintExtent(std::int32_t percentWidth, std::int32_t p
 
 void TXBKoggetto::UpdateFromView()
 {
-    const ViewServices* services = GetViewServices();
-    if (m_view && services && hasInlineView(m_kind))
-        services->StoreToObject(m_view);
+    const ViewServices* services = viewServicesOf(m_set);
+    if (View() && services && hasInlineView(m_kind))
+        services->StoreToObject(View());
 }
 
 
 QObject* TXBKoggetto::CreateControl(QObject* pageView)
 {
-    if (m_view) {
-        DisposeView(m_view);
-        m_view = nullptr;
+    const ViewFactories* factories = viewFactoriesOf(m_set);
+    if (QObject* old = View()) {
+        if (factories)
+            factories->DisposeView(old);
+        m_view = {};
     }
     if (m_kind == testoHtml) {
-        ShowError("Non si deve usare questo!");
+        Messages().ShowError("Non si deve usare questo!");
         return nullptr;
     }
-    const ViewFactory* factory = ControlFactoryFor(m_kind);
+    const ViewFactory* factory = factories ? factories->ControlFactoryFor(m_kind) : nullptr;
     if (!factory)
         return nullptr;
     m_view = (*factory)(*this, pageView);
-    if (m_view)
+    QObject* view = View();
+    if (view)
         m_placementPending = true;
-    return m_view;
+    return view;
 }
 
 QObject* TXBKoggetto::CreatePrintControl(QObject* owner)
 {
-    if (m_printView) {
-        DisposeView(m_printView);
-        m_printView = nullptr;
+    const ViewFactories* factories = viewFactoriesOf(m_set);
+    if (QObject* old = PrintView()) {
+        if (factories)
+            factories->DisposeView(old);
+        m_printView = {};
     }
     if (m_kind == testoHtml) {
-        ShowError("Non si deve usare questo!");
+        Messages().ShowError("Non si deve usare questo!");
         return nullptr;
     }
-    const ViewFactory* factory = PrintControlFactoryFor(m_kind);
+    const ViewFactory* factory = factories ? factories->PrintControlFactoryFor(m_kind) : nullptr;
     if (!factory)
         return nullptr;
     m_printView = (*factory)(*this, owner);
-    if (m_printView)
+    QObject* view = PrintView();
+    if (view)
         m_placementPending = true;
-    return m_printView;
+    return view;
 }
 
 } // namespace kq

@@ -3,6 +3,9 @@
 // per kind. Plain C++; the windows that show it hold it by pointer.
 
 #include "model/ContentReader.h"
+#include "model/FreeNotifier.h"
+#include "model/DocumentServices.h"
+#include "model/Errors.h"
 #include "model/PictureCache.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
@@ -14,20 +17,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kq {
-
-// The temporary folder or one of its files cannot be made, or a name is not
-// fit to be a file name there. what() is the message for the user.
-class TempFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A picture object a document made (not registered yet), or the equal
 // picture the document had already.
@@ -43,16 +43,9 @@ struct NewPictureObject {
 
 class TXBKset {
 public:
-    static constexpr std::size_t kHeaderSize = 1978;
-    // Header fields the objects read.
-    static constexpr std::size_t kSaveCounterAt = 1632;
-    static constexpr std::size_t kDefaultBackgroundColourAt = 1736;
-    static constexpr std::size_t kDefaultBackgroundPictureAt = 1740;
-    static constexpr std::size_t kDefaultTextColourAt = 1746;
-    static constexpr std::size_t kDefaultLinkColourAt = 1750;
-    static constexpr std::size_t kDefaultFollowedLinkColourAt = 1754;
-
-    TXBKset();
+    // A document with the services it is given (nullptr: the model's own,
+    // DocumentServices()).
+    explicit TXBKset(std::shared_ptr<const DocumentServices> services = nullptr);
     ~TXBKset();
     TXBKset(const TXBKset&) = delete;
     TXBKset& operator=(const TXBKset&) = delete;
@@ -64,15 +57,18 @@ public:
     // --- header
     RecordView Header() { return RecordView(std::span<std::uint8_t>(m_header)); }
     ConstRecordView Header() const { return ConstRecordView(std::span<const std::uint8_t>(m_header)); }
-    std::int32_t SaveCounter() const { return Header().i32(kSaveCounterAt); }
-    void SetSaveCounter(std::int32_t value) { Header().setI32(kSaveCounterAt, value); }
+    std::int32_t SaveCounter() const { return Header().i32(XBKheader::SaveCounterAt); }
+    void SetSaveCounter(std::int32_t value) { Header().setI32(XBKheader::SaveCounterAt, value); }
 
     // --- the open document file
     void SetDocumentFile(std::shared_ptr<const ContentReader> file, std::int64_t contentBase);
     const ContentReader* DocumentFile() const { return m_file.get(); }
     std::int64_t ContentBase() const { return m_contentBase; }
+    // A content of the open file in memory. While a file loads, records
+    // naming one span get one buffer between them.
+    SharedBytes ReadSharedBlob(ContentBlob blob);
 
-    // ===== Native document file (XBKfileLoad.cpp, XBKfileSave.cpp,
+    // ===== Native document file (TXBKsetLoad.cpp, TXBKsetSave.cpp,
     // TXBKsetNew.cpp)
 
     // Makes the document new: default header, styles and property object.
@@ -102,32 +98,35 @@ public:
     void SetUndoDeep(int depth) { m_undoDeep = depth; }
 
     // What saving asks of a frame set showing the document: its page is put
-    // aside while the document is reloaded and shown again afterwards.
+    // aside while the document is reloaded and shown again afterwards. A
+    // frame set leaves the document when it is destroyed, and a document
+    // going away lets go of its frame sets, so neither keeps a dangling
+    // pointer to the other.
     class FrameSetPages {
     public:
-        virtual ~FrameSetPages() = default;
+        FrameSetPages() = default;
+        FrameSetPages(const FrameSetPages&) = delete;
+        FrameSetPages& operator=(const FrameSetPages&) = delete;
+        virtual ~FrameSetPages();
         virtual int MainPageNumber() const = 0;
         virtual void SetMainPageNumber(int page) = 0;
+        // The document the frame set shows, nullptr when none.
+        TXBKset* ShownDocument() const { return m_shown; }
+
+    private:
+        friend class TXBKset;
+        TXBKset* m_shown = nullptr;
     };
     void AddFrameSet(FrameSetPages* frameSet);
     void RemoveFrameSet(FrameSetPages* frameSet);
 
-    // Makes the objects loading reads; kind 0 is the page class's.
-    using ObjectFactory = std::function<std::unique_ptr<TXBKoggetto>(TXBKset* set, std::uint8_t kind)>;
-    static void SetObjectFactory(ObjectFactory factory);
-    static std::unique_ptr<TXBKoggetto> MakeObjectOfKind(TXBKset* set, std::uint8_t kind);
+    // An object of the kind as loading makes it: the services' object
+    // factory's, else the model's own class (the page class for kind 0).
+    std::unique_ptr<TXBKoggetto> MakeObjectOfKind(std::uint8_t kind);
 
     // The pairs (old reference, new reference) of a loaded version-1 file.
-    struct OldToNewPair {
-        std::int32_t oldRef;
-        std::int32_t newRef;
-    };
+    using OldToNewPair = kq::OldToNewPair;
     std::vector<OldToNewPair> OldToNewTable() const;
-    // Rewrites the references a live object keeps in its contents through
-    // the table; the record fields are done here. Without a rewriter, page
-    // markup is rewritten (TXBKtesto::RewriteOldRefs).
-    using OldRefRewriter = std::function<void(TXBKoggetto& object, const std::vector<OldToNewPair>& table)>;
-    static void SetOldRefRewriter(OldRefRewriter rewriter);
 
 private:
     void ConvertVersion1Objects();
@@ -145,9 +144,19 @@ private:
     // ===== end of native document file
 public:
 
+    // --- services (TXBKsetServices.cpp)
+    const DocumentServices& Services() const { return *m_services; }
+    const std::shared_ptr<const DocumentServices>& SharedServices() const { return m_services; }
+    void SetServices(std::shared_ptr<const DocumentServices> services);
+    // The message boxes the document's user sees.
+    MessageBoxes& Messages() const { return m_services->Messages(); }
+
     // A second document that wraps this one (not owned).
     TXBKset* WrapperSet() const { return m_wrapper; }
     void SetWrapperSet(TXBKset* wrapper) { m_wrapper = wrapper; }
+
+    // Views showing the document hear here that it is being freed.
+    FreeNotifier& FreeNotices() { return m_freeNotices; }
 
     bool Modified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
@@ -160,6 +169,22 @@ public:
     // 0..0xFFFFFF: the first free object's slot, else the end. A slot held
     // by another object: that object is freed. Returns the slot.
     std::int32_t RegisterObject(std::uint8_t kind, std::int32_t index, std::unique_ptr<TXBKoggetto> object);
+    // While one lives, each search for a kind's first free slot goes on
+    // from where the last one ended instead of from slot 0, so registering
+    // many objects in a row (converting old page text) takes linear time.
+    // Clearing a registered object moves the search back to its slot.
+    class RegistrationBatch {
+    public:
+        explicit RegistrationBatch(TXBKset& set);
+        ~RegistrationBatch();
+        RegistrationBatch(const RegistrationBatch&) = delete;
+        RegistrationBatch& operator=(const RegistrationBatch&) = delete;
+
+    private:
+        TXBKset& m_set;
+        bool m_outer;
+    };
+    void NoteSlotFreed(int kind, std::int32_t index);
     // Empties a slot without freeing its object, which goes to the caller.
     [[nodiscard]] std::unique_ptr<TXBKoggetto> ReleaseSlot(int kind, std::int32_t index);
     // Pairs of references of a loaded version-1 file.
@@ -267,10 +292,13 @@ public:
     bool CopyPictureNames() const { return m_copyPictureNames; }
     void SetCopyPictureNames(bool copy) { m_copyPictureNames = copy; }
 
-    // --- picture cache (a FIFO of at most MaxCacheImg entries)
+    // --- picture cache (a FIFO of at most MaxCacheImg entries and MaxCacheBytes decoded bytes)
     static constexpr int kDefaultMaxCacheImg = 20;
     int MaxCacheImg() const { return m_maxCacheImg; }
     void SetMaxCacheImg(int count) { m_maxCacheImg = count; }
+    // The decoded bytes the cached pictures may take together.
+    std::size_t MaxCacheBytes() const { return m_maxCacheBytes; }
+    void SetMaxCacheBytes(std::size_t bytes) { m_maxCacheBytes = bytes; }
     // The cached picture of a picture or placed picture, nullptr when none.
     std::shared_ptr<const TXBKpicture> CachedPicture(const TXBKoggetto& object) const;
     // Only pictures (kind 5) are cached; others give the error box.
@@ -303,21 +331,30 @@ private:
     std::string m_tempDir;
     bool m_copyPictureNames = true;
     int m_maxCacheImg = kDefaultMaxCacheImg;
+    std::size_t m_maxCacheBytes = PictureCache::kDefaultByteBudget;
     PictureCache m_pictureCache;
     // ===== end of document services
 
 private:
-    std::array<std::uint8_t, kHeaderSize> m_header{};
+    std::array<std::uint8_t, XBKheader::Size> m_header{};
     std::array<std::vector<std::unique_ptr<TXBKoggetto>>, kKindCount> m_lists;
     std::vector<std::int32_t> m_oldRefs;
     std::vector<std::int32_t> m_newRefs;
+    std::unordered_map<std::int32_t, std::int32_t> m_oldToNew; // the same pairs, for look-ups
+    std::optional<std::array<std::size_t, kKindCount>> m_freeSearchFrom; // see RegistrationBatch
     std::shared_ptr<const ContentReader> m_file;
     std::int64_t m_contentBase = 0;
+    std::map<std::pair<std::int64_t, std::int64_t>, SharedBytes> m_loadedSpans;
+    // While a file loads: the upper-cased file names its packed files and
+    // pictures use so far, so finding a free name costs no scan per record.
+    std::optional<std::unordered_set<std::string>> m_loadedFileNames;
     bool m_modified = false;
     TXBKset* m_wrapper = nullptr;
     TXBKoggetto* m_defaultStyle0 = nullptr;
     TXBKoggetto* m_defaultStyle1 = nullptr;
     std::function<std::uint32_t()> m_random;
+    FreeNotifier m_freeNotices;
+    std::shared_ptr<const DocumentServices> m_services;
 };
 
 } // namespace kq

@@ -5,6 +5,7 @@
 #include "model/PictureImport.h"
 #include "platform/Cp1252.h"
 #include "platform/FileBytes.h"
+#include "platform/ReadOnlyFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -106,7 +107,11 @@ TXBKoggetto* TXBKset::AddImageFile(const std::string& file)
             result = NewImageFromFile(file, picture->transparent, picture->width, picture->height);
         }
         return result.Register();
-    } catch (...) {
+    } catch (const FileError&) {
+        return nullptr;
+    } catch (const TempFileError&) {
+        return nullptr;
+    } catch (const ContentReadError&) {
         return nullptr;
     }
 }

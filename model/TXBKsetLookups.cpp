@@ -94,6 +94,8 @@ std::string TXBKset::UniqueObjectFileName(std::string_view name) const
     const auto dot = candidate.find_last_of('.');
     const std::string extension = dot == std::string::npos ? std::string() : candidate.substr(dot);
     auto inUse = [&](const std::string& fileName) {
+        if (m_loadedFileNames)
+            return m_loadedFileNames->contains(toUpper1252(fileName));
         for (int kind : {genLink, zipLink, immagine, mappaClic})
             for (const auto& object : m_lists[std::size_t(kind)])
                 if (object && !object->IsFree() && equalsNoCase1252(object->GetFileName(), fileName))
@@ -106,6 +108,29 @@ std::string TXBKset::UniqueObjectFileName(std::string_view name) const
         candidate = "ed" + std::string(digits) + extension;
     }
     return candidate;
+}
+
+TXBKoggetto* TXBKset::FindPageByImportName(std::string_view name) const
+{
+    if (name.empty())
+        return nullptr;  // pages never imported have no name either
+    TXBKoggetto* found = nullptr;
+    ForEachLive(testoHtml, [&](TXBKoggetto& page) {
+        if (!found && equalsNoCase1252(page.GetImportName(), name))
+            found = &page;
+    });
+    return found;
+}
+
+std::int32_t TXBKset::OldToNew(std::int32_t oldRef) const
+{
+    const auto found = m_oldToNew.find(oldRef);
+    return found == m_oldToNew.end() ? kNoRef : found->second;
+}
+
+void TXBKset::ResolveAutoImports()
+{
+    ForEachLive(testoHtml, [](TXBKoggetto& page) { page.ResolvePageAutoImports(); });
 }
 
 } // namespace kq

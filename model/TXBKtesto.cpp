@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <unordered_map>
+
 namespace kq {
 
 namespace {
@@ -120,36 +122,39 @@ void TXBKtesto::PlaceInlineObjects(Make make)
 
 QObject* TXBKtesto::CreateControl(QObject* pageView)
 {
-    PageViews* views = GetPageViews();
+    const DocumentServices* services = Set() ? &Set()->Services() : nullptr;
+    PageViews* views = services ? services->pageViews.get() : nullptr;
     if (!views || !pageView)
         return nullptr;
-    if (View()) {
-        DisposeView(View());
-        SetView(nullptr);
+    if (QObject* old = View()) {
+        services->views.DisposeView(old);
+        SetView({});
     }
-    QObject* box = views->MakePageBox(*this, pageView);
+    ViewHandle box = views->MakePageBox(*this, pageView);
     if (!box)
         return nullptr;
     PlaceInlineObjects([&](TXBKoggetto& object) {
         object.CreateControl(pageView);
         return object.GetInlineIndex();
     });
-    views->LoadPageText(box, *this);
-    SetView(box);
-    return box;
+    views->LoadPageText(box.get(), *this);
+    SetView(std::move(box));
+    return View();
 }
 
 QObject* TXBKtesto::CreatePrintControl(QObject* owner)
 {
-    PageViews* views = GetPageViews();
-    if (PrintView()) {
-        DisposeView(PrintView());
-        SetPrintView(nullptr);
+    const DocumentServices* services = Set() ? &Set()->Services() : nullptr;
+    PageViews* views = services ? services->pageViews.get() : nullptr;
+    if (QObject* old = PrintView()) {
+        if (services)
+            services->views.DisposeView(old);
+        SetPrintView({});
     }
     m_printObjects.clear();
     if (!views || !owner)
         return nullptr;
-    QObject* box = views->MakePrintBox(*this, owner);
+    ViewHandle box = views->MakePrintBox(*this, owner);
     if (!box)
         return nullptr;
     PlaceInlineObjects([&](TXBKoggetto& object) {
@@ -159,9 +164,9 @@ QObject* TXBKtesto::CreatePrintControl(QObject* owner)
         object.SetPrintIndex(position);
         return position;
     });
-    views->LoadPrintText(box, *this);
-    SetPrintView(box);
-    return box;
+    views->LoadPrintText(box.get(), *this);
+    SetPrintView(std::move(box));
+    return PrintView();
 }
 
 QObject* TXBKtesto::GetPrintObject(std::int32_t index) const
@@ -212,38 +217,33 @@ std::string TXBKtesto::GetImportName() const
     return *m_importName;
 }
 
-std::string TXBKoggetto::GetImportName() const
+void TXBKtesto::RewriteOldRefs(TXBKoggetto& page, const std::vector<TXBKset::OldToNewPair>& table)
 {
-    // The leading block of the auxiliary content: int32, then int32 length
-    // and the characters.
-    const std::vector<std::uint8_t>* aux = AuxContent();
-    if (!aux || aux->size() < 8)
-        return {};
-    const ConstRecordView view{std::span<const std::uint8_t>(*aux)};
-    const std::int32_t length = view.i32(4);
-    if (length <= 0 || std::size_t(length) > aux->size() - 8)
-        return {};
-    return std::string(AsText(*aux).substr(8, std::size_t(length)));
-}
-
-TXBKoggetto* TXBKset::FindPageByImportName(std::string_view name) const
-{
-    if (name.empty())
-        return nullptr;  // pages never imported have no name either
-    TXBKoggetto* found = nullptr;
-    ForEachLive(testoHtml, [&](TXBKoggetto& page) {
-        if (!found && equalsNoCase1252(page.GetImportName(), name))
-            found = &page;
-    });
-    return found;
-}
-
-std::int32_t TXBKset::OldToNew(std::int32_t oldRef) const
-{
-    for (std::size_t i = 0; i < m_oldRefs.size() && i < m_newRefs.size(); ++i)
-        if (m_oldRefs[i] == oldRef)
-            return m_newRefs[i];
-    return kNoRef;
+    if (page.Kind() != testoHtml || table.empty())
+        return;
+    std::vector<std::uint8_t> content;
+    try {
+        content = page.ReadMainContent();
+    } catch (const ContentReadError&) {
+        return;  // left as it is; the content error is reported where it is read
+    }
+    std::string markup(AsText(content));
+    bool changed = false;
+    // One look-up per tag, however long the table.
+    std::unordered_map<std::int32_t, std::int32_t> byOld;
+    const TXBKset* set = page.Set();
+    if (!set)
+        for (const TXBKset::OldToNewPair& pair : table)
+            byOld.try_emplace(pair.oldRef, pair.newRef);
+    for (const PageMarkupRef& tag : PageMarkupRefs(markup)) {
+        const std::int32_t now = set ? set->OldToNew(tag.ref) : byOld.contains(tag.ref) ? byOld.at(tag.ref) : kNoRef;
+        if (now != kNoRef) {
+            WriteRefDigits(markup, tag.digits, now);
+            changed = true;
+        }
+    }
+    if (changed)
+        page.SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
 }
 
 } // namespace kq

@@ -192,12 +192,12 @@ TXBKtesto* TXBKtesto::CommitPage(std::unique_ptr<TXBKtesto>& instance, std::int3
 {
     if (!instance || instance->Registered())
         return nullptr;
-    PageViews* views = GetPageViews();
     TXBKset* set = instance->Set();
+    PageViews* views = set ? set->Services().pageViews.get() : nullptr;
     if (!instance->View() || !views || !set) {
         // Registering the instance here would free the stored page with
         // its tables and pictures; the user is told and can still save.
-        ShowError(kNoViewError);
+        instance->Messages().ShowError(kNoViewError);
         return nullptr;
     }
     views->SaveTextToPage(instance->View(), *instance);

@@ -1,25 +1,8 @@
 #include "model/ViewFactories.h"
 
-#include "model/TOggettiHel.h"
-
-#include <array>
-
 namespace kq {
 
 namespace {
-
-struct Registry {
-    std::array<ViewFactory, kKindCount> controls;
-    std::array<ViewFactory, kKindCount> printControls;
-    std::function<void(QObject*)> disposer;
-    std::shared_ptr<const ViewServices> services;
-};
-
-Registry& registry()
-{
-    static Registry r;
-    return r;
-}
 
 const ViewFactory* lookup(const std::array<ViewFactory, kKindCount>& table, std::uint8_t kind)
 {
@@ -30,42 +13,29 @@ const ViewFactory* lookup(const std::array<ViewFactory, kKindCount>& table, std:
 
 } // namespace
 
-void RegisterControlFactory(std::uint8_t kind, ViewFactory factory)
+void ViewFactories::RegisterControlFactory(std::uint8_t kind, ViewFactory factory)
 {
     if (kind < kKindCount)
-        registry().controls[kind] = std::move(factory);
+        m_controls[kind] = std::move(factory);
 }
 
-void RegisterPrintControlFactory(std::uint8_t kind, ViewFactory factory)
+void ViewFactories::RegisterPrintControlFactory(std::uint8_t kind, ViewFactory factory)
 {
     if (kind < kKindCount)
-        registry().printControls[kind] = std::move(factory);
+        m_printControls[kind] = std::move(factory);
 }
 
-void RegisterViewDisposer(std::function<void(QObject*)> disposer)
+const ViewFactory* ViewFactories::ControlFactoryFor(std::uint8_t kind) const { return lookup(m_controls, kind); }
+
+const ViewFactory* ViewFactories::PrintControlFactoryFor(std::uint8_t kind) const
 {
-    registry().disposer = std::move(disposer);
+    return lookup(m_printControls, kind);
 }
 
-void ResetViewFactories()
+void ViewFactories::DisposeView(QObject* view) const
 {
-    registry() = Registry{};
+    if (view && m_disposer)
+        m_disposer(view);
 }
-
-const ViewFactory* ControlFactoryFor(std::uint8_t kind) { return lookup(registry().controls, kind); }
-const ViewFactory* PrintControlFactoryFor(std::uint8_t kind) { return lookup(registry().printControls, kind); }
-
-void DisposeView(QObject* view)
-{
-    if (view && registry().disposer)
-        registry().disposer(view);
-}
-
-void RegisterViewServices(std::shared_ptr<const ViewServices> services)
-{
-    registry().services = std::move(services);
-}
-
-const ViewServices* GetViewServices() { return registry().services.get(); }
 
 } // namespace kq

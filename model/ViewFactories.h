@@ -1,12 +1,15 @@
 #pragma once
 // Screen and print views of objects are made by the editor and the printer,
-// which register one factory per kind at start-up. The model only keeps the
-// pointers it is handed; it never includes a widget header.
+// which register one factory per kind with a document's services. The model
+// only keeps the weak handles it is handed; it never includes a widget header.
 
+#include "model/TOggettiHel.h"
+#include "model/ViewHandle.h"
+
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 
 class QObject;
 
@@ -14,21 +17,10 @@ namespace kq {
 
 class TXBKoggetto;
 
-// Makes the view of an object (or nullptr when its state gets none). The
-// factory does everything the view needs: registering it, binding it to the
-// object, copying the owner's settings.
-using ViewFactory = std::function<QObject*(TXBKoggetto& object, QObject* owner)>;
-
-void RegisterControlFactory(std::uint8_t kind, ViewFactory factory);
-void RegisterPrintControlFactory(std::uint8_t kind, ViewFactory factory);
-// Frees a view the object made earlier, before a new one is made.
-void RegisterViewDisposer(std::function<void(QObject*)> disposer);
-// Forgets every registration (tests, shutdown).
-void ResetViewFactories();
-
-const ViewFactory* ControlFactoryFor(std::uint8_t kind);
-const ViewFactory* PrintControlFactoryFor(std::uint8_t kind);
-void DisposeView(QObject* view);
+// Makes the view of an object (an empty handle when its state gets none).
+// The factory does everything the view needs: registering it, binding it to
+// the object, copying the owner's settings.
+using ViewFactory = std::function<ViewHandle(TXBKoggetto& object, QObject* owner)>;
 
 struct ViewExtent {
     int width = 0;
@@ -57,7 +49,26 @@ public:
     virtual void StoreToObject(QObject* view) const = 0;
 };
 
-void RegisterViewServices(std::shared_ptr<const ViewServices> services);
-const ViewServices* GetViewServices();
+// The view factories of one document's services.
+class ViewFactories {
+public:
+    // Kinds outside the kind table are ignored.
+    void RegisterControlFactory(std::uint8_t kind, ViewFactory factory);
+    void RegisterPrintControlFactory(std::uint8_t kind, ViewFactory factory);
+    // Frees a view the object made earlier, before a new one is made.
+    void RegisterViewDisposer(std::function<void(QObject*)> disposer) { m_disposer = std::move(disposer); }
+    void RegisterViewServices(std::shared_ptr<const ViewServices> services) { m_services = std::move(services); }
+
+    const ViewFactory* ControlFactoryFor(std::uint8_t kind) const;
+    const ViewFactory* PrintControlFactoryFor(std::uint8_t kind) const;
+    void DisposeView(QObject* view) const;
+    const ViewServices* Services() const { return m_services.get(); }
+
+private:
+    std::array<ViewFactory, kKindCount> m_controls;
+    std::array<ViewFactory, kKindCount> m_printControls;
+    std::function<void(QObject*)> m_disposer;
+    std::shared_ptr<const ViewServices> m_services;
+};
 
 } // namespace kq

@@ -3,6 +3,8 @@
 // the window opens, how large it is and which of its bars it shows. It is the
 // whole main content of the object that carries it.
 
+#include "model/Errors.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,12 +12,6 @@
 #include <vector>
 
 namespace kq {
-
-// A content too short to hold a window record.
-class WindowDataError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct TWindowData {
     static constexpr size_t Size = 22;

@@ -2,6 +2,7 @@
 
 #include "components/uAImage.h"
 #include "platform/FileBytes.h"
+#include "platform/ReadOnlyFile.h"
 
 namespace kq {
 
@@ -22,7 +23,7 @@ void TXBKpicture::SetImageNameL(const std::string& name)
         return;
     try {
         m_picture = Picture::decode(readFileBytes(name, kMaxPictureFileSize));
-    } catch (...) {
+    } catch (const FileError&) {
         // Not readable: the picture stays empty, without a message.
     }
 }

@@ -126,7 +126,7 @@ void WriteRegString(std::string_view keyPath, std::string_view name, std::string
     writeText(keyPath, name, value);
 }
 
-std::string AccessRegValue(std::string_view valuePath, std::string_view text, bool read)
+std::string AccessRegValue(std::string_view valuePath, std::string_view text, bool read, MessageBoxes& boxes)
 {
     const std::size_t slash = valuePath.rfind('\\');
     if (slash == std::string_view::npos || slash == 0 || slash + 1 == valuePath.size())
@@ -149,7 +149,7 @@ std::string AccessRegValue(std::string_view valuePath, std::string_view text, bo
         } catch (const RegistryAccessError&) {
         }
     }
-    ShowMessage("Key not found in registry:" + std::string(keyPath) + ", (string \"" + std::string(name) + "\")");
+    boxes.ShowMessage("Key not found in registry:" + std::string(keyPath) + ", (string \"" + std::string(name) + "\")");
     return {};
 }
 

@@ -11,6 +11,8 @@
 
 namespace kq {
 
+class MessageBoxes;
+
 // "\SOFTWARE\KQ\Quorin_\" for the writer, "\SOFTWARE\KQ\Velmar_\" in the reader edition.
 std::string OptionsProgramKey();
 
@@ -35,8 +37,9 @@ void WriteRegString(std::string_view keyPath, std::string_view name, std::string
 
 // valuePath is a key path, '\' and a value name. Reading answers the value's
 // text; writing stores text and answers "". A key that cannot be opened shows
-// "Key not found in registry:..." and answers "". Reading never creates the key.
-std::string AccessRegValue(std::string_view valuePath, std::string_view text, bool read);
+// "Key not found in registry:..." in boxes and answers "". Reading never
+// creates the key.
+std::string AccessRegValue(std::string_view valuePath, std::string_view text, bool read, MessageBoxes& boxes);
 
 // How files of an extension (with its dot) are opened: the low byte of the
 // "comp" value of "ext\<extension>\"; defaultValue when the extension has no key there,

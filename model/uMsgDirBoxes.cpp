@@ -4,76 +4,54 @@
 
 namespace kq {
 
-std::string QuestionCaption;
-
-namespace {
-
-// Without a screen nobody can answer: report on standard error and take the
-// answer that changes nothing.
-class FallbackBoxes final : public MessageBoxes {
-public:
-    int show(const MessageRequest& request) override
-    {
-        std::cerr << '[' << request.caption << "] " << request.text << std::endl;
-        switch (request.buttons) {
-        case MessageButtons::Ok: return kIdOk;
-        case MessageButtons::YesNo: return kIdNo;
-        case MessageButtons::YesNoCancel: return kIdCancel;
-        }
-        return kIdCancel;
+int NeutralAnswer(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok: return kIdOk;
+    case MessageButtons::YesNo: return kIdNo;
+    case MessageButtons::YesNoCancel: return kIdCancel;
     }
-};
-
-FallbackBoxes g_fallback;
-MessageBoxes* g_current = nullptr;
-
-int show(std::string caption, std::string_view text, MessageIcon icon, MessageButtons buttons)
-{
-    return CurrentMessageBoxes().show(MessageRequest{std::move(caption), std::string(text), icon, buttons});
+    return kIdCancel;
 }
 
-} // namespace
-
-MessageBoxes& CurrentMessageBoxes()
+int StderrMessageBoxes::show(const MessageRequest& request)
 {
-    return g_current ? *g_current : g_fallback;
+    std::cerr << '[' << request.caption << "] " << request.text << std::endl;
+    return NeutralAnswer(request.buttons);
 }
 
-MessageBoxes* SetMessageBoxes(MessageBoxes* boxes)
+int SilentMessageBoxes::show(const MessageRequest& request) { return NeutralAnswer(request.buttons); }
+
+int MessageBoxes::ask(std::string caption, std::string_view text, MessageIcon icon, MessageButtons buttons)
 {
-    MessageBoxes* previous = g_current;
-    g_current = boxes;
-    return previous;
+    return show(MessageRequest{std::move(caption), std::string(text), icon, buttons});
 }
 
-void ShowInfo(std::string_view text)
+void MessageBoxes::ShowInfo(std::string_view text)
 {
-    show("Informazione", text, MessageIcon::Information, MessageButtons::Ok);
+    ask("Informazione", text, MessageIcon::Information, MessageButtons::Ok);
 }
 
-void ShowWarning(std::string_view text)
+void MessageBoxes::ShowWarning(std::string_view text)
 {
-    show("Attenzione!", text, MessageIcon::Warning, MessageButtons::Ok);
+    ask("Attenzione!", text, MessageIcon::Warning, MessageButtons::Ok);
 }
 
-void ShowError(std::string_view text)
+void MessageBoxes::ShowError(std::string_view text) { ask("Errore!", text, MessageIcon::Error, MessageButtons::Ok); }
+
+int MessageBoxes::AskYesNo(std::string_view text)
 {
-    show("Errore!", text, MessageIcon::Error, MessageButtons::Ok);
+    return ask(m_questionCaption, text, MessageIcon::Question, MessageButtons::YesNo);
 }
 
-int AskYesNo(std::string_view text)
+int MessageBoxes::AskYesNoCancel(std::string_view text)
 {
-    return show(QuestionCaption, text, MessageIcon::Question, MessageButtons::YesNo);
+    return ask(m_questionCaption, text, MessageIcon::Question, MessageButtons::YesNoCancel);
 }
 
-int AskYesNoCancel(std::string_view text)
+void MessageBoxes::ShowMessage(std::string_view text)
 {
-    return show(QuestionCaption, text, MessageIcon::Question, MessageButtons::YesNoCancel);
-}
-
-void ShowMessage(std::string_view text)
-{
-    show(std::string(), text, MessageIcon::None, MessageButtons::Ok);
+    ask(std::string(), text, MessageIcon::None, MessageButtons::Ok);
 }
 
 } // namespace kq

@@ -1,8 +1,9 @@
 #pragma once
-// The one way the whole system tells the user something or asks a question.
-// The core calls the functions below; what shows the box is a replaceable
-// implementation: the Qt one in the programs, a recording one in tests, and
-// until one is installed a fallback that writes to standard error.
+// The one way the system tells the user something or asks a question. A
+// document is handed its boxes with its services (DocumentServices); code
+// without a document is handed them by its caller. The Qt boxes serve the
+// programs, a recorder the tests, and the standard-error boxes stand in
+// where nobody can answer.
 
 #include <string>
 #include <string_view>
@@ -31,25 +32,39 @@ public:
     // Shows the box modally over the whole program and answers kIdOk,
     // kIdYes, kIdNo or kIdCancel (closing a Yes/No/Cancel box answers kIdCancel).
     virtual int show(const MessageRequest& request) = 0;
+
+    void ShowInfo(std::string_view text);    // "Informazione", information icon, OK
+    void ShowWarning(std::string_view text); // "Attenzione!", warning icon, OK
+    void ShowError(std::string_view text);   // "Errore!", error icon, OK
+    int AskYesNo(std::string_view text);       // kIdYes or kIdNo
+    int AskYesNoCancel(std::string_view text); // kIdYes, kIdNo or kIdCancel
+    // The class library's plain message: no icon, the program's name as caption, OK.
+    void ShowMessage(std::string_view text);
+
+    // Caption of the question boxes: the program's name; empty until set.
+    const std::string& QuestionCaption() const { return m_questionCaption; }
+    void SetQuestionCaption(std::string caption) { m_questionCaption = std::move(caption); }
+
+private:
+    int ask(std::string caption, std::string_view text, MessageIcon icon, MessageButtons buttons);
+
+    std::string m_questionCaption;
 };
 
-// The implementation in use; never null.
-MessageBoxes& CurrentMessageBoxes();
-// Installs boxes (nullptr: back to the fallback); returns what was installed
-// before (nullptr for the fallback). The caller keeps ownership.
-MessageBoxes* SetMessageBoxes(MessageBoxes* boxes);
+// Without a screen nobody can answer: each box goes to standard error and
+// a question takes the answer that changes nothing.
+class StderrMessageBoxes final : public MessageBoxes {
+public:
+    int show(const MessageRequest& request) override;
+};
 
-// Caption of the question boxes: the program's name, set by the main window
-// while it is created; empty until then. User-interface thread only.
-extern std::string QuestionCaption;
+// Shows nothing and answers like StderrMessageBoxes (batch work, benchmarks).
+class SilentMessageBoxes final : public MessageBoxes {
+public:
+    int show(const MessageRequest& request) override;
+};
 
-void ShowInfo(std::string_view text);    // "Informazione", information icon, OK
-void ShowWarning(std::string_view text); // "Attenzione!", warning icon, OK
-void ShowError(std::string_view text);   // "Errore!", error icon, OK
-int AskYesNo(std::string_view text);       // kIdYes or kIdNo
-int AskYesNoCancel(std::string_view text); // kIdYes, kIdNo or kIdCancel
-
-// The class library's plain message: no icon, the program's name as caption, OK.
-void ShowMessage(std::string_view text);
+// The answer that changes nothing for a box of these buttons.
+int NeutralAnswer(MessageButtons buttons);
 
 } // namespace kq

@@ -1,9 +1,12 @@
 #include "reader/MainForm.h"
 
+#include "model/qt/ProgramServices.h"
+
 namespace kq::reader {
 
-TMainForm::TMainForm(QWidget* parent)
+TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, QWidget* parent)
     : QMainWindow(parent)
+    , m_services(services ? std::move(services) : MakeProgramServices(kProgramName))
 {
     setWindowTitle(QString::fromLatin1(kProgramName));
     resize(800, 600);

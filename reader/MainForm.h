@@ -3,6 +3,12 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+namespace kq {
+struct DocumentServices;
+}
+
 namespace kq::reader {
 
 inline constexpr const char* kProgramName = "Velmar";
@@ -10,7 +16,13 @@ inline constexpr const char* kProgramName = "Velmar";
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // The services the reader's documents get (nullptr: MakeProgramServices).
+    explicit TMainForm(std::shared_ptr<const DocumentServices> services = nullptr, QWidget* parent = nullptr);
+
+    const std::shared_ptr<const DocumentServices>& Services() const { return m_services; }
+
+private:
+    std::shared_ptr<const DocumentServices> m_services;
 };
 
 } // namespace kq::reader

@@ -8,9 +8,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kq::reader::kProgramName));
-    kq::InitProgramServices(kq::reader::kProgramName, true);
+    auto services = kq::InitProgramServices(kq::reader::kProgramName, true);
     kq::closeWindowsOnTerminate();
-    kq::reader::TMainForm mainForm;
+    kq::reader::TMainForm mainForm(services);
     mainForm.show();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "writer/MainForm.h"
 
 #include "model/TXBKset.h"
+#include "model/qt/ProgramServices.h"
 #include "platform/qt/DataFolders.h"
 
 namespace kq::writer {
@@ -9,9 +10,9 @@ namespace {
 constexpr const char* kUntitled = "Senza titolo";
 }
 
-TMainForm::TMainForm(QWidget* parent)
+TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, QWidget* parent)
     : QMainWindow(parent)
-    , m_document(std::make_unique<TXBKset>())
+    , m_document(std::make_unique<TXBKset>(services ? std::move(services) : MakeProgramServices(kProgramName)))
 {
     m_document->New();
     UpdateCaption(kUntitled);

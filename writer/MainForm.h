@@ -7,6 +7,7 @@
 #include <memory>
 
 namespace kq {
+struct DocumentServices;
 class TXBKset;
 }
 
@@ -17,7 +18,8 @@ inline constexpr const char* kProgramName = "Quorin";
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // The document gets the services (nullptr: MakeProgramServices).
+    explicit TMainForm(std::shared_ptr<const DocumentServices> services = nullptr, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     TXBKset& mainXBKset() { return *m_document; }

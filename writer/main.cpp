@@ -1,20 +1,25 @@
 #include "model/qt/ProgramServices.h"
 #include "platform/qt/QuitOnTerminate.h"
 #include "writer/MainForm.h"
+#include "writer/StartSwitches.h"
 
 #include <QApplication>
+
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kq::writer::kProgramName));
-    kq::InitProgramServices(kq::writer::kProgramName, false);
+    auto services = kq::InitProgramServices(kq::writer::kProgramName, false);
     kq::closeWindowsOnTerminate();
-    kq::writer::TMainForm mainForm;
+    kq::writer::TMainForm mainForm(services);
     mainForm.show();
-    // Every parameter joined by blanks names the document to open.
-    const QStringList args = QApplication::arguments().mid(1);
-    if (!args.isEmpty())
-        mainForm.OpenFile(args.join(QLatin1Char(' ')).toStdString());
+    std::vector<std::string> params;
+    for (const QString& arg : QApplication::arguments().mid(1))
+        params.push_back(arg.toStdString());
+    if (const std::string document = kq::writer::ReadStartSwitches(params).document; !document.empty())
+        mainForm.OpenFile(document);
     return QApplication::exec();
 }

@@ -1,18 +1,39 @@
 #include "model/qt/ProgramServices.h"
 
 #include "model/qt/uMsgDirQtBoxes.h"
-#include "model/uMsgDirBoxes.h"
+#include "model/uMsgDirFiles.h"
 #include "platform/Edition.h"
 #include "platform/Registry.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+
 namespace kq {
 
-void InitProgramServices(const char* programName, bool readerEdition)
+std::shared_ptr<DocumentServices> MakeProgramServices(const char* programName)
+{
+    auto services = std::make_shared<DocumentServices>();
+    auto boxes = std::make_shared<QtMessageBoxes>();
+    boxes->SetQuestionCaption(programName);
+    services->messages = std::move(boxes);
+    services->processPendingMessages = [] { QCoreApplication::processEvents(); };
+    services->showBusyCursor = [](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
+    return services;
+}
+
+std::shared_ptr<DocumentServices> InitProgramServices(const char* programName, bool readerEdition)
 {
     setReaderEdition(readerEdition);
-    QuestionCaption = programName;
-    InstallQtMessageBoxes();
-    setRegistryProblemReporter([](const std::string& text) { ShowWarning(text); });
+    std::shared_ptr<DocumentServices> services = MakeProgramServices(programName);
+    setRegistryProblemReporter([boxes = services->messages](const std::string& text) { boxes->ShowWarning(text); });
+    RemoveStaleTempFolders();
+    return services;
 }
 
 } // namespace kq

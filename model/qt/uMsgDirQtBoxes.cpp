@@ -64,18 +64,7 @@ int QtMessageBoxes::show(const MessageRequest& request)
     default: break;
     }
     // Closed some other way: for a question that is Cancel (or No, when there is no Cancel).
-    switch (request.buttons) {
-    case MessageButtons::Ok: return kIdOk;
-    case MessageButtons::YesNo: return kIdNo;
-    case MessageButtons::YesNoCancel: return kIdCancel;
-    }
-    return kIdCancel;
-}
-
-void InstallQtMessageBoxes()
-{
-    static QtMessageBoxes boxes;
-    SetMessageBoxes(&boxes);
+    return NeutralAnswer(request.buttons);
 }
 
 } // namespace kq

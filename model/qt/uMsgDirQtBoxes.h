@@ -11,7 +11,4 @@ public:
     int show(const MessageRequest& request) override;
 };
 
-// Makes the Qt boxes the current ones for the rest of the run (program start-up).
-void InstallQtMessageBoxes();
-
 } // namespace kq

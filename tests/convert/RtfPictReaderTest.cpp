@@ -89,7 +89,7 @@ const TXBKoggetto* pictureOf(const RtfRun& r, const TXBKoggetto* placed)
 
 std::string fileNameOf(const TXBKoggetto* o) { return o->Record().Picture().FileName(); }
 
-TEST(RtfPicture, MetafileGetsAPlaceableHeaderOnce)
+TEST(RtfPictReader, MetafileGetsAPlaceableHeaderOnce)
 {
     RtfRun r;
     const Bytes wmf = metafileWithDibs(0);
@@ -116,7 +116,7 @@ TEST(RtfPicture, MetafileGetsAPlaceableHeaderOnce)
     EXPECT_EQ(*pictureOf(again, again.Objects(immagineNew)[0])->MainMemory(), content);
 }
 
-TEST(RtfPicture, BlipTypes)
+TEST(RtfPictReader, BlipTypes)
 {
     RgbaImage red(3, 2, rgba(255, 0, 0));
     const Bytes jpeg = encodeJpeg(RgbaImage(4, 5, rgba(0, 0, 255)));
@@ -147,7 +147,7 @@ TEST(RtfPicture, BlipTypes)
     }
 }
 
-TEST(RtfPicture, UnreadablePicturesLeaveOnlyAMark)
+TEST(RtfPictReader, UnreadablePicturesLeaveOnlyAMark)
 {
     for (const std::string pict : {"\\pngblip 89504e47", "\\jpegblip 0102", "\\macpict 0102", "\\dibitmap0 01",
                                    "\\wmetafile8 ", "\\wmetafile8\\picw1000000000 0100"}) {
@@ -159,7 +159,7 @@ TEST(RtfPicture, UnreadablePicturesLeaveOnlyAMark)
     }
 }
 
-TEST(RtfPicture, ShapePictureReadAndItsTwinSkipped)
+TEST(RtfPictReader, ShapePictureReadAndItsTwinSkipped)
 {
     RtfRun r;
     r.target.png = RgbaImage(7, 3, rgba(0, 255, 0));
@@ -170,7 +170,7 @@ TEST(RtfPicture, ShapePictureReadAndItsTwinSkipped)
     EXPECT_EQ(pictureOf(r, placed[0])->Record().Picture().Width(), 7);
 }
 
-TEST(RtfPicture, EqualPicturesShareOneImage)
+TEST(RtfPictReader, EqualPicturesShareOneImage)
 {
     RtfRun r;
     const std::string pict = "{\\pict\\wmetafile8 " + hex(metafileWithDibs(0)) + "}";
@@ -179,7 +179,7 @@ TEST(RtfPicture, EqualPicturesShareOneImage)
     EXPECT_EQ(r.doc.ObjectCount(immagine), 1);
 }
 
-TEST(RtfPicture, HexDataStopsAtTheFirstOtherByte)
+TEST(RtfPictReader, HexDataStopsAtTheFirstOtherByte)
 {
     RtfStream s {"0a0\r\nB c1 2x", 0};
     Bytes out;

@@ -12,9 +12,16 @@ using namespace kq::testing;
 
 namespace {
 
+// A box the reader showed: an error or an information, and its text.
+struct Entry {
+    bool error;
+    std::string text;
+    bool operator==(const Entry&) const = default;
+};
+
 struct Result {
     std::vector<std::string> texts;
-    std::vector<RecordedMessages::Entry> messages;
+    std::vector<Entry> messages;
 };
 
 Result readDamaged(TestHost& host, std::string_view markup)
@@ -22,7 +29,7 @@ Result readDamaged(TestHost& host, std::string_view markup)
     // An exactly sized block with no NUL after it.
     std::unique_ptr<char[]> copy(new char[markup.size() ? markup.size() : 1]);
     std::copy(markup.begin(), markup.end(), copy.get());
-    host.messages.entries.clear();
+    host.messages.clear();
     auto ps = readBlock(host, std::string_view(copy.get(), markup.size()));
     Result r;
     for (const auto& p : ps) {
@@ -30,16 +37,17 @@ Result readDamaged(TestHost& host, std::string_view markup)
         EXPECT_EQ(p->lines.size(), 1u);
         r.texts.push_back(p->text);
     }
-    r.messages = host.messages.entries;
+    for (const MessageRequest& box : host.messages.calls())
+        r.messages.push_back({box.icon == MessageIcon::Error, box.text});
     EXPECT_EQ(host.locks, 0);
     return r;
 }
 
-const RecordedMessages::Entry kTruncatedError {true, "Truncated line!"};
-const RecordedMessages::Entry kTruncatedInfo {false, "Truncated line!"};
+const Entry kTruncatedError {true, "Truncated line!"};
+const Entry kTruncatedInfo {false, "Truncated line!"};
 
 using Texts = std::vector<std::string>;
-using Messages = std::vector<RecordedMessages::Entry>;
+using Messages = std::vector<Entry>;
 
 } // namespace
 

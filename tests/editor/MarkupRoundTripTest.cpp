@@ -73,7 +73,7 @@ TEST_F(MarkupRoundTrip, EveryAttributeAloneAndAllTogether)
         ASSERT_EQ(ps.size(), 1u);
         EXPECT_EQ(writeBlock(ps), markup);
         EXPECT_EQ(writeBlock(ps, TMarkupMode::mmReparse), markup);
-        EXPECT_TRUE(host.messages.entries.empty());
+        EXPECT_TRUE(host.messages.calls().empty());
     }
 }
 

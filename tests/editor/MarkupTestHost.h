@@ -4,10 +4,12 @@
 // plain objects and tables whose cells are read back through the markup.
 
 #include "editor/Markup.h"
+#include "model/MessageBoxRecorder.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kq::testing {
@@ -16,7 +18,7 @@ class TestHost : public ParagraphHost {
 public:
     TextMeasurer& Canvas() override { return canvas; }
     const StyleCatalog& Styles() const override { return styles; }
-    MessageSink& Messages() override { return messages; }
+    MessageBoxes& Messages() override { return messages; }
     EmbeddedObject* GetUndoIndexObject(std::int32_t index) override
     {
         auto it = registry.find(index);
@@ -25,14 +27,20 @@ public:
     bool IsReadOnly() const override { return readOnly; }
     void BeginUpdate() override { maxLocks = std::max(maxLocks, ++locks); }
     void EndUpdate() override { --locks; }
+    std::int32_t LayoutWidth() const override { return layoutWidth; }
+    void NoteWidth(std::int32_t extent) override { widest = std::max(widest, extent); }
+    void InvalidateRows(std::int32_t top, std::int32_t bottom) override { invalidated.push_back({top, bottom}); }
 
     FixedWidthMeasurer canvas;
     StyleValuesCatalog styles;
-    RecordedMessages messages;
+    MessageBoxRecorder messages;
     std::map<std::int32_t, EmbeddedObject*> registry;
     bool readOnly = false;
     int locks = 0;
     int maxLocks = 0;
+    std::int32_t layoutWidth = 0;
+    std::int32_t widest = 0;
+    std::vector<std::pair<std::int32_t, std::int32_t>> invalidated;
 };
 
 // The box of one table cell: everything as its page, plus the cell margin.
@@ -41,10 +49,12 @@ public:
     explicit CellHost(ParagraphHost& page) : m_page(page) {}
     TextMeasurer& Canvas() override { return m_page.Canvas(); }
     const StyleCatalog& Styles() const override { return m_page.Styles(); }
-    MessageSink& Messages() override { return m_page.Messages(); }
+    MessageBoxes& Messages() override { return m_page.Messages(); }
     EmbeddedObject* GetUndoIndexObject(std::int32_t index) override { return m_page.GetUndoIndexObject(index); }
     bool IsTableCell() const override { return true; }
     std::int32_t CellMargin() const override { return 3; }
+    std::int32_t LayoutWidth() const override { return layoutWidth; }
+    std::int32_t layoutWidth = 0;
 
 private:
     ParagraphHost& m_page;

@@ -1,5 +1,7 @@
 // Fuzz target of the page markup reader: any bytes must read without a fault,
-// and what was read must write and read back to the same markup.
+// what was read must write and read back to the same markup, and it must
+// break into lines at any width.
+#include "editor/TXBKPos.h"
 #include "tests/editor/MarkupTestHost.h"
 
 #include <cstdint>
@@ -47,8 +49,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         for (const MarkupRemap remap : {MarkupRemap {}, MarkupRemap {&refs, &controls}}) {
             const auto first = readBlock(host, input, keepTables, remap);
             for (const auto& p : first) {
-                if (p->records.size() != p->text.size() + 1 || p->lines.size() != 1)
+                if (p->records.size() != p->text.size() + 1 || p->lines.size() != 1 || p->linesValid)
                     fail("paragraph out of shape", input);
+            }
+            // Any width breaks every paragraph into lines that cover its text
+            // in order; a snapshot of any bytes lands inside that text.
+            for (const std::int32_t width : {-5, 0, 37, 400}) {
+                host.layoutWidth = width;
+                std::int32_t top = 0;
+                for (const auto& p : first) {
+                    top = p->Layout(top);
+                    std::int32_t next = 0;
+                    for (const TXBKline& l : p->lines) {
+                        if (l.first != next || l.count < 0)
+                            fail("lines out of order", input);
+                        next = l.first + l.count;
+                    }
+                    if (p->lines.empty() || size_t(next) != p->text.size())
+                        fail("lines do not cover the text", input);
+                }
+                SelectionState state;
+                if (RestoreSelectionState(input, first, state)) {
+                    for (const TXBKPos& pos : {state.start, state.end, state.caret}) {
+                        if (!first.empty() && (pos.paragraph < 0 || size_t(pos.paragraph) >= first.size() ||
+                                               pos.character < 0 ||
+                                               size_t(pos.character) > first[size_t(pos.paragraph)]->text.size()))
+                            fail("snapshot position outside the text", input);
+                    }
+                }
             }
             // Cells written out must end, and stay in proportion to the input.
             const std::string stored = writeBlock(first, TMarkupMode::mmStore);

@@ -2,7 +2,6 @@
 // other programs): it must refuse or load, never crash or over-allocate, and
 // what loads must save and load again to the same bytes.
 
-#include "model/MessageBoxRecorder.h"
 #include "model/ObjectStream.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
@@ -15,6 +14,17 @@
 #include <vector>
 
 namespace {
+
+// Documents here show no boxes: nobody would answer them.
+std::shared_ptr<const kq::DocumentServices> silentServices()
+{
+    static const auto services = [] {
+        auto made = std::make_shared<kq::DocumentServices>();
+        made->messages = std::make_shared<kq::SilentMessageBoxes>();
+        return made;
+    }();
+    return services;
+}
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -29,8 +39,7 @@ Bytes saved(kq::TXBKoggetto& object)
 
 std::vector<Bytes> FuzzSeeds()
 {
-    kq::MessageBoxRecorder boxes;
-    kq::TXBKset set;
+    kq::TXBKset set(silentServices());
     std::vector<Bytes> seeds;
     for (std::uint8_t kind = 0; kind < kq::kStoredKindCount; ++kind) {
         auto object = std::make_unique<kq::TXBKoggetto>(&set);
@@ -46,8 +55,7 @@ std::vector<Bytes> FuzzSeeds()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    kq::MessageBoxRecorder boxes;
-    kq::TXBKset set;
+    kq::TXBKset set(silentServices());
     kq::TXBKoggetto object(&set);
     try {
         if (!object.LoadFromStream(std::span<const std::uint8_t>(data, size)))

@@ -2,9 +2,9 @@
 // never crash, hang or allocate beyond the file. What loads is read through
 // and, now and then, saved and loaded again.
 
-#include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "platform/SystemInfo.h"
+#include "tests/support/CraftedXbk.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +16,17 @@
 #include <unistd.h>
 
 namespace {
+
+// Documents here show no boxes: nobody would answer them.
+std::shared_ptr<const kq::DocumentServices> silentServices()
+{
+    static const auto services = [] {
+        auto made = std::make_shared<kq::DocumentServices>();
+        made->messages = std::make_shared<kq::SilentMessageBoxes>();
+        return made;
+    }();
+    return services;
+}
 
 namespace fs = std::filesystem;
 
@@ -71,8 +82,7 @@ unsigned g_loaded = 0;
 std::vector<std::vector<std::uint8_t>> FuzzSeeds()
 {
     // A small document of the program's own with a few kinds and contents.
-    kq::MessageBoxRecorder boxes;
-    kq::TXBKset set;
+    kq::TXBKset set(silentServices());
     set.New();
     auto add = [&](std::uint8_t kind, std::vector<std::uint8_t> main, std::vector<std::uint8_t> aux) {
         auto o = std::make_unique<kq::TXBKoggetto>(&set);
@@ -96,28 +106,37 @@ std::vector<std::vector<std::uint8_t>> FuzzSeeds()
     std::vector<std::vector<std::uint8_t>> seeds;
     if (set.SaveToFile(file))
         seeds.push_back(read(file));
-    kq::TXBKset empty;
+    kq::TXBKset empty(silentServices());
     empty.New();
     if (empty.SaveToFile(file))
         seeds.push_back(read(file));
+    // Small forms of the hostile files the loader and the saver were mended for.
+    const kq::test::FileBytes gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                                     0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 1, 0, 0x3B};
+    seeds.push_back(kq::test::spareKindRecords());
+    seeds.push_back(kq::test::recordsSharingOneSpan(50, 2048));
+    seeds.push_back(kq::test::tagsNamingOneDataObject(40, 2048));
+    seeds.push_back(kq::test::pictureDocument(kq::test::hugeScreenGif(), "enorme.gif"));
+    seeds.push_back(kq::test::oldSizeFilesOfOneName(20));
+    seeds.push_back(kq::test::version1FreeStateMapsAndFiles(gif));
+    seeds.push_back(kq::test::version1LargeTableNamed(300));
     return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    kq::MessageBoxRecorder boxes;
     const fs::path input = scratch().folder / "input.xbk";
     write(input, data, size);
-    kq::TXBKset set;
+    kq::TXBKset set(silentServices());
     if (!set.LoadFromFile(input))
         return 0;
     readEverything(set);
-    // Saving flushes to disk: only now and then.
-    if (++g_loaded % 64 == 0) {
+    // Saving flushes to disk: the seeds and then only now and then.
+    if (++g_loaded <= 64 || g_loaded % 64 == 0) {
         const fs::path again = scratch().folder / "again.xbk";
         if (!set.SaveToFile(again))
             std::abort(); // what loads must save
-        kq::TXBKset reloaded;
+        kq::TXBKset reloaded(silentServices());
         if (!reloaded.LoadFromFile(again))
             std::abort();
         readEverything(reloaded);

@@ -1,4 +1,8 @@
 #include "model/DocLinks.h"
+#include "model/ObjectRecord.h"
+#include "model/XBKlayout.h"
+
+#include "ModelTestSupport.h"
 
 #include "platform/RecordView.h"
 #include "tests/support/TempConfig.h"
@@ -38,17 +42,17 @@ std::vector<std::uint8_t> documentBytes(const std::vector<std::string>& titles, 
     h.coverPage = cover;
     h.ExpPrefix = prefix;
     const size_t recordSize = 250;
-    std::vector<std::uint8_t> file(2294 + titles.size() * recordSize, 0);
+    std::vector<std::uint8_t> file(XBKlayout::RecordAreaAt(XBKheader::SavedHighestKind) + titles.size() * recordSize, 0);
     h.write(file);
     RecordView w(file);
-    w.setI32(1978, 0);
-    w.setI32(1978 + 4, std::int32_t(recordSize));
-    w.setI32(1978 + 8, std::int32_t(titles.size()));
+    w.setI32(XBKlayout::RowAt(0) + XBKlayout::RowOffsetAt, 0);
+    w.setI32(XBKlayout::RowAt(0) + XBKlayout::RowRecordSizeAt, std::int32_t(recordSize));
+    w.setI32(XBKlayout::RowAt(0) + XBKlayout::RowCountAt, std::int32_t(titles.size()));
     for (int k = 1; k <= 25; ++k)
-        w.setI32(1978 + 12 * size_t(k), std::int32_t(titles.size() * recordSize));
-    w.setI32(2290, std::int32_t(titles.size() * recordSize));
+        w.setI32(XBKlayout::RowAt(k) + XBKlayout::RowOffsetAt, std::int32_t(titles.size() * recordSize));
+    w.setI32(XBKlayout::RecordAreaSizeAt(XBKheader::SavedHighestKind), std::int32_t(titles.size() * recordSize));
     for (size_t i = 0; i < titles.size(); ++i)
-        w.setShortString(2294 + i * recordSize + 5, 71, titles[i]);
+        w.setShortString(XBKlayout::RecordAreaAt(XBKheader::SavedHighestKind) + i * recordSize + PageLayout::TitleAt, PageLayout::TitleMax, titles[i]);
     return file;
 }
 
@@ -214,9 +218,44 @@ TEST_F(DocLinks, ObjectNamesFromAnotherFile)
 
     // A count that claims more records than the file holds.
     auto bytes = documentBytes({"a"});
-    RecordView(bytes).setI32(1978 + 8, 1000);
+    RecordView(bytes).setI32(XBKlayout::RowAt(0) + XBKlayout::RowCountAt, 1000);
     writeFile(folder / "rotto.xbk", bytes);
     EXPECT_EQ(ReadObjectNameFromFile(folder / "rotto.xbk", 500), "");
+}
+
+// The hint of a link to another document names the file and the page's
+// title, or its number when the title cannot be read.
+TEST_F(DocLinks, DescribedByFileAndPage)
+{
+    const std::string other = (folder / "altro.xbk").string();
+    const struct {
+        std::string address;
+        std::optional<std::pair<std::string, std::string>> hint;
+    } cases[] = {
+        {"quil://" + other + "|1", {{"altro.xbk", "Seconda"}}},
+        {"quil:" + other + "|0", {{"altro.xbk", "Copertina"}}},
+        {"quil://altro.xbk|3", {{"altro.xbk", "3"}}},      // not found: the number
+        {"quil://" + other + "|7", {{"altro.xbk", "7"}}},  // no such page
+        {"http://altro.it", std::nullopt},
+        {"mailto:a@b.it", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const std::optional<DocLinkHint> hint = DescribeDocLink(nullptr, c.address);
+        ASSERT_EQ(hint.has_value(), c.hint.has_value());
+        if (hint) {
+            EXPECT_EQ(hint->fileName, c.hint->first);
+            EXPECT_EQ(hint->page, c.hint->second);
+        }
+    }
+}
+
+TEST(DocLinkHint, AnyDocumentDescribesLinksToOthers)
+{
+    TXBKset set;
+    TXBKoggetto* link = test::addObject(set, internetLink, 6);
+    link->SetName("quil://altro.xbk|3");
+    EXPECT_EQ(link->GetHint(), "altro.xbk Pag.:3|Collegamento a ipertesto: altro.xbk Pag.:3");
 }
 
 TEST_F(DocLinks, ExportNamesOfAnotherDocument)
@@ -247,7 +286,7 @@ TEST_F(DocLinks, ReadDocHeaderSkipsTheMagic)
     XBKlayout layout;
     ASSERT_TRUE(ReadDocHeader(in, layout));
     EXPECT_EQ(layout.row(0).count, 2);
-    EXPECT_EQ(layout.recordAreaStart, 2294u);
+    EXPECT_EQ(layout.recordAreaStart, XBKlayout::RecordAreaAt(XBKheader::SavedHighestKind));
     EXPECT_FALSE(ReadDocHeader(ReadOnlyFile(), layout));
 }
 

@@ -46,7 +46,9 @@ protected:
     }
 
     fs::path dir;
-    MessageBoxRecorder boxes;
+    std::shared_ptr<MessageBoxRecorder> recorder = std::make_shared<MessageBoxRecorder>();
+    MessageBoxRecorder& boxes = *recorder;
+    std::shared_ptr<const DocumentServices> services = test::servicesWith(recorder);
 };
 
 // A 40x30 bitmap with a colour per quarter, the bottom-left one blue.
@@ -100,12 +102,12 @@ TXBKoggetto* pictureInFile(TXBKset& set, const Bytes& content, std::int32_t offs
 TEST_F(DocumentPictures, BitmapBecomesAGifObjectThatReadsBackFromTheDocumentFile)
 {
     const std::string bmp = write("Vista Lago.BMP", encodeBmp(quarters()));
-    TXBKset set;
+    TXBKset set(services);
     TXBKoggetto* picture = set.AddImageFile(bmp);
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(picture->Registered());
     EXPECT_EQ(picture->Kind(), immagine);
-    EXPECT_EQ(picture->State(), 0);   // GIF
+    EXPECT_EQ(picture->State(), PictureStates::Gif);
     EXPECT_EQ(picture->GetFileName(), "Vista Lago.gif");
     EXPECT_EQ(picture->GetName(), "Vista Lago");
     const auto fields = picture->Record().Picture();
@@ -126,7 +128,7 @@ TEST_F(DocumentPictures, BitmapBecomesAGifObjectThatReadsBackFromTheDocumentFile
     // The object as a document file holds it: record, and the content in the file.
     std::vector<std::uint8_t> stream;
     picture->SaveToStream(stream);
-    TXBKset reloaded;
+    TXBKset reloaded(services);
     TXBKoggetto* stored = pictureInFile(reloaded, content, 0, std::int32_t(content.size()));
     std::size_t pos = 0;
     ASSERT_TRUE(stored->LoadFromStream(stream, pos));
@@ -186,7 +188,7 @@ TEST_F(DocumentPictures, AcceptedAndRefusedFiles)
         {"j", gif, false, 0, true},
     };
     for (const Case& c : cases) {
-        TXBKset set;
+        TXBKset set(services);
         TXBKoggetto* picture = set.AddImageFile(write(c.name, c.bytes));
         EXPECT_EQ(picture != nullptr, c.accepted) << c.name;
         EXPECT_EQ(set.ObjectCount(immagine), c.accepted ? 1 : 0) << c.name;
@@ -196,7 +198,7 @@ TEST_F(DocumentPictures, AcceptedAndRefusedFiles)
             EXPECT_EQ(picture->PictureOpaque(), c.opaque) << c.name;
         }
     }
-    TXBKset set;
+    TXBKset set(services);
     EXPECT_EQ(set.AddImageFile((dir / "missing.gif").string()), nullptr);
     EXPECT_EQ(set.AddImageFile(dir.string()), nullptr);
     EXPECT_TRUE(boxes.calls().empty());
@@ -205,7 +207,7 @@ TEST_F(DocumentPictures, AcceptedAndRefusedFiles)
 TEST_F(DocumentPictures, NewImageFromFileStoresTheFileAndFindsAnEqualPicture)
 {
     const std::string gif = write("Logo.gif", encodeGif(twoFrames()));
-    TXBKset set;
+    TXBKset set(services);
     NewPictureObject first = set.NewImageFromFile(gif, true, 4, 3);
     ASSERT_TRUE(first.made);
     EXPECT_FALSE(first.made->Registered());
@@ -241,12 +243,12 @@ TEST_F(DocumentPictures, NewImageFromFileStoresTheFileAndFindsAnEqualPicture)
 
 TEST_F(DocumentPictures, ImportImageCopiesFromAnotherDocument)
 {
-    TXBKset source;
+    TXBKset source(services);
     TXBKoggetto* original = source.AddImageFile(write("Foto.jpg", encodeJpeg(quarters(), 85)));
     ASSERT_NE(original, nullptr);
     ASSERT_NE(original->GetPicture(), nullptr);   // its bytes now in the source's temporary folder
 
-    TXBKset target;
+    TXBKset target(services);
     NewPictureObject copy = target.ImportImage(*original);
     ASSERT_TRUE(copy.made);
     EXPECT_EQ(copy.made->Set(), &target);
@@ -268,7 +270,7 @@ TEST_F(DocumentPictures, ImportImageCopiesFromAnotherDocument)
 
 TEST_F(DocumentPictures, TransparencyGivesEveryFrameItsBottomLeftIndex)
 {
-    TXBKset set;
+    TXBKset set(services);
     TXBKoggetto* picture = set.AddImageFile(write("anim.gif", encodeGif(twoFrames())));
     ASSERT_NE(picture, nullptr);
     const auto before = picture->GetPicture();
@@ -315,7 +317,7 @@ TEST_F(DocumentPictures, TransparencyGivesEveryFrameItsBottomLeftIndex)
 // Run under AddressSanitizer too: views keep pictures the cache has let go.
 TEST_F(DocumentPictures, APageWithMorePicturesThanTheCacheHolds)
 {
-    TXBKset set;
+    TXBKset set(services);
     set.SetMaxCacheImg(2);
     std::vector<TXBKoggetto*> placed;
     for (int i = 0; i < 6; ++i) {
@@ -358,7 +360,7 @@ TEST_F(DocumentPictures, APageWithMorePicturesThanTheCacheHolds)
 
 TEST_F(DocumentPictures, PlacedPicturesShowTheirPictureObjects)
 {
-    TXBKset set;
+    TXBKset set(services);
     TXBKoggetto* main = set.AddImageFile(write("a.gif", encodeGif(twoFrames())));
     TXBKoggetto* alt = set.AddImageFile(write("b.jpg", encodeJpeg(quarters(), 80)));
     ASSERT_TRUE(main && alt);
@@ -384,7 +386,7 @@ TEST_F(DocumentPictures, PlacedPicturesShowTheirPictureObjects)
 
 TEST_F(DocumentPictures, SaveAsBitmapDrawsOverWhite)
 {
-    TXBKset set;
+    TXBKset set(services);
     GifImage gif = twoFrames();
     gif.frames.resize(1);
     gif.frames[0].control->transparent = true;
@@ -429,7 +431,7 @@ TEST_F(DocumentPictures, DamagedContentsGiveEmptyPictures)
     };
     for (const Case& c : cases) {
         // As a picture object's content in a document file.
-        TXBKset set;
+        TXBKset set(services);
         TXBKoggetto* picture = pictureInFile(set, c.content, 0, std::int32_t(c.content.size()));
         picture->Record().Picture().SetWidth(77);
         const auto shown = picture->GetPicture();
@@ -449,7 +451,7 @@ TEST_F(DocumentPictures, DamagedContentsGiveEmptyPictures)
     EXPECT_TRUE(boxes.calls().empty());
 
     // A record pointing past the end of the file: told, and an empty picture.
-    TXBKset set;
+    TXBKset set(services);
     TXBKoggetto* outside = pictureInFile(set, gif, 10, std::int32_t(gif.size()));
     const auto shown = outside->GetPicture();
     ASSERT_NE(shown, nullptr);
@@ -464,7 +466,7 @@ TEST_F(DocumentPictures, DamagedContentsGiveEmptyPictures)
 TEST_F(DocumentPictures, ContentGoesToFilesWhereverItIs)
 {
     const Bytes bytes = encodeGif(twoFrames());
-    TXBKset set;
+    TXBKset set(services);
     TXBKoggetto* inFile = pictureInFile(set, bytes, 0, std::int32_t(bytes.size()));
     // A backslash separates folders; missing folders are made.
     const std::string target = (dir / "a").string() + "\\b\\c.gif";
@@ -499,7 +501,7 @@ TEST_F(DocumentPictures, AddedBitmapSurvivesSavingAndLoading)
     const std::string bmp = write("Vista.bmp", encodeBmp(quarters()));
     const fs::path file = dir / "libro.xbk";
     {
-        TXBKset set;
+        TXBKset set(services);
         set.New();
         TXBKoggetto* picture = set.AddImageFile(bmp);
         ASSERT_NE(picture, nullptr);
@@ -507,11 +509,11 @@ TEST_F(DocumentPictures, AddedBitmapSurvivesSavingAndLoading)
         ASSERT_EQ(picture->GetPicture()->Width(), 40);
         ASSERT_TRUE(set.SaveToFile(file)) << ::testing::PrintToString(set.ErrorList());
     }
-    TXBKset set;
+    TXBKset set(services);
     ASSERT_TRUE(set.LoadFromFile(file));
     TXBKoggetto* picture = set.GetObject(immagine, 0);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->State(), 0);
+    EXPECT_EQ(picture->State(), PictureStates::Gif);
     EXPECT_EQ(picture->GetFileName(), "Vista.gif");
     EXPECT_TRUE(picture->MainContentInFile());
     const auto shown = picture->GetPicture();
@@ -526,8 +528,8 @@ TEST_F(DocumentPictures, AddedBitmapSurvivesSavingAndLoading)
 TEST(ExampleBook, ItsPictureDecodes)
 {
     const fs::path example = test::exampleBook();
-    MessageBoxRecorder boxes;
     TXBKset set;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
     ASSERT_TRUE(set.LoadFromFile(example));
     TXBKoggetto* picture = set.GetObject(immagine, 0);
     ASSERT_NE(picture, nullptr);

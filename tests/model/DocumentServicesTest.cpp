@@ -6,8 +6,12 @@
 #include "model/EditLock.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/PageStyleReplace.h"
+#include "platform/GifCodec.h"
+#include "tests/support/TempConfig.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace kq {
 namespace {
@@ -15,6 +19,66 @@ namespace {
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::string textOf(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Two documents in one program, each with its own services: each makes its
+// objects, shows its boxes and makes its views through its own.
+TEST(DocumentServices, TwoDocumentsUseTheirOwnServices)
+{
+    test::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "comune.xbk";
+    {
+        TXBKset source;
+        source.New();
+        test::addObject(source, testoHtml);
+        test::addObject(source, tabellaHtml);
+        ASSERT_TRUE(source.SaveToFile(file));
+    }
+
+    struct Own {
+        std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+        int made = 0;
+        int views = 0;
+        int viewToken = 0;
+    };
+    auto servicesFor = [](Own& own) {
+        auto services = std::make_shared<DocumentServices>();
+        services->messages = own.boxes;
+        services->objectFactory = [&own](TXBKset* set, std::uint8_t kind) {
+            ++own.made;
+            auto object = std::make_unique<TXBKoggetto>(set);
+            (void)object->SetType(kind);
+            return kind == testoHtml ? nullptr : std::move(object);
+        };
+        services->views.RegisterControlFactory(tabellaHtml, [&own](TXBKoggetto&, QObject*) {
+            ++own.views;
+            return test::standIn(reinterpret_cast<QObject*>(&own.viewToken));
+        });
+        return services;
+    };
+    Own a, b;
+    TXBKset first(servicesFor(a));
+    TXBKset second(servicesFor(b));
+
+    ASSERT_TRUE(first.LoadFromFile(file));
+    EXPECT_GT(a.made, 0);
+    EXPECT_EQ(b.made, 0);
+    const int madeByFirst = a.made;
+    ASSERT_TRUE(second.LoadFromFile(file));
+    EXPECT_EQ(b.made, madeByFirst);
+    EXPECT_EQ(a.made, madeByFirst);
+
+    EXPECT_FALSE(second.LoadFromFile(folder.path() / "nessuno.xbk"));
+    EXPECT_TRUE(a.boxes->calls().empty());
+    ASSERT_EQ(b.boxes->texts().size(), 1u);
+    EXPECT_NE(b.boxes->texts()[0].find("non esiste"), std::string::npos);
+
+    TXBKoggetto* table = first.GetObject(tabellaHtml, 0);
+    ASSERT_NE(table, nullptr);
+    int pageView = 0;
+    EXPECT_EQ(table->CreateControl(reinterpret_cast<QObject*>(&pageView)), reinterpret_cast<QObject*>(&a.viewToken));
+    EXPECT_EQ(a.views, 1);
+    EXPECT_EQ(b.views, 0);
+}
 
 TEST(DocumentLinks, StateFollowsTheAddress)
 {
@@ -58,8 +122,8 @@ protected:
         return picture;
     }
 
-    MessageBoxRecorder boxes;
     TXBKset set;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
 };
 
 TEST_F(PlacedPictures, ShowsARegisteredPicture)
@@ -179,8 +243,8 @@ protected:
         return style;
     }
 
-    MessageBoxRecorder boxes;
     TXBKset set;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
     TXBKoggetto* style2 = nullptr;
     TXBKoggetto* page = nullptr;
     TXBKoggetto* other = nullptr;
@@ -227,20 +291,20 @@ TEST(HeaderObjects, MadeOnFirstUseAndKeptInTheHeader)
     test::addObject(set, shortObj);
     TXBKoggetto* pageOrder = set.GetPageOrderObject();
     EXPECT_EQ(pageOrder->Kind(), shortObj);
-    EXPECT_EQ(pageOrder->State(), 1);
+    EXPECT_EQ(pageOrder->State(), ShortObjectStates::InUse);
     EXPECT_EQ(pageOrder->Index(), 1);
-    EXPECT_EQ(set.Header().i32(1342), pageOrder->GetRef());
+    EXPECT_EQ(set.Header().i32(XBKheader::ReadingOrderRefAt), pageOrder->GetRef());
     EXPECT_EQ(set.GetPageOrderObject(), pageOrder);
 
     TXBKoggetto* customOrder = set.GetCustomOrderObject();
     EXPECT_NE(customOrder, pageOrder);
-    EXPECT_EQ(set.Header().i32(1732), customOrder->GetRef());
+    EXPECT_EQ(set.Header().i32(XBKheader::CustomOrderRefAt), customOrder->GetRef());
 
     TXBKoggetto* props = set.GetPropsObject();
     EXPECT_EQ(props->Kind(), dbloc);
-    EXPECT_EQ(props->State(), 7);
+    EXPECT_EQ(props->State(), DataObjectStates::InUse);
     EXPECT_EQ(props->Record().DataObject().SubType(), 1);
-    EXPECT_EQ(set.Header().i32(1758), props->GetRef());
+    EXPECT_EQ(set.Header().i32(XBKheader::PropertyObjectRefAt), props->GetRef());
     EXPECT_EQ(set.GetPropsObject(), props);
 }
 
@@ -252,12 +316,12 @@ TEST(HeaderObjects, UnusableStoredReferencesCountAsNone)
     const std::int32_t cases[] = {0, -5, MakeRef(shortObj, 40), MakeRef(testoHtml, 1), kNoRef};
     for (std::int32_t stored : cases) {
         SCOPED_TRACE(stored);
-        set.Header().setI32(1342, stored);
+        set.Header().setI32(XBKheader::ReadingOrderRefAt, stored);
         const std::int32_t before = set.ObjectCount(shortObj);
         TXBKoggetto* order = set.GetPageOrderObject();
         EXPECT_EQ(order->Kind(), shortObj);
         EXPECT_EQ(set.ObjectCount(shortObj), before + 1);
-        EXPECT_EQ(set.Header().i32(1342), order->GetRef());
+        EXPECT_EQ(set.Header().i32(XBKheader::ReadingOrderRefAt), order->GetRef());
     }
     EXPECT_FALSE(page->IsFree());
 }
@@ -281,9 +345,9 @@ TEST(EditLock, WhatTheDialogGets)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.readOnly) << " v" << c.version);
         TXBKset set;
-        set.Header().setU8(1623, c.readOnly);
-        set.Header().setI16(1621, c.version);
-        set.Header().setShortString(1363, 16, c.stored);
+        set.Header().setU8(XBKheader::ReadOnlyAt, c.readOnly);
+        set.Header().setI16(XBKheader::VersionAt, c.version);
+        set.Header().setShortString(XBKheader::EditLockAt, 16, c.stored);
         EXPECT_EQ(set.GetEditPassword(), c.expected);
     }
 }
@@ -291,22 +355,22 @@ TEST(EditLock, WhatTheDialogGets)
 TEST(EditLock, TypedTextIsCheckedAgainstTheStoredField)
 {
     TXBKset set;
-    set.Header().setI16(1621, 2);
-    set.Header().setShortString(1363, 16, MakeEditLockVerifier("giusta"));
+    set.Header().setI16(XBKheader::VersionAt, 2);
+    set.Header().setShortString(XBKheader::EditLockAt, 16, MakeEditLockVerifier("giusta"));
     EXPECT_TRUE(set.CheckEditPassword("qualsiasi"));  // not locked
 
-    set.Header().setU8(1623, 1);
+    set.Header().setU8(XBKheader::ReadOnlyAt, 1);
     EXPECT_FALSE(set.CheckEditPassword("sbagliata"));
     EXPECT_FALSE(set.CheckEditPassword(""));
     EXPECT_TRUE(set.CheckEditPassword("giusta"));
 
     // A field written before verifiers holds the lock itself.
-    set.Header().setShortString(1363, 16, "vecchia");
+    set.Header().setShortString(XBKheader::EditLockAt, 16, "vecchia");
     EXPECT_TRUE(set.CheckEditPassword("vecchia"));
     EXPECT_FALSE(set.CheckEditPassword("VECCHIA"));
 
     // A locked version-1 document has no lock text: only an empty answer opens it.
-    set.Header().setI16(1621, 1);
+    set.Header().setI16(XBKheader::VersionAt, 1);
     EXPECT_FALSE(set.CheckEditPassword("vecchia"));
     EXPECT_TRUE(set.CheckEditPassword(""));
 }
@@ -362,8 +426,8 @@ protected:
         return made;
     }
 
-    MessageBoxRecorder boxes;
     TXBKset set;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
 };
 
 TEST_F(ImageCache, FifoKeepsPicturesAliveForTheirHolders)
@@ -383,6 +447,39 @@ TEST_F(ImageCache, FifoKeepsPicturesAliveForTheirHolders)
     EXPECT_FALSE(watch.expired());  // a view still shows it
     first.reset();
     EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(ImageCache, EvictsByDecodedBytesAsWellAsByCount)
+{
+    EXPECT_EQ(set.MaxCacheBytes(), std::size_t(512) << 20);
+    test::TempFolder folder;
+    GifImage gif;
+    gif.width = gif.height = 64; // 16 KB decoded
+    gif.palette = {rgba(0, 0, 0), rgba(255, 255, 255)};
+    GifFrame frame;
+    frame.width = frame.height = 64;
+    frame.indices.assign(64 * 64, 1);
+    gif.frames = {frame};
+    const Bytes file = encodeGif(gif);
+    auto decoded = [&](int i) {
+        const auto path = folder.path() / ("p" + std::to_string(i) + ".gif");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        auto picture = std::make_shared<TXBKpicture>();
+        picture->SetImageNameL(path.string());
+        return picture;
+    };
+    set.SetMaxCacheBytes(40000); // two of them
+    const auto objects = pictures(3);
+    for (int i = 0; i < 3; ++i)
+        set.CachePicture(*objects[std::size_t(i)], decoded(i));
+    EXPECT_EQ(set.ImageCache().Size(), 2u);
+    EXPECT_EQ(set.ImageCache().Bytes(), 2u * 64 * 64 * 4);
+    EXPECT_EQ(set.CachedPicture(*objects[0]), nullptr);
+    // One picture above the budget still stays, alone.
+    set.SetMaxCacheBytes(1000);
+    set.CachePicture(*objects[0], decoded(0));
+    EXPECT_EQ(set.ImageCache().Size(), 1u);
+    EXPECT_NE(set.CachedPicture(*objects[0]), nullptr);
 }
 
 TEST_F(ImageCache, SameObjectOnceAndCapacityBelowOneIsOne)

@@ -45,7 +45,7 @@ TEST_F(Contents, InFileContentIsReadFromTheContentArea)
     EXPECT_EQ(f->ContentSize(), 3);
 
     std::vector<std::uint8_t> out;
-    EXPECT_EQ(f->WriteMainContent(out, true, nullptr), 3);
+    EXPECT_EQ(f->WriteMainContent(out, true), 3);
     EXPECT_EQ(out, (std::vector<std::uint8_t>{3, 0, 0, 0, 0, 0, 0, 0, 20, 21, 22}));
 }
 
@@ -68,10 +68,13 @@ TEST_F(Contents, DamagedFieldsNeverReadOutsideTheFile)
         EXPECT_THROW(f->ReadMainContent(), ContentReadError);
 
         std::vector<std::uint8_t> out{9};
-        std::vector<std::string> errors;
-        EXPECT_EQ(f->WriteMainContent(out, true, &errors), 0);
+        try {
+            f->WriteMainContent(out, true);
+            ADD_FAILURE() << "no error";
+        } catch (const ContentReadError& error) {
+            EXPECT_STREQ(error.what(), "Errore nell'apertura file: libro.xbk");
+        }
         EXPECT_EQ(out, std::vector<std::uint8_t>{9});  // not even the header
-        EXPECT_EQ(errors, std::vector<std::string>{"Errore nell'apertura file: libro.xbk"});
     }
 }
 
@@ -79,7 +82,7 @@ TEST_F(Contents, WithoutFileOrContent)
 {
     TXBKoggetto* style = test::addObject(set, stileParagrafo);
     std::vector<std::uint8_t> out;
-    EXPECT_EQ(style->WriteMainContent(out, true, nullptr), 0);
+    EXPECT_EQ(style->WriteMainContent(out, true), 0);
     EXPECT_EQ(out, std::vector<std::uint8_t>(8, 0));
     EXPECT_EQ(style->GetMainBlob(), ContentBlob{});
     EXPECT_EQ(style->GetAuxBlob(), ContentBlob{});
@@ -99,7 +102,7 @@ TEST_F(Contents, ExternalFileStandsInForTheContent)
     TXBKoggetto* f = test::addObject(set, genLink);
     f->SetExternalFile(path.string());
     std::vector<std::uint8_t> out;
-    EXPECT_EQ(f->WriteMainContent(out, false, nullptr), 3);
+    EXPECT_EQ(f->WriteMainContent(out, false), 3);
     EXPECT_EQ(out, (std::vector<std::uint8_t>{'a', 'b', 'c'}));
     std::filesystem::remove(path);
 }
@@ -155,11 +158,10 @@ TEST_F(Contents, AuxContentIsWrittenWhole)
 
 class Views : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        ResetViewFactories();
-        RegisterViewServices(nullptr);
-    }
+    // The document gets the views registered so far.
+    void install() { set.SetServices(std::make_shared<DocumentServices>(services)); }
+
+    DocumentServices services;
     TXBKset set;
     int pageView = 0, first = 0, second = 0;
     QObject* fake(int& where) { return reinterpret_cast<QObject*>(&where); }
@@ -168,13 +170,16 @@ protected:
 TEST_F(Views, RegisteredFactoriesMakeTheViews)
 {
     std::vector<QObject*> disposed;
-    RegisterViewDisposer([&](QObject* view) { disposed.push_back(view); });
+    services.views.RegisterViewDisposer([&](QObject* view) { disposed.push_back(view); });
     QObject* next = fake(first);
-    RegisterControlFactory(tabellaHtml, [&](TXBKoggetto& object, QObject* owner) {
+    services.views.RegisterControlFactory(tabellaHtml, [&](TXBKoggetto& object, QObject* owner) {
         EXPECT_EQ(owner, fake(pageView));
         EXPECT_EQ(object.Kind(), tabellaHtml);
-        return next;
+        return test::standIn(next);
     });
+    services.views.RegisterPrintControlFactory(immagineNew,
+                                               [&](TXBKoggetto&, QObject*) { return test::standIn(fake(second)); });
+    install();
     TXBKoggetto* table = test::addObject(set, tabellaHtml);
     EXPECT_EQ(table->CreateControl(fake(pageView)), fake(first));
     EXPECT_EQ(table->View(), fake(first));
@@ -190,7 +195,6 @@ TEST_F(Views, RegisteredFactoriesMakeTheViews)
     EXPECT_EQ(style->CreatePrintControl(fake(pageView)), nullptr);
     EXPECT_FALSE(style->PlacementPending());
 
-    RegisterPrintControlFactory(immagineNew, [&](TXBKoggetto&, QObject*) { return fake(second); });
     TXBKoggetto* placed = test::addObject(set, immagineNew);
     EXPECT_EQ(placed->CreatePrintControl(nullptr), fake(second));
     EXPECT_EQ(placed->PrintView(), fake(second));
@@ -198,8 +202,11 @@ TEST_F(Views, RegisteredFactoriesMakeTheViews)
 
 TEST_F(Views, PagesDoNotMakeViewsHere)
 {
-    MessageBoxRecorder boxes;
-    RegisterControlFactory(testoHtml, [&](TXBKoggetto&, QObject*) { return fake(first); });
+    auto recorder = std::make_shared<MessageBoxRecorder>();
+    MessageBoxRecorder& boxes = *recorder;
+    services.messages = recorder;
+    services.views.RegisterControlFactory(testoHtml, [&](TXBKoggetto&, QObject*) { return test::standIn(fake(first)); });
+    install();
     TXBKoggetto* page = test::addObject(set, testoHtml);
     EXPECT_EQ(page->CreateControl(fake(pageView)), nullptr);
     EXPECT_EQ(page->CreatePrintControl(nullptr), nullptr);
@@ -231,43 +238,69 @@ public:
 
 TEST_F(Views, QueriesGoThroughTheViewServices)
 {
-    auto services = std::make_shared<FakeServices>();
-    RegisterViewServices(services);
+    auto fakes = std::make_shared<FakeServices>();
+    services.views.RegisterViewServices(fakes);
+    install();
     int a = 0, b = 0, c = 0;
-    services->views[fake(a)] = {{120, 20}, 7, false, FakeServices::PrintClass::Other};
-    services->views[fake(b)] = {{16, 16}, 8, true, FakeServices::PrintClass::Rectangle};
-    services->views[fake(c)] = {{300, 90}, 9, false, FakeServices::PrintClass::Table};
+    fakes->views[fake(a)] = {{120, 20}, 7, false, FakeServices::PrintClass::Other};
+    fakes->views[fake(b)] = {{16, 16}, 8, true, FakeServices::PrintClass::Rectangle};
+    fakes->views[fake(c)] = {{300, 90}, 9, false, FakeServices::PrintClass::Table};
 
     TXBKoggetto* button = test::addObject(set, bottoneCGI);
     EXPECT_EQ(button->GetInlineIndex(), -1);
     EXPECT_EQ(button->GetInlineExtent(false), ViewExtent{});
-    button->SetView(fake(a));
+    button->SetView(test::standIn(fake(a)));
     EXPECT_EQ(button->GetInlineIndex(), 7);
     EXPECT_EQ(button->GetInlineExtent(false), (ViewExtent{120, 22}));  // form elements add 2
 
     TXBKoggetto* anchor = test::addObject(set, shortObj, 14);
-    anchor->SetView(fake(b));
+    anchor->SetView(test::standIn(fake(b)));
     EXPECT_EQ(anchor->GetInlineExtent(false), (ViewExtent{16, 16}));
     EXPECT_EQ(anchor->GetInlineExtent(true), (ViewExtent{0, 10}));
 
     TXBKoggetto* style = test::addObject(set, stileParagrafo);
-    style->SetView(fake(a));
+    style->SetView(test::standIn(fake(a)));
     EXPECT_EQ(style->GetInlineIndex(), -1);  // not an embedded kind
     style->UpdateFromView();
     button->UpdateFromView();
-    EXPECT_EQ(services->stored, std::vector<QObject*>{fake(a)});
+    EXPECT_EQ(fakes->stored, std::vector<QObject*>{fake(a)});
 
     // Print views: a table keeps its size, a rectangle shrinks to 0 by 10
     // unless its object is in state 15, others scale.
     EXPECT_EQ(button->GetPrintExtent(591, 591), ViewExtent{});
-    button->SetPrintView(fake(a));
+    button->SetPrintView(test::standIn(fake(a)));
     EXPECT_EQ(button->GetPrintExtent(591, 200), (ViewExtent{709, 40}));
-    button->SetPrintView(fake(c));
+    button->SetPrintView(test::standIn(fake(c)));
     EXPECT_EQ(button->GetPrintExtent(591, 200), (ViewExtent{300, 90}));
-    anchor->SetPrintView(fake(b));
+    anchor->SetPrintView(test::standIn(fake(b)));
     EXPECT_EQ(anchor->GetPrintExtent(200, 200), (ViewExtent{0, 10}));
-    anchor->SetState(15);
+    anchor->SetState(ShortObjectStates::CatalogueLink);
     EXPECT_EQ(anchor->GetPrintExtent(200, 200), (ViewExtent{32, 32}));
+}
+
+TEST_F(Views, AFreedViewIsForgotten)
+{
+    // Whoever made the view says whether it still lives.
+    auto alive = std::make_shared<int>();
+    services.views.RegisterControlFactory(tabellaHtml, [&](TXBKoggetto&, QObject*) {
+        return ViewHandle([life = std::weak_ptr<int>(alive), view = fake(first)]() -> QObject* {
+            return life.expired() ? nullptr : view;
+        });
+    });
+    auto fakes = std::make_shared<FakeServices>();
+    fakes->views[fake(first)] = {{40, 12}, 4, false, FakeServices::PrintClass::Other};
+    services.views.RegisterViewServices(fakes);
+    install();
+
+    TXBKoggetto* table = test::addObject(set, tabellaHtml);
+    ASSERT_EQ(table->CreateControl(fake(pageView)), fake(first));
+    EXPECT_EQ(table->GetInlineIndex(), 4);
+    alive.reset();
+    EXPECT_EQ(table->View(), nullptr);
+    EXPECT_EQ(table->GetInlineIndex(), -1);
+    EXPECT_EQ(table->GetInlineExtent(false), ViewExtent{});
+    table->UpdateFromView();
+    EXPECT_TRUE(fakes->stored.empty());
 }
 
 } // namespace

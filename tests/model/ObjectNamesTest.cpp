@@ -35,7 +35,6 @@ protected:
         prototype = add(custom);
         prototype->SetName("Slider");
     }
-    void TearDown() override { TXBKoggetto::SetDocLinkDescriber(nullptr); }
 
     TXBKoggetto* add(std::uint8_t kind, int state = -1) { return test::addObject(set, kind, state); }
     TXBKoggetto* special(int state, int mode, int scope, std::int32_t anchor, std::string_view window)
@@ -222,10 +221,12 @@ TEST_F(Describe, ReferenceCyclesEndQuietly)
 
 TEST_F(Describe, LinkToAnotherDocument)
 {
-    TXBKoggetto::SetDocLinkDescriber([](const TXBKset*, std::string_view address) -> std::optional<DocLinkHint> {
-        if (address.rfind("quil:", 0) != 0)
-            return std::nullopt;
-        return DocLinkHint{"libro.xbk", "Intro"};
+    test::changeServices(set, [](DocumentServices& s) {
+        s.docLinkDescriber = [](const TXBKset*, std::string_view address) -> std::optional<DocLinkHint> {
+            if (address.rfind("quil:", 0) != 0)
+                return std::nullopt;
+            return DocLinkHint{"libro.xbk", "Intro"};
+        };
     });
     TXBKoggetto* link = add(internetLink, 6);
     link->SetName("quil:C:\\libri\\libro.xbk#0");
@@ -308,7 +309,7 @@ TEST_F(Describe, FileNamesAndOtherQueries)
     page->Record().Page().SetBackgroundPicture(picture->Index());
     EXPECT_EQ(page->GetImageObject(), picture);
 
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
     TXBKoggetto* m = media(1, 0);  // a page index where a reference belongs
     EXPECT_EQ(m->GetImageObject(), page);
     ASSERT_EQ(boxes.calls().size(), 1u);

@@ -148,7 +148,7 @@ TEST_F(ObjectStream, RegisteredObjectsKeepTheirSlotAndKind)
     EXPECT_EQ(other->Index(), 1);
     EXPECT_EQ(other->AuxContent()->size(), 1u);  // an empty stream content keeps the old one
 
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
     const std::vector<std::uint8_t> before = saved(*other);
     EXPECT_FALSE(other->LoadFromStream(saved(*picture)));
     EXPECT_EQ(boxes.texts(),

@@ -1,6 +1,7 @@
 #pragma once
 // Builders and a stand-in page view for the text page tests.
 
+#include "ModelTestSupport.h"
 #include "model/PageViews.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
@@ -69,9 +70,9 @@ public:
         return token(registry.back());
     }
 
-    QObject* MakePageBox(TXBKtesto&, QObject* pageView) override { return pageView ? token(box) : nullptr; }
+    ViewHandle MakePageBox(TXBKtesto&, QObject* pageView) override { return pageView ? standIn(token(box)) : ViewHandle(); }
     void LoadPageText(QObject*, TXBKtesto& instance) override { loaded = markupOf(instance); }
-    QObject* MakePrintBox(TXBKtesto&, QObject*) override { return token(printBox); }
+    ViewHandle MakePrintBox(TXBKtesto&, QObject*) override { return standIn(token(printBox)); }
     void LoadPrintText(QObject*, TXBKtesto& instance) override { printed = markupOf(instance); }
     void SaveTextToPage(QObject*, TXBKtesto& page) override
     {
@@ -96,23 +97,21 @@ public:
     mutable std::map<const TXBKoggetto*, int> stored;
 };
 
-// Installs the fake views (and a view factory for every embedded kind)
-// while it lives.
+// Hands the document the fake views (and a view factory for every
+// embedded kind).
 class PageViewsInstalled {
 public:
-    PageViewsInstalled() : views(std::make_shared<FakePageViews>())
+    explicit PageViewsInstalled(TXBKset& set) : views(std::make_shared<FakePageViews>())
     {
-        RegisterPageViews(views);
-        RegisterViewServices(views);
-        for (std::uint8_t kind = tabellaHtml; kind < kKindCount; ++kind) {
-            RegisterControlFactory(kind, [v = views.get()](TXBKoggetto& object, QObject*) { return v->addControl(object); });
-            RegisterPrintControlFactory(kind, [v = views.get()](TXBKoggetto& object, QObject*) { return v->addControl(object); });
-        }
-    }
-    ~PageViewsInstalled()
-    {
-        ResetViewFactories();
-        RegisterPageViews(nullptr);
+        changeServices(set, [this](DocumentServices& s) {
+            s.pageViews = views;
+            s.views.RegisterViewServices(views);
+            for (std::uint8_t kind = tabellaHtml; kind < kKindCount; ++kind) {
+                auto make = [v = views.get()](TXBKoggetto& object, QObject*) { return standIn(v->addControl(object)); };
+                s.views.RegisterControlFactory(kind, make);
+                s.views.RegisterPrintControlFactory(kind, make);
+            }
+        });
     }
     std::shared_ptr<FakePageViews> views;
 };

@@ -55,7 +55,7 @@ TEST_F(PageInstance, EmptyOrUnendedContentIsCompletedInTheInstanceOnly)
 // a new slot.
 TEST_F(PageInstance, LinkUsedTwiceAndTableRoundTrip)
 {
-    test::PageViewsInstalled installed;
+    test::PageViewsInstalled installed(set);
     test::FakePageViews& views = *installed.views;
     TXBKoggetto* newLink = addLink("http://nuovo/");
     TXBKoggetto* existing = addLink("http://esistente/");
@@ -115,7 +115,7 @@ TEST_F(PageInstance, LinkUsedTwiceAndTableRoundTrip)
 
 TEST_F(PageInstance, NewLinkWithoutAnEqualOneIsRegistered)
 {
-    test::PageViewsInstalled installed;
+    test::PageViewsInstalled installed(set);
     TXBKoggetto* link = addLink("http://uno/");
     TXBKtesto* page = addPage(set, "<Z S0 >" + refTag(link->GetRef()) + "x<%>" + std::string(1, '\0'));
     auto instance = page->CreatePageInstance(false, 0, nullptr, &tag);
@@ -131,8 +131,8 @@ TEST_F(PageInstance, NewLinkWithoutAnEqualOneIsRegistered)
 
 TEST_F(PageInstance, CommitWithoutAViewLeavesTheStoredPageAlone)
 {
-    test::PageViewsInstalled installed;
-    MessageBoxRecorder boxes;
+    test::PageViewsInstalled installed(set);
+    MessageBoxRecorder& boxes = *test::recordBoxes(set);
     TXBKoggetto* table = addTable();
     const std::string markup = "<Z S0 >" + refTag(table->GetRef()) + std::string(1, '\0');
     TXBKtesto* page = addPage(set, markup);
@@ -152,7 +152,7 @@ TEST_F(PageInstance, CommitWithoutAViewLeavesTheStoredPageAlone)
 
 TEST_F(PageInstance, RepeatedRunTagsAreBlankedOnCommit)
 {
-    test::PageViewsInstalled installed;
+    test::PageViewsInstalled installed(set);
     TXBKoggetto* table = addTable();
     TXBKtesto* page = addPage(set, "<Z S0 >" + refTag(table->GetRef()) + std::string(1, '\0'));
     auto instance = page->CreatePageInstance(false, 0, nullptr, &tag);
@@ -176,7 +176,7 @@ TEST_F(PageInstance, RepeatedRunTagsAreBlankedOnCommit)
 // copying and committing each make one copy and end.
 TEST_F(PageInstance, CyclicSpecialLinksAreCopiedAndCommittedOnce)
 {
-    test::PageViewsInstalled installed;
+    test::PageViewsInstalled installed(set);
     TXBKoggetto* special = test::addObject(set, speclink, 1);
     TXBKoggetto* launcher = test::addObject(set, shortObj, 13);
     special->Record().SpecialLink().SetTarget(launcher->GetRef());
@@ -219,8 +219,8 @@ TEST_F(PageInstance, HeaderAndFooterInstances)
                                          + std::string(1, '\0'));
     TXBKtesto* footer = addPage(set, "<Z S0 >piede" + std::string(1, '\0'));
     TXBKtesto* other = addPage(set, "<Z S0 >altro" + std::string(1, '\0'));
-    set.Header().setI32(1724, header->Index());
-    set.Header().setI32(1728, other->Index());
+    set.Header().setI32(XBKheader::DefaultHeaderPageAt, header->Index());
+    set.Header().setI32(XBKheader::DefaultFooterPageAt, other->Index());
     TXBKtesto* page = addPage(set, "<Z S0 >" + refTag(link->GetRef()) + "p<%>" + std::string(1, '\0'));
     page->Record().Page().SetFooterPage(footer->Index());
 
@@ -244,7 +244,7 @@ TEST_F(PageInstance, HeaderAndFooterInstances)
                                   + std::string(1, '\0'));
 
     // Printing places the header's table in the main print list.
-    test::PageViewsInstalled installed;
+    test::PageViewsInstalled installed(set);
     int printer = 0;
     ASSERT_NE(instance->CreatePrintControl(reinterpret_cast<QObject*>(&printer)), nullptr);
     EXPECT_NE(instance->GetPrintObject(0), nullptr);

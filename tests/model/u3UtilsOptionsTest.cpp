@@ -101,25 +101,25 @@ TEST_F(Options, CannotOpenKeys)
     GetSubOptionKeys("ext", list);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(GetExtCompOption(".doc", 4), 4);
-    EXPECT_EQ(AccessRegValue("\\SOFTWARE\\X\\prog", "/bin/true", false), "");
+    EXPECT_EQ(AccessRegValue("\\SOFTWARE\\X\\prog", "/bin/true", false, boxes), "");
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text, "Key not found in registry:\\SOFTWARE\\X\\, (string \"prog\")");
 }
 
 TEST_F(Options, AccessRegValue)
 {
-    EXPECT_EQ(AccessRegValue("Tools\\editor", "/usr/bin/ed", false), "");
-    EXPECT_EQ(AccessRegValue("tools\\EDITOR", "", true), "/usr/bin/ed");
+    EXPECT_EQ(AccessRegValue("Tools\\editor", "/usr/bin/ed", false, boxes), "");
+    EXPECT_EQ(AccessRegValue("tools\\EDITOR", "", true, boxes), "/usr/bin/ed");
     EXPECT_TRUE(boxes.calls().empty());
 
     // Nothing to do: no backslash, or nothing before or after the last one.
     for (const char* path : {"noslash", "\\value", "Tools\\"})
-        EXPECT_EQ(AccessRegValue(path, "x", false), "") << path;
+        EXPECT_EQ(AccessRegValue(path, "x", false, boxes), "") << path;
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_FALSE(RegKey::exists(RegRoot::CurrentUser, "noslash"));
 
     // A missing key reads as empty and is not created by reading.
-    EXPECT_EQ(AccessRegValue("\\SOFTWARE\\Missing\\prog", "", true), "");
+    EXPECT_EQ(AccessRegValue("\\SOFTWARE\\Missing\\prog", "", true, boxes), "");
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_FALSE(RegKey::exists(RegRoot::CurrentUser, "SOFTWARE\\Missing"));
 }

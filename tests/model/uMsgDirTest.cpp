@@ -26,18 +26,17 @@ void writeFile(const fs::path& path, const std::string& bytes = "data")
 TEST(MessageBoxes, CaptionsIconsButtonsAndAnswers)
 {
     MessageBoxRecorder boxes;
-    QuestionCaption = "Quorin";
+    boxes.SetQuestionCaption("Quorin");
     boxes.answer(kIdYes);
     boxes.answer(kIdCancel);
 
-    ShowInfo("info");
-    ShowWarning("careful");
-    ShowError("line 1\r\nline 2");
-    EXPECT_EQ(AskYesNo("sure?"), kIdYes);
-    EXPECT_EQ(AskYesNoCancel("save?"), kIdCancel);
-    EXPECT_EQ(AskYesNoCancel("again?"), kIdCancel); // unscripted
-    EXPECT_EQ(AskYesNo("and?"), kIdNo);
-    QuestionCaption.clear();
+    boxes.ShowInfo("info");
+    boxes.ShowWarning("careful");
+    boxes.ShowError("line 1\r\nline 2");
+    EXPECT_EQ(boxes.AskYesNo("sure?"), kIdYes);
+    EXPECT_EQ(boxes.AskYesNoCancel("save?"), kIdCancel);
+    EXPECT_EQ(boxes.AskYesNoCancel("again?"), kIdCancel); // unscripted
+    EXPECT_EQ(boxes.AskYesNo("and?"), kIdNo);
 
     struct Expected { const char* caption; const char* text; MessageIcon icon; MessageButtons buttons; };
     const Expected expected[] = {
@@ -63,26 +62,23 @@ TEST(MessageBoxes, CaptionsIconsButtonsAndAnswers)
 TEST(MessageBoxes, QuestionBeforeTheCaptionIsSetHasAnEmptyCaption)
 {
     MessageBoxRecorder boxes;
-    AskYesNo("q");
+    boxes.AskYesNo("q");
     EXPECT_EQ(boxes.calls().at(0).caption, "");
 }
 
-TEST(MessageBoxes, RecordersNestAndTheFallbackChangesNothing)
+TEST(MessageBoxes, BoxesWithoutAScreenChangeNothing)
 {
-    {
-        MessageBoxRecorder outer;
-        {
-            MessageBoxRecorder inner;
-            ShowInfo("to inner");
-            EXPECT_EQ(inner.calls().size(), 1u);
-        }
-        ShowInfo("to outer");
-        EXPECT_EQ(outer.texts(), std::vector<std::string>{"to outer"});
-    }
+    StderrMessageBoxes onStderr;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(AskYesNo("nobody answers"), kIdNo);
-    EXPECT_EQ(AskYesNoCancel("nobody answers"), kIdCancel);
+    EXPECT_EQ(onStderr.AskYesNo("nobody answers"), kIdNo);
+    EXPECT_EQ(onStderr.AskYesNoCancel("nobody answers"), kIdCancel);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("nobody answers"), std::string::npos);
+
+    SilentMessageBoxes silent;
+    testing::internal::CaptureStderr();
+    silent.ShowError("quiet");
+    EXPECT_EQ(silent.AskYesNoCancel("quiet"), kIdCancel);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // --- deleting folders ---
@@ -257,6 +253,58 @@ TEST_F(Files, TempDirIsNotTakenOverByALink)
     ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_TRUE(fs::is_empty(at("attacker")));
+}
+
+TEST_F(Files, TempDirOfAnotherUserIsNeverUsed)
+{
+    const fs::path own = at("shared/kq-" + std::to_string(::geteuid()));
+    fs::create_directories(own);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0); // another user's
+    } else {
+        fs::permissions(own, fs::perms::all); // ours, but open to everybody: made private
+    }
+    test::ScopedEnv tmp("TMPDIR", at("shared").string());
+    const std::string dir = GetTempDir();
+    struct stat st{};
+    ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    if (::geteuid() == 0) {
+        EXPECT_NE(fs::path(dir).parent_path(), own);
+    }
+}
+
+TEST_F(Files, NoPrivateTempDirIsAnError)
+{
+    writeFile(at("plain"));
+    test::ScopedEnv tmp("TMPDIR", at("plain").string()); // nothing can be made below a file
+    EXPECT_THROW(GetTempDir(), TempFolderError);
+}
+
+TEST_F(Files, TempFoldersOfEndedProgramsAreRemovedAtStart)
+{
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    test::ScopedEnv tmp("TMPDIR", at("t").string());
+    const std::string own = GetTempDir(); // t/kq-<uid>/
+    const fs::path staleFresh = at("t/" + FreshTempFolderPrefix(ended) + "abc123");
+    const fs::path liveFresh = at("t/" + FreshTempFolderPrefix(::getpid()) + "abc123");
+    const fs::path staleDocument = fs::path(own) / (DocumentTempFolderPrefix(ended) + "abc123");
+    const fs::path liveDocument = fs::path(own) / (DocumentTempFolderPrefix(::getpid()) + "abc123");
+    for (const fs::path& folder : {staleFresh, liveFresh, staleDocument, liveDocument}) {
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        writeFile(folder / "immagine.gif");
+    }
+    RemoveStaleTempFolders();
+    EXPECT_FALSE(fs::exists(staleFresh));
+    EXPECT_FALSE(fs::exists(staleDocument));
+    EXPECT_TRUE(fs::exists(liveFresh / "immagine.gif"));
+    EXPECT_TRUE(fs::exists(liveDocument / "immagine.gif"));
 }
 
 TEST(ProgramsFolder, FollowsXdgDataHome)

@@ -65,34 +65,25 @@ void closeWindow(QMessageBox& box)
 
 class QtBoxes : public ::testing::Test {
 protected:
-    void SetUp() override { m_previous = SetMessageBoxes(&m_boxes); }
-    void TearDown() override
-    {
-        SetMessageBoxes(m_previous);
-        QuestionCaption.clear();
-    }
-
-private:
-    QtMessageBoxes m_boxes;
-    MessageBoxes* m_previous = nullptr;
+    QtMessageBoxes boxes;
 };
 
 TEST_F(QtBoxes, ReportBoxes)
 {
     struct Case {
-        void (*show)(std::string_view);
+        void (MessageBoxes::*show)(std::string_view);
         const char* title;
         QMessageBox::Icon icon;
     };
     const Case cases[] = {
-        {ShowInfo, "Informazione", QMessageBox::Information},
-        {ShowWarning, "Attenzione!", QMessageBox::Warning},
-        {ShowError, "Errore!", QMessageBox::Critical},
+        {&MessageBoxes::ShowInfo, "Informazione", QMessageBox::Information},
+        {&MessageBoxes::ShowWarning, "Attenzione!", QMessageBox::Warning},
+        {&MessageBoxes::ShowError, "Errore!", QMessageBox::Critical},
     };
     for (const Case& c : cases) {
         SeenBox seen;
         whenBoxShows(seen, click(QMessageBox::Ok));
-        c.show("prima riga\r\nseconda \xC3\xA8");
+        (boxes.*c.show)("prima riga\r\nseconda \xC3\xA8");
         EXPECT_EQ(seen.title, QString::fromUtf8(c.title));
         EXPECT_EQ(seen.text, QString::fromUtf8("prima riga\nseconda \xC3\xA8"));
         EXPECT_EQ(seen.icon, c.icon);
@@ -104,7 +95,7 @@ TEST_F(QtBoxes, ReportBoxes)
 
 TEST_F(QtBoxes, QuestionsAnswerTheButtonCodes)
 {
-    QuestionCaption = "Quorin";
+    boxes.SetQuestionCaption("Quorin");
     struct Case {
         bool withCancel;
         std::function<void(QMessageBox&)> act;
@@ -124,7 +115,7 @@ TEST_F(QtBoxes, QuestionsAnswerTheButtonCodes)
     for (const Case& c : cases) {
         SeenBox seen;
         whenBoxShows(seen, c.act);
-        const int answer = c.withCancel ? AskYesNoCancel("Salvo?") : AskYesNo("Salvo?");
+        const int answer = c.withCancel ? boxes.AskYesNoCancel("Salvo?") : boxes.AskYesNo("Salvo?");
         EXPECT_EQ(answer, c.expected) << n;
         EXPECT_EQ(seen.title, QStringLiteral("Quorin")) << n;
         EXPECT_EQ(seen.icon, QMessageBox::Question) << n;
@@ -140,7 +131,7 @@ TEST_F(QtBoxes, PlainMessageHasNoIconAndTheProgramName)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorin"));
     SeenBox seen;
     whenBoxShows(seen, click(QMessageBox::Ok));
-    ShowMessage("Key not found in registry:x\\");
+    boxes.ShowMessage("Key not found in registry:x\\");
     EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
     EXPECT_EQ(seen.title, QStringLiteral("Quorin"));
 }

@@ -1,0 +1,176 @@
+#include "editor/qt/TDragCustomControl.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace kq {
+
+TDragCustomControl::TDragCustomControl(QWidget* parent)
+    : TOzTransCustomControl(parent)
+{
+    m_group = new TDragBorderGroup(this);
+    m_group->SetMode(kHandleResize);
+    m_group->OnBeginResize = [this](TDragBorderGroup&) { BeginResize(); };
+    m_group->OnEndResize = [this](TDragBorderGroup&) { EndResize(); };
+    connect(qApp, &QApplication::focusChanged, this, &TDragCustomControl::focusChanged);
+}
+
+TDragCustomControl::~TDragCustomControl()
+{
+    // Focus moves while QWidget tears down; this part is gone by then.
+    disconnect(qApp, &QApplication::focusChanged, this, &TDragCustomControl::focusChanged);
+    delete m_group.data();
+}
+
+FrameSetEvents* TDragCustomControl::GetFrameSet()
+{
+    if (m_frameSet)
+        return m_frameSet;
+    FrameSetEvents* found = OwnFrameSet();
+    if (!found) {
+        QWidget* parent = parentWidget();
+        if (auto* control = qobject_cast<TDragCustomControl*>(parent))
+            found = control->GetFrameSet();
+        else if (auto* source = dynamic_cast<FrameSetSource*>(parent))
+            found = source->FrameSet();
+    }
+    m_frameSet = found;
+    return found;
+}
+
+void TDragCustomControl::SetReadOnly(bool value)
+{
+    if (value == m_readOnly)
+        return;
+    m_readOnly = value;
+    UpdateEditState();
+}
+
+void TDragCustomControl::SetAnimated(bool value)
+{
+    m_animated = value;
+}
+
+void TDragCustomControl::SetInactive(bool value)
+{
+    if (value == m_inactive)
+        return;
+    m_inactive = value;
+    UpdateEditState();
+}
+
+void TDragCustomControl::SetSelected(bool value)
+{
+    if (value == m_selected)
+        return;
+    m_selected = value;
+    QWidget* report = ReportsEditEvents() ? this : nullptr;
+    if (value) {
+        if (m_readOnly || m_inactive)
+            return;
+        if (m_group)
+            m_group->SetSelected(true);
+        if (report)
+            if (FrameSetEvents* fs = GetFrameSet())
+                fs->DoEditStart(report);
+        return;
+    }
+    if (report)
+        if (FrameSetEvents* fs = GetFrameSet())
+            fs->DoEditStop(report);
+    if (m_group)
+        m_group->SetSelected(false);
+}
+
+void TDragCustomControl::Activate()
+{
+    if (!m_readOnly && !m_inactive)
+        SetSelected(true);
+}
+
+void TDragCustomControl::Deactivate()
+{
+    SetSelected(true);
+    SetSelected(false);
+}
+
+void TDragCustomControl::SetBounds(int left, int top, int width, int height)
+{
+    TOzTransCustomControl::SetBounds(left, top, width, height);
+    if (m_group && !HandleDragActive())
+        m_group->SetBounds(left, top, width, height);
+}
+
+void TDragCustomControl::SetFrameShown(bool value)
+{
+    if (!m_group)
+        return;
+    m_frameShown = value;
+    m_group->SetFrameShown(!m_readOnly && !m_inactive ? value : false);
+}
+
+void TDragCustomControl::UpdateEditState()
+{
+    if (m_inactive || m_readOnly) {
+        if (m_group)
+            m_group->SetFrameShown(false);
+        if (HasFocusWithin())
+            Deactivate();
+        return;
+    }
+    if (m_group)
+        m_group->SetFrameShown(m_frameShown);
+    if (HasFocusWithin())
+        Activate();
+}
+
+bool TDragCustomControl::HasFocusWithin() const
+{
+    if (FocusByMessage)
+        return hasFocus();
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
+}
+
+void TDragCustomControl::focusInEvent(QFocusEvent* e)
+{
+    TOzTransCustomControl::focusInEvent(e);
+    if (FocusByMessage)
+        Activate();
+}
+
+void TDragCustomControl::focusOutEvent(QFocusEvent* e)
+{
+    TOzTransCustomControl::focusOutEvent(e);
+    if (FocusByMessage)
+        Deactivate();
+}
+
+void TDragCustomControl::focusChanged(QWidget* old, QWidget* now)
+{
+    if (FocusByMessage)
+        return;
+    const bool was = old && (old == this || isAncestorOf(old));
+    const bool is = now && (now == this || isAncestorOf(now));
+    if (is && !was)
+        Activate();
+    else if (was && !is)
+        Deactivate();
+}
+
+void TDragCustomControl::mousePressEvent(QMouseEvent* e)
+{
+    m_clickPressed = e->button() == Qt::LeftButton;
+    TOzTransCustomControl::mousePressEvent(e);
+}
+
+void TDragCustomControl::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool click = m_clickPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    m_clickPressed = false;
+    if (click && FocusOnClick() && !m_readOnly && isVisible() && isEnabled() && !hasFocus() && !m_inactive)
+        setFocus(Qt::MouseFocusReason);
+    TOzTransCustomControl::mouseReleaseEvent(e);
+}
+
+} // namespace kq

@@ -1,0 +1,210 @@
+#pragma once
+// The rich-text control: one per text page and one per table cell. It holds
+// its paragraphs with their layout cache, the selection, the attribute
+// objects and the update lock, sizes itself to its text and keeps its page's
+// scroll ranges. An edit lays out only its paragraphs; those below are moved.
+
+#include "editor/Paragraph.h"
+#include "editor/StyleBase.h"
+#include "editor/TXBKParaAttributes.h"
+#include "editor/TXBKPos.h"
+#include "editor/TXBKTextAttributes.h"
+#include "editor/qt/BoxPage.h"
+#include "editor/qt/CellTable.h"
+#include "editor/qt/TDragCustomControl.h"
+
+#include <memory>
+#include <string>
+
+namespace kq {
+
+class TXBKoggetto;
+
+// Edge codes of the last caret move that left the text.
+enum class TXBKedge : std::uint8_t {
+    None = 0,
+    LeftAtStart,
+    RightAtEnd,
+    UpFromFirst,
+    DownFromLast,
+    LeftIntoTable,
+    RightIntoTable,
+    UpIntoTable,
+    DownIntoTable,
+};
+
+// The document-wide services a box measures, styles and reports with.
+struct BoxTextServices {
+    TextMeasurer* canvas = nullptr;
+    const StyleCatalog* styles = nullptr;
+    MessageBoxes* messages = nullptr;
+};
+
+class TXBKbox : public TDragCustomControl, public ParagraphHost {
+    Q_OBJECT
+public:
+    explicit TXBKbox(QWidget* parent = nullptr);
+    ~TXBKbox() override;
+
+    // --- ownership and services
+    void SetPage(BoxPage* page) { m_page = page; }
+    BoxPage* Page() const { return m_page; }
+    void SetTextServices(const BoxTextServices& services);
+    // The table whose cell this box is; none for a page box.
+    void SetOwnerTable(CellTable* table, TXBKoggetto* tableObject = nullptr);
+    CellTable* OwnerTable() const { return m_ownerTable; }
+    // Registers the box in its page's control registry on first use.
+    std::int32_t UndoIndex();
+
+    // --- paragraphs
+    Paragraphs& ParagraphList() { return m_paragraphs; }
+    const Paragraphs& ParagraphList() const { return m_paragraphs; }
+    // Takes new paragraphs in place of the old; none is laid out yet. The
+    // first starts where a box places its first paragraph.
+    void SetParagraphs(Paragraphs paragraphs);
+    std::int32_t HeaderCount = 0;
+    std::int32_t FooterCount = 0;
+    bool TextLoaded = false;
+
+    // --- update lock (HostUpdateLock holds it for a scope)
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    bool Locked() const { return m_lock > 0; }
+    TXBKTextAttributes* GetTextAttributes() { return Locked() ? nullptr : &m_textAttributes; }
+    TXBKParaAttributes* GetParaAttributes() { return Locked() ? nullptr : &m_paraAttributes; }
+
+    // --- queries
+    bool IsTableCell() const override { return m_ownerTable != nullptr; }
+    int HorzScrollPos() const;
+    int ViewWidth() const;
+    bool IsTableParagraph(std::int32_t n) const;
+    std::int32_t TableParagraphOf(const EmbeddedObject* table) const;
+    bool CaretOnObject() const;
+    bool AtParagraphEnd(const TXBKPos& pos) const;
+    bool InLastEditableParagraph(const TXBKPos& pos) const;
+    bool IsOpaque() const override;
+    // A table view is itself a box; it says so.
+    virtual bool IsTableView() const { return false; }
+    std::int32_t LayoutWidth() const override { return m_layoutWidth; }
+    std::int32_t WidestExtent() const { return m_widestExtent; }
+    // Never set: the vertical range is the text end, however tall.
+    bool RangeCapped() const { return false; }
+    std::int32_t TextEnd() const;
+
+    // --- background
+    bool FixedBackground = false;
+    void SetTransparent(bool value);
+    bool Transparent() const { return m_transparent; }
+    std::int32_t BackgroundColour = 0xC0C0C0;
+    TXBKoggetto* BackgroundPicture = nullptr;
+    std::int32_t Margin1 = 10;
+    std::int32_t Margin2 = 10; // also half the narrowest page box
+    void SetCellMargin(std::int32_t margin) { m_cellMargin = margin; }
+    std::int32_t CellMargin() const override { return m_cellMargin; }
+
+    // --- positions
+    const TXBKparag* ParagraphAt(TXBKPos& pos) const { return kq::ParagraphAt(m_paragraphs, pos); }
+    std::int32_t LineOfChar(const TXBKPos& pos) const;
+    void FillFromLine(TXBKPos& pos, std::int32_t line) const;
+    TXBKPos ResolvePosition(const TXBKPos& pos) const { return kq::ResolvePosition(m_paragraphs, pos); }
+    TXBKPos TextStartPos() const;
+    TXBKPos TextEndPos() const;
+
+    // --- selection
+    void SetSelectionRange(const TXBKPos& a, const TXBKPos& b);
+    void SetSelection(const TXBKPos& a, const TXBKPos& b);
+    void SelectAll();
+    void Deselect();
+    const SelectionState& Selection() const { return m_selection; }
+    void SaveSelectionState(std::string& out) const;
+    bool RestoreSelectionState(std::string_view bytes);
+    void RestoreCaret();
+    void UpdateSelectionState();
+    void SetModified();
+    TXBKedge EdgeCode = TXBKedge::None;
+    std::int32_t EdgeParagraph = -1;
+
+    // --- layout
+    void LayoutParagraphs(int left, int top);
+    void RelayoutRange(std::int32_t from, std::int32_t to, bool select, std::int32_t oldEnd, std::int32_t top);
+    void RelayoutParagraphs(std::int32_t a, std::int32_t b);
+    // The same without the caret step, for a table on its parent box.
+    void RelayoutParagraphsKeepCaret(std::int32_t a, std::int32_t b);
+    void ReparseParagraphs(std::int32_t a, std::int32_t b);
+    void RebuildAll();
+    void SetBounds(int left, int top, int width, int height) override;
+    void ScrollToRect(QWidget* control, int x, int y, int height, int width);
+
+    // --- editing states
+    void SetReadOnly(bool value) override;
+    void SetAnimated(bool value) override;
+    void Activate() override;
+    void Deactivate() override;
+
+    // --- ParagraphHost
+    TextMeasurer& Canvas() override;
+    const StyleCatalog& Styles() const override;
+    MessageBoxes& Messages() override;
+    EmbeddedObject* GetUndoIndexObject(std::int32_t controlIndex) override;
+    bool IsReadOnly() const override { return ReadOnly(); }
+    void NoteWidth(std::int32_t extent) override;
+    void InvalidateRows(std::int32_t top, std::int32_t bottom) override;
+
+protected:
+    FrameSetEvents* OwnFrameSet() const override { return m_page ? m_page->FrameSet() : nullptr; }
+    bool FocusOnClick() const override { return false; }
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    friend class InvalidateBatch;
+    std::int32_t layoutAll();
+    void applyWidestExtent();
+    void shiftFollowing(std::int32_t dy, std::int32_t from);
+    void keepCaretInView();
+    // The part of the box the page shows, in box coordinates.
+    QRect visibleBand() const;
+    void flushInvalidation();
+    void invalidateSelection();
+    void setTextBounds(int left, int top, int width, int height);
+
+    Paragraphs m_paragraphs;
+    BoxPage* m_page = nullptr;
+    CellTable* m_ownerTable = nullptr;
+    TXBKoggetto* m_tableObject = nullptr;
+    BoxTextServices m_services;
+    std::unique_ptr<TextMeasurer> m_ownCanvas;
+    std::unique_ptr<StyleCatalog> m_ownStyles;
+    std::unique_ptr<MessageBoxes> m_ownMessages;
+    TXBKTextAttributes m_textAttributes {*this};
+    TXBKParaAttributes m_paraAttributes {*this};
+    SelectionState m_selection;
+    std::int32_t m_controlIndex = -1;
+    std::int32_t m_layoutWidth = 0;
+    std::int32_t m_widestExtent = 0;
+    std::int32_t m_cellMargin = 0;
+    bool m_transparent = false;
+    int m_lock = 0;
+    int m_batch = 0;
+    QRect m_dirty;
+    bool m_selecting = false;
+    bool m_mousePressed = false;
+};
+
+// Gathers the repaint requests of one change into one rectangle, clipped to
+// what the page shows, invalidated when the outermost batch ends.
+class InvalidateBatch {
+public:
+    explicit InvalidateBatch(TXBKbox& box) : m_box(box) { ++m_box.m_batch; }
+    ~InvalidateBatch()
+    {
+        if (--m_box.m_batch == 0)
+            m_box.flushInvalidation();
+    }
+    InvalidateBatch(const InvalidateBatch&) = delete;
+    InvalidateBatch& operator=(const InvalidateBatch&) = delete;
+
+private:
+    TXBKbox& m_box;
+};
+
+} // namespace kq

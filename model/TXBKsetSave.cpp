@@ -1,0 +1,190 @@
+// Saving a native document file. The new file is written beside its target
+// and renamed over it only when complete and flushed, so a failed save
+// leaves the target and the open document as they were. Contents still in
+// the open file are streamed from it before it is replaced.
+
+#include "model/TXBKset.h"
+
+#include "model/EditLock.h"
+#include "model/ProgramState.h"
+#include "model/XBKdocumentFile.h"
+#include "model/XBKfileRecords.h"
+#include "model/uMsgDirBoxes.h"
+#include "platform/SafeFileWriter.h"
+
+#include <cerrno>
+#include <limits>
+
+namespace kq {
+
+namespace {
+
+const char* const kInvalidName = "Nome file non valido!";
+const char* const kWriteError = "Errore nella scrittura file ";
+const char* const kChangedUnderUs = "Il file ";
+const char* const kChangedUnderUsEnd =
+    " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: il documento non \xC3\xA8 stato salvato.";
+const char* const kFolderNotWritable = "La cartella ";
+const char* const kFolderNotWritableEnd = " non \xC3\xA8 scrivibile: impossibile salvare ";
+const char* const kRetryQuestion =
+    "Probabile errore di condivisione, o disco pieno.\r"
+    "Chiudi l'altra applicazione che sta accedendo al file, e scegli \"Si\" per riprovare a scrivere.\r(";
+
+void appendI32(std::vector<std::uint8_t>& out, std::int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
+}
+
+// Everything that goes before the content area.
+struct SavePlan {
+    std::vector<std::uint8_t> head; // header, kind table, R
+    std::vector<std::uint8_t> records;
+    XBKcontentStream contents;
+    bool tooLarge = false;
+};
+
+// Whether the loader takes the written file's header and kind table.
+bool loaderAccepts(const SafeFileWriter& out)
+{
+    ReadOnlyFile written;
+    if (!written.open(out.tempPath()) || written.size() != out.size())
+        return false;
+    return ReadXBKfile(written).ok();
+}
+
+} // namespace
+
+bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t version)
+{
+    m_errorList.clear();
+    if (fileName.empty() || fileName.filename().empty()) {
+        Messages().ShowError(kInvalidName);
+        return false;
+    }
+    const std::filesystem::path target = fileName;
+    RaiseBeforeNew();
+
+    // Frame sets let go of their pages while the document is reloaded.
+    std::vector<std::pair<FrameSetPages*, int>> shown;
+    for (FrameSetPages* frameSet : m_frameSets) {
+        shown.emplace_back(frameSet, frameSet->MainPageNumber());
+        frameSet->SetMainPageNumber(-1);
+    }
+
+    // The header as it is to be written; the document keeps its own until
+    // the new file is complete.
+    XBKheader header = XBKheader::read(m_header);
+    UpdateHeaderForSave(header, target.string(), version);
+    if (!header.editLock.empty() && !IsEditLockVerifier(header.editLock))
+        header.editLock = MakeEditLockVerifier(header.editLock);
+
+    {
+        const RegistrationBatch batch(*this);
+        for (const auto& page : m_lists[testoHtml])
+            if (page)
+                UpgradePageMarkup(*page);
+    }
+
+    SavePlan plan;
+    XBKsaveContext context{m_file.get(), &m_errorList, &plan.tooLarge};
+
+    plan.head.resize(XBKheader::Size);
+    header.write(plan.head);
+    for (int kind = 0; kind < kStoredKindCount; ++kind) {
+        const auto& list = m_lists[std::size_t(kind)];
+        const std::int32_t recordSize = RecordSizeOfKind(std::uint8_t(kind));
+        appendI32(plan.head, std::int32_t(plan.records.size()));
+        appendI32(plan.head, recordSize);
+        // A kind whose records hold no bytes is written as empty: a count
+        // with a record size of 0 is a damaged table to the loader.
+        if (recordSize == 0) {
+            appendI32(plan.head, 0);
+            continue;
+        }
+        appendI32(plan.head, std::int32_t(list.size() & 0xFFFFFF));
+        for (const auto& object : list) {
+            if (object)
+                WriteObjectRecord(*object, plan.records, plan.contents, context);
+            else
+                WriteFreeRecord(std::uint8_t(kind), plan.records);
+        }
+    }
+    appendI32(plan.head, std::int32_t(std::min<std::uint64_t>(plan.records.size(), INT32_MAX)));
+    // Offsets are 32-bit: a larger document is refused, never wrapped.
+    if (plan.tooLarge || plan.records.size() > std::uint64_t(INT32_MAX)
+        || plan.contents.Position() > std::uint64_t(INT32_MAX))
+        m_errorList.push_back(kWriteError + target.string());
+
+    // Contents still in the open file are only the document's while nobody
+    // has truncated or overwritten it.
+    if (m_errorList.empty() && plan.contents.UsesOpenFile()) {
+        const auto* open = dynamic_cast<const XBKdocumentFile*>(m_file.get());
+        if (open && !open->Unchanged())
+            m_errorList.push_back(kChangedUnderUs + open->FileName() + kChangedUnderUsEnd);
+    }
+
+    if (m_errorList.empty()) {
+        SafeFileWriter::Options options;
+        options.keepBackup = m_keepBackup;
+        options.createFolder = true;
+        enum class Outcome { Written, Retry, Failed };
+        Outcome outcome = Outcome::Retry;
+        while (outcome == Outcome::Retry) {
+            bool ask = true; // creating or replacing failed: the user may retry
+            std::string failure;
+            try {
+                SafeFileWriter out(target, options);
+                ask = false;
+                out.write(std::span<const std::uint8_t>(plan.head));
+                out.write(std::span<const std::uint8_t>(plan.records));
+                plan.contents.WriteTo(out);
+                // The loader's own checks on what was written: a file it
+                // would refuse never replaces the target.
+                if (loaderAccepts(out)) {
+                    ask = true;
+                    out.commit();
+                    outcome = Outcome::Written;
+                } else {
+                    out.discard();
+                    failure = kWriteError + target.string();
+                }
+            } catch (const ContentReadError& error) {
+                failure = error.what();
+                ask = false;
+            } catch (const FileError& error) {
+                failure = kWriteError + target.string();
+                // Retrying cannot help a folder that does not let us write.
+                if (error.error() == EACCES || error.error() == EPERM || error.error() == EROFS) {
+                    failure = kFolderNotWritable + target.parent_path().string() + kFolderNotWritableEnd
+                              + target.string();
+                    ask = false;
+                }
+            } catch (const std::exception&) {
+                failure = kWriteError + target.string();
+            }
+            if (outcome == Outcome::Written)
+                break;
+            // Asked outside the handler: the box may take its time.
+            if (ask && Messages().AskYesNo(kRetryQuestion + target.string() + ")") == kIdYes)
+                continue;
+            m_errorList.push_back(failure);
+            outcome = Outcome::Failed;
+        }
+    }
+
+    if (m_errorList.empty()) {
+        // The document is read again from what was written; its old file is
+        // closed by the clear.
+        Clear();
+        if (!LoadFromFile(target))
+            m_errorList.push_back(std::string("Errore nella lettura file: ") + target.string());
+    }
+
+    if (!ClosingRequested)
+        for (const auto& [frameSet, page] : shown)
+            frameSet->SetMainPageNumber(page);
+    return m_errorList.empty();
+}
+
+} // namespace kq

@@ -1,0 +1,37 @@
+#pragma once
+// A launcher for tests: records every request, starts nothing, and answers
+// what the test has set.
+
+#include "platform/qt/Launcher.h"
+
+#include <vector>
+
+namespace kq {
+
+class RecordingLauncher final : public Launcher {
+public:
+    struct Start {
+        QString program;
+        QStringList args;
+        QString folder;
+        bool operator==(const Start&) const = default;
+    };
+
+    bool openWithDesktop(const QString& target) override
+    {
+        opened.push_back(target);
+        return openResult;
+    }
+    bool startProgram(const QString& program, const QStringList& args, const QString& folder) override
+    {
+        started.push_back({program, args, folder});
+        return startResult;
+    }
+
+    std::vector<QString> opened;
+    std::vector<Start> started;
+    bool openResult = true;
+    bool startResult = true;
+};
+
+} // namespace kq
