@@ -51,7 +51,7 @@ std::int32_t MinIndent()
 bool TRtfHeader::Read(RtfStream& s)
 {
     if (!m_rtfStyles.empty()) {
-        ShowWarning("Mi sa che non stai usando l'oggetto correttamente.");
+        m_document.Messages().ShowWarning("Mi sa che non stai usando l'oggetto correttamente.");
         return false;
     }
     if (!s.LooksAt("{\\rtf1"))

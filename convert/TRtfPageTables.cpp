@@ -48,7 +48,7 @@ void TRtfPage::StartTable()
     table->SetInUse();
     table->Record().Table().SetRows(0);
     table->Record().Table().SetColumns(0);
-    table->SetMainContent({});
+    table->SetMainContent(std::vector<std::uint8_t> {});
     m_rowDefinition = -1;
     m_rowColours.clear();
     m_colours.clear();

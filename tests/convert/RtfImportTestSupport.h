@@ -3,6 +3,8 @@
 
 #include "convert/TRtfImp.h"
 #include "convert/TRtfPage.h"
+#include "model/DocumentServices.h"
+#include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 
 #include <memory>
@@ -29,8 +31,17 @@ inline constexpr std::string_view kHead =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
     "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n";
 
+// A new document whose boxes are recorded.
+inline std::shared_ptr<DocumentServices> recordingServices(std::shared_ptr<MessageBoxRecorder> boxes)
+{
+    auto services = std::make_shared<DocumentServices>();
+    services->messages = std::move(boxes);
+    return services;
+}
+
 struct RtfRun {
-    TXBKset doc;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    TXBKset doc {recordingServices(boxes)};
     FakeTarget target;
     std::unique_ptr<TRtfImp> run;
     std::unique_ptr<TRtfPage> page;

@@ -53,7 +53,7 @@ TEST(RtfMarkupRead, TablesAndObjectsReadBackWhole)
     EXPECT_EQ(table->cell(0, 1)[1]->text, "seconda");
     EXPECT_EQ(table->cell(1, 0)[0]->text, "B1");
     EXPECT_EQ(table->cell(1, 1).size(), 1u);
-    EXPECT_TRUE(host.messages.entries.empty());
+    EXPECT_TRUE(host.messages.calls().empty());
 }
 
 } // namespace

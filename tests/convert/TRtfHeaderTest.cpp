@@ -51,15 +51,14 @@ TEST(TRtfHeader, RefusesWhatIsNoRtf)
 
 TEST(TRtfHeader, SecondReadWarnsAndFails)
 {
-    MessageBoxRecorder boxes;
     RtfRun r;
     const std::string rtf = std::string(kHead) + "}";
     RtfStream s {rtf, 0};
     ASSERT_TRUE(r.run->Header().Read(s));
     RtfStream again {rtf, 0};
     EXPECT_FALSE(r.run->Header().Read(again));
-    ASSERT_EQ(boxes.texts().size(), 1u);
-    EXPECT_EQ(boxes.texts()[0], "Mi sa che non stai usando l'oggetto correttamente.");
+    ASSERT_EQ(r.boxes->texts().size(), 1u);
+    EXPECT_EQ(r.boxes->texts()[0], "Mi sa che non stai usando l'oggetto correttamente.");
 }
 
 TEST(TRtfHeader, StyleSheetMapsOntoDocumentStyles)
