@@ -1,4 +1,4 @@
-// Numbers and names taken from RTF text.
+// Lengths and names taken from RTF text.
 #include "convert/RtfNumbers.h"
 
 #include "model/uConvert.h"
@@ -8,24 +8,6 @@
 #include <limits>
 
 namespace kq {
-
-std::int32_t SaturatingDecimal(std::string_view digits, bool negative)
-{
-    constexpr std::int64_t kLimit = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
-    std::int64_t value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
-            continue;
-        value = value * 10 + (c - '0');
-        if (value >= kLimit) {
-            value = kLimit;
-            break;
-        }
-    }
-    if (negative)
-        return std::int32_t(-value);
-    return std::int32_t(std::min<std::int64_t>(value, kLimit - 1));
-}
 
 std::int32_t TwipsToPixels(std::int32_t twips)
 {
@@ -37,11 +19,6 @@ std::int32_t TwipsToPixels(std::int32_t twips)
     return std::int32_t(std::clamp(pixels, kMin, kMax));
 }
 
-std::int16_t ClampToInt16(std::int64_t value)
-{
-    return std::int16_t(std::clamp<std::int64_t>(value, INT16_MIN, INT16_MAX));
-}
-
 std::uint16_t ClampToUint16(std::int64_t value)
 {
     return std::uint16_t(std::clamp<std::int64_t>(value, 0, UINT16_MAX));
@@ -49,13 +26,7 @@ std::uint16_t ClampToUint16(std::int64_t value)
 
 std::string CleanFontName(std::string_view name)
 {
-    std::string out;
-    for (char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || c == '"' || c == '<' || c == '>' || c == '&')
-            continue;
-        out += c;
-    }
+    std::string out = MarkupSafeName(name);
     const auto first = out.find_first_not_of(' ');
     if (first == std::string::npos)
         return {};

@@ -142,8 +142,8 @@ Bytes PlaceableHeader(int width, int height)
     put16(b, 0);
     put16(b, 0);
     put16(b, 0);
-    put16(b, std::uint16_t(ClampToInt16(width)));
-    put16(b, std::uint16_t(ClampToInt16(height)));
+    put16(b, std::uint16_t(ClampInt16(width)));
+    put16(b, std::uint16_t(ClampInt16(height)));
     put16(b, 96);
     put32(b, 0);
     put16(b, PlaceableChecksum(b));

@@ -1,7 +1,7 @@
 // Scanning RTF text: control words, text, groups.
 #include "convert/RtfScanner.h"
 
-#include "convert/RtfNumbers.h"
+#include "convert/ConvertLimits.h"
 
 #include <algorithm>
 #include <array>
@@ -138,8 +138,10 @@ void ReadControlWords(RtfStream& s, RtfWords& words)
             ++s.pos;
         if (s.pos > paramStart) {
             const std::string_view param = s.data.substr(paramStart, s.pos - paramStart);
+            std::size_t at = 0;
             word.hasParam = true;
-            word.value = SaturatingDecimal(param, param[0] == '-');
+            if (!ParseSaturated(param, at, word.value))
+                word.value = 0;
         }
         if (word.name == "bin" && word.hasParam) {
             // The binary data follows the one blank that ends the word.

@@ -290,7 +290,7 @@ void TRtfHeader::ApplyStyleWords(RtfStyleRecord& r, const RtfWords& words) const
     if (const RtfValue v = WordValue("f", words); v.Given() && v.value >= 0)
         r.fontName = FontName(v.value);
     if (const RtfValue v = WordValue("fs", words); v.Given() && v.value >= 0)
-        r.size = ClampToInt16(v.value / 2);
+        r.size = ClampInt16(v.value / 2);
     if (const RtfValue v = WordValue("cf", words); v.Given() && v.value >= 0)
         r.colour = ColorAt(v.value);
     static constexpr struct {
@@ -329,10 +329,10 @@ void TRtfHeader::ApplyStyleWords(RtfStyleRecord& r, const RtfWords& words) const
             r.alignment = a.alignment;
     }
     if (const RtfValue v = WordValue("sl", words); v.Given())
-        r.lineHeight = v.value >= 0 ? -32000 : ClampToInt16(-std::abs(std::int64_t(TwipsToPixels(v.value))));
+        r.lineHeight = v.value >= 0 ? -32000 : ClampInt16(-std::abs(std::int64_t(TwipsToPixels(v.value))));
     auto length = [&](const char* word, std::int32_t& field) {
         if (const RtfValue v = WordValue(word, words); v.Given())
-            field = ClampToInt16(TwipsToPixels(v.value));
+            field = ClampInt16(TwipsToPixels(v.value));
     };
     length("fi", r.firstIndent);
     length("li", r.leftMargin);
@@ -340,7 +340,7 @@ void TRtfHeader::ApplyStyleWords(RtfStyleRecord& r, const RtfWords& words) const
     length("sb", r.spaceAbove);
     length("sa", r.spaceBelow);
     if (r.leftMargin == 0 || r.leftMargin == -r.firstIndent)
-        r.leftMargin = ClampToInt16(std::int64_t(r.leftMargin) + MinIndent());
+        r.leftMargin = ClampInt16(std::int64_t(r.leftMargin) + MinIndent());
     if (WordValue("ri", words).Given() && r.rightMargin == 0)
         r.rightMargin = MinIndent();
 }

@@ -386,7 +386,7 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
             else if (off)
                 r.styleBits = std::uint8_t(r.styleBits & ~bit);
         };
-        auto length = [&] { return ClampToInt16(TwipsToPixels(w.value)); };
+        auto length = [&] { return ClampInt16(TwipsToPixels(w.value)); };
         switch (it->second) {
         case Word::Bold: setBit(1); break;
         case Word::Italic: setBit(2); break;
@@ -407,7 +407,7 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
             break;
         case Word::FontSize:
             if (w.hasParam && w.value >= 0)
-                r.size = ClampToInt16(w.value / 2);
+                r.size = ClampInt16(w.value / 2);
             break;
         case Word::Colour:
             if (w.hasParam && w.value >= 0)
@@ -458,7 +458,7 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
             if (w.hasParam) {
                 r.rightMargin = length();
                 if (std::uint16_t(r.rightMargin) < 3)
-                    r.rightMargin = ClampToInt16(std::int64_t(r.rightMargin) + MinIndent());
+                    r.rightMargin = ClampInt16(std::int64_t(r.rightMargin) + MinIndent());
             }
             break;
         case Word::SpaceBefore:
@@ -471,7 +471,7 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
             break;
         case Word::LineSpacing:
             if (w.hasParam)
-                r.lineHeight = w.value >= 0 ? -32000 : ClampToInt16(-std::abs(std::int64_t(TwipsToPixels(w.value))));
+                r.lineHeight = w.value >= 0 ? -32000 : ClampInt16(-std::abs(std::int64_t(TwipsToPixels(w.value))));
             break;
         case Word::Hidden:
             st.hidden = on;
@@ -569,7 +569,7 @@ void TRtfPage::WriteFormatTag(bool newParagraph)
         put('M', r.units, base.units);
         put('L', r.lineHeight, base.lineHeight);
         if (r.leftMargin == 0 || r.leftMargin == -r.firstIndent)
-            r.leftMargin = ClampToInt16(std::int64_t(r.leftMargin) + MinIndent());
+            r.leftMargin = ClampInt16(std::int64_t(r.leftMargin) + MinIndent());
         put('I', r.firstIndent, base.firstIndent);
         put('l', r.leftMargin, base.leftMargin);
         put('r', r.rightMargin, base.rightMargin);

@@ -4,6 +4,7 @@
 // pictures and comment objects the markup refers to. A fresh reader of the
 // same kind reads nested pieces (header and footer groups, footnotes).
 
+#include "convert/ConvertLimits.h"
 #include "convert/RtfScanner.h"
 #include "convert/TRtfState.h"
 
@@ -23,8 +24,8 @@ class TRtfPage {
 public:
     enum NestedKind : std::uint8_t { kBody = 0, kHeaderFooter = 1, kFootnote = 2 };
     // Columns of a table; a row beyond kMaxRows starts a new table.
-    static constexpr std::int32_t kMaxColumns = 50;
-    static constexpr std::int32_t kMaxRows = 255;
+    static constexpr std::int32_t kMaxColumns = kMaxTableColumns;
+    static constexpr std::int32_t kMaxRows = kMaxTableRows;
 
     explicit TRtfPage(TRtfImp& run, NestedKind kind = kBody, int nesting = 0);
 

@@ -63,10 +63,10 @@ void TRtfPage::ReadPictGroup(RtfStream& s)
     auto p = placed->Record().PlacedPicture();
     p.SetName(name);
     p.SetPicture(picture->Index());
-    p.SetNaturalWidth(ClampToInt16(stored->width));
-    p.SetNaturalHeight(ClampToInt16(stored->height));
-    p.SetWidth(ClampToInt16(stored->shownWidth));
-    p.SetHeight(ClampToInt16(stored->shownHeight));
+    p.SetNaturalWidth(ClampInt16(stored->width));
+    p.SetNaturalHeight(ClampInt16(stored->height));
+    p.SetWidth(ClampInt16(stored->shownWidth));
+    p.SetHeight(ClampInt16(stored->shownHeight));
     p.SetByte23(0);
     p.SetPlacedMark(0);
     AppendInlineObject(std::move(placed));

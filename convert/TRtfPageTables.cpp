@@ -127,7 +127,7 @@ void TRtfPage::TableCellx(std::int32_t twips)
         std::int64_t before = 0;
         for (std::uint8_t i = 0; i < t.Columns(); ++i)
             before += t.ColumnWidth(i);
-        const std::int16_t width = ClampToInt16(std::max<std::int64_t>(1, TwipsToPixels(twips) - before));
+        const std::int16_t width = ClampInt16(std::max<std::int64_t>(1, TwipsToPixels(twips) - before));
         addColumn(*m_table, 1, width);
     }
     if (std::int32_t(m_rowColours.size()) < std::int32_t(t.Columns()))

@@ -35,18 +35,18 @@ void RtfStyleRecord::StoreInto(TXBKoggetto& style) const
 {
     auto f = style.Record().Style();
     f.SetFontName(fontName.substr(0, StyleLayout::FontNameMax));
-    f.SetFontSize(ClampToInt16(size));
+    f.SetFontSize(ClampInt16(size));
     f.SetTextColour(std::int32_t(colour));
     f.SetFontStyle(styleBits);
-    f.SetLinkFontSize(ClampToInt16(linkSize));
+    f.SetLinkFontSize(ClampInt16(linkSize));
     f.SetLinkColour(std::int32_t(linkColour));
     f.SetLinkStyle(linkStyle);
-    f.SetLeftMargin(ClampToInt16(leftMargin));
-    f.SetRightMargin(ClampToInt16(rightMargin));
-    f.SetSpaceAbove(ClampToInt16(spaceAbove));
-    f.SetSpaceBelow(ClampToInt16(spaceBelow));
-    f.SetLineHeight(ClampToInt16(lineHeight));
-    f.SetFirstIndent(ClampToInt16(firstIndent));
+    f.SetLeftMargin(ClampInt16(leftMargin));
+    f.SetRightMargin(ClampInt16(rightMargin));
+    f.SetSpaceAbove(ClampInt16(spaceAbove));
+    f.SetSpaceBelow(ClampInt16(spaceBelow));
+    f.SetLineHeight(ClampInt16(lineHeight));
+    f.SetFirstIndent(ClampInt16(firstIndent));
     f.SetUnit(units);
     f.SetAlignment(alignment);
     f.SetNumbering(numbering);
