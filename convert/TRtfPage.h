@@ -65,8 +65,8 @@ public:
     Topic& TopicData() { return m_topic; }
     std::string sourceFileName;
 
-    // Plain text of a whole group from its position (inside it) to its
-    // closing brace, which is stepped over; markup-safe.
+    // Plain text of a whole group from its position (inside it) up to its
+    // closing brace, where the position stays; markup-safe.
     std::string ReadGroupText(RtfStream& s);
 
 private:
