@@ -312,9 +312,10 @@ private:
         if (!m_pending)
             return;
         std::unique_ptr<TXBKoggetto> pending = std::move(m_pending);
-        // Without a name comment the class name names the style, so that
-        // the style the pages use is one of the document.
+        // Without a name comment of its own the class name names the style,
+        // so that the style the pages use is one of the document.
         const std::string name = m_styleName.empty() ? m_className : m_styleName;
+        m_styleName.clear();
         pending->SetName(name);
         TXBKoggetto* used = m_set.FindEqualStyle(*pending);
         if (used && !equalsNoCase1252(used->GetName(), name))
