@@ -225,7 +225,8 @@ void HtmlPageScanner::BodyText(char c)
 void HtmlPageScanner::AppendChar(char c)
 {
     if (c == ' ') {
-        if (m_blankSeen)
+        // Blanks between blocks are layout of the HTML: they start no paragraph.
+        if (m_blankSeen || (m_paraCount < 0 && !m_preformatted))
             return;
         if (m_paraCount < 0)
             StartParagraph();
@@ -268,7 +269,8 @@ void HtmlPageScanner::StartParagraph()
     AppendRunFormat();
     m_paraCount = 0;
     m_nbspToggle = true;
-    m_blankSeen = false;
+    // Blanks that open a paragraph are dropped, as browsers drop them.
+    m_blankSeen = !m_preformatted;
 }
 
 void HtmlPageScanner::StartPendingParagraph()

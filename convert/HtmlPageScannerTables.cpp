@@ -118,6 +118,7 @@ void HtmlPageScanner::StartCell()
     m_states.Open(ekCell);
     table->CellOpen = true;
     table->RowOpen = true;
+    table->CellStart = m_page.size();
     RequestCellParagraph();
     auto t = table->Record().Table();
     const bool firstRow = t.Rows() == 0;
@@ -184,7 +185,9 @@ void HtmlPageScanner::EndCell()
         ++table->RowCells;
         placed = t.Columns() >= table->RowCells;
     }
-    StartPendingParagraph();
+    // An empty cell still holds a paragraph.
+    if (m_page.find("<Z S", table->CellStart) == std::string::npos)
+        StartParagraph();
     // Cells beyond the record's room run on into the last cell.
     if (placed) {
         m_page += "<T>";

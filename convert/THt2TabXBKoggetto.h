@@ -23,6 +23,8 @@ public:
     // A row or a cell was opened and not closed yet.
     bool RowOpen = false;
     bool CellOpen = false;
+    // Where the open cell's text begins in the page text.
+    std::size_t CellStart = 0;
     // One colour word per cell, in cell order.
     std::vector<std::int32_t> CellColours;
 
