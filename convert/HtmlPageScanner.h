@@ -6,6 +6,7 @@
 #include "convert/HtmlReader.h"
 #include "convert/HtmlTagAttributes.h"
 #include "convert/THt2StateList.h"
+#include "model/TOggettiHel.h"
 
 #include <array>
 #include <map>
@@ -133,6 +134,9 @@ private:
     HtmlTagAttributes m_attrs;
     THt2StateList m_states;
     HtmlPageScan m_scan;
+    // Per kind, the slot below which no free one is left: registering many
+    // objects stays linear.
+    std::array<std::int32_t, kKindCount> m_freeHint {};
 };
 
 } // namespace kq

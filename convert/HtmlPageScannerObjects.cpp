@@ -56,7 +56,18 @@ std::unique_ptr<TXBKoggetto> HtmlPageScanner::NewObject(std::uint8_t kind, int s
 
 TXBKoggetto* HtmlPageScanner::Register(std::unique_ptr<TXBKoggetto> object)
 {
-    return TXBKoggetto::Register(std::move(object));
+    // The first free slot, as the document picks it, found from where the
+    // last one was taken.
+    const std::uint8_t kind = object->Kind();
+    std::int32_t& at = m_freeHint[kind];
+    const std::int32_t count = m_set.ObjectCount(kind);
+    while (at < count) {
+        const TXBKoggetto* slot = m_set.GetObject(kind, at);
+        if (slot && slot->IsFree())
+            break;
+        ++at;
+    }
+    return TXBKoggetto::Register(std::move(object), at++);
 }
 
 void HtmlPageScanner::AppendRef(const TXBKoggetto& object)
@@ -88,11 +99,16 @@ TXBKoggetto* HtmlPageScanner::LinkObject(std::string href)
         }
         m_context.Warn("File fuori dalla cartella di importazione: " + href);
     }
+    const std::string name = href.substr(0, kAddressMax);
+    if (const auto known = m_context.addresses.find(name); known != m_context.addresses.end() && !known->second->IsFree())
+        return known->second;
     auto address = NewObject(internetLink, hi::kAddressState);
-    address->SetName(href.substr(0, kAddressMax));
-    if (TXBKoggetto* equal = m_set.FindEqualObject(*address))
-        return equal;
-    return Register(std::move(address));
+    address->SetName(name);
+    TXBKoggetto* equal = m_set.FindEqualObject(*address);
+    if (!equal)
+        equal = Register(std::move(address));
+    m_context.addresses[name] = equal;
+    return equal;
 }
 
 TXBKoggetto* HtmlPageScanner::AddPicture(const std::string& src)
@@ -105,14 +121,20 @@ TXBKoggetto* HtmlPageScanner::AddPicture(const std::string& src)
             m_context.Warn("File fuori dalla cartella di importazione: " + src);
         return nullptr;
     }
+    const std::string key = path->generic_string();
+    if (const auto known = m_context.pictures.find(key); known != m_context.pictures.end())
+        return known->second;
+    TXBKoggetto* picture = nullptr;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(*path, error))
-        return nullptr;
-    try {
-        return m_set.AddImageFile(path->string());
-    } catch (const std::exception&) {
-        return nullptr;
+    if (std::filesystem::is_regular_file(*path, error)) {
+        try {
+            picture = m_set.AddImageFile(path->string());
+        } catch (const std::exception&) {
+            picture = nullptr;
+        }
     }
+    m_context.pictures[key] = picture;
+    return picture;
 }
 
 void HtmlPageScanner::Anchor()

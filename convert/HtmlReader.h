@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ struct HtmlImportContext {
     std::vector<std::string> warnings;
     // The language a file named, 0 when none did.
     int language = 0;
+    // Pictures and addresses already made, so that each is looked up once.
+    std::map<std::string, TXBKoggetto*, std::less<>> pictures;
+    std::map<std::string, TXBKoggetto*, std::less<>> addresses;
 
     void Warn(std::string text);
 };
