@@ -29,6 +29,19 @@ void HtmlImportContext::Warn(std::string text)
     warnings.push_back(std::move(text));
 }
 
+std::optional<std::filesystem::path> HtmlImportContext::Resolve(const std::filesystem::path& from,
+                                                                std::string_view address)
+{
+    std::string key = from.native();
+    key += '\n';
+    key += address;
+    if (const auto known = m_resolved.find(key); known != m_resolved.end())
+        return known->second;
+    std::optional<std::filesystem::path> path = folder.Resolve(from, address);
+    m_resolved.emplace(std::move(key), path);
+    return path;
+}
+
 HtmlPageScanner::HtmlPageScanner(HtmlImportContext& context, std::string_view text,
                                  const std::filesystem::path& fileName)
     : m_context(context), m_set(context.set), m_text(HtmlBytesToDocumentText(text)), m_fileName(fileName),

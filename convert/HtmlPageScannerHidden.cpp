@@ -259,9 +259,16 @@ bool HtmlPageScanner::StyleUsedByPages(std::int32_t index) const
 
 void HtmlPageScanner::AnnouncedTable(std::string_view rest)
 {
-    const std::string text = " " + std::string(rest) + " ";
+    std::string text;
+    text.reserve(rest.size() + 2);
+    text += ' ';
+    text += rest;
+    text += ' ';
     auto value = [&](std::string_view name, std::int32_t fallback) {
-        const std::string key = " " + std::string(name) + "=";
+        std::string key;
+        key += ' ';
+        key += name;
+        key += '=';
         const std::size_t at = text.find(key);
         return at == std::string::npos ? fallback : numberOf(std::string_view(text).substr(at + key.size()), fallback);
     };
@@ -273,8 +280,13 @@ void HtmlPageScanner::AnnouncedTable(std::string_view rest)
     t.SetColumns(std::uint8_t(columns));
     t.SetBorderWidth(1);
     for (int n = 0; n < columns; ++n) {
-        t.SetColumnWidth(std::size_t(n), ClampInt16(value("W" + std::to_string(n), 30)));
-        t.SetColumnKind(std::size_t(n), std::uint8_t(std::clamp(value("P" + std::to_string(n), 0), 0, 2)));
+        const std::string number = std::to_string(n);
+        std::string width = "W";
+        width += number;
+        std::string kind = "P";
+        kind += number;
+        t.SetColumnWidth(std::size_t(n), ClampInt16(value(width, 30)));
+        t.SetColumnKind(std::size_t(n), std::uint8_t(std::clamp(value(kind, 0), 0, 2)));
     }
     table->PendingCells = rows * columns;
     m_announced = static_cast<THt2TabXBKoggetto*>(Register(std::move(table)));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,11 @@ struct HtmlImportContext {
     std::map<std::string, TXBKoggetto*, std::less<>> addresses;
 
     void Warn(std::string text);
+    // folder.Resolve, each address of a folder looked up once.
+    std::optional<std::filesystem::path> Resolve(const std::filesystem::path& from, std::string_view address);
+
+private:
+    std::map<std::string, std::optional<std::filesystem::path>, std::less<>> m_resolved;
 };
 
 // What one file gave.
