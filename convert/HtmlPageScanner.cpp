@@ -99,13 +99,32 @@ void HtmlPageScanner::Dispatch()
 
 std::size_t HtmlPageScanner::FindEndTag(std::string_view upperName, std::size_t from) const
 {
+    // The last answer for the name holds for any start between its start and
+    // what it found: many tags without an end tag stay one scan.
+    auto& known = m_endTags[std::string(upperName)];
+    if (known.searched && from >= known.from && (known.found == std::string::npos || from <= known.found))
+        return known.found;
     const std::string needle = "</" + std::string(upperName);
+    std::size_t result = std::string::npos;
     for (std::size_t at = from; (at = findNoCase1252(m_text, needle, at)) != std::string::npos; ++at) {
         const std::size_t after = at + needle.size();
-        if (after >= m_text.size() || (unsigned char)m_text[after] <= ' ' || m_text[after] == '>')
-            return at;
+        if (after >= m_text.size() || (unsigned char)m_text[after] <= ' ' || m_text[after] == '>') {
+            result = at;
+            break;
+        }
     }
-    return std::string::npos;
+    known = {true, from, result};
+    return result;
+}
+
+std::size_t HtmlPageScanner::FindText(std::string_view needle, std::size_t from) const
+{
+    auto& known = m_endTags[std::string(needle)];
+    if (known.searched && from >= known.from && (known.found == std::string::npos || from <= known.found))
+        return known.found;
+    const std::size_t result = std::string_view(m_text).find(needle, from);
+    known = {true, from, result};
+    return result;
 }
 
 void HtmlPageScanner::ScriptMode()

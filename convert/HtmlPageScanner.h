@@ -50,6 +50,8 @@ private:
     bool TextEnded() const { return m_pos >= m_text.size() || m_text[m_pos] == '\0'; }
     // The end tag "</name" from pos on (case ignored), npos when none.
     std::size_t FindEndTag(std::string_view upperName, std::size_t from) const;
+    // The text from pos on, npos when none; repeated searches stay linear.
+    std::size_t FindText(std::string_view needle, std::size_t from) const;
     void Finish();
 
     // --- tag table (HtmlPageScannerTags.cpp)
@@ -132,6 +134,12 @@ private:
     std::map<std::int32_t, std::int32_t> m_styleMap;
     HtmlClassTable m_classes;
     HtmlTagAttributes m_attrs;
+    struct EndTagSearch {
+        bool searched = false;
+        std::size_t from = 0;
+        std::size_t found = 0;
+    };
+    mutable std::map<std::string, EndTagSearch, std::less<>> m_endTags;
     THt2StateList m_states;
     HtmlPageScan m_scan;
     // Per kind, the slot below which no free one is left: registering many

@@ -166,13 +166,13 @@ void HtmlPageScanner::Bang()
         return;
     }
     if (rest.starts_with("lisnum>")) {
-        const std::size_t end = text.find("!/lisnum>", m_pos);
+        const std::size_t end = FindText("!/lisnum>", m_pos);
         m_pos = end == std::string_view::npos ? SkipTag(text, m_pos + 2) : end + 9;
         return;
     }
     std::string_view body;
     if (rest.starts_with("--")) {
-        const std::size_t end = text.find("-->", m_pos + 4);
+        const std::size_t end = FindText("-->", m_pos + 4);
         if (end != std::string_view::npos) {
             body = text.substr(m_pos + 4, end - m_pos - 4);
             m_pos = end + 3;

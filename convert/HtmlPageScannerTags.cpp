@@ -17,6 +17,17 @@ constexpr std::uint8_t kBold = 1;
 constexpr std::uint8_t kItalic = 2;
 constexpr std::uint8_t kUnderline = 4;
 constexpr std::size_t kFontNameMax = 32;
+// Saved states a page may nest: a page of unclosed tags must not grow the
+// state stack without end.
+constexpr std::size_t kMaxNesting = 1 << 16;
+
+bool opensState(std::string_view name)
+{
+    static constexpr std::string_view tags[] = {"B", "STRONG", "EM", "I", "U", "FONT", "DIV", "P", "PRE", "LISTING",
+                                                "SMALL", "SUB", "SUP", "TABLE", "TD", "TH", "H0", "H1", "H2", "H3",
+                                                "H4", "H5", "H6", "H7"};
+    return std::find(std::begin(tags), std::end(tags), name) != std::end(tags);
+}
 
 bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '/'; }
 
@@ -76,7 +87,8 @@ void HtmlPageScanner::BodyTag(const std::string& name, std::size_t afterName)
     m_pos = m_attrs.Read(m_text, afterName);
     if (m_context.options.skipTables && isTableTag(name))
         return;
-    THt2State* state = m_states.Current();
+    if (m_states.Depth() >= kMaxNesting && opensState(name))
+        return;
     auto style = [&] { return m_states.Current()->Style(); };
 
     if (name == "A") {
@@ -192,7 +204,6 @@ void HtmlPageScanner::BodyTag(const std::string& name, std::size_t afterName)
         m_inTitle = true;
         m_titleStart = m_pos;
     }
-    (void)state;
 }
 
 void HtmlPageScanner::StyleFlag(std::uint8_t bit)

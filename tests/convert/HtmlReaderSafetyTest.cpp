@@ -106,4 +106,17 @@ TEST_F(HtmlReaderSafety, TruncatedStyleLinesJoinTheWarnings)
     EXPECT_EQ(boxes.calls()[0].text, "Truncated line!");
 }
 
+TEST_F(HtmlReaderSafety, PagesOfUnclosedTagsStayBounded)
+{
+    std::string html;
+    for (int i = 0; i < 70000; ++i)
+        html += "<B>";
+    for (int i = 0; i < 20000; ++i)
+        html += "<EMBED><!--<MAP NAME=m>";
+    html += "fine";
+    const std::string text = markupOf(html);
+    EXPECT_TRUE(text.ends_with("fine")) << text.substr(text.size() - 40);
+    EXPECT_EQ(doc.set.ObjectCount(multiMedia), 20000);
+}
+
 } // namespace
