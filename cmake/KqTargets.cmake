@@ -1,9 +1,15 @@
 # Each source folder is one static library made of the .cpp files it holds;
 # each tests/<folder> is one GoogleTest program whose cases CTest runs one by one.
 
+# KQ_WERROR=ON (the test command's build) turns every warning into an error.
+option(KQ_WERROR "Treat warnings in our own code as errors" OFF)
+
 # Targets marked QT get moc; the rest of the core builds without Qt.
 function(kq_common target qt)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(KQ_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(qt)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()

@@ -69,6 +69,7 @@ HtmlPageScan HtmlPageScanner::Run()
 
 void HtmlPageScanner::Finish()
 {
+    DropTrailingBlank();
     if (!m_page.starts_with("<Z S"))
         m_page.insert(0, "<Z S0 >");
     CloseOpenTables();
@@ -155,7 +156,7 @@ void HtmlPageScanner::HeadMode()
             m_ownFile = true;
             m_pos = SkipTag(text, m_pos + 2);
         } else {
-            const std::size_t end = text.substr(0, text.size()).find('>', m_pos);
+            const std::size_t end = text.find('>', m_pos);
             const std::size_t stop = end == std::string::npos ? text.size() : end + 1;
             m_scan.headText.append(text.substr(m_pos, stop - m_pos));
             m_scan.headText += "\r\n";
@@ -223,6 +224,7 @@ void HtmlPageScanner::Entity()
     if (m_ownFile || m_markerSeen || m_paraCount > 0) {
         if (c == kNbsp && m_nbspToggle) {
             m_page += ' ';
+            m_nbspBlankEnd = m_page.size();
             m_nbspToggle = false;
         } else {
             AppendEscaped(c);
@@ -290,8 +292,18 @@ void HtmlPageScanner::AppendEscaped(char c)
     }
 }
 
+void HtmlPageScanner::DropTrailingBlank()
+{
+    // A collapsed blank that ends a paragraph or cell is layout, not text.
+    // So is the non-breaking space our export writes at the end of each
+    // paragraph.
+    if (!m_preformatted && m_page.ends_with(' ') && (m_blankSeen || m_page.size() == m_nbspBlankEnd))
+        m_page.pop_back();
+}
+
 void HtmlPageScanner::StartParagraph()
 {
+    DropTrailingBlank();
     const THt2State& state = *m_states.Current();
     m_page += "<Z S";
     m_page += std::to_string(state.StyleNumber);

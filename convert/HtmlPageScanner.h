@@ -6,6 +6,7 @@
 #include "convert/HtmlReader.h"
 #include "convert/HtmlTagAttributes.h"
 #include "convert/THt2StateList.h"
+#include "model/ObjectRecord.h"
 #include "model/TOggettiHel.h"
 
 #include <array>
@@ -29,7 +30,7 @@ public:
     HtmlPageScan Run();
 
 private:
-    using ZoneBlock = std::array<std::uint8_t, 30 * 16>;
+    using ZoneBlock = std::array<std::uint8_t, PlacedPictureLayout::kZoneCount * PlacedPictureLayout::kZoneSize>;
 
     // --- text and modes (HtmlPageScanner.cpp)
     void Dispatch();
@@ -40,6 +41,7 @@ private:
     void AppendChar(char c);
     void AppendEscaped(char c);
     void StartParagraph();
+    void DropTrailingBlank();
     void StartPendingParagraph();
     void AppendRunFormat();
     void AppendRunFormatInParagraph();
@@ -116,6 +118,8 @@ private:
     int m_paraCount = 0;
     bool m_blankSeen = true;
     bool m_nbspToggle = true;
+    // Where the page text ended after a non-breaking space became a blank.
+    std::size_t m_nbspBlankEnd = std::string::npos;
     bool m_preformatted = false;
     bool m_inHead = false;
     bool m_inTitle = false;

@@ -3,7 +3,7 @@
 // private comments), list numbers of the export, and comments.
 
 #include "convert/ConvertLimits.h"
-#include "convert/HtmlImportFields.h"
+#include "convert/TXBKtoHtmlFields.h"
 #include "convert/HtmlPageScanner.h"
 #include "convert/PlainText.h"
 #include "convert/THt2TabXBKoggetto.h"
@@ -16,7 +16,7 @@
 
 namespace kq {
 
-namespace hi = html_import;
+namespace hi = html_fields;
 
 namespace {
 
@@ -304,6 +304,7 @@ void HtmlPageScanner::StyleSwitch(std::string_view rest)
         number = 0;
         style = m_set.GetObject(stileParagrafo, 0);
     }
+    DropTrailingBlank();
     m_page += "<Z S" + std::to_string(number) + " >";
     THt2State& state = *m_states.Current();
     if (style) {
@@ -313,7 +314,7 @@ void HtmlPageScanner::StyleSwitch(std::string_view rest)
     state.StyleNumber = number;
     state.StyleFromClass = false;
     m_paraCount = 0;
-    m_blankSeen = false;
+    m_blankSeen = true;
 }
 
 } // namespace kq

@@ -2,7 +2,7 @@
 // processing-instruction placeholder and raw HTML.
 
 #include "convert/ConvertLimits.h"
-#include "convert/HtmlImportFields.h"
+#include "convert/TXBKtoHtmlFields.h"
 #include "convert/HtmlPageScanner.h"
 #include "model/ObjectRef.h"
 #include "model/TXBKset.h"
@@ -16,7 +16,7 @@
 
 namespace kq {
 
-namespace hi = html_import;
+namespace hi = html_fields;
 
 namespace {
 
@@ -217,9 +217,9 @@ void HtmlPageScanner::Map()
         const bool area = equalsNoCase1252(std::string_view(m_text).substr(open + 1, nameEnd - open - 1), "AREA");
         HtmlTagAttributes attrs;
         m_pos = attrs.Read(m_text, nameEnd);
-        if (!area || zone >= hi::kZoneCount)
+        if (!area || zone >= PlacedPictureLayout::kZoneCount)
             continue;
-        RecordView record {std::span<std::uint8_t>(zones).subspan(zone * hi::kZoneSize, hi::kZoneSize)};
+        RecordView record {std::span<std::uint8_t>(zones).subspan(zone * PlacedPictureLayout::kZoneSize, PlacedPictureLayout::kZoneSize)};
         const std::string* href = attrs.Find("HREF");
         TXBKoggetto* link = href ? LinkObject(*href) : nullptr;
         record.setI32(0, link ? link->GetRef() : kNoRef);

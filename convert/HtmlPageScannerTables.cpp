@@ -185,6 +185,7 @@ void HtmlPageScanner::EndCell()
         ++table->RowCells;
         placed = t.Columns() >= table->RowCells;
     }
+    DropTrailingBlank();
     // An empty cell still holds a paragraph.
     if (m_page.find("<Z S", table->CellStart) == std::string::npos)
         StartParagraph();

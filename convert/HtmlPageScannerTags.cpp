@@ -112,6 +112,7 @@ void HtmlPageScanner::BodyTag(const std::string& name, std::size_t afterName)
     } else if (name == "DIV") {
         Div();
     } else if (name == "/DIV") {
+        DropTrailingBlank();
         m_states.Close(ekBlock);
         m_paraCount = -1;
     } else if (name == "EMBED") {
@@ -266,10 +267,11 @@ void HtmlPageScanner::Li()
         return;
     THt2State& state = *m_states.Current();
     state.Style().SetNumbering(10);
+    DropTrailingBlank();
     m_page += "<Z S" + std::to_string(state.StyleNumber) + " A" + std::to_string(state.Style().Alignment())
               + " N10 >";
     m_paraCount = 0;
-    m_blankSeen = false;
+    m_blankSeen = true;
     m_nbspToggle = true;
     AppendRunFormat();
 }
@@ -316,9 +318,10 @@ void HtmlPageScanner::Div()
     listed('r', a.RightMargin(), b.RightMargin());
     listed('t', a.SpaceAbove(), b.SpaceAbove());
     listed('b', a.SpaceBelow(), b.SpaceBelow());
+    DropTrailingBlank();
     m_page += "<Z S" + std::to_string(state.StyleNumber) + " " + list + ">";
     m_paraCount = 0;
-    m_blankSeen = false;
+    m_blankSeen = true;
     m_nbspToggle = true;
 }
 

@@ -33,6 +33,7 @@ std::string_view trim(std::string_view text)
 
 struct Declarations {
     std::vector<std::string> items;
+    std::vector<std::string> spelled;
 
     explicit Declarations(std::string_view text)
     {
@@ -40,17 +41,21 @@ struct Declarations {
         while (start <= text.size()) {
             const std::size_t semi = std::min(text.find(';', start), text.size());
             const std::string_view item = trim(text.substr(start, semi - start));
-            if (!item.empty())
+            if (!item.empty()) {
                 items.push_back(toLower1252(item));
+                spelled.emplace_back(item);
+            }
             start = semi + 1;
         }
     }
 
-    // The value of the first declaration of the property.
-    std::optional<std::string> Value(std::string_view property) const
+    // The value of the first declaration of the property; with keepCase as
+    // it was written (font names).
+    std::optional<std::string> Value(std::string_view property, bool keepCase = false) const
     {
-        for (const std::string& item : items) {
-            if (!item.starts_with(property) || item.size() == property.size())
+        for (std::size_t n = 0; n < items.size(); ++n) {
+            const std::string& item = keepCase ? spelled[n] : items[n];
+            if (!items[n].starts_with(property) || item.size() == property.size())
                 continue;
             const char next = item[property.size()];
             if (next != ' ' && next != ':')
@@ -173,7 +178,7 @@ void ApplyDeclarations(std::string_view text, StyleFields<RecordView> record, bo
         record.SetLinkStyle(bits);
         return;
     }
-    if (const auto v = d.Value("font-family"))
+    if (const auto v = d.Value("font-family", true))
         record.SetFontName(MarkupSafeName(v->substr(0, kFontNameMax)));
     if (const auto v = d.Value("font-size"); v && CssFontPoints(*v) > 0)
         record.SetFontSize(std::int16_t(CssFontPoints(*v)));
@@ -182,6 +187,11 @@ void ApplyDeclarations(std::string_view text, StyleFields<RecordView> record, bo
     std::uint8_t bits = record.FontStyle();
     applyStyleBits(d, bits);
     record.SetFontStyle(bits);
+    // Lengths come back in pixels; the unit they were written in is the
+    // style's unit, so that the style is written the same way again.
+    for (const char* property : {"line-height", "margin-left", "margin-right", "margin-top", "margin-bottom", "text-indent"})
+        if (const auto v = d.Value(property); v && unitOf(*v) >= 0)
+            record.SetUnit(std::uint8_t(unitOf(*v)));
     if (const auto v = d.Value("line-height"))
         record.SetLineHeight(CssLengthPixels(*v));
     if (const auto v = d.Value("margin-left"))
@@ -318,7 +328,10 @@ private:
         m_styleName.clear();
         pending->SetName(name);
         TXBKoggetto* used = m_set.FindEqualStyle(*pending);
-        if (used && !equalsNoCase1252(used->GetName(), name))
+        // The document's style of that name wins over an equal one of
+        // another name, and over a near one that the sheet's rounded
+        // lengths no longer tell apart from it.
+        if (!used || !equalsNoCase1252(used->GetName(), name))
             if (TXBKoggetto* named = m_set.FindStyle(name))
                 used = named;
         if (!used && !name.empty()) {

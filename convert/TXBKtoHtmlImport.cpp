@@ -1,7 +1,5 @@
 // The import side of the HTML converter: HTML files become pages through
-// the HTML reader. Built once the converter class is there.
-
-#if __has_include("convert/TXBKtoHtml.h")
+// the HTML reader.
 
 #include "convert/HtmlReader.h"
 #include "convert/TXBKtoHtml.h"
@@ -19,5 +17,3 @@ int TXBKtoHtml::ImportFiles(const std::vector<std::string>& files, bool)
 void TXBKtoHtml::ImportClipboard(std::string_view, std::string&, std::int32_t, bool) {}
 
 } // namespace kq
-
-#endif

@@ -62,15 +62,15 @@ int main(int argc, char** argv)
     set.SetKeepBackup(false);
     RecordView header = set.Header();
     header.setShortString(4, 79, "Esempio di ipertesto");
-    header.setShortString(1540, 79, "KQ");
-    header.setShortString(1346, 16, "esempio");
+    header.setShortString(XBKheader::AuthorsAt, 79, "KQ");
+    header.setShortString(XBKheader::ExpPrefixAt, 16, "esempio");
 
     TXBKoggetto* cover = addPage(set, "Copertina");
     TXBKoggetto* contents = addPage(set, "Indice");
     TXBKoggetto* first = addPage(set, "Come si legge un ipertesto");
     TXBKoggetto* second = addPage(set, "Come si scrive un ipertesto");
-    header.setI32(1628, cover->Index());
-    header.setI32(1624, contents->Index());
+    header.setI32(XBKheader::CoverPageAt, cover->Index());
+    header.setI32(XBKheader::ContentsPageAt, contents->Index());
 
     // Slide-show order: cover, contents, chapters, back to the cover.
     const std::vector<TXBKoggetto*> order = {cover, contents, first, second};
@@ -80,11 +80,11 @@ int main(int argc, char** argv)
     // The contents page leads to each chapter.
     for (TXBKoggetto* chapter : {first, second}) {
         TXBKoggetto* link = add(set, speclink);
-        link->SetState(1);
+        link->SetState(SpecialLinkStates::ToTarget);
         link->Record().SpecialLink().SetTarget(chapter->GetRef());
     }
     TXBKoggetto* web = add(set, internetLink);
-    web->SetState(7);
+    web->SetState(LinkStates::Web);
     web->Record().Link().SetAddress("http://www.example.org/");
 
     TXBKoggetto* word = add(set, keyword);

@@ -13,7 +13,7 @@ StyleObjectBase::StyleObjectBase(const TXBKset& document, std::int32_t index)
 const TXBKoggetto* StyleObjectBase::Object() const
 {
     const TXBKoggetto* o = m_document.GetObject(stileParagrafo, m_index);
-    return o && o->Record().State() != 0 ? o : nullptr;
+    return o && o->Record().State() != CommonStates::Free ? o : nullptr;
 }
 
 std::int32_t StyleObjectBase::Value(ParaField field) const

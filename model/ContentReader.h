@@ -6,6 +6,7 @@
 #include "model/Errors.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,9 @@ private:
     std::vector<std::uint8_t> m_bytes;
     std::string m_fileName;
 };
+
+// A content held in memory; never changed in place, so it can be shared.
+using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 // Absolute position and size of a content in the document file.
 struct ContentBlob {

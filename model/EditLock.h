@@ -1,8 +1,10 @@
 #pragma once
 // The edit lock is kept in the header as a verifier, never as the lock text
-// itself: a marker byte no typed text can hold, then a salt and a salted,
-// iterated SHA-256 of the lock, 16 characters in all. Files whose field holds
+// itself: a marker byte no typed text can hold, then a salt and the lock's
+// PBKDF2-HMAC-SHA256 digest, 16 characters in all. Files whose field holds
 // the lock text itself (written before) are still accepted.
+
+#include "model/XBKheader.h"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +13,7 @@
 
 namespace kq {
 
-inline constexpr size_t EditLockFieldLength = 16;
+inline constexpr size_t EditLockFieldLength = XBKheader::EditLockMax;
 
 // The verifier of a lock text (document text); empty for an empty lock.
 std::string MakeEditLockVerifier(std::string_view lockText);
@@ -24,8 +26,5 @@ bool IsEditLockVerifier(std::string_view storedField);
 // Whether typedText opens the lock the stored field holds: against the
 // verifier, or equal (case-sensitive) to an old plain field.
 bool CheckEditLock(std::string_view storedField, std::string_view typedText);
-
-// SHA-256 of bytes.
-std::array<std::uint8_t, 32> Sha256(std::string_view bytes);
 
 } // namespace kq

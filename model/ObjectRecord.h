@@ -3,6 +3,7 @@
 // bytes are stored in the file; the object stream carries all of them.
 
 #include "model/ObjectRecordEmbeddedKinds.h"
+#include "model/ObjectStates.h"
 #include "model/TOggettiHel.h"
 
 #include <algorithm>

@@ -29,6 +29,7 @@ struct PageFields : CommonFields<V> {
     KQ_I32(MainSize, 185)
     KQ_U8(Byte189, 189)
     KQ_I16(Word191, 191)
+    static constexpr std::int16_t kWord191Cleared = 1040;
     KQ_U8(Reserved194, 194)
     KQ_U8(TextVersion, 195)        // 1 version-1 markup, 2 current
     KQ_I32(ChangeStamp, 196)

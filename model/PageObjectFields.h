@@ -28,7 +28,7 @@ void RewriteObjectRefFields(TXBKoggetto& object, bool withDataObject, Rewrite re
         break;
     }
     case shortObj:
-        if (object.State() == 13) {
+        if (object.State() == ShortObjectStates::LaunchWindow) {
             auto s = r.ShortObject();
             visit(s.Value(), [&](std::int32_t v) { s.SetValue(v); });
         }
@@ -60,7 +60,7 @@ void RewriteObjectRefFields(TXBKoggetto& object, bool withDataObject, Rewrite re
 inline bool IsPageLocalKind(const TXBKoggetto& object)
 {
     return object.Kind() == internetLink || object.Kind() == speclink
-           || (object.Kind() == shortObj && object.State() == 13);
+           || (object.Kind() == shortObj && object.State() == ShortObjectStates::LaunchWindow);
 }
 
 } // namespace kq

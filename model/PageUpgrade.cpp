@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kq {
@@ -31,6 +32,9 @@ struct Font {
     std::string_view name = kTimes;
     int style = 0;
 };
+
+// More open cells than any text can close.
+constexpr long long kMaxOpenCells = 1 << 30;
 
 class Upgrader {
 public:
@@ -120,7 +124,9 @@ private:
                     writeParagraphTag();
                 m_alignment = now.tableStyle;
                 m_tableAlignment = now.tableStyle;
-                m_openCells += std::max(0, now.cells);
+                // Bounded: a large table named thousands of times must not
+                // overflow the count.
+                m_openCells = int(std::min<long long>(kMaxOpenCells, (long long)m_openCells + std::max(0, now.cells)));
                 resetFont();
             }
         }
@@ -256,7 +262,7 @@ UpgradedRef UpgradeRefInDocument(TXBKset& set, std::int32_t old)
         TXBKoggetto* registered = TXBKoggetto::Register(std::move(placed));
         return {registered->GetRef(), registered->Kind()};
     }
-    if (object->Kind() == inputStat && object->State() >= 10 && object->State() <= 14) {
+    if (object->Kind() == inputStat && object->State() >= ShortObjectStates::ReadingOrder && object->State() <= ShortObjectStates::Anchor) {
         auto copy = std::make_unique<TXBKoggetto>(&set);
         copy->Assign(*object);
         (void)copy->SetType(shortObj);

@@ -18,15 +18,33 @@ bool PictureCache::Contains(const TXBKoggetto* object) const
                        [object](const Entry& entry) { return entry.first == object; });
 }
 
-void PictureCache::Add(const TXBKoggetto* object, std::shared_ptr<const TXBKpicture> picture, int capacity)
+namespace {
+
+std::size_t bytesOf(const PictureCache::Entry& entry) { return entry.second->Graphic().decodedBytes(); }
+
+} // namespace
+
+void PictureCache::Add(const TXBKoggetto* object, std::shared_ptr<const TXBKpicture> picture, int capacity,
+                       std::size_t byteBudget)
 {
     if (!object || !picture || Contains(object))
         return;
     m_entries.emplace_back(object, std::move(picture));
     // A capacity lowered since the last call shrinks the cache here too.
     const std::size_t limit = std::size_t(std::max(capacity, 1));
-    if (m_entries.size() > limit)
-        m_entries.erase(m_entries.begin(), m_entries.begin() + std::ptrdiff_t(m_entries.size() - limit));
+    std::size_t drop = 0;
+    std::size_t bytes = Bytes();
+    while (m_entries.size() - drop > 1 && (m_entries.size() - drop > limit || bytes > byteBudget))
+        bytes -= bytesOf(m_entries[drop++]);
+    m_entries.erase(m_entries.begin(), m_entries.begin() + std::ptrdiff_t(drop));
+}
+
+std::size_t PictureCache::Bytes() const
+{
+    std::size_t bytes = 0;
+    for (const Entry& entry : m_entries)
+        bytes += bytesOf(entry);
+    return bytes;
 }
 
 void PictureCache::Remove(const TXBKoggetto* object)

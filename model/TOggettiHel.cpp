@@ -1,5 +1,7 @@
 #include "model/TOggettiHel.h"
 
+#include "model/ObjectStates.h"
+
 namespace kq {
 
 namespace {
@@ -11,33 +13,33 @@ struct KindRow {
 };
 
 constexpr KindRow kKinds[kKindCount] = {
-    {292, 3, 0},   // testoHtml
-    {133, 5, 4},   // internetLink (SetInUse refines 6, 7, 8 only through NewInternetLink)
-    {93, -1, -1},  // zipLink
-    {93, 5, 4},    // genLink
-    {80, -1, -1},  // keyword: free when named "-"
-    {667, 3, 0},   // immagine
+    {292, PageStates::Free, PageStates::InUse}, // testoHtml
+    {133, LinkStates::Free, LinkStates::Plain}, // internetLink (refined by the address only through NewInternetLink)
+    {93, -1, -1}, // zipLink
+    {93, PackedFileStates::Free, PackedFileStates::InUse}, // genLink
+    {80, -1, -1}, // keyword: free when named "-"
+    {667, PictureStates::Free, PictureStates::Gif}, // immagine
     {667, -1, -1}, // mappaClic
-    {465, 1, -1},  // programma
-    {220, 0, 2},   // tabellaHtml
-    {112, 1, 2},   // mappaFrame
-    {47, 0, 1},    // speclink
-    {28, 0, 1},    // shortObj
-    {80, 0, 1},    // custom
-    {67, 0, 7},    // dbloc
-    {0, -1, -1},   // spazio4
-    {0, -1, -1},   // spazio5
-    {553, 0, 1},   // immagineNew
-    {103, 0, 1},   // stileParagrafo
-    {38, 0, 1},    // fontFace
-    {75, 0, 1},    // formato
-    {192, 0, 1},   // inputStat
-    {460, 0, 1},   // inputDin
-    {203, 0, 1},   // bottoneCGI
-    {364, 0, 1},   // inizioForm
-    {46, 0, 1},    // multiMedia
-    {0, -1, -1},   // none
-    {0, -1, -1},   // testoHtmlRtf
+    {465, ProgramStates::Free, -1}, // programma
+    {220, TableStates::Free, TableStates::InUse}, // tabellaHtml
+    {112, FrameLayoutStates::Free, FrameLayoutStates::InUse}, // mappaFrame
+    {47, SpecialLinkStates::Free, SpecialLinkStates::ToTarget}, // speclink
+    {28, ShortObjectStates::Free, ShortObjectStates::InUse}, // shortObj
+    {80, CommonStates::Free, CommonStates::InUse}, // custom
+    {67, DataObjectStates::Free, DataObjectStates::InUse}, // dbloc
+    {0, -1, -1}, // spazio4
+    {0, -1, -1}, // spazio5
+    {553, CommonStates::Free, CommonStates::InUse}, // immagineNew
+    {103, CommonStates::Free, CommonStates::InUse}, // stileParagrafo
+    {38, CommonStates::Free, CommonStates::InUse}, // fontFace
+    {75, CommonStates::Free, CommonStates::InUse}, // formato
+    {192, CommonStates::Free, CommonStates::InUse}, // inputStat
+    {460, CommonStates::Free, CommonStates::InUse}, // inputDin
+    {203, CommonStates::Free, CommonStates::InUse}, // bottoneCGI
+    {364, CommonStates::Free, CommonStates::InUse}, // inizioForm
+    {46, CommonStates::Free, CommonStates::InUse}, // multiMedia
+    {0, -1, -1}, // none
+    {0, -1, -1}, // testoHtmlRtf
 };
 
 } // namespace

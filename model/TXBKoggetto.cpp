@@ -110,13 +110,15 @@ void TXBKoggetto::ClearDependentLink(std::int32_t ref)
 
 void TXBKoggetto::Clear()
 {
+    if (m_registered && m_set)
+        m_set->NoteSlotFreed(m_kind, m_index);
     switch (m_kind) {
     case immagine:
         if (m_set)
             m_set->UncachePicture(*this);
         break;
     case shortObj:
-        if (State() == 13)
+        if (State() == ShortObjectStates::LaunchWindow)
             ClearDependentLink(m_record.ShortObject().Value());
         break;
     case dbloc:
@@ -136,11 +138,13 @@ void TXBKoggetto::Clear()
 
     m_record.Fill(m_kind == stileParagrafo ? 0x00 : 0xFF);
     m_externalFile.clear();
+    m_fileFallback = false;
     SetDefaultsOfKind();
 
     m_mainInMemory.reset();
     m_mainInFile = false;
     m_aux.reset();
+    m_framesetText.clear();
 }
 
 void TXBKoggetto::SetDefaultsOfKind()
@@ -149,15 +153,15 @@ void TXBKoggetto::SetDefaultsOfKind()
     switch (m_kind) {
     case testoHtml: {
         auto page = m_record.Page();
-        page.SetState(3);
+        page.SetState(PageStates::Free);
         page.SetTitle("Senza titolo " + std::to_string(++g_untitledCounter));
         if (m_set) {
             const ConstRecordView h = std::as_const(*m_set).Header();
-            page.SetBackgroundColour(h.i32(TXBKset::kDefaultBackgroundColourAt));
-            page.SetBackgroundPicture(h.i32(TXBKset::kDefaultBackgroundPictureAt));
-            page.SetTextColour(h.i32(TXBKset::kDefaultTextColourAt));
-            page.SetLinkColour(h.i32(TXBKset::kDefaultLinkColourAt));
-            page.SetFollowedLinkColour(h.i32(TXBKset::kDefaultFollowedLinkColourAt));
+            page.SetBackgroundColour(h.i32(XBKheader::BackgroundColourAt));
+            page.SetBackgroundPicture(h.i32(XBKheader::BackgroundPictureAt));
+            page.SetTextColour(h.i32(XBKheader::TextColourAt));
+            page.SetLinkColour(h.i32(XBKheader::LinkColourAt));
+            page.SetFollowedLinkColour(h.i32(XBKheader::VisitedLinkColourAt));
         } else {
             page.SetBackgroundColour(0xC0C0C0);
             page.SetBackgroundPicture(-1);
@@ -168,32 +172,32 @@ void TXBKoggetto::SetDefaultsOfKind()
         page.SetByte200(0);
         page.SetTextVersion(2);
         page.SetChangeStamp(counter);
-        page.SetWord191(1040);
+        page.SetWord191(PageLayout::kWord191Cleared);
         page.SetByte189(1);
         break;
     }
     case internetLink:
-        m_record.Link().SetState(5);
+        m_record.Link().SetState(LinkStates::Free);
         m_record.Link().SetClearStamp(counter);
         break;
     case genLink:
-        m_record.PackedFile().SetState(5);
+        m_record.PackedFile().SetState(PackedFileStates::Free);
         m_record.PackedFile().SetChangeStamp(counter);
         break;
     case keyword:
         m_record.Keyword().SetText("-");
         break;
     case immagine:
-        m_record.Picture().SetState(3);
+        m_record.Picture().SetState(PictureStates::Free);
         m_record.Picture().SetZonesFlag(0);
         m_record.Picture().SetChangeStamp(counter);
         break;
     case programma:
-        m_record.SetState(1);
+        m_record.SetState(ProgramStates::Free);
         break;
     case tabellaHtml: {
         auto t = m_record.Table();
-        t.SetState(0);
+        t.SetState(TableStates::Free);
         for (std::size_t i = 0; i < t.ColumnKindCount; ++i)
             t.SetColumnKind(i, 1);
         t.SetWidthMode(1);
@@ -217,11 +221,11 @@ void TXBKoggetto::SetDefaultsOfKind()
         break;
     }
     case mappaFrame:
-        m_record.SetState(1);
+        m_record.SetState(FrameLayoutStates::Free);
         m_record.FrameLayout().SetName("Map");
         break;
     case speclink:
-        m_record.SetState(0);
+        m_record.SetState(SpecialLinkStates::Free);
         m_record.SpecialLink().SetWindowName("Oz");
         break;
     case shortObj:
@@ -233,20 +237,20 @@ void TXBKoggetto::SetDefaultsOfKind()
     case multiMedia:
     case immagineNew:
     case fontFace:
-        m_record.SetState(0);
+        m_record.SetState(CommonStates::Free);
         break;
     case custom:
-        m_record.SetState(0);
+        m_record.SetState(CommonStates::Free);
         m_record.Prototype().SetName("Nuovo prototipo");
         break;
     case dbloc:
-        m_record.SetState(0);
+        m_record.SetState(DataObjectStates::Free);
         m_record.DataObject().SetSubType(0);
         m_record.DataObject().SetName("db");
         break;
     case stileParagrafo: {
         auto s = m_record.Style();
-        s.SetState(0);
+        s.SetState(CommonStates::Free);
         s.SetFontName("Times New Roman");
         s.SetFontSize(12);
         s.SetTextColour(0);
@@ -272,7 +276,7 @@ void TXBKoggetto::SetInUse()
         SetState(std::uint8_t(state));
     if (m_kind == testoHtml) {
         static constexpr char kNewPage[] = "<Z S0 >";  // with its 0 byte: 8 bytes
-        m_mainInMemory.emplace(kNewPage, kNewPage + sizeof kNewPage);
+        m_mainInMemory = std::make_shared<const std::vector<std::uint8_t>>(kNewPage, kNewPage + sizeof kNewPage);
         m_mainInFile = false;
     }
     SetChangeStamp(SaveCounter());
@@ -307,6 +311,7 @@ void TXBKoggetto::Assign(const TXBKoggetto& source)
         }
         if (source.m_aux)
             m_aux = source.m_aux;
+        m_framesetText = source.m_framesetText;
     }
     m_index = source.m_index;
     m_record = source.m_record;
@@ -321,7 +326,7 @@ void TXBKoggetto::Assign(const TXBKoggetto& source)
         const bool zonesValid = pic.ZonesValid();
         const std::string name = pic.Name();
         placed.SetPicture(source.m_index);
-        placed.SetState(1);
+        placed.SetState(CommonStates::InUse);
         placed.SetVAlign(valign);
         placed.SetByte14(0);
         placed.SetByte23(0);
@@ -420,7 +425,7 @@ void TXBKoggetto::SetChangeStamp(std::int32_t stamp)
     }
 }
 
-bool TXBKoggetto::IsDocLink() const { return m_kind == internetLink && State() == 6; }
+bool TXBKoggetto::IsDocLink() const { return m_kind == internetLink && State() == LinkStates::DocumentLink; }
 
 std::uint8_t TXBKoggetto::GetVAlign() const
 {
@@ -449,7 +454,7 @@ TXBKoggetto* TXBKoggetto::GetImageObject() const
     case immagineNew:
         return m_set->GetObject(immagine, m_record.PlacedPicture().Picture());
     case inputStat:
-        if (State() != 18)
+        if (State() != StaticFieldStates::FloatingFrame)
             return nullptr;
         return m_set->GetObject(testoHtml, m_record.StaticField().FramePage());
     case bottoneCGI:
@@ -527,20 +532,28 @@ TXBKoggetto* TXBKoggetto::ResolveFromHere(std::int32_t ref) const
 
 void TXBKoggetto::SetMainContent(std::vector<std::uint8_t> bytes)
 {
+    SetMainContent(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)));
+}
+
+void TXBKoggetto::SetMainContent(SharedBytes bytes)
+{
     m_mainInMemory = std::move(bytes);
     m_mainInFile = false;
+    m_fileFallback = false;
 }
 
 void TXBKoggetto::SetMainContentInFile()
 {
     m_mainInMemory.reset();
     m_mainInFile = true;
+    m_fileFallback = false;
 }
 
 void TXBKoggetto::DropMainContent()
 {
     m_mainInMemory.reset();
     m_mainInFile = false;
+    m_fileFallback = false;
 }
 
 ContentBlob TXBKoggetto::GetMainBlob() const
@@ -551,7 +564,7 @@ ContentBlob TXBKoggetto::GetMainBlob() const
     const ConstRecordView v = m_record.view();
     std::int64_t size;
     if (m_kind == tabellaHtml)
-        size = v.i32(81) == 0 ? 0 : m_record.Table().MainSize();
+        size = m_record.Table().ContentFlag() == 0 ? 0 : m_record.Table().MainSize();
     else
         size = v.i32(std::size_t(f.mainSize));
     if (m_kind == multiMedia && size == -1)
@@ -605,12 +618,27 @@ std::int32_t TXBKoggetto::WriteMainContent(std::vector<std::uint8_t>& out, bool 
             throw ContentReadError(std::string());
         return emit(ReadBlob(*file, GetMainBlob()));
     }
-    if ((m_kind == genLink || m_kind == immagine || m_kind == immagineNew) && !m_externalFile.empty()
-        && std::filesystem::exists(m_externalFile)) {
-        std::vector<std::uint8_t> bytes;
-        if (!readExternalFile(m_externalFile, bytes))
-            throw ContentReadError(m_externalFile);
-        return emit(bytes);
+    if ((m_kind == genLink || m_kind == immagine || m_kind == immagineNew) && !m_externalFile.empty()) {
+        std::error_code ec;
+        if (std::filesystem::exists(m_externalFile, ec)) {
+            std::vector<std::uint8_t> bytes;
+            if (!readExternalFile(m_externalFile, bytes))
+                throw ContentReadError(m_externalFile);
+            return emit(bytes);
+        }
+        // The temporary copy is gone: the open document file still has it.
+        if (m_fileFallback) {
+            const ContentReader* file = m_set ? m_set->DocumentFile() : nullptr;
+            if (!file)
+                throw ContentReadError(m_externalFile);
+            try {
+                return emit(ReadBlob(*file, GetMainBlob()));
+            } catch (const ContentReadError&) {
+                throw ContentReadError(m_externalFile);
+            }
+        }
+        // A stream names files of another program that may be gone: the
+        // content then travels empty.
     }
     if (withHeader) {
         appendI32(out, 0);

@@ -100,12 +100,16 @@ public:
     virtual TXBKoggetto* ResolveRef(std::int32_t ref) const;
 
     // --- contents
-    bool HasMainContent() const { return m_mainInMemory.has_value() || m_mainInFile; }
-    bool MainContentInMemory() const { return m_mainInMemory.has_value(); }
+    bool HasMainContent() const { return m_mainInMemory != nullptr || m_mainInFile; }
+    bool MainContentInMemory() const { return m_mainInMemory != nullptr; }
     bool MainContentInFile() const { return m_mainInFile; }
     // The memory content, nullptr when the content is elsewhere or missing.
-    const std::vector<std::uint8_t>* MainMemory() const { return m_mainInMemory ? &*m_mainInMemory : nullptr; }
+    const std::vector<std::uint8_t>* MainMemory() const { return m_mainInMemory.get(); }
     void SetMainContent(std::vector<std::uint8_t> bytes);
+    // Contents are never changed in place, so objects (copies, records
+    // naming one span of a file) hold one buffer between them.
+    const SharedBytes& MainShared() const { return m_mainInMemory; }
+    void SetMainContent(SharedBytes bytes);
     // The content stays in the document's open file, at the place the
     // record's offset and size fields give.
     void SetMainContentInFile();
@@ -124,9 +128,16 @@ public:
     // empty.
     void LoadObjectBlobs();
 
-    bool HasAuxContent() const { return m_aux.has_value(); }
-    const std::vector<std::uint8_t>* AuxContent() const { return m_aux ? &*m_aux : nullptr; }
-    void SetAuxContent(std::vector<std::uint8_t> bytes) { m_aux = std::move(bytes); }
+    // The frameset text a frame layout was loaded with; saving writes it
+    // back as it is while frame layouts have no writer of their own.
+    const std::vector<std::uint8_t>& FramesetText() const { return m_framesetText; }
+    void SetFramesetText(std::vector<std::uint8_t> text) { m_framesetText = std::move(text); }
+
+    bool HasAuxContent() const { return m_aux != nullptr; }
+    const std::vector<std::uint8_t>* AuxContent() const { return m_aux.get(); }
+    const SharedBytes& AuxShared() const { return m_aux; }
+    void SetAuxContent(std::vector<std::uint8_t> bytes) { m_aux = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)); }
+    void SetAuxContent(SharedBytes bytes) { m_aux = std::move(bytes); }
     void DropAuxContent() { m_aux.reset(); }
 
     ContentBlob GetMainBlob() const;
@@ -139,7 +150,15 @@ public:
     std::int32_t WriteAuxContent(std::vector<std::uint8_t>& out) const;
 
     const std::string& ExternalFile() const { return m_externalFile; }
-    void SetExternalFile(std::string path) { m_externalFile = std::move(path); }
+    void SetExternalFile(std::string path)
+    {
+        m_externalFile = std::move(path);
+        m_fileFallback = false;
+    }
+    // A content written out of the open document file (to be shown) can
+    // still be read there while it is unchanged: the temporary folder may be
+    // cleaned under us.
+    bool HasFileFallback() const { return m_fileFallback; }
 
     // --- contents on disk and pictures (TXBKoggettoPictures.cpp)
     // Copies the main content (or the external file) to a file, a UTF-8
@@ -282,10 +301,12 @@ private:
     bool m_registered = false;
     TXBKset* m_set = nullptr;
     ObjectRecord m_record;
-    std::optional<std::vector<std::uint8_t>> m_mainInMemory;
+    SharedBytes m_mainInMemory;
     bool m_mainInFile = false;
-    std::optional<std::vector<std::uint8_t>> m_aux;
+    SharedBytes m_aux;
+    std::vector<std::uint8_t> m_framesetText;
     std::string m_externalFile;
+    bool m_fileFallback = false;
     ViewHandle m_view;
     ViewHandle m_printView;
     bool m_inactive = false;

@@ -70,10 +70,11 @@ bool TXBKoggetto::SetHtmlAttr(std::string_view name, std::string_view value)
     if (!m_aux) {
         std::vector<std::uint8_t> aux(4, 0);
         aux.insert(aux.end(), item.begin(), item.end());
-        m_aux = std::move(aux);
+        SetAuxContent(std::move(aux));
         return true;
     }
-    auto& aux = *m_aux;
+    // The buffer may be shared with copies: the change goes to a new one.
+    std::vector<std::uint8_t> aux = *m_aux;
     const std::size_t start = AttrTextStart(aux);
     const std::string text = attrTextOf(&aux);
     const std::string wanted = toLower1252(name);
@@ -84,9 +85,11 @@ bool TXBKoggetto::SetHtmlAttr(std::string_view name, std::string_view value)
         const auto from = aux.begin() + std::ptrdiff_t(start + pair.start);
         aux.erase(from, aux.begin() + std::ptrdiff_t(start + pair.end));
         aux.insert(aux.begin() + std::ptrdiff_t(start + pair.start), item.begin(), item.end());
+        SetAuxContent(std::move(aux));
         return true;
     }
     aux.insert(aux.end(), item.begin(), item.end());
+    SetAuxContent(std::move(aux));
     return true;
 }
 

@@ -11,8 +11,6 @@ namespace kq {
 
 namespace {
 
-constexpr std::size_t kDefaultHeaderAt = 1724;
-constexpr std::size_t kDefaultFooterAt = 1728;
 
 bool isEmbeddedKind(int kind)
 {
@@ -144,9 +142,9 @@ std::unique_ptr<TXBKtesto> TXBKoggetto::CreatePageInstance(bool headerOrFooter, 
             TXBKoggetto* found = m_set->GetObject(testoHtml, index);
             return found && !found->IsFree() && found != this ? found : nullptr;
         };
-        if (TXBKoggetto* top = pageOf(page.HeaderPage(), kDefaultHeaderAt))
+        if (TXBKoggetto* top = pageOf(page.HeaderPage(), XBKheader::DefaultHeaderPageAt))
             instance->m_header = top->CreatePageInstance(true, passThrough, &main, ownerTag);
-        if (TXBKoggetto* bottom = pageOf(page.FooterPage(), kDefaultFooterAt))
+        if (TXBKoggetto* bottom = pageOf(page.FooterPage(), XBKheader::DefaultFooterPageAt))
             instance->m_footer = bottom->CreatePageInstance(true, passThrough, &main, ownerTag);
     }
     return instance;

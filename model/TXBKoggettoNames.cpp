@@ -77,7 +77,7 @@ std::string TXBKoggetto::GetName() const
     case stileParagrafo:
     case fontFace: {
         const NameFieldOfKind field = NameFieldFor(m_kind == zipLink ? std::uint8_t(genLink) : m_kind);
-        return m_record.view().shortString(5, std::size_t(field.max));
+        return m_record.view().shortString(std::size_t(field.offset), std::size_t(field.max));
     }
     case keyword:
         return m_record.Keyword().Text();
@@ -104,17 +104,17 @@ std::string TXBKoggetto::SpecialLinkName() const
 {
     const auto link = m_record.SpecialLink();
     switch (State()) {
-    case 1: {
+    case SpecialLinkStates::ToTarget: {
         if (link.TargetMode() == 6)
             return "--";
         const TXBKoggetto* target = ResolveFromHere(link.Target());
         return target ? target->GetName() : std::string();
     }
-    case 2: return ("Chiudi finestra: " + link.WindowName()).substr(0, 36);
-    case 3: return "finestra parole chiave";
-    case 4: return "pagina precedente";
-    case 5: return "pagina successiva";
-    case 6: return "Auto import";
+    case SpecialLinkStates::CloseWindow: return ("Chiudi finestra: " + link.WindowName()).substr(0, 36);
+    case SpecialLinkStates::KeywordWindow: return "finestra parole chiave";
+    case SpecialLinkStates::PreviousPage: return "pagina precedente";
+    case SpecialLinkStates::NextPage: return "pagina successiva";
+    case SpecialLinkStates::AutoImport: return "Auto import";
     default: return {};
     }
 }
@@ -128,24 +128,24 @@ std::string TXBKoggetto::ShortObjectName() const
         return target ? target->GetName() : std::string();
     };
     switch (state) {
-    case 10: return DecodeEntities(MainContentText());
-    case 11:
-    case 12: return textAfterHeader(AuxContent());
-    case 13: return referencedName();
-    case 14: return "Ancora: a" + std::to_string(value);
-    case 21:
-    case 22:
-    case 23:
-    case 24: {
-        std::string text(PlaceholderTexts[state - 21]);
+    case ShortObjectStates::ReadingOrder: return DecodeEntities(MainContentText());
+    case ShortObjectStates::Script:
+    case ShortObjectStates::Html: return textAfterHeader(AuxContent());
+    case ShortObjectStates::LaunchWindow: return referencedName();
+    case ShortObjectStates::Anchor: return "Ancora: a" + std::to_string(value);
+    case ShortObjectStates::PicturePlaceholder:
+    case ShortObjectStates::ReferencePlaceholder:
+    case ShortObjectStates::PageTextPlaceholder:
+    case ShortObjectStates::MainObjectPlaceholder: {
+        std::string text(PlaceholderTexts[state - ShortObjectStates::PicturePlaceholder]);
         if (const TXBKoggetto* target = ResolveFromHere(value))
             text += " " + target->GetName();
         return text;
     }
-    case 25:
-    case 26: return std::string(PlaceholderTexts[state - 21]);
-    case 27:
-    case 28:
+    case ShortObjectStates::XSizePlaceholder:
+    case ShortObjectStates::YSizePlaceholder: return std::string(PlaceholderTexts[state - ShortObjectStates::PicturePlaceholder]);
+    case ShortObjectStates::Parameters:
+    case ShortObjectStates::FileName:
         if (HasMainContent())
             return MainContentText();
         return "File #" + std::to_string(value);
@@ -185,9 +185,9 @@ std::string TXBKoggetto::GetHint() const
         break;
     case inputDin:
         switch (State()) {
-        case 1: hint = "Casella din: " + name; break;
-        case 11: hint = "Lista viva server side"; break;
-        case 12: hint = "HTML server side"; break;
+        case DynamicFieldStates::TextBox: hint = "Casella din: " + name; break;
+        case DynamicFieldStates::ServerList: hint = "Lista viva server side"; break;
+        case DynamicFieldStates::ServerHtml: hint = "HTML server side"; break;
         default: break;
         }
         break;
@@ -229,7 +229,7 @@ std::string TXBKoggetto::SpecialLinkHint() const
 {
     const auto link = m_record.SpecialLink();
     switch (State()) {
-    case 1: {
+    case SpecialLinkStates::ToTarget: {
         const std::uint8_t mode = link.TargetMode();
         const TXBKoggetto* target = mode == 6 ? nullptr : ResolveFromHere(link.Target());
         const std::string targetShort = target ? shortHint(target->GetHint()) : std::string();
@@ -253,14 +253,14 @@ std::string TXBKoggetto::SpecialLinkHint() const
             text += " @" + std::to_string(target->Index());
         return text;
     }
-    case 2: {
+    case SpecialLinkStates::CloseWindow: {
         const std::string text = "Chiudi finestra: " + link.WindowName();
         return text + "|" + text;
     }
-    case 3: return "Parole chiave|Collegamento a: finestra parole chiave";
-    case 4: return "pagina precedente|Collegamento a: pagina precedente";
-    case 5: return "pagina successiva|Collegamento a: pagina successiva";
-    case 6: {
+    case SpecialLinkStates::KeywordWindow: return "Parole chiave|Collegamento a: finestra parole chiave";
+    case SpecialLinkStates::PreviousPage: return "pagina precedente|Collegamento a: pagina precedente";
+    case SpecialLinkStates::NextPage: return "pagina successiva|Collegamento a: pagina successiva";
+    case SpecialLinkStates::AutoImport: {
         if (!HasMainContent())
             return "Auto import";
         const std::string import = MainContentText();
@@ -275,31 +275,31 @@ std::string TXBKoggetto::ShortObjectHint() const
     const std::uint8_t state = State();
     const std::int32_t value = m_record.ShortObject().Value();
     switch (state) {
-    case 10:
-    case 11:
-    case 12:
-    case 14:
+    case ShortObjectStates::ReadingOrder:
+    case ShortObjectStates::Script:
+    case ShortObjectStates::Html:
+    case ShortObjectStates::Anchor:
         return GetName();
-    case 27:
-    case 28: {
-        const std::string prefix = state == 27 ? "Parametri: " : "File: ";
+    case ShortObjectStates::Parameters:
+    case ShortObjectStates::FileName: {
+        const std::string prefix = state == ShortObjectStates::Parameters ? "Parametri: " : "File: ";
         return prefix + (HasMainContent() ? MainContentText() : "#" + std::to_string(value));
     }
-    case 13: {
+    case ShortObjectStates::LaunchWindow: {
         const TXBKoggetto* target = ResolveFromHere(value);
         return target ? target->GetHint() : std::string();
     }
-    case 15:
+    case ShortObjectStates::CatalogueLink:
         return "Collegamento a pagina di catalogo: " + std::to_string(value);
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26: {
-        std::string text(PlaceholderTexts[state - 21]);
+    case ShortObjectStates::PicturePlaceholder:
+    case ShortObjectStates::ReferencePlaceholder:
+    case ShortObjectStates::PageTextPlaceholder:
+    case ShortObjectStates::MainObjectPlaceholder:
+    case ShortObjectStates::XSizePlaceholder:
+    case ShortObjectStates::YSizePlaceholder: {
+        std::string text(PlaceholderTexts[state - ShortObjectStates::PicturePlaceholder]);
         const TXBKset* wrapper = m_set ? m_set->WrapperSet() : nullptr;
-        if (state <= 24 && m_view && wrapper)
+        if (state <= ShortObjectStates::MainObjectPlaceholder && m_view && wrapper)
             if (const TXBKoggetto* target = wrapper->ObjectByRef(value))
                 text += " " + target->GetName();
         return text;
@@ -315,21 +315,21 @@ std::string TXBKoggetto::StaticFieldHint() const
     const std::string name = GetName();
     const std::string value = "\r\n(" + field.Value() + ")";
     switch (State()) {
-    case 1:
-    case 2:
-    case 3: {
+    case StaticFieldStates::TextBox:
+    case StaticFieldStates::PasswordBox:
+    case StaticFieldStates::FileBox: {
         static const char* const kPrefix[] = {"Casella: ", "Casella password: ", "Casella file: "};
-        std::string text = kPrefix[State() - 1] + name;
+        std::string text = kPrefix[State() - StaticFieldStates::TextBox] + name;
         if (field.ShowValue() != 0)
             text += value;
         return text;
     }
-    case 4: return "Box di testo: " + name;
-    case 5: return "Elemento invisibile: " + name + value;
-    case 6: return "Bottone radio: " + name + value;
-    case 7: return "Check box: " + name;
-    case 8: return "Lista: " + name;
-    case 9: return "Combo box: " + name;
+    case StaticFieldStates::TextArea: return "Box di testo: " + name;
+    case StaticFieldStates::Hidden: return "Elemento invisibile: " + name + value;
+    case StaticFieldStates::RadioButton: return "Bottone radio: " + name + value;
+    case StaticFieldStates::CheckBox: return "Check box: " + name;
+    case StaticFieldStates::List: return "Lista: " + name;
+    case StaticFieldStates::ComboBox: return "Combo box: " + name;
     default: return {};
     }
 }
@@ -338,9 +338,9 @@ std::string TXBKoggetto::ButtonHint() const
 {
     const TXBKoggetto* target = ResolveFromHere(m_record.Button().Link());
     std::string text = target ? target->GetHint() : std::string("Bottone");
-    if (State() == 1)
+    if (State() == ButtonStates::Submit)
         text += " di immissione";
-    else if (State() == 3)
+    else if (State() == ButtonStates::Reset)
         text += " di cancellazione dati";
     const std::string name = GetName();
     if (!name.empty())
@@ -353,18 +353,18 @@ std::string TXBKoggetto::MultimediaHint() const
     const std::int32_t media = m_record.Multimedia().Media();
     const TXBKoggetto* target = m_set ? m_set->ObjectByRef(media) : nullptr;
     switch (State()) {
-    case 1:
-    case 2:
-    case 3:
-    case 4: {
-        std::string text = State() <= 2 ? "Suono: " : "Video: ";
+    case MultimediaStates::Sound:
+    case MultimediaStates::Sound2:
+    case MultimediaStates::Video:
+    case MultimediaStates::Video2: {
+        std::string text = State() <= MultimediaStates::Sound2 ? "Suono: " : "Video: ";
         if (target)
             text += "\r\n(" + std::string(FilePartOf(target->GetFileName())) + ")";
         return text;
     }
-    case 5:
+    case MultimediaStates::EmbeddedProgram:
         return "Java / ActiveX / Embed: \r\n" + textAfterHeader(AuxContent());
-    case 6: {
+    case MultimediaStates::ComponentInstance: {
         std::string text = "Custom ";
         if (target)
             text += "\r\n(" + target->GetName() + ")";

@@ -10,6 +10,8 @@
 
 #include "platform/RecordView.h"
 
+#include <optional>
+
 namespace kq {
 
 namespace {
@@ -34,7 +36,7 @@ bool isAutoImportKind(int kind)
 
 bool isAutoImport(const TXBKoggetto* object)
 {
-    return object && object->Kind() == speclink && object->State() == 6;
+    return object && object->Kind() == speclink && object->State() == SpecialLinkStates::AutoImport;
 }
 
 } // namespace
@@ -144,6 +146,10 @@ void TXBKoggetto::UpgradeText()
     } catch (const ContentReadError&) {
         return;  // left as it is; the content error is reported where it is read
     }
+    // Placed pictures and short objects are registered one after the other.
+    std::optional<TXBKset::RegistrationBatch> batch;
+    if (m_set)
+        batch.emplace(*m_set);
     UpgradeRefResolver resolve;
     if (m_set)
         resolve = [set = m_set](std::int32_t ref) { return UpgradeRefInDocument(*set, ref); };

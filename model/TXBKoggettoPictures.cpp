@@ -115,9 +115,13 @@ std::string TXBKoggetto::ExtractContent()
         Messages().ShowError("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
                              + (name.empty() ? cp1252ToUtf8(stored) : name));
         m_externalFile.clear();
+        m_fileFallback = false;
         return m_externalFile;
     }
+    // While the content is unchanged the open document file stays its source.
+    const bool wasInFile = MainContentInFile();
     DropMainContent();
+    m_fileFallback = wasInFile;
     m_externalFile = name;
     return m_externalFile;
 }

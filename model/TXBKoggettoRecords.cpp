@@ -49,7 +49,7 @@ void TXBKoggetto::ReadRecord(std::span<const std::uint8_t> stored, std::int32_t 
     case testoHtml:
         if (s <= 242) {
             auto page = m_record.Page();
-            page.SetWord191(1040);
+            page.SetWord191(PageLayout::kWord191Cleared);
             page.SetTextVersion(1);
             page.SetChangeStamp(stamp);
             page.SetByte200(0);
@@ -62,14 +62,14 @@ void TXBKoggetto::ReadRecord(std::span<const std::uint8_t> stored, std::int32_t 
         }
         break;
     case internetLink:
-        if (State() < 5 || State() > 8) {
+        if (State() < LinkStates::Free || State() > LinkStates::Mail) {
             const std::string address = m_record.Link().Address();
             if (startsWith(address, "quil:"))
-                SetState(6);
+                SetState(LinkStates::DocumentLink);
             else if (startsWith(address, "http:"))
-                SetState(7);
+                SetState(LinkStates::Web);
             else if (startsWith(address, "mailto:"))
-                SetState(8);
+                SetState(LinkStates::Mail);
         }
         break;
     case zipLink:
@@ -115,7 +115,7 @@ void TXBKoggetto::ReadRecord(std::span<const std::uint8_t> stored, std::int32_t 
             m_record.Button().SetNaturalWidth(-1);
         break;
     case multiMedia:
-        if (State() != 5 && State() != 6) {
+        if (State() != MultimediaStates::EmbeddedProgram && State() != MultimediaStates::ComponentInstance) {
             auto media = m_record.Multimedia();
             if (media.Media() != -1)
                 media.SetMedia(std::int32_t(std::uint32_t(media.Media()) | 0x03000000u));
@@ -146,7 +146,20 @@ void TXBKoggetto::LoadObjectBlobs()
                 SetMainContentInFile();
         } else if (blob.size > 0 && insideFile(*file, blob, m_set->ContentBase())) {
             try {
-                SetMainContent(ReadBlob(*file, blob));
+                SetMainContent(m_set->ReadSharedBlob(blob));
+            } catch (const ContentReadError&) {
+            }
+        }
+    }
+    if (m_kind == mappaFrame && !IsFree()) {
+        // The frameset text runs from its own offset to the main content.
+        const auto layout = std::as_const(m_record).FrameLayout();
+        const std::int64_t start = layout.FramesetTextOffset();
+        const std::int64_t end = layout.MainOffset();
+        const ContentBlob blob{m_set->ContentBase() + start, end - start};
+        if (start >= 0 && blob.size > 0 && insideFile(*file, blob, m_set->ContentBase())) {
+            try {
+                SetFramesetText(ReadBlob(*file, blob));
             } catch (const ContentReadError&) {
             }
         }
@@ -155,7 +168,7 @@ void TXBKoggetto::LoadObjectBlobs()
         const ContentBlob blob = GetAuxBlob();
         if (blob.size > 0 && insideFile(*file, blob, m_set->ContentBase())) {
             try {
-                SetAuxContent(ReadBlob(*file, blob));
+                SetAuxContent(m_set->ReadSharedBlob(blob));
             } catch (const ContentReadError&) {
             }
         }
@@ -164,28 +177,49 @@ void TXBKoggetto::LoadObjectBlobs()
 
 // --- the content stream
 
-void XBKcontentStream::AddView(std::span<const std::uint8_t> bytes)
+std::uint64_t XBKcontentStream::AddView(std::span<const std::uint8_t> bytes, bool share)
 {
+    const std::uint64_t offset = m_size;
+    if (bytes.empty())
+        return offset;
+    if (share) {
+        const auto [known, fresh] = m_views.try_emplace({bytes.data(), bytes.size()}, offset);
+        if (!fresh)
+            return known->second;
+    }
     Piece p;
     p.source = Piece::View;
     p.view = bytes;
     p.size = bytes.size();
     m_size += p.size;
     m_pieces.push_back(std::move(p));
+    return offset;
 }
 
-void XBKcontentStream::AddOwned(std::vector<std::uint8_t> bytes)
+std::uint64_t XBKcontentStream::AddOwned(std::vector<std::uint8_t> bytes)
 {
+    const std::uint64_t offset = m_size;
     Piece p;
     p.source = Piece::Owned;
     p.size = bytes.size();
     p.owned = std::move(bytes);
     m_size += p.size;
     m_pieces.push_back(std::move(p));
+    return offset;
 }
 
-void XBKcontentStream::AddFromFile(const ContentReader& file, std::uint64_t position, std::uint64_t size)
+std::uint64_t XBKcontentStream::AddFromFile(const ContentReader& file, std::uint64_t position, std::uint64_t size,
+                                            bool share)
 {
+    const std::uint64_t offset = m_size;
+    if (size == 0)
+        return offset;
+    m_usesOpenFile = true;
+    if (share) {
+        const auto [known, fresh] = m_spans.try_emplace({&file, position, size}, offset);
+        if (!fresh)
+            return known->second;
+    }
     Piece p;
     p.source = Piece::OpenFile;
     p.file = &file;
@@ -193,6 +227,7 @@ void XBKcontentStream::AddFromFile(const ContentReader& file, std::uint64_t posi
     p.size = size;
     m_size += size;
     m_pieces.push_back(std::move(p));
+    return offset;
 }
 
 void XBKcontentStream::AddExternalFile(std::filesystem::path file, std::uint64_t size)
@@ -277,39 +312,56 @@ void addError(const XBKsaveContext& context, const std::string& text)
         context.errors->push_back(text);
 }
 
-// Puts the main content into the stream; its size, 0 when there is none or
-// it cannot be read.
-std::uint64_t addMainContent(const TXBKoggetto& object, XBKcontentStream& contents, const XBKsaveContext& context)
+struct Placed {
+    std::uint64_t offset;
+    std::uint64_t size;
+};
+
+// Puts the main content into the stream; where it lies and its size, 0 when
+// there is none or it cannot be read. A frame layout's content stays right
+// after its frameset text, so it is never shared.
+Placed addMainContent(const TXBKoggetto& object, XBKcontentStream& contents, const XBKsaveContext& context)
 {
-    if (const auto* memory = object.MainMemory()) {
-        contents.AddView(*memory);
-        return memory->size();
-    }
+    const bool share = object.Kind() != mappaFrame;
+    const Placed none{contents.Position(), 0};
+    if (const auto* memory = object.MainMemory())
+        return {contents.AddView(*memory, share), memory->size()};
     if (object.MainContentInFile()) {
         const ContentBlob blob = object.GetMainBlob();
         const ContentReader* file = context.documentFile;
         if (!file || !insideFile(*file, blob, object.Set() ? object.Set()->ContentBase() : 0)) {
             addError(context, ContentReadError(file ? file->FileName() : std::string()).what());
-            return 0;
+            return none;
         }
-        contents.AddFromFile(*file, std::uint64_t(blob.position), std::uint64_t(blob.size));
-        return std::uint64_t(blob.size);
+        return {contents.AddFromFile(*file, std::uint64_t(blob.position), std::uint64_t(blob.size), share),
+                std::uint64_t(blob.size)};
     }
     const std::uint8_t kind = object.Kind();
     const std::string& external = object.ExternalFile();
     if ((kind == genLink || kind == immagine) && !external.empty()) {
         std::error_code ec;
-        if (!std::filesystem::exists(external, ec))
-            return 0;
+        if (!std::filesystem::exists(external, ec)) {
+            // The temporary copy is gone (a cleaned temporary folder): an
+            // unchanged content is still in the open document file; else
+            // the save fails rather than store it empty.
+            const ContentBlob blob = object.GetMainBlob();
+            const ContentReader* file = context.documentFile;
+            if (object.HasFileFallback() && file
+                && insideFile(*file, blob, object.Set() ? object.Set()->ContentBase() : 0))
+                return {contents.AddFromFile(*file, std::uint64_t(blob.position), std::uint64_t(blob.size)),
+                        std::uint64_t(blob.size)};
+            addError(context, ContentReadError(external).what());
+            return none;
+        }
         ReadOnlyFile file;
         if (!file.open(external)) {
             addError(context, ContentReadError(external).what());
-            return 0;
+            return none;
         }
         contents.AddExternalFile(external, file.size());
-        return file.size();
+        return {none.offset, file.size()};
     }
-    return 0;
+    return none;
 }
 
 } // namespace
@@ -324,16 +376,21 @@ void WriteObjectBlobs(const TXBKoggetto& object, ObjectRecord& record, XBKconten
     // refused when the content area grows beyond that, never wrapped here.
     auto i32 = [](std::uint64_t value) { return std::int32_t(std::min<std::uint64_t>(value, INT32_MAX)); };
 
-    const TXBKset* set = object.Set();
-    if (kind == mappaFrame && set && set->Services().framesetTextWriter) {
-        const std::string text = set->Services().framesetTextWriter(object);
+    if (kind == mappaFrame) {
+        // Without a writer the text read at load goes back unchanged; the
+        // record names where it now lies.
         record.FrameLayout().SetFramesetTextOffset(i32(contents.Position()));
         record.FrameLayout().SetUnused97(0);
-        contents.AddOwned(std::vector<std::uint8_t>(text.begin(), text.end()));
+        const TXBKset* set = object.Set();
+        if (set && set->Services().framesetTextWriter) {
+            const std::string text = set->Services().framesetTextWriter(object);
+            contents.AddOwned(std::vector<std::uint8_t>(text.begin(), text.end()));
+        } else {
+            contents.AddView(object.FramesetText(), false);
+        }
     }
     if (fields.mainOffset >= 0) {
-        const std::uint64_t offset = contents.Position();
-        const std::uint64_t size = addMainContent(object, contents, context);
+        const auto [offset, size] = addMainContent(object, contents, context);
         v.setI32(std::size_t(fields.mainOffset), i32(offset));
         if (kind == tabellaHtml) {
             if (size > std::numeric_limits<std::uint16_t>::max() && context.tooLarge)
@@ -344,10 +401,10 @@ void WriteObjectBlobs(const TXBKoggetto& object, ObjectRecord& record, XBKconten
         }
     }
     if (fields.auxOffset >= 0) {
-        const std::uint64_t offset = contents.Position();
+        std::uint64_t offset = contents.Position();
         std::uint64_t size = 0;
         if (const auto* aux = object.AuxContent()) {
-            contents.AddView(*aux);
+            offset = contents.AddView(*aux);
             size = aux->size();
         }
         v.setI32(std::size_t(fields.auxOffset), i32(offset));

@@ -27,10 +27,6 @@ namespace {
 using Seen = std::unordered_set<const TXBKoggetto*>;
 
 // Header fields naming pages and the background picture.
-constexpr std::size_t kContentsPageAt = 1624;
-constexpr std::size_t kCoverPageAt = 1628;
-constexpr std::size_t kDefaultHeaderAt = 1724;
-constexpr std::size_t kDefaultFooterAt = 1728;
 
 constexpr std::string_view kDropped = "ffffffff";
 // A table marks a cell background picture by its index under this kind byte.
@@ -85,7 +81,7 @@ TXBKoggetto* resolveField(const TXBKoggetto& holder, std::int32_t ref)
 
 bool isActiveSpecialLink(const TXBKoggetto* object)
 {
-    return object && object->Kind() == speclink && object->State() == 1 && !object->IsFree();
+    return object && object->Kind() == speclink && object->State() == SpecialLinkStates::ToTarget && !object->IsFree();
 }
 
 // A field names R itself, or a special link of state 1 that leads to R.
@@ -240,12 +236,12 @@ int pictureRefersTo(const TXBKoggetto& object, std::int32_t ref, Seen& seen)
         return p.Picture() == index || p.SecondPicture() == index || p.AltPicture() == index ? refInText : refNone;
     }
     case inputStat:
-        return object.State() == 18 && pictureIndexIs(r.StaticField().FramePicture(), index) ? refFloatingFrame
+        return object.State() == StaticFieldStates::FloatingFrame && pictureIndexIs(r.StaticField().FramePicture(), index) ? refFloatingFrame
                                                                                            : refNone;
     case bottoneCGI:
         return pictureIndexIs(r.Button().Picture(), index) ? refFormButton : refNone;
     case multiMedia:
-        if (object.State() != 6)
+        if (object.State() != MultimediaStates::ComponentInstance)
             return pictureIndexIs(r.Multimedia().AltPicture(), index) ? refAltPicture : refNone;
         for (const TProp& prop : instanceProps(object))
             if (prop.type == 7 && (propHolds(prop, MakeRef(immagine, index)) || propHolds(prop, index)))
@@ -293,9 +289,9 @@ int refersTo(const TXBKoggetto& object, std::int32_t ref, Seen& seen)
         return embeddedRefersTo(object, ref, seen);
     }
     case speclink:
-        return object.State() == 1 && r.SpecialLink().Target() == ref ? refSpecialLink : refNone;
+        return object.State() == SpecialLinkStates::ToTarget && r.SpecialLink().Target() == ref ? refSpecialLink : refNone;
     case shortObj:
-        return object.State() == 13 && fieldMatches(object, r.ShortObject().Value(), ref) ? refLaunchWindow : refNone;
+        return object.State() == ShortObjectStates::LaunchWindow && fieldMatches(object, r.ShortObject().Value(), ref) ? refLaunchWindow : refNone;
     case custom: {
         if (RefKind(ref) != genLink)
             return refNone;
@@ -313,13 +309,13 @@ int refersTo(const TXBKoggetto& object, std::int32_t ref, Seen& seen)
                 return refPictureZone;
         return refNone;
     case inputStat:
-        return object.State() == 18 && fieldMatches(object, r.StaticField().FramePage(), ref) ? refFloatingFrame
+        return object.State() == StaticFieldStates::FloatingFrame && fieldMatches(object, r.StaticField().FramePage(), ref) ? refFloatingFrame
                                                                                              : refNone;
     case bottoneCGI:
         return fieldMatches(object, r.Button().Link(), ref) ? refFormButton : refNone;
     case multiMedia: {
         const std::int32_t media = r.Multimedia().Media();
-        if (object.State() != 6)
+        if (object.State() != MultimediaStates::ComponentInstance)
             return fieldMatches(object, media, ref) ? refMultimedia : refNone;
         if (media == ref)
             return refCustomInstance;
@@ -406,11 +402,11 @@ struct Collector {
             break;
         }
         case speclink:
-            if (object.State() == 1)
+            if (object.State() == SpecialLinkStates::ToTarget)
                 field(object, r.SpecialLink().Target());
             break;
         case shortObj:
-            if (object.State() == 13)
+            if (object.State() == ShortObjectStates::LaunchWindow)
                 field(object, r.ShortObject().Value());
             break;
         case custom:
@@ -426,7 +422,7 @@ struct Collector {
                 field(object, r.PlacedPicture().ZoneLink(i));
             break;
         case inputStat:
-            if (object.State() == 18)
+            if (object.State() == StaticFieldStates::FloatingFrame)
                 field(object, r.StaticField().FramePage());
             break;
         case bottoneCGI:
@@ -435,7 +431,7 @@ struct Collector {
         case multiMedia:
             // In state 6 this is the prototype, which is none of the kinds collected.
             field(object, r.Multimedia().Media());
-            if (object.State() == 6)
+            if (object.State() == MultimediaStates::ComponentInstance)
                 for (const TProp& prop : instanceProps(object))
                     if (isReferenceProp(prop))
                         if (const auto value = decimalValue(prop.value))
@@ -474,15 +470,15 @@ void dropMarkers(TXBKoggetto& object, std::int32_t ref)
 void dropFromHeader(TXBKset& set, std::int32_t ref)
 {
     RecordView h = set.Header();
-    for (std::size_t at : {kDefaultHeaderAt, kDefaultFooterAt})
+    for (std::size_t at : {XBKheader::DefaultHeaderPageAt, XBKheader::DefaultFooterPageAt})
         if (h.i32(at) == ref)
             h.setI32(at, kNoRef);
-    for (std::size_t at : {kContentsPageAt, kCoverPageAt})
+    for (std::size_t at : {XBKheader::ContentsPageAt, XBKheader::CoverPageAt})
         if (h.i32(at) == ref)
             h.setI32(at, 0);
-    const std::int32_t background = h.i32(TXBKset::kDefaultBackgroundPictureAt);
+    const std::int32_t background = h.i32(XBKheader::BackgroundPictureAt);
     if (isPictureRef(ref) && background != kNoRef && MakeRef(immagine, background) == ref)
-        h.setI32(TXBKset::kDefaultBackgroundPictureAt, kNoRef);
+        h.setI32(XBKheader::BackgroundPictureAt, kNoRef);
 }
 
 // Sets a record field to -1 when it names R, and clears R in a special link
@@ -616,11 +612,11 @@ void dropReferencesTo(TXBKoggetto& object, std::int32_t ref, Seen& seen)
         break;
     }
     case speclink:
-        if (object.State() == 1 && r.SpecialLink().Target() == ref)
+        if (object.State() == SpecialLinkStates::ToTarget && r.SpecialLink().Target() == ref)
             r.SpecialLink().SetTarget(kNoRef);
         break;
     case shortObj:
-        if (object.State() == 13) {
+        if (object.State() == ShortObjectStates::LaunchWindow) {
             auto s = r.ShortObject();
             dropField(object, ref, [&] { return s.Value(); }, [&](std::int32_t v) { s.SetValue(v); });
         }
@@ -651,7 +647,7 @@ void dropReferencesTo(TXBKoggetto& object, std::int32_t ref, Seen& seen)
         break;
     }
     case inputStat:
-        if (object.State() == 18) {
+        if (object.State() == StaticFieldStates::FloatingFrame) {
             auto f = r.StaticField();
             dropPicture(f.FramePicture(), [&](std::int32_t v) { f.SetFramePicture(v); });
             dropField(object, ref, [&] { return f.FramePage(); }, [&](std::int32_t v) { f.SetFramePage(v); });
@@ -682,7 +678,7 @@ std::int32_t TXBKoggetto::IsContainedIn(TXBKoggetto* page)
         Messages().ShowError("Bug calling IsContainedIn :( !");
         return -1;
     }
-    const bool pageLocal = m_kind == internetLink || m_kind == speclink || (m_kind == shortObj && State() == 13);
+    const bool pageLocal = m_kind == internetLink || m_kind == speclink || (m_kind == shortObj && State() == ShortObjectStates::LaunchWindow);
     std::int32_t answer = GetRef();
     if (pageLocal) {
         if (IsPageLocalRef(m_localRef)) {

@@ -116,7 +116,7 @@ bool TXBKoggetto::LoadFromStream(std::span<const std::uint8_t> stream, std::size
     if (!main.empty())
         SetMainContent(std::vector<std::uint8_t>(main.begin(), main.end()));
     if (!aux.empty())
-        m_aux.emplace(aux.begin(), aux.end());
+        SetAuxContent(std::vector<std::uint8_t>(aux.begin(), aux.end()));
     return true;
 }
 

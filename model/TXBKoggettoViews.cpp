@@ -65,7 +65,7 @@ ViewExtent TXBKoggetto::GetPrintExtent(std::int32_t percentWidth, std::int32_t p
     case ViewServices::PrintClass::Table:
         return extent;
     case ViewServices::PrintClass::Rectangle:
-        if (State() != 15)
+        if (State() != ShortObjectStates::CatalogueLink)
             return {0, 10};
         break;
     case ViewServices::PrintClass::Other:

@@ -13,11 +13,11 @@ TXBKset::TXBKset(std::shared_ptr<const DocumentServices> services)
     // The header values objects read, as a new document has them.
     SetSaveCounter(2);
     RecordView h = Header();
-    h.setI32(kDefaultBackgroundColourAt, 0xC0C0C0);
-    h.setI32(kDefaultBackgroundPictureAt, -1);
-    h.setI32(kDefaultTextColourAt, 0);
-    h.setI32(kDefaultLinkColourAt, 0xFF0000);
-    h.setI32(kDefaultFollowedLinkColourAt, 0xFF);
+    h.setI32(XBKheader::BackgroundColourAt, 0xC0C0C0);
+    h.setI32(XBKheader::BackgroundPictureAt, -1);
+    h.setI32(XBKheader::TextColourAt, 0);
+    h.setI32(XBKheader::LinkColourAt, 0xFF0000);
+    h.setI32(XBKheader::VisitedLinkColourAt, 0xFF);
 
     auto engine = std::make_shared<std::mt19937>(std::random_device{}());
     m_random = [engine] { return std::uint32_t((*engine)()); };
@@ -42,6 +42,9 @@ TXBKset::~TXBKset()
 void TXBKset::Clear()
 {
     (void)LeaveTmpFrameSet();
+    // Undo steps go before the objects they name.
+    if (m_editorState)
+        m_editorState->DocumentCleared(*this);
     m_modified = false;
     for (auto& list : m_lists) {
         // Objects may look at their document while they go.
@@ -77,15 +80,12 @@ TXBKoggetto* TXBKset::GetObject(int kind, std::int32_t index) const
     if (!IsIndexInRange(index) || kind < 0 || kind >= none)
         return nullptr;
     if (kind == zipLink || kind == mappaClic) {
-        const std::int32_t oldRef = MakeRef(std::uint8_t(kind), index);
-        for (std::size_t i = 0; i < m_oldRefs.size(); ++i)
-            if (m_oldRefs[i] == oldRef) {
-                kind = RefKind(m_newRefs[i]);
-                index = RefIndex(m_newRefs[i]);
-                if (kind < 0 || kind >= none)
-                    return nullptr;
-                break;
-            }
+        if (const auto found = m_oldToNew.find(MakeRef(std::uint8_t(kind), index)); found != m_oldToNew.end()) {
+            kind = RefKind(found->second);
+            index = RefIndex(found->second);
+            if (kind < 0 || kind >= none)
+                return nullptr;
+        }
     }
     const auto& list = m_lists[std::size_t(kind)];
     return std::size_t(index) < list.size() ? list[std::size_t(index)].get() : nullptr;
@@ -105,12 +105,12 @@ std::int32_t TXBKset::RegisterObject(std::uint8_t kind, std::int32_t index, std:
                                + " cannot go to list " + std::to_string(kind));
     auto& list = m_lists[kind];
     if (!IsIndexInRange(index)) {
-        index = std::int32_t(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i] && list[i]->IsFree()) {
-                index = std::int32_t(i);
-                break;
-            }
+        std::size_t i = m_freeSearchFrom ? std::min((*m_freeSearchFrom)[kind], list.size()) : 0;
+        while (i < list.size() && !(list[i] && list[i]->IsFree()))
+            ++i;
+        index = std::int32_t(i);
+        if (m_freeSearchFrom)
+            (*m_freeSearchFrom)[kind] = i;
     }
     TXBKoggetto* raw = object.get();
     if (std::size_t(index) < list.size()) {
@@ -156,16 +156,38 @@ std::unique_ptr<TXBKoggetto> TXBKset::ReleaseSlot(int kind, std::int32_t index)
     return object;
 }
 
+TXBKset::RegistrationBatch::RegistrationBatch(TXBKset& set)
+    : m_set(set)
+    , m_outer(!set.m_freeSearchFrom)
+{
+    if (m_outer)
+        m_set.m_freeSearchFrom.emplace();
+}
+
+TXBKset::RegistrationBatch::~RegistrationBatch()
+{
+    if (m_outer)
+        m_set.m_freeSearchFrom.reset();
+}
+
+void TXBKset::NoteSlotFreed(int kind, std::int32_t index)
+{
+    if (m_freeSearchFrom && IsListKind(kind) && index >= 0)
+        (*m_freeSearchFrom)[std::size_t(kind)] = std::min((*m_freeSearchFrom)[std::size_t(kind)], std::size_t(index));
+}
+
 void TXBKset::AddOldToNew(std::int32_t oldRef, std::int32_t newRef)
 {
     m_oldRefs.push_back(oldRef);
     m_newRefs.push_back(newRef);
+    m_oldToNew.try_emplace(oldRef, newRef);
 }
 
 void TXBKset::ClearOldToNew()
 {
     m_oldRefs.clear();
     m_newRefs.clear();
+    m_oldToNew.clear();
 }
 
 void TXBKset::ForEachLive(int kind, const std::function<void(TXBKoggetto&)>& visit) const

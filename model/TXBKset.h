@@ -3,6 +3,7 @@
 // per kind. Plain C++; the windows that show it hold it by pointer.
 
 #include "model/ContentReader.h"
+#include "model/DocumentEditorState.h"
 #include "model/FreeNotifier.h"
 #include "model/DocumentServices.h"
 #include "model/Errors.h"
@@ -17,10 +18,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kq {
@@ -39,15 +44,6 @@ struct NewPictureObject {
 
 class TXBKset {
 public:
-    static constexpr std::size_t kHeaderSize = 1978;
-    // Header fields the objects read.
-    static constexpr std::size_t kSaveCounterAt = 1632;
-    static constexpr std::size_t kDefaultBackgroundColourAt = 1736;
-    static constexpr std::size_t kDefaultBackgroundPictureAt = 1740;
-    static constexpr std::size_t kDefaultTextColourAt = 1746;
-    static constexpr std::size_t kDefaultLinkColourAt = 1750;
-    static constexpr std::size_t kDefaultFollowedLinkColourAt = 1754;
-
     // A document with the services it is given (nullptr: the model's own,
     // DocumentServices()).
     explicit TXBKset(std::shared_ptr<const DocumentServices> services = nullptr);
@@ -62,13 +58,16 @@ public:
     // --- header
     RecordView Header() { return RecordView(std::span<std::uint8_t>(m_header)); }
     ConstRecordView Header() const { return ConstRecordView(std::span<const std::uint8_t>(m_header)); }
-    std::int32_t SaveCounter() const { return Header().i32(kSaveCounterAt); }
-    void SetSaveCounter(std::int32_t value) { Header().setI32(kSaveCounterAt, value); }
+    std::int32_t SaveCounter() const { return Header().i32(XBKheader::SaveCounterAt); }
+    void SetSaveCounter(std::int32_t value) { Header().setI32(XBKheader::SaveCounterAt, value); }
 
     // --- the open document file
     void SetDocumentFile(std::shared_ptr<const ContentReader> file, std::int64_t contentBase);
     const ContentReader* DocumentFile() const { return m_file.get(); }
     std::int64_t ContentBase() const { return m_contentBase; }
+    // A content of the open file in memory. While a file loads, records
+    // naming one span get one buffer between them.
+    SharedBytes ReadSharedBlob(ContentBlob blob);
 
     // ===== Native document file (TXBKsetLoad.cpp, TXBKsetSave.cpp,
     // TXBKsetNew.cpp)
@@ -160,6 +159,10 @@ public:
     // Views showing the document hear here that it is being freed.
     FreeNotifier& FreeNotices() { return m_freeNotices; }
 
+    // What the editor keeps for the document (nullptr until it keeps any).
+    DocumentEditorState* EditorState() const { return m_editorState.get(); }
+    void SetEditorState(std::unique_ptr<DocumentEditorState> state) { m_editorState = std::move(state); }
+
     bool Modified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
 
@@ -171,6 +174,22 @@ public:
     // 0..0xFFFFFF: the first free object's slot, else the end. A slot held
     // by another object: that object is freed. Returns the slot.
     std::int32_t RegisterObject(std::uint8_t kind, std::int32_t index, std::unique_ptr<TXBKoggetto> object);
+    // While one lives, each search for a kind's first free slot goes on
+    // from where the last one ended instead of from slot 0, so registering
+    // many objects in a row (converting old page text) takes linear time.
+    // Clearing a registered object moves the search back to its slot.
+    class RegistrationBatch {
+    public:
+        explicit RegistrationBatch(TXBKset& set);
+        ~RegistrationBatch();
+        RegistrationBatch(const RegistrationBatch&) = delete;
+        RegistrationBatch& operator=(const RegistrationBatch&) = delete;
+
+    private:
+        TXBKset& m_set;
+        bool m_outer;
+    };
+    void NoteSlotFreed(int kind, std::int32_t index);
     // Empties a slot without freeing its object, which goes to the caller.
     [[nodiscard]] std::unique_ptr<TXBKoggetto> ReleaseSlot(int kind, std::int32_t index);
     // Pairs of references of a loaded version-1 file.
@@ -278,10 +297,13 @@ public:
     bool CopyPictureNames() const { return m_copyPictureNames; }
     void SetCopyPictureNames(bool copy) { m_copyPictureNames = copy; }
 
-    // --- picture cache (a FIFO of at most MaxCacheImg entries)
+    // --- picture cache (a FIFO of at most MaxCacheImg entries and MaxCacheBytes decoded bytes)
     static constexpr int kDefaultMaxCacheImg = 20;
     int MaxCacheImg() const { return m_maxCacheImg; }
     void SetMaxCacheImg(int count) { m_maxCacheImg = count; }
+    // The decoded bytes the cached pictures may take together.
+    std::size_t MaxCacheBytes() const { return m_maxCacheBytes; }
+    void SetMaxCacheBytes(std::size_t bytes) { m_maxCacheBytes = bytes; }
     // The cached picture of a picture or placed picture, nullptr when none.
     std::shared_ptr<const TXBKpicture> CachedPicture(const TXBKoggetto& object) const;
     // Only pictures (kind 5) are cached; others give the error box.
@@ -314,16 +336,23 @@ private:
     std::string m_tempDir;
     bool m_copyPictureNames = true;
     int m_maxCacheImg = kDefaultMaxCacheImg;
+    std::size_t m_maxCacheBytes = PictureCache::kDefaultByteBudget;
     PictureCache m_pictureCache;
     // ===== end of document services
 
 private:
-    std::array<std::uint8_t, kHeaderSize> m_header{};
+    std::array<std::uint8_t, XBKheader::Size> m_header{};
     std::array<std::vector<std::unique_ptr<TXBKoggetto>>, kKindCount> m_lists;
     std::vector<std::int32_t> m_oldRefs;
     std::vector<std::int32_t> m_newRefs;
+    std::unordered_map<std::int32_t, std::int32_t> m_oldToNew; // the same pairs, for look-ups
+    std::optional<std::array<std::size_t, kKindCount>> m_freeSearchFrom; // see RegistrationBatch
     std::shared_ptr<const ContentReader> m_file;
     std::int64_t m_contentBase = 0;
+    std::map<std::pair<std::int64_t, std::int64_t>, SharedBytes> m_loadedSpans;
+    // While a file loads: the upper-cased file names its packed files and
+    // pictures use so far, so finding a free name costs no scan per record.
+    std::optional<std::unordered_set<std::string>> m_loadedFileNames;
     bool m_modified = false;
     TXBKset* m_wrapper = nullptr;
     TXBKoggetto* m_defaultStyle0 = nullptr;
@@ -331,6 +360,8 @@ private:
     std::function<std::uint32_t()> m_random;
     FreeNotifier m_freeNotices;
     std::shared_ptr<const DocumentServices> m_services;
+    // Declared last: it goes first, while the objects its steps copy exist.
+    std::unique_ptr<DocumentEditorState> m_editorState;
 };
 
 } // namespace kq

@@ -72,7 +72,7 @@ void TXBKset::FillPackedFile(const std::string& file, TXBKoggetto& object)
     }
     object.SetExternalFile(copy);
     object.Record().PackedFile().SetFileName(FilePartOf(stored));
-    object.SetState(4);
+    object.SetState(PackedFileStates::InUse);
 }
 
 TXBKoggetto* TXBKset::AddFileObject(const std::string& file, TXBKoggetto* registered)
@@ -113,11 +113,11 @@ std::unique_ptr<TXBKoggetto> TXBKset::NewInternetLink(std::string_view address)
     link->SetInUse();
     link->SetName(address);
     if (address.starts_with("quil:"))
-        link->SetState(6);
+        link->SetState(LinkStates::DocumentLink);
     if (address.starts_with("http:"))
-        link->SetState(7);
+        link->SetState(LinkStates::Web);
     if (address.starts_with("mailto:"))
-        link->SetState(8);
+        link->SetState(LinkStates::Mail);
     return link;
 }
 
@@ -222,7 +222,7 @@ std::int32_t TXBKset::CopyPackedFileIn(const TXBKoggetto& source)
     file->SetInUse();
     file->SetExternalFile(copy);
     file->SetName(name);
-    file->SetState(4);
+    file->SetState(PackedFileStates::InUse);
     return TXBKoggetto::Register(std::move(file))->GetRef();
 }
 

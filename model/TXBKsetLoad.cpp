@@ -6,7 +6,9 @@
 
 #include "model/XBKdocumentFile.h"
 #include "model/uMsgDirBoxes.h"
+#include "platform/CaseFold.h"
 #include "platform/Cp1252.h"
+#include "platform/Picture.h"
 
 #include <algorithm>
 #include <array>
@@ -44,6 +46,21 @@ private:
 };
 
 std::string displayName(const std::filesystem::path& file) { return file.string(); }
+
+// The in-use state of a picture made from an old image map: by what its
+// content is.
+std::uint8_t convertedPictureState(const TXBKoggetto& picture)
+{
+    ContentBlob head = picture.GetMainBlob();
+    head.size = std::min<std::int64_t>(head.size, 16);
+    try {
+        if (const ContentReader* file = picture.Set() ? picture.Set()->DocumentFile() : nullptr)
+            if (detectPictureFormat(ReadBlob(*file, head)) != PictureFormat::Gif)
+                return PictureStates::OtherFormat;
+    } catch (const ContentReadError&) {
+    }
+    return PictureStates::Gif;
+}
 
 } // namespace
 
@@ -111,15 +128,40 @@ bool TXBKset::ReadHeader(const ReadOnlyFile& file, XBKlayout& layout)
     return true;
 }
 
+SharedBytes TXBKset::ReadSharedBlob(ContentBlob blob)
+{
+    if (!m_file)
+        throw ContentReadError(std::string());
+    auto& known = m_loadedSpans[{blob.position, blob.size}];
+    if (!known)
+        known = std::make_shared<const std::vector<std::uint8_t>>(ReadBlob(*m_file, blob));
+    return known;
+}
+
 void TXBKset::ReadObjects(const XBKlayout& layout)
 {
+    // The shared spans outlive the load only in the objects holding them;
+    // the name index only serves the load.
+    struct ForgetLoadIndexes {
+        TXBKset& set;
+        ~ForgetLoadIndexes()
+        {
+            set.m_loadedSpans.clear();
+            set.m_loadedFileNames.reset();
+        }
+    } forget{*this};
+    m_loadedFileNames.emplace();
+    for (int kind : {genLink, zipLink, immagine, mappaClic})
+        ForEachLive(kind, [&](TXBKoggetto& o) { m_loadedFileNames->insert(toUpper1252(o.GetFileName())); });
     std::vector<std::uint8_t> block;
     // Kinds 25 and 26 are never kept in lists; their rows are always empty
     // in the files this program writes.
     const int kinds = std::min<int>(int(layout.rows.size()), none);
     for (int kind = 0; kind < kinds; ++kind) {
         const XBKkindRow row = layout.row(kind);
-        if (row.count <= 0)
+        // Records of a kind that persists nothing (the spare kinds) carry
+        // nothing either: they read as no objects, as a save writes them.
+        if (row.count <= 0 || RecordSizeOfKind(std::uint8_t(kind)) == 0)
             continue;
         // The layout checked that the records lie inside the record area,
         // itself inside the file: the block is at most the file's size.
@@ -136,7 +178,12 @@ void TXBKset::ReadObjects(const XBKlayout& layout)
             const std::span<const std::uint8_t> stored(block.data() + std::size_t(i) * std::size_t(row.recordSize),
                                                        std::size_t(row.recordSize));
             object->ReadRecord(stored, row.recordSize);
+            const bool named = (kind == genLink || kind == zipLink || kind == immagine || kind == mappaClic)
+                               && !object->IsFree();
+            const std::string fileName = named ? object->GetFileName() : std::string();
             RegisterObject(std::uint8_t(kind), i, std::move(object));
+            if (named)
+                m_loadedFileNames->insert(toUpper1252(fileName));
         }
     }
 }
@@ -148,6 +195,16 @@ void TXBKset::ConvertVersion1Objects()
     for (const auto& [from, to] : std::array<std::pair<std::uint8_t, std::uint8_t>, 2>{
              {{mappaClic, immagine}, {zipLink, genLink}}}) {
         const std::int32_t count = ObjectCount(from);
+        // Each converted object takes the first slot that is free and not
+        // taken by this conversion: one whose state byte reads as free in
+        // its new kind keeps its slot all the same.
+        auto& targets = m_lists[to];
+        std::size_t next = 0;
+        auto firstFree = [&] {
+            while (next < targets.size() && !(targets[next] && targets[next]->IsFree()))
+                ++next;
+            return next;
+        };
         for (std::int32_t i = 0; i < count; ++i) {
             // Straight from the list: GetObject would follow the table.
             TXBKoggetto* object = m_lists[from][std::size_t(i)].get();
@@ -161,7 +218,12 @@ void TXBKset::ConvertVersion1Objects()
                 picture.SetZonesFlag(0);
                 picture.SetChangeStamp(stamp);
             }
-            const std::int32_t index = RegisterObject(to, -1, std::move(owned));
+            // Old maps and packed files are never free; a state byte that
+            // reads as free in the new kind would lose them at the next save.
+            if (owned->IsFree())
+                owned->SetState(to == immagine ? convertedPictureState(*owned) : std::uint8_t(PackedFileStates::InUse));
+            const std::int32_t index = RegisterObject(to, std::int32_t(firstFree()), std::move(owned));
+            next = std::size_t(index) + 1;
             AddOldToNew(MakeRef(from, i), MakeRef(to, index));
         }
         m_lists[from].clear();
@@ -174,15 +236,13 @@ void TXBKset::RewriteOldReferences()
     if (m_oldRefs.empty())
         return;
     auto rewrite = [this](std::int32_t value) {
-        for (std::size_t i = 0; i < m_oldRefs.size(); ++i)
-            if (m_oldRefs[i] == value)
-                return m_newRefs[i];
-        return value;
+        const std::int32_t now = OldToNew(value);
+        return now == kNoRef ? value : now;
     };
     auto field = [&](RecordView v, std::size_t at) { v.setI32(at, rewrite(v.i32(at))); };
 
     // Header references.
-    for (std::size_t at : {std::size_t(1342), std::size_t(1732), std::size_t(1758)})
+    for (std::size_t at : {XBKheader::ReadingOrderRefAt, XBKheader::CustomOrderRefAt, XBKheader::PropertyObjectRefAt})
         field(Header(), at);
 
     const std::vector<OldToNewPair> table = OldToNewTable();

@@ -94,6 +94,8 @@ std::string TXBKset::UniqueObjectFileName(std::string_view name) const
     const auto dot = candidate.find_last_of('.');
     const std::string extension = dot == std::string::npos ? std::string() : candidate.substr(dot);
     auto inUse = [&](const std::string& fileName) {
+        if (m_loadedFileNames)
+            return m_loadedFileNames->contains(toUpper1252(fileName));
         for (int kind : {genLink, zipLink, immagine, mappaClic})
             for (const auto& object : m_lists[std::size_t(kind)])
                 if (object && !object->IsFree() && equalsNoCase1252(object->GetFileName(), fileName))
@@ -122,10 +124,8 @@ TXBKoggetto* TXBKset::FindPageByImportName(std::string_view name) const
 
 std::int32_t TXBKset::OldToNew(std::int32_t oldRef) const
 {
-    for (std::size_t i = 0; i < m_oldRefs.size() && i < m_newRefs.size(); ++i)
-        if (m_oldRefs[i] == oldRef)
-            return m_newRefs[i];
-    return kNoRef;
+    const auto found = m_oldToNew.find(oldRef);
+    return found == m_oldToNew.end() ? kNoRef : found->second;
 }
 
 void TXBKset::ResolveAutoImports()

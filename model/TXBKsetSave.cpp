@@ -7,10 +7,12 @@
 
 #include "model/EditLock.h"
 #include "model/ProgramState.h"
+#include "model/XBKdocumentFile.h"
 #include "model/XBKfileRecords.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/SafeFileWriter.h"
 
+#include <cerrno>
 #include <limits>
 
 namespace kq {
@@ -19,6 +21,11 @@ namespace {
 
 const char* const kInvalidName = "Nome file non valido!";
 const char* const kWriteError = "Errore nella scrittura file ";
+const char* const kChangedUnderUs = "Il file ";
+const char* const kChangedUnderUsEnd =
+    " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: il documento non \xC3\xA8 stato salvato.";
+const char* const kFolderNotWritable = "La cartella ";
+const char* const kFolderNotWritableEnd = " non \xC3\xA8 scrivibile: impossibile salvare ";
 const char* const kRetryQuestion =
     "Probabile errore di condivisione, o disco pieno.\r"
     "Chiudi l'altra applicazione che sta accedendo al file, e scegli \"Si\" per riprovare a scrivere.\r(";
@@ -36,6 +43,15 @@ struct SavePlan {
     XBKcontentStream contents;
     bool tooLarge = false;
 };
+
+// Whether the loader takes the written file's header and kind table.
+bool loaderAccepts(const SafeFileWriter& out)
+{
+    ReadOnlyFile written;
+    if (!written.open(out.tempPath()) || written.size() != out.size())
+        return false;
+    return ReadXBKfile(written).ok();
+}
 
 } // namespace
 
@@ -63,9 +79,12 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
     if (!header.editLock.empty() && !IsEditLockVerifier(header.editLock))
         header.editLock = MakeEditLockVerifier(header.editLock);
 
-    for (const auto& page : m_lists[testoHtml])
-        if (page)
-            UpgradePageMarkup(*page);
+    {
+        const RegistrationBatch batch(*this);
+        for (const auto& page : m_lists[testoHtml])
+            if (page)
+                UpgradePageMarkup(*page);
+    }
 
     SavePlan plan;
     XBKsaveContext context{m_file.get(), &m_errorList, &plan.tooLarge};
@@ -74,8 +93,15 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
     header.write(plan.head);
     for (int kind = 0; kind < kStoredKindCount; ++kind) {
         const auto& list = m_lists[std::size_t(kind)];
+        const std::int32_t recordSize = RecordSizeOfKind(std::uint8_t(kind));
         appendI32(plan.head, std::int32_t(plan.records.size()));
-        appendI32(plan.head, RecordSizeOfKind(std::uint8_t(kind)));
+        appendI32(plan.head, recordSize);
+        // A kind whose records hold no bytes is written as empty: a count
+        // with a record size of 0 is a damaged table to the loader.
+        if (recordSize == 0) {
+            appendI32(plan.head, 0);
+            continue;
+        }
         appendI32(plan.head, std::int32_t(list.size() & 0xFFFFFF));
         for (const auto& object : list) {
             if (object)
@@ -89,6 +115,14 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
     if (plan.tooLarge || plan.records.size() > std::uint64_t(INT32_MAX)
         || plan.contents.Position() > std::uint64_t(INT32_MAX))
         m_errorList.push_back(kWriteError + target.string());
+
+    // Contents still in the open file are only the document's while nobody
+    // has truncated or overwritten it.
+    if (m_errorList.empty() && plan.contents.UsesOpenFile()) {
+        const auto* open = dynamic_cast<const XBKdocumentFile*>(m_file.get());
+        if (open && !open->Unchanged())
+            m_errorList.push_back(kChangedUnderUs + open->FileName() + kChangedUnderUsEnd);
+    }
 
     if (m_errorList.empty()) {
         SafeFileWriter::Options options;
@@ -105,12 +139,27 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
                 out.write(std::span<const std::uint8_t>(plan.head));
                 out.write(std::span<const std::uint8_t>(plan.records));
                 plan.contents.WriteTo(out);
-                ask = true;
-                out.commit();
-                outcome = Outcome::Written;
+                // The loader's own checks on what was written: a file it
+                // would refuse never replaces the target.
+                if (loaderAccepts(out)) {
+                    ask = true;
+                    out.commit();
+                    outcome = Outcome::Written;
+                } else {
+                    out.discard();
+                    failure = kWriteError + target.string();
+                }
             } catch (const ContentReadError& error) {
                 failure = error.what();
                 ask = false;
+            } catch (const FileError& error) {
+                failure = kWriteError + target.string();
+                // Retrying cannot help a folder that does not let us write.
+                if (error.error() == EACCES || error.error() == EPERM || error.error() == EROFS) {
+                    failure = kFolderNotWritable + target.parent_path().string() + kFolderNotWritableEnd
+                              + target.string();
+                    ask = false;
+                }
             } catch (const std::exception&) {
                 failure = kWriteError + target.string();
             }

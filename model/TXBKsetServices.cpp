@@ -11,13 +11,6 @@ namespace kq {
 namespace {
 
 // Header fields read and written here.
-constexpr std::size_t kPageOrderRefAt = 1342;
-constexpr std::size_t kEditLockAt = 1363;
-constexpr std::size_t kEditLockMax = 16;
-constexpr std::size_t kVersionAt = 1621;
-constexpr std::size_t kReadOnlyAt = 1623;
-constexpr std::size_t kCustomOrderRefAt = 1732;
-constexpr std::size_t kPropsRefAt = 1758;
 
 } // namespace
 
@@ -64,27 +57,27 @@ TXBKoggetto* TXBKset::HeaderObject(std::size_t refAt, std::uint8_t kind, std::ui
     return object;
 }
 
-TXBKoggetto* TXBKset::GetPageOrderObject() { return HeaderObject(kPageOrderRefAt, shortObj, 1); }
+TXBKoggetto* TXBKset::GetPageOrderObject() { return HeaderObject(XBKheader::ReadingOrderRefAt, shortObj, ShortObjectStates::InUse); }
 
-TXBKoggetto* TXBKset::GetCustomOrderObject() { return HeaderObject(kCustomOrderRefAt, shortObj, 1); }
+TXBKoggetto* TXBKset::GetCustomOrderObject() { return HeaderObject(XBKheader::CustomOrderRefAt, shortObj, ShortObjectStates::InUse); }
 
-TXBKoggetto* TXBKset::GetPropsObject() { return HeaderObject(kPropsRefAt, dbloc, 7); }
+TXBKoggetto* TXBKset::GetPropsObject() { return HeaderObject(XBKheader::PropertyObjectRefAt, dbloc, DataObjectStates::InUse); }
 
 // --- edit lock
 
 std::string TXBKset::GetEditPassword() const
 {
     const ConstRecordView h = Header();
-    if (h.u8(kReadOnlyAt) == 0)
+    if (h.u8(XBKheader::ReadOnlyAt) == 0)
         return ".";
-    if (h.i16(kVersionAt) == 1)
+    if (h.i16(XBKheader::VersionAt) == 1)
         return {};
-    return h.shortString(kEditLockAt, kEditLockMax);
+    return h.shortString(XBKheader::EditLockAt, XBKheader::EditLockMax);
 }
 
 bool TXBKset::CheckEditPassword(std::string_view typed) const
 {
-    if (Header().u8(kReadOnlyAt) == 0)
+    if (Header().u8(XBKheader::ReadOnlyAt) == 0)
         return true;
     return CheckEditLock(GetEditPassword(), typed);
 }
@@ -124,7 +117,7 @@ void TXBKset::CachePicture(const TXBKoggetto& object, std::shared_ptr<const TXBK
         Messages().ShowError("What happens? Image cache bug?");
         return;
     }
-    m_pictureCache.Add(&object, std::move(picture), m_maxCacheImg);
+    m_pictureCache.Add(&object, std::move(picture), m_maxCacheImg, m_maxCacheBytes);
 }
 
 void TXBKset::UncachePicture(const TXBKoggetto& object)

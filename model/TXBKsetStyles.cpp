@@ -12,7 +12,7 @@ void TXBKset::CreateDefaultStyles()
         auto style = std::make_unique<TXBKoggetto>(this);
         (void)style->SetType(stileParagrafo);
         style->Clear();
-        style->SetState(1);
+        style->SetState(CommonStates::InUse);
         style->SetName(kNames[i]);
         if (i == 1) {
             style->Record().Style().SetLeftMargin(0);

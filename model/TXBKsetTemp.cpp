@@ -66,7 +66,12 @@ std::string TXBKset::GetTempDir()
         return m_tempDir;
     // A fresh name every time: nothing of another document or another run
     // is ever taken over or deleted.
-    std::string pattern = ::kq::GetTempDir() + "xbk_XXXXXX";
+    std::string pattern;
+    try {
+        pattern = ::kq::GetTempDir() + DocumentTempFolderPrefix(int(::getpid())) + "XXXXXX";
+    } catch (const TempFolderError& error) {
+        throw TempFileError(error.what());
+    }
     if (!::mkdtemp(pattern.data()))
         throw TempFileError("Impossibile creare la cartella temporanea " + pattern);
     m_tempDir = pattern;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <unordered_map>
+
 namespace kq {
 
 namespace {
@@ -227,13 +229,17 @@ void TXBKtesto::RewriteOldRefs(TXBKoggetto& page, const std::vector<TXBKset::Old
     }
     std::string markup(AsText(content));
     bool changed = false;
+    // One look-up per tag, however long the table.
+    std::unordered_map<std::int32_t, std::int32_t> byOld;
+    const TXBKset* set = page.Set();
+    if (!set)
+        for (const TXBKset::OldToNewPair& pair : table)
+            byOld.try_emplace(pair.oldRef, pair.newRef);
     for (const PageMarkupRef& tag : PageMarkupRefs(markup)) {
-        for (const TXBKset::OldToNewPair& pair : table) {
-            if (pair.oldRef == tag.ref) {
-                WriteRefDigits(markup, tag.digits, pair.newRef);
-                changed = true;
-                break;
-            }
+        const std::int32_t now = set ? set->OldToNew(tag.ref) : byOld.contains(tag.ref) ? byOld.at(tag.ref) : kNoRef;
+        if (now != kNoRef) {
+            WriteRefDigits(markup, tag.digits, now);
+            changed = true;
         }
     }
     if (changed)

@@ -19,9 +19,15 @@ public:
     void Read(std::uint64_t position, std::span<std::uint8_t> out) const override;
     std::string FileName() const override;
     const ReadOnlyFile& File() const { return m_file; }
+    // Whether the name still names the file opened, with the size and the
+    // modification time it had then: another program may have truncated or
+    // overwritten it, and its contents would no longer be the document's.
+    bool Unchanged() const;
 
 private:
     ReadOnlyFile m_file;
+    std::int64_t m_modifiedSeconds = 0;
+    std::int64_t m_modifiedNanoseconds = 0;
 };
 
 } // namespace kq

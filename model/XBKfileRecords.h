@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,13 +24,20 @@ class XBKcontentStream {
 public:
     // The offset within the content area the next piece gets.
     std::uint64_t Position() const { return m_size; }
+    // Each Add answers the offset its bytes get. Contents that several
+    // records share (one buffer, one span of the open file) are written
+    // once and every record names that one place.
     // Bytes that stay where they are until WriteTo (no copy is made).
-    void AddView(std::span<const std::uint8_t> bytes);
-    void AddOwned(std::vector<std::uint8_t> bytes);
+    // share false: the bytes get a place of their own, right here.
+    std::uint64_t AddView(std::span<const std::uint8_t> bytes, bool share = true);
+    std::uint64_t AddOwned(std::vector<std::uint8_t> bytes);
     // size bytes at position of the open document file.
-    void AddFromFile(const ContentReader& file, std::uint64_t position, std::uint64_t size);
+    std::uint64_t AddFromFile(const ContentReader& file, std::uint64_t position, std::uint64_t size, bool share = true);
     // A whole outside file, expected to hold size bytes.
     void AddExternalFile(std::filesystem::path file, std::uint64_t size);
+
+    // Whether a piece comes from the open document file.
+    bool UsesOpenFile() const { return m_usesOpenFile; }
 
     // Streams every piece in order; FileError naming the file that failed.
     void WriteTo(SafeFileWriter& out) const;
@@ -45,6 +54,9 @@ private:
     };
     std::vector<Piece> m_pieces;
     std::uint64_t m_size = 0;
+    bool m_usesOpenFile = false;
+    std::map<std::pair<const std::uint8_t*, std::size_t>, std::uint64_t> m_views;
+    std::map<std::tuple<const ContentReader*, std::uint64_t, std::uint64_t>, std::uint64_t> m_spans;
 };
 
 // What saving needs around the objects.

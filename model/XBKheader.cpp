@@ -12,45 +12,9 @@ namespace kq {
 
 namespace {
 
-// Offsets of the header fields.
-enum : size_t {
-    OffMagic = 0,
-    OffTitle = 4,
-    OffFurtherInfo = 84,
-    OffReadingOrder = 1342,
-    OffExpPrefix = 1346,
-    OffEditLock = 1363,
-    OffCompany = 1380,
-    OffRights = 1460,
-    OffAuthors = 1540,
-    OffHighestKind = 1620,
-    OffVersion = 1621,
-    OffReadOnly = 1623,
-    OffContentsPage = 1624,
-    OffCoverPage = 1628,
-    OffSaveCounter = 1632,
-    OffButtons = 1636, // six bytes
-    OffFirstFont = 1642,
-    OffSecondFont = 1682,
-    OffPixelsPerInch = 1722,
-    OffHeaderPage = 1724,
-    OffFooterPage = 1728,
-    OffCustomOrder = 1732,
-    OffBackColour = 1736,
-    OffBackPicture = 1740,
-    OffLanguage = 1744,
-    OffTextColour = 1746,
-    OffLinkColour = 1750,
-    OffVisitedColour = 1754,
-    OffPropertyObject = 1758,
-    OffCoverAsIndex = 1762,
-    OffReserved1763 = 1763,
-    OffReserved1783 = 1783,
-};
-
-constexpr size_t NameLength = 79;
-constexpr size_t PrefixLength = 16;
-constexpr size_t FontNameLength = 39;
+constexpr size_t NameLength = XBKheader::NameMax;
+constexpr size_t PrefixLength = XBKheader::ExpPrefixMax;
+constexpr size_t FontNameLength = XBKheader::FontNameMax;
 
 // The file name without its folder, as document text.
 std::string baseName1252(std::string_view fileName)
@@ -98,45 +62,45 @@ XBKheader XBKheader::read(std::span<const std::uint8_t> bytes)
     r.u8(Size - 1); // the whole header must be there
     XBKheader h;
     std::copy_n(bytes.begin(), Size, h.m_image.begin());
-    std::copy_n(bytes.begin() + OffMagic, 4, h.magic.begin());
-    h.title = r.shortString(OffTitle, NameLength);
-    const auto info = bytes.subspan(OffFurtherInfo, FurtherInfoSize);
+    std::copy_n(bytes.begin() + MagicAt, 4, h.magic.begin());
+    h.title = r.shortString(TitleAt, TitleMax);
+    const auto info = bytes.subspan(FurtherInfoAt, FurtherInfoSize);
     const auto end = std::find(info.begin(), info.end(), std::uint8_t(0));
     h.furtherInfo.assign(info.begin(), end);
-    h.readingOrderRef = r.i32(OffReadingOrder);
-    h.ExpPrefix = r.shortString(OffExpPrefix, PrefixLength);
-    h.editLock = r.shortString(OffEditLock, PrefixLength);
-    h.company = r.shortString(OffCompany, NameLength);
-    h.rights = r.shortString(OffRights, NameLength);
-    h.authors = r.shortString(OffAuthors, NameLength);
-    h.highestKind = r.u8(OffHighestKind);
-    h.version = r.i16(OffVersion);
-    h.readOnly = r.u8(OffReadOnly);
-    h.contentsPage = r.i32(OffContentsPage);
-    h.coverPage = r.i32(OffCoverPage);
-    h.saveCounter = r.i32(OffSaveCounter);
-    h.showContentsButton = r.u8(OffButtons);
-    h.showSearchButton = r.u8(OffButtons + 1);
-    h.showHelpButton = r.u8(OffButtons + 2);
-    h.hideCoverButton = r.u8(OffButtons + 3);
-    h.reserved1640 = r.u8(OffButtons + 4);
-    h.hideAllButtons = r.u8(OffButtons + 5);
-    h.firstFontName = r.shortString(OffFirstFont, FontNameLength);
-    h.secondFontName = r.shortString(OffSecondFont, FontNameLength);
-    h.pixelsPerInch = r.i16(OffPixelsPerInch);
-    h.defaultHeaderPage = r.i32(OffHeaderPage);
-    h.defaultFooterPage = r.i32(OffFooterPage);
-    h.customOrderRef = r.i32(OffCustomOrder);
-    h.backgroundColour = r.i32(OffBackColour);
-    h.backgroundPicture = r.i32(OffBackPicture);
-    h.language = r.u16(OffLanguage);
-    h.textColour = r.i32(OffTextColour);
-    h.linkColour = r.i32(OffLinkColour);
-    h.visitedLinkColour = r.i32(OffVisitedColour);
-    h.propertyObjectRef = r.i32(OffPropertyObject);
-    h.coverExportedAsIndex = r.u8(OffCoverAsIndex);
-    std::copy_n(bytes.begin() + OffReserved1763, h.reserved1763.size(), h.reserved1763.begin());
-    std::copy_n(bytes.begin() + OffReserved1783, h.reserved1783.size(), h.reserved1783.begin());
+    h.readingOrderRef = r.i32(ReadingOrderRefAt);
+    h.ExpPrefix = r.shortString(ExpPrefixAt, PrefixLength);
+    h.editLock = r.shortString(EditLockAt, EditLockMax);
+    h.company = r.shortString(CompanyAt, NameLength);
+    h.rights = r.shortString(RightsAt, NameLength);
+    h.authors = r.shortString(AuthorsAt, NameLength);
+    h.highestKind = r.u8(HighestKindAt);
+    h.version = r.i16(VersionAt);
+    h.readOnly = r.u8(ReadOnlyAt);
+    h.contentsPage = r.i32(ContentsPageAt);
+    h.coverPage = r.i32(CoverPageAt);
+    h.saveCounter = r.i32(SaveCounterAt);
+    h.showContentsButton = r.u8(ButtonsAt);
+    h.showSearchButton = r.u8(ButtonsAt + 1);
+    h.showHelpButton = r.u8(ButtonsAt + 2);
+    h.hideCoverButton = r.u8(ButtonsAt + 3);
+    h.reserved1640 = r.u8(ButtonsAt + 4);
+    h.hideAllButtons = r.u8(ButtonsAt + 5);
+    h.firstFontName = r.shortString(FirstFontAt, FontNameLength);
+    h.secondFontName = r.shortString(SecondFontAt, FontNameLength);
+    h.pixelsPerInch = r.i16(PixelsPerInchAt);
+    h.defaultHeaderPage = r.i32(DefaultHeaderPageAt);
+    h.defaultFooterPage = r.i32(DefaultFooterPageAt);
+    h.customOrderRef = r.i32(CustomOrderRefAt);
+    h.backgroundColour = r.i32(BackgroundColourAt);
+    h.backgroundPicture = r.i32(BackgroundPictureAt);
+    h.language = r.u16(LanguageAt);
+    h.textColour = r.i32(TextColourAt);
+    h.linkColour = r.i32(LinkColourAt);
+    h.visitedLinkColour = r.i32(VisitedLinkColourAt);
+    h.propertyObjectRef = r.i32(PropertyObjectRefAt);
+    h.coverExportedAsIndex = r.u8(CoverAsIndexAt);
+    std::copy_n(bytes.begin() + Reserved1763At, h.reserved1763.size(), h.reserved1763.begin());
+    std::copy_n(bytes.begin() + Reserved1783At, h.reserved1783.size(), h.reserved1783.begin());
     return h;
 }
 
@@ -152,50 +116,50 @@ void XBKheader::write(std::span<std::uint8_t> out) const
         if (image.shortString(off, n) != value)
             w.setShortString(off, n, value);
     };
-    std::copy(magic.begin(), magic.end(), out.begin() + OffMagic);
-    setString(OffTitle, NameLength, title);
+    std::copy(magic.begin(), magic.end(), out.begin() + MagicAt);
+    setString(TitleAt, TitleMax, title);
     // The free text ends with a 0 where there is room for one.
     const size_t infoLength = std::min(furtherInfo.size(), FurtherInfoSize);
-    const auto oldInfo = std::span(m_image).subspan(OffFurtherInfo, FurtherInfoSize);
+    const auto oldInfo = std::span(m_image).subspan(FurtherInfoAt, FurtherInfoSize);
     if (std::string(oldInfo.begin(), std::find(oldInfo.begin(), oldInfo.end(), std::uint8_t(0))) != furtherInfo) {
-        std::copy_n(furtherInfo.begin(), infoLength, out.begin() + OffFurtherInfo);
+        std::copy_n(furtherInfo.begin(), infoLength, out.begin() + FurtherInfoAt);
         if (infoLength < FurtherInfoSize)
-            out[OffFurtherInfo + infoLength] = 0;
+            out[FurtherInfoAt + infoLength] = 0;
     }
-    w.setI32(OffReadingOrder, readingOrderRef);
-    setString(OffExpPrefix, PrefixLength, ExpPrefix);
-    setString(OffEditLock, PrefixLength, editLock);
-    setString(OffCompany, NameLength, company);
-    setString(OffRights, NameLength, rights);
-    setString(OffAuthors, NameLength, authors);
-    w.setU8(OffHighestKind, highestKind);
-    w.setI16(OffVersion, version);
-    w.setU8(OffReadOnly, readOnly);
-    w.setI32(OffContentsPage, contentsPage);
-    w.setI32(OffCoverPage, coverPage);
-    w.setI32(OffSaveCounter, saveCounter);
-    w.setU8(OffButtons, showContentsButton);
-    w.setU8(OffButtons + 1, showSearchButton);
-    w.setU8(OffButtons + 2, showHelpButton);
-    w.setU8(OffButtons + 3, hideCoverButton);
-    w.setU8(OffButtons + 4, reserved1640);
-    w.setU8(OffButtons + 5, hideAllButtons);
-    setString(OffFirstFont, FontNameLength, firstFontName);
-    setString(OffSecondFont, FontNameLength, secondFontName);
-    w.setI16(OffPixelsPerInch, pixelsPerInch);
-    w.setI32(OffHeaderPage, defaultHeaderPage);
-    w.setI32(OffFooterPage, defaultFooterPage);
-    w.setI32(OffCustomOrder, customOrderRef);
-    w.setI32(OffBackColour, backgroundColour);
-    w.setI32(OffBackPicture, backgroundPicture);
-    w.setU16(OffLanguage, language);
-    w.setI32(OffTextColour, textColour);
-    w.setI32(OffLinkColour, linkColour);
-    w.setI32(OffVisitedColour, visitedLinkColour);
-    w.setI32(OffPropertyObject, propertyObjectRef);
-    w.setU8(OffCoverAsIndex, coverExportedAsIndex);
-    std::copy(reserved1763.begin(), reserved1763.end(), out.begin() + OffReserved1763);
-    std::copy(reserved1783.begin(), reserved1783.end(), out.begin() + OffReserved1783);
+    w.setI32(ReadingOrderRefAt, readingOrderRef);
+    setString(ExpPrefixAt, PrefixLength, ExpPrefix);
+    setString(EditLockAt, EditLockMax, editLock);
+    setString(CompanyAt, NameLength, company);
+    setString(RightsAt, NameLength, rights);
+    setString(AuthorsAt, NameLength, authors);
+    w.setU8(HighestKindAt, highestKind);
+    w.setI16(VersionAt, version);
+    w.setU8(ReadOnlyAt, readOnly);
+    w.setI32(ContentsPageAt, contentsPage);
+    w.setI32(CoverPageAt, coverPage);
+    w.setI32(SaveCounterAt, saveCounter);
+    w.setU8(ButtonsAt, showContentsButton);
+    w.setU8(ButtonsAt + 1, showSearchButton);
+    w.setU8(ButtonsAt + 2, showHelpButton);
+    w.setU8(ButtonsAt + 3, hideCoverButton);
+    w.setU8(ButtonsAt + 4, reserved1640);
+    w.setU8(ButtonsAt + 5, hideAllButtons);
+    setString(FirstFontAt, FontNameLength, firstFontName);
+    setString(SecondFontAt, FontNameLength, secondFontName);
+    w.setI16(PixelsPerInchAt, pixelsPerInch);
+    w.setI32(DefaultHeaderPageAt, defaultHeaderPage);
+    w.setI32(DefaultFooterPageAt, defaultFooterPage);
+    w.setI32(CustomOrderRefAt, customOrderRef);
+    w.setI32(BackgroundColourAt, backgroundColour);
+    w.setI32(BackgroundPictureAt, backgroundPicture);
+    w.setU16(LanguageAt, language);
+    w.setI32(TextColourAt, textColour);
+    w.setI32(LinkColourAt, linkColour);
+    w.setI32(VisitedLinkColourAt, visitedLinkColour);
+    w.setI32(PropertyObjectRefAt, propertyObjectRef);
+    w.setU8(CoverAsIndexAt, coverExportedAsIndex);
+    std::copy(reserved1763.begin(), reserved1763.end(), out.begin() + Reserved1763At);
+    std::copy(reserved1783.begin(), reserved1783.end(), out.begin() + Reserved1783At);
 }
 
 std::array<std::uint8_t, XBKheader::Size> XBKheader::toBytes() const

@@ -21,41 +21,81 @@ struct XBKheader {
     static constexpr std::string_view UntitledTitle = "Senza titolo";
     static constexpr size_t FurtherInfoSize = 1258;
 
+    // Where each field lies: the one table of header offsets. Strings are
+    // short strings of at most ...Max characters.
+    static constexpr size_t MagicAt = 0;
+    static constexpr size_t TitleAt = 4;
+    static constexpr size_t TitleMax = 79;
+    static constexpr size_t FurtherInfoAt = 84;
+    static constexpr size_t ReadingOrderRefAt = 1342;
+    static constexpr size_t ExpPrefixAt = 1346;
+    static constexpr size_t ExpPrefixMax = 16;
+    static constexpr size_t EditLockAt = 1363;
+    static constexpr size_t EditLockMax = 16;
+    static constexpr size_t CompanyAt = 1380;
+    static constexpr size_t RightsAt = 1460;
+    static constexpr size_t AuthorsAt = 1540;
+    static constexpr size_t NameMax = 79; // company, rights, authors
+    static constexpr size_t HighestKindAt = 1620;
+    static constexpr size_t VersionAt = 1621;
+    static constexpr size_t ReadOnlyAt = 1623;
+    static constexpr size_t ContentsPageAt = 1624;
+    static constexpr size_t CoverPageAt = 1628;
+    static constexpr size_t SaveCounterAt = 1632;
+    static constexpr size_t ButtonsAt = 1636; // six bytes
+    static constexpr size_t FirstFontAt = 1642;
+    static constexpr size_t SecondFontAt = 1682;
+    static constexpr size_t FontNameMax = 39;
+    static constexpr size_t PixelsPerInchAt = 1722;
+    static constexpr size_t DefaultHeaderPageAt = 1724;
+    static constexpr size_t DefaultFooterPageAt = 1728;
+    static constexpr size_t CustomOrderRefAt = 1732;
+    static constexpr size_t BackgroundColourAt = 1736;
+    static constexpr size_t BackgroundPictureAt = 1740;
+    static constexpr size_t LanguageAt = 1744;
+    static constexpr size_t TextColourAt = 1746;
+    static constexpr size_t LinkColourAt = 1750;
+    static constexpr size_t VisitedLinkColourAt = 1754;
+    static constexpr size_t PropertyObjectRefAt = 1758;
+    static constexpr size_t CoverAsIndexAt = 1762;
+    static constexpr size_t Reserved1763At = 1763;
+    static constexpr size_t Reserved1783At = 1783;
+
     std::array<std::uint8_t, 4> magic{};     // "OZNO", any case
-    std::string title;                       // string[79] at 4
-    std::string furtherInfo;                 // 1258 bytes at 84, up to the first 0
-    std::int32_t readingOrderRef = 0;        // 1342; 0 or below: none
-    std::string ExpPrefix;                   // string[16] at 1346
-    std::string editLock;                    // string[16] at 1363 (see EditLock.h)
-    std::string company;                     // string[79] at 1380
-    std::string rights;                      // string[79] at 1460
-    std::string authors;                     // string[79] at 1540
-    std::uint8_t highestKind = 0;            // 1620
-    std::int16_t version = 0;                // 1621
-    std::uint8_t readOnly = 0;               // 1623: 1 = locked against editing
-    std::int32_t contentsPage = 0;           // 1624
-    std::int32_t coverPage = 0;              // 1628
-    std::int32_t saveCounter = 0;            // 1632
-    std::uint8_t showContentsButton = 0;     // 1636
-    std::uint8_t showSearchButton = 0;       // 1637
-    std::uint8_t showHelpButton = 0;         // 1638
-    std::uint8_t hideCoverButton = 0;        // 1639
-    std::uint8_t reserved1640 = 0;           // 1640
-    std::uint8_t hideAllButtons = 0;         // 1641
-    std::string firstFontName;               // string[39] at 1642
-    std::string secondFontName;              // string[39] at 1682
-    std::int16_t pixelsPerInch = 0;          // 1722
-    std::int32_t defaultHeaderPage = -1;     // 1724; -1 none
-    std::int32_t defaultFooterPage = -1;     // 1728; -1 none
-    std::int32_t customOrderRef = 0;         // 1732; 0 or below: none
-    std::int32_t backgroundColour = 0;       // 1736, 0x00BBGGRR
-    std::int32_t backgroundPicture = -1;     // 1740; -1 none
-    std::uint16_t language = 0;              // 1744, an LCID
-    std::int32_t textColour = 0;             // 1746
-    std::int32_t linkColour = 0;             // 1750
-    std::int32_t visitedLinkColour = 0;      // 1754
-    std::int32_t propertyObjectRef = 0;      // 1758; 0 or below: none
-    std::uint8_t coverExportedAsIndex = 0;   // 1762
+    std::string title;                       // string[79]
+    std::string furtherInfo;                 // FurtherInfoSize bytes, up to the first 0
+    std::int32_t readingOrderRef = 0;        // 0 or below: none
+    std::string ExpPrefix;                   // string[16]
+    std::string editLock;                    // string[16] (see EditLock.h)
+    std::string company;                     // string[79]
+    std::string rights;                      // string[79]
+    std::string authors;                     // string[79]
+    std::uint8_t highestKind = 0;
+    std::int16_t version = 0;
+    std::uint8_t readOnly = 0;               // 1 = locked against editing
+    std::int32_t contentsPage = 0;
+    std::int32_t coverPage = 0;
+    std::int32_t saveCounter = 0;
+    std::uint8_t showContentsButton = 0;
+    std::uint8_t showSearchButton = 0;
+    std::uint8_t showHelpButton = 0;
+    std::uint8_t hideCoverButton = 0;
+    std::uint8_t reserved1640 = 0;
+    std::uint8_t hideAllButtons = 0;
+    std::string firstFontName;               // string[39]
+    std::string secondFontName;              // string[39]
+    std::int16_t pixelsPerInch = 0;
+    std::int32_t defaultHeaderPage = -1;     // -1 none
+    std::int32_t defaultFooterPage = -1;     // -1 none
+    std::int32_t customOrderRef = 0;         // 0 or below: none
+    std::int32_t backgroundColour = 0;       // 0x00BBGGRR
+    std::int32_t backgroundPicture = -1;     // -1 none
+    std::uint16_t language = 0;              // an LCID
+    std::int32_t textColour = 0;
+    std::int32_t linkColour = 0;
+    std::int32_t visitedLinkColour = 0;
+    std::int32_t propertyObjectRef = 0;      // 0 or below: none
+    std::uint8_t coverExportedAsIndex = 0;
     std::array<std::uint8_t, 20> reserved1763{};
     std::array<std::uint8_t, 195> reserved1783{};
 

@@ -110,9 +110,9 @@ XBKlayoutResult ReadXBKlayout(std::uint64_t fileSize, const XBKreadAt& read, XBK
     l.rows.reserve(rowCount);
     for (size_t k = 0; k < rowCount; ++k) {
         XBKkindRow row;
-        row.offset = t.i32(k * XBKlayout::RowSize);
-        row.recordSize = t.i32(k * XBKlayout::RowSize + 4);
-        row.count = t.i32(k * XBKlayout::RowSize + 8);
+        row.offset = t.i32(k * XBKlayout::RowSize + XBKlayout::RowOffsetAt);
+        row.recordSize = t.i32(k * XBKlayout::RowSize + XBKlayout::RowRecordSizeAt);
+        row.count = t.i32(k * XBKlayout::RowSize + XBKlayout::RowCountAt);
         if (row.count < 0 || row.count > XBKlayout::MaxCount)
             return fail(XBKlayoutStatus::DamagedTable);
         // An empty kind's offset and size are never used.

@@ -26,6 +26,10 @@ struct XBKlayout {
     static constexpr int MaxKinds = 27;
     static constexpr size_t TableStart = XBKheader::Size;
     static constexpr size_t RowSize = 12;
+    // The fields of a row.
+    static constexpr size_t RowOffsetAt = 0;
+    static constexpr size_t RowRecordSizeAt = 4;
+    static constexpr size_t RowCountAt = 8;
     static constexpr std::int32_t MaxRecordSize = 65536; // records are 668 bytes; more is damage
     static constexpr std::int32_t MaxCount = 0xFFFFFF;   // counts are stored in 24 bits
 
@@ -36,6 +40,12 @@ struct XBKlayout {
     std::uint64_t contentStart = 0;   // where the content area begins
     std::uint64_t fileSize = 0;
 
+    // Where a kind's row lies in the file.
+    static constexpr size_t RowAt(int kind) { return TableStart + RowSize * size_t(kind); }
+    // Where R lies, and the record area starts, after rows 0..highestKind.
+    static constexpr size_t RecordAreaSizeAt(int highestKind) { return RowAt(highestKind + 1); }
+    static constexpr size_t RecordAreaAt(int highestKind) { return RecordAreaSizeAt(highestKind) + 4; }
+
     // The file position of record i of a kind; the caller checks i < count.
     std::uint64_t recordPosition(int kind, std::int32_t i) const;
     // Rows beyond the table read as empty.
@@ -44,7 +54,7 @@ struct XBKlayout {
 
 enum class XBKlayoutStatus {
     Ok,
-    TooShort,        // under 1978 bytes: fails without a message
+    TooShort,        // shorter than the header: fails without a message
     UnknownFormat,   // "Formato sconosciuto."
     Obsolete,        // version 1 with H at most 7
     TooNew,          // version 3 or higher

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -203,15 +205,71 @@ std::string GetTempDir()
     if (isPrivateFolder(own))
         return own + "/";
 
-    // Someone else holds that name: use a fresh folder for this run.
-    static std::once_flag once;
-    static std::string fresh;
-    std::call_once(once, [&] {
-        std::string pattern = base + "/kq-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            fresh = pattern + "/";
-    });
-    return fresh.empty() ? own + "/" : fresh;
+    // Someone else holds that name: use a fresh folder for this run, never
+    // theirs.
+    static std::mutex mutex;
+    static std::map<std::string, std::string> freshByBase;
+    std::string fresh;
+    {
+        const std::lock_guard lock(mutex);
+        std::string& made = freshByBase[base];
+        if (made.empty()) {
+            std::string pattern = base + "/" + FreshTempFolderPrefix(int(::getpid())) + "XXXXXX";
+            if (::mkdtemp(pattern.data()))
+                made = pattern + "/";
+        }
+        fresh = made;
+    }
+    if (fresh.empty() || !isPrivateFolder(withoutTrailingSlashes(fresh)))
+        throw TempFolderError("La cartella temporanea " + own
+                              + " appartiene a un altro utente e non \xC3\xA8 possibile crearne una propria in " + base
+                              + ".");
+    return fresh;
+}
+
+std::string FreshTempFolderPrefix(int pid) { return "kq-" + std::to_string(::geteuid()) + "-" + std::to_string(pid) + "-"; }
+
+std::string DocumentTempFolderPrefix(int pid) { return "xbk_" + std::to_string(pid) + "_"; }
+
+namespace {
+
+// The process a folder name says made it, 0 when it names none.
+int pidAfter(std::string_view name, std::string_view head, char end)
+{
+    if (!name.starts_with(head))
+        return 0;
+    name.remove_prefix(head.size());
+    int pid = 0;
+    std::size_t i = 0;
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 10000000; ++i)
+        pid = pid * 10 + (name[i] - '0');
+    return i > 0 && i < name.size() && name[i] == end ? pid : 0;
+}
+
+bool processGone(int pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Removes the private folders directly in parent whose name marks a process that is gone.
+void removeStale(const std::string& parent, std::string_view head, char end)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(parent, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (processGone(pidAfter(name, head, end)) && isPrivateFolder(entry.path().string()))
+            DeleteDirTree(entry.path().string());
+    }
+}
+
+} // namespace
+
+void RemoveStaleTempFolders()
+{
+    std::string base = "/tmp";
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp == '/')
+        base = withoutTrailingSlashes(tmp);
+    removeStale(base, "kq-" + std::to_string(::geteuid()) + "-", '-');
+    const std::string own = base + "/kq-" + std::to_string(::geteuid());
+    if (isPrivateFolder(own))
+        removeStale(own, "xbk_", '_');
 }
 
 std::string GetProgramsFolder()

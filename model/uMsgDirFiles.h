@@ -3,6 +3,7 @@
 // None of them raises: what cannot be deleted stays, a failed copy answers false.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace kq {
@@ -25,8 +26,24 @@ bool CopyFileOver(const std::string& source, const std::string& target);
 std::int64_t FileSizeByName(const std::string& pattern);
 
 // The program's temporary folder, ending in '/': a folder of this user's own
-// inside $TMPDIR (else /tmp), created when missing.
+// with mode 0700 inside $TMPDIR (else /tmp), created when missing. When
+// another user holds its name, a fresh folder for this run; when none can be
+// made, TempFolderError (what() is the message for the user).
 std::string GetTempDir();
+
+class TempFolderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The name part that marks a temporary folder as made by process pid:
+// "kq-<uid>-<pid>-" for fresh per-user folders, "xbk_<pid>_" for a document's.
+std::string FreshTempFolderPrefix(int pid);
+std::string DocumentTempFolderPrefix(int pid);
+
+// Removes the fresh per-user folders and the documents' folders that
+// programs which are gone (killed, crashed) left behind. Run at start.
+void RemoveStaleTempFolders();
 
 // Where the user's menu entries go: $XDG_DATA_HOME/applications (no trailing '/').
 std::string GetProgramsFolder();

@@ -287,20 +287,27 @@ std::vector<PictureFrame> composeGif(const GifImage& gif)
     std::vector<PictureFrame> frames;
     if (gif.width <= 0 || gif.height <= 0)
         return frames;
+    const std::size_t frameBytes = std::size_t(gif.width) * std::size_t(gif.height) * sizeof(std::uint32_t);
+    if (frameBytes > kMaxDecodedPictureBytes || gif.frames.size() > kMaxDecodedPictureBytes / frameBytes)
+        throw PictureError("Immagine troppo grande o senza dimensioni");
+    frames.reserve(gif.frames.size());
     RgbaImage canvas(gif.width, gif.height, 0);
-    std::size_t budget = kMaxAnimationPixels;
-    for (const GifFrame& f : gif.frames) {
-        std::size_t size = std::size_t(canvas.width) * std::size_t(canvas.height);
-        if (!frames.empty() && size > budget)
-            break;
-        budget -= std::min(budget, size);
+    for (std::size_t n = 0; n < gif.frames.size(); ++n) {
+        const GifFrame& f = gif.frames[n];
         const auto& palette = gif.paletteOf(f);
-        RgbaImage before;
         GifDisposal disposal = f.control ? f.control->disposal : GifDisposal::Unspecified;
-        if (disposal == GifDisposal::Previous)
-            before = canvas;
         int x0 = std::max(0, f.left), y0 = std::max(0, f.top);
         int x1 = std::min(canvas.width, f.left + f.width), y1 = std::min(canvas.height, f.top + f.height);
+        x1 = std::max(x0, x1);
+        y1 = std::max(y0, y1);
+        // Only the frame's own rectangle is restored afterwards: keep just that.
+        std::vector<std::uint32_t> before;
+        if (disposal == GifDisposal::Previous) {
+            before.reserve(std::size_t(x1 - x0) * std::size_t(y1 - y0));
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    before.push_back(canvas.pixel(x, y));
+        }
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 std::uint8_t i = f.index(x - f.left, y - f.top);
@@ -309,13 +316,22 @@ std::vector<PictureFrame> composeGif(const GifImage& gif)
                 canvas.pixel(x, y) = i < palette.size() ? palette[i] : rgba(0, 0, 0);
             }
         }
-        frames.push_back(PictureFrame{canvas, f.control ? f.control->delay * 10 : 0});
+        const int delay = f.control ? f.control->delay * 10 : 0;
+        // The last frame takes the canvas itself.
+        if (n + 1 == gif.frames.size()) {
+            frames.push_back(PictureFrame{std::move(canvas), delay});
+            break;
+        }
+        frames.push_back(PictureFrame{canvas, delay});
         if (disposal == GifDisposal::Background) {
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
                     canvas.pixel(x, y) = 0;
         } else if (disposal == GifDisposal::Previous) {
-            canvas = std::move(before);
+            std::size_t i = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    canvas.pixel(x, y) = before[i++];
         }
     }
     return frames;

@@ -14,8 +14,9 @@ GifImage decodeGif(std::span<const std::uint8_t> bytes);
 Bytes encodeGif(const GifImage& gif);
 
 // The frames as they appear on screen, each drawn over what the earlier frames
-// left according to their disposal; transparent pixels have alpha 0. Frames
-// beyond kMaxAnimationPixels are dropped (the first one always stays).
+// left according to their disposal; transparent pixels have alpha 0. Throws
+// PictureError when they would take more than kMaxDecodedPictureBytes (a
+// tiny file can claim a huge screen and many frames).
 std::vector<PictureFrame> composeGif(const GifImage& gif);
 
 // A one-frame GIF of the image with at most 256 colours: the image's own colours

@@ -123,6 +123,14 @@ Picture Picture::withGif(GifImage gif)
     return p;
 }
 
+std::size_t Picture::decodedBytes() const
+{
+    std::size_t bytes = 0;
+    for (const PictureFrame& f : m_frames)
+        bytes += f.image.pixels.size() * sizeof(std::uint32_t);
+    return bytes;
+}
+
 bool Picture::gifTransparent() const
 {
     if (!m_gif || m_gif->frames.empty() || !m_gif->frames.front().control)

@@ -27,6 +27,8 @@ public:
 constexpr int kMaxPictureSide = 16384;
 constexpr std::size_t kMaxPicturePixels = std::size_t(64) << 20;      // one frame
 constexpr std::size_t kMaxAnimationPixels = std::size_t(256) << 20;   // all frames of one picture
+// What the drawable frames of one picture may take once decoded.
+constexpr std::size_t kMaxDecodedPictureBytes = std::size_t(256) << 20;
 
 // Throws PictureError when a width and height read from a file are not drawable.
 void checkPictureSize(long long width, long long height);
@@ -116,6 +118,8 @@ public:
     bool empty() const { return m_format == PictureFormat::None; }
     PictureFormat format() const { return m_format; }
     bool isGif() const { return m_format == PictureFormat::Gif; }
+    // Bytes the drawable frames take.
+    std::size_t decodedBytes() const;
     bool isMetafile() const
     {
         return m_format == PictureFormat::Metafile || m_format == PictureFormat::EnhancedMetafile;

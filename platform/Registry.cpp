@@ -84,14 +84,21 @@ private:
     int m_fd;
 };
 
-enum class ReadResult { Ok, Missing, Failed };
+// Unusable: not a regular file (a folder, a FIFO, a device) or larger than
+// the limit; it is set aside like a damaged one.
+enum class ReadResult { Ok, Missing, Failed, Unusable };
+
+const char* const kNotAHiveFile = "non è un file regolare di dimensioni ammesse";
 
 ReadResult readWhole(const fs::path& file, std::string& bytes, int& err)
 {
     bytes.clear();
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking: a FIFO put in the hive's place must not stop the start.
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         err = errno;
+        if (err == ENXIO)
+            return ReadResult::Unusable; // a FIFO or socket nobody writes to
         return err == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
     struct stat st{};
@@ -101,7 +108,7 @@ ReadResult readWhole(const fs::path& file, std::string& bytes, int& err)
     }
     if (!S_ISREG(st.st_mode) || st.st_size > kMaxHiveBytes) {
         err = EINVAL;
-        return ReadResult::Failed;
+        return ReadResult::Unusable;
     }
     bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
@@ -118,7 +125,7 @@ ReadResult readWhole(const fs::path& file, std::string& bytes, int& err)
         bytes.append(buffer, static_cast<std::size_t>(n));
         if (static_cast<off_t>(bytes.size()) > kMaxHiveBytes) {
             err = EINVAL;
-            return ReadResult::Failed;
+            return ReadResult::Unusable;
         }
     }
     return ReadResult::Ok;
@@ -133,8 +140,23 @@ void syncFolder(const fs::path& folder)
 
 // The new content goes to a side file that replaces the hive only once it is
 // complete on disk, so a crash leaves either the old or the new settings.
-void writeAtomically(const fs::path& file, const std::string& bytes)
+// A hive that is a symbolic link stays one: the file it names is replaced.
+fs::path writeTarget(const fs::path& file)
 {
+    fs::path target = file;
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(target, ec); ++hops) {
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+void writeAtomically(const fs::path& hive, const std::string& bytes)
+{
+    const fs::path file = writeTarget(hive);
     const fs::path temp = file.string() + ".tmp";
     auto failure = [&](const char* step) {
         const int err = errno;
@@ -242,7 +264,14 @@ std::shared_ptr<const RegNode> loadHive(RegRoot root)
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::string bytes;
         int err = 0;
-        if (readWhole(file, bytes, err) != ReadResult::Ok)
+        const ReadResult read = readWhole(file, bytes, err);
+        if (read == ReadResult::Unusable) {
+            HiveLock lock(file);
+            if (readWhole(file, bytes, err) == ReadResult::Unusable)
+                setAside(file, kNotAHiveFile);
+            return emptyTree();
+        }
+        if (read != ReadResult::Ok)
             return emptyTree();
         {
             std::lock_guard lock(g_mutex);
@@ -286,6 +315,9 @@ bool changeHive(RegRoot root, const std::function<bool(RegNode&)>& change)
     RegNode tree;
     switch (readWhole(file, bytes, err)) {
     case ReadResult::Missing:
+        break;
+    case ReadResult::Unusable:
+        setAside(file, kNotAHiveFile);
         break;
     case ReadResult::Failed:
         // Never overwrite what could not be read.

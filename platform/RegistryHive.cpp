@@ -7,6 +7,7 @@
 #include "platform/Cp1252.h"
 
 #include <algorithm>
+#include <map>
 #include <charconv>
 
 namespace kq {
@@ -192,13 +193,57 @@ bool RegNode::removeValue(std::string_view valueName)
     return true;
 }
 
+namespace {
+
+// The tree while a hive is read: ordered maps take keys in any order at
+// logarithmic cost, and the sorted vectors are made once at the end.
+struct ParseNode {
+    std::string name;
+    std::map<std::string, ParseNode> children;
+    std::map<std::string, RegValue> values;
+
+    ParseNode& childOrCreate(std::string_view childName)
+    {
+        auto [it, fresh] = children.try_emplace(registryFold(childName));
+        if (fresh)
+            it->second.name = std::string(childName);
+        return it->second;
+    }
+    RegValue& valueOrCreate(std::string_view valueName)
+    {
+        auto [it, fresh] = values.try_emplace(registryFold(valueName));
+        if (fresh) {
+            it->second.name = std::string(valueName);
+            it->second.key = it->first;
+        }
+        return it->second;
+    }
+};
+
+// Depth is bounded by kRegMaxKeyDepth while reading.
+RegNode toRegNode(ParseNode&& from, std::string key)
+{
+    RegNode node;
+    node.name = std::move(from.name);
+    node.key = std::move(key);
+    node.values.reserve(from.values.size());
+    for (auto& [k, value] : from.values)
+        node.values.push_back(std::move(value));
+    node.children.reserve(from.children.size());
+    for (auto& [k, child] : from.children)
+        node.children.push_back(toRegNode(std::move(child), k));
+    return node;
+}
+
+} // namespace
+
 RegNode parseHive(std::string_view bytes)
 {
-    RegNode root;
     if (bytes.empty())
-        return root;
+        return RegNode();
 
-    RegNode* current = &root;
+    ParseNode root;
+    ParseNode* current = &root;
     bool header = false;
     bool ended = false;
     std::size_t lineNo = 0;
@@ -271,7 +316,7 @@ RegNode parseHive(std::string_view bytes)
         fail(1, "intestazione mancante");
     if (!ended)
         fail(lineNo, "manca la riga finale: il file è troncato");
-    return root;
+    return toRegNode(std::move(root), std::string());
 }
 
 std::string serializeHive(const RegNode& root)

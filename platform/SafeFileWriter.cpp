@@ -1,7 +1,11 @@
 #include "platform/SafeFileWriter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string_view>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -48,17 +52,73 @@ std::string randomSuffix()
     return s;
 }
 
+fs::path folderOf(const fs::path& file)
+{
+    fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// The start of the names of the side files a save of file makes:
+// ".kq" and a hash of the file's name, so they stay short however long that
+// name is (a name of 255 bytes must still be saved) and tell whose they are.
+std::string sidePrefix(const fs::path& file)
+{
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (unsigned char c : file.filename().string())
+        hash = (hash ^ c) * 16777619u;
+    static const char digits[] = "0123456789abcdef";
+    std::string prefix = ".kq";
+    for (int shift = 28; shift >= 0; shift -= 4)
+        prefix += digits[(hash >> shift) & 15];
+    return prefix + "-";
+}
+
+// A side file's name: the prefix, the process making it, random characters.
+fs::path sideName(const fs::path& file, const char* suffix)
+{
+    return folderOf(file) / (sidePrefix(file) + std::to_string(::getpid()) + "-" + randomSuffix() + suffix);
+}
+
 // A name beside file that does not exist yet.
 fs::path uniqueSibling(const fs::path& file, const char* suffix)
 {
-    fs::path folder = file.parent_path();
-    if (folder.empty())
-        folder = ".";
     std::error_code ec;
     for (;;) {
-        fs::path candidate = folder / ("." + file.filename().string() + "." + randomSuffix() + suffix);
+        fs::path candidate = sideName(file, suffix);
         if (!fs::exists(candidate, ec))
             return candidate;
+    }
+}
+
+bool processGone(long pid) { return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
+
+// Side files an earlier save of file left when its program was killed: those
+// of processes that are gone, and those of the older, longer form
+// ".<name>.<8 characters>.tmp", which no save makes any more.
+void removeLeftovers(const fs::path& file)
+{
+    const std::string prefix = sidePrefix(file);
+    const std::string oldPrefix = "." + file.filename().string() + ".";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folderOf(file), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with(".tmp") || !entry.is_regular_file(ec))
+            continue;
+        bool stale = false;
+        if (name.starts_with(prefix)) {
+            const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+            stale = processGone(pid);
+        } else if (name.starts_with(oldPrefix)) {
+            std::string_view rest = std::string_view(name).substr(oldPrefix.size());
+            if (rest.ends_with(".bak.tmp"))
+                rest.remove_suffix(8);
+            else
+                rest.remove_suffix(4);
+            stale = rest.size() == 8
+                    && std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+        }
+        if (stale)
+            ::unlink(entry.path().c_str());
     }
 }
 
@@ -151,11 +211,13 @@ SafeFileWriter::SafeFileWriter(fs::path target, Options options)
         fs::create_directories(folder, ec); // a failure shows up when creating the file
 
     if (faultState().faults.failCreate)
-        throw FileError("Impossibile creare il file", m_target, EIO);
+        throw FileError("Impossibile creare il file", m_target,
+                        faultState().faults.createError ? faultState().faults.createError : EIO);
 
+    removeLeftovers(m_target);
     int error = 0;
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        fs::path candidate = folder / ("." + m_target.filename().string() + "." + randomSuffix() + ".tmp");
+        fs::path candidate = sideName(m_target, ".tmp");
         m_fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             m_tempPath = candidate;

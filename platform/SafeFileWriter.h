@@ -20,7 +20,8 @@ std::filesystem::path BackupFileName(const std::filesystem::path& target);
 struct SafeFileFaults {
     int failWrite = 0;       // the Nth write to the temporary file fails (1 = first)
     int failRead = 0;        // the Nth read while copying from another file fails
-    bool failCreate = false; // the temporary file cannot be created
+    bool failCreate = false; // the temporary file cannot be created...
+    int createError = 0;     // ...with this errno (EIO when 0)
     bool failSync = false;   // flushing the temporary file fails
     bool failBackup = false; // renaming the old target to its backup name fails
     bool failRename = false; // renaming the new file over the target fails

@@ -165,7 +165,8 @@ TEST_F(HtmlReader, ImagesWithMapsDefinedAfterThemGetTheirZones)
     EXPECT_EQ(zones.i16(PlacedPictureLayout::ZonesAt + 8), 5);   // width at least 5
     EXPECT_EQ(zones.i16(PlacedPictureLayout::ZonesAt + 10), 38);
     EXPECT_EQ(zones.i16(PlacedPictureLayout::ZonesAt + 16 + 4), 10); // default box of zone 1
-    EXPECT_EQ(text, "<Z S0 >" + refTag(placed->GetRef()) + "[i] ");
+    // The blank after the mark ends the page, and goes.
+    EXPECT_EQ(text, "<Z S0 >" + refTag(placed->GetRef()) + "[i]");
 }
 
 TEST_F(HtmlReader, FormsBecomeFormObjects)

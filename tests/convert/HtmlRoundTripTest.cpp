@@ -1,7 +1,6 @@
-// Pages in the form our HTML export writes them, imported into an empty
-// document: texts, styles, tables, pictures and links between the pages.
-// (Hand-written in the export's style; the test against the export itself
-// joins it once both halves of the converter are together.)
+// Pages our HTML export writes, imported into an empty document: texts,
+// styles, tables, pictures and links between the pages. One set is
+// hand-written in the export's form, one is written by the export itself.
 #include "convert/HtmlTablePass.h"
 #include "tests/convert/HtmlImportTestSupport.h"
 
@@ -61,7 +60,7 @@ TEST_F(HtmlRoundTrip, ExportedPagesImportWithStylesTablesPicturesAndLinks)
     // Styles: the sheet's two, found again (style 0) or made (Titolo).
     const TXBKoggetto* titleStyle = fresh.set.FindStyle("Titolo");
     ASSERT_NE(titleStyle, nullptr);
-    EXPECT_EQ(titleStyle->Record().Style().FontName(), "arial");
+    EXPECT_EQ(titleStyle->Record().Style().FontName(), "Arial");
     EXPECT_EQ(titleStyle->Record().Style().FontSize(), 20);
     EXPECT_EQ(titleStyle->Record().Style().Alignment(), 2);
     const std::string s2 = "<Z S" + std::to_string(titleStyle->Index()) + " >";
@@ -93,6 +92,85 @@ TEST_F(HtmlRoundTrip, ExportedPagesImportWithStylesTablesPicturesAndLinks)
     std::string back = contentOf(*second);
     back.pop_back();
     EXPECT_EQ(back, s0 + "Torna alla " + refTag(first->GetRef()) + "prima<%>.");
+}
+
+} // namespace
+
+#include "convert/PlainText.h"
+#include "convert/TXBKtoHtml.h"
+#include "tests/convert/HtmlExportFixture.h"
+#include "tests/convert/HtmlTestSupport.h"
+
+namespace {
+
+std::string pageText(const TXBKoggetto& page)
+{
+    std::string text = contentOf(page);
+    if (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    return text;
+}
+
+TEST(HtmlExportImport, OurExportImportsIntoAnEmptyDocument)
+{
+    HtmlExport source;
+    TXBKset& set = source.set();
+    auto style = std::make_unique<TXBKoggetto>(&set);
+    (void)style->SetType(stileParagrafo);
+    style->Clear();
+    style->SetInUse();
+    style->SetName("Titolo");
+    style->Record().Style().SetFontName("Arial");
+    style->Record().Style().SetFontSize(20);
+    style->Record().Style().SetUnit(5);
+    const TXBKoggetto* title = TXBKoggetto::Register(std::move(style));
+    TXBKoggetto* table = addTable(set, 2, 2);
+    TXBKoggetto* first = source.page("", "Primo");
+    TXBKoggetto* second = source.page("", "Secondo");
+    const std::string s2 = "<Z S" + std::to_string(title->Index()) + " >";
+    const std::string one = s2 + "Capitolo<Z S0 >Vai alla " + refTag(second->GetRef()) + "seconda<%> pagina.<Z S0 >"
+                            + refTag(table->GetRef()) + "<Z S1 >a<T><Z S1 >b<T><Z S1 >c<T><Z S1 >d<T><Z S0 >fine";
+    const std::string two = "<Z S0 >Torna alla " + refTag(first->GetRef()) + "prima<%>.";
+    first->SetMainContent(std::vector<std::uint8_t>(one.begin(), one.end() + 1));
+    second->SetMainContent(std::vector<std::uint8_t>(two.begin(), two.end() + 1));
+
+    TempFolder folder;
+    source.conv.SetExportPath(folder.path().string());
+    ASSERT_TRUE(source.conv.ExportPages({first->Index(), second->Index()}).ok);
+    const std::string firstFile = (folder.path() / source.conv.GetObjectFileName(first, 0)).string();
+    const std::string secondFile = (folder.path() / source.conv.GetObjectFileName(second, 0)).string();
+
+    NewDocument target;
+    MessageBoxRecorder boxes;
+    TXBKtoHtml reader(boxes);
+    reader.SetLinkedXBKset(&target.set);
+    const int firstPage = reader.ImportFiles({firstFile, secondFile}, false);
+    target.set.ResolveAutoImports();
+    ASSERT_GE(firstPage, 0);
+    EXPECT_TRUE(boxes.calls().empty());
+    const TXBKoggetto* a = target.set.GetObject(testoHtml, firstPage);
+    const TXBKoggetto* b = target.set.GetObject(testoHtml, firstPage + 1);
+    ASSERT_NE(b, nullptr);
+
+    // The same texts, table and links between the pages.
+    const MarkupObjectResolver sourceObjects {nullptr, nullptr, &set};
+    const MarkupObjectResolver targetObjects {nullptr, nullptr, &target.set};
+    EXPECT_EQ(MarkupToText(pageText(*a), targetObjects), MarkupToText(one, sourceObjects));
+    EXPECT_EQ(MarkupToText(pageText(*b), targetObjects), MarkupToText(two, sourceObjects));
+    EXPECT_NE(pageText(*a).find(refTag(b->GetRef()) + "seconda<%>"), std::string::npos) << pageText(*a);
+    EXPECT_NE(pageText(*b).find(refTag(a->GetRef()) + "prima<%>"), std::string::npos) << pageText(*b);
+    ASSERT_EQ(target.set.ObjectCount(tabellaHtml), 1);
+    EXPECT_EQ(target.set.GetObject(tabellaHtml, 0)->Record().Table().Rows(), 2);
+    EXPECT_EQ(target.set.GetObject(tabellaHtml, 0)->Record().Table().Columns(), 2);
+    EXPECT_EQ(CheckTableCells(pageText(*a), target.set), "");
+
+    // The styles come back equal, with their names.
+    const TXBKoggetto* imported = target.set.FindStyle("Titolo");
+    ASSERT_NE(imported, nullptr);
+    EXPECT_TRUE(imported->SameStyle(*title));
+    EXPECT_NE(pageText(*a).find("<Z S" + std::to_string(imported->Index()) + " >Capitolo"), std::string::npos)
+        << pageText(*a);
+    EXPECT_EQ(a->Record().Page().Title(), "Primo");
 }
 
 } // namespace

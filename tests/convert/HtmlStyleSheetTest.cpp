@@ -70,7 +70,7 @@ TEST(HtmlDeclarations, LinkModeSetsTheLinkLook)
     EXPECT_EQ(s.LinkStyle() & 12, 8);
     EXPECT_EQ(s.FontName(), "Times New Roman");
     ApplyDeclarations("font-family:\"Courier New\"; color:red", state.Style(), false);
-    EXPECT_EQ(state.Style().FontName(), "courier new");
+    EXPECT_EQ(state.Style().FontName(), "Courier New");
     EXPECT_EQ(state.Style().TextColour(), 0);
 }
 
@@ -93,7 +93,7 @@ TEST(HtmlStyleSheet, ExportSheetMakesNamedStylesAndFindsThemAgain)
     TXBKoggetto* title = classes.at("s3");
     EXPECT_EQ(title->GetName(), "Titolo");
     const auto s = title->Record().Style();
-    EXPECT_EQ(s.FontName(), "arial");
+    EXPECT_EQ(s.FontName(), "Arial");
     EXPECT_EQ(s.FontSize(), 18);
     EXPECT_EQ(s.TextColour(), 0x0000FF);
     EXPECT_EQ(s.FontStyle(), 1);

@@ -4,6 +4,7 @@
 
 #include "model/TXBKset.h"
 #include "platform/SystemInfo.h"
+#include "tests/support/CraftedXbk.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -109,6 +110,16 @@ std::vector<std::vector<std::uint8_t>> FuzzSeeds()
     empty.New();
     if (empty.SaveToFile(file))
         seeds.push_back(read(file));
+    // Small forms of the hostile files the loader and the saver were mended for.
+    const kq::test::FileBytes gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                                     0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 1, 0, 0x3B};
+    seeds.push_back(kq::test::spareKindRecords());
+    seeds.push_back(kq::test::recordsSharingOneSpan(50, 2048));
+    seeds.push_back(kq::test::tagsNamingOneDataObject(40, 2048));
+    seeds.push_back(kq::test::pictureDocument(kq::test::hugeScreenGif(), "enorme.gif"));
+    seeds.push_back(kq::test::oldSizeFilesOfOneName(20));
+    seeds.push_back(kq::test::version1FreeStateMapsAndFiles(gif));
+    seeds.push_back(kq::test::version1LargeTableNamed(300));
     return seeds;
 }
 
@@ -120,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (!set.LoadFromFile(input))
         return 0;
     readEverything(set);
-    // Saving flushes to disk: only now and then.
-    if (++g_loaded % 64 == 0) {
+    // Saving flushes to disk: the seeds and then only now and then.
+    if (++g_loaded <= 64 || g_loaded % 64 == 0) {
         const fs::path again = scratch().folder / "again.xbk";
         if (!set.SaveToFile(again))
             std::abort(); // what loads must save

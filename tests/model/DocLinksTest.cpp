@@ -1,4 +1,6 @@
 #include "model/DocLinks.h"
+#include "model/ObjectRecord.h"
+#include "model/XBKlayout.h"
 
 #include "ModelTestSupport.h"
 
@@ -40,17 +42,17 @@ std::vector<std::uint8_t> documentBytes(const std::vector<std::string>& titles, 
     h.coverPage = cover;
     h.ExpPrefix = prefix;
     const size_t recordSize = 250;
-    std::vector<std::uint8_t> file(2294 + titles.size() * recordSize, 0);
+    std::vector<std::uint8_t> file(XBKlayout::RecordAreaAt(XBKheader::SavedHighestKind) + titles.size() * recordSize, 0);
     h.write(file);
     RecordView w(file);
-    w.setI32(1978, 0);
-    w.setI32(1978 + 4, std::int32_t(recordSize));
-    w.setI32(1978 + 8, std::int32_t(titles.size()));
+    w.setI32(XBKlayout::RowAt(0) + XBKlayout::RowOffsetAt, 0);
+    w.setI32(XBKlayout::RowAt(0) + XBKlayout::RowRecordSizeAt, std::int32_t(recordSize));
+    w.setI32(XBKlayout::RowAt(0) + XBKlayout::RowCountAt, std::int32_t(titles.size()));
     for (int k = 1; k <= 25; ++k)
-        w.setI32(1978 + 12 * size_t(k), std::int32_t(titles.size() * recordSize));
-    w.setI32(2290, std::int32_t(titles.size() * recordSize));
+        w.setI32(XBKlayout::RowAt(k) + XBKlayout::RowOffsetAt, std::int32_t(titles.size() * recordSize));
+    w.setI32(XBKlayout::RecordAreaSizeAt(XBKheader::SavedHighestKind), std::int32_t(titles.size() * recordSize));
     for (size_t i = 0; i < titles.size(); ++i)
-        w.setShortString(2294 + i * recordSize + 5, 71, titles[i]);
+        w.setShortString(XBKlayout::RecordAreaAt(XBKheader::SavedHighestKind) + i * recordSize + PageLayout::TitleAt, PageLayout::TitleMax, titles[i]);
     return file;
 }
 
@@ -216,7 +218,7 @@ TEST_F(DocLinks, ObjectNamesFromAnotherFile)
 
     // A count that claims more records than the file holds.
     auto bytes = documentBytes({"a"});
-    RecordView(bytes).setI32(1978 + 8, 1000);
+    RecordView(bytes).setI32(XBKlayout::RowAt(0) + XBKlayout::RowCountAt, 1000);
     writeFile(folder / "rotto.xbk", bytes);
     EXPECT_EQ(ReadObjectNameFromFile(folder / "rotto.xbk", 500), "");
 }
@@ -284,7 +286,7 @@ TEST_F(DocLinks, ReadDocHeaderSkipsTheMagic)
     XBKlayout layout;
     ASSERT_TRUE(ReadDocHeader(in, layout));
     EXPECT_EQ(layout.row(0).count, 2);
-    EXPECT_EQ(layout.recordAreaStart, 2294u);
+    EXPECT_EQ(layout.recordAreaStart, XBKlayout::RecordAreaAt(XBKheader::SavedHighestKind));
     EXPECT_FALSE(ReadDocHeader(ReadOnlyFile(), layout));
 }
 

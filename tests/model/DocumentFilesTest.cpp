@@ -144,7 +144,7 @@ TEST_F(DocumentFiles, AddFileObjectPacksACopy)
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->Registered());
     EXPECT_EQ(file->Kind(), genLink);
-    EXPECT_EQ(file->State(), 4);
+    EXPECT_EQ(file->State(), PackedFileStates::InUse);
     EXPECT_EQ(file->GetName(), "relazione.doc");
     EXPECT_EQ(file->GetFileName(), "relazione.doc");
     EXPECT_EQ(fs::path(file->ExternalFile()).parent_path(), tempDir(set));
@@ -271,7 +271,7 @@ TEST_F(ImportPrototype, CopiesThePrototypeAndItsFiles)
     const TXBKoggetto* copyB = target.GetObject(genLink, 1);
     EXPECT_EQ(readFile(copyA->ExternalFile()), "RIFF");
     EXPECT_EQ(readFile(copyB->ExternalFile()), "ciao");
-    EXPECT_EQ(copyA->State(), 4);
+    EXPECT_EQ(copyA->State(), PackedFileStates::InUse);
 
     // The table now names this document's files; the page is no file.
     const std::vector<std::uint8_t> content = result->ReadMainContent();

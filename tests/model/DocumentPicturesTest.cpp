@@ -107,7 +107,7 @@ TEST_F(DocumentPictures, BitmapBecomesAGifObjectThatReadsBackFromTheDocumentFile
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(picture->Registered());
     EXPECT_EQ(picture->Kind(), immagine);
-    EXPECT_EQ(picture->State(), 0);   // GIF
+    EXPECT_EQ(picture->State(), PictureStates::Gif);
     EXPECT_EQ(picture->GetFileName(), "Vista Lago.gif");
     EXPECT_EQ(picture->GetName(), "Vista Lago");
     const auto fields = picture->Record().Picture();
@@ -513,7 +513,7 @@ TEST_F(DocumentPictures, AddedBitmapSurvivesSavingAndLoading)
     ASSERT_TRUE(set.LoadFromFile(file));
     TXBKoggetto* picture = set.GetObject(immagine, 0);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->State(), 0);
+    EXPECT_EQ(picture->State(), PictureStates::Gif);
     EXPECT_EQ(picture->GetFileName(), "Vista.gif");
     EXPECT_TRUE(picture->MainContentInFile());
     const auto shown = picture->GetPicture();

@@ -6,9 +6,12 @@
 #include "model/EditLock.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/PageStyleReplace.h"
+#include "platform/GifCodec.h"
 #include "tests/support/TempConfig.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace kq {
 namespace {
@@ -288,20 +291,20 @@ TEST(HeaderObjects, MadeOnFirstUseAndKeptInTheHeader)
     test::addObject(set, shortObj);
     TXBKoggetto* pageOrder = set.GetPageOrderObject();
     EXPECT_EQ(pageOrder->Kind(), shortObj);
-    EXPECT_EQ(pageOrder->State(), 1);
+    EXPECT_EQ(pageOrder->State(), ShortObjectStates::InUse);
     EXPECT_EQ(pageOrder->Index(), 1);
-    EXPECT_EQ(set.Header().i32(1342), pageOrder->GetRef());
+    EXPECT_EQ(set.Header().i32(XBKheader::ReadingOrderRefAt), pageOrder->GetRef());
     EXPECT_EQ(set.GetPageOrderObject(), pageOrder);
 
     TXBKoggetto* customOrder = set.GetCustomOrderObject();
     EXPECT_NE(customOrder, pageOrder);
-    EXPECT_EQ(set.Header().i32(1732), customOrder->GetRef());
+    EXPECT_EQ(set.Header().i32(XBKheader::CustomOrderRefAt), customOrder->GetRef());
 
     TXBKoggetto* props = set.GetPropsObject();
     EXPECT_EQ(props->Kind(), dbloc);
-    EXPECT_EQ(props->State(), 7);
+    EXPECT_EQ(props->State(), DataObjectStates::InUse);
     EXPECT_EQ(props->Record().DataObject().SubType(), 1);
-    EXPECT_EQ(set.Header().i32(1758), props->GetRef());
+    EXPECT_EQ(set.Header().i32(XBKheader::PropertyObjectRefAt), props->GetRef());
     EXPECT_EQ(set.GetPropsObject(), props);
 }
 
@@ -313,12 +316,12 @@ TEST(HeaderObjects, UnusableStoredReferencesCountAsNone)
     const std::int32_t cases[] = {0, -5, MakeRef(shortObj, 40), MakeRef(testoHtml, 1), kNoRef};
     for (std::int32_t stored : cases) {
         SCOPED_TRACE(stored);
-        set.Header().setI32(1342, stored);
+        set.Header().setI32(XBKheader::ReadingOrderRefAt, stored);
         const std::int32_t before = set.ObjectCount(shortObj);
         TXBKoggetto* order = set.GetPageOrderObject();
         EXPECT_EQ(order->Kind(), shortObj);
         EXPECT_EQ(set.ObjectCount(shortObj), before + 1);
-        EXPECT_EQ(set.Header().i32(1342), order->GetRef());
+        EXPECT_EQ(set.Header().i32(XBKheader::ReadingOrderRefAt), order->GetRef());
     }
     EXPECT_FALSE(page->IsFree());
 }
@@ -342,9 +345,9 @@ TEST(EditLock, WhatTheDialogGets)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.readOnly) << " v" << c.version);
         TXBKset set;
-        set.Header().setU8(1623, c.readOnly);
-        set.Header().setI16(1621, c.version);
-        set.Header().setShortString(1363, 16, c.stored);
+        set.Header().setU8(XBKheader::ReadOnlyAt, c.readOnly);
+        set.Header().setI16(XBKheader::VersionAt, c.version);
+        set.Header().setShortString(XBKheader::EditLockAt, 16, c.stored);
         EXPECT_EQ(set.GetEditPassword(), c.expected);
     }
 }
@@ -352,22 +355,22 @@ TEST(EditLock, WhatTheDialogGets)
 TEST(EditLock, TypedTextIsCheckedAgainstTheStoredField)
 {
     TXBKset set;
-    set.Header().setI16(1621, 2);
-    set.Header().setShortString(1363, 16, MakeEditLockVerifier("giusta"));
+    set.Header().setI16(XBKheader::VersionAt, 2);
+    set.Header().setShortString(XBKheader::EditLockAt, 16, MakeEditLockVerifier("giusta"));
     EXPECT_TRUE(set.CheckEditPassword("qualsiasi"));  // not locked
 
-    set.Header().setU8(1623, 1);
+    set.Header().setU8(XBKheader::ReadOnlyAt, 1);
     EXPECT_FALSE(set.CheckEditPassword("sbagliata"));
     EXPECT_FALSE(set.CheckEditPassword(""));
     EXPECT_TRUE(set.CheckEditPassword("giusta"));
 
     // A field written before verifiers holds the lock itself.
-    set.Header().setShortString(1363, 16, "vecchia");
+    set.Header().setShortString(XBKheader::EditLockAt, 16, "vecchia");
     EXPECT_TRUE(set.CheckEditPassword("vecchia"));
     EXPECT_FALSE(set.CheckEditPassword("VECCHIA"));
 
     // A locked version-1 document has no lock text: only an empty answer opens it.
-    set.Header().setI16(1621, 1);
+    set.Header().setI16(XBKheader::VersionAt, 1);
     EXPECT_FALSE(set.CheckEditPassword("vecchia"));
     EXPECT_TRUE(set.CheckEditPassword(""));
 }
@@ -444,6 +447,39 @@ TEST_F(ImageCache, FifoKeepsPicturesAliveForTheirHolders)
     EXPECT_FALSE(watch.expired());  // a view still shows it
     first.reset();
     EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(ImageCache, EvictsByDecodedBytesAsWellAsByCount)
+{
+    EXPECT_EQ(set.MaxCacheBytes(), std::size_t(512) << 20);
+    test::TempFolder folder;
+    GifImage gif;
+    gif.width = gif.height = 64; // 16 KB decoded
+    gif.palette = {rgba(0, 0, 0), rgba(255, 255, 255)};
+    GifFrame frame;
+    frame.width = frame.height = 64;
+    frame.indices.assign(64 * 64, 1);
+    gif.frames = {frame};
+    const Bytes file = encodeGif(gif);
+    auto decoded = [&](int i) {
+        const auto path = folder.path() / ("p" + std::to_string(i) + ".gif");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        auto picture = std::make_shared<TXBKpicture>();
+        picture->SetImageNameL(path.string());
+        return picture;
+    };
+    set.SetMaxCacheBytes(40000); // two of them
+    const auto objects = pictures(3);
+    for (int i = 0; i < 3; ++i)
+        set.CachePicture(*objects[std::size_t(i)], decoded(i));
+    EXPECT_EQ(set.ImageCache().Size(), 2u);
+    EXPECT_EQ(set.ImageCache().Bytes(), 2u * 64 * 64 * 4);
+    EXPECT_EQ(set.CachedPicture(*objects[0]), nullptr);
+    // One picture above the budget still stays, alone.
+    set.SetMaxCacheBytes(1000);
+    set.CachePicture(*objects[0], decoded(0));
+    EXPECT_EQ(set.ImageCache().Size(), 1u);
+    EXPECT_NE(set.CachedPicture(*objects[0]), nullptr);
 }
 
 TEST_F(ImageCache, SameObjectOnceAndCapacityBelowOneIsOne)

@@ -5,26 +5,12 @@
 namespace kq {
 namespace {
 
-std::string hex(const std::array<std::uint8_t, 32>& d)
+TEST(EditLock, VerifierIsPbkdf2OfTheLockAndSalt)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string s;
-    for (std::uint8_t b : d) {
-        s += digits[b >> 4];
-        s += digits[b & 15];
-    }
-    return s;
-}
-
-TEST(EditLock, Sha256KnownAnswers)
-{
-    EXPECT_EQ(hex(Sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(hex(Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    // Two blocks, and a length that lands the padding in the second one.
-    EXPECT_EQ(hex(Sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
-              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    EXPECT_EQ(hex(Sha256(std::string(1000, 'a'))),
-              "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3");
+    // Worked out apart: PBKDF2-HMAC-SHA256 over the salt characters, 20,000
+    // rounds, the first 72 bits as characters of "./0-9A-Za-z".
+    EXPECT_EQ(MakeEditLockVerifier("segreto", "abc"), std::string("\x01") + "abc" + "2oJWci0sAKfh");
+    EXPECT_EQ(MakeEditLockVerifier("Segreto \xE8 16 car", "x/9"), std::string("\x01") + "x/9" + "C5Ujie0dRLeU");
 }
 
 TEST(EditLock, VerifierFitsTheFieldAndHidesTheLock)

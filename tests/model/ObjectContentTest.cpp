@@ -274,7 +274,7 @@ TEST_F(Views, QueriesGoThroughTheViewServices)
     EXPECT_EQ(button->GetPrintExtent(591, 200), (ViewExtent{300, 90}));
     anchor->SetPrintView(test::standIn(fake(b)));
     EXPECT_EQ(anchor->GetPrintExtent(200, 200), (ViewExtent{0, 10}));
-    anchor->SetState(15);
+    anchor->SetState(ShortObjectStates::CatalogueLink);
     EXPECT_EQ(anchor->GetPrintExtent(200, 200), (ViewExtent{32, 32}));
 }
 

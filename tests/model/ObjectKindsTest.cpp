@@ -123,11 +123,11 @@ TEST(ObjectKinds, PageClearTakesTheDocumentDefaults)
 {
     TXBKset set;
     set.SetSaveCounter(41);
-    set.Header().setI32(TXBKset::kDefaultBackgroundColourAt, 0x112233);
-    set.Header().setI32(TXBKset::kDefaultBackgroundPictureAt, 7);
-    set.Header().setI32(TXBKset::kDefaultTextColourAt, 0x445566);
-    set.Header().setI32(TXBKset::kDefaultLinkColourAt, 0x778899);
-    set.Header().setI32(TXBKset::kDefaultFollowedLinkColourAt, 0xAABBCC);
+    set.Header().setI32(XBKheader::BackgroundColourAt, 0x112233);
+    set.Header().setI32(XBKheader::BackgroundPictureAt, 7);
+    set.Header().setI32(XBKheader::TextColourAt, 0x445566);
+    set.Header().setI32(XBKheader::LinkColourAt, 0x778899);
+    set.Header().setI32(XBKheader::VisitedLinkColourAt, 0xAABBCC);
     TXBKoggetto::ResetUntitledCounter();
     auto page = test::makeObject(&set, testoHtml);
     const auto p = page->Record().Page();
@@ -138,7 +138,7 @@ TEST(ObjectKinds, PageClearTakesTheDocumentDefaults)
     EXPECT_EQ(p.LinkColour(), 0x778899);
     EXPECT_EQ(p.FollowedLinkColour(), 0xAABBCC);
     EXPECT_EQ(p.Byte189(), 1);
-    EXPECT_EQ(p.Word191(), 1040);
+    EXPECT_EQ(p.Word191(), PageLayout::kWord191Cleared);
     EXPECT_EQ(p.TextVersion(), 2);
     EXPECT_EQ(p.ChangeStamp(), 41);
     EXPECT_EQ(p.Byte200(), 0);
@@ -298,7 +298,7 @@ TEST(ObjectKinds, AssigningPictureMakesPlacedPicture)
         EXPECT_EQ(placed.Set(), &set);
         const auto p = std::as_const(placed).Record().PlacedPicture();
         EXPECT_EQ(p.Picture(), picture->Index());
-        EXPECT_EQ(p.State(), 1);
+        EXPECT_EQ(p.State(), CommonStates::InUse);
         EXPECT_EQ(p.VAlign(), 3);
         EXPECT_EQ(p.NaturalWidth(), 320);
         EXPECT_EQ(p.Width(), 320);

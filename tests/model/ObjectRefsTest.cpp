@@ -197,7 +197,7 @@ TEST_F(Document, CollectLinkTargetsFollowsEmbeddedObjectsOnce)
     // The link from the text (again through the button), the page through the zone.
     EXPECT_EQ(targets, (std::vector<std::int32_t>{link->GetRef(), target->GetRef()}));
 
-    special->SetState(3);  // another kind of special link leads nowhere
+    special->SetState(SpecialLinkStates::KeywordWindow);  // another kind of special link leads nowhere
     targets.clear();
     placed->CollectLinkTargets(targets);
     EXPECT_TRUE(targets.empty());
@@ -205,11 +205,11 @@ TEST_F(Document, CollectLinkTargetsFollowsEmbeddedObjectsOnce)
 
 TEST_F(Document, DropPictureResetsFieldsAndClearsItsPlacedPicture)
 {
-    set.Header().setI32(TXBKset::kDefaultBackgroundPictureAt, picture->Index());
+    set.Header().setI32(XBKheader::BackgroundPictureAt, picture->Index());
     page->DropReferencesTo(picture->GetRef());
 
     EXPECT_EQ(page->Record().Page().BackgroundPicture(), kNoRef);
-    EXPECT_EQ(set.Header().i32(TXBKset::kDefaultBackgroundPictureAt), kNoRef);
+    EXPECT_EQ(set.Header().i32(XBKheader::BackgroundPictureAt), kNoRef);
     EXPECT_EQ(button->Record().Button().Picture(), kNoRef);
     EXPECT_TRUE(placed->IsFree());
     // Clearing the placed picture also cleared the special link of its zone.
@@ -224,18 +224,18 @@ TEST_F(Document, DropPictureResetsFieldsAndClearsItsPlacedPicture)
 TEST_F(Document, DropPageAndLink)
 {
     RecordView h = set.Header();
-    h.setI32(1724, target->Index());  // default header
-    h.setI32(1728, 77);
-    h.setI32(1624, target->Index());  // contents page
-    h.setI32(1628, target->Index());  // cover page
+    h.setI32(XBKheader::DefaultHeaderPageAt, target->Index());  // default header
+    h.setI32(XBKheader::DefaultFooterPageAt, 77);
+    h.setI32(XBKheader::ContentsPageAt, target->Index());  // contents page
+    h.setI32(XBKheader::CoverPageAt, target->Index());  // cover page
 
     page->DropReferencesTo(target->GetRef());
     EXPECT_EQ(special->Record().SpecialLink().Target(), kNoRef);
     EXPECT_EQ(placed->Record().PlacedPicture().ZoneLink(0), special->GetRef());  // the zone keeps its link
-    EXPECT_EQ(h.i32(1724), kNoRef);
-    EXPECT_EQ(h.i32(1728), 77);
-    EXPECT_EQ(h.i32(1624), 0);
-    EXPECT_EQ(h.i32(1628), 0);
+    EXPECT_EQ(h.i32(XBKheader::DefaultHeaderPageAt), kNoRef);
+    EXPECT_EQ(h.i32(XBKheader::DefaultFooterPageAt), 77);
+    EXPECT_EQ(h.i32(XBKheader::ContentsPageAt), 0);
+    EXPECT_EQ(h.i32(XBKheader::CoverPageAt), 0);
 
     page->DropReferencesTo(link->GetRef());
     EXPECT_EQ(button->Record().Button().Link(), kNoRef);
@@ -329,7 +329,7 @@ TEST(IsContainedIn, PageLocalObjectsGetLocalReferences)
     auto first = test::makeObject(&set, internetLink);
     auto second = test::makeObject(&set, speclink);
     auto window = test::makeObject(&set, shortObj);
-    window->SetState(13);
+    window->SetState(ShortObjectStates::LaunchWindow);
     TXBKoggetto* picture = test::addObject(set, immagine);
 
     EXPECT_EQ(first->IsContainedIn(page), MakePageLocalRef(0));

@@ -213,7 +213,7 @@ TEST(UpgradeText, ConvertsThePageAndItsObjects)
     EXPECT_EQ(placed->Record().PlacedPicture().Picture(), picture->Index());
     ASSERT_EQ(set.ObjectCount(shortObj), 1);
     TXBKoggetto* converted = set.GetObject(shortObj, 0);
-    EXPECT_EQ(converted->State(), 12);
+    EXPECT_EQ(converted->State(), ShortObjectStates::Html);
     EXPECT_TRUE(field->IsFree());
     // The packed file that was not converted names nothing, not page 0.
     EXPECT_EQ(markupOf(*page), kStart + run("000000", "Times New Roman", 12, 1) + "a" + refTag(file->GetRef())

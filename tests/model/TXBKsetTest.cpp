@@ -131,7 +131,7 @@ TEST(Names, UniqueNameSkipsUsedAndFreeNames)
     test::addObject(set, programma, 2)->SetName("calc 1");
     TXBKoggetto* freeOne = test::addObject(set, programma, 2);
     freeOne->SetName("Calc 2");
-    freeOne->SetState(1);  // free: its name does not count
+    freeOne->SetState(ProgramStates::Free);  // free: its name does not count
     EXPECT_TRUE(set.NameExists("CALC", programma));
     EXPECT_EQ(set.UniqueName("Calc", programma), "Calc 2");
     EXPECT_EQ(set.UniqueName("Editor", programma), "Editor");
@@ -150,8 +150,8 @@ TEST(Names, DefaultStyles)
     EXPECT_EQ(set.DefaultStyle(1), table);
     EXPECT_EQ(plain->GetName(), "[nessuno stile]");
     EXPECT_EQ(table->GetName(), "[nessuno stile tabella]");
-    EXPECT_EQ(plain->State(), 1);
-    EXPECT_EQ(table->State(), 1);
+    EXPECT_EQ(plain->State(), CommonStates::InUse);
+    EXPECT_EQ(table->State(), CommonStates::InUse);
     EXPECT_EQ(plain->Record().Style().LeftMargin(), 10);
     EXPECT_EQ(table->Record().Style().LeftMargin(), 0);
     EXPECT_EQ(table->Record().Style().RightMargin(), 0);

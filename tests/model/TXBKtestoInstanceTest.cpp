@@ -219,8 +219,8 @@ TEST_F(PageInstance, HeaderAndFooterInstances)
                                          + std::string(1, '\0'));
     TXBKtesto* footer = addPage(set, "<Z S0 >piede" + std::string(1, '\0'));
     TXBKtesto* other = addPage(set, "<Z S0 >altro" + std::string(1, '\0'));
-    set.Header().setI32(1724, header->Index());
-    set.Header().setI32(1728, other->Index());
+    set.Header().setI32(XBKheader::DefaultHeaderPageAt, header->Index());
+    set.Header().setI32(XBKheader::DefaultFooterPageAt, other->Index());
     TXBKtesto* page = addPage(set, "<Z S0 >" + refTag(link->GetRef()) + "p<%>" + std::string(1, '\0'));
     page->Record().Page().SetFooterPage(footer->Index());
 

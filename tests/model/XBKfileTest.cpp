@@ -44,8 +44,8 @@ void expectSameButCounter(Bytes8 a, Bytes8 b)
 {
     ASSERT_EQ(a.size(), b.size());
     ASSERT_GT(a.size(), 1636u);
-    std::fill_n(a.begin() + 1632, 4, 0);
-    std::fill_n(b.begin() + 1632, 4, 0);
+    std::fill_n(a.begin() + XBKheader::SaveCounterAt, 4, 0);
+    std::fill_n(b.begin() + XBKheader::SaveCounterAt, 4, 0);
     for (std::size_t i = 0; i < a.size(); ++i)
         ASSERT_EQ(a[i], b[i]) << "first difference at byte " << i;
 }
@@ -149,16 +149,16 @@ TEST_F(XBKfileTest, SavingUpdatesTheHeader)
 {
     TXBKset set(services);
     set.New();
-    EXPECT_EQ(set.Header().u8(1620), 26);
+    EXPECT_EQ(set.Header().u8(XBKheader::HighestKindAt), 26);
     ASSERT_TRUE(set.SaveToFile(file("Il libro.xbk")));
     ASSERT_TRUE(set.SaveToFile(file("Il libro.xbk")));
     const Bytes8 bytes = readAll(file("Il libro.xbk"));
     const ConstRecordView v(bytes);
-    EXPECT_EQ(v.i32(1632), 4);                         // 2 + two saves
-    EXPECT_EQ(v.u8(1620), 25);                         // H
-    EXPECT_EQ(v.i32(1978 + 26 * 12), 2 * 103 + 67);    // R: the two default styles, the property object
-    EXPECT_EQ(v.shortString(4, 79), "Il libro.");      // untitled: named after the file
-    EXPECT_EQ(v.shortString(1346, 16), "il_libro");    // export prefix
+    EXPECT_EQ(v.i32(XBKheader::SaveCounterAt), 4);                         // 2 + two saves
+    EXPECT_EQ(v.u8(XBKheader::HighestKindAt), 25);                         // H
+    EXPECT_EQ(v.i32(XBKlayout::RecordAreaSizeAt(XBKheader::SavedHighestKind)), 2 * 103 + 67);    // R: the two default styles, the property object
+    EXPECT_EQ(v.shortString(XBKheader::TitleAt, XBKheader::TitleMax), "Il libro.");      // untitled: named after the file
+    EXPECT_EQ(v.shortString(XBKheader::ExpPrefixAt, XBKheader::ExpPrefixMax), "il_libro");    // export prefix
     EXPECT_EQ(set.SaveCounter(), 4);
 }
 
@@ -166,10 +166,10 @@ TEST_F(XBKfileTest, PlainEditLockIsWrittenAsAVerifier)
 {
     TXBKset set(services);
     set.New();
-    set.Header().setShortString(1363, 16, "segreto");
-    set.Header().setU8(1623, 1);
+    set.Header().setShortString(XBKheader::EditLockAt, 16, "segreto");
+    set.Header().setU8(XBKheader::ReadOnlyAt, 1);
     ASSERT_TRUE(set.SaveToFile(file("l.xbk")));
-    const std::string stored = set.Header().shortString(1363, 16);
+    const std::string stored = set.Header().shortString(XBKheader::EditLockAt, XBKheader::EditLockMax);
     EXPECT_TRUE(IsEditLockVerifier(stored));
     EXPECT_TRUE(CheckEditLock(stored, "segreto"));
     EXPECT_FALSE(CheckEditLock(stored, "altro"));
@@ -399,22 +399,22 @@ TEST_F(XBKfileTest, LoadingOddFiles)
         {"100 bytes", Bytes8(100, 'O'), false, {readError}},
         {"magic in lower case", patched(0, {'o', 'z', 'n', 'o'}), true, {}},
         {"unknown magic", patched(0, {'X', 'Z', 'N', 'O'}), false, {"Formato sconosciuto.", readError}},
-        {"version 0 reads like 2", patched(1621, {0, 0}), true, {}},
-        {"version 3 refused", patched(1621, {3, 0}), false,
+        {"version 0 reads like 2", patched(XBKheader::VersionAt, {0, 0}), true, {}},
+        {"version 3 refused", patched(XBKheader::VersionAt, {3, 0}), false,
          {"File non supportato dalla corrente versione del programma.\rRichiedere al produttore una versione "
           "aggiornata del programma.",
           readError}},
-        {"version 1 with H = 7", patched(1620, {7, 1, 0}), false,
+        {"version 1 with H = 7", patched(XBKheader::HighestKindAt, {7, 1, 0}), false,
          {"Attenzione: file salvato con una versione del programma\ranteriore alla 0.98. Non più supportato. "
           "UNSUPPORTED\r",
           readError}},
-        {"record area beyond the file", patched(1978 + 26 * 12, {0xFF, 0xFF, 0xFF, 0x7F}), false,
+        {"record area beyond the file", patched(XBKlayout::RecordAreaSizeAt(XBKheader::SavedHighestKind), {0xFF, 0xFF, 0xFF, 0x7F}), false,
          {"File danneggiato: gli oggetti non sono contenuti nel file.", readError}},
-        {"a count of 2^24 - 1 styles", patched(1978 + 17 * 12 + 8, {0xFF, 0xFF, 0xFF, 0x00}), false,
+        {"a count of 2^24 - 1 styles", patched(XBKlayout::RowAt(stileParagrafo) + XBKlayout::RowCountAt, {0xFF, 0xFF, 0xFF, 0x00}), false,
          {"File danneggiato: gli oggetti non sono contenuti nel file.", readError}},
-        {"a negative record size", patched(1978 + 17 * 12 + 4, {0xFF, 0xFF, 0xFF, 0xFF}), false,
+        {"a negative record size", patched(XBKlayout::RowAt(stileParagrafo) + XBKlayout::RowRecordSizeAt, {0xFF, 0xFF, 0xFF, 0xFF}), false,
          {"File danneggiato: la tabella degli oggetti non è valida.", readError}},
-        {"H of 27", patched(1620, {27}), false,
+        {"H of 27", patched(XBKheader::HighestKindAt, {27}), false,
          {"File non supportato dalla corrente versione del programma.\rRichiedere al produttore una versione "
           "aggiornata del programma.",
           readError}},
@@ -439,9 +439,9 @@ TEST_F(XBKfileTest, EmptyFileTakesItsExportPrefixFromItsName)
     writeAll(file("Romanzo lungo.xbk"), {});
     TXBKset set(services);
     ASSERT_TRUE(set.LoadFromFile(file("Romanzo lungo.xbk")));
-    EXPECT_EQ(set.Header().shortString(1346, 16), "romanzo_");
+    EXPECT_EQ(set.Header().shortString(XBKheader::ExpPrefixAt, XBKheader::ExpPrefixMax), "romanzo_");
     EXPECT_EQ(set.XBKFileName(), file("Romanzo lungo.xbk"));
-    EXPECT_EQ(set.Header().shortString(4, 79), "Senza titolo");
+    EXPECT_EQ(set.Header().shortString(XBKheader::TitleAt, XBKheader::TitleMax), "Senza titolo");
 }
 
 TEST_F(XBKfileTest, MissingFileLeavesTheDocumentAlone)
@@ -461,13 +461,13 @@ TEST_F(XBKfileTest, ContentsOutsideTheFileAreLeftEmpty)
     ASSERT_TRUE(set.SaveToFile(file("h.xbk")));
     Bytes8 bytes = readAll(file("h.xbk"));
     RecordView v(bytes);
-    const std::size_t records = 2294;
+    const std::size_t records = XBKlayout::RecordAreaAt(XBKheader::SavedHighestKind);
     // The first page: main content far beyond the end; the packed file:
     // a size that runs past the end; the picture: a negative offset.
-    v.setI32(records + 185, 0x7FFFFFF0);
-    const std::size_t packedAt = records + std::size_t(v.i32(1978 + 3 * 12));
-    v.setI32(packedAt + 85, 0x7FFFFFFF);
-    const std::size_t pictureAt = records + std::size_t(v.i32(1978 + 5 * 12));
+    v.setI32(records + PageLayout::MainSizeAt, 0x7FFFFFF0);
+    const std::size_t packedAt = records + std::size_t(v.i32(XBKlayout::RowAt(genLink) + XBKlayout::RowOffsetAt));
+    v.setI32(packedAt + PackedFileLayout::MainSizeAt, 0x7FFFFFFF);
+    const std::size_t pictureAt = records + std::size_t(v.i32(XBKlayout::RowAt(immagine) + XBKlayout::RowOffsetAt));
     v.setI32(pictureAt, -50);
     writeAll(file("h.xbk"), bytes);
 
@@ -490,7 +490,7 @@ TEST_F(XBKfileTest, NoStylesInTheFileGivesTheDefaultStyles)
     ASSERT_TRUE(set.SaveToFile(file("s.xbk")));
     // Empty slots were written as free styles; drop the row altogether.
     Bytes8 bytes = readAll(file("s.xbk"));
-    RecordView(bytes).setI32(1978 + 17 * 12 + 8, 0);
+    RecordView(bytes).setI32(XBKlayout::RowAt(stileParagrafo) + XBKlayout::RowCountAt, 0);
     writeAll(file("s.xbk"), bytes);
     TXBKset loaded(services);
     ASSERT_TRUE(loaded.LoadFromFile(file("s.xbk")));
@@ -607,7 +607,7 @@ TEST(XBKrecords, OlderRecordsAreBroughtUpToDate)
         {"page of 242 bytes", testoHtml, 242, [](ObjectRecord&) {},
          [](const ObjectRecord& r) {
              const auto p = r.Page();
-             EXPECT_EQ(p.Word191(), 1040);
+             EXPECT_EQ(p.Word191(), PageLayout::kWord191Cleared);
              EXPECT_EQ(p.TextVersion(), 1);
              EXPECT_EQ(p.ChangeStamp(), 9);
              EXPECT_EQ(p.Byte200(), 0);
@@ -620,28 +620,28 @@ TEST(XBKrecords, OlderRecordsAreBroughtUpToDate)
          [](const ObjectRecord& r) { EXPECT_EQ(r.Page().TextVersion(), 2); }},
         {"link to a document", internetLink, 133,
          [](ObjectRecord& r) {
-             r.SetState(4);
+             r.SetState(LinkStates::Plain);
              r.Link().SetAddress("quil:libro.xbk|3");
          },
-         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), 6); }},
+         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), LinkStates::DocumentLink); }},
         {"web link", internetLink, 133,
          [](ObjectRecord& r) {
-             r.SetState(4);
+             r.SetState(LinkStates::Plain);
              r.Link().SetAddress("http://x");
          },
-         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), 7); }},
+         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), LinkStates::Web); }},
         {"mail link", internetLink, 133,
          [](ObjectRecord& r) {
-             r.SetState(2);
+             r.SetState(2); // not a link state
              r.Link().SetAddress("mailto:a@b");
          },
-         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), 8); }},
+         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), LinkStates::Mail); }},
         {"link with a current state", internetLink, 133,
          [](ObjectRecord& r) {
-             r.SetState(5);
+             r.SetState(LinkStates::Free);
              r.Link().SetAddress("http://x");
          },
-         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), 5); }},
+         [](const ObjectRecord& r) { EXPECT_EQ(r.State(), LinkStates::Free); }},
         {"old packed file", genLink, 89, [](ObjectRecord& r) { r.PackedFile().SetFileName("a.zip"); },
          [](const ObjectRecord& r) {
              EXPECT_EQ(r.PackedFile().ChangeStamp(), 9);
@@ -671,13 +671,13 @@ TEST(XBKrecords, OlderRecordsAreBroughtUpToDate)
          [](const ObjectRecord& r) { EXPECT_EQ(r.Button().NaturalWidth(), -1); }},
         {"old multimedia", multiMedia, 46,
          [](ObjectRecord& r) {
-             r.SetState(1);
+             r.SetState(MultimediaStates::Sound);
              r.Multimedia().SetMedia(4);
          },
          [](const ObjectRecord& r) { EXPECT_EQ(r.Multimedia().Media(), MakeRef(genLink, 4)); }},
         {"component instance keeps its reference", multiMedia, 46,
          [](ObjectRecord& r) {
-             r.SetState(6);
+             r.SetState(MultimediaStates::ComponentInstance);
              r.Multimedia().SetMedia(MakeRef(custom, 2));
          },
          [](const ObjectRecord& r) { EXPECT_EQ(r.Multimedia().Media(), MakeRef(custom, 2)); }},
@@ -710,7 +710,7 @@ TEST(XBKrecords, OldFileNamesAreMadeUnique)
     first->Record().Picture().SetFileName("foto.gif");
     ObjectRecord stored;
     stored.Fill(0);
-    stored.SetState(0);
+    stored.SetState(PictureStates::Gif);
     stored.Picture().SetFileName("foto.gif");
     TXBKoggetto object(&set);
     (void)object.SetType(immagine);
@@ -819,7 +819,7 @@ TEST_F(XBKfileTest, Version1DocumentsAreConvertedAndStayWholeAfterSaving)
     EXPECT_EQ(set.GetObject(speclink, 0)->Record().SpecialLink().Target(), MakeRef(immagine, 1));
     EXPECT_EQ(set.GetObject(speclink, 1)->Record().SpecialLink().Target(), MakeRef(genLink, 1));
     EXPECT_EQ(converted->Record().view().i32(PictureLayout::ZonesAt), MakeRef(genLink, 1));
-    EXPECT_EQ(set.Header().shortString(1540, 79), ""); // authors emptied
+    EXPECT_EQ(set.Header().shortString(XBKheader::AuthorsAt, XBKheader::NameMax), ""); // authors emptied
     const auto table = set.OldToNewTable();
     ASSERT_EQ(table.size(), 3u);
     EXPECT_EQ(table[0].oldRef, MakeRef(mappaClic, 0));
@@ -833,7 +833,7 @@ TEST_F(XBKfileTest, Version1DocumentsAreConvertedAndStayWholeAfterSaving)
     const TXBKoggetto* zip = set.ObjectByRef(set.GetObject(speclink, 1)->Record().SpecialLink().Target());
     ASSERT_NE(zip, nullptr);
     EXPECT_EQ(zip->ReadMainContent(), bytesOf("DATA"));
-    EXPECT_EQ(set.Header().i16(1621), 2);
+    EXPECT_EQ(set.Header().i16(XBKheader::VersionAt), 2);
 }
 
 TEST_F(XBKfileTest, ContentRewriterSeesEveryLiveObjectOfAConvertedFile)
@@ -930,7 +930,7 @@ TEST(XBKexample, TheExampleBookLoads)
     MessageBoxRecorder& boxes = *test::recordBoxes(set);
     ASSERT_TRUE(set.LoadFromFile(example));
     EXPECT_TRUE(boxes.calls().empty());
-    EXPECT_EQ(set.Header().shortString(4, 79), "Esempio di ipertesto");
+    EXPECT_EQ(set.Header().shortString(XBKheader::TitleAt, XBKheader::TitleMax), "Esempio di ipertesto");
     ASSERT_EQ(set.ObjectCount(testoHtml), 4);
     EXPECT_EQ(set.GetObject(testoHtml, 0)->GetName(), "Copertina");
     const TXBKoggetto* picture = set.GetObject(immagine, 0);
@@ -976,6 +976,40 @@ TEST_F(XBKfileTest, PageAndFrameLayoutHooksTakePartInSaving)
     EXPECT_EQ(std::string(bytes.begin() + std::ptrdiff_t(text), bytes.begin() + std::ptrdiff_t(text) + 10),
               "<FRAMESET>");
     EXPECT_EQ(layout->ReadMainContent(), bytesOf("layout"));
+}
+
+TEST_F(XBKfileTest, FramesetTextsOfFrameLayoutsSurviveLoadAndSave)
+{
+    TXBKset set;
+    set.New();
+    const std::map<std::string, std::string> texts = {{"uno", "<FRAMESET ROWS=\"50%,*\">"}, {"due", "<FRAMESET COLS=\"1,2\">"}};
+    for (const auto& [main, text] : texts) {
+        TXBKoggetto* layout = addObject(set, mappaFrame);
+        layout->SetMainContent(bytesOf(main));
+        layout->SetFramesetText(bytesOf(text));
+    }
+    ASSERT_TRUE(set.SaveToFile(file("a.xbk")));
+    TXBKset loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(file("a.xbk")));
+    ASSERT_TRUE(loaded.SaveToFile(file("b.xbk")));
+    expectSameButCounter(readAll(file("a.xbk")), readAll(file("b.xbk")));
+    TXBKset again;
+    ASSERT_TRUE(again.LoadFromFile(file("b.xbk")));
+    const Bytes8 bytes = readAll(file("b.xbk"));
+    for (std::int32_t i = 0; i < 2; ++i) {
+        const TXBKoggetto* layout = again.GetObject(mappaFrame, i);
+        const Bytes8 content = layout->ReadMainContent();
+        const std::string main(content.begin(), content.end());
+        ASSERT_TRUE(texts.contains(main));
+        EXPECT_EQ(layout->FramesetText(), bytesOf(texts.at(main)));
+        const auto fields = layout->Record().FrameLayout();
+        EXPECT_EQ(fields.Unused97(), 0);
+        // The text lies where the record says, right before the main content.
+        const std::size_t at = std::size_t(again.ContentBase() + fields.FramesetTextOffset());
+        EXPECT_EQ(std::string(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + texts.at(main).size())),
+                  texts.at(main));
+        EXPECT_EQ(fields.FramesetTextOffset() + std::int32_t(texts.at(main).size()), fields.MainOffset());
+    }
 }
 
 } // namespace

@@ -29,31 +29,31 @@ TEST(XBKheader, NewDocumentDefaultsAtTheirOffsets)
     SystemInfoOverride sys(machine("mario", 120));
     const XBKheader h = NewDocumentHeader();
     const auto b = bytesOf(h);
-    ASSERT_EQ(b.size(), 1978u);
+    ASSERT_EQ(b.size(), XBKheader::Size);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "OZNO");
-    EXPECT_EQ(b[4], 12);
-    EXPECT_EQ(std::string(b.begin() + 5, b.begin() + 17), "Senza titolo");
-    EXPECT_EQ(b[1540], 5);
-    EXPECT_EQ(std::string(b.begin() + 1541, b.begin() + 1546), "mario");
-    EXPECT_EQ(b[1620], 26);
-    EXPECT_EQ(b[1621], 2);
-    EXPECT_EQ(b[1632], 2);
-    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 1636, b.begin() + 1642),
+    EXPECT_EQ(b[XBKheader::TitleAt], 12);
+    EXPECT_EQ(std::string(b.begin() + XBKheader::TitleAt + 1, b.begin() + XBKheader::TitleAt + 13), "Senza titolo");
+    EXPECT_EQ(b[XBKheader::AuthorsAt], 5);
+    EXPECT_EQ(std::string(b.begin() + XBKheader::AuthorsAt + 1, b.begin() + XBKheader::AuthorsAt + 6), "mario");
+    EXPECT_EQ(b[XBKheader::HighestKindAt], 26);
+    EXPECT_EQ(b[XBKheader::VersionAt], 2);
+    EXPECT_EQ(b[XBKheader::SaveCounterAt], 2);
+    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + XBKheader::ButtonsAt, b.begin() + XBKheader::ButtonsAt + 6),
               (std::vector<std::uint8_t>{0, 0, 0, 1, 0, 1}));
-    EXPECT_EQ(b[1642], 11);
-    EXPECT_EQ(b[1682], 15);
-    EXPECT_EQ(b[1722], 120);
-    EXPECT_EQ(b[1724], 0xFF);
-    EXPECT_EQ(b[1731], 0xFF);
-    EXPECT_EQ(b[1736], 0xC0);
-    EXPECT_EQ(b[1738], 0xC0);
-    EXPECT_EQ(b[1739], 0);
-    EXPECT_EQ(b[1740], 0xFF);
-    EXPECT_EQ(b[1744] | b[1745] << 8, 1033);
-    EXPECT_EQ(b[1752], 0xFF); // link colour 0xFF0000
-    EXPECT_EQ(b[1754], 0xFF); // followed link 0xFF
-    EXPECT_EQ(b[1762], 1);
-    for (size_t i = 1763; i < 1978; ++i)
+    EXPECT_EQ(b[XBKheader::FirstFontAt], 11);
+    EXPECT_EQ(b[XBKheader::SecondFontAt], 15);
+    EXPECT_EQ(b[XBKheader::PixelsPerInchAt], 120);
+    EXPECT_EQ(b[XBKheader::DefaultHeaderPageAt], 0xFF);
+    EXPECT_EQ(b[XBKheader::DefaultFooterPageAt + 3], 0xFF);
+    EXPECT_EQ(b[XBKheader::BackgroundColourAt], 0xC0);
+    EXPECT_EQ(b[XBKheader::BackgroundColourAt + 2], 0xC0);
+    EXPECT_EQ(b[XBKheader::BackgroundColourAt + 3], 0);
+    EXPECT_EQ(b[XBKheader::BackgroundPictureAt], 0xFF);
+    EXPECT_EQ(b[XBKheader::LanguageAt] | b[XBKheader::LanguageAt + 1] << 8, 1033);
+    EXPECT_EQ(b[XBKheader::LinkColourAt + 2], 0xFF); // link colour 0xFF0000
+    EXPECT_EQ(b[XBKheader::VisitedLinkColourAt], 0xFF); // followed link 0xFF
+    EXPECT_EQ(b[XBKheader::CoverAsIndexAt], 1);
+    for (size_t i = XBKheader::Reserved1763At; i < XBKheader::Size; ++i)
         ASSERT_EQ(b[i], 0) << i;
     EXPECT_EQ(XBKheader::read(b), h);
 }
@@ -68,12 +68,12 @@ TEST(XBKheader, UnknownBytesRoundTripByteForByte)
 {
     // Odd values everywhere: reserved bytes, slack after short strings and
     // after the free text's terminator, a length byte past its field.
-    std::vector<std::uint8_t> raw(1978);
+    std::vector<std::uint8_t> raw(XBKheader::Size);
     for (size_t i = 0; i < raw.size(); ++i)
         raw[i] = std::uint8_t(i * 37 + 11);
-    raw[4] = 3;            // title "..." followed by leftovers
-    raw[84 + 10] = 0;      // free text ends early, garbage after it
-    raw[1346] = 200;       // length beyond 16: reads as 16
+    raw[XBKheader::TitleAt] = 3;            // title "..." followed by leftovers
+    raw[XBKheader::FurtherInfoAt + 10] = 0;      // free text ends early, garbage after it
+    raw[XBKheader::ExpPrefixAt] = 200;       // length beyond 16: reads as 16
     const XBKheader h = XBKheader::read(raw);
     EXPECT_EQ(h.title.size(), 3u);
     EXPECT_EQ(h.furtherInfo.size(), 10u);
@@ -84,28 +84,28 @@ TEST(XBKheader, UnknownBytesRoundTripByteForByte)
     XBKheader changed = h;
     changed.saveCounter = 7;
     auto expected = raw;
-    expected[1632] = 7;
-    expected[1633] = expected[1634] = expected[1635] = 0;
+    expected[XBKheader::SaveCounterAt] = 7;
+    std::fill_n(expected.begin() + XBKheader::SaveCounterAt + 1, 3, 0);
     EXPECT_EQ(bytesOf(changed), expected);
 }
 
 TEST(XBKheader, FreeTextFillingTheFieldHasNoTerminator)
 {
     XBKheader h = NewDocumentHeader();
-    h.furtherInfo = std::string(1258, 'x');
+    h.furtherInfo = std::string(XBKheader::FurtherInfoSize, 'x');
     const auto b = bytesOf(h);
-    EXPECT_EQ(b[84 + 1257], 'x');
-    EXPECT_EQ(b[1342], 0); // the reading-order reference is untouched
-    EXPECT_EQ(XBKheader::read(b).furtherInfo.size(), 1258u);
+    EXPECT_EQ(b[XBKheader::FurtherInfoAt + XBKheader::FurtherInfoSize - 1], 'x');
+    EXPECT_EQ(b[XBKheader::ReadingOrderRefAt], 0); // the reading-order reference is untouched
+    EXPECT_EQ(XBKheader::read(b).furtherInfo.size(), XBKheader::FurtherInfoSize);
     h.furtherInfo = std::string(5000, 'y'); // too long: cut, never spilling over
     EXPECT_EQ(XBKheader::read(bytesOf(h)).readingOrderRef, 0);
 }
 
 TEST(XBKheader, ShortBuffersAreRefused)
 {
-    std::vector<std::uint8_t> raw(1977);
+    std::vector<std::uint8_t> raw(XBKheader::Size - 1);
     EXPECT_THROW(XBKheader::read(raw), RecordRangeError);
-    std::vector<std::uint8_t> out(1977, 0xAB);
+    std::vector<std::uint8_t> out(XBKheader::Size - 1, 0xAB);
     EXPECT_THROW(NewDocumentHeader().write(out), RecordRangeError);
     EXPECT_EQ(out[0], 0xAB);
 }

@@ -29,19 +29,19 @@ std::vector<std::uint8_t> makeFile(const FileShape& shape)
     h.magic = shape.magic;
     h.highestKind = std::uint8_t(shape.highestKind);
     h.version = shape.version;
-    std::vector<std::uint8_t> file(1978 + 12 * size_t(shape.highestKind + 1) + 4);
+    std::vector<std::uint8_t> file(XBKlayout::RecordAreaAt(shape.highestKind));
     h.write(file);
     RecordView w(file);
     std::int32_t r = 0;
     for (int k = 0; k <= shape.highestKind; ++k) {
         XBKkindRow row = size_t(k) < shape.rows.size() ? shape.rows[size_t(k)] : XBKkindRow{r, 93, 0};
-        w.setI32(1978 + 12 * size_t(k), row.offset);
-        w.setI32(1978 + 12 * size_t(k) + 4, row.recordSize);
-        w.setI32(1978 + 12 * size_t(k) + 8, row.count);
+        w.setI32(XBKlayout::RowAt(k) + XBKlayout::RowOffsetAt, row.offset);
+        w.setI32(XBKlayout::RowAt(k) + XBKlayout::RowRecordSizeAt, row.recordSize);
+        w.setI32(XBKlayout::RowAt(k) + XBKlayout::RowCountAt, row.count);
         if (row.count > 0 && row.recordSize > 0)
             r = std::max<std::int32_t>(r, row.offset + row.count * row.recordSize);
     }
-    w.setI32(1978 + 12 * size_t(shape.highestKind + 1), r);
+    w.setI32(XBKlayout::RecordAreaSizeAt(shape.highestKind), r);
     file.resize(file.size() + size_t(r) + shape.contentBytes, 0xEE);
     return file;
 }
@@ -60,10 +60,10 @@ TEST(XBKlayout, ValidFileGivesAreasAndRecordPositions)
     ASSERT_TRUE(res.ok()) << res.message();
     const XBKlayout& l = res.layout;
     EXPECT_EQ(l.rows.size(), 26u);
-    EXPECT_EQ(l.recordAreaStart, 2294u);
+    EXPECT_EQ(l.recordAreaStart, XBKlayout::RecordAreaAt(XBKheader::SavedHighestKind));
     EXPECT_EQ(l.recordAreaSize, 1016u + 4 * 93);
-    EXPECT_EQ(l.contentStart, 2294u + 1388);
-    EXPECT_EQ(l.recordPosition(1, 1), 2294u + 750 + 133);
+    EXPECT_EQ(l.contentStart, XBKlayout::RecordAreaAt(XBKheader::SavedHighestKind) + 1388);
+    EXPECT_EQ(l.recordPosition(1, 1), XBKlayout::RecordAreaAt(XBKheader::SavedHighestKind) + 750 + 133);
     EXPECT_EQ(l.row(30).count, 0);
     EXPECT_EQ(res.messageKind(), XBKmessageKind::None);
 }
@@ -101,28 +101,28 @@ TEST(XBKlayout, RefusedFilesNameTheirMessage)
         {"file of 100 bytes", [](auto& f) { f.resize(100); }, S::TooShort},
         {"file of 1977 bytes", [](auto& f) { f.resize(1977); }, S::TooShort},
         {"wrong magic", [](auto& f) { f[0] = 'X'; }, S::UnknownFormat},
-        {"version 1, H = 7", [](auto& f) { f[1621] = 1; f[1620] = 7; }, S::Obsolete},
-        {"version 3", [](auto& f) { f[1621] = 3; }, S::TooNew},
-        {"version 300", [](auto& f) { f[1621] = 44; f[1622] = 1; }, S::TooNew},
-        {"H = 27", [](auto& f) { f[1620] = 27; }, S::TooManyKinds},
-        {"H = 255", [](auto& f) { f[1620] = 255; }, S::TooManyKinds},
+        {"version 1, H = 7", [](auto& f) { f[XBKheader::VersionAt] = 1; f[XBKheader::HighestKindAt] = 7; }, S::Obsolete},
+        {"version 3", [](auto& f) { f[XBKheader::VersionAt] = 3; }, S::TooNew},
+        {"version 300", [](auto& f) { f[XBKheader::VersionAt] = 44; f[1622] = 1; }, S::TooNew},
+        {"H = 27", [](auto& f) { f[XBKheader::HighestKindAt] = 27; }, S::TooManyKinds},
+        {"H = 255", [](auto& f) { f[XBKheader::HighestKindAt] = 255; }, S::TooManyKinds},
         {"table cut off", [](auto& f) { f.resize(2000); }, S::DamagedTable},
         {"R cut off", [](auto& f) { f.resize(2292); }, S::DamagedTable},
-        {"R past the end", [](auto& f) { RecordView(f).setI32(2290, std::int32_t(f.size())); }, S::DamagedRecords},
-        {"negative R", [](auto& f) { RecordView(f).setI32(2290, -1); }, S::DamagedRecords},
-        {"offset past R", [](auto& f) { RecordView(f).setI32(1978 + 12 * 3, 5000); }, S::DamagedRecords},
-        {"negative offset", [](auto& f) { RecordView(f).setI32(1978 + 12 * 1, -1); }, S::DamagedRecords},
-        {"records run past R", [](auto& f) { RecordView(f).setI32(1978 + 12 * 3 + 8, 5); }, S::DamagedRecords},
+        {"R past the end", [](auto& f) { RecordView(f).setI32(XBKlayout::RecordAreaSizeAt(XBKheader::SavedHighestKind), std::int32_t(f.size())); }, S::DamagedRecords},
+        {"negative R", [](auto& f) { RecordView(f).setI32(XBKlayout::RecordAreaSizeAt(XBKheader::SavedHighestKind), -1); }, S::DamagedRecords},
+        {"offset past R", [](auto& f) { RecordView(f).setI32(XBKlayout::RowAt(3) + XBKlayout::RowOffsetAt, 5000); }, S::DamagedRecords},
+        {"negative offset", [](auto& f) { RecordView(f).setI32(XBKlayout::RowAt(1) + XBKlayout::RowOffsetAt, -1); }, S::DamagedRecords},
+        {"records run past R", [](auto& f) { RecordView(f).setI32(XBKlayout::RowAt(3) + XBKlayout::RowCountAt, 5); }, S::DamagedRecords},
         {"count * size overflows 32 bits",
          [](auto& f) {
-             RecordView(f).setI32(1978 + 4, 65536);
-             RecordView(f).setI32(1978 + 8, 0x10000);
+             RecordView(f).setI32(XBKlayout::RowAt(0) + XBKlayout::RowRecordSizeAt, 65536);
+             RecordView(f).setI32(XBKlayout::RowAt(0) + XBKlayout::RowCountAt, 0x10000);
          },
          S::DamagedRecords},
-        {"zero record size", [](auto& f) { RecordView(f).setI32(1978 + 4, 0); }, S::DamagedTable},
-        {"huge record size", [](auto& f) { RecordView(f).setI32(1978 + 4, 0x7FFFFFFF); }, S::DamagedTable},
-        {"negative count", [](auto& f) { RecordView(f).setI32(1978 + 8, -1); }, S::DamagedTable},
-        {"count over 24 bits", [](auto& f) { RecordView(f).setI32(1978 + 8, 0x1000000); }, S::DamagedTable},
+        {"zero record size", [](auto& f) { RecordView(f).setI32(XBKlayout::RowAt(0) + XBKlayout::RowRecordSizeAt, 0); }, S::DamagedTable},
+        {"huge record size", [](auto& f) { RecordView(f).setI32(XBKlayout::RowAt(0) + XBKlayout::RowRecordSizeAt, 0x7FFFFFFF); }, S::DamagedTable},
+        {"negative count", [](auto& f) { RecordView(f).setI32(XBKlayout::RowAt(0) + XBKlayout::RowCountAt, -1); }, S::DamagedTable},
+        {"count over 24 bits", [](auto& f) { RecordView(f).setI32(XBKlayout::RowAt(0) + XBKlayout::RowCountAt, 0x1000000); }, S::DamagedTable},
     };
     for (const Case& c : cases) {
         auto file = makeFile(saved());
@@ -171,7 +171,7 @@ TEST(XBKlayout, OtherDocumentRulesSkipMagicAndObsoleteTest)
 TEST(XBKlayout, EveryTruncatedPrefixIsRefusedWithoutReadingPastIt)
 {
     const auto file = makeFile(saved());
-    const size_t tableEnd = 2294;
+    const size_t tableEnd = XBKlayout::RecordAreaAt(XBKheader::SavedHighestKind);
     for (size_t n = 0; n < file.size(); ++n) {
         const std::span<const std::uint8_t> prefix(file.data(), n);
         size_t furthest = 0;

@@ -255,6 +255,58 @@ TEST_F(Files, TempDirIsNotTakenOverByALink)
     EXPECT_TRUE(fs::is_empty(at("attacker")));
 }
 
+TEST_F(Files, TempDirOfAnotherUserIsNeverUsed)
+{
+    const fs::path own = at("shared/kq-" + std::to_string(::geteuid()));
+    fs::create_directories(own);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0); // another user's
+    } else {
+        fs::permissions(own, fs::perms::all); // ours, but open to everybody: made private
+    }
+    test::ScopedEnv tmp("TMPDIR", at("shared").string());
+    const std::string dir = GetTempDir();
+    struct stat st{};
+    ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    if (::geteuid() == 0) {
+        EXPECT_NE(fs::path(dir).parent_path(), own);
+    }
+}
+
+TEST_F(Files, NoPrivateTempDirIsAnError)
+{
+    writeFile(at("plain"));
+    test::ScopedEnv tmp("TMPDIR", at("plain").string()); // nothing can be made below a file
+    EXPECT_THROW(GetTempDir(), TempFolderError);
+}
+
+TEST_F(Files, TempFoldersOfEndedProgramsAreRemovedAtStart)
+{
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    test::ScopedEnv tmp("TMPDIR", at("t").string());
+    const std::string own = GetTempDir(); // t/kq-<uid>/
+    const fs::path staleFresh = at("t/" + FreshTempFolderPrefix(ended) + "abc123");
+    const fs::path liveFresh = at("t/" + FreshTempFolderPrefix(::getpid()) + "abc123");
+    const fs::path staleDocument = fs::path(own) / (DocumentTempFolderPrefix(ended) + "abc123");
+    const fs::path liveDocument = fs::path(own) / (DocumentTempFolderPrefix(::getpid()) + "abc123");
+    for (const fs::path& folder : {staleFresh, liveFresh, staleDocument, liveDocument}) {
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        writeFile(folder / "immagine.gif");
+    }
+    RemoveStaleTempFolders();
+    EXPECT_FALSE(fs::exists(staleFresh));
+    EXPECT_FALSE(fs::exists(staleDocument));
+    EXPECT_TRUE(fs::exists(liveFresh / "immagine.gif"));
+    EXPECT_TRUE(fs::exists(liveDocument / "immagine.gif"));
+}
+
 TEST(ProgramsFolder, FollowsXdgDataHome)
 {
     {

@@ -146,6 +146,46 @@ TEST(PictureCodec, GifFramesComposeWithTransparencyAndDisposal)
     EXPECT_EQ(second.pixel(2, 2), rgba(0, 0, 255));
 }
 
+TEST(PictureCodec, PreviousDisposalRestoresOnlyTheFrameRectangle)
+{
+    GifImage gif = twoFrameGif();
+    gif.frames[0].control = GifControl{GifDisposal::Keep, false, false, 0, 0};
+    GifFrame c = gif.frames[1];
+    c.control = GifControl{GifDisposal::Previous, false, false, 0, 0};
+    c.indices = {2, 2, 2, 2};
+    gif.frames = {gif.frames[0], c, gif.frames[1]};
+    const std::vector<PictureFrame> frames = composeGif(gif);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1].image.pixel(1, 1), rgba(255, 0, 0));
+    EXPECT_EQ(frames[1].image.pixel(0, 0), rgba(255, 255, 255));
+    // The red square is taken back before the blue one is drawn.
+    EXPECT_EQ(frames[2].image.pixel(1, 1), rgba(0, 0, 255));
+    EXPECT_EQ(frames[2].image.pixel(0, 2), rgba(255, 0, 0));
+    EXPECT_EQ(frames[2].image.pixel(3, 0), rgba(0, 0, 0));
+}
+
+TEST(PictureCodec, FramesBeyondTheDecodedBudgetMakeADamagedPicture)
+{
+    // A tiny file: a huge screen and four 1 x 1 frames would decode to 1 GB.
+    GifImage gif;
+    gif.width = 8192;
+    gif.height = 8192;
+    gif.palette = {rgba(0, 0, 0), rgba(255, 255, 255)};
+    GifFrame dot;
+    dot.width = 1;
+    dot.height = 1;
+    dot.indices = {1};
+    gif.frames = {dot, dot, dot, dot};
+    const Bytes file = encodeGif(gif);
+    EXPECT_LT(file.size(), 200u);
+    EXPECT_THROW(composeGif(decodeGif(file)), PictureError);
+    EXPECT_TRUE(Picture::decode(file).empty());
+    // A small animation stays as it was.
+    gif.width = gif.height = 16;
+    EXPECT_EQ(Picture::decode(encodeGif(gif)).frames().size(), 4u);
+    EXPECT_EQ(Picture::decode(encodeGif(gif)).decodedBytes(), 4u * 16 * 16 * 4);
+}
+
 TEST(PictureCodec, ManyColoursReduceToOnePalette)
 {
     RgbaImage img(64, 64);

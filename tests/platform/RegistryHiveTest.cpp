@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kq {
 namespace {
 
@@ -84,6 +86,26 @@ TEST(RegistryHive, FoldKeepsMalformedBytesApart)
     EXPECT_NE(registryFold("\xE9"), registryFold("\xC3\xA9"));
     EXPECT_NE(registryFold("\xE9"), registryFold("\xC9"));
     EXPECT_EQ(registryFold("\xE9"), registryFold("\xE9"));
+}
+
+TEST(RegistryHive, KeysInAnyOrderEndSorted)
+{
+    // Descending order is the worst case for inserting into sorted lists.
+    std::string text = "KQREG 1\n";
+    for (int i = 3000; i > 0; --i) {
+        text += "K K" + std::to_string(100000 + i) + "\n";
+        text += "S v" + std::to_string(i % 7) + "=" + std::to_string(i) + "\n";
+    }
+    text += "K K100005\nS v9=ancora\nEND\n";
+    const RegNode root = parseHive(text);
+    ASSERT_EQ(root.children.size(), 3000u);
+    EXPECT_TRUE(std::is_sorted(root.children.begin(), root.children.end(),
+                               [](const RegNode& a, const RegNode& b) { return a.key < b.key; }));
+    const RegNode* five = root.findChild("k100005");
+    ASSERT_NE(five, nullptr);
+    ASSERT_EQ(five->values.size(), 2u);
+    EXPECT_EQ(five->findValue("V9")->text, "ancora");
+    EXPECT_EQ(serializeHive(parseHive(serializeHive(root))), serializeHive(root));
 }
 
 TEST(RegistryHive, EmptyInputIsAnEmptyHive)

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,6 +227,50 @@ TEST_F(Registry, DamagedHiveIsSetAsideAndReportedOnce)
     EXPECT_EQ(fileBytes(aside[0]), garbage);
     EXPECT_NE(reports[0].find(aside[0].string()), std::string::npos);
     EXPECT_EQ(RegKey::open(RegRoot::CurrentUser, "SOFTWARE")->readString("fresh"), "1");
+}
+
+TEST_F(Registry, HivesThatAreNoRegularFilesAreSetAside)
+{
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& hive);
+    } cases[] = {
+        {"a FIFO", [](const fs::path& hive) { ASSERT_EQ(::mkfifo(hive.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& hive) { fs::create_directories(hive / "dentro"); }},
+        {"over 64 MB", [](const fs::path& hive) {
+             std::ofstream(hive, std::ios::binary) << "KQREG 1\n";
+             fs::resize_file(hive, (std::uintmax_t(64) << 20) + 1);
+         }},
+    };
+    auto previous = setRegistryProblemReporter([](const std::string&) {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(config.root());
+        fs::create_directories(config.root());
+        const fs::path hive = config.root() / "HKCU.hive";
+        c.make(hive);
+        // Reading neither blocks nor fails; writing starts from nothing.
+        EXPECT_FALSE(RegKey::exists(RegRoot::CurrentUser, "SOFTWARE"));
+        RegKey::create(RegRoot::CurrentUser, "SOFTWARE").writeString("nuovo", "1");
+        EXPECT_TRUE(fs::is_regular_file(hive));
+        int aside = 0;
+        for (const auto& entry : fs::directory_iterator(config.root()))
+            aside += entry.path().filename().string().starts_with("HKCU.hive.damaged-");
+        EXPECT_EQ(aside, 1);
+    }
+    setRegistryProblemReporter(previous);
+}
+
+TEST_F(Registry, AHiveThatIsALinkStaysALink)
+{
+    fs::create_directories(config.root());
+    const fs::path real = config.folder() / "altrove.hive";
+    fs::create_symlink(real, config.root() / "HKCU.hive");
+    RegKey::create(RegRoot::CurrentUser, "SOFTWARE").writeString("a", "1");
+    RegKey::create(RegRoot::CurrentUser, "SOFTWARE").writeString("b", "2");
+    EXPECT_TRUE(fs::is_symlink(config.root() / "HKCU.hive"));
+    EXPECT_NE(fileBytes(real).find("b=2"), std::string::npos);
+    EXPECT_EQ(RegKey::open(RegRoot::CurrentUser, "SOFTWARE")->readString("a"), "1");
 }
 
 TEST_F(Registry, UnwritableFolderRaisesAccessErrorAndKeepsReading)

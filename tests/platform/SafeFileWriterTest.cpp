@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -184,6 +185,54 @@ TEST_F(SafeFileWriterTest, SameFileFollowsIdentityNotSpelling)
     put(dir / "BOOK.xbk", "x");
     EXPECT_FALSE(sameFile(target, dir / "BOOK.xbk"));
     EXPECT_FALSE(sameFile(target, dir / "missing"));
+}
+
+} // namespace
+} // namespace kq
+
+namespace kq {
+namespace {
+
+TEST_F(SafeFileWriterTest, LongestNamesCanBeSaved)
+{
+    const fs::path longest = dir / (std::string(251, 'n') + ".xbk"); // 255 bytes, the most a name may have
+    SafeFileWriter out(longest, {.keepBackup = true, .createFolder = true});
+    EXPECT_LT(out.tempPath().filename().string().size(), 40u);
+    out.write(std::string_view("nuovo"));
+    out.commit();
+    EXPECT_EQ(slurp(longest), "nuovo");
+    SafeFileWriter again(longest, {.keepBackup = true, .createFolder = true});
+    again.write(std::string_view("ancora"));
+    again.commit();
+    EXPECT_EQ(slurp(longest), "ancora");
+}
+
+TEST_F(SafeFileWriterTest, LeftoversOfKilledSavesGoWithTheNextSave)
+{
+    put(target, "vecchio");
+    std::string live;
+    {
+        SafeFileWriter probe(target);
+        live = probe.tempPath().filename().string(); // ".kq<hash>-<our pid>-<random>.tmp"
+    }
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string prefix = live.substr(0, live.find('-') + 1);
+    const fs::path killed = dir / (prefix + std::to_string(ended) + "-zzzzzzzz.tmp");
+    const fs::path running = dir / (prefix + std::to_string(::getpid()) + "-yyyyyyyy.tmp");
+    const fs::path older = dir / ("." + target.filename().string() + ".ab12cd34.tmp");
+    const fs::path other = dir / ".altro.xbk.ab12cd34.tmp";
+    for (const fs::path& p : {killed, running, older, other})
+        put(p, "parziale");
+    SafeFileWriter out(target);
+    out.write(std::string_view("nuovo"));
+    out.commit();
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_FALSE(fs::exists(older));
+    EXPECT_TRUE(fs::exists(running)); // a save under way in a live program
+    EXPECT_TRUE(fs::exists(other));   // another document's
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// Pictures as RTF picture groups: JPEG with its stored bytes, GIF and
+// bitmaps as PNG, Windows metafiles without their placeable header and
+// enhanced metafiles as they are. Reading the metafile headers is a pure
+// function of the bytes.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kq {
+
+class Picture;
+struct RgbaImage;
+
+using PngEncoder = std::function<std::optional<std::vector<std::uint8_t>>(const RgbaImage&)>;
+
+struct RtfPictureData {
+    std::string blip;                 // "\jpegblip", "\pngblip", "\wmetafile8", "\emfblip"
+    std::int32_t width = 0;           // \picw: pixels, HIMETRIC for metafiles
+    std::int32_t height = 0;          // \pich
+    std::vector<std::uint8_t> bytes;  // written exactly
+};
+
+// The picture's data for RTF; nullopt for an empty picture, or a GIF or
+// bitmap without an encoder (or one that fails).
+std::optional<RtfPictureData> RtfPictureOf(const Picture& picture, const PngEncoder& encodePng);
+
+// A Windows metafile without its 22-byte placeable header, and its size in
+// HIMETRIC from that header (pixels at 96 per inch when it has none).
+RtfPictureData RtfWindowsMetafile(std::span<const std::uint8_t> bytes, int pixelWidth, int pixelHeight);
+// An enhanced metafile and its frame (HIMETRIC) from its header.
+RtfPictureData RtfEnhancedMetafile(std::span<const std::uint8_t> bytes, int pixelWidth, int pixelHeight);
+
+// "{\pict" + blip + sizes + goal sizes (twips), CR LF, the bytes as lower-case
+// hex in lines of 64 digits, "}".
+std::string RtfPictureGroup(const RtfPictureData& data, std::int32_t goalWidth, std::int32_t goalHeight);
+
+} // namespace kq

@@ -1,0 +1,12 @@
+#pragma once
+// What the RTF writer takes from Qt Gui: PNG encoding for GIF and bitmap
+// pictures, and the pitch of installed fonts for the font table. Needs a
+// QGuiApplication for the fonts; no display.
+
+#include "convert/TXBKtortf.h"
+
+namespace kq {
+
+RtfServices QtRtfServices();
+
+} // namespace kq

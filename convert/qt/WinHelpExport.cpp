@@ -1,0 +1,78 @@
+#include "convert/qt/WinHelpExport.h"
+
+#include "convert/TXBKtortf.h"
+#include "model/uMsgDirBoxes.h"
+#include "platform/qt/Launcher.h"
+
+#include <QStandardPaths>
+
+#include <filesystem>
+
+namespace kq {
+
+namespace {
+
+void showError(MessageBoxes& boxes, const std::string& text)
+{
+    boxes.show(MessageRequest {"Errore!", text, MessageIcon::Error, MessageButtons::Ok});
+}
+
+void showInfo(MessageBoxes& boxes, const std::string& text)
+{
+    boxes.show(MessageRequest {"Informazione", text, MessageIcon::Information, MessageButtons::Ok});
+}
+
+QString fromPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+} // namespace
+
+bool RunWinHelpExport(TXBKtortf& converter, const WinHelpExportRequest& request, MessageBoxes& boxes,
+                      Launcher& launcher)
+{
+    const std::filesystem::path folder(request.folder);
+    const std::filesystem::path topic = folder / request.mainFile;
+    converter.TitlesAsKeywords = request.titlesAsKeywords;
+    converter.PicturesInRtf = request.picturesInRtf;
+    converter.SetExportPath(folder.string());
+    converter.SetExportFileName(topic.string());
+
+    ExportStatus status;
+    {
+        struct WinHelpScope {
+            TXBKtortf& converter;
+            ~WinHelpScope() { converter.WinHelpMode = false; }
+        } scope {converter};
+        converter.WinHelpMode = true;
+        status = converter.ExportPages(request.pages);
+    }
+    if (!status.ok) {
+        showError(boxes, status.message);
+        return false;
+    }
+    std::filesystem::path contents = topic;
+    contents.replace_extension(".CNT");
+    std::filesystem::path project = topic;
+    project.replace_extension(".HPJ");
+    status = converter.WriteWinHelpContents(contents.string(), request.pages);
+    if (status.ok)
+        status = converter.WriteWinHelpProject(project.string(), request.pages);
+    if (!status.ok) {
+        showError(boxes, status.message);
+        return false;
+    }
+
+    // A compiler named in the settings but gone counts as none.
+    const QString compiler = request.hcpPath.empty()
+                                 ? QString()
+                                 : QStandardPaths::findExecutable(QString::fromStdString(request.hcpPath));
+    if (compiler.isEmpty()) {
+        showInfo(boxes, "Help compiler non trovato. Consultare " + request.compilerHelpAddress
+                            + " per sapere come si può installare correttamente.");
+        return true;
+    }
+    if (!launcher.startProgram(compiler, {fromPath(project)}, fromPath(folder)))
+        showInfo(boxes, "Errore WiEx");
+    return true;
+}
+
+} // namespace kq

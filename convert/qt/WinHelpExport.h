@@ -1,0 +1,33 @@
+#pragma once
+// The WinHelp export as the export dialog runs it: the topic file, then the
+// contents and project files, then the help compiler when one is set.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kq {
+
+class Launcher;
+class MessageBoxes;
+class TXBKtortf;
+
+struct WinHelpExportRequest {
+    std::string folder;   // UTF-8
+    std::string mainFile; // the topic file's name in the folder
+    std::vector<std::int32_t> pages;
+    bool titlesAsKeywords = false;
+    bool picturesInRtf = false;
+    // The help compiler (setting "HcpPath"): a path or a program on PATH;
+    // empty when none is installed.
+    std::string hcpPath;
+    // The page that explains how to install a help compiler.
+    std::string compilerHelpAddress = "https://www.morvane.it/winhelp";
+};
+
+// True when the three files were written. Errors and the missing compiler
+// go to the boxes; the compiler starts on the project file in the folder.
+bool RunWinHelpExport(TXBKtortf& converter, const WinHelpExportRequest& request, MessageBoxes& boxes,
+                      Launcher& launcher);
+
+} // namespace kq
