@@ -1,6 +1,8 @@
 // Text grammars: mutations splice in pieces of the page markup so that
 // random inputs reach deep into the reader.
-#include "TextMutation.h"
+#include "FuzzDriverCore.h"
+
+#include <iterator>
 
 #include <vector>
 
@@ -18,7 +20,10 @@ const char* const kTokens[] = {
     "A2 ", "N6 ", "I-20 ", "S-1 ", "Y4 ", "C0000FF ", "-999999999999 ", ">", "<", " ", "" /* NUL */,
 };
 
-void mutate(Bytes& b, Rng& rng, const std::vector<Bytes>& corpus) { kq::fuzz::mutateText(b, rng, corpus, kTokens); }
+void mutate(Bytes& b, Rng& rng, const std::vector<Bytes>& corpus)
+{
+    kq::fuzz::MutateText(b, rng, corpus, kTokens, std::size(kTokens));
+}
 
 } // namespace
 

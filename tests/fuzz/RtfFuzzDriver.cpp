@@ -1,6 +1,8 @@
 // RTF text: the text driver's mutations with RTF tokens, so that random
 // inputs reach the header tables, tables, pictures and destination groups.
-#include "TextMutation.h"
+#include "FuzzDriverCore.h"
+
+#include <iterator>
 
 #include <vector>
 
@@ -21,7 +23,10 @@ const char* const kTokens[] = {
     "" /* NUL */,
 };
 
-void mutate(Bytes& b, Rng& rng, const std::vector<Bytes>& corpus) { kq::fuzz::mutateText(b, rng, corpus, kTokens); }
+void mutate(Bytes& b, Rng& rng, const std::vector<Bytes>& corpus)
+{
+    kq::fuzz::MutateText(b, rng, corpus, kTokens, std::size(kTokens));
+}
 
 } // namespace
 
