@@ -3,7 +3,6 @@
 #include "FuzzDriverCore.h"
 
 #include <iterator>
-
 #include <vector>
 
 namespace {
