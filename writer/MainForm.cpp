@@ -231,8 +231,13 @@ void TMainForm::NewDocument()
     UpdateCaption(kUntitled);
 }
 
-bool TMainForm::OpenFile(const fs::path& file)
+bool TMainForm::OpenFile(const fs::path& given)
 {
+    // Kept in the settings: a relative name would not be found from another folder.
+    std::error_code ec;
+    fs::path file = fs::absolute(given, ec);
+    if (ec)
+        file = given;
     m_editor->SetLinkedXBKset(nullptr);
     const bool loaded = m_document->LoadFromFile(file);
     if (!loaded)

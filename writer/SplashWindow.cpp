@@ -1,6 +1,8 @@
 #include "writer/SplashWindow.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -21,6 +23,8 @@ SplashWindow::SplashWindow(const QString& programName, QWidget* parent)
     layout->addWidget(label);
     setFixedSize(360, 180);
     setWindowTitle(programName);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 } // namespace kq::writer

@@ -57,9 +57,11 @@ std::unique_ptr<WriterRun> StartWriter(const std::vector<std::string>& arguments
     }
     run->m_mainForm = std::make_unique<TMainForm>(services, switches, std::move(env.hooks));
     run->m_mainForm->SetSplash(run->m_splash);
-    if (run->m_splash)
-        run->m_splash->repaint();
     run->m_mainForm->show();
+    if (run->m_splash) {
+        run->m_splash->raise();
+        run->m_splash->repaint();
+    }
     return run;
 }
 

@@ -82,6 +82,17 @@ TEST_F(MainFormLife, LastFileAndRecentListSurviveTheRun)
     EXPECT_EQ(run->mainForm()->currentFile(), a);
 }
 
+TEST_F(MainFormLife, LastFileIsKeptWhole)
+{
+    book("a.xbk");
+    const fs::path previous = fs::current_path();
+    fs::current_path(config.folder());
+    runAndClose({"a.xbk"}, [](TMainForm&) {});
+    fs::current_path(previous);
+    EXPECT_EQ(kq::ReadOption("LastFile"), (config.folder() / "a.xbk").string());
+    EXPECT_EQ(kq::ReadSubOption("RecentFile", "0"), (config.folder() / "a.xbk").string());
+}
+
 TEST_F(MainFormLife, ExamplesAndViewerRunsLeaveTheListAlone)
 {
     const fs::path a = book("a.xbk");
