@@ -185,7 +185,9 @@ void TMainForm::FormShow()
             if (isMaximized())
                 showNormal();
             // Once the window has its place on screen, so the frame is counted.
-            QTimer::singleShot(0, this, [this] { setGeometry(geometry().translated(kViewerOffsetPx, kViewerOffsetPx)); });
+            QTimer::singleShot(0, this, [this] {
+                setGeometry(geometry().translated(kViewerOffsetPx, kViewerOffsetPx));
+            });
             if (QToolBar* history = toolbar(kHistoryToolbar))
                 history->hide();
         }

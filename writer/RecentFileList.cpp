@@ -20,7 +20,8 @@ QString folded(const std::string& file) { return QString::fromStdString(file).to
 // The entry a value name stands for; nothing for names that are not a count.
 std::optional<size_t> entryIndex(const std::string& name)
 {
-    if (name.empty() || name.size() > 9 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    const bool digits = std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (name.empty() || name.size() > 9 || !digits)
         return std::nullopt;
     return std::stoul(name);
 }
