@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class QObject;
+
 namespace kq {
 
 class MarkupStream;
@@ -76,6 +78,19 @@ public:
     virtual void PrepareLayout(ParagraphHost& /*box*/, std::int32_t /*availableWidth*/) {}
     // Marks the object as not yet placed and moves its view to x.
     virtual void ParkView(std::int32_t /*x*/) {}
+
+    // Painting places views when it first reaches them.
+    virtual bool HasView() const { return false; }
+    // The view is not placed yet, is to take the focus, or is hidden while
+    // no handle drag runs.
+    virtual bool NeedsPlacing() const { return false; }
+    // Moves the view to (x, top) of the box, refreshes it from its object,
+    // shows it and gives it the focus when it is marked to take it.
+    virtual void PlaceView(ParagraphHost& /*box*/, std::int32_t /*x*/, std::int32_t /*top*/) {}
+    // Grey handles while the object lies in the selection.
+    virtual void SetInSelection(bool /*value*/) {}
+    // The view widget, nullptr without one.
+    virtual QObject* ViewObject() const { return nullptr; }
 };
 
 // What a paragraph needs of the box that holds it.

@@ -20,6 +20,9 @@ public:
     virtual void SetModified() = 0;
     // Spell marks are dropped when a box becomes read-only.
     virtual bool ClearSpellMarks() const = 0;
+    // Frames of cells and tables are drawn while editing.
+    virtual bool ShowBoundaries() const { return true; }
+    virtual bool FrameSetReadOnly() const { return false; }
 };
 
 // A widget that knows its frame set (the page view); page controls placed on

@@ -13,12 +13,36 @@
 #include "editor/qt/CellTable.h"
 #include "editor/qt/TDragCustomControl.h"
 
+class QPainter;
+
 #include <memory>
+#include <utility>
 #include <string>
 
 namespace kq {
 
+class TXBKcursor;
 class TXBKoggetto;
+
+// Hit-test modes: the editable paragraphs, or all of them with header and
+// footer.
+constexpr int kHitEditable = 0;
+constexpr int kHitEditableDrag = 3;
+constexpr int kHitEditableDrop = 4;
+constexpr int kHitAll = 5;
+
+// Selection state of one line while it is painted.
+enum class LineSelection : std::uint8_t {
+    None = 0,   // no selected character
+    Whole = 1,  // every character selected
+    Inside = 2, // the selection begins and ends in the line
+    Ends = 3,   // selected from the line start to the selection end
+    Begins = 4, // selected from the selection start to the line end
+};
+
+// Word characters are every byte but these delimiters: blank to '"',
+// apostrophe to '/', ':' to '?', '{' to '~' and the curly double quotes.
+bool IsWordDelimiter(unsigned char c);
 
 // Edge codes of the last caret move that left the text.
 enum class TXBKedge : std::uint8_t {
@@ -156,6 +180,67 @@ public:
     void NoteWidth(std::int32_t extent) override;
     void InvalidateRows(std::int32_t top, std::int32_t bottom) override;
 
+    // --- caret (TXBKcursor.cpp, TXBKboxCaret.cpp)
+    TXBKcursor& Cursor();
+    TXBKcursor& DropCursor();
+    void CaretRight();
+    void CaretLineUp();
+    // The box whose caret went to the text start: this one, or the first
+    // cell of a table that opens the text.
+    TXBKbox* CaretHome();
+    void FocusHome();
+    void FocusShowCaret();
+
+    // --- positions and moves (TXBKboxPositions.cpp, TXBKboxMoves.cpp)
+    TXBKPos PositionAtPoint(int mode, int x, int y) const;
+    bool PointOnPosition(int x, int y, const TXBKPos& pos) const;
+    std::int32_t LinkAt(const TXBKPos& pos) const;
+    // Paragraph -1 when the view's object is not found.
+    TXBKPos LocateObject(const QWidget* view, const EmbeddedObject* object) const;
+    TXBKoggetto* LinkOfControl(const QWidget* view, const EmbeddedObject* object);
+    bool SelectEmbeddedControl(QWidget* control);
+    // Every move clears the edge code first; one that leaves the text sets it.
+    TXBKPos CharLeft(const TXBKPos& pos);
+    TXBKPos CharRight(const TXBKPos& pos);
+    TXBKPos LineUp(const TXBKPos& pos);
+    TXBKPos LineDown(const TXBKPos& pos);
+    TXBKPos ParagraphUp(const TXBKPos& pos);
+    TXBKPos ParagraphDown(const TXBKPos& pos);
+    TXBKPos WordLeft(const TXBKPos& pos, bool wholeWord);
+    TXBKPos WordRight(const TXBKPos& pos, bool wholeWord);
+    TXBKPos LineStart(const TXBKPos& pos) const;
+    TXBKPos LineEnd(const TXBKPos& pos) const;
+    TXBKPos FirstPosition() const;
+    TXBKPos LastPosition() const;
+    void PlaceOnLine(TXBKPos& pos, std::int32_t line, std::int32_t x) const;
+    std::int32_t FirstEditableParagraph() const { return HeaderCount; }
+    std::int32_t LastEditableParagraph() const { return std::int32_t(m_paragraphs.size()) - FooterCount - 1; }
+
+    // --- selection helpers (TXBKboxCaret.cpp)
+    TXBKPos GetSelStart() const;
+    TXBKPos GetSelEnd() const;
+    std::pair<std::int32_t, std::int32_t> SelStartIndex() const;
+    std::pair<std::int32_t, std::int32_t> SelEndIndex() const;
+    bool InSelection(const TXBKPos& pos) const;
+    void HideSelection();
+    void ShowSelection();
+    void InvalidateRange(const TXBKPos& a, const TXBKPos& b, bool erase);
+
+    // --- painting (TXBKboxPaint.cpp, ParagraphPaint.cpp)
+    void PaintRect(QPainter& painter, const QRect& rect);
+    void PaintBackground(QPainter& painter, const QRect& rect);
+    void PaintBoundary(QPainter& painter);
+    LineSelection LineSelectionState(std::int32_t paragraph, std::int32_t line) const;
+    void SetBackColor(std::int32_t colour);
+    void SetBackPicture(TXBKoggetto* picture);
+    void SetFixedBackground(bool value);
+    // For a table cell: repaints, outermost box first, the paragraph holding
+    // each enclosing table.
+    void RepaintTableParagraph();
+    std::int32_t BorderWidth = 0;
+    // Where the last paint of a paragraph found its list number.
+    std::int32_t ListNumberOf(std::int32_t paragraph) const;
+
 protected:
     FrameSetEvents* OwnFrameSet() const override { return m_page ? m_page->FrameSet() : nullptr; }
     bool FocusOnClick() const override { return false; }
@@ -194,6 +279,10 @@ private:
     QRect m_dirty;
     bool m_selecting = false;
     bool m_mousePressed = false;
+    std::unique_ptr<TXBKcursor> m_cursor;
+    std::unique_ptr<TXBKcursor> m_dropCursor;
+    struct PictureCache;
+    std::shared_ptr<PictureCache> m_pictureCache; // shared: complete only where painted
 };
 
 // Gathers the repaint requests of one change into one rectangle, clipped to
