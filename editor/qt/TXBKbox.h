@@ -143,9 +143,17 @@ public:
     void SelectAll();
     void Deselect();
     const SelectionState& Selection() const { return m_selection; }
-    // Start and end of the selection; the caret when nothing is selected.
-    TXBKPos SelStartIndex() const { return m_selection.selectionActive ? m_selection.start : m_selection.caret; }
-    TXBKPos SelEndIndex() const { return m_selection.selectionActive ? m_selection.end : m_selection.caret; }
+    // Start and end of the selection, in order, as positions holding only
+    // the indices of SelStartIndex and SelEndIndex.
+    TXBKPos SelStartPos() const { return IndexPosition(SelStartIndex()); }
+    TXBKPos SelEndPos() const { return IndexPosition(SelEndIndex()); }
+    static TXBKPos IndexPosition(std::pair<std::int32_t, std::int32_t> index)
+    {
+        TXBKPos p;
+        p.paragraph = index.first;
+        p.character = index.second;
+        return p;
+    }
     void SaveSelectionState(std::string& out) const;
     bool RestoreSelectionState(std::string_view bytes);
     void RestoreCaret();

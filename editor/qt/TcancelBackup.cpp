@@ -20,8 +20,8 @@ TcancelBackup* TcancelBackup::Create(TXBKbox& box, std::string caption)
         return nullptr;
     const Paragraphs& paragraphs = box.ParagraphList();
     const auto count = std::int32_t(paragraphs.size());
-    TXBKPos a = UndoPosition(box.SelStartIndex());
-    TXBKPos b = UndoPosition(box.SelEndIndex());
+    TXBKPos a = UndoPosition(box.SelStartPos());
+    TXBKPos b = UndoPosition(box.SelEndPos());
     if (b.Before(a))
         std::swap(a, b);
     if (count == 0 || a.paragraph >= count)
