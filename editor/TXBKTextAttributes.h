@@ -58,8 +58,14 @@ public:
     TXBKbox& Box() const { return m_box; }
 
     // --- pending values and runs
-    // Forgets a format chosen for text not yet typed.
-    void ResetPending() { ClearPending(); }
+    // After an edit from outside the verbs (an undo): the format chosen for
+    // text not yet typed is forgotten and both runs end, so that what is
+    // typed next is a step of its own.
+    void ResetPending()
+    {
+        ClearPending();
+        EndRuns();
+    }
     void ClearPending();
     bool Pending() const;
     // The box's caret moves, clicks and other input end both runs.
