@@ -116,6 +116,10 @@ public:
     void SetLink(TXBKoggetto* object);
 
     // --- conversion hooks; each takes the converter and frees it.
+    void SelectionToText(std::string& dest) const;
+    void SelectionToRTF(std::string& dest) const;
+    void PasteText(std::string_view data);
+    void PasteRTF(std::string_view data);
     void ConvertSelection(std::string& dest, std::unique_ptr<TXBKconv> converter) const;
     void PasteConverted(std::string_view data, std::unique_ptr<TXBKconv> converter);
     // What pastes a selection stream at the caret; set by the box's owner
@@ -138,6 +142,9 @@ public:
 
 private:
     void applyFormat(const Attribute& a, const std::string& caption);
+    // A converter bound to the box's document, page and control registry.
+    template <class Converter>
+    std::unique_ptr<TXBKconv> boundConverter() const;
     void deleteSelectionNoStep();
     void splitParagraph(bool recordStep);
 

@@ -5,6 +5,8 @@
 
 #include "components/Fontcomb.h"
 #include "convert/TXBKconv.h"
+#include "convert/TXBKtoTxt.h"
+#include "convert/TXBKtortf.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TboBackup.h"
 #include "editor/qt/TextEditing.h"
@@ -276,6 +278,42 @@ void TXBKTextAttributes::SetLink(TXBKoggetto* object)
 }
 
 // --- conversion hooks
+
+template <class Converter>
+std::unique_ptr<TXBKconv> TXBKTextAttributes::boundConverter() const
+{
+    auto converter = std::make_unique<Converter>(m_box.Messages());
+    converter->SetLinkedXBKset(DocumentOf(m_box));
+    BoxPage* page = m_box.Page();
+    converter->currentPage = page ? page->PageObject() : nullptr;
+    converter->controlRegistry = [page](std::int32_t index) -> TXBKoggetto* {
+        EmbeddedObject* shown = page ? page->ObjectOfControl(index) : nullptr;
+        return shown ? shown->Object() : nullptr;
+    };
+    converter->clipboardMode = true;
+    return converter;
+}
+
+void TXBKTextAttributes::SelectionToText(std::string& dest) const
+{
+    ConvertSelection(dest, boundConverter<TXBKtoTxt>());
+}
+
+void TXBKTextAttributes::SelectionToRTF(std::string& dest) const
+{
+    ConvertSelection(dest, boundConverter<TXBKtortf>());
+}
+
+void TXBKTextAttributes::PasteText(std::string_view data)
+{
+    PasteConverted(data, boundConverter<TXBKtoTxt>());
+}
+
+void TXBKTextAttributes::PasteRTF(std::string_view data)
+{
+    PasteConverted(data, boundConverter<TXBKtortf>());
+}
+
 
 void TXBKTextAttributes::ConvertSelection(std::string& dest, std::unique_ptr<TXBKconv> converter) const
 {

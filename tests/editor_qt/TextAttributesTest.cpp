@@ -1,6 +1,7 @@
 // Scripted editing of a box through its character attributes: after each
 // action the markup, the undo captions, and that undoing gives back the
 // markup before it byte for byte.
+#include "convert/TXBKtoTxt.h"
 #include "editor/TXBKTextAttributes.h"
 #include "model/ObjectRecord.h"
 #include "model/ObjectStates.h"
@@ -489,6 +490,70 @@ TEST(TextAttributes, DiffersFromStyleComparesFormatAndOverrides)
     EXPECT_TRUE(s.ta().DiffersFromStyle("Nessuno"));
     s.caret(1, 1);
     EXPECT_TRUE(s.ta().DiffersFromStyle("Normale"));
+}
+
+} // namespace
+
+namespace {
+
+// A converter that writes what it was given and counts its own frees.
+class ConverterStandIn : public TXBKtoTxt {
+public:
+    ConverterStandIn(MessageBoxes& boxes, int& freed, std::string& imported)
+        : TXBKtoTxt(boxes), m_freed(freed), m_imported(imported) {}
+    ~ConverterStandIn() override { ++m_freed; }
+    void ExportSelection(std::string_view source, std::string& dest) override { dest.assign(source); }
+    void ImportClipboard(std::string_view source, std::string& dest, std::int32_t styleIndex, bool asCode) override
+    {
+        m_imported = std::string(source) + "|" + std::to_string(styleIndex) + (asCode ? "|code" : "");
+        dest = "stream";
+    }
+
+private:
+    int& m_freed;
+    std::string& m_imported;
+};
+
+TEST(TextConversion, HooksHandTheSelectionToTheirConverterAndFreeIt)
+{
+    Script s;
+    s.w.load(P("abc") + "<Z S1 >def");
+    int freed = 0;
+    std::string imported;
+    s.select(at(0, 1), at(1, 2));
+    std::string out;
+    s.ta().ConvertSelection(out, std::make_unique<ConverterStandIn>(*s.w.messages, freed, imported));
+    EXPECT_EQ(freed, 1);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\0');
+    EXPECT_NE(out.find("bc"), std::string::npos) << out;
+    EXPECT_NE(out.find("de"), std::string::npos) << out;
+    EXPECT_EQ(out.find("abc"), std::string::npos) << out;
+
+    std::vector<std::pair<std::string, std::string>> pasted;
+    s.ta().PasteStream = [&](const std::string& stream, const std::string& caption) {
+        pasted.emplace_back(stream, caption);
+    };
+    s.caret(1, 1);
+    s.ta().PasteConverted("xyz", std::make_unique<ConverterStandIn>(*s.w.messages, freed, imported));
+    EXPECT_EQ(freed, 2);
+    EXPECT_EQ(imported, "xyz|1");
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_EQ(pasted[0].first, "stream");
+    EXPECT_EQ(pasted[0].second, "Inserimento da Cartella appunti");
+
+    // An invalid selection start: nothing is converted, the converter goes.
+    s.caret(9, 0);
+    out.clear();
+    s.ta().ConvertSelection(out, std::make_unique<ConverterStandIn>(*s.w.messages, freed, imported));
+    EXPECT_EQ(freed, 3);
+    EXPECT_TRUE(out.empty());
+
+    // The plain-text converter of the box writes the selected text.
+    s.select(at(0, 1), at(1, 2));
+    std::string text;
+    s.ta().SelectionToText(text);
+    EXPECT_NE(text.find("bc"), std::string::npos) << text;
 }
 
 } // namespace
