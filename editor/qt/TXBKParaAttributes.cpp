@@ -85,8 +85,8 @@ void TXBKParaAttributes::change(const std::string& caption, const std::function<
     HostUpdateLock lock(m_box);
     RecordUndo(caption);
     Paragraphs& list = m_box.ParagraphList();
-    const std::int32_t a = m_box.SelStartPos().paragraph;
-    const std::int32_t b = std::min(m_box.SelEndPos().paragraph, std::int32_t(list.size()) - 1);
+    const std::int32_t a = SelectionStart(m_box).paragraph;
+    const std::int32_t b = std::min(SelectionEnd(m_box).paragraph, std::int32_t(list.size()) - 1);
     if (a < 0 || a > b)
         return;
     for (std::int32_t i = a; i <= b; ++i) {
@@ -126,8 +126,8 @@ void TXBKParaAttributes::SetUnits(std::uint8_t value)
 {
     HostUpdateLock lock(m_box);
     Paragraphs& list = m_box.ParagraphList();
-    const std::int32_t a = m_box.SelStartPos().paragraph;
-    const std::int32_t b = std::min(m_box.SelEndPos().paragraph, std::int32_t(list.size()) - 1);
+    const std::int32_t a = SelectionStart(m_box).paragraph;
+    const std::int32_t b = std::min(SelectionEnd(m_box).paragraph, std::int32_t(list.size()) - 1);
     for (std::int32_t i = std::max(a, 0); i <= b; ++i)
         list[size_t(i)]->style.SetUnits(value);
 }
@@ -167,8 +167,8 @@ void TXBKParaAttributes::ApplyStyle(const std::string& name)
     RecordUndo("Stile " + name);
     const StyleBase* style = m_box.Styles().FindStyleByName(name);
     Paragraphs& list = m_box.ParagraphList();
-    const std::int32_t a = m_box.SelStartPos().paragraph;
-    const std::int32_t b = std::min(m_box.SelEndPos().paragraph, std::int32_t(list.size()) - 1);
+    const std::int32_t a = SelectionStart(m_box).paragraph;
+    const std::int32_t b = std::min(SelectionEnd(m_box).paragraph, std::int32_t(list.size()) - 1);
     if (!style || a < 0 || a > b)
         return;
     for (std::int32_t i = a; i <= b; ++i) {

@@ -45,10 +45,10 @@ const TXBKparag* TXBKTextAttributes::FontAt(TMyFont& font, std::int32_t& link, F
     case FontWhere::BeforeCaret: pos = caret; --pos.character; break;
     case FontWhere::Caret: pos = caret; break;
     case FontWhere::AfterCaret: pos = caret; ++pos.character; break;
-    case FontWhere::BeforeSelStart: pos = m_box.SelStartPos(); --pos.character; break;
-    case FontWhere::SelStart: pos = m_box.SelStartPos(); break;
-    case FontWhere::SelEnd: pos = m_box.SelEndPos(); break;
-    case FontWhere::BeforeSelEnd: pos = m_box.SelEndPos(); --pos.character; break;
+    case FontWhere::BeforeSelStart: pos = SelectionStart(m_box); --pos.character; break;
+    case FontWhere::SelStart: pos = SelectionStart(m_box); break;
+    case FontWhere::SelEnd: pos = SelectionEnd(m_box); break;
+    case FontWhere::BeforeSelEnd: pos = SelectionEnd(m_box); --pos.character; break;
     default: return nullptr;
     }
     const Paragraphs& list = m_box.ParagraphList();
@@ -120,8 +120,8 @@ TXBKoggetto* TXBKTextAttributes::GetLink() const
 
 std::string TXBKTextAttributes::GetSelText() const
 {
-    const TXBKPos a = m_box.SelStartPos();
-    const TXBKPos b = m_box.SelEndPos();
+    const TXBKPos a = SelectionStart(m_box);
+    const TXBKPos b = SelectionEnd(m_box);
     const Paragraphs& list = m_box.ParagraphList();
     const auto count = std::int32_t(list.size());
     if (a.paragraph < 0 || a.paragraph >= count || b.paragraph < 0 || b.paragraph >= count)

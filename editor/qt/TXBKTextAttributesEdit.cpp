@@ -85,8 +85,8 @@ void TXBKTextAttributes::DeleteSelection()
 void TXBKTextAttributes::deleteSelectionNoStep()
 {
     Paragraphs& list = m_box.ParagraphList();
-    TXBKPos a = m_box.SelStartPos();
-    TXBKPos b = m_box.SelEndPos();
+    TXBKPos a = SelectionStart(m_box);
+    TXBKPos b = SelectionEnd(m_box);
     if (list.empty() || a.paragraph >= std::int32_t(list.size()))
         return;
     b.paragraph = std::min(b.paragraph, std::int32_t(list.size()) - 1);
@@ -323,8 +323,8 @@ void TXBKTextAttributes::ReplaceSelection(const std::string& text)
     ClearPending();
     if (!m_box.Selection().selectionActive)
         return;
-    const TXBKPos a = m_box.SelStartPos();
-    const TXBKPos b = m_box.SelEndPos();
+    const TXBKPos a = SelectionStart(m_box);
+    const TXBKPos b = SelectionEnd(m_box);
     // Refused before any step is recorded: a step that changes nothing
     // would only clutter the list.
     if (a.paragraph != b.paragraph) {

@@ -39,8 +39,8 @@ void TXBKTextAttributes::applyFormat(const Attribute& a, const std::string& capt
     HostUpdateLock lock(m_box);
     TboBackup::Create(m_box, caption);
     Paragraphs& list = m_box.ParagraphList();
-    const TXBKPos s = m_box.SelStartPos();
-    const TXBKPos e = m_box.SelEndPos();
+    const TXBKPos s = SelectionStart(m_box);
+    const TXBKPos e = SelectionEnd(m_box);
     if (list.empty() || s.paragraph < 0 || e.paragraph >= std::int32_t(list.size()))
         return;
     TMyFont endFormat;
@@ -255,8 +255,8 @@ void TXBKTextAttributes::SetLink(TXBKoggetto* object)
     HostUpdateLock lock(m_box);
     TboBackup::Create(m_box, "Inserisci collegamento ");
     Paragraphs& list = m_box.ParagraphList();
-    const TXBKPos s = m_box.SelStartPos();
-    const TXBKPos e = m_box.SelEndPos();
+    const TXBKPos s = SelectionStart(m_box);
+    const TXBKPos e = SelectionEnd(m_box);
     if (list.empty() || s.paragraph < 0 || e.paragraph >= std::int32_t(list.size()))
         return;
     std::int32_t link = -1;
@@ -318,8 +318,8 @@ void TXBKTextAttributes::PasteRTF(std::string_view data)
 void TXBKTextAttributes::ConvertSelection(std::string& dest, std::unique_ptr<TXBKconv> converter) const
 {
     const Paragraphs& list = m_box.ParagraphList();
-    const TXBKPos s = m_box.SelStartPos();
-    const TXBKPos e = m_box.SelEndPos();
+    const TXBKPos s = SelectionStart(m_box);
+    const TXBKPos e = SelectionEnd(m_box);
     if (!converter || s.paragraph < 0 || e.paragraph < s.paragraph || e.paragraph >= std::int32_t(list.size()))
         return;
     std::string markup;
@@ -336,7 +336,7 @@ void TXBKTextAttributes::ConvertSelection(std::string& dest, std::unique_ptr<TXB
 void TXBKTextAttributes::PasteConverted(std::string_view data, std::unique_ptr<TXBKconv> converter)
 {
     const Paragraphs& list = m_box.ParagraphList();
-    const TXBKPos s = m_box.SelStartPos();
+    const TXBKPos s = SelectionStart(m_box);
     if (!converter || s.paragraph < 0 || s.paragraph >= std::int32_t(list.size()))
         return;
     const StyleBase* base = list[size_t(s.paragraph)]->style.Base();

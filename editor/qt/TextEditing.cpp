@@ -111,6 +111,28 @@ TMyFont LinkLook(const TXBKParaStyle& para, TMyFont font)
     return font;
 }
 
+namespace {
+
+TXBKPos indexPosition(std::pair<std::int32_t, std::int32_t> index)
+{
+    TXBKPos p;
+    p.paragraph = index.first;
+    p.character = index.second;
+    return p;
+}
+
+} // namespace
+
+TXBKPos SelectionStart(const TXBKbox& box)
+{
+    return indexPosition(box.SelStartIndex());
+}
+
+TXBKPos SelectionEnd(const TXBKbox& box)
+{
+    return indexPosition(box.SelEndIndex());
+}
+
 TXBKset* DocumentOf(const TXBKbox& box)
 {
     for (const QWidget* w = &box; w; w = w->parentWidget())

@@ -4,6 +4,7 @@
 // to what the records name, and characters measured as typing measures them.
 
 #include "editor/Paragraph.h"
+#include "editor/TXBKPos.h"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,10 @@ void CompactParagraph(TXBKparag& p);
 TXBKcharRecord MeasureTyped(TextMeasurer& canvas, const TMyFont& font, int prev, unsigned char c);
 // The link look painting gives: style bits toggled, link colour and size.
 TMyFont LinkLook(const TXBKParaStyle& para, TMyFont font);
+// The ordered selection start and end (the caret when nothing is
+// selected), as positions holding only their indices.
+TXBKPos SelectionStart(const TXBKbox& box);
+TXBKPos SelectionEnd(const TXBKbox& box);
 // The document of the frame set above the box, nullptr when none.
 TXBKset* DocumentOf(const TXBKbox& box);
 // Shortest text that reads back as the same float, '.' whatever the locale.
