@@ -1,7 +1,7 @@
 // Painting a view of a page must cost the same at the end of a long page as
 // on a short one: the first paragraph to paint is found by binary search and
 // list numbers are counted only back to the start of their run. The goal is
-// under 8 ms for a 1000 x 800 view.
+// under 8 ms for a 1000 x 800 view. Run with the build type RelWithDebInfo.
 #include "editor/Markup.h"
 #include "editor/qt/QtTextMeasurer.h"
 #include "editor/qt/TXBKbox.h"
@@ -101,5 +101,33 @@ void BM_PaintViewScrollingDown(benchmark::State& state)
 }
 // Long enough to scroll the whole long page at least once.
 BENCHMARK(BM_PaintViewScrollingDown)->Arg(100)->Arg(10000)->MinTime(4.0)->Unit(benchmark::kMillisecond);
+
+// The same as every view's first paint after a layout: its runs are
+// measured against their records.
+void BM_PaintViewFirstTime(benchmark::State& state)
+{
+    ensureApplication();
+    Page page(size_t(state.range(0)));
+    QImage view(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+    auto& paragraphs = page.box->ParagraphList();
+    const int end = page.box->TextEnd();
+    int top = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = FirstParagraphReaching(paragraphs, top);
+             i < paragraphs.size() && paragraphs[i]->top < top + kViewHeight; ++i)
+            paragraphs[i]->runsChecked = false;
+        state.ResumeTiming();
+        QPainter painter(&view);
+        painter.translate(0, -top);
+        page.box->PaintRect(painter, QRect(0, top, kViewWidth, kViewHeight));
+        painter.end();
+        top += kViewHeight;
+        if (top + kViewHeight > end)
+            top = 0;
+    }
+    state.counters["paragraphs"] = double(paragraphs.size());
+}
+BENCHMARK(BM_PaintViewFirstTime)->Arg(100)->Arg(10000)->MinTime(4.0)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -196,6 +196,9 @@ public:
     bool linesValid = false;
     // Widest line extent the last layout noted (0: none beyond the width).
     std::int32_t extent = 0;
+    // A paint since the last layout found every run as wide as its records
+    // say (within the drift tolerance): later paints skip measuring them.
+    bool runsChecked = false;
 
     // Appends an empty line starting at the left plus the first-line indent.
     void AddLine();
@@ -212,7 +215,11 @@ public:
     // Layout when the cached lines do not fit the box width or the text
     // changed; otherwise only moves the paragraph to newTop.
     std::int32_t LayoutIfNeeded(std::int32_t newTop);
-    void MarkChanged() { linesValid = false; }
+    void MarkChanged()
+    {
+        linesValid = false;
+        runsChecked = false;
+    }
     void ShiftBy(std::int32_t dy);
     // Repaints the paragraph's rows in the box.
     void Invalidate() const;

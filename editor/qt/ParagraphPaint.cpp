@@ -5,8 +5,10 @@
 #include "platform/Cp1252.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPalette>
+#include <QRawFont>
 
 #include <algorithm>
 #include <exception>
@@ -53,10 +55,17 @@ private:
     void paintLine(const TXBKline& l);
     void drawRun(std::int32_t from, std::int32_t to, std::int32_t& x, const TXBKline& l, std::int32_t baseline);
     void drawChar(std::int32_t i, std::int32_t x, const TXBKline& l, std::int32_t baseline);
+    void drawGlyphs(std::int32_t from, std::int32_t to, std::int32_t x, std::int32_t baseline);
     void placeObject(EmbeddedObject& object, std::int32_t i, std::int32_t x, const TXBKline& l);
     void paintSpellMarks(const TXBKline& l, std::int32_t baseline);
     void fillBand(std::int32_t x, std::int32_t width, const TXBKline& l);
     QColor penColour() const { return m_highlighted ? m_highlightText : m_fontColour; }
+    // Text stands with its top at the baseline less the record's ascent, so
+    // that a superscript (whose record has the taller ascent) is raised.
+    std::int32_t glyphBaseline(std::int32_t i, std::int32_t baseline) const
+    {
+        return baseline + m_subscript - m_p.records[size_t(i)].ascent + m_fontAscent;
+    }
 
     QPainter& m_painter;
     TXBKbox& m_box;
@@ -70,6 +79,7 @@ private:
     TMyFont m_runFont;
     QColor m_fontColour;
     std::int32_t m_subscript = 0;
+    std::int32_t m_fontAscent = 0;
     PairMemory m_pair;
     std::int32_t m_linkColour = 0;
     std::int32_t m_linkSize = 0;
@@ -81,15 +91,49 @@ private:
     TXBKPos m_selEnd;
     LineSelection m_state = LineSelection::None;
     bool m_highlighted = false;
+    bool m_complete = true;
+    const QRawFont* m_raw = nullptr;
+    bool m_underline = false;
+    bool m_strikeOut = false;
+    QList<QPointF> m_positions;
 };
+
+// Characters from..to-1 in one output, each glyph where its record puts it,
+// so that the text lines up with the caret, the selection and the hit test.
+void ParagraphPainter::drawGlyphs(std::int32_t from, std::int32_t to, std::int32_t x, std::int32_t baseline)
+{
+    const QString text = screenText(std::string_view(m_p.text).substr(size_t(from), size_t(to - from)));
+    if (!m_raw || !m_raw->isValid()) {
+        m_painter.drawText(QPoint(x, baseline), text);
+        return;
+    }
+    QGlyphRun run;
+    run.setRawFont(*m_raw);
+    run.setGlyphIndexes(m_raw->glyphIndexesForString(text));
+    m_positions.resize(to - from);
+    qreal at = 0;
+    for (std::int32_t i = from; i < to; ++i) {
+        m_positions[i - from] = QPointF(at, 0);
+        at += m_p.records[size_t(i)].width;
+    }
+    run.setPositions(m_positions);
+    run.setUnderline(m_underline);
+    run.setStrikeOut(m_strikeOut);
+    m_painter.drawGlyphRun(QPointF(x, baseline), run);
+}
 
 void ParagraphPainter::applyFont(const TMyFont& font)
 {
-    m_painter.setFont(ToQFont(font));
+    m_painter.setFont(m_box.PaintFont(font));
+    m_raw = &m_box.PaintRawFont(font);
+    m_underline = font.style.contains(FontStyle::Underline);
+    m_strikeOut = font.style.contains(FontStyle::StrikeOut);
     m_fontColour = ToQColor(font.colour);
     m_canvas.SetFont(font);
     m_pair.Clear();
-    m_subscript = TXBKparag::PositionOffset(font.position, m_canvas.GetMetrics().height);
+    const TextMetrics metrics = m_canvas.GetMetrics();
+    m_subscript = TXBKparag::PositionOffset(font.position, metrics.height);
+    m_fontAscent = metrics.ascent;
 }
 
 void ParagraphPainter::applyLink()
@@ -166,6 +210,10 @@ void ParagraphPainter::Paint(std::int32_t listNumber)
             return;
         }
     }
+    // Drifting runs were corrected: what the records say is now what the
+    // font measures, and later paints need not measure again.
+    if (m_complete)
+        m_p.runsChecked = true;
 }
 
 void ParagraphPainter::drawRun(std::int32_t from, std::int32_t to, std::int32_t& x, const TXBKline& l,
@@ -175,36 +223,30 @@ void ParagraphPainter::drawRun(std::int32_t from, std::int32_t to, std::int32_t&
     std::int64_t stored = 0;
     for (std::int32_t i = from; i < to; ++i)
         stored += m_p.records[size_t(i)].width;
-    fillBand(x, std::int32_t(stored), l);
     m_painter.setPen(penColour());
-    const std::int32_t measured = m_canvas.TextWidth(bytes);
-    if (std::abs(measured - stored) <= kRunDriftTolerance) {
-        m_painter.drawText(QPoint(x, baseline + m_subscript), screenText(bytes));
-        x += std::int32_t(stored);
-        m_pair.previous = (unsigned char)bytes.back();
-        return;
+    // Runs are measured on the first paint after a layout only.
+    const std::int64_t measured = m_p.runsChecked ? stored : m_canvas.TextWidth(bytes);
+    if (std::abs(measured - stored) > kRunDriftTolerance) {
+        // The font no longer measures as the records say: each character
+        // is measured again and its record takes the new width.
+        for (std::int32_t i = from; i < to; ++i)
+            m_p.records[size_t(i)].width = TXBKparag::MeasureChar(m_canvas, (unsigned char)m_p.text[size_t(i)], m_pair);
+        stored = 0;
+        for (std::int32_t i = from; i < to; ++i)
+            stored += m_p.records[size_t(i)].width;
     }
-    // The font no longer measures as the records say: each character on its
-    // own, and the records take what it measures now.
-    std::int32_t cx = x;
-    for (std::int32_t i = from; i < to; ++i) {
-        const unsigned char c = (unsigned char)m_p.text[size_t(i)];
-        const std::int32_t w = TXBKparag::MeasureChar(m_canvas, c, m_pair);
-        m_p.records[size_t(i)].width = w;
-        m_painter.drawText(QPoint(cx, baseline + m_subscript), QString(QChar(cp1252ToUnicode(c))));
-        cx += w;
-    }
-    x = cx;
+    fillBand(x, std::int32_t(stored), l);
+    drawGlyphs(from, to, x, glyphBaseline(from, baseline));
+    x += std::int32_t(stored);
+    m_pair.previous = (unsigned char)bytes.back();
 }
 
 void ParagraphPainter::drawChar(std::int32_t i, std::int32_t x, const TXBKline& l, std::int32_t baseline)
 {
-    const std::int32_t w = m_p.records[size_t(i)].width;
-    fillBand(x, w, l);
+    fillBand(x, m_p.records[size_t(i)].width, l);
     m_painter.setPen(penColour());
-    const unsigned char c = (unsigned char)m_p.text[size_t(i)];
-    m_painter.drawText(QPoint(x, baseline + m_subscript), QString(QChar(cp1252ToUnicode(c))));
-    m_pair.previous = c;
+    drawGlyphs(i, i + 1, x, glyphBaseline(i, baseline));
+    m_pair.previous = (unsigned char)m_p.text[size_t(i)];
 }
 
 void ParagraphPainter::placeObject(EmbeddedObject& object, std::int32_t i, std::int32_t x, const TXBKline& l)
@@ -277,8 +319,10 @@ void ParagraphPainter::paintLine(const TXBKline& l)
             m_appliedLink = r.link;
         }
         if (object) {
-            if (!object->HasView())
+            if (!object->HasView()) {
+                m_complete = false;
                 return;
+            }
             placeObject(*object, i, x, l);
         } else {
             drawChar(i, x, l, baseline);

@@ -3,14 +3,11 @@
 // TXBKboxSelection.cpp.
 #include "editor/qt/TXBKbox.h"
 
-#include "editor/qt/QtFonts.h"
 #include "editor/qt/QtTextMeasurer.h"
 #include "editor/qt/TXBKcursor.h"
 #include "model/TXBKoggetto.h"
 
 #include <QApplication>
-#include <QPainter>
-#include <QPaintEvent>
 #include <QPointer>
 
 #include <exception>

@@ -13,11 +13,13 @@
 #include "editor/qt/CellTable.h"
 #include "editor/qt/TDragCustomControl.h"
 
-class QPainter;
-
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
+
+class QFont;
+class QPainter;
+class QRawFont;
 
 namespace kq {
 
@@ -143,17 +145,7 @@ public:
     void SelectAll();
     void Deselect();
     const SelectionState& Selection() const { return m_selection; }
-    // Start and end of the selection, in order, as positions holding only
-    // the indices of SelStartIndex and SelEndIndex.
-    TXBKPos SelStartPos() const { return IndexPosition(SelStartIndex()); }
-    TXBKPos SelEndPos() const { return IndexPosition(SelEndIndex()); }
-    static TXBKPos IndexPosition(std::pair<std::int32_t, std::int32_t> index)
-    {
-        TXBKPos p;
-        p.paragraph = index.first;
-        p.character = index.second;
-        return p;
-    }
+    // Start and end of the selection; the caret when nothing is selected.
     void SaveSelectionState(std::string& out) const;
     bool RestoreSelectionState(std::string_view bytes);
     void RestoreCaret();
@@ -248,6 +240,12 @@ public:
     std::int32_t BorderWidth = 0;
     // Where the last paint of a paragraph found its list number.
     std::int32_t ListNumberOf(std::int32_t paragraph) const;
+    // The screen font of a format, kept while the box lives: fonts are
+    // resolved once, not on every run painted.
+    const QFont& PaintFont(const TMyFont& font);
+    // The same font's glyphs, which runs are drawn with at their records'
+    // widths.
+    const QRawFont& PaintRawFont(const TMyFont& font);
 
 protected:
     FrameSetEvents* OwnFrameSet() const override { return m_page ? m_page->FrameSet() : nullptr; }
@@ -289,8 +287,9 @@ private:
     bool m_mousePressed = false;
     std::unique_ptr<TXBKcursor> m_cursor;
     std::unique_ptr<TXBKcursor> m_dropCursor;
-    struct PictureCache;
-    std::shared_ptr<PictureCache> m_pictureCache; // shared: complete only where painted
+    struct PaintCache;
+    std::shared_ptr<PaintCache> m_paintCache; // shared: complete only where painted
+    PaintCache& paintCache();
 };
 
 // Gathers the repaint requests of one change into one rectangle, clipped to

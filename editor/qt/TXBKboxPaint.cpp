@@ -12,8 +12,11 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QRawFont>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace kq {
 
@@ -41,11 +44,44 @@ QImage imageOf(const TXBKpicture& picture)
 
 } // namespace
 
-// The background picture as the screen draws it, made once per picture.
-struct TXBKbox::PictureCache {
+// What painting keeps between paints: the background picture as the screen
+// draws it, made once per picture, and the screen fonts met so far.
+struct TXBKbox::PaintCache {
     std::weak_ptr<const TXBKpicture> source;
     QPixmap pixmap;
+    struct Fonts {
+        QFont font;
+        QRawFont raw;
+    };
+    std::map<std::tuple<std::string, std::int32_t, int>, Fonts> fonts;
+    Fonts& of(const TMyFont& font)
+    {
+        const auto key = std::make_tuple(font.name, font.size, FontStylesToBits(font.style));
+        auto it = fonts.find(key);
+        if (it == fonts.end()) {
+            QFont f = ToQFont(font);
+            it = fonts.emplace(key, Fonts {f, QRawFont::fromFont(f)}).first;
+        }
+        return it->second;
+    }
 };
+
+TXBKbox::PaintCache& TXBKbox::paintCache()
+{
+    if (!m_paintCache)
+        m_paintCache = std::make_shared<PaintCache>();
+    return *m_paintCache;
+}
+
+const QFont& TXBKbox::PaintFont(const TMyFont& font)
+{
+    return paintCache().of(font).font;
+}
+
+const QRawFont& TXBKbox::PaintRawFont(const TMyFont& font)
+{
+    return paintCache().of(font).raw;
+}
 
 void TXBKbox::paintEvent(QPaintEvent* e)
 {
@@ -95,14 +131,13 @@ void TXBKbox::PaintBackground(QPainter& painter, const QRect& rect)
     std::shared_ptr<const TXBKpicture> picture = BackgroundPicture ? BackgroundPicture->GetPicture() : nullptr;
     const QPixmap* tiles = nullptr;
     if (picture && !picture->Empty()) {
-        if (!m_pictureCache)
-            m_pictureCache = std::make_shared<PictureCache>();
-        if (m_pictureCache->source.lock() != picture) {
-            m_pictureCache->source = picture;
-            m_pictureCache->pixmap = QPixmap::fromImage(imageOf(*picture));
+        PaintCache& cache = paintCache();
+        if (cache.source.lock() != picture) {
+            cache.source = picture;
+            cache.pixmap = QPixmap::fromImage(imageOf(*picture));
         }
-        if (!m_pictureCache->pixmap.isNull())
-            tiles = &m_pictureCache->pixmap;
+        if (!cache.pixmap.isNull())
+            tiles = &cache.pixmap;
     }
     const QColor colour = ToQColor(BackgroundColour);
     if (tiles) {

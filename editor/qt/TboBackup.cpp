@@ -16,8 +16,8 @@ TboBackup* TboBackup::Create(TXBKbox& box, std::string caption)
     std::unique_ptr<TboBackup> step(new TboBackup(std::move(caption)));
     if (!RecordPath(*step, &box))
         return nullptr;
-    step->m_beforeStart = UndoPosition(box.SelStartPos());
-    step->m_beforeEnd = UndoPosition(box.SelEndPos());
+    step->m_beforeStart = UndoPosition(box.SelStartIndex());
+    step->m_beforeEnd = UndoPosition(box.SelEndIndex());
     if (step->m_beforeEnd.Before(step->m_beforeStart))
         std::swap(step->m_beforeStart, step->m_beforeEnd);
     step->m_afterStart = step->m_beforeStart;

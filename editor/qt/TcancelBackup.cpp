@@ -20,8 +20,8 @@ TcancelBackup* TcancelBackup::Create(TXBKbox& box, std::string caption)
         return nullptr;
     const Paragraphs& paragraphs = box.ParagraphList();
     const auto count = std::int32_t(paragraphs.size());
-    TXBKPos a = UndoPosition(box.SelStartPos());
-    TXBKPos b = UndoPosition(box.SelEndPos());
+    TXBKPos a = UndoPosition(box.SelStartIndex());
+    TXBKPos b = UndoPosition(box.SelEndIndex());
     if (b.Before(a))
         std::swap(a, b);
     if (count == 0 || a.paragraph >= count)
@@ -93,8 +93,8 @@ UndoFocus TcancelBackup::Restore()
         return {};
     HostUpdateLock lock(*box);
     box->Deselect();
-    const TakenSpan span = TakeParagraphs(*box, m_start.paragraph, m_remaining, nullptr);
 
+    // The objects first: when one cannot come back, the text stays as it is.
     for (SavedObject& saved : m_objects) {
         EmbeddedObject* live = box->GetUndoIndexObject(saved.index);
         if (live && live->Object())
@@ -115,6 +115,7 @@ UndoFocus TcancelBackup::Restore()
         }
     }
 
+    const TakenSpan span = TakeParagraphs(*box, m_start.paragraph, m_remaining, nullptr);
     MarkupStream stream(m_markup);
     const std::int32_t count = m_end.paragraph - m_start.paragraph + 1;
     const std::int32_t at = std::min(m_start.paragraph, std::int32_t(box->ParagraphList().size()));

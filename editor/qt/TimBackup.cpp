@@ -1,33 +1,12 @@
 #include "editor/qt/TimBackup.h"
 
 #include "editor/DocumentUndo.h"
-#include "editor/qt/TXBKbox.h"
+#include "editor/qt/ParentBoxLock.h"
 #include "editor/qt/UndoPath.h"
 #include "editor/qt/UndoTargets.h"
 #include "model/TXBKoggetto.h"
 
-#include <QPointer>
-
 namespace kq {
-
-namespace {
-
-// The view's parent box stays locked while the view changes.
-struct ParentLock {
-    explicit ParentLock(QWidget* view) : box(qobject_cast<TXBKbox*>(view->parentWidget()))
-    {
-        if (box)
-            box->BeginUpdate();
-    }
-    ~ParentLock()
-    {
-        if (box)
-            box->EndUpdate();
-    }
-    QPointer<TXBKbox> box;
-};
-
-} // namespace
 
 TimBackup* TimBackup::Create(QWidget* view, std::string caption)
 {
@@ -60,7 +39,7 @@ UndoFocus TimBackup::Restore()
     TXBKoggetto* object = shown ? shown->Object() : nullptr;
     if (!object)
         return {};
-    ParentLock lock(view);
+    ParentBoxLock lock(view);
     object->Record() = m_record;
     if (m_kind == immagineNew) {
         shown->InitFromObject();

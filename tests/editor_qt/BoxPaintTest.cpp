@@ -215,6 +215,27 @@ TEST(BoxPaint, LinksTakeTheLinkColour)
     EXPECT_EQ(green(QRect(b.x + 5, 0, 400 - b.x, 300)), 0);
 }
 
+int topmostInk(const QImage& image, int x0, int x1)
+{
+    for (int y = 0; y < image.height(); ++y)
+        if (countNonBackground(image, QRect(x0, y, x1 - x0, 1)) > 0)
+            return y;
+    return -1;
+}
+
+TEST(BoxPaint, SuperscriptsAreRaisedAndSubscriptsLowered)
+{
+    PaintedPage t;
+    t.show("<Z S0 s20 >xx<Y p2 >xx<Y p1 >xx");
+    const QImage image = t.grab();
+    // Inside each pair, clear of its neighbours' antialiased edges.
+    const int normal = topmostInk(image, t.at(0, 0).x + 3, t.at(0, 2).x - 3);
+    const int raised = topmostInk(image, t.at(0, 2).x + 3, t.at(0, 4).x - 3);
+    const int lowered = topmostInk(image, t.at(0, 4).x + 3, t.at(0, 6).x - 3);
+    EXPECT_LT(raised, normal - 5);
+    EXPECT_GT(lowered, normal + 5);
+}
+
 TEST(BoxPaint, TheSelectedBandHasTheHighlightColour)
 {
     PaintedPage t;
@@ -343,6 +364,19 @@ TEST(BoxPaint, AnEditablePagesHeaderShowsBothHatchColours)
     t.box->SetReadOnly(true);
     const QImage plain = t.grab();
     EXPECT_EQ(countColour(plain, header, kLight) + countColour(plain, header, kDark), 0);
+}
+
+TEST(BoxPaint, AnInactiveEditableBoxIsHatched)
+{
+    PaintedPage t(100, 100);
+    t.box->setGeometry(0, 0, 100, 100);
+    t.box->SetInactive(true);
+    QImage image = t.grab();
+    EXPECT_GT(countColour(image, image.rect(), kLight), 0);
+    EXPECT_GT(countColour(image, image.rect(), kDark), 0);
+    t.box->SetReadOnly(true);
+    image = t.grab();
+    EXPECT_EQ(countColour(image, image.rect(), kGrey), 100 * 100);
 }
 
 TEST(BoxPaint, CheckerTilesRunOnAcrossACellBorder)

@@ -210,4 +210,37 @@ TEST(Caret, TheBoxPaintsTheCaretInverted)
     EXPECT_NE(on, off);
 }
 
+TEST(Caret, CaretHelpersMoveTheCaretAndItsRectangle)
+{
+    Box a;
+    a.box->SetSelectionRange(a.at(1, 3), a.at(1, 3));
+    a.box->CaretRight();
+    EXPECT_EQ(a.box->Cursor().GetIndex(), std::make_pair(2, 0));
+    EXPECT_EQ(a.box->SelStartIndex(), std::make_pair(2, 0));
+    EXPECT_EQ(a.box->Cursor().Rect(), QRect(0, a.at(2, 0).y, 3, 25));
+    a.box->CaretLineUp();
+    EXPECT_EQ(a.box->Cursor().GetIndex(), std::make_pair(1, 0));
+
+    a.box->SetSelectionRange(a.at(0, 1), a.at(2, 2));
+    EXPECT_EQ(a.box->CaretHome(), nullptr);
+    EXPECT_FALSE(a.box->Selection().selectionActive);
+    EXPECT_EQ(a.box->Cursor().GetIndex(), std::make_pair(0, 0));
+}
+
+TEST(Caret, FocusHomeShowsTheCaretAtTheTextStart)
+{
+    Box a;
+    a.page.show();
+    a.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a.page));
+    a.box->SetSelectionRange(a.at(1, 1), a.at(2, 2));
+    a.box->FocusHome();
+    QTest::qWait(1);
+    EXPECT_TRUE(a.box->hasFocus());
+    EXPECT_TRUE(a.box->Cursor().Active());
+    EXPECT_EQ(a.box->Cursor().GetIndex(), std::make_pair(0, 0));
+    EXPECT_FALSE(a.box->Selection().selectionActive);
+    EXPECT_FALSE(a.box->Cursor().PaintedRect().isEmpty());
+}
+
 } // namespace

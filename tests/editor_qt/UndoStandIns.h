@@ -6,6 +6,7 @@
 #include "editor/DocumentUndo.h"
 #include "editor/Markup.h"
 #include "editor/qt/TXBKbox.h"
+#include "editor/qt/UndoTableView.h"
 #include "editor/qt/UndoTargets.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKoggetto.h"
@@ -17,6 +18,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -84,12 +87,26 @@ public:
     InlineExtent GetInlineExtent(bool) const override { return {20, 20}; }
     TXBKoggetto* Object() const override { return m_object.get(); }
     std::int32_t UndoIndex() override { return m_index; }
-    void StoreToObject() override {}
-    void InitFromObject() override {}
-    void UpdateFromObject() override {}
-    void ObjectChanged(bool) override {}
+    void StoreToObject() override { ++stores; }
+    void InitFromObject() override { ++inits; }
+    void UpdateFromObject() override { ++updates; }
+    void ObjectChanged(bool) override { ++changes; }
+    bool IsImageView() const override { return image; }
+    std::int32_t FocusedZoneId() const override { return focusedZone; }
+    QWidget* FindZone(std::int32_t id) const override
+    {
+        for (auto it = zones.rbegin(); it != zones.rend(); ++it)
+            if (it->first == id)
+                return it->second;
+        return nullptr;
+    }
     // A view rebuilt under an old index.
     void Reseat(std::int32_t index) { m_index = index; }
+
+    int stores = 0, inits = 0, updates = 0, changes = 0;
+    bool image = false;
+    std::int32_t focusedZone = -1;
+    std::vector<std::pair<std::int32_t, QWidget*>> zones;
 
 protected:
     std::unique_ptr<TXBKoggetto> m_object;
@@ -97,19 +114,22 @@ protected:
 };
 
 // A table view whose cells are text boxes registered on the page.
-class TableViewStandIn : public ObjectViewStandIn, public MarkupTable, public CellTable {
+class TableViewStandIn : public ObjectViewStandIn, public MarkupTable, public CellTable, public UndoTableView {
 public:
     TableViewStandIn(QWidget* box, BoxPage& page, UndoIndexRegistry& controls, std::unique_ptr<TXBKoggetto> object,
                      BoxTextServices services, int rows, int cols)
-        : ObjectViewStandIn(box, controls, std::move(object)), m_page(page), m_services(services), m_rows(rows), m_cols(cols)
+        : ObjectViewStandIn(box, controls, std::move(object)), m_page(page), m_services(services)
     {
-        for (int i = 0; i < rows * cols; ++i)
-            m_cells.push_back(makeCell());
+        for (int r = 0; r < rows; ++r) {
+            InsertEmptyRow(r);
+            for (int c = 0; c < cols; ++c)
+                AttachNewCell(r, c);
+        }
     }
     MarkupTable* TableView() const override { return const_cast<TableViewStandIn*>(this); }
     InlineExtent GetInlineExtent(bool) const override { return {100, 40}; }
-    int RowCount() const override { return m_rows; }
-    int ColCount() const override { return m_cols; }
+    int RowCount() const override { return Rows(); }
+    int ColCount() const override { return Columns(); }
     std::vector<const TXBKparag*> CellParagraphs(int row, int col) const override
     {
         std::vector<const TXBKparag*> out;
@@ -119,56 +139,110 @@ public:
     }
     void ReadCellBlock(MarkupStream& stream, const MarkupRemap& remap) override
     {
-        for (int r = 0; r < m_rows; ++r)
-            for (int c = 0; c < m_cols; ++c) {
-                Paragraphs read;
-                ReadParagraphBlock(*cell(r, c), read, stream, false, remap);
-                cell(r, c)->SetParagraphs(std::move(read));
-            }
+        readCells(stream, 0, Rows(), 0, Columns(), remap);
     }
     void CellWidthChanged(TXBKbox&) override {}
     void CellHeightChanged(TXBKbox&) override {}
 
-    TXBKbox* cell(int row, int col) const { return m_cells[size_t(row * m_cols + col)].data(); }
-    // Frees a cell box and builds a new one with the same text under the
-    // old index, as a table does when it rebuilds its cells.
-    TXBKbox* rebuildCell(int row, int col, UndoIndexRegistry& controls)
+    // UndoTableView
+    TXBKoggetto* TableObject() const override { return Object(); }
+    int Rows() const override { return int(m_rows.size()); }
+    int Columns() const override { return m_rows.empty() ? 0 : int(m_rows.front().size()); }
+    TXBKbox* Cell(int row, int col) const override { return cell(row, col); }
+    void DeleteRows(int first, int count) override
     {
-        QPointer<TXBKbox>& slot = m_cells[size_t(row * m_cols + col)];
-        const std::int32_t index = slot->UndoIndex();
-        std::string markup;
-        for (const auto& p : slot->ParagraphList())
-            p->WriteMarkupAll(markup, TMarkupMode::mmStore);
-        delete slot.data();
-        slot = makeCell();
-        Paragraphs read;
-        MarkupStream stream(markup);
-        ReadParagraphBlock(*slot, read, stream, false);
-        slot->SetParagraphs(std::move(read));
-        slot->SetUndoIndex(index);
-        controls.Put(slot, index);
-        return slot;
+        for (int i = 0; i < count; ++i) {
+            for (auto& c : m_rows[size_t(first)])
+                delete c.data();
+            m_rows.erase(m_rows.begin() + first);
+        }
     }
-
-private:
-    QPointer<TXBKbox> makeCell()
+    void DeleteColumns(int first, int count) override
+    {
+        for (auto& row : m_rows)
+            for (int i = 0; i < count; ++i) {
+                delete row[size_t(first)].data();
+                row.erase(row.begin() + first);
+            }
+    }
+    void InsertEmptyRow(int row) override { m_rows.insert(m_rows.begin() + row, std::vector<QPointer<TXBKbox>>()); }
+    TXBKbox* AttachNewCell(int row, int col) override
     {
         auto* c = new TXBKbox(this);
         c->SetPage(&m_page);
         c->SetTextServices(m_services);
         c->SetOwnerTable(this);
+        const std::string empty = "<Z S0 >";
         Paragraphs read;
-        MarkupStream stream(std::string_view("<Z S0 >"));
+        MarkupStream stream(empty);
         ReadParagraphBlock(*c, read, stream, false);
         c->SetParagraphs(std::move(read));
+        auto& cells = m_rows[size_t(row)];
+        cells.insert(cells.begin() + col, c);
         return c;
+    }
+    void WriteCellBlock(std::string& out, int firstRow, int rowCount, int firstCol, int colCount) const override
+    {
+        for (int r = firstRow; r < firstRow + rowCount; ++r)
+            for (int c = firstCol; c < firstCol + colCount; ++c) {
+                for (const auto& p : cell(r, c)->ParagraphList())
+                    p->WriteMarkupAll(out, TMarkupMode::mmStore);
+                out += "<T>";
+            }
+    }
+    void ReadCellBlock(MarkupStream& in, int firstRow, int rowCount, int firstCol, int colCount) override
+    {
+        readCells(in, firstRow, rowCount, firstCol, colCount, {});
+    }
+    void LoadCellBackgrounds() override { ++backgroundLoads; }
+    void RebuildColumns() override { ++columnRebuilds; }
+    void LayoutCells() override { ++cellLayouts; }
+    std::optional<std::int32_t> WidthPercent(const ObjectRecord&) const override { return std::nullopt; }
+    void ForgetFitWidth() override {}
+    void RelayoutParent() override { ++parentLayouts; }
+
+    TXBKbox* cell(int row, int col) const { return m_rows[size_t(row)][size_t(col)].data(); }
+    // Frees a cell box and builds a new one with the same text under the
+    // old index, as a table does when it rebuilds its cells.
+    TXBKbox* rebuildCell(int row, int col, UndoIndexRegistry& controls)
+    {
+        TXBKbox* old = cell(row, col);
+        const std::int32_t index = old->UndoIndex();
+        std::string markup;
+        for (const auto& p : old->ParagraphList())
+            p->WriteMarkupAll(markup, TMarkupMode::mmStore);
+        delete old;
+        m_rows[size_t(row)].erase(m_rows[size_t(row)].begin() + col);
+        TXBKbox* fresh = AttachNewCell(row, col);
+        Paragraphs read;
+        MarkupStream stream(markup);
+        ReadParagraphBlock(*fresh, read, stream, false);
+        fresh->SetParagraphs(std::move(read));
+        fresh->SetUndoIndex(index);
+        controls.Put(fresh, index);
+        return fresh;
+    }
+    std::string text(int row, int col) const
+    {
+        return cell(row, col)->ParagraphList().empty() ? std::string() : cell(row, col)->ParagraphList()[0]->text;
+    }
+
+    int backgroundLoads = 0, columnRebuilds = 0, cellLayouts = 0, parentLayouts = 0;
+
+private:
+    void readCells(MarkupStream& in, int firstRow, int rowCount, int firstCol, int colCount, const MarkupRemap& remap)
+    {
+        for (int r = firstRow; r < firstRow + rowCount; ++r)
+            for (int c = firstCol; c < firstCol + colCount; ++c) {
+                Paragraphs read;
+                ReadParagraphBlock(*cell(r, c), read, in, false, remap);
+                cell(r, c)->SetParagraphs(std::move(read));
+            }
     }
 
     BoxPage& m_page;
     BoxTextServices m_services;
-    int m_rows;
-    int m_cols;
-    std::vector<QPointer<TXBKbox>> m_cells;
+    std::vector<std::vector<QPointer<TXBKbox>>> m_rows;
 };
 
 class PageViewStandIn : public BoxPageStandIn, public UndoPageView {
@@ -201,6 +275,8 @@ public:
     }
     EmbeddedObject* RestoreObjectView(TXBKbox& box, std::unique_ptr<TXBKoggetto> object, std::int32_t index) override
     {
+        if (failRestore)
+            throw std::runtime_error("Impossibile ricreare l'oggetto");
         ObjectViewStandIn* view = nullptr;
         if (object->Kind() == tabellaHtml)
             view = new TableViewStandIn(&box, *this, controls, std::move(object), services, tableRows, tableCols);
@@ -218,6 +294,7 @@ public:
     BoxTextServices services;
     int tableRows = 1, tableCols = 2;
     int freedViews = 0, restoredViews = 0;
+    bool failRestore = false;
 
 private:
     FrameSetStandIn& m_frameSet;

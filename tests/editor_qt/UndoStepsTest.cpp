@@ -244,6 +244,28 @@ TEST(DeletionStep, EndingAtATableParagraphKeepsOneTableView)
     EXPECT_EQ(w.box->TableParagraphOf(table), 1);
 }
 
+TEST(DeletionStep, AFailingRestoreIsToldOnceAndLeavesTheBoxUnlocked)
+{
+    UndoWorld w;
+    ObjectViewStandIn* view = w.addView();
+    w.load(P("a") + UndoWorld::tag(view->InlineIndex()) + "b");
+    select(*w.box, at(0, 0), at(0, 3));
+    ASSERT_NE(TcancelBackup::Create(*w.box, "Cancella"), nullptr);
+    ASSERT_NE(TboBackup::Create(*w.box, "Digitazione"), nullptr);
+    delete view;
+    w.load(P(""));
+    w.page->failRestore = true;
+    w.list().UndoOne();
+    const std::string beforeFailing = w.markup();
+    EXPECT_TRUE(w.list().UndoOne().IsNone());
+    EXPECT_EQ(w.messages->texts(), std::vector<std::string> {"Impossibile ricreare l'oggetto"});
+    EXPECT_FALSE(w.box->Locked());
+    EXPECT_EQ(w.markup(), beforeFailing);
+    EXPECT_FALSE(w.list().CanUndo());
+    ASSERT_NE(TboBackup::Create(*w.box, "Digitazione"), nullptr);
+    EXPECT_EQ(w.list().UndoOne().Control(), w.box);
+}
+
 TEST(DeletionStep, RestoresOnce)
 {
     UndoWorld w;
@@ -273,7 +295,7 @@ TEST(PageViewFreeing, OnlyTheMainEditorsViewClearsTheList)
     }
 }
 
-TEST(ObjectStep, AStyleComesBackAndEveryFrameSetIsLaidOutAgain)
+TEST(ObjectStep, StylesAndPicturesComeBackAndEveryFrameSetIsLaidOutAgain)
 {
     UndoWorld w;
     w.frameSet->UndoIndex();
@@ -288,6 +310,19 @@ TEST(ObjectStep, AStyleComesBackAndEveryFrameSetIsLaidOutAgain)
     EXPECT_TRUE(w.list().UndoOne().IsNoFocus());
     EXPECT_EQ(live->GetName(), "Titolo");
     EXPECT_EQ(w.frameSet->relayouts, 1);
+
+    // A picture: the copy takes the live object's place.
+    auto picture = w.object(immagine);
+    picture->Record().bytes()[660] = 0x42;
+    TXBKoggetto* shown = TXBKoggetto::Register(std::move(picture));
+    const std::int32_t index = shown->Index();
+    ASSERT_NE(TogBackup::Create(*shown, "Modifica immagine"), nullptr);
+    shown->Record().bytes()[660] = 0x43;
+    EXPECT_TRUE(w.list().UndoOne().IsNoFocus());
+    TXBKoggetto* back = w.set->GetObject(immagine, index);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Record().bytes()[660], 0x42);
+    EXPECT_EQ(w.frameSet->relayouts, 2);
 
     // An object outside the document gets a step that restores nothing.
     auto loose = w.object(stileParagrafo);
