@@ -48,7 +48,7 @@ std::int32_t clampChar(const TXBKparag& p, std::int32_t c)
 bool autoEngQuote(TXBKbox& box)
 {
     const FrameSetEvents* fs = box.GetFrameSet();
-    return fs && fs->AutoEngQuote();
+    return fs && fs->TypographicQuotes();
 }
 
 // Level and title of an index entry "level.title".

@@ -21,7 +21,7 @@ struct FrameSetRecorder : FrameSetEvents {
     void SetScrollBox(QWidget*) override { ++scrollBoxes; }
     void SetModified() override { modified = true; }
     bool ClearSpellMarks() const override { return clearSpellMarks; }
-    bool AutoEngQuote() const override { return autoEngQuote; }
+    bool TypographicQuotes() const override { return autoEngQuote; }
 
     std::vector<QWidget*> starts, stops;
     int rulerChanges = 0, selectionChanges = 0, scrollBoxes = 0;
