@@ -60,8 +60,14 @@ void FreeRecords(TXBKbox& box, TXBKparag& p, std::int32_t from, std::int32_t to)
         // The paragraph forgets the object before its view goes.
         std::replace(p.objects.begin(), p.objects.end(), object, static_cast<EmbeddedObject*>(nullptr));
         const std::int32_t index = object->InlineIndex();
-        if (page && index >= 0)
+        if (page && index >= 0) {
             page->FreeObjectWithView(index);
+        } else if (QObject* view = object->ViewObject()) {
+            // A page without undo seams: the view goes with its registry slot.
+            if (box.Page() && index >= 0)
+                box.Page()->ClearControl(index);
+            delete view;
+        }
     }
 }
 
