@@ -7,6 +7,8 @@ class QWidget;
 
 namespace kq {
 
+class TXBKoggetto;
+
 class FrameSetEvents {
 public:
     virtual ~FrameSetEvents() = default;
@@ -20,6 +22,13 @@ public:
     virtual void SetModified() = 0;
     // Spell marks are dropped when a box becomes read-only.
     virtual bool ClearSpellMarks() const = 0;
+    // In wrapper mode the clipboard carries text only.
+    virtual bool WrapperMode() const { return false; }
+    // The application's image object for a bitmap on the clipboard, or
+    // nullptr.
+    virtual void DoImageFromClip(QWidget* /*control*/, TXBKoggetto*& object) { object = nullptr; }
+    // A paste registered new paragraph styles.
+    virtual void DoAddStyle() {}
 };
 
 // A widget that knows its frame set (the page view); page controls placed on

@@ -13,12 +13,20 @@
 #include "editor/qt/CellTable.h"
 #include "editor/qt/TDragCustomControl.h"
 
+#include "editor/SelectionStream.h"
+
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace kq {
 
 class TXBKoggetto;
+class TXBKtesto;
+class TXBKset;
+struct MarkupRemap;
+class MarkupStream;
 
 // Edge codes of the last caret move that left the text.
 enum class TXBKedge : std::uint8_t {
@@ -141,6 +149,42 @@ public:
     void Activate() override;
     void Deactivate() override;
 
+    // --- text in and out (TXBKboxStreams.cpp)
+    // Reads header (kind 1), main (kind) and footer (kind 2) paragraphs in
+    // place of the box's and lays them out; without a main stream nothing
+    // happens. Header and footer are read from their start.
+    void ReadParagraphs(std::uint8_t kind, MarkupStream* main, const MarkupRemap& remap,
+                        std::optional<std::string_view> header, std::optional<std::string_view> footer);
+    void ReadParagraphsPlain(std::uint8_t kind, MarkupStream* main, std::optional<std::string_view> header,
+                             std::optional<std::string_view> footer);
+    // Reads the page's text with its header and footer pages. A text of
+    // version 1 leaves the box empty, read-only and not loaded.
+    void LoadPageText(TXBKtesto& page);
+    // The editable paragraphs as stored markup, without terminator.
+    void WriteParagraphs(std::string& out) const;
+    // The page's content becomes the editable paragraphs and one NUL.
+    void SaveTextToPage(TXBKtesto& page) const;
+    // Colour (int32), then the background picture as an object stream.
+    void SaveBackground(std::vector<std::uint8_t>& out) const;
+    // Takes a background stream: the colour, and the picture as the
+    // document's equal object or a newly registered one; the page records
+    // both. Throws ObjectStreamError for a damaged picture (nothing changed).
+    void LoadBackground(std::span<const std::uint8_t> bytes, TXBKtesto& page);
+
+    // --- selection stream and clipboard (TXBKboxClipboard.cpp)
+    SavedSelection SaveSelection(std::vector<std::uint8_t>& out, std::uint8_t mode) const;
+    // Inserts a selection stream at the caret (the selection is deleted
+    // first) and selects what was pasted. False when nothing was pasted; a
+    // stream that cannot be read shows "Errore leggendo dati da stream!" and
+    // changes nothing.
+    bool PasteStream(std::span<const std::uint8_t> stream, bool takeStyle);
+    bool LoadSelection(std::span<const std::uint8_t> stream, bool takeStyle, bool replaceFirst);
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    // The document the box's page belongs to, nullptr without one.
+    TXBKset* Document() const;
+
     // --- ParagraphHost
     TextMeasurer& Canvas() override;
     const StyleCatalog& Styles() const override;
@@ -149,6 +193,7 @@ public:
     bool IsReadOnly() const override { return ReadOnly(); }
     void NoteWidth(std::int32_t extent) override;
     void InvalidateRows(std::int32_t top, std::int32_t bottom) override;
+    TXBKoggetto* ResolveLocalLink(std::int32_t link) override;
 
 protected:
     FrameSetEvents* OwnFrameSet() const override { return m_page ? m_page->FrameSet() : nullptr; }
@@ -157,6 +202,11 @@ protected:
 
 private:
     friend class InvalidateBatch;
+    void readParagraphs(std::uint8_t kind, MarkupStream* main, const MarkupRemap* remap,
+                        std::optional<std::string_view> header, std::optional<std::string_view> footer);
+    // Removes the selected text (its views stay registered) and leaves the
+    // caret at its start.
+    void deleteSelectedText();
     std::int32_t layoutAll();
     void applyWidestExtent();
     void shiftFollowing(std::int32_t dy, std::int32_t from);
