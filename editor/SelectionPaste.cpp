@@ -174,7 +174,10 @@ void RewritePastedReferences(TXBKoggetto& object, const PasteMaps& maps)
         for (std::size_t i = 0; i < p.ZoneLinkCount; ++i)
             p.SetZoneLink(i, maps.MapPastedId(p.ZoneLink(i)));
         if (p.Picture() == -1) {
-            if (auto picture = pictureFromFile(object.GetHtmlAttr(kExternalFileAttr))) {
+            const std::string file = object.GetHtmlAttr(kExternalFileAttr);
+            // The name served the paste; the live object does not keep it.
+            object.RemoveHtmlAttr(kExternalFileAttr);
+            if (auto picture = pictureFromFile(file)) {
                 const auto w = std::int16_t(std::clamp(picture->Width(), 0, 0x7FFF));
                 const auto h = std::int16_t(std::clamp(picture->Height(), 0, 0x7FFF));
                 p.SetNaturalWidth(w);
@@ -185,6 +188,7 @@ void RewritePastedReferences(TXBKoggetto& object, const PasteMaps& maps)
             }
         } else {
             p.SetPicture(maps.MapPicture(p.Picture()));
+            object.RemoveHtmlAttr(kExternalFileAttr);
         }
         if (p.SecondPicture() >= 0)
             p.SetSecondPicture(maps.MapPicture(p.SecondPicture()));

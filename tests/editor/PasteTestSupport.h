@@ -10,6 +10,9 @@
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
+#include "tests/editor/MarkupTestHost.h"
+
+#include <algorithm>
 
 #include <map>
 #include <memory>
@@ -29,6 +32,42 @@ public:
 private:
     TXBKoggetto* m_object;
     std::int32_t m_index;
+};
+
+// The view of a table: its cells are read from the markup's cell block.
+class StandInTable : public StandInView, public MarkupTable {
+public:
+    StandInTable(ParagraphHost& page, TXBKoggetto* object, std::int32_t index)
+        : StandInView(object, index)
+        , m_cellHost(page)
+        , m_rows(std::clamp<int>(object->Record().Table().Rows(), 1, 4))
+        , m_cols(std::clamp<int>(object->Record().Table().Columns(), 1, 4))
+        , m_cells(std::size_t(m_rows * m_cols))
+    {
+    }
+    MarkupTable* TableView() const override { return const_cast<StandInTable*>(this); }
+    int RowCount() const override { return m_rows; }
+    int ColCount() const override { return m_cols; }
+    std::vector<const TXBKparag*> CellParagraphs(int row, int col) const override
+    {
+        std::vector<const TXBKparag*> out;
+        for (const auto& p : m_cells[std::size_t(row * m_cols + col)])
+            out.push_back(p.get());
+        return out;
+    }
+    void ReadCellBlock(MarkupStream& stream, const MarkupRemap& remap) override
+    {
+        for (auto& cell : m_cells) {
+            cell.clear();
+            ReadParagraphBlock(m_cellHost, cell, stream, false, remap);
+        }
+    }
+
+private:
+    CellHost m_cellHost;
+    int m_rows;
+    int m_cols;
+    std::vector<Paragraphs> m_cells;
 };
 
 inline std::shared_ptr<const DocumentServices> recordingServices(std::shared_ptr<MessageBoxRecorder> boxes)
@@ -69,7 +108,8 @@ public:
     EmbeddedObject* MakeView(TXBKoggetto& object) override
     {
         const std::int32_t index = nextIndex++;
-        auto view = std::make_unique<StandInView>(&object, index);
+        auto view = object.Kind() == tabellaHtml ? std::make_unique<StandInTable>(*this, &object, index)
+                                                 : std::make_unique<StandInView>(&object, index);
         EmbeddedObject* made = view.get();
         registry[index] = std::move(view);
         return made;

@@ -242,8 +242,11 @@ TEST(SelectionStream, ExternalFileIsTakenOnlyWhenItIsAPicture)
         image->SetSet(&b.document);
         image->Record().PlacedPicture().SetPicture(-1);
         image->SetHtmlAttr(kExternalFileAttr, c.file);
+        image->SetHtmlAttr("alt", "x");
         RewritePastedReferences(*image, PasteMaps {});
         EXPECT_EQ(image->OwnPicture() != nullptr, c.picture) << c.file;
+        EXPECT_FALSE(image->GetHtmlAttrEx(kExternalFileAttr)) << c.file;
+        EXPECT_EQ(image->GetHtmlAttr("alt"), "x");
         if (c.picture) {
             EXPECT_GT(image->Record().PlacedPicture().Width(), 0);
             EXPECT_EQ(image->Record().PlacedPicture().Width(), image->Record().PlacedPicture().NaturalWidth());
@@ -330,4 +333,45 @@ TEST(SelectionStream, TextConverterPlaceholderReadsBack)
     EXPECT_EQ(placeholder->Record().ShortObject().Value(), 0x2A);
     EXPECT_TRUE(b.page->OwnsObject(placeholder));
     EXPECT_EQ(b.paragraphs[0]->style.Base()->StyleIndex(), b.document.IndexOfStyle("Codice"));
+}
+
+TEST(SelectionStream, TableKeepsAParagraphOfItsOwn)
+{
+    PastePage a;
+    TXBKoggetto* table = a.AddEmbedded(tabellaHtml);
+    table->Record().Table().SetRows(1);
+    table->Record().Table().SetColumns(2);
+    a.registry.clear();
+    a.nextIndex = 1;
+    a.MakeView(*table);
+    a.SetText("<Z S0 ><$FF000001><Z S0 >c1<T><Z S0 >c2<T>");
+    ASSERT_EQ(a.paragraphs.size(), 1u);
+    ASSERT_TRUE(a.paragraphs[0]->IsTableParagraph());
+    const auto stream = a.Copy(At(0, 0), At(0, 1));
+
+    struct Case {
+        std::int32_t caret;
+        std::vector<std::string> texts; // "#" for the table paragraph
+    };
+    for (const Case& c : {Case {0, {"#", "XY"}}, Case {1, {"X", "#", "Y"}}, Case {2, {"XY", "#", ""}}}) {
+        PastePage b;
+        b.SetText("<Z S0 >XY");
+        const PasteResult r = LoadSelection(b, stream, At(0, c.caret));
+        ASSERT_EQ(b.paragraphs.size(), c.texts.size()) << c.caret << " " << b.Text();
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            if (c.texts[i] == "#")
+                EXPECT_TRUE(b.paragraphs[i]->IsTableParagraph()) << c.caret;
+            else
+                EXPECT_EQ(b.paragraphs[i]->text, c.texts[i]) << c.caret;
+        }
+        // The cells came along, in the table's new view.
+        const MarkupTable* pasted = nullptr;
+        for (const auto& p : b.paragraphs)
+            if (p->IsTableParagraph())
+                pasted = p->TableView();
+        ASSERT_NE(pasted, nullptr);
+        ASSERT_EQ(pasted->CellParagraphs(0, 1).size(), 1u);
+        EXPECT_EQ(pasted->CellParagraphs(0, 1)[0]->text, "c2");
+        EXPECT_TRUE(b.paragraphs[std::size_t(r.start.paragraph)]->IsTableParagraph() || c.caret == 2) << c.caret;
+    }
 }
