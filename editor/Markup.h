@@ -59,6 +59,10 @@ struct MarkupRemap {
     const RemapList* controls = nullptr;   // control indices of embedded objects
 };
 
+// Appends a table's cell block: every cell's paragraphs in storage mode, each
+// cell closed by its end tag, row by row.
+void WriteCellBlock(std::string& out, const MarkupTable& table);
+
 // Reads paragraphs of one block (a page text or a table cell) and appends
 // them: stops after the paragraph that ends the block, when a read consumes
 // nothing, or at the end of the stream. A paragraph tag that could not be

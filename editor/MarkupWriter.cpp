@@ -62,7 +62,9 @@ void putEscaped(std::string& out, char c)
         out += c;
 }
 
-void putCellBlock(std::string& out, const MarkupTable& table)
+} // namespace
+
+void WriteCellBlock(std::string& out, const MarkupTable& table)
 {
     const int rows = table.RowCount();
     const int cols = table.ColCount();
@@ -76,8 +78,6 @@ void putCellBlock(std::string& out, const MarkupTable& table)
         }
     }
 }
-
-} // namespace
 
 void TXBKparag::WriteMarkupAll(std::string& out, TMarkupMode mode) const
 {
@@ -206,9 +206,9 @@ void TXBKparag::WriteMarkup(std::string& out, TMarkupMode mode, std::int32_t end
             out += '>';
             if (const MarkupTable* cells = object->TableView()) {
                 if (mode == TMarkupMode::mmStore)
-                    putCellBlock(out, *cells);
+                    WriteCellBlock(out, *cells);
                 else if (backup && tableTo != -1 && tableFrom <= i && i < tableTo)
-                    putCellBlock(out, *cells);
+                    WriteCellBlock(out, *cells);
                 else if (backup)
                     out += "<@>";
             }

@@ -42,6 +42,9 @@ TXBKset::~TXBKset()
 void TXBKset::Clear()
 {
     (void)LeaveTmpFrameSet();
+    // Undo steps go before the objects they name.
+    if (m_editorState)
+        m_editorState->DocumentCleared(*this);
     m_modified = false;
     for (auto& list : m_lists) {
         // Objects may look at their document while they go.

@@ -3,6 +3,7 @@
 // per kind. Plain C++; the windows that show it hold it by pointer.
 
 #include "model/ContentReader.h"
+#include "model/DocumentEditorState.h"
 #include "model/FreeNotifier.h"
 #include "model/DocumentServices.h"
 #include "model/Errors.h"
@@ -157,6 +158,10 @@ public:
 
     // Views showing the document hear here that it is being freed.
     FreeNotifier& FreeNotices() { return m_freeNotices; }
+
+    // What the editor keeps for the document (nullptr until it keeps any).
+    DocumentEditorState* EditorState() const { return m_editorState.get(); }
+    void SetEditorState(std::unique_ptr<DocumentEditorState> state) { m_editorState = std::move(state); }
 
     bool Modified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
@@ -355,6 +360,8 @@ private:
     std::function<std::uint32_t()> m_random;
     FreeNotifier m_freeNotices;
     std::shared_ptr<const DocumentServices> m_services;
+    // Declared last: it goes first, while the objects its steps copy exist.
+    std::unique_ptr<DocumentEditorState> m_editorState;
 };
 
 } // namespace kq

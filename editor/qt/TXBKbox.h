@@ -63,6 +63,9 @@ public:
     CellTable* OwnerTable() const { return m_ownerTable; }
     // Registers the box in its page's control registry on first use.
     std::int32_t UndoIndex();
+    // A box rebuilt in place of a freed one takes the old one's index; the
+    // caller puts it back into the page's registry under that index.
+    void SetUndoIndex(std::int32_t index) { m_controlIndex = index; }
 
     // --- paragraphs
     Paragraphs& ParagraphList() { return m_paragraphs; }
@@ -124,6 +127,9 @@ public:
     void SelectAll();
     void Deselect();
     const SelectionState& Selection() const { return m_selection; }
+    // Start and end of the selection; the caret when nothing is selected.
+    TXBKPos SelStartIndex() const { return m_selection.selectionActive ? m_selection.start : m_selection.caret; }
+    TXBKPos SelEndIndex() const { return m_selection.selectionActive ? m_selection.end : m_selection.caret; }
     void SaveSelectionState(std::string& out) const;
     bool RestoreSelectionState(std::string_view bytes);
     void RestoreCaret();

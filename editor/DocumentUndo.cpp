@@ -1,0 +1,33 @@
+#include "editor/DocumentUndo.h"
+
+#include "model/TXBKset.h"
+
+namespace kq {
+
+DocumentUndo::DocumentUndo(TXBKset& set) : m_list(freshList(set)) {}
+
+DocumentUndo& DocumentUndo::Of(TXBKset& set)
+{
+    if (auto* state = dynamic_cast<DocumentUndo*>(set.EditorState()))
+        return *state;
+    auto state = std::make_unique<DocumentUndo>(set);
+    DocumentUndo& result = *state;
+    set.SetEditorState(std::move(state));
+    return result;
+}
+
+std::shared_ptr<TXBKundoList> DocumentUndo::freshList(TXBKset& set)
+{
+    auto list = std::make_shared<TXBKundoList>(&set);
+    list->SetDepth(set.UndoDeep());
+    return list;
+}
+
+void DocumentUndo::DocumentCleared(TXBKset& set)
+{
+    // The old list's steps go now, before the objects they copied.
+    std::shared_ptr<TXBKundoList> old = std::exchange(m_list, freshList(set));
+    old->Clear();
+}
+
+} // namespace kq

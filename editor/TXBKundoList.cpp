@@ -1,0 +1,59 @@
+#include "editor/TXBKundoList.h"
+
+#include "model/TXBKset.h"
+
+#include <exception>
+
+namespace kq {
+
+TXBKundoList::~TXBKundoList()
+{
+    Clear();
+}
+
+void TXBKundoList::Clear()
+{
+    // Newest first; a step freed while another goes finds the list consistent.
+    while (!m_undo.empty()) {
+        std::unique_ptr<TXBKbackup> step = std::move(m_undo.back());
+        m_undo.pop_back();
+    }
+}
+
+void TXBKundoList::SetDepth(std::int32_t n)
+{
+    if (n < 2)
+        return;
+    m_depth = n;
+    if (m_undo.size() > size_t(n))
+        m_undo.erase(m_undo.begin(), m_undo.begin() + std::ptrdiff_t(m_undo.size() - size_t(n)));
+}
+
+TXBKbackup* TXBKundoList::Push(std::unique_ptr<TXBKbackup> step)
+{
+    if (!step)
+        return nullptr;
+    if (m_depth != 0 && m_undo.size() > size_t(m_depth))
+        m_undo.erase(m_undo.begin());
+    m_undo.push_back(std::move(step));
+    return m_undo.back().get();
+}
+
+UndoFocus TXBKundoList::UndoOne()
+{
+    if (m_undo.empty())
+        return {};
+    // Out of the list before it runs: a restore may clear the list, or the
+    // document may replace it, and the step still goes exactly once.
+    std::unique_ptr<TXBKbackup> step = std::move(m_undo.back());
+    m_undo.pop_back();
+    TXBKset* document = m_document;
+    try {
+        return step->Restore();
+    } catch (const std::exception& e) {
+        (document ? document->Messages() : NoDocumentMessageBoxes()).ShowError(e.what());
+    }
+    return {};
+}
+
+} // namespace kq

@@ -1,0 +1,35 @@
+#pragma once
+// The undo step of a change to an embedded object through its view: the
+// object's record and contents as they were.
+
+#include "editor/TXBKbackup.h"
+#include "model/ObjectRecord.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace kq {
+
+class TimBackup final : public TXBKbackup {
+public:
+    // Records the step before the view's object changes (the view first
+    // writes its state into the object) and puts it on its document's list.
+    // nullptr when the view is in no frame set showing a document.
+    static TimBackup* Create(QWidget* view, std::string caption);
+
+    UndoFocus Restore() override;
+
+private:
+    explicit TimBackup(std::string caption) : TXBKbackup(std::move(caption)) {}
+
+    ObjectRecord m_record;
+    std::uint8_t m_kind = 0;
+    std::int32_t m_zoneId = -1;
+    std::optional<std::vector<std::uint8_t>> m_content;
+    std::optional<std::vector<std::uint8_t>> m_aux;
+};
+
+} // namespace kq

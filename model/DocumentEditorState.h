@@ -1,0 +1,17 @@
+#pragma once
+// What the editor keeps beside a document: its undo list and the registry
+// of the frame sets showing it. The document owns it and tells it when it is
+// cleared; the model knows nothing else of it.
+
+namespace kq {
+
+class TXBKset;
+
+class DocumentEditorState {
+public:
+    virtual ~DocumentEditorState() = default;
+    // The document is being emptied; its objects still exist.
+    virtual void DocumentCleared(TXBKset& set) = 0;
+};
+
+} // namespace kq
