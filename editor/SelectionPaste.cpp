@@ -219,8 +219,6 @@ PasteResult LoadSelection(PasteTarget& target, std::span<const std::uint8_t> str
     Paragraphs& ps = target.ParagraphList();
     if (caret.paragraph < 0 || std::size_t(caret.paragraph) >= ps.size())
         throw SelectionStreamError();
-    TXBKparag& a = *ps[std::size_t(caret.paragraph)];
-    const auto at = std::clamp<std::int32_t>(caret.character, 0, std::int32_t(a.text.size()));
 
     // Stage 2: the objects, still the paste's own.
     TXBKset& document = target.Document();
@@ -236,6 +234,11 @@ PasteResult LoadSelection(PasteTarget& target, std::span<const std::uint8_t> str
         embedded.push_back(objectOf(document, entry));
 
     // Stage 3: joining the document and page, then the text.
+    caret = target.BeginInsert(caret);
+    if (caret.paragraph < 0 || std::size_t(caret.paragraph) >= ps.size())
+        caret.paragraph = 0;
+    TXBKparag& a = *ps[std::size_t(caret.paragraph)];
+    const auto at = std::clamp<std::int32_t>(caret.character, 0, std::int32_t(a.text.size()));
     PasteMaps maps;
     JoinRollback rollback(target);
     for (std::size_t i = 0; i < links.size(); ++i) {
@@ -300,6 +303,7 @@ PasteResult LoadSelection(PasteTarget& target, std::span<const std::uint8_t> str
     const bool aWasEmpty = a.text.empty();
     const bool aTable = a.IsTableParagraph();
     result.pasted = true;
+    result.firstChanged = caret.paragraph;
     result.start = caret;
     result.start.character = at;
     if (pasted.empty()) {

@@ -32,6 +32,10 @@ public:
     virtual void DropView(EmbeddedObject& view) = 0;
     // The page takes a pasted embedded object over once the paste holds.
     virtual void AdoptObject(std::unique_ptr<TXBKoggetto> object) = 0;
+    // Called once the stream is read and its objects made, before anything
+    // changes: the box records its undo step and deletes its selection
+    // here. Answers where the text goes.
+    virtual TXBKPos BeginInsert(const TXBKPos& caret) { return caret; }
 };
 
 struct PasteOptions {
@@ -48,7 +52,8 @@ struct PasteResult {
     // The pasted range.
     TXBKPos start;
     TXBKPos end;
-    // Paragraphs start.paragraph .. lastChanged were made anew.
+    // Paragraphs firstChanged .. lastChanged were made anew.
+    std::int32_t firstChanged = -1;
     std::int32_t lastChanged = -1;
 };
 
@@ -75,7 +80,7 @@ public:
 // an existing regular file of at most 64 MiB that the picture import takes.
 void RewritePastedReferences(TXBKoggetto& object, const PasteMaps& maps);
 
-// Inserts the stream at caret (the selection already deleted). Throws
+// Inserts the stream at the caret BeginInsert answers. Throws
 // SelectionStreamError with nothing changed when the stream cannot be read
 // whole, also when it is shorter than its version.
 PasteResult LoadSelection(PasteTarget& target, std::span<const std::uint8_t> stream, TXBKPos caret,

@@ -180,11 +180,13 @@ public:
     // --- selection stream and clipboard (TXBKboxClipboard.cpp)
     SavedSelection SaveSelection(std::vector<std::uint8_t>& out, std::uint8_t mode) const;
     // Inserts a selection stream at the caret (the selection is deleted
-    // first) and selects what was pasted. False when nothing was pasted; a
-    // stream that cannot be read shows "Errore leggendo dati da stream!" and
-    // changes nothing.
-    bool PasteStream(std::span<const std::uint8_t> stream, bool takeStyle);
-    bool LoadSelection(std::span<const std::uint8_t> stream, bool takeStyle, bool replaceFirst);
+    // first) as one undo step with the caption (none when empty) and
+    // selects what was pasted. False when nothing was pasted; a stream that
+    // cannot be read shows "Errore leggendo dati da stream!" and changes
+    // nothing.
+    bool PasteStream(std::span<const std::uint8_t> stream, const std::string& caption, bool takeStyle);
+    bool LoadSelection(std::span<const std::uint8_t> stream, const std::string& caption, bool takeStyle,
+                       bool replaceFirst);
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();

@@ -7,6 +7,9 @@
 #include "editor/Markup.h"
 #include "editor/SelectionPaste.h"
 #include "editor/qt/TOzClipboard.h"
+#include "editor/qt/TboBackup.h"
+#include "editor/qt/TcancelBackup.h"
+#include "editor/qt/UndoTargets.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "model/XBKpicture.h"
@@ -17,6 +20,8 @@
 namespace kq {
 
 namespace {
+
+const std::string kPasteCaption = "Inserimento da Cartella appunti";
 
 // The hourglass for a scope.
 class BusyCursor {
@@ -43,9 +48,14 @@ private:
 // The box as the paste sees it.
 class BoxPasteTarget : public PasteTarget {
 public:
-    BoxPasteTarget(TXBKbox& box, TXBKtesto& page, TXBKset& document) : m_box(box), m_page(page), m_document(document)
+    BoxPasteTarget(TXBKbox& box, TXBKtesto& page, TXBKset& document, const std::string& caption,
+                   std::function<void()> deleteSelection)
+        : m_box(box), m_page(page), m_document(document), m_caption(caption), m_delete(std::move(deleteSelection))
     {
     }
+    TboBackup* Step() const { return m_step; }
+    std::int32_t OldTop() const { return m_oldTop; }
+    std::int32_t OldEnd() const { return m_oldEnd; }
     ParagraphHost& Host() override { return m_box; }
     Paragraphs& ParagraphList() override { return m_box.ParagraphList(); }
     TXBKset& Document() override { return m_document; }
@@ -65,11 +75,27 @@ public:
         delete dynamic_cast<QObject*>(&view);
     }
     void AdoptObject(std::unique_ptr<TXBKoggetto> object) override { m_page.AdoptObject(std::move(object)); }
+    TXBKPos BeginInsert(const TXBKPos&) override
+    {
+        m_delete();
+        if (!m_caption.empty())
+            m_step = TboBackup::Create(m_box, m_caption);
+        const TXBKPos caret = m_box.Selection().caret;
+        const TXBKparag& p = *m_box.ParagraphList()[size_t(caret.paragraph)];
+        m_oldTop = p.top;
+        m_oldEnd = p.bottom + 1;
+        return caret;
+    }
 
 private:
     TXBKbox& m_box;
     TXBKtesto& m_page;
     TXBKset& m_document;
+    const std::string& m_caption;
+    std::function<void()> m_delete;
+    TboBackup* m_step = nullptr;
+    std::int32_t m_oldTop = 0;
+    std::int32_t m_oldEnd = 0;
 };
 
 // The first frame of a picture; metafiles give nothing.
@@ -115,6 +141,11 @@ void TXBKbox::deleteSelectedText()
     const TXBKPos b = m_selection.end;
     if (a.paragraph < 0 || size_t(b.paragraph) >= m_paragraphs.size() || b.Before(a))
         return;
+    TcancelBackup::Create(*this, CaretOnObject() ? "Cancella oggetto" : "Cancella selezione");
+    std::vector<std::int32_t> removed;
+    for (std::int32_t i = a.paragraph; i <= b.paragraph; ++i)
+        m_paragraphs[size_t(i)]->CollectObjectRefs(removed, i == a.paragraph ? a.character : 0,
+                                                    i == b.paragraph ? b.character : -1);
     std::string markup;
     m_paragraphs[size_t(a.paragraph)]->WriteMarkup(markup, TMarkupMode::mmReparse, a.character, 0);
     m_paragraphs[size_t(b.paragraph)]->WriteMarkup(markup, TMarkupMode::mmContinuation, -1, b.character);
@@ -123,19 +154,26 @@ void TXBKbox::deleteSelectedText()
     joined->ReadMarkup(stream, true, {});
     joined->kind = m_paragraphs[size_t(a.paragraph)]->kind;
     joined->top = m_paragraphs[size_t(a.paragraph)]->top;
+    // The rows below start where they did until the box is laid out again.
+    joined->bottom = m_paragraphs[size_t(b.paragraph)]->bottom;
     m_paragraphs.erase(m_paragraphs.begin() + a.paragraph + 1, m_paragraphs.begin() + b.paragraph + 1);
     m_paragraphs[size_t(a.paragraph)] = std::move(joined);
     m_selection.selectionActive = false;
     m_selection.caret = a;
     m_selection.start = m_selection.end = a;
+    // The deleted objects go with their views; the undo step keeps them.
+    if (auto* page = dynamic_cast<UndoPageView*>(m_page))
+        for (std::int32_t index : removed)
+            page->FreeObjectWithView(index);
 }
 
-bool TXBKbox::PasteStream(std::span<const std::uint8_t> stream, bool takeStyle)
+bool TXBKbox::PasteStream(std::span<const std::uint8_t> stream, const std::string& caption, bool takeStyle)
 {
-    return LoadSelection(stream, takeStyle, false);
+    return LoadSelection(stream, caption, takeStyle, false);
 }
 
-bool TXBKbox::LoadSelection(std::span<const std::uint8_t> stream, bool takeStyle, bool replaceFirst)
+bool TXBKbox::LoadSelection(std::span<const std::uint8_t> stream, const std::string& caption, bool takeStyle,
+                            bool replaceFirst)
 {
     TXBKtesto* page = m_page ? m_page->WorkingPage() : nullptr;
     TXBKset* document = Document();
@@ -145,28 +183,30 @@ bool TXBKbox::LoadSelection(std::span<const std::uint8_t> stream, bool takeStyle
     if (version && *version != kSelectionStreamVersion && *version != kPictureStreamVersion)
         return false;
     PasteResult result;
+    std::int32_t oldEnd = 0;
     {
         HostUpdateLock lock(*this);
         try {
-            // The stream is checked before the selection goes.
-            (void)ParseSelectionStream(stream);
-            deleteSelectedText();
-            BoxPasteTarget target(*this, *page, *document);
-            const std::int32_t oldTop = m_paragraphs[size_t(m_selection.caret.paragraph)]->top;
-            result = kq::LoadSelection(target, stream, m_selection.caret, {takeStyle, replaceFirst});
+            BoxPasteTarget target(*this, *page, *document, caption, [this] { deleteSelectedText(); });
+            result = kq::LoadSelection(target, stream, selectionStart(m_selection), {takeStyle, replaceFirst});
             if (!result.pasted)
                 return false;
-            m_paragraphs[size_t(result.start.paragraph)]->top = oldTop;
+            m_paragraphs[size_t(result.firstChanged)]->top = target.OldTop();
+            oldEnd = target.OldEnd();
+            if (TboBackup* step = target.Step()) {
+                TXBKPos from = result.start;
+                from.paragraph = result.firstChanged;
+                TXBKPos to = result.end;
+                to.paragraph = result.lastChanged;
+                step->SetRange(from, to);
+            }
         } catch (const SelectionStreamError& error) {
             Messages().ShowError(error.what());
             return false;
         }
     }
     const std::int32_t last = std::min<std::int32_t>(result.lastChanged, std::int32_t(m_paragraphs.size()) - 1);
-    const std::int32_t first = std::min(result.start.paragraph, last);
-    const std::int32_t oldEnd = last + 1 < std::int32_t(m_paragraphs.size())
-                                    ? m_paragraphs[size_t(last + 1)]->top
-                                    : m_paragraphs[size_t(last)]->bottom + 1;
+    const std::int32_t first = std::min(result.firstChanged, last);
     RelayoutRange(first, last, false, oldEnd, m_paragraphs[size_t(first)]->top);
     SetSelection(result.start, result.end);
     SetModified();
@@ -253,7 +293,7 @@ void TXBKbox::PasteFromClipboard()
             const std::vector<std::uint8_t> stream = clipboard.GetStream(format);
             if (stream.empty())
                 continue;
-            PasteStream(stream, false);
+            PasteStream(stream, kPasteCaption, false);
             done();
             return;
         }
@@ -279,7 +319,7 @@ void TXBKbox::PasteFromClipboard()
         std::string stream;
         converter.ImportClipboard(cp1252ToUtf8(text), stream, 0, false);
         PasteStream(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()),
-                    false);
+                    kPasteCaption, false);
     }
     done();
 }

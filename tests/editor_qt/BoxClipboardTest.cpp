@@ -362,7 +362,7 @@ TEST(BoxClipboard, DamagedStreamShowsOneMessageAndChangesNothing)
     Doc b;
     b.setText("<Z S0 >XY");
     b.box->SetSelection(at(0, 0), at(0, 1));
-    EXPECT_FALSE(b.box->PasteStream(stream, false));
+    EXPECT_FALSE(b.box->PasteStream(stream, "Inserimento da Cartella appunti", false));
     EXPECT_EQ(b.boxes->texts(), std::vector<std::string> {"Errore leggendo dati da stream!"});
     EXPECT_EQ(b.text(), "<Z S0 >XY");
     EXPECT_FALSE(b.box->Locked());
