@@ -390,4 +390,28 @@ SavedSelection SaveSelection(const SelectionSource& source, std::vector<std::uin
     return result;
 }
 
+std::vector<std::uint8_t> PictureSelectionStream(TXBKoggetto& placedPicture)
+{
+    std::vector<std::uint8_t> bytes;
+    appendI32(bytes, kPictureStreamVersion);
+    appendI32(bytes, 0);
+    TXBKoggetto* picture = nullptr;
+    if (TXBKset* document = placedPicture.Set())
+        picture = document->GetObject(immagine, placedPicture.Record().PlacedPicture().Picture());
+    appendI32(bytes, picture ? 1 : 0);
+    if (picture) {
+        appendI32(bytes, immagine);
+        picture->SaveToStream(bytes);
+    }
+    appendI32(bytes, 1);
+    appendI32(bytes, immagineNew);
+    appendI32(bytes, 1);
+    placedPicture.SaveToStream(bytes);
+    appendI32(bytes, 1);
+    const std::string_view markup = "<Z S0 ><$FF000001>";
+    bytes.insert(bytes.end(), markup.begin(), markup.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
 } // namespace kq

@@ -97,4 +97,10 @@ struct SavedSelection {
 // when an object's content cannot be read (out is then unchanged).
 SavedSelection SaveSelection(const SelectionSource& source, std::vector<std::uint8_t>& out, std::uint8_t mode);
 
+// The stream of one placed picture as an image's copy writes it (version
+// 3): its picture as a shared object, the image as embedded object 1 and
+// one paragraph holding it. Throws ContentReadError when a content cannot
+// be read.
+std::vector<std::uint8_t> PictureSelectionStream(TXBKoggetto& placedPicture);
+
 } // namespace kq

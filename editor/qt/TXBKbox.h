@@ -215,6 +215,8 @@ private:
     // Removes the selected text (its views stay registered) and leaves the
     // caret at its start.
     void deleteSelectedText();
+    // A picture or placed picture the application gave goes in at the caret.
+    void insertImage(TXBKoggetto& image);
     std::int32_t layoutAll();
     void applyWidestExtent();
     void shiftFollowing(std::int32_t dy, std::int32_t from);

@@ -167,6 +167,22 @@ void TXBKbox::deleteSelectedText()
             page->FreeObjectWithView(index);
 }
 
+void TXBKbox::insertImage(TXBKoggetto& image)
+{
+    TXBKset* document = Document();
+    if (!document)
+        return;
+    std::unique_ptr<TXBKoggetto> placed;
+    TXBKoggetto* object = &image;
+    if (image.Kind() == immagine) {
+        placed = document->AddImmagineNew(&image);
+        object = placed.get();
+    }
+    if (!object || object->Kind() != immagineNew)
+        return;
+    PasteStream(PictureSelectionStream(*object), "Inserimento oggetti", false);
+}
+
 bool TXBKbox::PasteStream(std::span<const std::uint8_t> stream, const std::string& caption, bool takeStyle)
 {
     return LoadSelection(stream, caption, takeStyle, false);
@@ -305,8 +321,8 @@ void TXBKbox::PasteFromClipboard()
             TXBKoggetto* image = nullptr;
             if (set)
                 set->DoImageFromClip(this, image);
-            // Inserting an object at the caret belongs to the selection
-            // editing verbs; without an image nothing happens.
+            if (image)
+                insertImage(*image);
             done();
             return;
         }

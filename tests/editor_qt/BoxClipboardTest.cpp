@@ -45,12 +45,13 @@ struct ClipFrameSet : FrameSetRecorder {
     void DoImageFromClip(QWidget*, TXBKoggetto*& object) override
     {
         ++imageRequests;
-        object = nullptr;
+        object = imageToGive;
     }
     void DoAddStyle() override { ++addedStyles; }
     bool wrapper = false;
     int imageRequests = 0;
     int addedStyles = 0;
+    TXBKoggetto* imageToGive = nullptr;
 };
 
 // The view of an embedded object: a small widget in the page's registry.
@@ -321,11 +322,13 @@ TEST(BoxClipboard, PasteOrderAndRefusals)
         bool image;
         const char* expected;
         int imageRequests;
+        bool giveImage = false;
     };
     for (const Case& c : {Case {"objects win over text", true, 1, true, false, "streamXY", 0},
                           Case {"version 2 pastes nothing", true, 2, true, false, "XY", 0},
                           Case {"text alone", false, 0, true, false, "textXY", 0},
-                          Case {"bitmap alone, no image object", false, 0, false, true, "XY", 1}}) {
+                          Case {"bitmap alone, no image object", false, 0, false, true, "XY", 1},
+                          Case {"bitmap alone, an image object", false, 0, false, true, " XY", 1, true}}) {
         auto* data = new QMimeData;
         if (c.objects) {
             std::vector<std::uint8_t> bytes = stream;
@@ -344,8 +347,16 @@ TEST(BoxClipboard, PasteOrderAndRefusals)
         Doc b;
         b.setText("<Z S0 >XY");
         b.box->SetSelection(at(0, 0), at(0, 0));
+        if (c.giveImage)
+            b.view.events.imageToGive = b.addPicture();
         b.box->PasteFromClipboard();
         EXPECT_EQ(b.box->ParagraphList()[0]->text, c.expected) << c.name;
+        if (c.giveImage) {
+            const EmbeddedObject* inserted = b.box->ParagraphList()[0]->ObjectAt(0);
+            ASSERT_NE(inserted, nullptr);
+            EXPECT_EQ(inserted->Object()->Record().PlacedPicture().Picture(), b.view.events.imageToGive->Index());
+            EXPECT_EQ(b.document.ObjectCount(immagine), 1);
+        }
         EXPECT_EQ(b.view.events.imageRequests, c.imageRequests) << c.name;
         EXPECT_TRUE(b.boxes->calls().empty()) << c.name;
     }
@@ -391,4 +402,19 @@ TEST(OzClipboard, WriterSetsEverythingOnceOrNothing)
     systemClipboard().setText(QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD"));
     EXPECT_EQ(clipboard.GetText(), "caf\xE9 \x80 ?");
     EXPECT_THROW(clipboard.GetPicture(), InvalidClipboardFormat);
+}
+
+TEST(BoxClipboard, AFailingCopyLeavesBoxCursorAndClipboardAsTheyWere)
+{
+    Doc a;
+    TXBKoggetto* image = a.addImage(nullptr);
+    image->SetMainContentInFile(); // in a document file this document does not have
+    a.setText("<Z S0 >x<$FF" + hex8(image->GetInlineIndex()).substr(2) + ">");
+    systemClipboard().setText("before");
+    a.box->SetSelection(at(0, 0), at(0, 2));
+    EXPECT_THROW(a.box->CopyToClipboard(), ContentReadError);
+    EXPECT_FALSE(a.box->Locked());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(systemClipboard().text(), "before");
+    EXPECT_FALSE(systemClipboard().mimeData()->hasFormat("application/x-quil30-objects"));
 }
