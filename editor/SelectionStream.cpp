@@ -12,6 +12,7 @@
 #include "platform/RecordView.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace kq {
 
@@ -178,6 +179,8 @@ struct Collector {
     std::vector<TXBKoggetto*> shared;
     std::vector<std::pair<TXBKoggetto*, std::int32_t>> embedded; // object, control index
     TXBKoggetto* firstPicture = nullptr;
+    std::unordered_set<const TXBKoggetto*> linkSet;
+    std::int32_t lastLink = kNoRef;
 
     // Characters from .. to - 1 of p: embedded objects (with table cells
     // and backgrounds) and the page-local links.
@@ -185,9 +188,13 @@ struct Collector {
     {
         to = std::min(to, p.text.size());
         for (std::size_t i = from; i < to; ++i) {
-            if (i < p.records.size() && IsPageLocalRef(p.records[i].link) && p.box)
-                if (TXBKoggetto* link = p.box->ResolveLocalLink(p.records[i].link))
-                    addLink(link, p.records[i].link);
+            // A link runs over many characters: its reference is looked at once.
+            if (i < p.records.size() && p.records[i].link != lastLink) {
+                lastLink = p.records[i].link;
+                if (IsPageLocalRef(lastLink) && p.box)
+                    if (TXBKoggetto* link = p.box->ResolveLocalLink(lastLink))
+                        addLink(link, lastLink);
+            }
             const EmbeddedObject* object = p.ObjectAt(i);
             if (!object)
                 continue;
@@ -233,13 +240,10 @@ struct Collector {
             firstPicture = picture;
     }
 
-    bool listed(const TXBKoggetto* object) const
-    {
-        return std::any_of(links.begin(), links.end(), [object](const auto& l) { return l.first == object; });
-    }
+    bool listed(const TXBKoggetto* object) const { return linkSet.count(object) != 0; }
     void addLink(TXBKoggetto* object, std::int32_t ref)
     {
-        if (!listed(object))
+        if (linkSet.insert(object).second)
             links.emplace_back(object, ref);
     }
     TXBKoggetto* resolve(std::int32_t ref) const
@@ -334,6 +338,7 @@ SavedSelection SaveSelection(const SelectionSource& source, std::vector<std::uin
             c.styles(*ps[size_t(i)]);
         const auto direct = std::move(c.links);
         c.links.clear();
+        c.linkSet.clear();
         for (const auto& [object, ref] : direct) {
             if (object->Kind() == speclink)
                 c.link(ref);

@@ -252,8 +252,16 @@ void TXBKbox::CopyToClipboard()
             if (!wrapper) {
                 writer.SetStream(ClipFormat::Objects, stream);
                 if (saved.picture) {
-                    if (auto picture = saved.picture->GetPicture(); picture && !picture->Empty())
-                        writer.SetImage(firstFrame(picture->Graphic()));
+                    // A picture that cannot be shown is simply not offered.
+                    if (auto picture = saved.picture->GetPicture(); picture && !picture->Empty()) {
+                        const Picture& graphic = picture->Graphic();
+                        if (graphic.isMetafile())
+                            writer.SetStream(graphic.format() == PictureFormat::Metafile ? ClipFormat::Metafile
+                                                                                         : ClipFormat::EnhancedMetafile,
+                                             graphic.encoded());
+                        else
+                            writer.SetImage(firstFrame(graphic));
+                    }
                 }
                 TXBKtortf rtf(Messages());
                 rtf.SetLinkedXBKset(document);
