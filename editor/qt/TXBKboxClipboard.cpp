@@ -6,6 +6,7 @@
 #include "convert/TXBKtortf.h"
 #include "editor/Markup.h"
 #include "editor/SelectionPaste.h"
+#include "editor/qt/BusyCursor.h"
 #include "editor/qt/TOzClipboard.h"
 #include "editor/qt/TboBackup.h"
 #include "editor/qt/TcancelBackup.h"
@@ -15,35 +16,11 @@
 #include "model/XBKpicture.h"
 #include "platform/Cp1252.h"
 
-#include <QGuiApplication>
-
 namespace kq {
 
 namespace {
 
 const std::string kPasteCaption = "Inserimento da Cartella appunti";
-
-// The hourglass for a scope.
-class BusyCursor {
-public:
-    BusyCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_set = true;
-        }
-    }
-    ~BusyCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool m_set = false;
-};
 
 // The box as the paste sees it.
 class BoxPasteTarget : public PasteTarget {

@@ -3,13 +3,11 @@
 #include "editor/qt/TXBKbox.h"
 
 #include "editor/Markup.h"
+#include "editor/qt/BusyCursor.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 
 #include "platform/RecordView.h"
-
-#include <QApplication>
-#include <QGuiApplication>
 
 namespace kq {
 
@@ -20,26 +18,6 @@ constexpr std::uint8_t kTextVersionMarkup = 2;
 constexpr std::uint8_t kHeaderKind = 1;
 constexpr std::uint8_t kFooterKind = 2;
 constexpr std::size_t kBackgroundColourSize = 4;
-
-// The hourglass for a scope.
-class BusyCursor {
-public:
-    BusyCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor), m_set = true;
-    }
-    ~BusyCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool m_set = false;
-};
 
 std::string contentText(const TXBKoggetto* page)
 {

@@ -251,6 +251,14 @@ TEST(BoxStreams, BackgroundStreamSetsColourAndReusesEqualPictures)
     EXPECT_EQ(b.box->BackgroundPicture, old); // the same bytes: the picture already there
     EXPECT_EQ(b.document.ObjectCount(immagine), pictures);
     EXPECT_EQ(std::as_const(*b.page).Record().Page().BackgroundPicture(), old->Index());
+
+    // A picture cut short changes nothing.
+    std::vector<std::uint8_t> cut = colourOnly;
+    cut.insert(cut.end(), withPicture.begin() + 4, withPicture.begin() + 100);
+    EXPECT_THROW(b.box->LoadBackground(cut, *b.page), ObjectStreamError);
+    EXPECT_EQ(b.box->BackgroundColour, 0x123456);
+    EXPECT_EQ(b.box->BackgroundPicture, old);
+    EXPECT_EQ(b.document.ObjectCount(immagine), pictures);
 }
 
 TEST(BoxClipboard, TextLinkStyleAndImageMoveBetweenDocuments)
