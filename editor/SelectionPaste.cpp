@@ -317,14 +317,11 @@ PasteResult LoadSelection(PasteTarget& target, std::span<const std::uint8_t> str
 
     // The caret's paragraph splits into head (before the caret) and tail.
     const std::string head = markupOf(a, TMarkupMode::mmReparse, at, 0);
-    std::string tail = markupOf(a, TMarkupMode::mmContinuation, -1, at);
+    const std::string tail = markupOf(a, TMarkupMode::mmContinuation, -1, at);
     const std::string tailAlone = markupOf(a, TMarkupMode::mmReparse, -1, at);
-    const bool tailTable = [&] {
-        for (std::size_t i = std::size_t(at); i < a.text.size(); ++i)
-            if (const EmbeddedObject* o = a.ObjectAt(i); o && o->TableView())
-                return true;
-        return false;
-    }();
+    // The tail is a table paragraph when it starts with the table.
+    const EmbeddedObject* tailFirst = std::size_t(at) < a.text.size() ? a.ObjectAt(std::size_t(at)) : nullptr;
+    const bool tailTable = tailFirst && tailFirst->TableView();
     const std::uint8_t kind = a.kind;
 
     Paragraphs out;
@@ -345,8 +342,6 @@ PasteResult LoadSelection(PasteTarget& target, std::span<const std::uint8_t> str
             endCharacter = std::int32_t(out.back()->text.size());
         }
     }
-    if (joinHead && pasted.size() == 1)
-        result.start.paragraph = caret.paragraph;
     const TXBKparag& last = *out.back();
     const bool lastJoined = joinHead && pasted.size() == 1;
     std::int32_t endParagraph = std::int32_t(out.size()) - 1;
@@ -369,8 +364,6 @@ PasteResult LoadSelection(PasteTarget& target, std::span<const std::uint8_t> str
     ps.insert(ps.begin() + caret.paragraph, std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
     result.end.paragraph = caret.paragraph + endParagraph;
     result.end.character = endCharacter;
-    if (!keepHead && !joinHead)
-        result.start.paragraph = caret.paragraph;
     result.lastChanged = caret.paragraph + count - 1;
     return result;
 }

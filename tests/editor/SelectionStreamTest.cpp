@@ -375,3 +375,25 @@ TEST(SelectionStream, TableKeepsAParagraphOfItsOwn)
         EXPECT_TRUE(b.paragraphs[std::size_t(r.start.paragraph)]->IsTableParagraph() || c.caret == 2) << c.caret;
     }
 }
+
+TEST(SelectionStream, PageLocalLinksNotInTheStreamAreDropped)
+{
+    auto stream = [](const std::string& markup) {
+        std::vector<std::uint8_t> bytes {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+        bytes.insert(bytes.end(), markup.begin(), markup.end());
+        bytes.push_back(0);
+        return bytes;
+    };
+    struct Case {
+        std::string link;
+        std::int32_t kept;
+    };
+    for (const Case& c : {Case {"6F000005", -1}, Case {"01000003", 0x01000003}}) {
+        PastePage b;
+        b.AddLink("http://here/");
+        b.SetText("<Z S0 >");
+        ASSERT_TRUE(LoadSelection(b, stream("<Z S0 ><$" + c.link + ">x<%>"), At(0, 0)).pasted);
+        ASSERT_EQ(b.paragraphs[0]->text, "x");
+        EXPECT_EQ(b.paragraphs[0]->records[0].link, c.kept) << c.link;
+    }
+}
