@@ -412,9 +412,7 @@ ExportStatus TXBKtortf::ExportPages(const std::vector<std::int32_t>& pages)
             if (!body)
                 return ExportStatus::Failed(writeError(bodyPath.string()));
             if (warn && std::uint64_t(body.tellp()) > kLargeBody) {
-                if (Boxes().show(MessageRequest {Boxes().QuestionCaption(), std::string(kLargeBodyQuestion),
-                                                 MessageIcon::Question, MessageButtons::YesNo})
-                    != kIdYes)
+                if (Boxes().AskYesNo(kLargeBodyQuestion) != kIdYes)
                     break;
                 warn = false;
             }

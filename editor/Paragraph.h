@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class QObject;
+
 namespace kq {
 
 class MarkupStream;
@@ -76,6 +78,19 @@ public:
     virtual void PrepareLayout(ParagraphHost& /*box*/, std::int32_t /*availableWidth*/) {}
     // Marks the object as not yet placed and moves its view to x.
     virtual void ParkView(std::int32_t /*x*/) {}
+
+    // Painting places views when it first reaches them.
+    virtual bool HasView() const { return false; }
+    // The view is not placed yet, is to take the focus, or is hidden while
+    // no handle drag runs.
+    virtual bool NeedsPlacing() const { return false; }
+    // Moves the view to (x, top) of the box, refreshes it from its object,
+    // shows it and gives it the focus when it is marked to take it.
+    virtual void PlaceView(ParagraphHost& /*box*/, std::int32_t /*x*/, std::int32_t /*top*/) {}
+    // Grey handles while the object lies in the selection.
+    virtual void SetInSelection(bool /*value*/) {}
+    // The view widget, nullptr without one.
+    virtual QObject* ViewObject() const { return nullptr; }
 };
 
 // What a paragraph needs of the box that holds it.
@@ -181,6 +196,9 @@ public:
     bool linesValid = false;
     // Widest line extent the last layout noted (0: none beyond the width).
     std::int32_t extent = 0;
+    // A paint since the last layout found every run as wide as its records
+    // say (within the drift tolerance): later paints skip measuring them.
+    bool runsChecked = false;
 
     // Appends an empty line starting at the left plus the first-line indent.
     void AddLine();
@@ -197,7 +215,11 @@ public:
     // Layout when the cached lines do not fit the box width or the text
     // changed; otherwise only moves the paragraph to newTop.
     std::int32_t LayoutIfNeeded(std::int32_t newTop);
-    void MarkChanged() { linesValid = false; }
+    void MarkChanged()
+    {
+        linesValid = false;
+        runsChecked = false;
+    }
     void ShiftBy(std::int32_t dy);
     // Repaints the paragraph's rows in the box.
     void Invalidate() const;

@@ -214,6 +214,7 @@ std::int32_t TXBKparag::Layout(std::int32_t newTop)
     bottom = saturate(std::int64_t(next) - 1);
     lines = std::move(fresh);
     linesValid = true;
+    runsChecked = false;
     return next;
 }
 

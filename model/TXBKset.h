@@ -59,6 +59,9 @@ public:
     RecordView Header() { return RecordView(std::span<std::uint8_t>(m_header)); }
     ConstRecordView Header() const { return ConstRecordView(std::span<const std::uint8_t>(m_header)); }
     std::int32_t SaveCounter() const { return Header().i32(XBKheader::SaveCounterAt); }
+    // The page numbers of the contents page and the cover page.
+    std::int32_t GetContentsPage() const { return Header().i32(XBKheader::ContentsPageAt); }
+    std::int32_t GetCoverPage() const { return Header().i32(XBKheader::CoverPageAt); }
     void SetSaveCounter(std::int32_t value) { Header().setI32(XBKheader::SaveCounterAt, value); }
 
     // --- the open document file

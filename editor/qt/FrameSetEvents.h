@@ -22,6 +22,9 @@ public:
     virtual void SetModified() = 0;
     // Spell marks are dropped when a box becomes read-only.
     virtual bool ClearSpellMarks() const = 0;
+    // Frames of cells and tables are drawn while editing.
+    virtual bool ShowBoundaries() const { return true; }
+    virtual bool FrameSetReadOnly() const { return false; }
     // In wrapper mode the clipboard carries text only.
     virtual bool WrapperMode() const { return false; }
     // The application's image object for a bitmap on the clipboard, or

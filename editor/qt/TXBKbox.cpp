@@ -3,13 +3,11 @@
 // TXBKboxSelection.cpp.
 #include "editor/qt/TXBKbox.h"
 
-#include "editor/qt/QtFonts.h"
 #include "editor/qt/QtTextMeasurer.h"
+#include "editor/qt/TXBKcursor.h"
 #include "model/TXBKoggetto.h"
 
 #include <QApplication>
-#include <QPainter>
-#include <QPaintEvent>
 #include <QPointer>
 
 #include <exception>
@@ -186,16 +184,6 @@ EmbeddedObject* TXBKbox::GetUndoIndexObject(std::int32_t controlIndex)
     return m_page ? m_page->ObjectOfControl(controlIndex) : nullptr;
 }
 
-void TXBKbox::paintEvent(QPaintEvent* e)
-{
-    // Text painting comes with the caret and the selection; the background
-    // is the box's own.
-    if (!IsOpaque())
-        return;
-    QPainter painter(this);
-    painter.fillRect(e->rect(), ToQColor(BackgroundColour));
-}
-
 void TXBKbox::SetReadOnly(bool value)
 {
     if (value != ReadOnly()) {
@@ -270,6 +258,8 @@ void TXBKbox::Activate()
             keepCaretInView();
         else
             m_selection.caretVisible = true;
+        Cursor().StorePosition(ResolvePosition(m_selection.caret));
+        Cursor().SetActive(m_selection.caretVisible);
     }
     m_selection.highlight = m_selection.selectionActive;
     invalidateSelection();
@@ -289,6 +279,9 @@ void TXBKbox::Deactivate()
     m_selecting = false;
     m_selection.keyboardSelection = false;
     m_mousePressed = false;
+    // Off, so that no blink tick takes the focus back.
+    if (m_cursor)
+        m_cursor->SetActive(false);
 }
 
 } // namespace kq

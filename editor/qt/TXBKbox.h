@@ -19,14 +19,40 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+
+class QFont;
+class QPainter;
+class QRawFont;
 
 namespace kq {
 
+class TXBKcursor;
 class TXBKoggetto;
 class TXBKtesto;
 class TXBKset;
 struct MarkupRemap;
 class MarkupStream;
+
+// Hit-test modes: the editable paragraphs, or all of them with header and
+// footer.
+constexpr int kHitEditable = 0;
+constexpr int kHitEditableDrag = 3;
+constexpr int kHitEditableDrop = 4;
+constexpr int kHitAll = 5;
+
+// Selection state of one line while it is painted.
+enum class LineSelection : std::uint8_t {
+    None = 0,   // no selected character
+    Whole = 1,  // every character selected
+    Inside = 2, // the selection begins and ends in the line
+    Ends = 3,   // selected from the line start to the selection end
+    Begins = 4, // selected from the selection start to the line end
+};
+
+// Word characters are every byte but these delimiters: blank to '"',
+// apostrophe to '/', ':' to '?', '{' to '~' and the curly double quotes.
+bool IsWordDelimiter(unsigned char c);
 
 // Edge codes of the last caret move that left the text.
 enum class TXBKedge : std::uint8_t {
@@ -128,8 +154,6 @@ public:
     void Deselect();
     const SelectionState& Selection() const { return m_selection; }
     // Start and end of the selection; the caret when nothing is selected.
-    TXBKPos SelStartIndex() const { return m_selection.selectionActive ? m_selection.start : m_selection.caret; }
-    TXBKPos SelEndIndex() const { return m_selection.selectionActive ? m_selection.end : m_selection.caret; }
     void SaveSelectionState(std::string& out) const;
     bool RestoreSelectionState(std::string_view bytes);
     void RestoreCaret();
@@ -203,6 +227,73 @@ public:
     void InvalidateRows(std::int32_t top, std::int32_t bottom) override;
     TXBKoggetto* ResolveLocalLink(std::int32_t link) override;
 
+    // --- caret (TXBKcursor.cpp, TXBKboxCaret.cpp)
+    TXBKcursor& Cursor();
+    TXBKcursor& DropCursor();
+    void CaretRight();
+    void CaretLineUp();
+    // The box whose caret went to the text start: this one, or the first
+    // cell of a table that opens the text.
+    TXBKbox* CaretHome();
+    void FocusHome();
+    void FocusShowCaret();
+
+    // --- positions and moves (TXBKboxPositions.cpp, TXBKboxMoves.cpp)
+    TXBKPos PositionAtPoint(int mode, int x, int y) const;
+    bool PointOnPosition(int x, int y, const TXBKPos& pos) const;
+    std::int32_t LinkAt(const TXBKPos& pos) const;
+    // Paragraph -1 when the view's object is not found.
+    TXBKPos LocateObject(const QWidget* view, const EmbeddedObject* object) const;
+    TXBKoggetto* LinkOfControl(const QWidget* view, const EmbeddedObject* object);
+    bool SelectEmbeddedControl(QWidget* control);
+    // Every move clears the edge code first; one that leaves the text sets it.
+    TXBKPos CharLeft(const TXBKPos& pos);
+    TXBKPos CharRight(const TXBKPos& pos);
+    TXBKPos LineUp(const TXBKPos& pos);
+    TXBKPos LineDown(const TXBKPos& pos);
+    TXBKPos ParagraphUp(const TXBKPos& pos);
+    TXBKPos ParagraphDown(const TXBKPos& pos);
+    TXBKPos WordLeft(const TXBKPos& pos, bool wholeWord);
+    TXBKPos WordRight(const TXBKPos& pos, bool wholeWord);
+    TXBKPos LineStart(const TXBKPos& pos) const;
+    TXBKPos LineEnd(const TXBKPos& pos) const;
+    TXBKPos FirstPosition() const;
+    TXBKPos LastPosition() const;
+    void PlaceOnLine(TXBKPos& pos, std::int32_t line, std::int32_t x) const;
+    std::int32_t FirstEditableParagraph() const { return HeaderCount; }
+    std::int32_t LastEditableParagraph() const { return std::int32_t(m_paragraphs.size()) - FooterCount - 1; }
+
+    // --- selection helpers (TXBKboxCaret.cpp)
+    TXBKPos GetSelStart() const;
+    TXBKPos GetSelEnd() const;
+    std::pair<std::int32_t, std::int32_t> SelStartIndex() const;
+    std::pair<std::int32_t, std::int32_t> SelEndIndex() const;
+    bool InSelection(const TXBKPos& pos) const;
+    void HideSelection();
+    void ShowSelection();
+    void InvalidateRange(const TXBKPos& a, const TXBKPos& b, bool erase);
+
+    // --- painting (TXBKboxPaint.cpp, ParagraphPaint.cpp)
+    void PaintRect(QPainter& painter, const QRect& rect);
+    void PaintBackground(QPainter& painter, const QRect& rect);
+    void PaintBoundary(QPainter& painter);
+    LineSelection LineSelectionState(std::int32_t paragraph, std::int32_t line) const;
+    void SetBackColor(std::int32_t colour);
+    void SetBackPicture(TXBKoggetto* picture);
+    void SetFixedBackground(bool value);
+    // For a table cell: repaints, outermost box first, the paragraph holding
+    // each enclosing table.
+    void RepaintTableParagraph();
+    std::int32_t BorderWidth = 0;
+    // Where the last paint of a paragraph found its list number.
+    std::int32_t ListNumberOf(std::int32_t paragraph) const;
+    // The screen font of a format, kept while the box lives: fonts are
+    // resolved once, not on every run painted.
+    const QFont& PaintFont(const TMyFont& font);
+    // The same font's glyphs, which runs are drawn with at their records'
+    // widths.
+    const QRawFont& PaintRawFont(const TMyFont& font);
+
 protected:
     FrameSetEvents* OwnFrameSet() const override { return m_page ? m_page->FrameSet() : nullptr; }
     bool FocusOnClick() const override { return false; }
@@ -248,6 +339,11 @@ private:
     QRect m_dirty;
     bool m_selecting = false;
     bool m_mousePressed = false;
+    std::unique_ptr<TXBKcursor> m_cursor;
+    std::unique_ptr<TXBKcursor> m_dropCursor;
+    struct PaintCache;
+    std::shared_ptr<PaintCache> m_paintCache; // shared: complete only where painted
+    PaintCache& paintCache();
 };
 
 // Gathers the repaint requests of one change into one rectangle, clipped to

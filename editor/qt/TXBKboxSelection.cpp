@@ -2,6 +2,8 @@
 // re-reading, and the caret's place after a change.
 #include "editor/qt/TXBKbox.h"
 
+#include "editor/qt/TXBKcursor.h"
+
 #include <algorithm>
 
 namespace kq {
@@ -29,6 +31,8 @@ void TXBKbox::SetSelectionRange(const TXBKPos& a, const TXBKPos& b)
     m_selection.start = a;
     m_selection.end = b;
     m_selection.caret = ResolvePosition(a);
+    if (m_cursor)
+        m_cursor->SetPosition(m_selection.caret, false);
     if (a.SamePlace(b)) {
         m_selection.selectionActive = m_selection.highlight = false;
         return;
@@ -118,6 +122,8 @@ void TXBKbox::RestoreCaret()
 void TXBKbox::keepCaretInView()
 {
     const TXBKPos& c = m_selection.caret;
+    if (m_cursor)
+        m_cursor->SetPosition(c, false);
     if (c.lineHeight < 0 || !hasFocus() || ReadOnly() || Inactive())
         return;
     ScrollToRect(this, c.x, c.y, c.lineHeight, 3);

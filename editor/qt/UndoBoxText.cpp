@@ -62,6 +62,14 @@ std::int32_t InsertSavedParagraphs(TXBKbox& box, std::int32_t at, std::int32_t c
     return inserted;
 }
 
+TXBKPos UndoPosition(std::pair<std::int32_t, std::int32_t> index)
+{
+    TXBKPos p;
+    p.paragraph = index.first;
+    p.character = index.second;
+    return UndoPosition(p);
+}
+
 TXBKPos UndoPosition(const TXBKPos& pos)
 {
     TXBKPos p;

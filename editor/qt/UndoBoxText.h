@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <utility>
+
 namespace kq {
 
 class MarkupStream;
@@ -33,5 +35,6 @@ std::int32_t InsertSavedParagraphs(TXBKbox& box, std::int32_t at, std::int32_t c
 
 // (0, 0) for a position outside any paragraph.
 TXBKPos UndoPosition(const TXBKPos& pos);
+TXBKPos UndoPosition(std::pair<std::int32_t, std::int32_t> index);
 
 } // namespace kq

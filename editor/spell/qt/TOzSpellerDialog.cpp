@@ -5,6 +5,7 @@
 #include "platform/CaseFold.h"
 #include "platform/Cp1252.h"
 #include "platform/Registry.h"
+#include "platform/qt/PostedMessage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -251,7 +252,7 @@ void TOzSpellerDialog::showEvent(QShowEvent* e)
     restorePlacement();
     BSalta->setVisible(m_checker.WholeDocument);
     if (m_starting && !m_checker.WaitUserStartToBegin)
-        QCoreApplication::postEvent(this, new QEvent(kSpellContinueEvent));
+        PostWindowMessage(this, kMsgSpellContinue);
 }
 
 void TOzSpellerDialog::hideEvent(QHideEvent* e)

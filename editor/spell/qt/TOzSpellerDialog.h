@@ -4,6 +4,7 @@
 // choice through the checker's buffer operations.
 
 #include "editor/spell/TOzSpellChecker.h"
+#include "platform/qt/PostedMessage.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -22,7 +23,7 @@ class MessageBoxes;
 
 // Posted to the dialog to run Continue once it is on screen.
 inline constexpr int kMsgSpellContinue = 0xAE70;
-inline constexpr QEvent::Type kSpellContinueEvent = QEvent::Type(QEvent::User + kMsgSpellContinue);
+inline constexpr QEvent::Type kSpellContinueEvent = WindowMessageType(kMsgSpellContinue);
 
 class TOzSpellerDialog : public QDialog, public SpellDialog {
     Q_OBJECT

@@ -1,0 +1,109 @@
+// Opening a page in a frame set: reading its working copy, laying it out and
+// the first grab, beside reading the markup alone; and switching between two
+// pages as a reader paging back and forth does (goal: under 50 ms a switch).
+#include "bench/BenchApplication.h"
+#include "editor/Markup.h"
+#include "editor/qt/EditorPageViews.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace kq;
+
+using kq::bench::ensureApplication;
+
+const char kSentence[] = "Nel mezzo del cammin di nostra vita mi ritrovai per una selva oscura, "
+                         "<Y y1 >ch\xE9 la diritta via<Y > era smarrita. Ahi quanto a dir qual era &amp; cosa dura "
+                         "esta selva selvaggia e aspra e forte &lt;che nel pensier&gt; rinova la paura!";
+
+std::string markupOf(size_t bytes)
+{
+    std::string s;
+    while (s.size() < bytes)
+        s += std::string("<Z S0 >") + kSentence;
+    s += '\0';
+    return s;
+}
+
+struct Shown {
+    explicit Shown(const std::vector<std::string>& pages)
+    {
+        doc.New();
+        auto services = std::make_shared<DocumentServices>(doc.Services());
+        services->messages = std::make_shared<SilentMessageBoxes>();
+        InstallEditorPageViews(*services);
+        doc.SetServices(services);
+        for (const std::string& markup : pages) {
+            auto page = std::make_unique<TXBKtesto>(&doc);
+            page->Clear();
+            page->SetInUse();
+            page->SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
+            TXBKoggetto::Register(std::move(page));
+        }
+        set.resize(800, 600);
+        set.SetLinkedXBKset(&doc);
+        set.show();
+    }
+    ~Shown() { set.SetLinkedXBKset(nullptr); }
+    struct ApplicationFirst {
+        ApplicationFirst() { ensureApplication(); }
+    } application;
+    TXBKset doc;
+    TInsiemeCornici set;
+};
+
+void BM_OpenMegabytePageToFirstGrab(benchmark::State& state)
+{
+    Shown shown({markupOf(1u << 20)});
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.set.SetMainPageNumber(-1);
+        state.ResumeTiming();
+        shown.set.SetMainPageNumber(0);
+        QImage shot = shown.set.grab().toImage();
+        benchmark::DoNotOptimize(shot);
+    }
+}
+BENCHMARK(BM_OpenMegabytePageToFirstGrab)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMegabyteMarkupAlone(benchmark::State& state)
+{
+    Shown shown({markupOf(1u << 20)});
+    shown.set.SetMainPageNumber(0);
+    TXBKbox& box = *shown.set.MainPageView()->Box();
+    const std::string markup = markupOf(1u << 20);
+    for (auto _ : state) {
+        Paragraphs ps;
+        MarkupStream stream(markup);
+        ReadParagraphBlock(box, ps, stream, true);
+        benchmark::DoNotOptimize(ps);
+    }
+}
+BENCHMARK(BM_ReadMegabyteMarkupAlone)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchTwo20KBPages(benchmark::State& state)
+{
+    Shown shown({markupOf(20 * 1024), markupOf(20 * 1024)});
+    constexpr int kSwitches = 100;
+    for (auto _ : state) {
+        for (int i = 0; i < kSwitches; ++i) {
+            shown.set.SetMainPageNumber(i % 2);
+            QImage shot = shown.set.grab().toImage();
+            benchmark::DoNotOptimize(shot);
+        }
+    }
+    // Seconds a switch.
+    state.counters["per_switch"] = benchmark::Counter(double(state.iterations()) * kSwitches,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SwitchTwo20KBPages)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// Record fields the HTML writer reads that no shared record view names yet:
+// the form start's method and encoding, the floating frame's frame options,
+// the clickable zones, the form fields' appearance bytes and the comment's
+// export flag.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kq::html_fields {
+
+// Form start (kind 23): the action address is the record's name string.
+inline constexpr std::size_t kFormMethodAt = 273;
+inline constexpr std::size_t kFormEncodingAt = 274;
+inline constexpr std::size_t kFormEncodingMax = 79;
+inline constexpr std::size_t kFormEncodingSetAt = 354;
+inline constexpr std::uint8_t kFormMethodMail = 4;
+
+// Floating frame (kind 20, state 18).
+inline constexpr std::size_t kFrameWholePageAt = 116;
+inline constexpr std::size_t kFrameMarginWidthAt = 120;
+inline constexpr std::size_t kFrameMarginHeightAt = 122;
+inline constexpr std::size_t kFrameTargetAt = 124;
+inline constexpr std::size_t kFrameBorderColourAt = 125;
+inline constexpr std::size_t kFrameScrollingAt = 129;
+inline constexpr std::size_t kFrameNoExtraHtmlAt = 130;
+inline constexpr std::size_t kFramePercentAt = 178;
+inline constexpr std::size_t kFrameHeightAt = 180;
+inline constexpr std::size_t kFrameWidthAt = 182;
+
+// Static form fields (kind 20): appearance bytes.
+inline constexpr std::size_t kFieldColumnsAt = 177;
+inline constexpr std::size_t kFieldRowsAt = 178;
+inline constexpr std::size_t kFieldSizeAt = 179;
+inline constexpr std::size_t kFieldShowValueAt = 180;
+inline constexpr std::size_t kFieldCheckedAt = 181;
+inline constexpr std::size_t kFieldMultipleAt = 182;
+
+// A clickable zone of a placed picture: link, then x, y, width, height.
+inline constexpr std::size_t kZoneXAt = 4;
+inline constexpr std::size_t kZoneYAt = 6;
+inline constexpr std::size_t kZoneWidthAt = 8;
+inline constexpr std::size_t kZoneHeightAt = 10;
+
+// Short objects (kind 11) by state.
+inline constexpr std::uint8_t kShortComment = 10;
+inline constexpr std::uint8_t kShortRawHtml = 11;
+inline constexpr std::uint8_t kShortLaunchWindow = 13;
+inline constexpr std::uint8_t kShortAnchor = 14;
+
+// Special links (kind 10): states are actions.
+inline constexpr std::uint8_t kActionShowPage = 1;
+inline constexpr std::uint8_t kActionCloseWindow = 2;
+inline constexpr std::uint8_t kActionPreviousPage = 4;
+inline constexpr std::uint8_t kActionNextPage = 5;
+
+// Special link show modes.
+inline constexpr std::uint8_t kShowThisFrame = 0;
+inline constexpr std::uint8_t kShowNamedFrame = 1;
+inline constexpr std::uint8_t kShowNamedWindow = 2;
+inline constexpr std::uint8_t kShowPlainWindow = 3;
+inline constexpr std::uint8_t kShowPopup = 4;
+inline constexpr std::uint8_t kShowTarget = 5;
+inline constexpr std::uint8_t kShowAnchor = 6;
+
+// Multimedia states.
+inline constexpr std::uint8_t kMediaRawHtml = 5;
+inline constexpr std::uint8_t kMediaPrototype = 6;
+
+// Table colour words.
+inline constexpr std::uint32_t kColourLimit = 0x1000000;
+inline constexpr std::uint32_t kPictureWordFirst = 0x3000000;
+inline constexpr std::uint32_t kPictureWordLast = 0x3FFFFFF;
+
+} // namespace kq::html_fields

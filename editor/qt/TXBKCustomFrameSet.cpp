@@ -1,0 +1,592 @@
+// The frame set: properties, showing pages, history, the temporary view and
+// the slide show. Events and link messages are in
+// TXBKCustomFrameSetEvents.cpp.
+#include "editor/qt/TXBKCustomFrameSet.h"
+
+#include "editor/DocumentStyles.h"
+#include "editor/qt/QtTextMeasurer.h"
+#include "editor/qt/TXBKFrame.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/TXBKtesto.h"
+#include "platform/CaseFold.h"
+#include "platform/Edition.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace kq {
+
+namespace {
+
+constexpr int kSlideMinimumMs = 100;
+constexpr int kSlideUnitMs = 1000;
+bool g_slidePaused = false;
+
+} // namespace
+
+void TXBKCustomFrameSet::SetSlidePause(bool paused) { g_slidePaused = paused; }
+bool TXBKCustomFrameSet::SlidePaused() { return g_slidePaused; }
+
+TXBKCustomFrameSet::TXBKCustomFrameSet(QWidget* parent) : QFrame(parent)
+{
+    resize(100, 100);
+    setFocusPolicy(Qt::StrongFocus);
+    m_slideTimer.setSingleShot(false);
+    // A coarse timer may fire 5 % early; a slide stays at least its delay.
+    m_slideTimer.setTimerType(Qt::PreciseTimer);
+    m_slideTimer.setInterval(kSlideMinimumMs);
+    connect(&m_slideTimer, &QTimer::timeout, this, &TXBKCustomFrameSet::slideTimerTick);
+    m_framePopup = new QMenu(this);
+    m_framePopup->addAction("&Sposta");
+    m_framePopup->addAction("&Copia");
+    m_framePopup->addSeparator();
+    m_framePopup->addAction("&Annulla");
+}
+
+TXBKCustomFrameSet::~TXBKCustomFrameSet()
+{
+    m_slideTimer.stop();
+    delete m_root;
+    m_root = nullptr;
+    forgetDocument();
+}
+
+void TXBKCustomFrameSet::forgetDocument()
+{
+    if (!m_document)
+        return;
+    m_document->FreeNotices().Unsubscribe(m_freeToken);
+    m_document->RemoveFrameSet(this);
+    m_document = nullptr;
+}
+
+// --- properties
+
+void TXBKCustomFrameSet::SetLinkedXBKset(TXBKset* document)
+{
+    if (document == m_document)
+        return;
+    if (!document)
+        m_scrollBox = nullptr;
+    // Links posted for the old document are dropped when they arrive.
+    ++m_generation;
+    // The old pages are stored into, or forgotten by, their own document.
+    SetMainPageNumber(-1);
+    forgetDocument();
+    m_document = document;
+    m_styles.reset();
+    m_activeControl = nullptr;
+    if (!document)
+        return;
+    SetMainPageNumber(-1);
+    document->AddFrameSet(this);
+    m_freeToken = document->FreeNotices().Subscribe([this] {
+        // The document goes first: nothing of it may be touched any more.
+        delete m_root;
+        m_root = nullptr;
+        m_pageViews.clear();
+        m_styles.reset();
+        m_document = nullptr;
+        ++m_generation;
+        m_mainPage = -1;
+    });
+}
+
+void TXBKCustomFrameSet::SetReadOnly(bool value)
+{
+    if (value == m_readOnly)
+        return;
+    if (value)
+        m_scrollBox = m_activeControl.data();
+    else if (m_showingTmp)
+        SetShowingTmpFrameSet(false);
+    stopSlideTimer();
+    m_readOnly = value;
+    if (m_root)
+        m_root->SetReadOnly(value);
+    if (value)
+        focusActive();
+}
+
+void TXBKCustomFrameSet::SetAnimated(bool value)
+{
+    if (value == m_animated)
+        return;
+    m_animated = value;
+    if (m_root)
+        m_root->SetAnimated(value);
+}
+
+void TXBKCustomFrameSet::SetShowNested(bool value)
+{
+    if (value == m_showNested)
+        return;
+    m_showNested = value;
+    // The layout comes and goes with the page shown again.
+    if (m_mainPage >= 0) {
+        const int page = m_mainPage;
+        m_mainPage = -2;
+        SetMainPageNumber(page);
+    }
+}
+
+void TXBKCustomFrameSet::SetShowFramesOnly(bool value)
+{
+    m_framesOnly = value;
+}
+
+void TXBKCustomFrameSet::SetSaveOnExit(bool value)
+{
+    if (value == m_saveOnExit)
+        return;
+    if (value && m_showingTmp)
+        SetShowingTmpFrameSet(false);
+    m_saveOnExit = value;
+}
+
+void TXBKCustomFrameSet::SetShowBoundaries(bool value)
+{
+    if (value == m_showBoundaries)
+        return;
+    m_showBoundaries = value;
+    update();
+}
+
+void TXBKCustomFrameSet::SetAutoJump(bool value)
+{
+    if (value != m_autoJump)
+        m_history.clear();
+    m_autoJump = value;
+}
+
+void TXBKCustomFrameSet::SetLineStep(int value)
+{
+    if (value <= 0)
+        return;
+    m_lineStep = value;
+    update();
+}
+
+void TXBKCustomFrameSet::SetBarWidth(int value)
+{
+    m_barWidth = value;
+}
+
+bool TXBKCustomFrameSet::PopupShownByViews(FramePopup which)
+{
+    switch (which) {
+    case FramePopup::Inactive:
+    case FramePopup::Button:
+    case FramePopup::Multimedia:
+    case FramePopup::Input:
+    case FramePopup::Din:
+    case FramePopup::FormStart:
+    case FramePopup::Floating:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void TXBKCustomFrameSet::SetPopup(FramePopup which, QMenu* menu)
+{
+    m_popups[std::size_t(which)] = menu;
+}
+
+QtTextMeasurer& TXBKCustomFrameSet::Canvas()
+{
+    if (!m_canvas)
+        m_canvas = std::make_unique<QtTextMeasurer>();
+    return *m_canvas;
+}
+
+const DocumentStyles* TXBKCustomFrameSet::Styles()
+{
+    if (!m_document)
+        return nullptr;
+    if (!m_styles)
+        m_styles = std::make_unique<DocumentStyles>(*m_document);
+    return m_styles.get();
+}
+
+// --- showing pages
+
+void TXBKCustomFrameSet::focusActive()
+{
+    if (QWidget* active = m_activeControl) {
+        if (m_readOnly)
+            active->show();
+        else if (active->isVisible())
+            active->setFocus();
+    }
+}
+
+void TXBKCustomFrameSet::SetMainPageNumber(int n)
+{
+    if (n == m_mainPage && !m_showingTmp) {
+        focusActive();
+        return;
+    }
+    m_activeControl = nullptr;
+    m_scrollBox = nullptr;
+    m_switching = true;
+    struct SwitchingOff {
+        bool& flag;
+        ~SwitchingOff() { flag = false; }
+    } switchingOff {m_switching};
+    if (showPage(n)) {
+        m_activeControl = nullptr;
+        m_scrollBox = nullptr;
+        m_switching = false;
+        focusActive();
+    }
+    m_switching = false;
+    emit OnPageChanged();
+}
+
+bool TXBKCustomFrameSet::pageSlotFree(int n) const
+{
+    const TXBKoggetto* page = m_document ? m_document->GetObject(testoHtml, n) : nullptr;
+    return !page || page->IsFree();
+}
+
+bool TXBKCustomFrameSet::showPage(int n)
+{
+    stopSlideTimer();
+    if (!m_document) {
+        removeFrames();
+        return false;
+    }
+    const bool animated = m_animated;
+    m_animated = false;
+    struct RestoreAnimated {
+        bool& flag;
+        bool value;
+        ~RestoreAnimated() { flag = value; }
+    } restore {m_animated, animated};
+
+    if (m_root) {
+        if (m_saveOnExit)
+            for (TXBKpage* view : PageViews())
+                view->SaveText();
+        else
+            for (TXBKpage* view : PageViews())
+                view->ForgetText();
+        for (TXBKpage* view : PageViews())
+            view->FreeText();
+    }
+    m_controls = TXBKundoIndiciList();
+    m_pageViews.clear();
+
+    m_mainPage = n;
+    if (n != -1 && pageSlotFree(n)) {
+        // A missing page is made only where the user edits; a viewer shows
+        // nothing and leaves the document alone.
+        if (m_readOnly || isReaderEdition() || n < 0) {
+            m_mainPage = n = -1;
+        } else {
+            auto page = std::make_unique<TXBKtesto>(m_document);
+            page->Clear();
+            page->SetInUse();
+            m_mainPage = n = TXBKoggetto::Register(std::move(page))->Index();
+        }
+    }
+    if (n != -1) {
+        auto* page = dynamic_cast<TXBKtesto*>(m_document->GetObject(testoHtml, n));
+        TXBKFrame* old = m_root;
+        m_root = nullptr;
+        buildSingleFrame(page);
+        delete old;
+    } else {
+        m_activeControl = nullptr;
+        m_scrollBox = nullptr;
+        removeFrames();
+    }
+    m_modified = false;
+
+    if (n != -1 && m_readOnly && ActivePreview) {
+        const TXBKoggetto* page = CurrentPageObject();
+        const auto fields = page ? std::optional(std::as_const(*page).Record().Page()) : std::nullopt;
+        if (fields && fields->NextSlide() != -1) {
+            m_nextSlide = LinkTarget {fields->NextSlide(), false, m_document, m_generation};
+            m_slideTimer.setInterval(std::max(kSlideMinimumMs, int(fields->SlideDelay()) * kSlideUnitMs));
+            m_slideTimer.start();
+        }
+    }
+    return n != -1;
+}
+
+void TXBKCustomFrameSet::createRootFrame()
+{
+    m_clickedFrame = nullptr;
+    m_root = new TXBKFrame(this, this);
+    m_root->setGeometry(rect());
+    m_root->lower();
+    m_root->show();
+}
+
+void TXBKCustomFrameSet::buildSingleFrame(TXBKtesto* page)
+{
+    createRootFrame();
+    if (page)
+        m_root->SetName("Pag" + std::to_string(page->Index()));
+    m_root->ShowPage(page);
+}
+
+void TXBKCustomFrameSet::removeFrames()
+{
+    for (TXBKpage* view : PageViews())
+        view->FreeText();
+    delete m_root;
+    m_root = nullptr;
+    m_pageViews.clear();
+    update();
+    m_activeControl = nullptr;
+    m_scrollBox = nullptr;
+}
+
+void TXBKCustomFrameSet::Clear()
+{
+    if (QWidget* active = m_activeControl)
+        active->clearFocus();
+    SetMainPageNumber(-1);
+    m_history.clear();
+    m_activeControl = nullptr;
+}
+
+TXBKoggetto* TXBKCustomFrameSet::CurrentPageObject() const
+{
+    if (!m_document || m_mainPage < 0)
+        return nullptr;
+    TXBKoggetto* page = m_document->GetObject(testoHtml, m_mainPage);
+    return page && !page->IsFree() ? page : nullptr;
+}
+
+int TXBKCustomFrameSet::GoCoverPage()
+{
+    if (m_document)
+        SetMainPageNumber(m_document->GetCoverPage());
+    focusActive();
+    return m_mainPage;
+}
+
+int TXBKCustomFrameSet::GoSummaryPage()
+{
+    if (m_document)
+        SetMainPageNumber(m_document->GetContentsPage());
+    focusActive();
+    return m_mainPage;
+}
+
+int TXBKCustomFrameSet::GoLastVisited()
+{
+    stopSlideTimer();
+    if (m_history.empty())
+        return m_mainPage;
+    const int page = m_history.back();
+    try {
+        SetMainPageNumber(page);
+    } catch (const std::exception&) {
+    }
+    return page;
+}
+
+int TXBKCustomFrameSet::GoBack()
+{
+    struct NoHistoryScope {
+        bool& flag;
+        bool old;
+        ~NoHistoryScope() { flag = old; }
+    } scope {NoHistory, NoHistory};
+    NoHistory = true;
+    stopSlideTimer();
+    if (m_history.empty())
+        return m_mainPage;
+    const int page = m_history.back();
+    m_history.pop_back();
+    if (!pageSlotFree(page)) {
+        try {
+            SetMainPageNumber(page);
+        } catch (const std::exception&) {
+        }
+    }
+    return page;
+}
+
+void TXBKCustomFrameSet::recordHistory()
+{
+    if ((m_autoJump || KeepHistory) && !NoHistory)
+        m_history.push_back(m_mainPage);
+}
+
+TXBKpage* TXBKCustomFrameSet::MainPageView() const
+{
+    return m_root ? m_root->PageView() : nullptr;
+}
+
+bool TXBKCustomFrameSet::GoToAnchor(std::int32_t n)
+{
+    if (n == -1)
+        return false;
+    TXBKpage* view = MainPageView();
+    if (!view)
+        if (auto* box = qobject_cast<TXBKbox*>(m_activeControl.data()))
+            view = dynamic_cast<TXBKpage*>(box->Page());
+    return view && view->GoToAnchor(n);
+}
+
+const std::vector<TXBKpage*>& TXBKCustomFrameSet::PageViews()
+{
+    m_pageViews.clear();
+    if (TXBKpage* view = MainPageView())
+        m_pageViews.push_back(view);
+    return m_pageViews;
+}
+
+bool TXBKCustomFrameSet::SelectFrameByName(const std::string& name)
+{
+    TXBKFrame* frame = FindFrameByName(this, name);
+    if (frame && m_framesOnly)
+        m_clickedFrame = frame;
+    return frame != nullptr;
+}
+
+TXBKFrame* TXBKCustomFrameSet::FindFrameByName(QWidget* panel, const std::string& name)
+{
+    if (auto* set = qobject_cast<TXBKCustomFrameSet*>(panel))
+        panel = set->m_root;
+    auto* frame = qobject_cast<TXBKFrame*>(panel);
+    if (!frame)
+        return nullptr;
+    if (equalsNoCase1252(frame->Name(), name))
+        return frame;
+    if (TXBKpage* view = frame->PageView())
+        return view->FindNestedFrame(name);
+    return nullptr;
+}
+
+bool TXBKCustomFrameSet::ShowInNamedFrame(const std::string& name, TXBKoggetto* obj, std::int32_t anchor, int mode)
+{
+    TXBKFrame* frame = FindFrameByName(this, name);
+    return frame && ShowObjectInFrame(frame, obj, anchor, mode);
+}
+
+bool TXBKCustomFrameSet::ShowInPageFrame(TXBKpage* pageView, TXBKoggetto* obj, std::int32_t anchor, int mode)
+{
+    return pageView && ShowObjectInFrame(pageView->OwnerFrame(), obj, anchor, mode);
+}
+
+namespace {
+
+std::string hex8(std::int32_t value)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (int shift = 28; shift >= 0; shift -= 4)
+        out += digits[(std::uint32_t(value) >> shift) & 15];
+    return out;
+}
+
+} // namespace
+
+bool TXBKCustomFrameSet::ShowObjectInFrame(TXBKFrame* frame, TXBKoggetto* obj, std::int32_t anchor, int /*mode*/)
+{
+    if (!frame)
+        return false;
+    const QPointer<TXBKFrame> given = frame;
+    const std::string name = frame->Name();
+    SetShowingTmpFrameSet(true);
+    // Entering the temporary view shows the page again in new frames: the
+    // frame of the same name takes the object.
+    frame = given ? given.data() : FindFrameByName(this, name);
+    if (!m_document || !obj || !frame)
+        return true;
+    if (obj->Kind() != testoHtml) {
+        auto page = std::make_unique<TXBKtesto>(m_document);
+        page->Clear();
+        const std::string markup = "<Z S0 >QUI APPARE UN OGGETTO. PER VEDERLO CLICCA SOTTO.<Z S0 ><$" +
+                                   hex8(obj->GetRef()) + ">" + obj->GetHtmlName() + "<%>";
+        page->SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
+        TXBKoggetto* registered = TXBKoggetto::Register(std::move(page));
+        std::unique_ptr<TXBKtesto> instance = registered->CreatePageInstance(false, 0, nullptr, this);
+        // The slot is given back: the document keeps nothing of the view.
+        registered->Clear();
+        frame->ShowTemporaryPage(std::move(instance));
+        return true;
+    }
+    // Frame layouts come with the frames; every mode shows the page itself.
+    frame->ShowPage(static_cast<TXBKtesto*>(obj));
+    if (TXBKpage* view = frame->PageView())
+        view->GoToAnchor(anchor);
+    return true;
+}
+
+// --- temporary view and browse mode
+
+void TXBKCustomFrameSet::SetShowingTmpFrameSet(bool value)
+{
+    if (value == m_showingTmp)
+        return;
+    if (value) {
+        m_savedReadOnly = m_readOnly;
+        m_savedSaveOnExit = m_saveOnExit;
+        m_savedMainPage = m_mainPage;
+        m_showingTmp = true;
+        if (!m_readOnly || m_browseMode) {
+            Clear();
+            SetReadOnly(true);
+            SetMainPageNumber(m_savedMainPage);
+        }
+        m_saveOnExit = false;
+        return;
+    }
+    m_saveOnExit = false;
+    Clear();
+    if (m_document)
+        m_document->LeaveTmpFrameSet();
+    m_showingTmp = false;
+    if (m_document && m_document->ObjectCount(testoHtml) > 0) {
+        SetReadOnly(m_savedReadOnly);
+        SetMainPageNumber(m_savedMainPage);
+        SetSaveOnExit(m_savedSaveOnExit);
+    }
+}
+
+void TXBKCustomFrameSet::SetBrowseMode(bool value)
+{
+    if (value == m_browseMode)
+        return;
+    if (!value) {
+        m_browseMode = false;
+        SetShowingTmpFrameSet(false);
+        return;
+    }
+    if (m_showingTmp) {
+        if (m_document)
+            m_document->Messages().ShowInfo("Error: this property must be set true with IsShowingTmpFrameSet false");
+        return;
+    }
+    m_browseMode = true;
+    if (!m_document || m_document->EnterTmpFrameSet())
+        SetShowingTmpFrameSet(true);
+}
+
+// --- slide show
+
+void TXBKCustomFrameSet::slideTimerTick()
+{
+    if (g_slidePaused)
+        return;
+    m_slideTimer.stop();
+    recordHistory();
+    if (!ActivePreview)
+        return;
+    SlideJumpPending = true;
+    if (TXBKoggetto* next = resolveTarget(m_nextSlide, this))
+        PostLink(this, next);
+    else
+        SlideJumpPending = false;
+}
+
+} // namespace kq

@@ -1,0 +1,255 @@
+#pragma once
+// The editor and viewer component: shows one page of its document at a time
+// in a frame, keeps the history of visited pages, runs the slide show and is
+// the one channel through which the page machinery tells the application
+// what happened (its signals). Links travel as posted messages, so the
+// control that was clicked is off the stack when the page changes.
+
+#include "editor/TextSearch.h"
+#include "editor/qt/FrameSetEvents.h"
+#include "editor/qt/TXBKFrame.h"
+#include "editor/qt/TXBKundoIndiciList.h"
+#include "model/TXBKset.h"
+
+#include <QFrame>
+#include <QMenu>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kq {
+
+class DocumentStyles;
+class QtTextMeasurer;
+class TXBKbox;
+class TXBKoggetto;
+class TXBKpage;
+class TXBKtesto;
+class WindowMessageEvent;
+
+// Private messages of the frame set.
+inline constexpr int kMsgFrameSetIgnored = 0xAE65;
+inline constexpr int kMsgRulerPosChanged = 0xAE67;
+inline constexpr int kMsgGoToPage = 0xAE6A;
+inline constexpr int kMsgDoLink = 0xAE6F;
+
+// The popup menus the views of a page take by the kind of thing clicked.
+enum class FramePopup : std::uint8_t {
+    Spell, SpecLink, GenLink, Inactive, Button, Multimedia, Input, Din, FormStart,
+    Comment, Java, Image, MapZone, Table, TableChild, Floating, FrameChild, Frame,
+};
+inline constexpr std::size_t kFramePopupCount = 18;
+
+// The target of a posted link: a stable reference, never an address. A
+// registered object is named by kind and index in its document; a page's
+// own object (a link of the page text) by its local reference, resolved
+// through the source's page.
+struct LinkTarget {
+    std::int32_t ref = -1;
+    bool local = false;
+    const void* document = nullptr; // compared only, never followed
+    std::uint64_t generation = 0;
+};
+
+class TXBKCustomFrameSet : public QFrame, public FrameSetEvents, public TXBKset::FrameSetPages {
+    Q_OBJECT
+public:
+    explicit TXBKCustomFrameSet(QWidget* parent = nullptr);
+    ~TXBKCustomFrameSet() override;
+
+    // --- properties
+    TXBKset* LinkedXBKset() const { return m_document; }
+    void SetLinkedXBKset(TXBKset* document);
+    bool ReadOnly() const { return m_readOnly; }
+    virtual void SetReadOnly(bool value);
+    bool Animated() const { return m_animated; }
+    virtual void SetAnimated(bool value);
+    bool ShowNested() const { return m_showNested; }
+    void SetShowNested(bool value);
+    bool ShowFramesOnly() const { return m_framesOnly; }
+    virtual void SetShowFramesOnly(bool value);
+    bool SaveOnExit() const { return m_saveOnExit; }
+    virtual void SetSaveOnExit(bool value);
+    bool ShowBoundaries() const { return m_showBoundaries; }
+    void SetShowBoundaries(bool value);
+    int MainPageNumber() const override { return m_mainPage; }
+    void SetMainPageNumber(int n) override;
+    bool AutoJump() const { return m_autoJump; }
+    void SetAutoJump(bool value);
+    int LineStep() const { return m_lineStep; }
+    void SetLineStep(int value);
+    int BarWidth() const { return m_barWidth; }
+    virtual void SetBarWidth(int value);
+    const std::string& HintMoveToCreate() const { return m_hintMoveToCreate; }
+    void SetHintMoveToCreate(std::string hint) { m_hintMoveToCreate = std::move(hint); }
+    QMenu* Popup(FramePopup which) const { return m_popups[std::size_t(which)]; }
+    void SetPopup(FramePopup which, QMenu* menu);
+    // Whether the view that takes the menu pops it up itself; the others
+    // are shown by the context-menu event of the control under the mouse.
+    static bool PopupShownByViews(FramePopup which);
+    // The text box's drop menu: move, copy, cancel.
+    QMenu* FramePopupMenu() const { return m_framePopup; }
+
+    bool ActivePreview = false;
+    bool AnchorPreview = false;
+    TextSearchOptions SearchOptions;
+    bool AutoSpellCheck = false;
+    bool AutoEngQuote = false;
+    bool Wrapper = false;
+    bool KeepHistory = false;
+    bool NoHistory = false;
+    bool SlideJumpPending = false;
+    bool ClearSpellMarksFlag = false;
+    // The main window's editor: freeing its page views empties the
+    // document's undo list; previews and printing never do.
+    bool MainEditor = false;
+
+    // --- state
+    bool Modified() const { return m_modified; }
+    void SetModified() override { m_modified = true; }
+    bool IsShowingTmpFrameSet() const { return m_showingTmp; }
+    virtual void SetShowingTmpFrameSet(bool value);
+    bool BrowseMode() const { return m_browseMode; }
+    void SetBrowseMode(bool value);
+    bool Switching() const { return m_switching; }
+    const std::vector<std::int32_t>& History() const { return m_history; }
+    TXBKundoIndiciList& Controls() { return m_controls; }
+    QWidget* ActiveControl() const { return m_activeControl; }
+    QWidget* ScrollBox() const { return m_scrollBox; }
+    TXBKFrame* RootFrame() const { return m_root; }
+    TXBKFrame* ClickedFrame() const { return m_clickedFrame; }
+    bool SlideTimerActive() const { return m_slideTimer.isActive(); }
+    int SlideInterval() const { return m_slideTimer.interval(); }
+    // While set, slide timer ticks do nothing (the guided demo's pause).
+    static void SetSlidePause(bool paused);
+    static bool SlidePaused();
+
+    // --- showing pages
+    void Clear();
+    TXBKoggetto* CurrentPageObject() const;
+    int GoCoverPage();
+    int GoSummaryPage();
+    int GoLastVisited();
+    int GoBack();
+    bool GoToAnchor(std::int32_t n);
+    const std::vector<TXBKpage*>& PageViews();
+    bool HasNestedFrames() const { return false; }
+    bool SelectFrameByName(const std::string& name);
+    bool ShowInNamedFrame(const std::string& name, TXBKoggetto* obj, std::int32_t anchor, int mode);
+    bool ShowInPageFrame(TXBKpage* pageView, TXBKoggetto* obj, std::int32_t anchor, int mode);
+    bool ShowObjectInFrame(TXBKFrame* frame, TXBKoggetto* obj, std::int32_t anchor, int mode);
+    // The frame of that name (case-insensitive) in panel's layout or in the
+    // sets nested in its pages; panel is a frame set or a frame.
+    static TXBKFrame* FindFrameByName(QWidget* panel, const std::string& name);
+
+    // --- events raised by the views (FrameSetEvents)
+    void SelectionChanged(QWidget* control) override;
+    void DoEditStart(QWidget* control) override;
+    void DoEditStop(QWidget* control) override;
+    void DoRulerPosChanged(QWidget* control) override;
+    void SetScrollBox(QWidget* control) override;
+    bool ClearSpellMarks() const override { return ClearSpellMarksFlag; }
+    bool WrapperMode() const override { return Wrapper; }
+    void DoDropFile(const QStringList& files, QWidget* box);
+    void DoImageFromClip(QWidget* control, TXBKoggetto*& obj) override;
+    void DoProperties(TXBKoggetto* obj);
+    void DoAddStyle() override;
+    std::string DoGetHint(TXBKoggetto* obj);
+    void ClickFrame(TXBKFrame* frame);
+    void FrameChanged(TXBKFrame* frame);
+
+    // --- link messages
+    // Queues the link; the page changes when the message is handled.
+    void PostLink(QObject* source, TXBKoggetto* obj);
+    void PostGoToPage(std::int32_t n);
+    // Prints the current page (the commands' printing); nothing here.
+    virtual void PrintPage(bool withDialog);
+
+    // What the page views measure and style their text with.
+    QtTextMeasurer& Canvas();
+    const DocumentStyles* Styles();
+    // The page view that shows the main page, nullptr when none.
+    TXBKpage* MainPageView() const;
+
+signals:
+    void OnSelectionChange(QObject* obj);
+    void OnEditStart(QObject* obj);
+    void OnEditStop(QObject* obj);
+    // The handler sets *aogg to the image object it makes.
+    void OnImageFromClip(QObject* obj, kq::TXBKoggetto** aogg);
+    void OnDoLink(QObject* source, kq::TXBKoggetto* aogg);
+    void OnProperties(kq::TXBKoggetto* obj);
+    void OnRulerPosChanged(QObject* box);
+    void OnFrameSetChanged(QObject* frame);
+    void OnClickFrame(QObject* frame);
+    void OnAddStyle();
+    void OnPageChanged();
+    void OnDropFile(const QStringList& files, QObject* caller);
+    // The handler sets *hint.
+    void OnGetHint(kq::TXBKoggetto* aogg, std::string* hint);
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool showPage(int n);
+    void buildSingleFrame(TXBKtesto* page);
+    void createRootFrame();
+    void removeFrames();
+    void stopSlideTimer() { m_slideTimer.stop(); }
+    void slideTimerTick();
+    void recordHistory();
+    void msgGoToPage(int n);
+    void msgDoLink(const WindowMessageEvent& message);
+    TXBKoggetto* resolveTarget(const LinkTarget& target, QObject* source) const;
+    bool pageSlotFree(int n) const;
+    void focusActive();
+    void forgetDocument();
+
+    TXBKset* m_document = nullptr;
+    int m_freeToken = 0;
+    std::uint64_t m_generation = 0;
+    bool m_readOnly = false;
+    bool m_animated = true;
+    bool m_showNested = true;
+    bool m_framesOnly = false;
+    bool m_saveOnExit = false;
+    bool m_showBoundaries = true;
+    int m_mainPage = -2;
+    bool m_autoJump = true;
+    int m_lineStep = 10;
+    int m_barWidth = 10;
+    std::string m_hintMoveToCreate;
+    std::array<QPointer<QMenu>, kFramePopupCount> m_popups;
+
+    TXBKundoIndiciList m_controls;
+    bool m_showingTmp = false;
+    bool m_savedReadOnly = false;
+    bool m_savedSaveOnExit = false;
+    int m_savedMainPage = -1;
+    bool m_browseMode = false;
+    QPointer<QWidget> m_activeControl;
+    QPointer<QWidget> m_scrollBox;
+    bool m_modified = false;
+    std::vector<std::int32_t> m_history;
+    std::vector<TXBKpage*> m_pageViews;
+    bool m_switching = false;
+    QPointer<TXBKFrame> m_clickedFrame;
+    TXBKFrame* m_root = nullptr;
+    QTimer m_slideTimer;
+    LinkTarget m_nextSlide;
+    QMenu* m_framePopup = nullptr;
+    std::unique_ptr<QtTextMeasurer> m_canvas;
+    std::unique_ptr<DocumentStyles> m_styles;
+};
+
+} // namespace kq
+
+Q_DECLARE_METATYPE(kq::LinkTarget)

@@ -1,0 +1,124 @@
+#include "editor/qt/TXBKFrame.h"
+
+#include "editor/qt/TXBKCustomFrameSet.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
+
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+namespace kq {
+
+TXBKFrame::TXBKFrame(TXBKCustomFrameSet* set, QWidget* parent) : QFrame(parent), m_set(set)
+{
+    m_inner = new QWidget(this);
+    m_inner->setObjectName("innerPanel");
+    m_inner->setAutoFillBackground(true);
+}
+
+TXBKFrame::~TXBKFrame()
+{
+    RemovePageView();
+}
+
+void TXBKFrame::SetName(std::string_view name)
+{
+    m_name = std::string(name.substr(0, kMaxNameLength));
+}
+
+void TXBKFrame::resizeEvent(QResizeEvent* e)
+{
+    QFrame::resizeEvent(e);
+    m_inner->setGeometry(contentsRect());
+    if (m_pageView)
+        m_pageView->setGeometry(m_inner->rect());
+}
+
+void TXBKFrame::mousePressEvent(QMouseEvent* e)
+{
+    QFrame::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton && m_set && m_set->ShowFramesOnly())
+        m_set->ClickFrame(this);
+}
+
+void TXBKFrame::RemovePageView()
+{
+    if (!m_pageView)
+        return;
+    if (m_set && m_set->SaveOnExit())
+        m_pageView->SaveText();
+    else
+        m_pageView->ForgetText();
+    delete m_pageView.data();
+    m_pageView = nullptr;
+}
+
+TXBKpage* TXBKFrame::newPageView()
+{
+    RemovePageView();
+    auto* view = new TXBKpage(m_set, m_inner);
+    if (m_set) {
+        view->SetReadOnly(m_set->ReadOnly());
+        view->SetAnimated(m_set->Animated());
+        view->SetShowFramesOnly(m_set->ShowFramesOnly());
+    }
+    view->setGeometry(m_inner->rect());
+    view->setVisible(!view->ShowFramesOnly());
+    m_pageView = view;
+    return view;
+}
+
+void TXBKFrame::ShowPage(TXBKtesto* page)
+{
+    if (m_pageView && page && m_pageView->ShownPage() == page)
+        return;
+    TXBKpage* view = newPageView();
+    m_pageNumber = page && page->Registered() ? page->Index() : -1;
+    if (view->ShowFramesOnly())
+        return;
+    try {
+        view->LoadPage(page);
+    } catch (const std::exception&) {
+        // A page that cannot be read shows empty; the set stays usable.
+    }
+}
+
+void TXBKFrame::ShowTemporaryPage(std::unique_ptr<TXBKtesto> page)
+{
+    TXBKpage* view = newPageView();
+    m_pageNumber = -1;
+    try {
+        view->LoadPage(std::move(page));
+    } catch (const std::exception&) {
+    }
+}
+
+void TXBKFrame::LoadPageStep(int step)
+{
+    TXBKset* doc = m_set ? m_set->LinkedXBKset() : nullptr;
+    auto* page = doc ? dynamic_cast<TXBKtesto*>(doc->GetObject(testoHtml, m_pageNumber)) : nullptr;
+    if (step == 1) {
+        TXBKpage* view = newPageView();
+        view->ShowBackground(page);
+    } else if (step == 2 && m_pageView && !m_pageView->ShowFramesOnly()) {
+        try {
+            m_pageView->LoadPage(page);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void TXBKFrame::SetReadOnly(bool value)
+{
+    if (m_pageView)
+        m_pageView->SetReadOnly(value);
+}
+
+void TXBKFrame::SetAnimated(bool value)
+{
+    if (m_pageView)
+        m_pageView->SetAnimated(value);
+}
+
+} // namespace kq

@@ -1,0 +1,533 @@
+// The page view: settings, loading and storing the page text, the views it
+// keeps and the spell timer. The search walk is in TXBKpageFind.cpp.
+#include "editor/qt/TXBKpage.h"
+
+#include "editor/qt/TXBKCustomFrameSet.h"
+#include "editor/qt/TXBKFrame.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKsfondo.h"
+#include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace kq {
+
+namespace {
+
+constexpr int kSpellDelayMs = 2000;
+constexpr int kScrollStep = 10;
+
+template <class T>
+void addOnce(std::vector<QPointer<T>>& list, T* item)
+{
+    if (item && std::find(list.begin(), list.end(), item) == list.end())
+        list.emplace_back(item);
+}
+
+template <class T>
+void removeItem(std::vector<QPointer<T>>& list, T* item)
+{
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const QPointer<T>& p) { return !p || p == item; }),
+               list.end());
+}
+
+} // namespace
+
+TXBKpage::TXBKpage(TXBKCustomFrameSet* set, QWidget* parent)
+    : QScrollArea(parent), m_set(set)
+{
+    m_content = new QWidget;
+    m_content->setObjectName("pageContent");
+    setWidget(m_content);
+    setWidgetResizable(false);
+    horizontalScrollBar()->setSingleStep(kScrollStep);
+    verticalScrollBar()->setSingleStep(kScrollStep);
+    applyScrollMode();
+    updateContentSize();
+    m_spellTimer.setSingleShot(true);
+    m_spellTimer.setInterval(kSpellDelayMs);
+    connect(&m_spellTimer, &QTimer::timeout, this, [this] {
+        m_spellTimer.stop();
+        if (m_spellTag >= 0)
+            StartSpellThread(m_spellTag != 0);
+    });
+}
+
+TXBKpage::~TXBKpage()
+{
+    FreeText();
+    // Boxes ask their page for things while they go: they go first.
+    while (auto* box = m_content->findChild<TXBKbox*>(QString(), Qt::FindDirectChildrenOnly))
+        delete box;
+}
+
+// --- settings
+
+void TXBKpage::SetReadOnly(bool value)
+{
+    if (value == m_readOnly)
+        return;
+    m_readOnly = value;
+    if (m_box)
+        m_box->SetReadOnly(value);
+    applyScrollMode();
+}
+
+void TXBKpage::SetAnimated(bool value)
+{
+    if (value == m_animated)
+        return;
+    m_animated = value;
+    if (m_box)
+        m_box->SetAnimated(value);
+}
+
+void TXBKpage::SetShowFramesOnly(bool value)
+{
+    m_framesOnly = value;
+    if (!value)
+        return;
+    setFrameShape(QFrame::NoFrame);
+    SetVertRange(0);
+    m_readOnly = true;
+    if (m_box)
+        m_box->SetReadOnly(true);
+    update();
+}
+
+void TXBKpage::SetScrollMode(std::uint8_t mode)
+{
+    if (mode == m_scrollMode)
+        return;
+    m_scrollMode = mode;
+    applyScrollMode();
+}
+
+void TXBKpage::applyScrollMode()
+{
+    Qt::ScrollBarPolicy policy = Qt::ScrollBarAlwaysOn;
+    if (m_readOnly) {
+        if (m_scrollMode <= 1)
+            policy = Qt::ScrollBarAlwaysOff;
+        else if (m_scrollMode > 3)
+            return;
+    }
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+}
+
+TXBKCustomFrameSet* TXBKpage::OwnerSet() const
+{
+    if (m_set)
+        return m_set;
+    if (TXBKFrame* frame = OwnerFrame())
+        return frame->FrameSet();
+    return nullptr;
+}
+
+void TXBKpage::SetOwnerSet(TXBKCustomFrameSet* set)
+{
+    m_set = set;
+}
+
+TXBKFrame* TXBKpage::OwnerFrame() const
+{
+    QWidget* panel = parentWidget();
+    return panel ? qobject_cast<TXBKFrame*>(panel->parentWidget()) : nullptr;
+}
+
+FrameSetEvents* TXBKpage::FrameSet() const
+{
+    return OwnerSet();
+}
+
+TXBKset* TXBKpage::document() const
+{
+    TXBKCustomFrameSet* set = OwnerSet();
+    return set ? set->LinkedXBKset() : nullptr;
+}
+
+void TXBKpage::mousePressEvent(QMouseEvent* e)
+{
+    QScrollArea::mousePressEvent(e);
+    if (e->button() != Qt::LeftButton)
+        return;
+    emit clicked();
+    if (m_framesOnly)
+        if (TXBKCustomFrameSet* set = OwnerSet())
+            set->ClickFrame(OwnerFrame());
+}
+
+// --- scroll ranges
+
+QSize TXBKpage::ClientSize() const
+{
+    return viewport()->size();
+}
+
+int TXBKpage::PageWidth() const
+{
+    return viewport()->width() + (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
+}
+
+void TXBKpage::updateContentSize()
+{
+    const QSize client = viewport()->size();
+    m_content->resize(std::max(m_horzRange, client.width()), std::max(m_vertRange, client.height()));
+}
+
+void TXBKpage::SetHorzRange(int range)
+{
+    m_horzRange = std::max(range, 0);
+    updateContentSize();
+}
+
+int TXBKpage::HorzPos() const
+{
+    return horizontalScrollBar()->value();
+}
+
+void TXBKpage::SetHorzPos(int pos)
+{
+    horizontalScrollBar()->setValue(pos);
+}
+
+void TXBKpage::SetVertRange(int range)
+{
+    m_vertRange = std::max(range, 0);
+    updateContentSize();
+}
+
+int TXBKpage::VertPos() const
+{
+    return verticalScrollBar()->value();
+}
+
+void TXBKpage::SetVertPos(int pos)
+{
+    verticalScrollBar()->setValue(pos);
+}
+
+void TXBKpage::resizeEvent(QResizeEvent* e)
+{
+    QScrollArea::resizeEvent(e);
+    updateContentSize();
+    if (m_background)
+        m_background->resize(m_content->size());
+}
+
+void TXBKpage::scrollContentsBy(int dx, int dy)
+{
+    // A fixed background stays put while the text moves over it.
+    if (m_box && m_box->FixedBackground)
+        m_box->update();
+    QScrollArea::scrollContentsBy(dx, dy);
+}
+
+EmbeddedObject* TXBKpage::ObjectOfControl(std::int32_t index)
+{
+    return dynamic_cast<EmbeddedObject*>(m_controls.Get(index));
+}
+
+void TXBKpage::SetModified()
+{
+    m_modified = true;
+}
+
+// --- page text
+
+TXBKoggetto* TXBKpage::LoadPage(TXBKtesto* page)
+{
+    FreeText();
+    m_savedOnce = false;
+    TXBKCustomFrameSet* set = OwnerSet();
+    if (set)
+        m_indexInSet = set->Controls().Add(this);
+    m_ownedWorking.reset();
+    if (page && page->Registered()) {
+        m_ownedWorking = page->CreatePageInstance(false, 0, nullptr, set);
+        m_shownPage = page;
+        m_pageNumber = page->Index();
+        m_temporary = false;
+    } else {
+        TXBKset* doc = document();
+        if (page) {
+            // Not ours: the caller keeps it.
+            m_workingPage = page;
+        } else {
+            m_ownedWorking = std::make_unique<TXBKtesto>(doc);
+            m_ownedWorking->Clear();
+            m_ownedWorking->SetInUse();
+        }
+        m_shownPage = nullptr;
+        m_pageNumber = -1;
+        m_temporary = true;
+    }
+    if (m_ownedWorking)
+        m_workingPage = m_ownedWorking.get();
+    loadWorkingPage();
+    return m_shownPage ? static_cast<TXBKoggetto*>(m_shownPage) : m_workingPage;
+}
+
+TXBKoggetto* TXBKpage::LoadPage(std::unique_ptr<TXBKtesto> temporary)
+{
+    FreeText();
+    m_savedOnce = false;
+    if (TXBKCustomFrameSet* set = OwnerSet())
+        m_indexInSet = set->Controls().Add(this);
+    m_ownedWorking = std::move(temporary);
+    m_workingPage = m_ownedWorking.get();
+    m_shownPage = nullptr;
+    m_pageNumber = -1;
+    m_temporary = true;
+    loadWorkingPage();
+    return m_workingPage;
+}
+
+void TXBKpage::loadWorkingPage()
+{
+    if (m_workingPage)
+        m_box = qobject_cast<TXBKbox*>(m_workingPage->CreateControl(this));
+    if (m_box) {
+        m_box->setContextMenuPolicy(Qt::PreventContextMenu);
+        m_box->SetReadOnly(m_readOnly);
+        m_box->SetAnimated(m_animated);
+        m_box->show();
+    }
+    m_modified = false;
+    RunAutoObjects();
+    RestartSpellTimer(false);
+    delete m_background;
+    m_background = nullptr;
+}
+
+void TXBKpage::LoadPageStep(int step, TXBKtesto* page)
+{
+    if (step == 1)
+        ShowBackground(page);
+    else if (step == 2)
+        LoadPage(page);
+}
+
+void TXBKpage::ShowBackground(TXBKtesto* page)
+{
+    delete m_background;
+    m_background = nullptr;
+    if (!page)
+        return;
+    m_background = new TXBKsfondo(m_content);
+    const auto fields = std::as_const(*page).Record().Page();
+    m_background->BackgroundColour = fields.BackgroundColour();
+    TXBKset* doc = page->Set();
+    m_background->SetPicture(doc && fields.BackgroundPicture() >= 0
+                                 ? doc->GetObject(immagine, fields.BackgroundPicture())
+                                 : nullptr);
+    m_background->setGeometry(QRect(QPoint(0, 0), m_content->size()));
+    m_background->lower();
+    m_background->show();
+    m_background->update();
+}
+
+void TXBKpage::SaveText()
+{
+    StopSpellThread();
+    if (m_savedOnce)
+        return;
+    m_savedOnce = true;
+    TXBKset* doc = document();
+    TXBKCustomFrameSet* set = OwnerSet();
+    if (!m_ownedWorking || !doc) {
+        m_shownPage = nullptr;
+        return;
+    }
+    const bool modified = m_modified || (set && set->Modified());
+    std::int32_t target = -1;
+    bool replaced = false;
+    if (m_shownPage) {
+        // Compared, never followed: the stored page may be gone.
+        const TXBKoggetto* current = doc->GetObject(testoHtml, m_pageNumber);
+        if (current != m_shownPage) {
+            replaced = true;
+            if (!modified) {
+                m_shownPage = nullptr;
+                return;
+            }
+        } else {
+            m_shownPage->Clear();
+            target = m_pageNumber;
+        }
+    }
+    TXBKtesto* stored = TXBKtesto::CommitPage(m_ownedWorking, target, modified);
+    if (stored) {
+        m_workingPage = stored;
+        if (replaced)
+            doc->Messages().ShowWarning("La pagina è stata sostituita: il testo modificato è salvato come nuova pagina n° " +
+                                        std::to_string(stored->Index()));
+    }
+    if (m_modified && set)
+        set->SetModified();
+    m_shownPage = nullptr;
+}
+
+void TXBKpage::ForgetText()
+{
+    StopSpellTimer();
+    m_shownPage = nullptr;
+}
+
+void TXBKpage::FreeText()
+{
+    StopSpellThread();
+    m_walk.reset();
+    delete m_box.data();
+    m_box = nullptr;
+    // A stored working page stays in the document without its header and
+    // footer copies; one of ours goes.
+    if (m_ownedWorking)
+        m_ownedWorking.reset();
+    else if (m_workingPage && m_workingPage->Registered())
+        m_workingPage->FreeHeaderFooter();
+    m_workingPage = nullptr;
+    m_shownPage = nullptr;
+    // The undo list of the document goes with the main editor's pages only
+    // (it comes with the undo machinery).
+}
+
+// --- views of this page
+
+void TXBKpage::AddAutoStartView(QWidget* view) { addOnce(m_autoStart, view); }
+void TXBKpage::RemoveAutoStartView(QWidget* view) { removeItem(m_autoStart, view); }
+void TXBKpage::AddAnchorView(QWidget* view) { addOnce(m_anchors, view); }
+void TXBKpage::RemoveAnchorView(QWidget* view) { removeItem(m_anchors, view); }
+void TXBKpage::AddNestedSet(TXBKCustomFrameSet* set) { addOnce(m_nestedSets, set); }
+void TXBKpage::RemoveNestedSet(TXBKCustomFrameSet* set) { removeItem(m_nestedSets, set); }
+
+std::vector<TXBKCustomFrameSet*> TXBKpage::NestedSets() const
+{
+    std::vector<TXBKCustomFrameSet*> out;
+    for (const auto& set : m_nestedSets)
+        if (set)
+            out.push_back(set);
+    return out;
+}
+
+void TXBKpage::RefreshNestedSets()
+{
+    for (TXBKCustomFrameSet* set : NestedSets())
+        set->update();
+}
+
+TXBKFrame* TXBKpage::FindNestedFrame(const std::string& name) const
+{
+    for (TXBKCustomFrameSet* set : NestedSets())
+        if (TXBKFrame* frame = TXBKCustomFrameSet::FindFrameByName(set, name))
+            return frame;
+    return nullptr;
+}
+
+void TXBKpage::RunAutoObjects()
+{
+    TXBKCustomFrameSet* set = OwnerSet();
+    if (!set || !set->ActivePreview)
+        return;
+    for (const auto& view : m_autoStart)
+        if (auto* object = dynamic_cast<EmbeddedObject*>(view.data()))
+            set->PostLink(this, object->Object());
+}
+
+// --- anchors
+
+namespace {
+
+std::int32_t anchorNumber(QWidget* view)
+{
+    auto* embedded = dynamic_cast<EmbeddedObject*>(view);
+    TXBKoggetto* object = embedded ? embedded->Object() : nullptr;
+    return object ? std::as_const(*object).Record().ShortObject().Value() : -1;
+}
+
+} // namespace
+
+std::int32_t TXBKpage::NextAnchorNumber() const
+{
+    if (m_anchors.empty())
+        return 0;
+    std::int32_t highest = -1;
+    for (const auto& view : m_anchors)
+        highest = std::max(highest, anchorNumber(view));
+    return highest + 1;
+}
+
+bool TXBKpage::HasAnchors() const
+{
+    return !m_anchors.empty();
+}
+
+bool TXBKpage::GoToAnchor(std::int32_t n)
+{
+    if (n < 0)
+        return false;
+    for (const auto& view : m_anchors) {
+        if (!view || anchorNumber(view) != n)
+            continue;
+        auto* embedded = dynamic_cast<EmbeddedObject*>(view.data());
+        // The anchor's place: its character in the box that holds it.
+        auto* box = qobject_cast<TXBKbox*>(view->parentWidget());
+        if (!box)
+            box = m_box;
+        if (!box)
+            return true;
+        const Paragraphs& ps = box->ParagraphList();
+        for (size_t p = 0; p < ps.size(); ++p) {
+            for (size_t c = 0; c < ps[p]->text.size(); ++c) {
+                if (ps[p]->ObjectAt(c) != embedded)
+                    continue;
+                TXBKPos pos;
+                pos.paragraph = std::int32_t(p);
+                pos.character = std::int32_t(c);
+                box->SetSelection(pos, pos);
+                // Near the top of the view, with a margin.
+                SetVertPos(std::max(0, box->y() + ps[p]->top - 25));
+                return true;
+            }
+        }
+        return true;
+    }
+    if (!m_readOnly)
+        if (TXBKset* doc = document())
+            doc->Messages().ShowWarning("Ancora non trovata: a" + std::to_string(n));
+    return false;
+}
+
+// --- spell timer
+
+void TXBKpage::RestartSpellTimer(bool recheck)
+{
+    m_spellTag = recheck ? 1 : 0;
+    m_spellTimer.start();
+}
+
+void TXBKpage::StartSpellThread(bool /*recheck*/)
+{
+    if (!m_box)
+        return;
+    StopSpellTimer();
+    // The background check itself comes with the spell checker.
+}
+
+void TXBKpage::StopSpellTimer()
+{
+    m_spellTimer.stop();
+    m_spellTag = -1;
+}
+
+void TXBKpage::StopSpellThread()
+{
+    StopSpellTimer();
+}
+
+} // namespace kq
