@@ -177,6 +177,8 @@ bool TXBKbox::LoadSelection(std::span<const std::uint8_t> stream, const std::str
         return false;
     PasteResult result;
     std::int32_t oldEnd = 0;
+    // A format chosen for text not yet typed does not reach pasted text.
+    m_textAttributes.ResetPending();
     {
         HostUpdateLock lock(*this);
         try {
