@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -88,18 +89,45 @@ std::string TOzClipboard::GetText() const
     return utf8ToCp1252(data->text().toStdString());
 }
 
-QImage TOzClipboard::GetPictureAs(ClipFormat format) const
+Picture TOzClipboard::GetPictureAs(ClipFormat format) const
 {
     const QMimeData* data = m_clipboard ? m_clipboard->mimeData() : nullptr;
-    if (format != ClipFormat::Bitmap || !data || !data->hasImage())
+    if (!data)
         throw InvalidClipboardFormat();
-    QImage image = qvariant_cast<QImage>(data->imageData());
-    if (image.isNull())
+    Picture picture;
+    switch (format) {
+    case ClipFormat::Bitmap: {
+        const QImage image = data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+        if (image.isNull())
+            throw InvalidClipboardFormat();
+        // The picture class reads bitmaps as BMP files.
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        image.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP");
+        picture = Picture::decode(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bmp.constData()),
+                                                                std::size_t(bmp.size())));
+        break;
+    }
+    case ClipFormat::Metafile:
+    case ClipFormat::EnhancedMetafile: {
+        const std::vector<std::uint8_t> bytes = GetStream(format);
+        picture = Picture::decode(bytes);
+        const PictureFormat wanted =
+            format == ClipFormat::Metafile ? PictureFormat::Metafile : PictureFormat::EnhancedMetafile;
+        if (picture.format() != wanted)
+            picture.clear();
+        break;
+    }
+    default:
+        break;
+    }
+    if (picture.empty())
         throw InvalidClipboardFormat();
-    return image;
+    return picture;
 }
 
-QImage TOzClipboard::GetPicture() const
+Picture TOzClipboard::GetPicture() const
 {
     return GetPictureAs(ClipFormat::Bitmap);
 }

@@ -6,6 +6,8 @@
 // commits and leaves the clipboard as it was otherwise. Where the platform
 // has no clipboard, writing and reading do nothing.
 
+#include "platform/Picture.h"
+
 #include <QImage>
 #include <QString>
 
@@ -54,13 +56,13 @@ public:
     // The clipboard's text as Windows-1252; characters the code page lacks
     // become "?".
     std::string GetText() const;
-    // The picture of the given format; only bitmaps become a QImage
-    // (metafiles are read as their bytes with GetStream). Throws
-    // InvalidClipboardFormat.
-    QImage GetPictureAs(ClipFormat format) const;
+    // The picture of the given format: Bitmap, Metafile (3) or
+    // EnhancedMetafile (14). Throws InvalidClipboardFormat when the
+    // clipboard has none of that format or it does not decode.
+    Picture GetPictureAs(ClipFormat format) const;
     // The first picture the clipboard offers, metafiles skipped. Throws
     // InvalidClipboardFormat.
-    QImage GetPicture() const;
+    Picture GetPicture() const;
 
     // Collects the formats of one copy; Commit puts them on the clipboard
     // in one go. Dropped without Commit, the clipboard stays as it was.

@@ -410,6 +410,34 @@ TEST(OzClipboard, WriterSetsEverythingOnceOrNothing)
     systemClipboard().setText(QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD"));
     EXPECT_EQ(clipboard.GetText(), "caf\xE9 \x80 ?");
     EXPECT_THROW(clipboard.GetPicture(), InvalidClipboardFormat);
+    EXPECT_THROW(clipboard.GetPictureAs(ClipFormat::EnhancedMetafile), InvalidClipboardFormat);
+}
+
+TEST(OzClipboard, PicturesAsBitmapAndMetafile)
+{
+    TOzClipboard& clipboard = OzClipboard();
+    // A placeable metafile header for 2 x 1 inches, then the metafile header.
+    std::vector<std::uint8_t> wmf {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xC0, 0x00, 0x60, 0x00, 0x60, 0x00,
+                                   0, 0, 0, 0, 0, 0, 1, 0, 9, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    {
+        TOzClipboard::Writer writer(clipboard);
+        writer.SetImage(image);
+        writer.SetStream(ClipFormat::Metafile, wmf);
+        writer.Commit();
+    }
+    EXPECT_TRUE(clipboard.HasFormat(ClipFormat::Bitmap));
+    EXPECT_TRUE(clipboard.HasFormat(ClipFormat::Metafile));
+    EXPECT_FALSE(clipboard.HasFormat(ClipFormat::EnhancedMetafile));
+    const Picture bitmap = clipboard.GetPicture();
+    EXPECT_EQ(bitmap.format(), PictureFormat::Bitmap);
+    EXPECT_EQ(bitmap.width(), 3);
+    EXPECT_EQ(bitmap.height(), 2);
+    const Picture metafile = clipboard.GetPictureAs(ClipFormat::Metafile);
+    EXPECT_EQ(metafile.format(), PictureFormat::Metafile);
+    EXPECT_EQ(metafile.width(), 192);
+    EXPECT_THROW(clipboard.GetPictureAs(ClipFormat::EnhancedMetafile), InvalidClipboardFormat);
 }
 
 TEST(BoxClipboard, AFailingCopyLeavesBoxCursorAndClipboardAsTheyWere)
