@@ -7,6 +7,8 @@ class QWidget;
 
 namespace kq {
 
+class TXBKoggetto;
+
 class FrameSetEvents {
 public:
     virtual ~FrameSetEvents() = default;
@@ -25,8 +27,14 @@ public:
     virtual bool FrameSetReadOnly() const { return false; }
     // Straight quotes typed become typographic ones (AutoEngQuote).
     virtual bool TypographicQuotes() const { return false; }
-    // The frame set edits code (Wrapper): pasted text comes in as code.
-    virtual bool PastesAsCode() const { return false; }
+    // Wrapper mode: the clipboard carries text only and pasted text comes
+    // in as code.
+    virtual bool WrapperMode() const { return false; }
+    // The application's image object for a bitmap on the clipboard, or
+    // nullptr.
+    virtual void DoImageFromClip(QWidget* /*control*/, TXBKoggetto*& object) { object = nullptr; }
+    // A paste registered new paragraph styles.
+    virtual void DoAddStyle() {}
 };
 
 // A widget that knows its frame set (the page view); page controls placed on

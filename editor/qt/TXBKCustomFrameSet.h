@@ -103,7 +103,6 @@ public:
     bool AutoEngQuote = false;
     bool Wrapper = false;
     bool TypographicQuotes() const override { return AutoEngQuote; }
-    bool PastesAsCode() const override { return Wrapper; }
     bool KeepHistory = false;
     bool NoHistory = false;
     bool SlideJumpPending = false;
@@ -157,10 +156,11 @@ public:
     void DoRulerPosChanged(QWidget* control) override;
     void SetScrollBox(QWidget* control) override;
     bool ClearSpellMarks() const override { return ClearSpellMarksFlag; }
+    bool WrapperMode() const override { return Wrapper; }
     void DoDropFile(const QStringList& files, QWidget* box);
-    void DoImageFromClip(QWidget* control, TXBKoggetto*& obj);
+    void DoImageFromClip(QWidget* control, TXBKoggetto*& obj) override;
     void DoProperties(TXBKoggetto* obj);
-    void DoAddStyle();
+    void DoAddStyle() override;
     std::string DoGetHint(TXBKoggetto* obj);
     void ClickFrame(TXBKFrame* frame);
     void FrameChanged(TXBKFrame* frame);

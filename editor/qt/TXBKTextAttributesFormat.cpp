@@ -342,7 +342,7 @@ void TXBKTextAttributes::PasteConverted(std::string_view data, std::unique_ptr<T
     const StyleBase* base = list[size_t(s.paragraph)]->style.Base();
     const FrameSetEvents* fs = m_box.GetFrameSet();
     std::string stream;
-    converter->ImportClipboard(data, stream, base ? base->StyleIndex() : 0, fs && fs->PastesAsCode());
+    converter->ImportClipboard(data, stream, base ? base->StyleIndex() : 0, fs && fs->WrapperMode());
     if (PasteStream && !stream.empty())
         PasteStream(stream, "Inserimento da Cartella appunti");
 }
