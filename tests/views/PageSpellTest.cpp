@@ -6,6 +6,7 @@
 
 #include "editor/DocumentUndo.h"
 #include "editor/Markup.h"
+#include "editor/qt/FrameSetSpellTarget.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/spell/TOzSpellChecker.h"
 #include "editor/spell/qt/TOzSpellerDialog.h"
@@ -115,6 +116,18 @@ TEST(PageSpell, AMisspellingIsUnderlinedOnceTheTimerFires)
     EXPECT_GT(before, 0);
     EXPECT_EQ(redPixels(*w.box(), wordX), before);
 
+    // A word typed over "gatto" is checked once the timer fires again.
+    FrameSetSpellTarget target(w.set);
+    target.SelectText(0, 3, 8);
+    target.ReplaceSelection("gattto");
+    EXPECT_EQ(w.paragraph(0).text, "Il gattto mangai la pappa perch\xE9");
+    EXPECT_TRUE(view->SpellTimerPending());
+    ASSERT_TRUE(pumpUntil([&] { return w.paragraph(0).spellMask.find('!') == 3 && !view->SpellThreadRunning(); }, 6000));
+    EXPECT_EQ(w.paragraph(0).spellMask, "   !!!!!! !!!!!!                ");
+    pump(50);
+    EXPECT_GT(redPixels(*w.box()), before);
+    EXPECT_EQ(DocumentUndo::Of(w.doc).List().Count(), 1u);
+
     // A read-only set checks nothing.
     w.paragraph(0).spellMask.clear();
     w.set.SetReadOnly(true);
@@ -130,12 +143,12 @@ TEST(PageSpell, RecheckLooksAgainAtCheckedParagraphs)
     w.set.SetMainPageNumber(page->Index());
     TXBKpage* view = w.view();
     w.paragraph(0).spellMask = "        ";
-    for (const auto& [recheck, verifies] : {std::pair {false, 2}, std::pair {true, 4}}) {
+    for (const auto& [recheck, verifies] : {std::pair {false, 1}, std::pair {true, 2}}) {
         engine.verifies = 0;
         w.paragraph(1).spellMask.clear();
         view->StartSpellThread(recheck);
         ASSERT_TRUE(pumpUntil([&] { return !view->SpellThreadRunning(); }, 4000));
-        // One verify per word: the masked paragraph is skipped without recheck.
+        // One engine call per paragraph: the masked one is skipped without recheck.
         EXPECT_EQ(engine.verifies, verifies) << recheck;
     }
 }
@@ -212,8 +225,7 @@ TEST(PageSpell, TheDialogWalksARealDocumentAndReturnsToThePageShown)
     addPage(w.doc, pageMarkup("la bla"));
     w.set.SetSaveOnExit(true);
     w.set.SetMainPageNumber(1);
-    std::vector<int> shown;
-    QObject::connect(&w.set, &TXBKCustomFrameSet::OnPageChanged, [&] { shown.push_back(w.set.MainPageNumber()); });
+    std::vector<int> shown; // the page on screen at every error
 
     MessageBoxRecorder messages;
     TOzSpellerDialog* dialog = nullptr;
@@ -230,6 +242,7 @@ TEST(PageSpell, TheDialogWalksARealDocumentAndReturnsToThePageShown)
         dialog = d.get();
         QObject::connect(d.get(), &TOzSpellerDialog::waitingForUser, d.get(), [&](int) {
             nestedDuringRun.push_back(w.set.ShowNested());
+            shown.push_back(w.view() ? w.view()->PageNumber() : -1);
             if (next < steps.size())
                 steps[next++](*dialog);
             else
@@ -240,8 +253,10 @@ TEST(PageSpell, TheDialogWalksARealDocumentAndReturnsToThePageShown)
 
     w.set.SpellCheckDocument();
     EXPECT_EQ(next, steps.size());
-    EXPECT_EQ(shown, (std::vector<int> {0, 1, 2, 1}));
+    EXPECT_EQ(shown, (std::vector<int> {0, 1, 2}));
     EXPECT_EQ(w.set.MainPageNumber(), 1);
+    ASSERT_NE(w.view(), nullptr);
+    EXPECT_EQ(w.view()->PageNumber(), 1);
     EXPECT_TRUE(w.set.ShowNested());
     EXPECT_EQ(nestedDuringRun, (std::vector<bool> {false, false, false}));
     EXPECT_TRUE(w.set.AutoSpellCheck);
