@@ -35,11 +35,10 @@ public:
 
     std::optional<SpellParagraphText> SpellNextText() override
     {
+        // Switching to the preview: the check ends at this request.
         TXBKCustomFrameSet* set = m_page.OwnerSet();
-        if (set && set->ClearSpellMarks() && m_page.m_spellThread) {
-            m_page.m_spellThread->Terminate();
+        if (set && set->ClearSpellMarks())
             return std::nullopt;
-        }
         const std::vector<const TXBKparag*> order = walkOrder();
         while (m_position < order.size()) {
             auto* p = const_cast<TXBKparag*>(order[m_position++]);
