@@ -275,12 +275,10 @@ void TXBKpage::FreeObjectWithView(std::int32_t index)
     m_controls.Clear(index);
     auto* embedded = dynamic_cast<EmbeddedObject*>(view);
     TXBKoggetto* object = embedded ? embedded->Object() : nullptr;
-    // An object owns its view: dropping the view through it leaves no
-    // dangling handle.
+    // The object forgets its view before the view goes.
     if (object && object->View() == view)
         object->SetView({});
-    else
-        delete view;
+    delete view;
 }
 
 EmbeddedObject* TXBKpage::RestoreObjectView(TXBKbox& /*box*/, std::unique_ptr<TXBKoggetto> object, std::int32_t index)

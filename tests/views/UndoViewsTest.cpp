@@ -7,7 +7,9 @@
 #include "editor/qt/TboBackup.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKundoIndiciList.h"
+#include "model/ViewFactories.h"
 #include "tests/editor_qt/UndoStandIns.h"
+#include "tests/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,50 @@ TEST(UndoViews, OnlyTheMainEditorsPageViewsClearTheList)
         d.view()->FreeText();
         EXPECT_EQ(DocumentUndo::Of(d.doc).List().Count(), c.left) << c.name;
     }
+}
+
+// An object's view as the factories make it: registered on its page.
+struct RestoredView : QWidget, EmbeddedObject {
+    RestoredView(TXBKpage& page, TXBKoggetto* object) : QWidget(page.Box()), object(object), index(page.RegisterControl(this)) {}
+    std::int32_t InlineIndex() const override { return index; }
+    InlineExtent GetInlineExtent(bool) const override { return {10, 10}; }
+    TXBKoggetto* Object() const override { return object; }
+    TXBKoggetto* object;
+    std::int32_t index;
+};
+
+TEST(UndoViews, AnObjectComesBackWithItsViewUnderItsOldIndexAndGoesWithIt)
+{
+    ShownDocument d(1);
+    test::changeServices(d.doc, [](DocumentServices& s) {
+        s.views.RegisterControlFactory(immagineNew, [](TXBKoggetto& object, QObject* owner) {
+            auto* page = dynamic_cast<TXBKpage*>(owner);
+            QPointer<QWidget> view = page ? new RestoredView(*page, &object) : nullptr;
+            return ViewHandle([view] { return static_cast<QObject*>(view.data()); });
+        });
+    });
+    d.set.SetMainPageNumber(0);
+    TXBKpage* page = d.view();
+    ASSERT_NE(d.box(), nullptr);
+    auto object = d.doc.MakeObjectOfKind(immagineNew);
+    object->SetSet(&d.doc);
+    const std::int32_t old = 7;
+    EmbeddedObject* shown = page->RestoreObjectView(*d.box(), std::move(object), old);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->InlineIndex(), old);
+    QPointer<QWidget> view = page->ControlRegistry().Get(old);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(dynamic_cast<EmbeddedObject*>(view.data()), shown);
+    EXPECT_EQ(page->ObjectOfControl(old), shown);
+    // Later views get new indices; the old one is not handed out again.
+    QWidget later(page->View());
+    const std::int32_t next = page->RegisterControl(&later);
+    EXPECT_NE(next, old);
+    EXPECT_EQ(page->ControlRegistry().Get(old), view.data());
+
+    page->FreeObjectWithView(old);
+    EXPECT_TRUE(view.isNull());
+    EXPECT_EQ(page->ControlRegistry().Get(old), nullptr);
 }
 
 } // namespace
