@@ -25,8 +25,16 @@ std::int32_t indexInBox(const TXBKbox& box, const TXBKparag* p)
 
 } // namespace
 
+FrameSetSpellTarget::FrameSetSpellTarget(TXBKCustomFrameSet& set, TXBKpage* page)
+    : m_set(set), m_page(page), m_fixedPage(page != nullptr)
+{
+}
+
 TXBKpage* FrameSetSpellTarget::Page() const
 {
+    // A page given and gone checks nothing.
+    if (m_fixedPage)
+        return m_page;
     if (auto* box = qobject_cast<TXBKbox*>(m_set.ActiveControl()))
         if (auto* page = dynamic_cast<TXBKpage*>(box->Page()); page && page->OwnerSet() == &m_set)
             return page;

@@ -18,10 +18,11 @@ class TXBKparag;
 
 class FrameSetSpellTarget final : public SpellTarget {
 public:
-    explicit FrameSetSpellTarget(TXBKCustomFrameSet& set) : m_set(set) {}
+    // page: the page view to check; without one, the page of the box being
+    // edited, else the one showing the main page.
+    explicit FrameSetSpellTarget(TXBKCustomFrameSet& set, TXBKpage* page = nullptr);
 
-    // The page view checked: the one of the box being edited, else the one
-    // showing the main page.
+    // The page view checked.
     TXBKpage* Page() const;
     // The walk index of the box's paragraph, -1 when the page walk misses it.
     int WalkIndexOf(const TXBKbox& box, int paragraph) const;
@@ -48,6 +49,8 @@ private:
     std::vector<const TXBKparag*> walkOrder() const;
 
     TXBKCustomFrameSet& m_set;
+    QPointer<TXBKpage> m_page;
+    bool m_fixedPage = false;
     QPointer<TXBKbox> m_selectionBox;
 };
 

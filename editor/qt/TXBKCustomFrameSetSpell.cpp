@@ -43,7 +43,9 @@ void TXBKCustomFrameSet::SpellCheckPage(TXBKbox* box, int startParagraph, int st
 {
     if (!m_spellChecker || !m_spellChecker->IsOpen())
         return;
-    FrameSetSpellTarget target(*this);
+    // The page holding the box, which may be one nested in a frame.
+    auto* page = box ? dynamic_cast<TXBKpage*>(box->Page()) : nullptr;
+    FrameSetSpellTarget target(*this, page);
     int start = 0;
     if (box) {
         start = target.WalkIndexOf(*box, startParagraph);

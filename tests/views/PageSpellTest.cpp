@@ -268,4 +268,35 @@ TEST(PageSpell, TheDialogWalksARealDocumentAndReturnsToThePageShown)
     EXPECT_TRUE(messages.calls().empty());
 }
 
+TEST(PageSpell, CheckingFromTheCaretStartsAtTheWordHoldingIt)
+{
+    SpellWorld w;
+    w.openFake();
+    addPage(w.doc, pageMarkup("uno zorro qui zorro") + pageMarkup("la bla"));
+    w.set.SetMainPageNumber(0);
+    TXBKbox* box = w.box();
+    TXBKPos caret;
+    caret.paragraph = 0;
+    caret.character = 16; // inside the second "zorro"
+    box->SetSelection(caret, caret);
+
+    MessageBoxRecorder messages;
+    std::vector<std::pair<int, int>> selected; // (paragraph, character) at every error
+    TOzSpellerDialog* dialog = nullptr;
+    w.checker.SetDialogFactory([&](TOzSpellChecker& c) -> std::unique_ptr<SpellDialog> {
+        auto d = std::make_unique<TOzSpellerDialog>(c, messages);
+        dialog = d.get();
+        QObject::connect(d.get(), &TOzSpellerDialog::waitingForUser, d.get(), [&](int) {
+            const TXBKPos start = box->GetSelStart();
+            selected.emplace_back(start.paragraph, start.character);
+            QTest::mouseClick(dialog->SkipButton, Qt::LeftButton);
+        }, Qt::QueuedConnection);
+        return d;
+    });
+    w.set.SpellCheckFromCaret();
+    EXPECT_EQ(selected, (std::vector<std::pair<int, int>> {{0, 14}, {1, 3}}));
+    EXPECT_TRUE(w.set.AutoSpellCheck);
+    EXPECT_TRUE(w.view()->SpellTimerPending());
+}
+
 } // namespace
