@@ -620,6 +620,9 @@ void TXBKCustomFrameSet::RelayoutFrameBoxes()
 {
     for (TXBKpage* view : PageViews())
         if (TXBKbox* box = view->Box()) {
+            // Styles or pictures changed: every line is measured again.
+            for (const auto& p : box->ParagraphList())
+                p->MarkChanged();
             const auto n = std::int32_t(box->ParagraphList().size());
             if (n > 0)
                 box->RelayoutParagraphs(0, n - 1);

@@ -78,6 +78,12 @@ TEST(UndoViews, FrameSetsAndPagesRegisterOnFirstUse)
     // A page view gone answers none under its index.
     EXPECT_EQ(d.set.PageRegistry().Get(p0), first.data());
 
+    // Laying the frames out again keeps the text.
+    const std::string before = PageBoxMarkup(*d.box());
+    d.set.RelayoutFrameBoxes();
+    EXPECT_EQ(PageBoxMarkup(*d.box()), before);
+    EXPECT_TRUE(d.box()->ParagraphList()[0]->linesValid);
+
     // Unlinked, the set is gone from the document's registry.
     d.set.SetLinkedXBKset(nullptr);
     EXPECT_EQ(frameSets->Get(fs), nullptr);
