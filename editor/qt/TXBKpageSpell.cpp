@@ -18,7 +18,7 @@ namespace kq {
 
 class PageSpellFeed final : public SpellThreadClient {
 public:
-    PageSpellFeed(TXBKpage& page) : SpellThreadClient(&page), m_page(page) {}
+    explicit PageSpellFeed(TXBKpage& page) : SpellThreadClient(&page), m_page(page) {}
 
     void Begin(bool recheck)
     {
