@@ -1,5 +1,6 @@
 #include "editor/TXBKpar.h"
 
+#include <algorithm>
 #include <set>
 
 namespace kq {
@@ -30,7 +31,13 @@ bool TXBKpar::HasCells()
 {
     if (!m_cellsBuilt) {
         m_cellsBuilt = true;
-        if (const TXBKparag* p = CurrentParagraph()) {
+        const TXBKparag* p = CurrentParagraph();
+        // Only a paragraph holding objects can hold a table: the walks of
+        // the background spell check run over every paragraph many times.
+        const bool anyTable = p && std::any_of(p->objects.begin(), p->objects.end(), [](const EmbeddedObject* o) {
+            return o && o->TableView();
+        });
+        if (anyTable) {
             // A table stands once in a paragraph however many records name it.
             std::set<const MarkupTable*> seen;
             for (size_t i = 0; i < p->text.size(); ++i) {

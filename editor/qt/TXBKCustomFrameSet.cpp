@@ -4,6 +4,7 @@
 #include "editor/qt/TXBKCustomFrameSet.h"
 
 #include "editor/DocumentStyles.h"
+#include "editor/DocumentUndo.h"
 #include "editor/qt/QtTextMeasurer.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
@@ -58,6 +59,12 @@ void TXBKCustomFrameSet::forgetDocument()
         return;
     m_document->FreeNotices().Unsubscribe(m_freeToken);
     m_document->RemoveFrameSet(this);
+    // Steps recorded here no longer find this set; another document gives
+    // it a new index.
+    if (UndoIndexRegistry* frameSets = DocumentUndo::Of(*m_document).FrameSets())
+        if (frameSets->Get(m_undoIndex) == this)
+            frameSets->Put(nullptr, m_undoIndex);
+    m_undoIndex = -1;
     m_document = nullptr;
 }
 
@@ -81,6 +88,10 @@ void TXBKCustomFrameSet::SetLinkedXBKset(TXBKset* document)
         return;
     SetMainPageNumber(-1);
     document->AddFrameSet(this);
+    // Undo steps find frame sets through their document's registry.
+    DocumentUndo& undo = DocumentUndo::Of(*document);
+    if (!undo.FrameSets())
+        undo.SetFrameSets(std::make_unique<TXBKundoIndiciList>());
     m_freeToken = document->FreeNotices().Subscribe([this] {
         // The document goes first: nothing of it may be touched any more.
         delete m_root;
@@ -88,6 +99,7 @@ void TXBKCustomFrameSet::SetLinkedXBKset(TXBKset* document)
         m_pageViews.clear();
         m_styles.reset();
         m_document = nullptr;
+        m_undoIndex = -1;
         ++m_generation;
         m_mainPage = -1;
     });
@@ -276,7 +288,8 @@ bool TXBKCustomFrameSet::showPage(int n)
         for (TXBKpage* view : PageViews())
             view->FreeText();
     }
-    m_controls = TXBKundoIndiciList();
+    // The registry keeps its indices: a step recorded on a page gone finds
+    // nothing rather than the page that took its place.
     m_pageViews.clear();
 
     m_mainPage = n;
@@ -587,6 +600,34 @@ void TXBKCustomFrameSet::slideTimerTick()
         PostLink(this, next);
     else
         SlideJumpPending = false;
+}
+
+} // namespace kq
+
+namespace kq {
+
+// --- undo
+
+std::int32_t TXBKCustomFrameSet::UndoIndex()
+{
+    if (m_undoIndex < 0 && m_document)
+        if (UndoIndexRegistry* frameSets = DocumentUndo::Of(*m_document).FrameSets())
+            m_undoIndex = frameSets->Add(this);
+    return m_undoIndex;
+}
+
+void TXBKCustomFrameSet::RelayoutFrameBoxes()
+{
+    for (TXBKpage* view : PageViews())
+        if (TXBKbox* box = view->Box()) {
+            // Styles or pictures changed: every line is measured again.
+            for (const auto& p : box->ParagraphList())
+                p->MarkChanged();
+            const auto n = std::int32_t(box->ParagraphList().size());
+            if (n > 0)
+                box->RelayoutParagraphs(0, n - 1);
+            box->update();
+        }
 }
 
 } // namespace kq

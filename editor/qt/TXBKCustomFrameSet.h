@@ -9,6 +9,7 @@
 #include "editor/qt/FrameSetEvents.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKundoIndiciList.h"
+#include "editor/qt/UndoTargets.h"
 #include "model/TXBKset.h"
 
 #include <QFrame>
@@ -31,6 +32,7 @@ class TXBKbox;
 class TXBKoggetto;
 class TXBKpage;
 class TXBKtesto;
+class TOzSpellChecker;
 class WindowMessageEvent;
 
 // Private messages of the frame set.
@@ -57,14 +59,17 @@ struct LinkTarget {
     std::uint64_t generation = 0;
 };
 
-class TXBKCustomFrameSet : public QFrame, public FrameSetEvents, public TXBKset::FrameSetPages {
+class TXBKCustomFrameSet : public QFrame,
+                           public FrameSetEvents,
+                           public TXBKset::FrameSetPages,
+                           public UndoFrameSet {
     Q_OBJECT
 public:
     explicit TXBKCustomFrameSet(QWidget* parent = nullptr);
     ~TXBKCustomFrameSet() override;
 
     // --- properties
-    TXBKset* LinkedXBKset() const { return m_document; }
+    TXBKset* LinkedXBKset() const override { return m_document; }
     void SetLinkedXBKset(TXBKset* document);
     bool ReadOnly() const { return m_readOnly; }
     virtual void SetReadOnly(bool value);
@@ -121,7 +126,12 @@ public:
     bool Switching() const { return m_switching; }
     const std::vector<std::int32_t>& History() const { return m_history; }
     TXBKundoIndiciList& Controls() { return m_controls; }
-    QWidget* ActiveControl() const { return m_activeControl; }
+    QWidget* ActiveControl() const override { return m_activeControl; }
+
+    // --- undo (UndoFrameSet)
+    std::int32_t UndoIndex() override;
+    UndoIndexRegistry& PageRegistry() override { return m_controls; }
+    void RelayoutFrameBoxes() override;
     QWidget* ScrollBox() const { return m_scrollBox; }
     TXBKFrame* RootFrame() const { return m_root; }
     TXBKFrame* ClickedFrame() const { return m_clickedFrame; }
@@ -171,6 +181,16 @@ public:
     void PostGoToPage(std::int32_t n);
     // Prints the current page (the commands' printing); nothing here.
     virtual void PrintPage(bool withDialog);
+
+    // --- spelling (TXBKCustomFrameSetSpell.cpp); the checker is the
+    // application's and outlives the set. Every command does nothing unless
+    // it is set and open.
+    TOzSpellChecker* LinkedSpellChecker() const { return m_spellChecker; }
+    void SetLinkedSpellChecker(TOzSpellChecker* checker) { m_spellChecker = checker; }
+    void RecheckSpelling();
+    void SpellCheckFromCaret();
+    void SpellCheckPage(TXBKbox* box, int startParagraph, int startOffset);
+    void SpellCheckDocument();
 
     // What the page views measure and style their text with.
     QtTextMeasurer& Canvas();
@@ -231,6 +251,8 @@ private:
     std::array<QPointer<QMenu>, kFramePopupCount> m_popups;
 
     TXBKundoIndiciList m_controls;
+    std::int32_t m_undoIndex = -1;
+    TOzSpellChecker* m_spellChecker = nullptr;
     bool m_showingTmp = false;
     bool m_savedReadOnly = false;
     bool m_savedSaveOnExit = false;

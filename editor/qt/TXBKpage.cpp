@@ -5,7 +5,10 @@
 #include "editor/qt/TXBKCustomFrameSet.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKcursor.h"
 #include "editor/qt/TXBKsfondo.h"
+#include "editor/qt/UndoPath.h"
+#include "editor/spell/qt/TOzSpellThread.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 
@@ -13,6 +16,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace kq {
 
@@ -74,6 +78,7 @@ void TXBKpage::SetReadOnly(bool value)
     m_readOnly = value;
     if (m_box)
         m_box->SetReadOnly(value);
+    applyBoxFocus();
     applyScrollMode();
 }
 
@@ -96,6 +101,7 @@ void TXBKpage::SetShowFramesOnly(bool value)
     m_readOnly = true;
     if (m_box)
         m_box->SetReadOnly(true);
+    applyBoxFocus();
     update();
 }
 
@@ -228,6 +234,65 @@ void TXBKpage::scrollContentsBy(int dx, int dy)
     QScrollArea::scrollContentsBy(dx, dy);
 }
 
+void TXBKpage::applyBoxFocus()
+{
+    // An editable box takes the focus, so the caret's blink can give it back.
+    if (m_box)
+        m_box->setFocusPolicy(m_readOnly ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+std::int32_t TXBKpage::RegisterControl(QWidget* control)
+{
+    if (m_restoreIndex >= 0) {
+        const std::int32_t index = std::exchange(m_restoreIndex, -1);
+        m_controls.Put(control, index);
+        return index;
+    }
+    return m_controls.Add(control);
+}
+
+// --- undo
+
+std::int32_t TXBKpage::UndoIndex()
+{
+    if (m_indexInSet < 0)
+        if (TXBKCustomFrameSet* set = OwnerSet())
+            m_indexInSet = set->PageRegistry().Add(this);
+    return m_indexInSet;
+}
+
+PageViewRole TXBKpage::Role() const
+{
+    if (m_role)
+        return *m_role;
+    TXBKCustomFrameSet* set = OwnerSet();
+    return set && set->MainEditor ? PageViewRole::MainEditor : PageViewRole::Preview;
+}
+
+void TXBKpage::FreeObjectWithView(std::int32_t index)
+{
+    QWidget* view = m_controls.Get(index);
+    m_controls.Clear(index);
+    auto* embedded = dynamic_cast<EmbeddedObject*>(view);
+    TXBKoggetto* object = embedded ? embedded->Object() : nullptr;
+    // The object forgets its view before the view goes.
+    if (object && object->View() == view)
+        object->SetView({});
+    delete view;
+}
+
+EmbeddedObject* TXBKpage::RestoreObjectView(TXBKbox& /*box*/, std::unique_ptr<TXBKoggetto> object, std::int32_t index)
+{
+    if (!object || !m_workingPage)
+        return nullptr;
+    TXBKoggetto* adopted = m_workingPage->AdoptObject(std::move(object));
+    // The view's factory registers it: under its old index.
+    m_restoreIndex = index;
+    QObject* view = adopted ? adopted->CreateControl(this) : nullptr;
+    m_restoreIndex = -1;
+    return dynamic_cast<EmbeddedObject*>(view);
+}
+
 EmbeddedObject* TXBKpage::ObjectOfControl(std::int32_t index)
 {
     return dynamic_cast<EmbeddedObject*>(m_controls.Get(index));
@@ -245,8 +310,8 @@ TXBKoggetto* TXBKpage::LoadPage(TXBKtesto* page)
     FreeText();
     m_savedOnce = false;
     TXBKCustomFrameSet* set = OwnerSet();
-    if (set)
-        m_indexInSet = set->Controls().Add(this);
+    m_indexInSet = -1;
+    UndoIndex();
     m_ownedWorking.reset();
     if (page && page->Registered()) {
         m_ownedWorking = page->CreatePageInstance(false, 0, nullptr, set);
@@ -277,8 +342,8 @@ TXBKoggetto* TXBKpage::LoadPage(std::unique_ptr<TXBKtesto> temporary)
 {
     FreeText();
     m_savedOnce = false;
-    if (TXBKCustomFrameSet* set = OwnerSet())
-        m_indexInSet = set->Controls().Add(this);
+    m_indexInSet = -1;
+    UndoIndex();
     m_ownedWorking = std::move(temporary);
     m_workingPage = m_ownedWorking.get();
     m_shownPage = nullptr;
@@ -296,7 +361,9 @@ void TXBKpage::loadWorkingPage()
         m_box->setContextMenuPolicy(Qt::PreventContextMenu);
         m_box->SetReadOnly(m_readOnly);
         m_box->SetAnimated(m_animated);
+        applyBoxFocus();
         m_box->show();
+        m_box->CaretHome();
     }
     m_modified = false;
     RunAutoObjects();
@@ -387,14 +454,17 @@ void TXBKpage::FreeText()
     m_box = nullptr;
     // A stored working page stays in the document without its header and
     // footer copies; one of ours goes.
+    const bool hadText = m_workingPage != nullptr;
     if (m_ownedWorking)
         m_ownedWorking.reset();
     else if (m_workingPage && m_workingPage->Registered())
         m_workingPage->FreeHeaderFooter();
     m_workingPage = nullptr;
     m_shownPage = nullptr;
-    // The undo list of the document goes with the main editor's pages only
-    // (it comes with the undo machinery).
+    // Steps naming this text cannot be undone any more; previews and print
+    // boxes leave the editor's list alone.
+    if (hadText)
+        PageTextFreed(this);
 }
 
 // --- views of this page
@@ -490,8 +560,8 @@ bool TXBKpage::GoToAnchor(std::int32_t n)
                 pos.paragraph = std::int32_t(p);
                 pos.character = std::int32_t(c);
                 box->SetSelection(pos, pos);
-                // Near the top of the view, with a margin.
-                SetVertPos(std::max(0, box->y() + ps[p]->top - 25));
+                box->Cursor().SetPosition(box->ResolvePosition(pos), false);
+                box->Cursor().ScrollToTop();
                 return true;
             }
         }
@@ -501,33 +571,6 @@ bool TXBKpage::GoToAnchor(std::int32_t n)
         if (TXBKset* doc = document())
             doc->Messages().ShowWarning("Ancora non trovata: a" + std::to_string(n));
     return false;
-}
-
-// --- spell timer
-
-void TXBKpage::RestartSpellTimer(bool recheck)
-{
-    m_spellTag = recheck ? 1 : 0;
-    m_spellTimer.start();
-}
-
-void TXBKpage::StartSpellThread(bool /*recheck*/)
-{
-    if (!m_box)
-        return;
-    StopSpellTimer();
-    // The background check itself comes with the spell checker.
-}
-
-void TXBKpage::StopSpellTimer()
-{
-    m_spellTimer.stop();
-    m_spellTag = -1;
-}
-
-void TXBKpage::StopSpellThread()
-{
-    StopSpellTimer();
 }
 
 } // namespace kq

@@ -10,6 +10,7 @@
 #include "editor/qt/BoxPage.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKundoIndiciList.h"
+#include "editor/qt/UndoTargets.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -28,8 +29,10 @@ class TXBKoggetto;
 class TXBKsfondo;
 class TXBKset;
 class TXBKtesto;
+class TOzSpellThread;
+class PageSpellFeed;
 
-class TXBKpage : public QScrollArea, public BoxPage {
+class TXBKpage : public QScrollArea, public BoxPage, public UndoPageView {
     Q_OBJECT
 public:
     explicit TXBKpage(TXBKCustomFrameSet* set = nullptr, QWidget* parent = nullptr);
@@ -96,7 +99,7 @@ public:
     void SetStartPosition(TXBKbox* box, const TXBKPos& start, const TXBKPos& end);
     bool FindText(const std::string& text);
 
-    // --- spell timer (the check itself comes with the spell checker)
+    // --- background spell check (TXBKpageSpell.cpp)
     void RestartSpellTimer(bool recheck) override;
     void RecheckSpelling() { RestartSpellTimer(true); }
     void StartSpellThread(bool recheck);
@@ -104,6 +107,17 @@ public:
     void StopSpellThread();
     bool SpellTimerPending() const { return m_spellTimer.isActive(); }
     int SpellTimerTag() const { return m_spellTag; }
+    bool SpellThreadRunning() const { return m_spellThread != nullptr; }
+
+    // --- undo (UndoPageView)
+    std::int32_t UndoIndex() override;
+    PageViewRole Role() const override;
+    // Print boxes and previews say so; otherwise the set's MainEditor decides.
+    void SetRole(PageViewRole role) { m_role = role; }
+    UndoIndexRegistry& ControlRegistry() override { return m_controls; }
+    void FreeObjectWithView(std::int32_t index) override;
+    EmbeddedObject* RestoreObjectView(TXBKbox& box, std::unique_ptr<TXBKoggetto> object,
+                                      std::int32_t index) override;
 
     // --- BoxPage
     QSize ClientSize() const override;
@@ -117,7 +131,7 @@ public:
     int VertPos() const override;
     void SetVertPos(int pos) override;
     QWidget* View() const override { return m_content; }
-    std::int32_t RegisterControl(QWidget* control) override { return m_controls.Add(control); }
+    std::int32_t RegisterControl(QWidget* control) override;
     void ClearControl(std::int32_t index) override { m_controls.Clear(index); }
     EmbeddedObject* ObjectOfControl(std::int32_t index) override;
     void SetModified() override;
@@ -132,7 +146,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    friend class PageSpellFeed;
+
     void applyScrollMode();
+    void applyBoxFocus();
     void updateContentSize();
     TXBKset* document() const;
     void loadWorkingPage();
@@ -152,6 +169,11 @@ private:
 
     QTimer m_spellTimer;
     int m_spellTag = -1;
+    PageSpellFeed* m_spellFeed = nullptr; // child object
+    std::unique_ptr<TOzSpellThread> m_spellThread;
+    std::optional<PageViewRole> m_role;
+    // While a view is rebuilt by undo, the index it registers under.
+    std::int32_t m_restoreIndex = -1;
 
     TXBKsfondo* m_background = nullptr;
     std::int32_t m_pageNumber = -1;

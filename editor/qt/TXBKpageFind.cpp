@@ -4,6 +4,8 @@
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 
+#include "editor/qt/TXBKcursor.h"
+
 namespace kq {
 
 namespace {
@@ -73,10 +75,9 @@ bool TXBKpage::FindText(const std::string& text)
     a.character = std::int32_t(at);
     b.character = std::int32_t(at + length);
     box->SetSelectionRange(a, b);
-    const TXBKparag& p = *box->ParagraphList()[size_t(lastIndex)];
-    box->ScrollToRect(box, 0, p.top, p.bottom - p.top, 1);
-    if (box->focusPolicy() != Qt::NoFocus)
-        box->setFocus();
+    box->Cursor().SetPosition(box->ResolvePosition(b), false);
+    box->Cursor().ScrollIntoView();
+    box->FocusShowCaret();
     return found.has_value();
 }
 

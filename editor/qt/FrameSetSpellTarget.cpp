@@ -1,0 +1,208 @@
+#include "editor/qt/FrameSetSpellTarget.h"
+
+#include "editor/TXBKpar.h"
+#include "editor/qt/TXBKCustomFrameSet.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "editor/qt/TboBackup.h"
+#include "model/TXBKset.h"
+#include "model/TOggettiHel.h"
+
+#include <algorithm>
+
+namespace kq {
+
+namespace {
+
+std::int32_t indexInBox(const TXBKbox& box, const TXBKparag* p)
+{
+    const Paragraphs& list = box.ParagraphList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == p)
+            return std::int32_t(i);
+    return -1;
+}
+
+} // namespace
+
+FrameSetSpellTarget::FrameSetSpellTarget(TXBKCustomFrameSet& set, TXBKpage* page)
+    : m_set(set), m_page(page), m_fixedPage(page != nullptr)
+{
+}
+
+TXBKpage* FrameSetSpellTarget::Page() const
+{
+    // A page given and gone checks nothing.
+    if (m_fixedPage)
+        return m_page;
+    if (auto* box = qobject_cast<TXBKbox*>(m_set.ActiveControl()))
+        if (auto* page = dynamic_cast<TXBKpage*>(box->Page()); page && page->OwnerSet() == &m_set)
+            return page;
+    return m_set.MainPageView();
+}
+
+std::vector<const TXBKparag*> FrameSetSpellTarget::walkOrder() const
+{
+    std::vector<const TXBKparag*> out;
+    TXBKpage* page = Page();
+    TXBKbox* box = page ? page->Box() : nullptr;
+    if (!box)
+        return out;
+    ParagraphWalk walk(ParagraphPointers(box->ParagraphList()));
+    std::int32_t index = 0;
+    while (const TXBKparag* p = walk.Step(index))
+        out.push_back(p);
+    return out;
+}
+
+int FrameSetSpellTarget::WalkIndexOf(const TXBKbox& box, int paragraph) const
+{
+    const Paragraphs& list = box.ParagraphList();
+    if (paragraph < 0 || size_t(paragraph) >= list.size())
+        return -1;
+    const std::vector<const TXBKparag*> order = walkOrder();
+    auto it = std::find(order.begin(), order.end(), list[size_t(paragraph)].get());
+    return it == order.end() ? -1 : int(it - order.begin());
+}
+
+int FrameSetSpellTarget::PageSlotCount()
+{
+    TXBKset* doc = m_set.LinkedXBKset();
+    return doc ? doc->ObjectCount(testoHtml) : 0;
+}
+
+int FrameSetSpellTarget::MainPageNumber()
+{
+    return m_set.MainPageNumber();
+}
+
+void FrameSetSpellTarget::ShowPage(int index)
+{
+    m_selectionBox = nullptr;
+    m_set.SetMainPageNumber(index);
+}
+
+bool FrameSetSpellTarget::ShowNested()
+{
+    return m_set.ShowNested();
+}
+
+void FrameSetSpellTarget::SetShowNested(bool value)
+{
+    m_set.SetShowNested(value);
+}
+
+bool FrameSetSpellTarget::AutoSpellCheck()
+{
+    return m_set.AutoSpellCheck;
+}
+
+void FrameSetSpellTarget::SetAutoSpellCheck(bool value)
+{
+    m_set.AutoSpellCheck = value;
+}
+
+bool FrameSetSpellTarget::HasBox()
+{
+    TXBKpage* page = Page();
+    return page && page->Box();
+}
+
+int FrameSetSpellTarget::ParagraphCount()
+{
+    return int(walkOrder().size());
+}
+
+std::string FrameSetSpellTarget::ParagraphText(int index)
+{
+    const std::vector<const TXBKparag*> order = walkOrder();
+    return index >= 0 && size_t(index) < order.size() ? order[size_t(index)]->text : std::string();
+}
+
+void FrameSetSpellTarget::SelectText(int paragraph, int from, int to)
+{
+    const std::vector<const TXBKparag*> order = walkOrder();
+    if (paragraph < 0 || size_t(paragraph) >= order.size())
+        return;
+    const TXBKparag* p = order[size_t(paragraph)];
+    auto* box = dynamic_cast<TXBKbox*>(p->box);
+    const std::int32_t at = box ? indexInBox(*box, p) : -1;
+    if (at < 0)
+        return;
+    const auto length = std::int32_t(p->text.size());
+    TXBKPos a, b;
+    a.paragraph = b.paragraph = at;
+    a.character = std::clamp(from, 0, length);
+    b.character = std::clamp(to, a.character, length);
+    box->SetSelectionRange(a, b);
+    box->FocusShowCaret();
+    m_selectionBox = box;
+}
+
+void FrameSetSpellTarget::Deselect()
+{
+    if (m_selectionBox)
+        m_selectionBox->Deselect();
+    m_selectionBox = nullptr;
+}
+
+void FrameSetSpellTarget::ReplaceSelection(const std::string& text)
+{
+    TXBKbox* box = m_selectionBox;
+    if (!box)
+        return;
+    const TXBKPos start = box->GetSelStart();
+    const TXBKPos end = box->GetSelEnd();
+    const Paragraphs& list = box->ParagraphList();
+    if (start.paragraph != end.paragraph || start.paragraph < 0 || size_t(start.paragraph) >= list.size())
+        return;
+    TXBKparag& p = *list[size_t(start.paragraph)];
+    const auto from = size_t(std::max(start.character, 0));
+    const auto to = std::min(size_t(std::max(end.character, 0)), p.text.size());
+    if (from >= to)
+        return;
+    // A misspelt word holds no embedded object.
+    for (size_t i = from; i < to; ++i)
+        if (p.records[i].objectIndex >= 0)
+            return;
+    TboBackup::Create(*box, "Sostituzione selezione con: " + text);
+    HostUpdateLock lock(*box);
+    // The new characters take the first replaced one's format; a run that
+    // started inside the word starts after it.
+    TXBKcharRecord first = p.records[from];
+    std::int32_t laterRun = -1;
+    for (size_t i = from + 1; i < to; ++i)
+        if (p.records[i].fontIndex >= 0)
+            laterRun = p.records[i].fontIndex;
+    if (laterRun >= 0 && to < p.records.size() && p.records[to].fontIndex < 0)
+        p.records[to].fontIndex = laterRun;
+    std::vector<TXBKcharRecord> fresh(text.size(), first);
+    for (size_t i = 1; i < fresh.size(); ++i)
+        fresh[i].fontIndex = -1;
+    if (fresh.empty() && first.fontIndex >= 0 && to < p.records.size() && p.records[to].fontIndex < 0)
+        p.records[to].fontIndex = first.fontIndex;
+    p.records.erase(p.records.begin() + std::ptrdiff_t(from), p.records.begin() + std::ptrdiff_t(to));
+    p.records.insert(p.records.begin() + std::ptrdiff_t(from), fresh.begin(), fresh.end());
+    p.text.replace(from, to - from, text);
+    p.spellMask.clear();
+    p.MarkChanged();
+    box->RelayoutParagraphs(start.paragraph, start.paragraph);
+    TXBKPos a = start, b = start;
+    b.character = std::int32_t(from + text.size());
+    box->SetSelectionRange(a, b);
+    box->SetModified();
+}
+
+void FrameSetSpellTarget::StopSpellTimer()
+{
+    if (TXBKpage* page = Page())
+        page->StopSpellTimer();
+}
+
+void FrameSetSpellTarget::RestartSpellTimer(int recheck)
+{
+    if (TXBKpage* page = Page())
+        page->RestartSpellTimer(recheck != 0);
+}
+
+} // namespace kq
