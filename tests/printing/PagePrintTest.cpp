@@ -143,11 +143,24 @@ TEST(PagePrint, ATallParagraphFillsThreeSheetsEachLineOnceNoInkInTheBottomMargin
     measuring.Riempi(one, setup);
     ASSERT_EQ(probe.Sheets().size(), 1u);
 
-    // Words enough for two and a half sheets of lines.
-    std::string words;
-    for (int i = 0; i < 3000; ++i)
-        words += "parola" + std::to_string(i) + " ";
-    TXBKtesto* page = addPage(d.doc, pageMarkup(words));
+    // The fewest words that reach a third sheet, then half a sheet more:
+    // a paragraph two and a half sheets tall.
+    const auto wordsOf = [](int n) {
+        std::string words;
+        for (int i = 0; i < n; ++i)
+            words += "parola" + std::to_string(i) + " ";
+        return words;
+    };
+    const auto sheetsFor = [&](int n) {
+        TXBKtesto* page = addPage(d.doc, pageMarkup(wordsOf(n)));
+        ImagePrintDevice images = a4At(150);
+        TXBKpageP(images).Riempi(page, setup);
+        return images.Sheets().size();
+    };
+    int n = 100;
+    while (sheetsFor(n) < 3)
+        n += 50;
+    TXBKtesto* page = addPage(d.doc, pageMarkup(wordsOf(n + n / 4)));
     ImagePrintDevice images = a4At(150);
     TXBKpageP(images).Riempi(page, setup);
     ASSERT_EQ(images.Sheets().size(), 3u);
@@ -194,7 +207,7 @@ TEST(PagePrint, APageThatIsNoMarkupIsNotPrintable)
     PrintDocument d;
     std::unique_ptr<TXBKoggetto> other = d.doc.MakeObjectOfKind(keyword);
     ASSERT_NE(other, nullptr);
-    ImagePrintDevice images = a4At(100);
+    ImagePrintDevice images = a4At(600);
     TXBKpageP(images).Riempi(other.get(), kSetup25);
     EXPECT_TRUE(images.Sheets().empty());
     ASSERT_EQ(d.boxes->calls().size(), 1u);
@@ -240,9 +253,10 @@ TEST(PagePrint, PrintingThePageShownLeavesTheDocumentAndUndoAlone)
 {
     views::ShownDocument shown(3);
     test::changeServices(shown.doc, [](DocumentServices& s) { InstallPrintViews(s); });
+    shown.set.SetMainPageNumber(2);
     TXBKpage* view = shown.view();
     ASSERT_NE(view, nullptr);
-    TXBKoggetto* page = shown.doc.GetObject(testoHtml, 0);
+    TXBKoggetto* page = shown.doc.GetObject(testoHtml, view->PageNumber());
     ASSERT_NE(page, nullptr);
     QTest::keyClicks(shown.box(), "abc");
     const int pages = shown.pageCount();
@@ -252,8 +266,10 @@ TEST(PagePrint, PrintingThePageShownLeavesTheDocumentAndUndoAlone)
     const std::size_t steps = DocumentUndo::Of(shown.doc).List().Count();
 
     ImagePrintDevice images = a4At(100);
-    TXBKpageP(images).Riempi(page, kSetup25);
+    TXBKpageP(images).Riempi(page, PrintSetup{2500, 2500, 2500, 2500, 100.0f / 2540, 100.0f / 2540});
     EXPECT_EQ(images.Sheets().size(), 1u);
+    for (const auto& call : shown.boxes->calls())
+        ADD_FAILURE() << call.text;
     EXPECT_EQ(shown.pageCount(), pages);
     EXPECT_EQ(shown.doc.Modified(), modified);
     EXPECT_EQ(views::contentOf(*page), before);
