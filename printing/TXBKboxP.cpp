@@ -219,8 +219,21 @@ void TXBKboxP::numberParagraphs()
 
 void TXBKboxP::PrintParagraphs()
 {
-    for (size_t i = 0; i < m_paragraphs.size(); ++i)
-        m_paragraphs[i]->Print(std::int32_t(i));
+    const std::int32_t y = AbsoluteY();
+    for (size_t i = 0; i < m_paragraphs.size(); ++i) {
+        TXBKparagP& p = *m_paragraphs[i];
+        // Sheets before this one took every line above the window.
+        if (std::int64_t(y) + p.bottom < m_printer->WindowTop())
+            continue;
+        if (!IsTableCell() && !p.lines.empty() && std::int64_t(y) + p.top >= m_printer->WindowBottom()) {
+            // The page's text below the window waits for the next sheet,
+            // which starts no lower than this paragraph's first line.
+            const TXBKline& first = p.lines.front();
+            m_printer->TakeLine(&first, y + p.top + DeviceY(p.style.GetMarginTopPx()) + first.top, first.height);
+            break;
+        }
+        p.Print(std::int32_t(i));
+    }
 }
 
 void TXBKboxP::paintPageBackground()

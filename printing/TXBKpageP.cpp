@@ -7,6 +7,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
+#include "platform/Cp1252.h"
 #include "printing/PrintJob.h"
 #include "printing/TXBKboxP.h"
 
@@ -27,8 +28,9 @@ MessageBoxes& messagesOf(const TXBKoggetto* page)
 
 QString titleOf(const TXBKoggetto& page)
 {
-    const std::string name = page.GetName();
-    return QString::fromUtf8(kPrintTitlePrefix) + QString::fromLatin1(name.data(), qsizetype(name.size()));
+    // Document text is Windows-1252.
+    const std::u16string name = cp1252ToUtf16(page.GetName());
+    return QString::fromUtf8(kPrintTitlePrefix) + QString::fromUtf16(name.data(), qsizetype(name.size()));
 }
 
 } // namespace

@@ -202,6 +202,36 @@ TEST(PagePrint, MarginsWithoutRoomGiveTheMessageAndNoJob)
     EXPECT_EQ(d.boxes->calls()[0].text, kNoPrintableAreaMessage);
 }
 
+TEST(PagePrint, WithoutDialogOrPageNothingPrints)
+{
+    PrintDocument d;
+    TXBKtesto* page = addPage(d.doc, pageMarkup("Testo"));
+    ImagePrintDevice images = a4At(600);
+    TXBKpageP printer(images);
+    EXPECT_EQ(printer.Riempi(page, static_cast<const TPageSetupDialog*>(nullptr)), page);
+    EXPECT_EQ(printer.Riempi(nullptr, kSetup25), nullptr);
+    EXPECT_TRUE(images.Sheets().empty());
+    ASSERT_EQ(d.boxes->calls().size(), 1u);
+    EXPECT_EQ(d.boxes->calls()[0].text, "pagesetupdialog=NIL");
+}
+
+TEST(PagePrint, EachCallIsAJobTitledWithItsPage)
+{
+    PrintDocument d;
+    TXBKtesto* first = addPage(d.doc, pageMarkup("Uno"));
+    TXBKtesto* second = addPage(d.doc, pageMarkup("Due"));
+    first->SetName("Primo");
+    second->SetName("Secondo");
+    ImagePrintDevice images = a4At(100);
+    const PrintSetup setup{2500, 2500, 2500, 2500, 100.0f / 2540, 100.0f / 2540};
+    TXBKpageP printer(images);
+    printer.Riempi(first, setup);
+    printer.Riempi(second, setup);
+    ASSERT_EQ(images.Titles().size(), 2u);
+    EXPECT_EQ(images.Titles()[0], "Quorin, pag: Primo");
+    EXPECT_EQ(images.Titles()[1], "Quorin, pag: Secondo");
+}
+
 TEST(PagePrint, APageThatIsNoMarkupIsNotPrintable)
 {
     PrintDocument d;
