@@ -230,6 +230,8 @@ void TMyyTableP::Print()
         for (auto& cell : row)
             if (meets(cell->AbsoluteY(), cell->Height, printer.WindowTop(), printer.WindowBottom()))
                 cell->Print();
+            else if (cell->AbsoluteY() >= printer.WindowBottom())
+                cell->NoteWaiting();
 }
 
 } // namespace kq

@@ -226,14 +226,27 @@ void TXBKboxP::PrintParagraphs()
         if (std::int64_t(y) + p.bottom < m_printer->WindowTop())
             continue;
         if (!IsTableCell() && !p.lines.empty() && std::int64_t(y) + p.top >= m_printer->WindowBottom()) {
-            // The page's text below the window waits for the next sheet,
-            // which starts no lower than this paragraph's first line.
-            const TXBKline& first = p.lines.front();
-            m_printer->TakeLine(&first, y + p.top + DeviceY(p.style.GetMarginTopPx()) + first.top, first.height);
+            // The page's text below the window waits for the next sheet.
+            NoteWaiting(p);
             break;
         }
         p.Print(std::int32_t(i));
     }
+}
+
+void TXBKboxP::NoteWaiting(const TXBKparagP& p)
+{
+    // The next sheet starts no lower than the paragraph's first line.
+    if (p.lines.empty())
+        return;
+    const TXBKline& first = p.lines.front();
+    m_printer->TakeLine(&first, AbsoluteY() + p.top + DeviceY(p.style.GetMarginTopPx()) + first.top, first.height);
+}
+
+void TXBKboxP::NoteWaiting()
+{
+    if (!m_paragraphs.empty())
+        NoteWaiting(*m_paragraphs.front());
 }
 
 void TXBKboxP::paintPageBackground()

@@ -65,6 +65,8 @@ public:
     // Prints the paragraphs meeting the current window (a cell, or a sheet
     // of the page).
     void PrintParagraphs();
+    // The box's text lies below the window: its first line waits for a sheet.
+    void NoteWaiting();
 
     // ParagraphHost
     TextMeasurer& Canvas() override;
@@ -84,6 +86,7 @@ public:
 
 private:
     void layoutAll(std::int32_t top);
+    void NoteWaiting(const TXBKparagP& p);
     void numberParagraphs();
     void paintPageBackground();
 

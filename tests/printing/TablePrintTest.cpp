@@ -68,7 +68,7 @@ std::string tablePage(const TXBKoggetto& table, int rows, int columns)
     std::string markup = "<Z S0 >Prima<Z S0 >" + std::string(tag);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            markup += "<Z S0 >cella" + std::to_string(r) + "x" + std::to_string(c) + "<%>";
+            markup += "<Z S0 >cella" + std::to_string(r) + "x" + std::to_string(c) + "<T>";
     markup += "<Z S0 >Dopo la tabella";
     return markup;
 }
