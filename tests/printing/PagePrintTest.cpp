@@ -244,6 +244,17 @@ TEST(PagePrint, APageThatIsNoMarkupIsNotPrintable)
     EXPECT_EQ(d.boxes->calls()[0].text, kNotPrintableMessage);
 }
 
+TEST(PagePrint, VersionOneTextIsBroughtUpToDateAndPrinted)
+{
+    PrintDocument d;
+    TXBKtesto* page = addPage(d.doc, "Vecchio <B>testo</B> ancora");
+    page->Record().Page().SetTextVersion(1);
+    test::TempFolder folder;
+    const QString text = printPdf(page, folder, kSetup25);
+    EXPECT_TRUE(text.contains("Vecchio testo ancora")) << text.toStdString();
+    EXPECT_TRUE(d.boxes->calls().empty());
+}
+
 TEST(PagePrint, NumberedParagraphsCountAndRestart)
 {
     PrintDocument d;
