@@ -1,13 +1,19 @@
 #include "printing/TMyyPrintual.h"
 
+#include "model/DocPaths.h"
 #include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
 #include "model/XBKpicture.h"
 #include "printing/PrintPictures.h"
 #include "printing/TXBKboxP.h"
 #include "printing/TXBKpageP.h"
+#include "platform/Cp1252.h"
 
 #include <QFileInfo>
 #include <QPainter>
+
+#include <filesystem>
+#include <optional>
 
 namespace kq {
 
@@ -83,6 +89,9 @@ void TMyyImageP::UpdateSize(std::int32_t)
 {
     if (!PrintedObject)
         return;
+    // Room in the line for a picture kept outside the document.
+    if (!PrintedObject->GetImageObject())
+        LoadExternalFile();
     auto fields = PrintedObject->Record().PlacedPicture();
     if (TXBKoggetto* pictureObject = PrintedObject->GetImageObject()) {
         if (auto picture = pictureObject->GetPicture(); picture && !picture->Empty()) {
@@ -103,10 +112,40 @@ void TMyyImageP::UpdateSize(std::int32_t)
     Height = fields.Height();
 }
 
+void TMyyImageP::LoadExternalFile()
+{
+    auto fields = PrintedObject->Record().PlacedPicture();
+    if (PrintedObject->OwnPicture() || fields.Picture() != -1)
+        return;
+    const std::optional<std::string> stored = PrintedObject->GetHtmlAttrEx("externalfile");
+    if (!stored || stored->empty())
+        return;
+    std::filesystem::path folder;
+    if (TXBKset* set = PrintedObject->Set())
+        folder = set->XBKFileName().parent_path();
+    const std::string path = cp1252ToUtf8(*stored);
+    const std::filesystem::path file = ResolveDocumentPath(path, folder);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return;
+    auto picture = std::make_shared<TXBKpicture>();
+    picture->SetImageNameL(file.string());
+    if (picture->Empty())
+        return;
+    fields.SetNaturalWidth(std::int16_t(picture->Width()));
+    fields.SetNaturalHeight(std::int16_t(picture->Height()));
+    fields.SetWidth(std::int16_t(picture->Width()));
+    fields.SetHeight(std::int16_t(picture->Height()));
+    PrintedObject->SetOwnPicture(std::move(picture));
+}
+
 void TMyyImageP::Print()
 {
     if (!PrintedObject || !m_printer)
         return;
+    // A picture kept outside the document prints from its file.
+    if (!PrintedObject->GetImageObject())
+        LoadExternalFile();
     auto fields = PrintedObject->Record().PlacedPicture();
     std::shared_ptr<const TXBKpicture> picture;
     if (TXBKoggetto* pictureObject = PrintedObject->GetImageObject())

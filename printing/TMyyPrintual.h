@@ -61,6 +61,9 @@ public:
     void UpdateSize(std::int32_t availableWidth) override;
     void Prepare() override { UpdateSize(0); }
     void Print() override;
+
+private:
+    void LoadExternalFile();
 };
 
 } // namespace kq

@@ -81,5 +81,38 @@ TEST_P(PagePicturePrint, PrintsAtTheShownShareOfThePictureScale)
 INSTANTIATE_TEST_SUITE_P(Sizes, PagePicturePrint,
                          ::testing::Values(Case {{100, 40}, {100, 40}, 591}, Case {{200, 100}, {100, 50}, 590}));
 
+TEST(ExternalPicturePrint, AFileNamedByTheObjectPrintsAtItsNaturalSize)
+{
+    for (bool exists : {true, false}) {
+        TXBKset doc;
+        doc.New();
+        auto boxes = std::make_shared<MessageBoxRecorder>();
+        test::changeServices(doc, [&](DocumentServices& s) {
+            s.messages = boxes;
+            InstallEditorPageViews(s);
+            InstallPrintViews(s);
+        });
+        test::TempFolder folder;
+        const std::string file = (folder.path() / "esterna.bmp").string();
+        if (exists)
+            writeFileAtomically(file, encodeBmp(RgbaImage(100, 30, 0xFF0000FFu)));
+        std::unique_ptr<TXBKoggetto> placed = doc.MakeObjectOfKind(immagineNew);
+        placed->Record().PlacedPicture().SetPicture(-1);
+        placed->SetHtmlAttr("externalfile", file);
+        TXBKoggetto* registered = TXBKoggetto::Register(std::move(placed), -1);
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "<$%08X>", unsigned(registered->GetRef()));
+        TXBKtesto* page = views::addPage(doc, "<Z S0 >Figura " + std::string(tag) + " fine");
+
+        ImagePrintDevice images = ImagePrintDevice::AtResolution(QSizeF(105, 148), 600);
+        const float factor = 600.0f / 2540;
+        TXBKpageP(images).Riempi(page, PrintSetup{2500, 2500, 2500, 2500, factor, factor});
+        ASSERT_EQ(images.Sheets().size(), 1u);
+        EXPECT_NEAR(blueWidth(images.Sheets()[0]), exists ? 591 : 0, 1) << exists;
+        // The document's object is not the one that took the picture.
+        EXPECT_FALSE(registered->OwnPicture());
+    }
+}
+
 } // namespace
 } // namespace kq
