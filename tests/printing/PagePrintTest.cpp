@@ -273,6 +273,36 @@ TEST(PagePrint, NumberedParagraphsCountAndRestart)
     }
 }
 
+// Pixels clearly red, as the link colour prints.
+int redPixels(const QImage& sheet)
+{
+    int n = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            const QRgb p = sheet.pixel(x, y);
+            n += qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100;
+        }
+    return n;
+}
+
+TEST(PagePrint, OnlyLinksPaperCanFollowTakeTheLinkColour)
+{
+    struct Case {
+        const char* ref;
+        bool linkColour;
+    };
+    for (const Case c : {Case {"00000000", true}, Case {"03000000", true}, Case {"01000000", false},
+                         Case {"02000000", false}}) {
+        PrintDocument d;
+        TXBKtesto* page =
+            addPage(d.doc, std::string("<Z S0 CFF0000 Y0 >Vai <$") + c.ref + ">alla pagina seguente<%> ora");
+        ImagePrintDevice images = a4At(100);
+        TXBKpageP(images).Riempi(page, PrintSetup{2500, 2500, 2500, 2500, 100.0f / 2540, 100.0f / 2540});
+        ASSERT_EQ(images.Sheets().size(), 1u);
+        EXPECT_EQ(redPixels(images.Sheets()[0]) > 20, c.linkColour) << c.ref;
+    }
+}
+
 TEST(PagePrint, BackgroundOnlyWithItsFlag)
 {
     PrintDocument d;
