@@ -320,7 +320,7 @@ void Reader::linkTag(size_t& pos)
         return;
     }
 
-    if (kind == kLocalKind || kind < 4) {
+    if ((kind == kLocalKind || kind < 4) && m_host.TakesLinkKind(kind)) {
         std::int32_t link = std::int32_t(ref);
         if (kind == kLocalKind && m_remap.references) {
             auto hit = m_remap.references->Find(link);

@@ -22,6 +22,11 @@ std::int32_t cellMargin(const ParagraphHost* box)
     return box && box->IsTableCell() ? box->CellMargin() : 0;
 }
 
+std::int32_t deviceX(const ParagraphHost* box, std::int32_t pixels)
+{
+    return box ? box->DeviceX(pixels) : pixels;
+}
+
 } // namespace
 
 TXBKparag::TXBKparag(ParagraphHost* owner)
@@ -36,17 +41,17 @@ void TXBKparag::AddLine()
 
 std::int32_t TXBKparag::LeftIndent() const
 {
-    return saturate(std::int64_t(style.GetMarginLeftPx()) + cellMargin(box));
+    return saturate(std::int64_t(deviceX(box, style.GetMarginLeftPx())) + cellMargin(box));
 }
 
 std::int32_t TXBKparag::RightIndent() const
 {
-    return saturate(std::int64_t(style.GetMarginRightPx()) + cellMargin(box));
+    return saturate(std::int64_t(deviceX(box, style.GetMarginRightPx())) + cellMargin(box));
 }
 
 std::int32_t TXBKparag::FirstIndent() const
 {
-    const std::int32_t indent = style.GetIndentPx();
+    const std::int32_t indent = deviceX(box, style.GetIndentPx());
     const std::uint8_t numbering = style.GetNumbering();
     if (indent < 0 && (numbering == kNumbered || numbering == kBullets))
         return 0;
@@ -60,7 +65,7 @@ std::int32_t TXBKparag::FirstLineWidth() const
 
 std::int32_t TXBKparag::TopStart() const
 {
-    const std::int32_t above = style.GetMarginTopPx();
+    const std::int32_t above = box ? box->DeviceY(style.GetMarginTopPx()) : style.GetMarginTopPx();
     if (box && box->IsTableCell())
         return saturate(std::int64_t(above) + box->CellMargin());
     return above == 0 ? 8 : above;

@@ -117,6 +117,13 @@ public:
     virtual void InvalidateRows(std::int32_t /*top*/, std::int32_t /*bottom*/) {}
     // The object a page-local link reference stands for, nullptr when none.
     virtual TXBKoggetto* ResolveLocalLink(std::int32_t /*link*/) { return nullptr; }
+    // Document lengths (screen pixels) in the pixels of the box's device:
+    // the same on the screen, converted on a printer.
+    virtual std::int32_t DeviceX(std::int32_t pixels) const { return pixels; }
+    virtual std::int32_t DeviceY(std::int32_t pixels) const { return pixels; }
+    // Whether a link tag of this reference kind makes a link; a printer
+    // keeps the run font for links it cannot follow on paper.
+    virtual bool TakesLinkKind(std::uint32_t /*kind*/) const { return true; }
 };
 
 // Holds a box's update lock for a scope.

@@ -24,7 +24,7 @@ public:
     explicit LineBreaker(TXBKparag& p)
         : m_p(p)
         , m_box(*p.box)
-        , m_fixedHeight(p.style.GetLineHeightPx())
+        , m_fixedHeight(p.box->DeviceY(p.style.GetLineHeightPx()))
         , m_alignment(p.style.GetAlignment())
     {
     }
@@ -209,8 +209,8 @@ std::int32_t TXBKparag::Layout(std::int32_t newTop)
     extent = 0;
     std::vector<TXBKline> fresh = LineBreaker(*this).Run();
     const TXBKline& last = fresh.back();
-    const std::int32_t next = saturate(std::int64_t(top) + last.top + last.height + style.GetMarginBottomPx() +
-                                       style.GetMarginTopPx());
+    const std::int32_t next = saturate(std::int64_t(top) + last.top + last.height +
+                                       box->DeviceY(style.GetMarginBottomPx() + style.GetMarginTopPx()));
     bottom = saturate(std::int64_t(next) - 1);
     lines = std::move(fresh);
     linesValid = true;

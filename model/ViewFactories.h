@@ -63,6 +63,7 @@ public:
     const ViewFactory* PrintControlFactoryFor(std::uint8_t kind) const;
     void DisposeView(QObject* view) const;
     const ViewServices* Services() const { return m_services.get(); }
+    const std::shared_ptr<const ViewServices>& SharedServices() const { return m_services; }
 
 private:
     std::array<ViewFactory, kKindCount> m_controls;

@@ -31,16 +31,18 @@ QString screenText(std::string_view bytes)
 
 class ParagraphPainter {
 public:
-    ParagraphPainter(QPainter& painter, TXBKbox& box, TXBKparag& p, std::int32_t index)
+    ParagraphPainter(QPainter& painter, ParagraphPaintTarget& box, TXBKparag& p, std::int32_t index)
         : m_painter(painter)
         , m_box(box)
         , m_p(p)
         , m_index(index)
         , m_canvas(box.Canvas())
-        , m_textTop(p.top + p.style.GetMarginTopPx())
-        , m_highlight(box.palette().color(QPalette::Highlight))
-        , m_highlightText(box.palette().color(QPalette::HighlightedText))
+        , m_textTop(p.top + deviceY(p, p.style.GetMarginTopPx()))
     {
+        if (const QPalette* palette = box.Palette()) {
+            m_highlight = palette->color(QPalette::Highlight);
+            m_highlightText = palette->color(QPalette::HighlightedText);
+        }
     }
 
     void Paint(std::int32_t listNumber);
@@ -53,6 +55,8 @@ private:
     void endHighlight();
     void paintNumbering(std::int32_t listNumber);
     void paintLine(const TXBKline& l);
+    void skipLine(const TXBKline& l);
+    void followFormat(const TXBKcharRecord& r);
     void drawRun(std::int32_t from, std::int32_t to, std::int32_t& x, const TXBKline& l, std::int32_t baseline);
     void drawChar(std::int32_t i, std::int32_t x, const TXBKline& l, std::int32_t baseline);
     void drawGlyphs(std::int32_t from, std::int32_t to, std::int32_t x, std::int32_t baseline);
@@ -67,8 +71,11 @@ private:
         return baseline + m_subscript - m_p.records[size_t(i)].ascent + m_fontAscent;
     }
 
+    static std::int32_t deviceX(const TXBKparag& p, std::int32_t v) { return p.box ? p.box->DeviceX(v) : v; }
+    static std::int32_t deviceY(const TXBKparag& p, std::int32_t v) { return p.box ? p.box->DeviceY(v) : v; }
+
     QPainter& m_painter;
-    TXBKbox& m_box;
+    ParagraphPaintTarget& m_box;
     TXBKparag& m_p;
     std::int32_t m_index;
     TextMeasurer& m_canvas;
@@ -168,9 +175,11 @@ void ParagraphPainter::paintNumbering(std::int32_t listNumber)
     if ((numbering != kNumbered && numbering != kBullets) || m_p.lines.empty())
         return;
     const TXBKline& first = m_p.lines.front();
+    if (!m_box.PaintsLine(m_p, first, m_textTop + first.top))
+        return;
     const std::int32_t baseline = m_textTop + first.top + first.maxAscent;
-    const std::int32_t margin = m_p.style.GetMarginLeftPx();
-    const std::int32_t indent = m_p.style.GetIndentPx();
+    const std::int32_t margin = deviceX(m_p, m_p.style.GetMarginLeftPx());
+    const std::int32_t indent = deviceX(m_p, m_p.style.GetIndentPx());
     m_painter.setPen(m_fontColour);
     if (numbering == kNumbered) {
         const QString label = QString::number(listNumber) + QStringLiteral(". ");
@@ -178,31 +187,32 @@ void ParagraphPainter::paintNumbering(std::int32_t listNumber)
         const std::int32_t x = indent < 0 ? margin + indent : indent < w ? margin - w : margin;
         m_painter.drawText(QPoint(x, baseline), label);
     } else {
-        const std::int32_t x =
-            indent < 0 ? margin + indent : indent > kBulletIndentAtMargin ? margin : margin - kBulletGap;
+        const std::int32_t x = indent < 0                               ? margin + indent
+                               : indent > deviceX(m_p, kBulletIndentAtMargin) ? margin
+                                                                          : margin - deviceX(m_p, kBulletGap);
         m_painter.drawText(QPoint(x, baseline), QString(QChar(kBulletChar)));
     }
 }
 
 void ParagraphPainter::Paint(std::int32_t listNumber)
 {
-    if ((m_p.kind == 1 || m_p.kind == 2) && !m_box.ReadOnly() && !m_box.IsTableCell())
-        PaintHatch(m_painter, QRect(QPoint(0, m_p.top - 2), QPoint(m_box.width(), m_p.bottom + 1)), m_box.palette());
+    if (const std::int32_t hatch = m_box.HatchWidth(m_p); hatch > 0 && m_box.Palette())
+        PaintHatch(m_painter, QRect(QPoint(0, m_p.top - 2), QPoint(hatch, m_p.bottom + 1)), *m_box.Palette());
     m_runFont = m_p.style.Font();
     applyFont(m_runFont);
     m_linkColour = m_p.style.GetLinkColor();
     m_linkSize = m_p.style.GetLinkSize();
     m_linkStyle = m_p.style.GetLinkStyle();
-    const SelectionState& sel = m_box.Selection();
-    if (sel.highlight && sel.selectionActive) {
-        m_selStart = m_box.GetSelStart();
-        m_selEnd = m_box.GetSelEnd();
+    if (m_box.SelectionRange(m_selStart, m_selEnd))
         m_hasSelection = !m_selStart.SamePlace(m_selEnd);
-    }
     paintNumbering(listNumber);
     if (m_p.text.empty())
         return;
     for (const TXBKline& l : m_p.lines) {
+        if (!m_box.PaintsLine(m_p, l, m_textTop + l.top)) {
+            skipLine(l);
+            continue;
+        }
         try {
             paintLine(l);
         } catch (const std::exception&) {
@@ -251,9 +261,8 @@ void ParagraphPainter::drawChar(std::int32_t i, std::int32_t x, const TXBKline& 
 
 void ParagraphPainter::placeObject(EmbeddedObject& object, std::int32_t i, std::int32_t x, const TXBKline& l)
 {
-    if (object.NeedsPlacing())
-        object.PlaceView(m_box, x, m_textTop + l.top + l.maxAscent - m_p.records[size_t(i)].ascent);
-    object.SetInSelection(m_state == LineSelection::Whole || m_state == LineSelection::Ends);
+    m_box.PaintObject(object, x, m_textTop + l.top + l.maxAscent - m_p.records[size_t(i)].ascent,
+                      m_state == LineSelection::Whole || m_state == LineSelection::Ends);
 }
 
 void ParagraphPainter::paintLine(const TXBKline& l)
@@ -302,6 +311,27 @@ void ParagraphPainter::paintLine(const TXBKline& l)
             i = j;
             continue;
         }
+        followFormat(r);
+        if (object) {
+            if (!object->HasView()) {
+                m_complete = false;
+                return;
+            }
+            placeObject(*object, i, x, l);
+        } else {
+            drawChar(i, x, l, baseline);
+        }
+        x += r.width;
+        ++i;
+    }
+    if (!m_p.spellMask.empty() && m_box.PaintsSpellMarks())
+        paintSpellMarks(l, baseline);
+}
+
+// The run font or link that starts at a character.
+void ParagraphPainter::followFormat(const TXBKcharRecord& r)
+{
+    const bool startsFont = r.fontIndex >= 0 && size_t(r.fontIndex) < m_p.fonts.size();
         if (startsFont) {
             m_runFont = m_p.fonts[size_t(r.fontIndex)].Font();
             if (!(r.link != -1 && m_linkSize > 0))
@@ -318,20 +348,20 @@ void ParagraphPainter::paintLine(const TXBKline& l)
             }
             m_appliedLink = r.link;
         }
-        if (object) {
-            if (!object->HasView()) {
-                m_complete = false;
-                return;
-            }
-            placeObject(*object, i, x, l);
-        } else {
-            drawChar(i, x, l, baseline);
-        }
-        x += r.width;
-        ++i;
+}
+
+// A line not painted now still carries its run fonts and links on to the
+// lines after it.
+void ParagraphPainter::skipLine(const TXBKline& l)
+{
+    const std::int32_t from = std::max(l.first, 0);
+    const std::int32_t to = std::int32_t(
+        std::min({size_t(from) + size_t(std::max(l.count, 0)), m_p.text.size(), m_p.records.size()}));
+    for (std::int32_t i = from; i < to; ++i) {
+        const TXBKcharRecord& r = m_p.records[size_t(i)];
+        if ((r.fontIndex >= 0 && size_t(r.fontIndex) < m_p.fonts.size()) || r.link != m_currentLink)
+            followFormat(r);
     }
-    if (!m_p.spellMask.empty())
-        paintSpellMarks(l, baseline);
 }
 
 void ParagraphPainter::paintSpellMarks(const TXBKline& l, std::int32_t baseline)
@@ -358,11 +388,61 @@ void ParagraphPainter::paintSpellMarks(const TXBKline& l, std::int32_t baseline)
         PaintSpellMark(m_painter, segment, x, baseline);
 }
 
+// The text box as a paint target: its selection, spelling marks, hatching
+// and views placed where painting first reaches them.
+class BoxPaintTarget final : public ParagraphPaintTarget {
+public:
+    explicit BoxPaintTarget(TXBKbox& box) : m_box(box) {}
+    TextMeasurer& Canvas() override { return m_box.Canvas(); }
+    const QFont& PaintFont(const TMyFont& font) override { return m_box.PaintFont(font); }
+    const QRawFont& PaintRawFont(const TMyFont& font) override { return m_box.PaintRawFont(font); }
+    std::int32_t HatchWidth(const TXBKparag& p) const override
+    {
+        return (p.kind == 1 || p.kind == 2) && !m_box.ReadOnly() && !m_box.IsTableCell() ? m_box.width() : 0;
+    }
+    const QPalette* Palette() const override { return &m_box.palette(); }
+    bool SelectionRange(TXBKPos& start, TXBKPos& end) const override
+    {
+        const SelectionState& sel = m_box.Selection();
+        if (!sel.highlight || !sel.selectionActive)
+            return false;
+        start = m_box.GetSelStart();
+        end = m_box.GetSelEnd();
+        return true;
+    }
+    LineSelection LineSelectionState(std::int32_t paragraph, std::int32_t line) const override
+    {
+        return m_box.LineSelectionState(paragraph, line);
+    }
+    bool PaintsSpellMarks() const override { return true; }
+    void PaintObject(EmbeddedObject& object, std::int32_t x, std::int32_t top, bool inSelection) override
+    {
+        if (object.NeedsPlacing())
+            object.PlaceView(m_box, x, top);
+        object.SetInSelection(inSelection);
+    }
+
+private:
+    TXBKbox& m_box;
+};
+
 } // namespace
+
+LineSelection ParagraphPaintTarget::LineSelectionState(std::int32_t, std::int32_t) const
+{
+    return LineSelection::None;
+}
 
 void PaintParagraph(QPainter& painter, TXBKbox& box, TXBKparag& p, std::int32_t index, std::int32_t listNumber)
 {
-    ParagraphPainter(painter, box, p, index).Paint(listNumber);
+    BoxPaintTarget target(box);
+    ParagraphPainter(painter, target, p, index).Paint(listNumber);
+}
+
+void PaintParagraph(QPainter& painter, ParagraphPaintTarget& target, TXBKparag& p, std::int32_t index,
+                    std::int32_t listNumber)
+{
+    ParagraphPainter(painter, target, p, index).Paint(listNumber);
 }
 
 void PaintHatch(QPainter& painter, const QRect& rect, const QPalette& palette)

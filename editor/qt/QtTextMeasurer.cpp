@@ -3,6 +3,9 @@
 #include "editor/qt/QtFonts.h"
 #include "platform/Cp1252.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kq {
 
 struct QtTextMeasurer::Measured {
@@ -30,11 +33,24 @@ QtTextMeasurer::QtTextMeasurer()
     SetFont(TMyFont {});
 }
 
+QtTextMeasurer::QtTextMeasurer(double devicePixelsPerPixel) : m_scale(devicePixelsPerPixel > 0 ? devicePixelsPerPixel : 1.0)
+{
+    SetFont(TMyFont {});
+}
+
 QtTextMeasurer::~QtTextMeasurer() = default;
+
+QFont ScaledFont(const TMyFont& font, double devicePixelsPerPixel)
+{
+    QFont f = ToQFont(font);
+    if (devicePixelsPerPixel != 1.0 && f.pixelSize() > 0)
+        f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * devicePixelsPerPixel))));
+    return f;
+}
 
 void QtTextMeasurer::SetFont(const TMyFont& font)
 {
-    const QFont f = ToQFont(font);
+    const QFont f = ScaledFont(font, m_scale);
     Key key {font.name, f.pixelSize(), FontStylesToBits(font.style)};
     auto it = m_fonts.find(key);
     if (it == m_fonts.end())

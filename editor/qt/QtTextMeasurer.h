@@ -19,6 +19,9 @@ namespace kq {
 class QtTextMeasurer : public TextMeasurer {
 public:
     QtTextMeasurer();
+    // Measures for a device with `devicePixelsPerPixel` device pixels per
+    // screen pixel (a printer), fonts sized for that device.
+    explicit QtTextMeasurer(double devicePixelsPerPixel);
     ~QtTextMeasurer() override;
 
     void SetFont(const TMyFont& font) override;
@@ -34,6 +37,10 @@ private:
     using Key = std::tuple<std::string, int, int>; // name, pixel size, style bits
     std::map<Key, std::unique_ptr<Measured>> m_fonts;
     Measured* m_current = nullptr;
+    double m_scale = 1.0;
 };
+
+// The screen font of `font` with its pixel size scaled for a device.
+QFont ScaledFont(const TMyFont& font, double devicePixelsPerPixel);
 
 } // namespace kq
