@@ -1,3 +1,5 @@
+#include "editor/qt/EditorPageViews.h"
+#include "editor/qt/ObjectViewFactories.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/qt/QuitOnTerminate.h"
 #include "writer/MainForm.h"
@@ -13,6 +15,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kq::writer::kProgramName));
     auto services = kq::InitProgramServices(kq::writer::kProgramName, false);
+    kq::InstallEditorPageViews(*services);
+    kq::RegisterObjectViewFactories(*services);
     kq::closeWindowsOnTerminate();
     kq::writer::TMainForm mainForm(services);
     mainForm.show();

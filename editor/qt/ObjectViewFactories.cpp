@@ -9,6 +9,7 @@
 #include "editor/qt/TMyyFloating.h"
 #include "editor/qt/TMyyListBox.h"
 #include "editor/qt/TMyyMemo.h"
+#include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/DocumentServices.h"
 #include "model/TXBKoggetto.h"
@@ -64,12 +65,20 @@ TMyyVisual* makeView(const TXBKoggetto& object, QWidget* parent)
 
 QWidget* widgetOf(QObject* view) { return qobject_cast<QWidget*>(view); }
 
+// The views of a page's objects are made while its text box is being built:
+// they go with that box, never outliving the objects they show.
+QWidget* viewParent(TXBKpage& page)
+{
+    const auto boxes = page.View()->findChildren<TXBKbox*>(QString(), Qt::FindDirectChildrenOnly);
+    return boxes.isEmpty() ? page.View() : static_cast<QWidget*>(boxes.last());
+}
+
 } // namespace
 
 TMyyVisual* MakeObjectView(TXBKoggetto& object, TXBKpage& page, const FormControlMetrics& metrics,
                            const std::shared_ptr<const PlaceholderIconSet>& icons)
 {
-    TMyyVisual* view = makeView(object, page.View());
+    TMyyVisual* view = makeView(object, viewParent(page));
     if (!view)
         return nullptr;
     view->hide();

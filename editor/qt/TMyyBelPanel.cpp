@@ -60,13 +60,9 @@ TMyyBelPanel::TMyyBelPanel(QWidget* parent) : TMyyVisual(parent)
     UpdateOpaque();
 }
 
-TMyyBelPanel::~TMyyBelPanel()
-{
-    if (TXBKpage* page = OwnerPage()) {
-        page->RemoveAutoStartView(this);
-        page->RemoveAnchorView(this);
-    }
-}
+// The page's auto-start and anchor lists hold guarded pointers: a view
+// leaves them by itself, also while the page is being torn down.
+TMyyBelPanel::~TMyyBelPanel() = default;
 
 bool TMyyBelPanel::isShort(std::uint8_t state) const
 {

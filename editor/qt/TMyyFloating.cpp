@@ -28,9 +28,8 @@ TMyyFloating::TMyyFloating(QWidget* parent) : TMyyVisual(parent), m_nested(new T
 
 TMyyFloating::~TMyyFloating()
 {
-    if (TXBKpage* page = OwnerPage())
-        page->RemoveNestedSet(m_nested);
-    // The nested pages go before the view's own parts.
+    // The page's list of nested sets holds guarded pointers. The nested
+    // pages go before the view's own parts.
     m_nested->SetLinkedXBKset(nullptr);
 }
 
@@ -127,7 +126,7 @@ void TMyyFloating::SetAvailableWidth(std::int32_t width)
     if (!percent() || !parentWidget())
         return;
     const ObjectRecord& r = std::as_const(*Object()).Record();
-    const std::int64_t w = std::int64_t(width) * FormRecord::Int16(r, FormRecord::kFrameWidth) / 100;
+    const std::int64_t w = std::int64_t(AvailableWidth()) * FormRecord::Int16(r, FormRecord::kFrameWidth) / 100;
     const std::int64_t h = std::int64_t(visibleHeight()) * FormRecord::Int16(r, FormRecord::kFrameHeight) / 100;
     resize(int(std::clamp<std::int64_t>(w, 1, 32767)), int(std::clamp<std::int64_t>(h, 1, 32767)));
 }

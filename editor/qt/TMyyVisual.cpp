@@ -31,11 +31,9 @@ TMyyVisual::TMyyVisual(QWidget* parent) : TDragCustomControl(parent)
     resize(105, 105);
 }
 
-TMyyVisual::~TMyyVisual()
-{
-    if (m_ownerPage && m_undoIndex >= 0)
-        m_ownerPage->ClearControl(m_undoIndex);
-}
+// The registry holds guarded pointers: a view that goes leaves its slot
+// empty by itself, also while its page is being torn down.
+TMyyVisual::~TMyyVisual() = default;
 
 FrameSetEvents* TMyyVisual::OwnFrameSet() const
 {
@@ -329,10 +327,18 @@ void TMyyVisual::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Delete:
-        if (plain && Editable())
+        if (!plain) {
+            // With a shift key they stay with the view.
+            e->accept();
+            return;
+        }
+        if (Editable())
             if (TXBKbox* box = ParentBox())
                 box->SelectEmbeddedControl(this);
-        break;
+        // Left unhandled, they go on to the box, which moves the caret or
+        // deletes the object.
+        e->ignore();
+        return;
     default: break;
     }
     TDragCustomControl::keyPressEvent(e);
