@@ -567,3 +567,71 @@ TEST(ObjectViews, TheExampleBookHasAFormPage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ObjectViews, PasswordBoxShowsHashesAndTextAreaItsContent)
+{
+    FormDocument d;
+    TXBKoggetto* password = d.add(inputStat, StaticFieldStates::PasswordBox);
+    setByte(password, FormRecord::kWidthChars, 8);
+    setByte(password, FormRecord::kShowValue, 1);
+    password->Record().StaticField().SetValue("abc");
+    TXBKoggetto* area = d.add(inputStat, StaticFieldStates::TextArea);
+    setByte(area, FormRecord::kColumns, 20);
+    setByte(area, FormRecord::kRows, 3);
+    setByte(area, FormRecord::kShowValue, 1);
+    const std::string text = "riga uno\r\nriga due";
+    area->SetMainContent(std::vector<std::uint8_t>(text.begin(), text.end()));
+    addPage(d.doc, pageMarkup(d.tag(password) + d.tag(area)));
+    d.show(0);
+    auto* edit = d.viewOf<TMyyEdit>(password);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->Edit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit->Edit()->displayText(), "###");
+    EXPECT_EQ(edit->GetValue(), "abc");
+    EXPECT_EQ(edit->size(), QSize(80, 21));
+    auto* memo = d.viewOf<TMyyMemo>(area);
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->GetValue(), "riga uno\nriga due");
+    EXPECT_EQ(memo->size(), QSize(200, 52));
+}
+
+TEST(ObjectViews, ChangedObjectIsParkedAndPlacedAgainByThePaint)
+{
+    FormDocument d;
+    TXBKoggetto* check = d.add(inputStat, StaticFieldStates::CheckBox);
+    addPage(d.doc, pageMarkup("abc" + d.tag(check)));
+    d.show(0);
+    auto* view = d.viewOf<TMyyCheckBox>(check);
+    ASSERT_NE(view, nullptr);
+    const QPoint placed = view->pos();
+    EXPECT_GT(placed.x(), 0);
+    view->ObjectChanged(false);
+    EXPECT_EQ(view->x(), kViewParkedLeft);
+    EXPECT_TRUE(view->NeedsPlacing());
+    d.set.grab();
+    EXPECT_EQ(view->pos(), placed);
+    EXPECT_FALSE(view->NeedsPlacing());
+}
+
+TEST(ObjectViews, ShiftedArrowsStayWithTheView)
+{
+    FormDocument d;
+    TXBKoggetto* check = d.add(inputStat, StaticFieldStates::CheckBox);
+    addPage(d.doc, pageMarkup("abc" + d.tag(check)));
+    d.show(0);
+    auto* view = d.viewOf<TMyyCheckBox>(check);
+    ASSERT_NE(view, nullptr);
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
+    QApplication::sendEvent(view, &shifted);
+    EXPECT_TRUE(shifted.isAccepted());
+    EXPECT_EQ(d.box()->GetSelStart().character, d.box()->GetSelEnd().character);
+    QKeyEvent plain(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(view, &plain);
+    // The view's character is selected for the box, which takes the key.
+    EXPECT_EQ(d.box()->GetSelStart().character, 3);
+    EXPECT_EQ(d.box()->GetSelEnd().character, 4);
+}
+
+} // namespace
