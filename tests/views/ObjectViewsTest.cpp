@@ -635,3 +635,25 @@ TEST(ObjectViews, ShiftedArrowsStayWithTheView)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ObjectViews, RightClickOnAnInactiveViewGivesTheCaretToTheMainBox)
+{
+    FormDocument d;
+    TXBKoggetto* hidden = d.add(inputStat, StaticFieldStates::Hidden);
+    addPage(d.doc, pageMarkup("ab" + d.tag(hidden)));
+    d.show(0);
+    d.set.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d.set));
+    auto* panel = d.viewOf<TMyyBelPanel>(hidden);
+    ASSERT_NE(panel, nullptr);
+    panel->SetInactive(true);
+    ASSERT_FALSE(d.box()->Selection().caretVisible);
+    sendMouse(panel, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {2, 2});
+    sendMouse(panel, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {2, 2});
+    // The box's own rule decides whether it takes the focus; its caret shows.
+    EXPECT_TRUE(d.box()->Selection().caretVisible);
+}
+
+} // namespace
