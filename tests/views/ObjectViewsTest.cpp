@@ -17,7 +17,9 @@
 #include "editor/qt/TMyyMemo.h"
 #include "editor/qt/TXBKbox.h"
 #include "model/ObjectRef.h"
+#include "platform/BmpCodec.h"
 #include "platform/Edition.h"
+#include "platform/FileBytes.h"
 #include "tests/model/PageTestSupport.h"
 #include "tests/support/ExampleBook.h"
 
@@ -654,6 +656,75 @@ TEST(ObjectViews, RightClickOnAnInactiveViewGivesTheCaretToTheMainBox)
     sendMouse(panel, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {2, 2});
     // The box's own rule decides whether it takes the focus; its caret shows.
     EXPECT_TRUE(d.box()->Selection().caretVisible);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ObjectViews, PictureButtonTakesThePictureSizeAndPaintsIt)
+{
+    FormDocument d;
+    RgbaImage red(30, 20, rgba(255, 0, 0));
+    const std::string file = d.doc.TempFileName("rosso.bmp");
+    writeFileAtomically(file, encodeBmp(red));
+    TXBKoggetto* picture = d.doc.AddImageFile(file);
+    std::filesystem::remove(file);
+    ASSERT_NE(picture, nullptr);
+    TXBKoggetto* button = plainButton(d, "");
+    button->Record().Button().SetPicture(picture->Index());
+    addPage(d.doc, pageMarkup(d.tag(button)));
+    d.show(0);
+    // The copy took the picture's size into its record: found as the only one.
+    const auto buttons = d.set.findChildren<TMyyButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    TMyyButton* view = buttons[0];
+    EXPECT_FALSE(view->PlainButton());
+    EXPECT_FALSE(view->Button()->isVisible());
+    EXPECT_EQ(view->size(), QSize(30, 20));
+    EXPECT_TRUE(view->IsOpaque());
+    EXPECT_EQ(view->HandleGroup()->Mode(), kHandleResize);
+    EXPECT_EQ(view->grab().toImage().pixelColor(15, 10), QColor(255, 0, 0));
+    const auto fields = std::as_const(*view->Object()).Record().Button();
+    EXPECT_EQ(fields.Width(), 30);
+    EXPECT_EQ(fields.NaturalHeight(), 20);
+}
+
+TEST(ObjectViews, WidePlaceholderShowsItsHintAfterTheColon)
+{
+    FormDocument d;
+    TXBKoggetto* params = d.add(shortObj, ShortObjectStates::Parameters);
+    addPage(d.doc, pageMarkup(d.tag(params)));
+    d.show(0);
+    auto* panel = d.viewOf<TMyyBelPanel>(params);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->IconName(), "par");
+    EXPECT_EQ(panel->size(), QSize(90, 18));
+    QImage shot(90, 18, QImage::Format_ARGB32);
+    shot.fill(Qt::transparent);
+    panel->render(&shot, {}, {}, QWidget::DrawChildren);
+    // Blue along the top beyond the icon, white below it.
+    EXPECT_EQ(shot.pixelColor(60, 0), QColor(0, 0, 255));
+    EXPECT_EQ(shot.pixelColor(88, 16), QColor(Qt::white));
+}
+
+TEST(ObjectViews, CopyingAViewSelectsItsCharacterForTheBox)
+{
+    FormDocument d;
+    TXBKoggetto* check = d.add(inputStat, StaticFieldStates::CheckBox);
+    addPage(d.doc, pageMarkup("ab" + d.tag(check)));
+    d.show(0);
+    auto* view = d.viewOf<TMyyCheckBox>(check);
+    ASSERT_NE(view, nullptr);
+    int copies = 0;
+    view->CopyBoxSelection = [&](TXBKbox& box) {
+        ++copies;
+        EXPECT_EQ(&box, d.box());
+        EXPECT_EQ(box.GetSelStart().character, 2);
+        EXPECT_EQ(box.GetSelEnd().character, 3);
+    };
+    view->CopyToClipboard();
+    EXPECT_EQ(copies, 1);
 }
 
 } // namespace
