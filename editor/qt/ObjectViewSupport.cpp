@@ -1,5 +1,6 @@
 #include "editor/qt/ObjectViewSupport.h"
 
+#include "editor/TXBKpar.h"
 #include "editor/qt/TMyyVisual.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TimBackup.h"
@@ -64,7 +65,10 @@ void AttachEmbeddedControl(TMyyVisual& view, QWidget& control)
 std::vector<EmbeddedObject*> ObjectsInTextOrder(const TXBKbox& box)
 {
     std::vector<EmbeddedObject*> out;
-    for (const auto& p : box.ParagraphList())
+    // Table cells are walked with the paragraphs that hold them.
+    ParagraphWalk walk(ParagraphPointers(box.ParagraphList()));
+    std::int32_t index = 0;
+    while (const TXBKparag* p = walk.Step(index))
         for (const TXBKcharRecord& r : p->records)
             if (r.objectIndex >= 0 && std::size_t(r.objectIndex) < p->objects.size() && p->objects[size_t(r.objectIndex)])
                 out.push_back(p->objects[size_t(r.objectIndex)]);

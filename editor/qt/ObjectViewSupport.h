@@ -32,7 +32,8 @@ bool EmbeddedControlEvent(TMyyVisual& view, QEvent* e);
 // The embedded control takes the view's double-click and menu rules.
 void AttachEmbeddedControl(TMyyVisual& view, QWidget& control);
 
-// The embedded objects of the box's paragraphs, in the order of the text.
+// The embedded objects of the box's paragraphs and table cells, in the
+// order of the text.
 std::vector<EmbeddedObject*> ObjectsInTextOrder(const TXBKbox& box);
 
 } // namespace kq

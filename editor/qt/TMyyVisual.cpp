@@ -29,6 +29,8 @@ constexpr int kDragCross = 1;
 TMyyVisual::TMyyVisual(QWidget* parent) : TDragCustomControl(parent)
 {
     resize(105, 105);
+    // The view shows its menu itself; the box under it must not add its own.
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 // The registry holds guarded pointers: a view that goes leaves its slot
