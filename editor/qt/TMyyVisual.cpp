@@ -4,6 +4,7 @@
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "editor/qt/TXBKundoIndiciList.h"
+#include "editor/qt/TimBackup.h"
 #include "editor/qt/UndoTableView.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
@@ -70,6 +71,11 @@ std::int32_t TMyyVisual::UndoIndex()
     if (m_undoIndex < 0 && m_ownerPage)
         m_undoIndex = m_ownerPage->RegisterControl(this);
     return m_undoIndex;
+}
+
+TXBKbackup* TMyyVisual::CreateBackup()
+{
+    return TimBackup::Create(this, UndoCaption);
 }
 
 void TMyyVisual::ObjectChanged(bool focus)

@@ -24,6 +24,7 @@
 namespace kq {
 
 class TXBKCustomFrameSet;
+class TXBKbackup;
 class TXBKbox;
 class TXBKtesto;
 class TXBKundoIndiciList;
@@ -43,6 +44,9 @@ public:
     virtual std::string GetText() { return {}; }
     virtual void SetValue(const std::string& /*value*/) {}
     void InitFromObject() override {}
+    // Records the view's undo step under its undo caption before a dialog
+    // changes the object; nullptr when no document's undo list is reached.
+    virtual TXBKbackup* CreateBackup();
     void StoreToObject() override {}
     void ObjectChanged(bool focus) override;
     virtual void SetAvailableWidth(std::int32_t width);
