@@ -1,6 +1,7 @@
 // Opening a page in a frame set: reading its working copy, laying it out and
 // the first grab, beside reading the markup alone; and switching between two
 // pages as a reader paging back and forth does (goal: under 50 ms a switch).
+#include "bench/BenchApplication.h"
 #include "editor/Markup.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -17,16 +18,7 @@ namespace {
 
 using namespace kq;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_pageview";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
+using kq::bench::ensureApplication;
 
 const char kSentence[] = "Nel mezzo del cammin di nostra vita mi ritrovai per una selva oscura, "
                          "<Y y1 >ch\xE9 la diritta via<Y > era smarrita. Ahi quanto a dir qual era &amp; cosa dura "

@@ -2,6 +2,7 @@
 // on a short one: the first paragraph to paint is found by binary search and
 // list numbers are counted only back to the start of their run. The goal is
 // under 8 ms for a 1000 x 800 view. Run with the build type RelWithDebInfo.
+#include "bench/BenchApplication.h"
 #include "editor/Markup.h"
 #include "editor/qt/QtTextMeasurer.h"
 #include "editor/qt/TXBKbox.h"
@@ -21,16 +22,7 @@ using namespace kq::testing;
 constexpr int kViewWidth = 1000;
 constexpr int kViewHeight = 800;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_paint";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
+using kq::bench::ensureApplication;
 
 // About 100 bytes of markup a paragraph: 10,000 of them make 1 MB. Every
 // fourth paragraph is numbered, runs and links change the font.

@@ -1,6 +1,7 @@
 // A page's text must be as quick to edit at the end of a very long page as
 // on a short one: one typed character lays out one paragraph, whatever the
 // page's length. Showing a page reads its markup and lays it out.
+#include "bench/BenchApplication.h"
 #include "editor/Markup.h"
 #include "editor/qt/QtTextMeasurer.h"
 #include "editor/qt/TXBKbox.h"
@@ -28,16 +29,7 @@ const bool kWarmHeap = [] {
     return true;
 }();
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_textbox";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
+using kq::bench::ensureApplication;
 
 const char kSentence[] = "Nel mezzo del cammin di nostra vita mi ritrovai per una selva oscura, "
                          "<Y y1 >ch\xE9 la diritta via<Y > era smarrita. Ahi quanto a dir qual era &amp; cosa dura "

@@ -1,5 +1,6 @@
 // Undoing a format change of a whole page reads the page's paragraphs back
 // and lays them out: it should cost about what showing the page costs.
+#include "bench/BenchApplication.h"
 #include "editor/qt/QtTextMeasurer.h"
 #include "editor/qt/TboBackup.h"
 #include "tests/editor_qt/UndoStandIns.h"
@@ -13,16 +14,7 @@ namespace {
 using namespace kq;
 using namespace kq::testing;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_undo";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
+using kq::bench::ensureApplication;
 
 const char kSentence[] = "Nel mezzo del cammin di nostra vita mi ritrovai per una selva oscura, "
                          "<Y y1 >ch\xE9 la diritta via<Y > era smarrita. Ahi quanto a dir qual era &amp; cosa dura "

@@ -81,6 +81,8 @@ private:
     bool m_firstParagraph = true;
 };
 
+} // namespace
+
 bool isValidUtf8(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
@@ -96,8 +98,6 @@ bool isValidUtf8(std::string_view text)
     }
     return true;
 }
-
-} // namespace
 
 std::string MarkupToText(std::string_view markup, const MarkupObjectResolver& objects)
 {

@@ -18,6 +18,9 @@ namespace kq {
 // tags write nothing. Text before the first tag is not written.
 std::string MarkupToText(std::string_view markup, const MarkupObjectResolver& objects);
 
+// Whether the bytes are well-formed UTF-8.
+bool isValidUtf8(std::string_view text);
+
 // Text bytes as document text: UTF-8 when they are valid UTF-8 (characters
 // Windows-1252 lacks become "?"), else taken as Windows-1252. A leading
 // byte-order mark goes; so does everything from a NUL on, which would end the

@@ -115,9 +115,7 @@ std::string TXBKtoHtml::ObjectContentText(const TXBKoggetto& object)
 
 void TXBKtoHtml::ExportSelection(std::string_view, std::string&) {}
 
-void TXBKtoHtml::ImportClipboard(std::string_view, std::string&, std::int32_t, bool) {}
-
-int TXBKtoHtml::ImportFiles(const std::vector<std::string>&, bool) { return kNoImportedPage; }
+// The import side lives in TXBKtoHtmlImport.cpp.
 
 ExportStatus TXBKtoHtml::ExportPages(const std::vector<std::int32_t>& pages)
 {

@@ -14,6 +14,8 @@ inline constexpr std::size_t kFormMethodAt = 273;
 inline constexpr std::size_t kFormEncodingAt = 274;
 inline constexpr std::size_t kFormEncodingMax = 79;
 inline constexpr std::size_t kFormEncodingSetAt = 354;
+inline constexpr std::uint8_t kFormMethodGet = 1;
+inline constexpr std::uint8_t kFormMethodPost = 2;
 inline constexpr std::uint8_t kFormMethodMail = 4;
 
 // Floating frame (kind 20, state 18).
@@ -47,12 +49,17 @@ inline constexpr std::uint8_t kShortComment = 10;
 inline constexpr std::uint8_t kShortRawHtml = 11;
 inline constexpr std::uint8_t kShortLaunchWindow = 13;
 inline constexpr std::uint8_t kShortAnchor = 14;
+inline constexpr std::uint8_t kShortOrder = 15;
 
 // Special links (kind 10): states are actions.
 inline constexpr std::uint8_t kActionShowPage = 1;
 inline constexpr std::uint8_t kActionCloseWindow = 2;
 inline constexpr std::uint8_t kActionPreviousPage = 4;
 inline constexpr std::uint8_t kActionNextPage = 5;
+inline constexpr std::uint8_t kActionAutoImport = 6;
+
+// Address objects (kind 1) the HTML reader makes.
+inline constexpr std::uint8_t kAddressState = 4;
 
 // Special link show modes.
 inline constexpr std::uint8_t kShowThisFrame = 0;

@@ -67,3 +67,18 @@ const StyleBase* DocumentStyles::FindStyle(std::int32_t index) const
 }
 
 } // namespace kq
+
+namespace kq {
+
+const StyleBase* DocumentStyles::FindStyleByName(const std::string& name) const
+{
+    return FindStyle(m_document.IndexOfStyle(name));
+}
+
+std::string DocumentStyles::StyleName(std::int32_t index) const
+{
+    const TXBKoggetto* o = m_document.GetObject(stileParagrafo, index);
+    return o ? o->GetName() : std::string();
+}
+
+} // namespace kq

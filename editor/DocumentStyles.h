@@ -38,6 +38,8 @@ public:
     explicit DocumentStyles(const TXBKset& document) : m_document(document) {}
 
     const StyleBase* FindStyle(std::int32_t index) const override;
+    const StyleBase* FindStyleByName(const std::string& name) const override;
+    std::string StyleName(std::int32_t index) const override;
 
 private:
     const TXBKset& m_document;

@@ -1,6 +1,7 @@
 #include "editor/StyleBase.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 namespace kq {
@@ -120,6 +121,28 @@ StyleBaseValues& StyleValuesCatalog::Add()
 {
     m_styles.push_back(std::make_unique<StyleBaseValues>(std::int32_t(m_styles.size())));
     return *m_styles.back();
+}
+
+} // namespace kq
+
+namespace kq {
+
+const StyleBase* StyleValuesCatalog::FindStyleByName(const std::string& name) const
+{
+    const auto same = [&](const std::string& other) {
+        return other.size() == name.size() && std::equal(other.begin(), other.end(), name.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    for (const auto& s : m_styles)
+        if (same(s->Name))
+            return s.get();
+    return nullptr;
+}
+
+std::string StyleValuesCatalog::StyleName(std::int32_t index) const
+{
+    return index < 0 || size_t(index) >= m_styles.size() ? std::string() : m_styles[size_t(index)]->Name;
 }
 
 } // namespace kq

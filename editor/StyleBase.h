@@ -70,6 +70,7 @@ public:
     // the name cut to 32 characters.
     void Set(ParaField field, std::int32_t value);
     void SetFontName(const std::string& name);
+    std::string Name;
 
 private:
     std::int32_t m_index;
@@ -85,6 +86,10 @@ public:
     virtual const StyleBase* FindStyle(std::int32_t index) const = 0;
     // The style of that index, else style 0, else a built-in cleared style.
     const StyleBase* StyleOrDefault(std::int32_t index) const;
+    // The style of that name, ignoring case; nullptr when none.
+    virtual const StyleBase* FindStyleByName(const std::string& /*name*/) const { return nullptr; }
+    // The display name of the style of that index ("" when none).
+    virtual std::string StyleName(std::int32_t /*index*/) const { return {}; }
 };
 
 // A built-in style with the values of a cleared record, used where no
@@ -97,6 +102,8 @@ public:
     // Creates styles 0 and 1 as a new document has them.
     StyleValuesCatalog();
     const StyleBase* FindStyle(std::int32_t index) const override;
+    const StyleBase* FindStyleByName(const std::string& name) const override;
+    std::string StyleName(std::int32_t index) const override;
     StyleBaseValues& Add();
     StyleBaseValues& At(size_t index) { return *m_styles.at(index); }
     size_t Count() const { return m_styles.size(); }

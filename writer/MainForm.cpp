@@ -1,40 +1,390 @@
 #include "writer/MainForm.h"
 
+#include "editor/qt/EditorPageViews.h"
+#include "editor/qt/ObjectViewFactories.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/ProgramState.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
+#include "model/u3UtilsOptions.h"
+#include "model/uMsgDirBoxes.h"
 #include "platform/qt/DataFolders.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <array>
 
 namespace kq::writer {
 
+namespace fs = std::filesystem;
+
 namespace {
-constexpr const char* kUntitled = "Senza titolo";
+
+// The toolbars the selection shows as it needs them.
+constexpr std::array<const char*, 7> kObjectToolbars = {"ToolbarFormato",  "ToolbarParag",       "ToolbarEdit",
+                                                        "ToolBarImage",    "ToolbarTable",       "ToolbarInserimenti",
+                                                        "ToolbarFloating"};
+constexpr const char* kHistoryToolbar = "ToolbarHistory";
+constexpr int kViewerOffsetPx = 20;
+
+std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const DocumentServices> given)
+{
+    auto services = std::make_shared<DocumentServices>(given ? *given : *MakeProgramServices(kProgramName));
+    InstallEditorPageViews(*services);
+    RegisterObjectViewFactories(*services);
+    return services;
 }
 
-TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, QWidget* parent)
-    : QMainWindow(parent)
-    , m_document(std::make_unique<TXBKset>(services ? std::move(services) : MakeProgramServices(kProgramName)))
+bool fileExists(const fs::path& file)
 {
+    std::error_code ec;
+    return !file.empty() && fs::is_regular_file(file, ec);
+}
+
+QByteArray storedLayout(const char* section)
+{
+    return QByteArray::fromBase64(QByteArray::fromStdString(ReadSubOption(section, kPlacementValue)));
+}
+
+void storeLayout(const char* section, const QByteArray& layout)
+{
+    WriteSubOption(section, kPlacementValue, layout.toBase64().toStdString());
+}
+
+} // namespace
+
+TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwitches switches, MainFormHooks hooks,
+                     QWidget* parent)
+    : QMainWindow(parent)
+    , m_switches(std::move(switches))
+    , m_hooks(std::move(hooks))
+    , m_services(editorServices(std::move(services)))
+    , m_document(std::make_unique<TXBKset>(m_services))
+    , m_library(std::make_unique<TXBKset>(editorServices(m_services)))
+    , m_commands({[this](const std::string& text) { m_services->messages->ShowError(text); },
+                  [this] {
+                      if (m_editor && !m_closed)
+                          m_editor->setFocus();
+                  }})
+{
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+    // The editor goes before the document it shows.
+    if (m_editor)
+        m_editor->SetLinkedXBKset(nullptr);
+    delete m_editor;
+}
+
+QToolBar* TMainForm::toolbar(const char* name) const
+{
+    return findChild<QToolBar*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+void TMainForm::FormCreate()
+{
+    m_viewerMode = false;
+    SaveReminderHooks reminder{
+        [this] { return m_viewerMode; },
+        [] { return false; }, // no link-exploration search runs yet
+        [this] { return m_document->Modified(); },
+        [this](std::string_view question) { return m_services->messages->AskYesNo(question) == kIdYes; },
+        {}, // the save command comes with saving
+    };
+    m_deferred = new DeferredActions(m_commands, m_hooks.actions, std::move(reminder), this);
+
+    auto* client = new QWidget(this);
+    auto* layout = new QHBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_panelBordo = new QWidget(client);
+    m_panelBordo->setObjectName(QStringLiteral("PanelBordo"));
+    m_panelBordo->setFixedWidth(8);
+    m_panelBordo->hide();
+    m_editor = new TInsiemeCornici(client);
+    m_editor->setObjectName(QStringLiteral("Editor"));
+    m_editor->SetHintMoveToCreate(kHintMoveToCreate);
+    layout->addWidget(m_panelBordo);
+    layout->addWidget(m_editor, 1);
+    setCentralWidget(client);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    createToolbars();
+
+    if (m_hooks.setupMenus)
+        m_hooks.setupMenus(*this);
+    m_formLim = ReadFormLim();
+    if (ReadOption("NotSaveTool") == "0")
+        restoreState(storedLayout(kToolbarSection));
+    m_document->SetModified(false);
+    m_htmlExport = ReadHtmlExportOptions();
+    makeFrameLayoutFolder();
+    m_lastFile.clear();
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            AppActivate();
+        else if (state == Qt::ApplicationInactive)
+            AppDeActivate();
+    });
+
     m_document->New();
+    m_editor->SetLinkedXBKset(m_document.get());
     UpdateCaption(kUntitled);
     resize(800, 600);
+    restoreGeometry(storedLayout(kFormsSection));
+    HideObjectToolbars();
+    LoadOptions();
+    m_editModeOn = false;
 }
 
-TMainForm::~TMainForm() = default;
-
-bool TMainForm::OpenFile(const std::filesystem::path& file)
+void TMainForm::createToolbars()
 {
+    for (const char* name : kObjectToolbars) {
+        QToolBar* bar = addToolBar(QString::fromLatin1(name));
+        bar->setObjectName(QString::fromLatin1(name));
+    }
+    addToolBar(QString::fromLatin1(kHistoryToolbar))->setObjectName(QString::fromLatin1(kHistoryToolbar));
+}
+
+void TMainForm::makeFrameLayoutFolder()
+{
+    // Saved frame layouts are the user's own: they go to the user's data folder.
+    std::error_code ec;
+    fs::create_directories(DataFolderCandidates("quorin", "ModelliCornici").front(), ec);
+}
+
+void TMainForm::SetSplash(QWidget* splash)
+{
+    m_splash = splash;
+    if (splash)
+        m_deferred->startSplashTimer([this] { delete m_splash.data(); });
+}
+
+void TMainForm::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!std::exchange(m_shown, true))
+        FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    {
+        CommandRunner::BusyScope busy(m_commands);
+        m_deferred->setNextAction(FirstNextAction(m_switches));
+        if (m_switches.viewerMode()) {
+            m_viewerMode = true;
+            if (isMaximized())
+                showNormal();
+            // Once the window has its place on screen, so the frame is counted.
+            QTimer::singleShot(0, this, [this] {
+                setGeometry(geometry().translated(kViewerOffsetPx, kViewerOffsetPx));
+            });
+            if (QToolBar* history = toolbar(kHistoryToolbar))
+                history->hide();
+        }
+        if (m_hooks.showMenus)
+            m_hooks.showMenus(*this);
+        if (m_viewerMode)
+            m_editor->SetReadOnly(true);
+        else
+            m_recentFiles.load(); // first, so the document opened now goes to the end of the list
+
+        m_commands.run([this] {
+            const fs::path named = fs::path(m_switches.document);
+            if (m_switches.hasParams && fileExists(named))
+                OpenFile(named);
+            else
+                OpenLastFile();
+        });
+        m_deferred->startNextActionTimer();
+    }
+    if (!m_viewerMode) {
+        m_commands.run([this] { LoadComponentLibrary(); });
+        // The spell checker is not yet joined to the page view.
+        m_spellAvailable = false;
+    }
+}
+
+void TMainForm::OpenLastFile()
+{
+    m_document->New();
+    const fs::path last = fs::path(ReadOption("LastFile"));
+    if (fileExists(last) && ReadOption("AtStartBlank") != "1")
+        OpenFile(last);
+    else
+        NewDocument();
+}
+
+void TMainForm::NewDocument()
+{
+    m_editor->SetLinkedXBKset(nullptr);
+    m_document->New();
+    m_editor->SetLinkedXBKset(m_document.get());
+    m_editor->GoCoverPage();
+    UpdateCaption(kUntitled);
+}
+
+bool TMainForm::OpenFile(const fs::path& given)
+{
+    // Kept in the settings: a relative name would not be found from another folder.
+    std::error_code ec;
+    fs::path file = fs::absolute(given, ec);
+    if (ec)
+        file = given;
+    m_editor->SetLinkedXBKset(nullptr);
     const bool loaded = m_document->LoadFromFile(file);
-    UpdateCaption(loaded ? file : std::filesystem::path(kUntitled));
+    if (!loaded)
+        m_document->New();
+    m_editor->SetLinkedXBKset(m_document.get());
+    m_editor->GoCoverPage();
+    UpdateCaption(loaded ? file : fs::path(kUntitled));
+    if (loaded) {
+        m_lastFile = file;
+        // The examples are not the user's documents.
+        if (!IsInDataFolder(file, "quorin", "es_xbk"))
+            m_recentFiles.add(file.string());
+    }
     return loaded;
 }
 
-void TMainForm::UpdateCaption(const std::filesystem::path& name)
+void TMainForm::UpdateCaption(const fs::path& name)
 {
     m_currentFile = name;
     QString caption = QString::fromStdString(name.filename().string());
     if (name != kUntitled && IsInDataFolder(name, "quorin", "es_xbk"))
         caption += QStringLiteral(" [esempio]");
-    setWindowTitle(caption + QStringLiteral(" - ") + QString::fromLatin1(kProgramName));
+    setWindowTitle(caption + QStringLiteral(" - ") + QString::fromStdString(m_switches.applicationTitle()));
+}
+
+void TMainForm::LoadOptions()
+{
+    CommandRunner::BusyScope busy(m_commands);
+    m_options = writer::LoadOptions(m_viewerMode);
+    ApplyDocumentOptions(*m_document, m_options.document);
+    m_deferred->applySaveReminder(m_options.saveReminderMs);
+    m_panelBordo->setVisible(m_options.leftBorder);
+}
+
+void TMainForm::HideObjectToolbars()
+{
+    for (const char* name : kObjectToolbars)
+        if (QToolBar* bar = toolbar(name)) {
+            bar->hide();
+            bar->setEnabled(false);
+        }
+}
+
+void TMainForm::LoadComponentLibrary()
+{
+    const fs::path path = ComponentLibraryPath();
+    if (fileExists(path) && m_library->LoadFromFile(path))
+        return;
+    m_library->New();
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    m_library->SaveToFile(path);
+}
+
+void TMainForm::ProcessPendingMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    CommandRunner::BusyScope busy(m_commands);
+    ClosingRequested = true;
+    bool answer = true;
+    if (!m_viewerMode && m_hooks.askSaveChanges)
+        answer = m_commands.run([&] { answer = m_hooks.askSaveChanges(*this); }) && answer;
+    ClosingRequested = answer;
+    return answer;
+}
+
+void TMainForm::FormClose()
+{
+    CommandRunner::BusyScope busy(m_commands);
+    m_closed = true;
+    MainWindowClosing = true;
+    storeLayout(kFormsSection, saveGeometry());
+    m_editor->SetAnimated(false);
+    m_editor->SetMainPageNumber(-1); // stores the page into the document
+    m_editor->SetReadOnly(true);
+    m_editor->SetLinkedXBKset(nullptr);
+}
+
+void TMainForm::FormDestroy()
+{
+    CommandRunner::BusyScope busy(m_commands);
+    if (fileExists(m_lastFile))
+        WriteOption("LastFile", m_lastFile.string());
+    storeLayout(kToolbarSection, saveState());
+    if (m_shown && !m_viewerMode)
+        m_recentFiles.save();
+}
+
+void TMainForm::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            FormActivate();
+        else
+            FormDeactivate();
+    }
+}
+
+void TMainForm::FormActivate()
+{
+    if (!m_closed)
+        m_editor->setFocus();
+}
+
+void TMainForm::FormDeactivate() {}
+
+void TMainForm::AppActivate()
+{
+    statusBar()->clearMessage();
+    if (!m_closed && isVisible())
+        m_editor->setFocus();
+    m_commands.setInBackground(false);
+}
+
+void TMainForm::AppDeActivate()
+{
+    statusBar()->showMessage(QString::fromLatin1(kBackgroundStatus));
+    m_commands.setInBackground(true);
+}
+
+bool TMainForm::event(QEvent* e)
+{
+    // Hints are status tips; in viewer mode the status bar keeps its panels.
+    if (e->type() == QEvent::StatusTip && m_viewerMode) {
+        statusBar()->clearMessage();
+        return true;
+    }
+    return QMainWindow::event(e);
 }
 
 } // namespace kq::writer

@@ -15,6 +15,7 @@ class QWidget;
 namespace kq {
 
 class EmbeddedObject;
+class TXBKoggetto;
 
 class BoxPage : public FrameSetSource {
 public:
@@ -44,6 +45,9 @@ public:
     virtual void StopSpellTimer() = 0;
     virtual void RestartSpellTimer(bool recheck) = 0;
     virtual void SetModified() = 0;
+    // The page object whose text the box shows, nullptr when none: links
+    // typed into the text are named through it.
+    virtual TXBKoggetto* PageObject() const { return nullptr; }
 };
 
 } // namespace kq

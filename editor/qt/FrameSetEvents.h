@@ -23,6 +23,10 @@ public:
     // Frames of cells and tables are drawn while editing.
     virtual bool ShowBoundaries() const { return true; }
     virtual bool FrameSetReadOnly() const { return false; }
+    // Straight quotes typed become typographic ones (AutoEngQuote).
+    virtual bool TypographicQuotes() const { return false; }
+    // The frame set edits code (Wrapper): pasted text comes in as code.
+    virtual bool PastesAsCode() const { return false; }
 };
 
 // A widget that knows its frame set (the page view); page controls placed on

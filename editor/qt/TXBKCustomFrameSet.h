@@ -102,6 +102,8 @@ public:
     bool AutoSpellCheck = false;
     bool AutoEngQuote = false;
     bool Wrapper = false;
+    bool TypographicQuotes() const override { return AutoEngQuote; }
+    bool PastesAsCode() const override { return Wrapper; }
     bool KeepHistory = false;
     bool NoHistory = false;
     bool SlideJumpPending = false;

@@ -531,3 +531,13 @@ void TXBKpage::StopSpellThread()
 }
 
 } // namespace kq
+
+namespace kq {
+
+// Links typed into the text are named through the page being edited.
+TXBKoggetto* TXBKpage::PageObject() const
+{
+    return m_workingPage;
+}
+
+} // namespace kq

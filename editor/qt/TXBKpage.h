@@ -67,6 +67,7 @@ public:
     std::int32_t PageNumber() const { return m_pageNumber; }
     TXBKtesto* ShownPage() const { return m_shownPage; }
     TXBKtesto* WorkingPage() const { return m_workingPage; }
+    TXBKoggetto* PageObject() const override;
     bool TemporaryPage() const { return m_temporary; }
     bool Modified() const { return m_modified; }
     TXBKsfondo* BackgroundPainter() const { return m_background; }

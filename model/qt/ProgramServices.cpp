@@ -17,7 +17,7 @@ std::shared_ptr<DocumentServices> MakeProgramServices(const char* programName)
     auto boxes = std::make_shared<QtMessageBoxes>();
     boxes->SetQuestionCaption(programName);
     services->messages = std::move(boxes);
-    services->processPendingMessages = [] { QCoreApplication::processEvents(); };
+    services->processPendingMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     services->showBusyCursor = [](bool busy) {
         if (busy)
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));

@@ -21,11 +21,13 @@ struct FrameSetRecorder : FrameSetEvents {
     void SetScrollBox(QWidget*) override { ++scrollBoxes; }
     void SetModified() override { modified = true; }
     bool ClearSpellMarks() const override { return clearSpellMarks; }
+    bool TypographicQuotes() const override { return autoEngQuote; }
 
     std::vector<QWidget*> starts, stops;
     int rulerChanges = 0, selectionChanges = 0, scrollBoxes = 0;
     bool modified = false;
     bool clearSpellMarks = false;
+    bool autoEngQuote = false;
 };
 
 class BoxPageStandIn : public QWidget, public BoxPage {
@@ -67,6 +69,7 @@ public:
     void RestartSpellTimer(bool) override { ++spellRestarts; }
     void SetModified() override { modified = true; }
     FrameSetEvents* FrameSet() const override { return const_cast<FrameSetRecorder*>(&frameSet); }
+    TXBKoggetto* PageObject() const override { return pageObject; }
 
     QSize client;
     int scrollBarWidth = 16;
@@ -75,6 +78,7 @@ public:
     int spellStops = 0, spellRestarts = 0;
     bool modified = false;
     FrameSetRecorder frameSet;
+    TXBKoggetto* pageObject = nullptr;
 };
 
 } // namespace kq::testing

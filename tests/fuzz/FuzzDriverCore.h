@@ -34,6 +34,10 @@ struct DriverSettings {
     size_t maxCorpus;      // ...while it is smaller than this
 };
 
+// Text mutations: byte flips, random bytes, erased and duplicated ranges,
+// pieces of other inputs, and grammar tokens ("" stands for a NUL byte).
+void MutateText(Bytes& input, Rng& rng, const std::vector<Bytes>& corpus, const char* const* tokens, size_t tokenCount);
+
 // Arguments: [--seconds S] [--runs N] [--seed X] corpus folders or files.
 // Runs the seeds and every corpus file, then mutants until time or runs end.
 int RunFuzzDriver(int argc, char** argv, std::vector<Bytes> seeds, Mutator mutate, const DriverSettings& settings);

@@ -2,6 +2,7 @@
 // markup, clipboard text pasted in code mode, and page markup written as
 // text through the shared markup walk. Any bytes must go through without a
 // fault and give output in proportion to the input.
+#include "tests/fuzz/FuzzDocument.h"
 #include "convert/PlainText.h"
 #include "convert/TXBKtoTxt.h"
 #include "model/ObjectRecord.h"
@@ -17,27 +18,9 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
+using kq::fuzz::fail;
 
-class NoBoxes final : public kq::MessageBoxes {
-public:
-    int show(const kq::MessageRequest&) override { return kq::kIdOk; }
-};
-
-kq::TXBKoggetto* add(kq::TXBKset& set, std::uint8_t kind, int state = -1)
-{
-    auto object = std::make_unique<kq::TXBKoggetto>(&set);
-    (void)object->SetType(kind);
-    object->Clear();
-    object->SetInUse();
-    if (state >= 0)
-        object->SetState(std::uint8_t(state));
-    return kq::TXBKoggetto::Register(std::move(object));
-}
+using kq::fuzz::addObject;
 
 // A document with tables of several shapes (one without cells) and
 // placeholders, the objects the fuzz tokens name.
@@ -47,13 +30,13 @@ struct Document {
         set.New();
         const int shapes[][2] = {{2, 2}, {1, 3}, {0, 5}, {255, 50}};
         for (const auto& shape : shapes) {
-            kq::TXBKoggetto* table = add(set, kq::tabellaHtml);
+            kq::TXBKoggetto* table = addObject(set, kq::tabellaHtml);
             table->Record().Table().SetRows(std::uint8_t(shape[0]));
             table->Record().Table().SetColumns(std::uint8_t(shape[1]));
         }
         for (int state = 20; state <= 29; ++state)
-            add(set, kq::shortObj, state)->Record().ShortObject().SetValue(state * 0x01010101);
-        add(set, kq::shortObj, 27)->SetMainContent({'p', '!', 'q'});
+            addObject(set, kq::shortObj, state)->Record().ShortObject().SetValue(state * 0x01010101);
+        addObject(set, kq::shortObj, 27)->SetMainContent({'p', '!', 'q'});
     }
     kq::TXBKset set;
 };
@@ -63,7 +46,7 @@ struct Document {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     static Document doc;
-    static NoBoxes boxes;
+    static kq::SilentMessageBoxes boxes;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
     const std::string markup = kq::TextFileToMarkup(input);

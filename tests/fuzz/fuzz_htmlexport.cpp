@@ -1,6 +1,7 @@
 // Fuzz target of the HTML writer: any page markup, and any raw HTML or
 // prototype template attached to objects, must be written without a fault,
 // with output in proportion to the input and every element it opens closed.
+#include "tests/fuzz/FuzzDocument.h"
 #include "convert/TXBKtoHtml.h"
 #include "model/ObjectRecord.h"
 #include "model/TXBKset.h"
@@ -16,27 +17,9 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
+using kq::fuzz::fail;
 
-class NoBoxes final : public kq::MessageBoxes {
-public:
-    int show(const kq::MessageRequest&) override { return kq::kIdOk; }
-};
-
-kq::TXBKoggetto* add(kq::TXBKset& set, std::uint8_t kind, int state = -1)
-{
-    auto object = std::make_unique<kq::TXBKoggetto>(&set);
-    (void)object->SetType(kind);
-    object->Clear();
-    object->SetInUse();
-    if (state >= 0)
-        object->SetState(std::uint8_t(state));
-    return kq::TXBKoggetto::Register(std::move(object));
-}
+using kq::fuzz::addObject;
 
 void setAux(kq::TXBKoggetto* object, std::string_view text, std::int32_t skip = 0)
 {
@@ -59,27 +42,27 @@ struct Document {
         text += '\0';
         page->SetMainContent(std::vector<std::uint8_t>(text.begin(), text.end()));
         kq::TXBKoggetto::Register(std::unique_ptr<kq::TXBKoggetto>(page));
-        add(set, kq::immagine)->Record().Picture().SetFileName("a.gif");
-        kq::TXBKoggetto* table = add(set, kq::tabellaHtml);
+        addObject(set, kq::immagine)->Record().Picture().SetFileName("a.gif");
+        kq::TXBKoggetto* table = addObject(set, kq::tabellaHtml);
         table->Record().Table().SetRows(2);
         table->Record().Table().SetColumns(2);
         table->Record().Table().SetContentFlag(1);
         table->SetMainContent({0xFF, 0, 0, 0, 0, 0, 0, 3});
-        kq::TXBKoggetto* link = add(set, kq::speclink, 1);
+        kq::TXBKoggetto* link = addObject(set, kq::speclink, 1);
         link->Record().SpecialLink().SetTarget(0);
         link->Record().SpecialLink().SetTargetMode(4);
         link->SetMainContent({1, 2, 3});
-        setAux(add(set, kq::shortObj, 11), "x!RefP:00000000 !RefI:05000000 !RefX:18000000 !Ref");
-        add(set, kq::shortObj, 13)->Record().ShortObject().SetValue(0x0A000000);
-        kq::TXBKoggetto* image = add(set, kq::immagineNew, 1);
+        setAux(addObject(set, kq::shortObj, 11), "x!RefP:00000000 !RefI:05000000 !RefX:18000000 !Ref");
+        addObject(set, kq::shortObj, 13)->Record().ShortObject().SetValue(0x0A000000);
+        kq::TXBKoggetto* image = addObject(set, kq::immagineNew, 1);
         image->Record().PlacedPicture().SetPicture(0);
         image->Record().PlacedPicture().SetAltPicture(0);
         image->Record().PlacedPicture().SetZoneLink(0, 0x0A000000);
-        add(set, kq::inputStat, 8)->SetMainContent({'a', '\n', 'b', '\n', 'X'});
-        add(set, kq::bottoneCGI, 3);
-        add(set, kq::inizioForm, 1);
-        prototype = add(set, kq::custom);
-        kq::TXBKoggetto* media = add(set, kq::multiMedia, 6);
+        addObject(set, kq::inputStat, 8)->SetMainContent({'a', '\n', 'b', '\n', 'X'});
+        addObject(set, kq::bottoneCGI, 3);
+        addObject(set, kq::inizioForm, 1);
+        prototype = addObject(set, kq::custom);
+        kq::TXBKoggetto* media = addObject(set, kq::multiMedia, 6);
         media->Record().Multimedia().SetMedia(prototype->GetRef());
     }
     kq::TXBKset set;
@@ -99,7 +82,7 @@ std::size_t count(const std::string& text, std::string_view part)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     static Document doc;
-    static NoBoxes boxes;
+    static kq::SilentMessageBoxes boxes;
     static kq::TXBKtoHtml converter(boxes);
     converter.SetLinkedXBKset(&doc.set);
     const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -2,6 +2,7 @@
 // selection and as a WinHelp page body, must give balanced RTF ended by one 0
 // byte and in proportion to the input; the metafile header readers take any
 // bytes.
+#include "tests/fuzz/FuzzDocument.h"
 #include "convert/RtfPicture.h"
 #include "convert/TXBKtortf.h"
 #include "model/ObjectRecord.h"
@@ -18,27 +19,9 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
+using kq::fuzz::fail;
 
-class NoBoxes final : public kq::MessageBoxes {
-public:
-    int show(const kq::MessageRequest&) override { return kq::kIdOk; }
-};
-
-kq::TXBKoggetto* add(kq::TXBKset& set, std::uint8_t kind, int state = -1)
-{
-    auto object = std::make_unique<kq::TXBKoggetto>(&set);
-    (void)object->SetType(kind);
-    object->Clear();
-    object->SetInUse();
-    if (state >= 0)
-        object->SetState(std::uint8_t(state));
-    return kq::TXBKoggetto::Register(std::move(object));
-}
+using kq::fuzz::addObject;
 
 bool balanced(std::string_view rtf)
 {
@@ -64,23 +47,23 @@ struct Document {
         set.New();
         const int shapes[][2] = {{2, 2}, {1, 3}, {0, 5}, {255, 50}};
         for (const auto& shape : shapes) {
-            kq::TXBKoggetto* table = add(set, kq::tabellaHtml);
+            kq::TXBKoggetto* table = addObject(set, kq::tabellaHtml);
             table->Record().Table().SetRows(std::uint8_t(shape[0]));
             table->Record().Table().SetColumns(std::uint8_t(shape[1]));
             table->Record().Table().SetBorderWidth(std::uint8_t(shape[0] * 3));
         }
-        kq::TXBKoggetto* link = add(set, kq::internetLink);
+        kq::TXBKoggetto* link = addObject(set, kq::internetLink);
         link->Record().Link().SetAddress("http://x/\"}{\\");
-        add(set, kq::internetLink)->Record().Link().SetAddress("run:prog \"a\"");
-        add(set, kq::internetLink)->Record().Link().SetAddress("quil:altro.xbk|3");
+        addObject(set, kq::internetLink)->Record().Link().SetAddress("run:prog \"a\"");
+        addObject(set, kq::internetLink)->Record().Link().SetAddress("quil:altro.xbk|3");
         for (int state = 0; state <= 6; ++state) {
-            kq::TXBKoggetto* special = add(set, kq::speclink, state);
+            kq::TXBKoggetto* special = addObject(set, kq::speclink, state);
             special->Record().SpecialLink().SetTarget(0);
             special->Record().SpecialLink().SetTargetMode(std::uint8_t(state));
             special->Record().SpecialLink().SetWindowName("Fin}estra{");
         }
-        add(set, kq::shortObj, 10)->SetMainContent({'a', '\r', '\n', '{', '}', '\\'});
-        add(set, kq::shortObj, 10);
+        addObject(set, kq::shortObj, 10)->SetMainContent({'a', '\r', '\n', '{', '}', '\\'});
+        addObject(set, kq::shortObj, 10);
     }
     kq::TXBKset set;
 };
@@ -90,7 +73,7 @@ struct Document {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     static Document doc;
-    static NoBoxes boxes;
+    static kq::SilentMessageBoxes boxes;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
     for (const bool winHelp : {false, true}) {

@@ -23,7 +23,7 @@ void expectWindowClosesEventLoop(const char* caption)
     EXPECT_FALSE(form.isVisible());
 }
 
-TEST(StartStop, WriterWindow) { expectWindowClosesEventLoop<kq::writer::TMainForm>("Senza titolo - Quorin"); }
+TEST(StartStop, WriterWindow) { expectWindowClosesEventLoop<kq::writer::TMainForm>("Senza titolo - Quorin FREE!"); }
 TEST(StartStop, ReaderWindow) { expectWindowClosesEventLoop<kq::reader::TMainForm>("Velmar"); }
 
 class ProgramProcess : public testing::TestWithParam<const char*> {};

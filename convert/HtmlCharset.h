@@ -1,0 +1,14 @@
+#pragma once
+// The bytes of an HTML file as document text (Windows-1252). UTF-8 is taken
+// when the file says so (a byte-order mark or a META charset) or, saying
+// nothing, when its bytes above 127 are valid UTF-8; characters the code
+// page lacks become "?". Anything else is read as Windows-1252.
+
+#include <string>
+#include <string_view>
+
+namespace kq {
+
+std::string HtmlBytesToDocumentText(std::string_view bytes);
+
+} // namespace kq

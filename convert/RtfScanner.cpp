@@ -1,0 +1,293 @@
+// Scanning RTF text: control words, text, groups.
+#include "convert/RtfScanner.h"
+
+#include "convert/ConvertLimits.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace kq {
+
+namespace {
+
+constexpr std::size_t kMaxWordName = 32;
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct Symbol {
+    std::string_view word;
+    std::string_view text;
+};
+
+constexpr Symbol kRtfSymbolTable[] = {
+    {"bullet", "\x95"},     {"emdash", "\x97"},    {"endash", "\x96"}, {"emspace", " "},
+    {"enspace", " "},       {"ldblquote", "\x93"}, {"lquote", "\x91"}, {"rdblquote", "\x94"},
+    {"rquote", "\x92"},     {"tab", "      "},
+};
+
+const Symbol* findSymbol(std::string_view word)
+{
+    for (const Symbol& s : kRtfSymbolTable) {
+        if (s.word == word)
+            return &s;
+    }
+    return nullptr;
+}
+
+// The letters of a word starting at `at` (just after the backslash).
+std::string_view lettersAt(const RtfStream& s, std::size_t at)
+{
+    std::size_t end = at;
+    while (end < s.data.size() && isLetter(s.data[end]))
+        ++end;
+    return s.data.substr(std::min(at, s.data.size()), end - std::min(at, s.data.size()));
+}
+
+// Byte classes of the text reader's fast path: 1 for bytes it must look at.
+constexpr std::array<std::uint8_t, 256> makeSpecial(bool markup)
+{
+    std::array<std::uint8_t, 256> t {};
+    for (int c = 0; c < 0x20; ++c)
+        t[std::size_t(c)] = 1;
+    t['{'] = t['}'] = t['\\'] = 1;
+    if (markup)
+        t['&'] = t['<'] = t['>'] = 1;
+    return t;
+}
+constexpr auto kMarkupSpecial = makeSpecial(true);
+constexpr auto kPlainSpecial = makeSpecial(false);
+
+void putChar(std::string& out, char c, bool markup)
+{
+    if (!markup) {
+        out += c;
+        return;
+    }
+    switch (c) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    default:
+        // A control character would end or break the page markup.
+        if (static_cast<unsigned char>(c) >= 0x20)
+            out += c;
+    }
+}
+
+} // namespace
+
+RtfValue WordValue(std::string_view name, const RtfWords& words)
+{
+    for (const RtfWord& w : words) {
+        if (w.name == name)
+            return {true, w.hasParam, w.value};
+    }
+    return {};
+}
+
+bool IsRtfTextWord(std::string_view name)
+{
+    return findSymbol(name) || name == "chatn" || name == "chftn";
+}
+
+void SkipLineBreaks(RtfStream& s)
+{
+    while (!s.AtEnd() && (s.data[s.pos] == '\r' || s.data[s.pos] == '\n'))
+        ++s.pos;
+}
+
+void SkipLineBreaksAndBlank(RtfStream& s)
+{
+    SkipLineBreaks(s);
+    if (s.Peek() == ' ')
+        ++s.pos;
+    SkipLineBreaks(s);
+}
+
+void ReadControlWords(RtfStream& s, RtfWords& words)
+{
+    for (;;) {
+        SkipLineBreaks(s);
+        if (s.AtEnd() || s.data[s.pos] != '\\')
+            return;
+        const char next = s.Peek(1);
+        if (next != '\0' && std::strchr("'*-\\_{|}~", next))
+            return;
+        if (next == '\r' || next == '\n') {
+            // A backslash before a line break stands for \par.
+            s.pos += 2;
+            words.push_back({"par", false, 0, {}});
+            continue;
+        }
+        const std::string_view name = lettersAt(s, s.pos + 1);
+        if (name.empty()) {
+            // A backslash before something that is no word ends the run.
+            ++s.pos;
+            return;
+        }
+        if (IsRtfTextWord(name))
+            return;
+        s.pos += 1 + name.size();
+        RtfWord word;
+        word.name.assign(name.substr(0, kMaxWordName));
+        const std::size_t paramStart = s.pos;
+        while (!s.AtEnd() && (isDigit(s.data[s.pos]) || s.data[s.pos] == '-'))
+            ++s.pos;
+        if (s.pos > paramStart) {
+            const std::string_view param = s.data.substr(paramStart, s.pos - paramStart);
+            std::size_t at = 0;
+            word.hasParam = true;
+            if (!ParseSaturated(param, at, word.value))
+                word.value = 0;
+        }
+        if (word.name == "bin" && word.hasParam) {
+            // The binary data follows the one blank that ends the word.
+            if (s.Peek() == ' ')
+                ++s.pos;
+            const std::size_t n = word.value > 0 ? std::min<std::size_t>(std::size_t(word.value), s.Remaining()) : 0;
+            word.binary = s.data.substr(std::min(s.pos, s.data.size()), n);
+            s.pos += n;
+        } else {
+            SkipLineBreaks(s);
+            if (s.Peek() == ' ')
+                ++s.pos;
+        }
+        const bool breaks = word.name == "page" || word.name == "sect";
+        words.push_back(std::move(word));
+        if (breaks)
+            return;
+    }
+}
+
+void ReadRtfText(RtfStream& s, std::int32_t& footnoteCounter, std::string& out, bool markup)
+{
+    const auto& special = markup ? kMarkupSpecial : kPlainSpecial;
+    const std::string_view d = s.data;
+    while (s.pos < d.size()) {
+        // Ordinary bytes go out in one piece.
+        std::size_t end = s.pos;
+        while (end < d.size() && !special[static_cast<unsigned char>(d[end])])
+            ++end;
+        if (end > s.pos) {
+            out.append(d.data() + s.pos, end - s.pos);
+            s.pos = end;
+            continue;
+        }
+        const char c = d[s.pos];
+        if (c == '{' || c == '}')
+            return;
+        if (c == '\r' || c == '\n') {
+            ++s.pos;
+            continue;
+        }
+        if (c != '\\') {
+            putChar(out, c, markup);
+            ++s.pos;
+            continue;
+        }
+        const char next = s.Peek(1);
+        switch (next) {
+        case '\'': {
+            // Hex digits cut off by the end of the text count as 0.
+            const int value = HexByte(s.Peek(2), s.Peek(3));
+            s.pos = std::min(d.size(), s.pos + 4);
+            putChar(out, char(value), markup);
+            continue;
+        }
+        case '-':  // an optional hyphen is no character of the text
+            s.pos += 2;
+            continue;
+        case '_':  // a non-breaking hyphen
+            out += '-';
+            s.pos += 2;
+            continue;
+        case '|':
+        case '~':
+            out += ' ';
+            s.pos += 2;
+            continue;
+        case '\\':
+        case '{':
+        case '}':
+            putChar(out, next, markup);
+            s.pos += 2;
+            continue;
+        default:
+            break;
+        }
+        const std::string_view name = lettersAt(s, s.pos + 1);
+        if (name.empty() || !IsRtfTextWord(name))
+            return;
+        if (const Symbol* symbol = findSymbol(name)) {
+            out += symbol->text;
+        } else if (name == "chftn") {
+            out += std::to_string(footnoteCounter);
+            if (footnoteCounter < INT32_MAX)
+                ++footnoteCounter;
+        }
+        s.pos += 1 + name.size();
+        if (s.Peek() == ' ')
+            ++s.pos;
+    }
+}
+
+bool SkipToGroupEnd(RtfStream& s, int depth)
+{
+    const std::string_view d = s.data;
+    while (s.pos < d.size()) {
+        const char c = d[s.pos];
+        if (c == '{') {
+            ++depth;
+            ++s.pos;
+        } else if (c == '}') {
+            --depth;
+            ++s.pos;
+            if (depth <= 0)
+                return true;
+        } else if (c == '\\') {
+            const char next = s.Peek(1);
+            if (next == 'b' && s.Peek(2) == 'i' && s.Peek(3) == 'n' && (isDigit(s.Peek(4)) || s.Peek(4) == '-')) {
+                RtfWords words;
+                ReadControlWords(s, words);  // steps over the binary bytes
+            } else {
+                s.pos += 2;  // an escaped brace or backslash counts for nothing
+            }
+        } else {
+            const std::size_t next = d.find_first_of("{}\\", s.pos);
+            s.pos = next == std::string_view::npos ? d.size() : next;
+        }
+    }
+    s.pos = d.size();
+    return false;
+}
+
+bool SkipGroup(RtfStream& s)
+{
+    if (s.Peek() != '{')
+        return false;
+    return SkipToGroupEnd(s, 0);
+}
+
+void SkipToClosingBrace(RtfStream& s)
+{
+    if (SkipToGroupEnd(s, 1))
+        --s.pos;
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
+int HexByte(char high, char low) { return HexDigitValue(high) * 16 + HexDigitValue(low); }
+
+} // namespace kq

@@ -1,0 +1,77 @@
+#pragma once
+// The formatting state of one RTF group and the stack of saved states.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kq {
+
+class TXBKoggetto;
+
+// The attributes of a paragraph-style record, as the reader changes them.
+// Values are kept inside the ranges of the record's fields.
+struct RtfStyleRecord {
+    std::string fontName = "Times New Roman";
+    std::int32_t size = 12;
+    std::uint32_t colour = 0;
+    std::uint8_t styleBits = 0;
+    std::int32_t linkSize = -1;
+    std::uint32_t linkColour = 0xFF0000;
+    std::uint8_t linkStyle = 4;
+    std::int32_t leftMargin = 10;
+    std::int32_t rightMargin = 10;
+    std::int32_t spaceAbove = 0;
+    std::int32_t spaceBelow = 0;
+    std::int32_t lineHeight = -32000;  // automatic
+    std::int32_t firstIndent = 0;
+    std::uint8_t units = 1;
+    std::uint8_t alignment = 0;
+    std::uint8_t numbering = 0;
+    std::uint8_t flagP = 0;
+    std::uint8_t position = 0;  // 0 normal, 1 subscript, 2 superscript
+
+    // The attributes of a paragraph-style object, and back (clamped).
+    static RtfStyleRecord FromStyle(const TXBKoggetto& style);
+    void StoreInto(TXBKoggetto& style) const;
+    bool operator==(const RtfStyleRecord&) const = default;
+};
+
+class TRtfState {
+public:
+    TRtfState() { Reset(); }
+    void Reset();
+    void Assign(const TRtfState& other) { *this = other; }
+
+    RtfStyleRecord record;
+    std::int32_t rtfStyle = 0;
+    std::int32_t styleIndex = -1;  // the document style, resolved lazily; -1 not yet
+    bool hotspot = false;
+    bool hidden = false;
+};
+
+// The current state and the saved ones. Groups nested deeper than
+// kMaxSaved are not given a state: the reader skips them whole.
+class TRtfStateList {
+public:
+    static constexpr std::size_t kMaxSaved = 256;
+
+    TRtfStateList() = default;
+    TRtfState& Current() { return m_current; }
+    const TRtfState& Current() const { return m_current; }
+    // At "{": saves the current state, whose copy stays current. False when
+    // as many states are saved as allowed (nothing changes).
+    bool Push();
+    // At "}": the last saved state becomes current; false when there was none.
+    bool Pop();
+    // The state saved last (that of the enclosing group), nullptr when none.
+    TRtfState* Enclosing() { return m_saved.empty() ? nullptr : &m_saved.back(); }
+    std::size_t Depth() const { return m_saved.size(); }
+    void Clear();
+
+private:
+    TRtfState m_current;
+    std::vector<TRtfState> m_saved;
+};
+
+} // namespace kq

@@ -1,0 +1,183 @@
+// The writer's start-up over its command line, through the entry main uses.
+#include "model/MessageBoxRecorder.h"
+#include "model/qt/ProgramServices.h"
+#include "platform/SystemInfo.h"
+#include "platform/qt/RecordingLauncher.h"
+#include "tests/support/ExampleBook.h"
+#include "tests/support/TempConfig.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
+#include "writer/StartWriter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kq::writer::StartWriter;
+using kq::writer::WriterEnvironment;
+
+bool anyWindowVisible()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return true;
+    return false;
+}
+
+class StartWriterTest : public testing::Test {
+protected:
+    StartWriterTest()
+    {
+        env.services = [this] {
+            auto services = kq::MakeProgramServices(kq::writer::kProgramName);
+            services->messages = boxes;
+            return services;
+        }();
+        env.launcher = launcher;
+    }
+
+    // A copy of the example e-book under a name with a blank, outside the examples.
+    fs::path bookWithBlank()
+    {
+        const fs::path file = config.folder() / "a b.xbk";
+        fs::copy_file(kq::test::exampleBook(), file, fs::copy_options::overwrite_existing);
+        return file;
+    }
+
+    kq::test::TempConfig config;
+    kq::test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
+    std::shared_ptr<kq::MessageBoxRecorder> boxes = std::make_shared<kq::MessageBoxRecorder>();
+    std::shared_ptr<kq::RecordingLauncher> launcher = std::make_shared<kq::RecordingLauncher>();
+    WriterEnvironment env;
+};
+
+TEST_F(StartWriterTest, UninstallEndsWithoutWindowAndRunsTheLeftProgram)
+{
+    bool initRan = false;
+    env.doInit = [&] { return initRan = true; };
+    env.doDeinst = [] { return kq::writer::DeferredCommand{"vostrun", {"/tmp/quorin"}}; };
+    auto run = StartWriter({"/deinst"}, env);
+    EXPECT_EQ(run->mainForm(), nullptr);
+    EXPECT_EQ(run->splash(), nullptr);
+    EXPECT_FALSE(anyWindowVisible());
+    EXPECT_TRUE(initRan);
+    EXPECT_EQ(run->Finish(), 0);
+    ASSERT_EQ(launcher->started.size(), 1u);
+    EXPECT_EQ(launcher->started[0].program, "vostrun");
+    EXPECT_EQ(launcher->started[0].args, QStringList{"/tmp/quorin"});
+    run.reset();
+    EXPECT_EQ(launcher->started.size(), 1u) << "the program left to run starts once";
+}
+
+TEST_F(StartWriterTest, HelpShowsTheDocumentReadOnlyAndMovedAside)
+{
+    const fs::path file = bookWithBlank();
+    {
+        // A stored place, so both runs start from the same one.
+        auto placed = StartWriter({file.string()}, env);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(placed->mainForm()));
+        placed->mainForm()->setGeometry(100, 100, 640, 420);
+        QTest::qWait(20);
+        ASSERT_TRUE(placed->mainForm()->close());
+    }
+    QPoint normalPos;
+    {
+        auto normal = StartWriter({file.string()}, env);
+        ASSERT_NE(normal->mainForm(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(normal->mainForm()));
+        QTest::qWait(20);
+        normalPos = normal->mainForm()->geometry().topLeft();
+        EXPECT_FALSE(normal->mainForm()->viewerMode());
+    }
+    const fs::path firstPart = config.folder() / "a";
+    auto run = StartWriter({"/HELP", firstPart.string(), "b.xbk"}, env);
+    kq::writer::TMainForm* form = run->mainForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->viewerMode());
+    EXPECT_TRUE(form->Editor().ReadOnly());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QTest::qWait(20);
+    EXPECT_EQ(form->geometry().topLeft(), normalPos + QPoint(20, 20));
+    EXPECT_EQ(form->currentFile(), file);
+    EXPECT_EQ(run->splash(), nullptr);
+}
+
+TEST_F(StartWriterTest, SplitNameIsJoinedWithBlanks)
+{
+    const fs::path file = bookWithBlank();
+    auto run = StartWriter({(config.folder() / "a").string(), "b.xbk"}, env);
+    ASSERT_NE(run->mainForm(), nullptr);
+    EXPECT_EQ(run->mainForm()->currentFile(), file);
+    EXPECT_EQ(run->mainForm()->windowTitle(), "a b.xbk - Quorin FREE!");
+    EXPECT_FALSE(run->mainForm()->viewerMode());
+    EXPECT_EQ(run->splash(), nullptr) << "no splash with parameters";
+}
+
+TEST_F(StartWriterTest, WithoutParametersTheSplashShowsForAMoment)
+{
+    auto run = StartWriter({}, env);
+    ASSERT_NE(run->mainForm(), nullptr);
+    EXPECT_EQ(run->mainForm()->windowTitle(), "Senza titolo - Quorin FREE!");
+    ASSERT_NE(run->splash(), nullptr);
+    EXPECT_TRUE(run->splash()->isVisible());
+    EXPECT_EQ(run->mainForm()->deferred().splashTimer().interval(), 1500);
+    EXPECT_TRUE(run->mainForm()->deferred().splashTimer().isActive());
+    QElapsedTimer clock;
+    clock.start();
+    while (run->splash() && clock.elapsed() < 5000)
+        QTest::qWait(50);
+    EXPECT_EQ(run->splash(), nullptr);
+    EXPECT_GE(clock.elapsed(), 1000);
+}
+
+struct LowResourceCase {
+    std::vector<std::string> args;
+    std::string message;
+};
+
+class LowResources : public StartWriterTest, public testing::WithParamInterface<LowResourceCase> {};
+
+TEST_P(LowResources, EndBeforeAnythingIsInstalled)
+{
+    kq::SystemInfo info;
+    info.majorVersion = 4;
+    info.freeResourcesPercent = 10;
+    kq::SystemInfoOverride system(info);
+    bool initRan = false;
+    env.doInit = [&] { return initRan = true; };
+    auto run = StartWriter(GetParam().args, env);
+    EXPECT_EQ(run->mainForm(), nullptr);
+    EXPECT_FALSE(initRan);
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_EQ(boxes->calls()[0].text, GetParam().message);
+    EXPECT_EQ(run->Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartWriter, LowResources,
+    testing::Values(LowResourceCase{{"/INIT"},
+                                    "Poche risorse di sistema disponibili. Chiudere qualche applicazione. Occorre "
+                                    "reinstallare."},
+                    LowResourceCase{{}, "Poche risorse di sistema disponibili. Chiudere qualche applicazione."}),
+    [](const testing::TestParamInfo<LowResourceCase>& info) { return info.param.args.empty() ? "Plain" : "Install"; });
+
+TEST(StartWriterProcess, UninstallExitsAtOnce)
+{
+    QProcess p;
+    p.setProgram(QString::fromLatin1(KQ_BIN_DIR) + "/quorin");
+    p.setArguments({"/DEINST"});
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start();
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(p.waitForFinished(5000)) << "still running after 5 s";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The documents opened last, oldest first, as the File menu lists them and
+// section "RecentFile" keeps them between runs (values "0" to "4").
+
+#include <string>
+#include <vector>
+
+namespace kq::writer {
+
+inline constexpr size_t kMaxRecentFiles = 5;
+
+class RecentFileList {
+public:
+    const std::vector<std::string>& files() const { return m_files; }
+
+    // Adds a document at the end; one already listed (names compared without
+    // regard to case) moves there; the oldest drops out beyond five.
+    void add(const std::string& file);
+
+    // Values "0" to "4" in this order; empty ones are skipped.
+    void load();
+    // Entry i to value "i"; values from the list's count up are deleted, so a
+    // dropped entry never comes back on the next start.
+    void save() const;
+
+private:
+    std::vector<std::string> m_files;
+};
+
+} // namespace kq::writer
