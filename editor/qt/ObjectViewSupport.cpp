@@ -69,9 +69,11 @@ std::vector<EmbeddedObject*> ObjectsInTextOrder(const TXBKbox& box)
     ParagraphWalk walk(ParagraphPointers(box.ParagraphList()));
     std::int32_t index = 0;
     while (const TXBKparag* p = walk.Step(index))
-        for (const TXBKcharRecord& r : p->records)
-            if (r.objectIndex >= 0 && std::size_t(r.objectIndex) < p->objects.size() && p->objects[size_t(r.objectIndex)])
-                out.push_back(p->objects[size_t(r.objectIndex)]);
+        for (const TXBKcharRecord& r : p->records) {
+            const auto at = std::size_t(r.objectIndex);
+            if (r.objectIndex >= 0 && at < p->objects.size() && p->objects[at])
+                out.push_back(p->objects[at]);
+        }
     return out;
 }
 
