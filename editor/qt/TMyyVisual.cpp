@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 
 #include <cstdlib>
+#include <utility>
 
 namespace kq {
 
@@ -80,6 +81,7 @@ TXBKbackup* TMyyVisual::CreateBackup()
 
 void TMyyVisual::ObjectChanged(bool focus)
 {
+    m_refreshOnLayout = true;
     if (TXBKbox* box = ParentBox()) {
         const TXBKPos pos = box->LocateObject(this, this);
         if (pos.paragraph >= 0)
@@ -188,7 +190,8 @@ void TMyyVisual::PrepareLayout(ParagraphHost& host, std::int32_t availableWidth)
         GetFrameSet();
     }
     SetAvailableWidth(availableWidth);
-    UpdateFromObject();
+    if (std::exchange(m_refreshOnLayout, false))
+        UpdateFromObject();
 }
 
 void TMyyVisual::ParkView(std::int32_t x)

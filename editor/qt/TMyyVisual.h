@@ -145,6 +145,10 @@ private:
     TXBKPos m_resizePos;
     TXBKoggetto* m_object = nullptr;
     std::int32_t m_undoIndex = -1;
+    // Line layout refreshes the view from its object the first time and
+    // after the object changed; other relayouts (a wider window) keep what
+    // the reader typed or chose.
+    bool m_refreshOnLayout = true;
     QPointer<TXBKpage> m_ownerPage;
     FormControlMetrics m_metrics;
 };

@@ -728,3 +728,25 @@ TEST(ObjectViews, CopyingAViewSelectsItsCharacterForTheBox)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ObjectViews, ARelayoutKeepsWhatTheReaderChoseAChangedObjectRefreshes)
+{
+    FormDocument d;
+    TXBKoggetto* list = listObject(d, StaticFieldStates::List, "Uno\nu\nn\nDue\nd\ns\n");
+    addPage(d.doc, pageMarkup("abc" + d.tag(list)));
+    d.set.SetReadOnly(true);
+    d.show(0);
+    auto* view = d.viewOf<TMyyListBox>(list);
+    ASSERT_NE(view, nullptr);
+    view->FList()->setCurrentRow(0);
+    d.box()->RelayoutParagraphs(0, 0);
+    d.set.grab();
+    EXPECT_EQ(view->FList()->currentRow(), 0);
+    view->ObjectChanged(false);
+    d.set.grab();
+    EXPECT_EQ(view->FList()->currentRow(), 1);
+}
+
+} // namespace
