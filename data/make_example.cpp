@@ -1,10 +1,12 @@
 // Makes the example e-book that ships with the programs, with the model's
 // own calls: a cover, a few pages chained for the slide show, links from
-// the contents page to the chapters, a keyword and a picture.
+// the contents page to the chapters, a keyword, a picture and a page with a
+// form (a text box, a check box, a list and a reset button).
 //
 //   make_example <output file>
 
 #include "model/MessageBoxRecorder.h"
+#include "model/ObjectRef.h"
 #include "model/TXBKset.h"
 #include "platform/BmpCodec.h"
 #include "platform/FileBytes.h"
@@ -44,6 +46,52 @@ RgbaImage logo()
             image.pixel(x, y) = frame ? rgba(0, 0, 0) : rgba(20, 60 + 4 * y, 255 - 4 * x);
         }
     return image;
+}
+
+std::string refTag(const TXBKoggetto* object)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    const auto ref = std::uint32_t(object->GetRef());
+    std::string out = "<$";
+    for (int shift = 28; shift >= 0; shift -= 4)
+        out += hex[(ref >> shift) & 15];
+    return out + ">";
+}
+
+TXBKoggetto* addField(TXBKset& set, std::uint8_t state)
+{
+    TXBKoggetto* field = add(set, inputStat);
+    field->SetState(state);
+    for (std::size_t at = 177; at <= 182; ++at)
+        field->Record().bytes()[at] = 0;
+    return field;
+}
+
+// The form page: its objects belong to the page, named in its markup.
+void addFormPage(TXBKset& set)
+{
+    TXBKoggetto* page = addPage(set, "Modulo");
+    TXBKoggetto* start = add(set, inizioForm);
+    TXBKoggetto* name = addField(set, StaticFieldStates::TextBox);
+    name->Record().StaticField().SetValue("Mario Rossi");
+    name->Record().bytes()[179] = 20; // characters
+    name->Record().bytes()[180] = 1;  // the value shows
+    TXBKoggetto* member = addField(set, StaticFieldStates::CheckBox);
+    member->Record().StaticField().SetValue("si");
+    member->Record().bytes()[181] = 1; // checked
+    TXBKoggetto* choice = addField(set, StaticFieldStates::List);
+    choice->Record().bytes()[179] = 3; // visible rows
+    const std::string items = "Lettura\nL\nn\nScrittura\nS\ns\nStampa\nP\nn\n";
+    choice->SetMainContent(std::vector<std::uint8_t>(items.begin(), items.end()));
+    TXBKoggetto* reset = add(set, bottoneCGI);
+    reset->SetState(ButtonStates::Reset);
+    auto button = reset->Record().Button();
+    button.SetCaption("Annulla");
+    button.SetPicture(-1);
+    button.SetLink(-1);
+    const std::string markup = "<Z S0 >" + refTag(start) + "Nome: " + refTag(name) + " Iscritto: " + refTag(member)
+                               + " Interessi: " + refTag(choice) + " " + refTag(reset) + std::string(1, '\0');
+    page->SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
 }
 
 } // namespace
@@ -109,6 +157,8 @@ int main(int argc, char** argv)
     image->SetName("Logo");
     if (auto placed = set.AddImmagineNew(image))
         TXBKoggetto::Register(std::move(placed));
+
+    addFormPage(set);
 
     if (!set.SaveToFile(target)) {
         for (const std::string& error : set.ErrorList())

@@ -1,6 +1,7 @@
 #include "writer/MainForm.h"
 
 #include "editor/qt/EditorPageViews.h"
+#include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/ProgramState.h"
@@ -37,6 +38,7 @@ std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const Doc
 {
     auto services = std::make_shared<DocumentServices>(given ? *given : *MakeProgramServices(kProgramName));
     InstallEditorPageViews(*services);
+    RegisterObjectViewFactories(*services);
     return services;
 }
 

@@ -931,7 +931,7 @@ TEST(XBKexample, TheExampleBookLoads)
     ASSERT_TRUE(set.LoadFromFile(example));
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_EQ(set.Header().shortString(XBKheader::TitleAt, XBKheader::TitleMax), "Esempio di ipertesto");
-    ASSERT_EQ(set.ObjectCount(testoHtml), 4);
+    ASSERT_EQ(set.ObjectCount(testoHtml), 5);
     EXPECT_EQ(set.GetObject(testoHtml, 0)->GetName(), "Copertina");
     const TXBKoggetto* picture = set.GetObject(immagine, 0);
     ASSERT_NE(picture, nullptr);

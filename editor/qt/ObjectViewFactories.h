@@ -1,0 +1,42 @@
+#pragma once
+// The views the editor gives the objects that stand in page text: the
+// writer and the reader call RegisterObjectViewFactories on a document's
+// services, next to InstallEditorPageViews.
+
+#include "editor/qt/FormControlMetrics.h"
+#include "model/ViewFactories.h"
+
+#include <memory>
+
+namespace kq {
+
+struct DocumentServices;
+class PlaceholderIconSet;
+class TMyyVisual;
+class TXBKoggetto;
+class TXBKpage;
+
+// The view of an object of kinds 11 and 20 to 23 shown on that page view,
+// registered, bound and set to the page's states; nullptr when the kind and
+// state get no view.
+TMyyVisual* MakeObjectView(TXBKoggetto& object, TXBKpage& page, const FormControlMetrics& metrics,
+                           const std::shared_ptr<const PlaceholderIconSet>& icons);
+
+// The screen views' answers to the model: sizes, control indices, whether a
+// view takes no room when read-only, and storing back. Every view that is
+// an EmbeddedObject widget is answered.
+class EditorViewServices : public ViewServices {
+public:
+    ViewExtent Extent(QObject* view) const override;
+    std::int32_t InlineIndex(QObject* view) const override;
+    bool HiddenWhenReadOnly(QObject* view, bool readOnly) const override;
+    PrintClass PrintViewClass(QObject* printView) const override;
+    void StoreToObject(QObject* view) const override;
+};
+
+// Registers the factories of kinds 11, 20, 21, 22 and 23 and the view
+// services; the placeholder icons are loaded here (MissingIconError when
+// one is missing).
+void RegisterObjectViewFactories(DocumentServices& services, const FormControlMetrics& metrics = {});
+
+} // namespace kq

@@ -1,0 +1,80 @@
+#include "editor/qt/ObjectViewSupport.h"
+
+#include "editor/TXBKpar.h"
+#include "editor/qt/TMyyVisual.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TimBackup.h"
+#include "model/TXBKoggetto.h"
+#include "model/XBKpicture.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace kq {
+
+QImage PictureImage(TXBKoggetto& picture, bool* opaque)
+{
+    if (opaque)
+        *opaque = true;
+    try {
+        const auto shown = picture.GetPicture();
+        if (!shown || shown->Graphic().frames().empty())
+            return {};
+        const RgbaImage& image = shown->Graphic().frames().front().image;
+        if (opaque)
+            *opaque = shown->IsOpaque();
+        return QImage(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
+                      qsizetype(image.width) * 4, QImage::Format_ARGB32)
+            .copy();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void RecordViewUndo(TMyyVisual& view, std::string caption)
+{
+    TimBackup::Create(&view, std::move(caption));
+}
+
+bool EmbeddedControlEvent(TMyyVisual& view, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonDblClick:
+        view.DoDblClick();
+        return view.SwallowNextRelease();
+    case QEvent::MouseButtonRelease:
+        if (view.SwallowNextRelease()) {
+            view.ClearSwallowedRelease();
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+void AttachEmbeddedControl(TMyyVisual& view, QWidget& control)
+{
+    control.installEventFilter(&view);
+    control.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&control, &QWidget::customContextMenuRequested, &view, [&view, &control](const QPoint& p) {
+        if (QMenu* menu = view.PopupMenu())
+            menu->popup(control.mapToGlobal(p));
+    });
+}
+
+std::vector<EmbeddedObject*> ObjectsInTextOrder(const TXBKbox& box)
+{
+    std::vector<EmbeddedObject*> out;
+    // Table cells are walked with the paragraphs that hold them.
+    ParagraphWalk walk(ParagraphPointers(box.ParagraphList()));
+    std::int32_t index = 0;
+    while (const TXBKparag* p = walk.Step(index))
+        for (const TXBKcharRecord& r : p->records) {
+            const auto at = std::size_t(r.objectIndex);
+            if (r.objectIndex >= 0 && at < p->objects.size() && p->objects[at])
+                out.push_back(p->objects[at]);
+        }
+    return out;
+}
+
+} // namespace kq

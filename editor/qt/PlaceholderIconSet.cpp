@@ -1,0 +1,48 @@
+#include "editor/qt/PlaceholderIconSet.h"
+
+#include "platform/Picture.h"
+
+#include <QFile>
+
+#include <string>
+
+// The generated resource lives in this static library: it is pulled in here.
+static void initPlaceholderResources()
+{
+    Q_INIT_RESOURCE(placeholder_icons);
+}
+
+namespace kq {
+
+QImage LoadGifResource(std::string_view name)
+{
+    initPlaceholderResources();
+    QFile file(QStringLiteral(":/placeholder/%1.gif").arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+    if (!file.open(QIODevice::ReadOnly))
+        throw MissingIconError("Icona mancante: " + std::string(name));
+    const QByteArray bytes = file.readAll();
+    const Picture picture = Picture::decode(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), std::size_t(bytes.size())));
+    if (!picture.isGif() || picture.frames().empty())
+        throw MissingIconError("Icona non leggibile: " + std::string(name));
+    const RgbaImage& rgba = picture.frames().front().image;
+    return QImage(reinterpret_cast<const uchar*>(rgba.pixels.data()), rgba.width, rgba.height,
+                  qsizetype(rgba.width) * 4, QImage::Format_ARGB32)
+        .copy();
+}
+
+PlaceholderIconSet::PlaceholderIconSet()
+{
+    for (std::size_t i = 0; i < kPlaceholderIcons.size(); ++i)
+        m_icons[i] = LoadGifResource(kPlaceholderIcons[i].name);
+}
+
+const QImage* PlaceholderIconSet::Icon(std::string_view name) const
+{
+    for (std::size_t i = 0; i < kPlaceholderIcons.size(); ++i)
+        if (kPlaceholderIcons[i].name == name)
+            return &m_icons[i];
+    return nullptr;
+}
+
+} // namespace kq
