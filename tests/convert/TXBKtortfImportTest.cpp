@@ -1,0 +1,294 @@
+// RTF files imported as pages (split by breaks, by the paragraph limit and
+// at headings), WinHelp topics, and RTF pasted as a selection stream.
+#include "convert/RtfPages.h"
+#include "convert/TXBKtortf.h"
+#include "platform/BmpCodec.h"
+#include "tests/convert/RtfImportTestSupport.h"
+#include "tests/convert/RtfTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace kq;
+using namespace kq::test;
+
+namespace {
+
+std::string hex6(std::int32_t index) { return hex8(index).substr(2); }
+
+std::string link(std::int32_t index, std::string_view text)
+{
+    return "<$00" + hex6(index) + ">" + std::string(text) + "<%>";
+}
+
+std::string nul(std::string text) { return text + '\0'; }
+
+class RtfImport : public RtfFolderTest {
+protected:
+    void SetUp() override
+    {
+        RtfFolderTest::SetUp();
+        // Pages made by the import do not start at 0, where an unresolved
+        // link points.
+        addPage(doc.set, "<Z S0 >x");
+        before = doc.set.ObjectCount(testoHtml);
+    }
+
+    std::string file(const std::string& name, std::string_view bytes)
+    {
+        const std::filesystem::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    std::string rtf(const std::string& name, std::string_view body)
+    {
+        return file(name, std::string(kHead) + std::string(body) + "}");
+    }
+    std::int32_t pagesMade() const { return doc.set.ObjectCount(testoHtml) - before; }
+    TXBKoggetto& page(std::int32_t n) const { return *doc.set.GetObject(testoHtml, before + n); }
+    std::string content(std::int32_t n) const { return contentOf(page(n)); }
+    std::int32_t index(std::int32_t n) const { return before + n; }
+    // "<Z S" + the document style RTF style 0 became + " >".
+    std::string para() const { return "<Z S0 >"; }
+
+    std::int32_t before = 0;
+};
+
+TEST_F(RtfImport, TwentyParagraphsAtLimitSixGiveFourChainedPages)
+{
+    converter.MaxParagraphsPerPage = 6;
+    std::string body;
+    for (int n = 1; n <= 20; ++n)
+        body += std::to_string(n) + "\\par ";
+    const int first = converter.ImportFiles({rtf("a.rtf", body)}, true);
+
+    ASSERT_EQ(pagesMade(), 4);
+    EXPECT_EQ(first, index(3));  // the page stored at the end of the segment
+    auto paragraphs = [&](int from, int to) {
+        std::string out;
+        for (int n = from; n <= to; ++n)
+            out += para() + std::to_string(n);
+        return out;
+    };
+    auto forward = [&](int n) { return "<Z S0 ><Z S0 >" + link(index(n), "continua...") + "<Z S0 >" + std::string(2, '\0'); };
+    auto backLink = [&](int n) { return "<Z S0 >" + link(index(n), "...continua") + "<Z S0 >"; };
+    EXPECT_EQ(content(0), paragraphs(1, 6) + forward(1));
+    EXPECT_EQ(content(1), backLink(0) + paragraphs(7, 12) + forward(2));
+    EXPECT_EQ(content(2), backLink(1) + paragraphs(13, 18) + forward(3));
+    EXPECT_EQ(content(3), nul(backLink(2) + paragraphs(19, 20)));
+    for (int n = 0; n < 4; ++n) {
+        // Nothing follows the end of the text.
+        const std::string c = content(n);
+        EXPECT_EQ(c.find_first_not_of('\0', c.find('\0')), std::string::npos) << n;
+    }
+}
+
+TEST_F(RtfImport, PageBreaksSplitOrNot)
+{
+    const std::string name = rtf("b.rtf", "uno\\par\\page due\\par\\page tre\\par");
+    EXPECT_EQ(converter.ImportFiles({name}, true), index(0));
+    ASSERT_EQ(pagesMade(), 3);
+    // The break ends the paragraph before it.
+    EXPECT_EQ(content(0), nul(para() + "uno" + para()));
+    EXPECT_EQ(content(1), nul(para() + "due" + para()));
+    EXPECT_EQ(content(2), nul(para() + "tre"));
+
+    before = doc.set.ObjectCount(testoHtml);
+    EXPECT_EQ(converter.ImportFiles({name}, false), index(0));
+    ASSERT_EQ(pagesMade(), 1);
+    EXPECT_EQ(content(0), nul(para() + "uno" + para() + para() + "due" + para() + para() + "tre"));
+}
+
+TEST_F(RtfImport, TwoFilesInOnePageEachHoldOnlyTheirOwnText)
+{
+    EXPECT_EQ(converter.ImportFiles({rtf("a.rtf", "alfa\\par"), rtf("b.rtf", "beta\\par")}, false), index(0));
+    ASSERT_EQ(pagesMade(), 2);
+    EXPECT_EQ(content(0), nul(para() + "alfa"));
+    EXPECT_EQ(content(1), nul(para() + "beta"));
+}
+
+TEST_F(RtfImport, FileThatIsNotRtfIsNamedInOneWarningAndTheNextIsRead)
+{
+    const std::vector<std::string> files = {rtf("a.rtf", "alfa\\par"), file("b.rtf", "solo testo"),
+                                            rtf("c.rtf", "gamma\\par")};
+    std::vector<int> progress;
+    converter.SetOnExpProgress([&](const void*, int pag, int tot, int phase) {
+        if (phase == 2) {
+            EXPECT_EQ(tot, 3);
+            progress.push_back(pag);
+        }
+    });
+    EXPECT_EQ(converter.ImportFiles(files, true), index(0));
+    ASSERT_EQ(pagesMade(), 2);
+    EXPECT_EQ(content(0), nul(para() + "alfa"));
+    EXPECT_EQ(content(1), nul(para() + "gamma"));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "Problemi con alcuni dei files da importare. Controllare che non siano in "
+                                     "utilizzo in un'altra applicazione.\r\n"
+                                         + files[1]);
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), 2);
+}
+
+TEST_F(RtfImport, NothingImportedAndHugeFiles)
+{
+    EXPECT_EQ(converter.ImportFiles({file("x.rtf", "niente")}, true), kNoImportedPage);
+    EXPECT_EQ(converter.ImportFiles({(folder / "missing.rtf").string()}, true), kNoImportedPage);
+    // A sparse file over the limit is refused before it is read.
+    const std::string huge = rtf("huge.rtf", "x");
+    std::filesystem::resize_file(huge, TXBKtortf::kMaxImportFileSize + 1);
+    boxes.clear();
+    EXPECT_EQ(converter.ImportFiles({huge}, true), kNoImportedPage);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].caption, "Errore!");
+    EXPECT_EQ(boxes.calls()[0].text, "Memoria insufficiente per leggere il file. Per leggere il file, provate a "
+                                     "dividere il testo in 2 o 3 capitoli, e a salvarli separatamente.");
+    EXPECT_EQ(pagesMade(), 0);
+}
+
+TEST_F(RtfImport, HeadingsSplitIntoSectionsListedOnAContentsPage)
+{
+    converter.SplitByHeadings = true;
+    converter.MaxHeadingLevel = 2;
+    const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}"
+                             "{\\s1 heading 1;}{\\s2 heading 2;}{\\s3 heading 3;}}\r\n";
+    const std::string name = file("h.rtf", head + "prima\\par\\pard\\s1 Uno\\par\\pard testo\\par\\pard\\s3 Tre\\par"
+                                                  "\\pard\\s2 Due\\par\\pard fine\\par}");
+    const int shown = converter.ImportFiles({name}, true);
+    ASSERT_EQ(pagesMade(), 4);  // contents, two sections made at headings, the last stored
+    const std::int32_t contents = index(0);
+    EXPECT_EQ(shown, contents);
+    const std::string toContents = "<Z S0 >" + link(contents, "Indice") + "<Z S0 >";
+    EXPECT_TRUE(content(1).starts_with("<Z S")) << content(1);
+    EXPECT_NE(content(1).find("prima"), std::string::npos);
+    EXPECT_EQ(content(1).find("Uno"), std::string::npos);
+    EXPECT_TRUE(content(1).ends_with(toContents + std::string(2, '\0'))) << content(1);
+    EXPECT_NE(content(2).find("Uno"), std::string::npos);
+    EXPECT_NE(content(2).find("Tre"), std::string::npos);  // level 3 does not split
+    EXPECT_EQ(content(2).find("Due"), std::string::npos);
+    EXPECT_NE(content(3).find("Due"), std::string::npos);
+    EXPECT_NE(content(3).find("fine"), std::string::npos);
+    EXPECT_EQ(content(0), nul("<Z S0 >INDICE<Z S0 ><Z S0 >" + link(index(1), std::to_string(index(1))) + "<Z S0 >"
+                              + "<Z S0 >. " + link(index(2), std::to_string(index(2))) + "<Z S0 >"));
+}
+
+class WinHelpImport : public RtfImport {
+protected:
+    void SetUp() override
+    {
+        RtfImport::SetUp();
+        converter.WinHelpMode = true;
+    }
+};
+
+TEST_F(WinHelpImport, TopicFootnotesGiveNameTitleAndKeywords)
+{
+    const std::string name = rtf("t.rtf", "#{\\footnote # intro}${\\footnote $ Introduzione}K{\\footnote K uno; due;;}"
+                                          "Testo\\par\\page Altro\\par");
+    EXPECT_EQ(converter.ImportFiles({name}, true), index(0));
+    ASSERT_EQ(pagesMade(), 2);
+    EXPECT_EQ(page(0).GetImportName(), "intro");
+    EXPECT_EQ(page(0).GetName(), "Introduzione");
+    EXPECT_EQ(content(0), nul(para() + "Testo" + para()));
+    const auto fields = page(0).Record().Page();
+    ASSERT_GE(fields.Keyword(0), 0);
+    EXPECT_EQ(doc.set.GetObject(keyword, fields.Keyword(0))->GetName(), "uno");
+    EXPECT_EQ(doc.set.GetObject(keyword, fields.Keyword(1))->GetName(), "due");
+    EXPECT_EQ(fields.Keyword(2), -1);
+    // A topic without "#" footnote.
+    EXPECT_EQ(page(1).GetImportName(), "BadPageId" + std::to_string(index(1)));
+    ASSERT_EQ(converter.ImportReport.size(), 4u);
+    EXPECT_EQ(converter.ImportReport[0].text, "uno");
+    EXPECT_EQ(converter.ImportReport[0].kind, 1);
+    const std::string number = std::to_string(index(0));
+    EXPECT_EQ(converter.ImportReport[2].text,
+              "(intro:" + number + ")" + std::string(32 - 7 - number.size(), '.') + "..Introduzione");
+    EXPECT_EQ(converter.ImportReport[2].kind, 0);
+
+    // An existing keyword is used again, and not reported.
+    converter.ImportReport.clear();
+    converter.ImportFiles({rtf("u.rtf", "K{\\footnote K due}x\\par")}, true);
+    EXPECT_EQ(page(2).Record().Page().Keyword(0), fields.Keyword(1));
+    ASSERT_EQ(converter.ImportReport.size(), 1u);
+    EXPECT_EQ(converter.ImportReport[0].kind, 0);
+}
+
+TEST_F(WinHelpImport, HotspotBeforeItsTopicMakesTheTopicPage)
+{
+    const std::string name = rtf("h.rtf", "#{\\footnote # main}Vedi {\\uldb Sopra}{\\v intro} qui\\par\\page "
+                                          "#{\\footnote # intro}Introduzione\\par");
+    EXPECT_EQ(converter.ImportFiles({name}, true), index(1));
+    ASSERT_EQ(pagesMade(), 2);
+    // The hotspot made the target page before its topic was read.
+    EXPECT_EQ(page(0).GetImportName(), "intro");
+    EXPECT_EQ(page(1).GetImportName(), "main");
+    EXPECT_EQ(content(1), nul(para() + "Vedi " + link(index(0), "Sopra") + " qui" + para()));
+    EXPECT_EQ(content(0), nul(para() + "Introduzione"));
+}
+
+TEST_F(WinHelpImport, BitmapReferencesBecomePlacedPicturesOfTheSourceFolder)
+{
+    const std::vector<std::uint8_t> bmp = encodeBmp(RgbaImage(4, 3, rgba(255, 0, 0)));
+    {
+        std::ofstream out(folder / "a.bmp", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+    }
+    file("note.txt", "testo");
+    std::filesystem::create_directories(folder / "sub");
+    const std::string name = (folder / "sub" / "t.rtf").string();
+    std::ofstream(name, std::ios::binary)
+        << std::string(kHead) + "#{\\footnote # t}\\{bmc ../a.bmp\\} \\{bmc x.bmp\\}\\par}";
+    std::ofstream((folder / "t.rtf"), std::ios::binary)
+        << std::string(kHead) + "#{\\footnote # u}A\\{bmc a.bmp\\}B\\{bml note.txt\\}\\{bmr \\}\\par}";
+
+    converter.ImportFiles({name}, true);
+    EXPECT_EQ(content(0), nul(para() + "{bmc ../a.bmp} {bmc x.bmp}"));
+    const std::int32_t placedBefore = doc.set.ObjectCount(immagineNew);
+    converter.ImportFiles({(folder / "t.rtf").string()}, true);
+    ASSERT_EQ(doc.set.ObjectCount(immagineNew), placedBefore + 1);
+    const TXBKoggetto* placed = doc.set.GetObject(immagineNew, placedBefore);
+    EXPECT_EQ(content(1), nul(para() + "A" + refTag(placed->GetRef()) + "B{bml note.txt}{bmr }"));
+    const TXBKoggetto* picture = doc.set.GetObject(immagine, placed->Record().PlacedPicture().Picture());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Record().Picture().Width(), 4);
+}
+
+TEST_F(RtfImport, PasteGivesASelectionStream)
+{
+    std::string stream;
+    converter.ImportClipboard(std::string(kHead) + "{\\b uno}\\par due{\\annotation nota}\\par}", stream, 0, false);
+    std::size_t at = 0;
+    auto i32 = [&] {
+        std::int32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= std::int32_t(std::uint8_t(stream[at + std::size_t(i)])) << (8 * i);
+        at += 4;
+        return v;
+    };
+    EXPECT_EQ(i32(), 1);
+    EXPECT_EQ(i32(), 0);
+    EXPECT_EQ(i32(), 0);
+    ASSERT_EQ(i32(), 1);
+    EXPECT_EQ(i32(), shortObj);
+    EXPECT_EQ(i32(), 0);
+    TXBKoggetto comment(&doc.set);
+    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size());
+    ASSERT_TRUE(comment.LoadFromStream(bytes, at));
+    EXPECT_EQ(contentOf(comment), "\r\nnota");
+    EXPECT_EQ(i32(), 2);
+    EXPECT_EQ(stream.substr(at), nul("<Z S0 y1 >uno" + para() + "due<$FF000000>"));
+    EXPECT_FALSE(converter.clipboardMode);
+    EXPECT_EQ(pagesMade(), 0);
+}
+
+TEST_F(RtfImport, PasteOfWhatIsNotRtfGivesOneEmptyParagraph)
+{
+    for (const std::string_view data : {std::string_view("testo"), std::string_view("{\\rtf1 }")}) {
+        std::string stream;
+        converter.ImportClipboard(data, stream, 0, false);
+        EXPECT_EQ(stream, std::string("\1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0<Z S0 >\0", 28)) << data;
+    }
+}
+
+} // namespace
