@@ -120,6 +120,20 @@ RgbaImage RtfPages::DecodePng(std::span<const std::uint8_t> bytes)
     return m_converter.services.decodePng ? m_converter.services.decodePng(bytes) : RgbaImage();
 }
 
+void RtfPages::StorePage(TRtfPage& page)
+{
+    std::string_view text = page.PageText();
+    while (text.starts_with("<Z S")) {
+        const std::size_t end = text.find('>');
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    if (text.empty() && page.FootnoteTexts().empty())
+        return;
+    Store(page);
+}
+
 void RtfPages::SegmentStarting(TRtfPage& page)
 {
     if (page.Kind() != TRtfPage::kBody)

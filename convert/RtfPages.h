@@ -22,8 +22,9 @@ class RtfPages : public RtfImportTarget {
 public:
     explicit RtfPages(TXBKtortf& converter);
 
-    // A header or footer group read by a nested reader becomes a page.
-    void StorePage(TRtfPage& page) override { Store(page); }
+    // A header or footer group read by a nested reader becomes a page,
+    // unless it holds nothing (writers put empty ones in every file).
+    void StorePage(TRtfPage& page) override;
     void SegmentStarting(TRtfPage& page) override;
     void ParagraphStarting(TRtfPage& page) override;
     void FormatTagWritten(TRtfPage& page) override;

@@ -292,3 +292,83 @@ TEST_F(RtfImport, PasteOfWhatIsNotRtfGivesOneEmptyParagraph)
 }
 
 } // namespace
+
+namespace {
+
+// Each paragraph of a page's markup: its style's name and its plain text.
+std::vector<std::string> paragraphs(const TXBKset& set, std::string_view markup)
+{
+    std::vector<std::string> out;
+    markup = markup.substr(0, markup.find('\0'));
+    for (std::size_t at = markup.find("<Z S"); at != std::string_view::npos;) {
+        std::size_t digits = at + 4;
+        std::int32_t style = 0;
+        while (digits < markup.size() && std::isdigit(static_cast<unsigned char>(markup[digits])))
+            style = style * 10 + (markup[digits++] - '0');
+        const std::size_t next = markup.find("<Z S", at + 1);
+        const std::string_view body = markup.substr(at, next == std::string_view::npos ? next : next - at);
+        std::string text;
+        bool inTag = false;
+        for (char c : body) {
+            if (c == '<')
+                inTag = true;
+            else if (c == '>')
+                inTag = false;
+            else if (!inTag)
+                text += c;
+        }
+        const TXBKoggetto* object = set.GetObject(stileParagrafo, style);
+        if (!text.empty())
+            out.push_back((object ? object->GetName() : std::string("?")) + ": " + text);
+        at = next;
+    }
+    return out;
+}
+
+TEST_F(RtfImport, ExportedPagesImportBackWithTheirTextsAndStyles)
+{
+    const std::int32_t title = addStyle(doc.set, "Titolo", "Arial", 18)->Index();
+    const std::int32_t body = addStyle(doc.set, "Corpo", "Times New Roman", 11)->Index();
+    const std::string t = std::to_string(title);
+    const std::string b = std::to_string(body);
+    const std::vector<std::string> markups = {
+        "<Z S" + t + " >Primo capitolo<Z S" + b + " >Testo <Y y1 >forte<Y y0 > e normale.<Z S" + b + " >Fine",
+        "<Z S" + t + " >Secondo<Z S" + b + " >Altro testo, con virgole; e punti.",
+    };
+    std::vector<std::int32_t> order;
+    for (const std::string& markup : markups)
+        order.push_back(addPage(doc.set, markup)->Index());
+    ASSERT_TRUE(converter.ExportPages(order).ok);
+
+    NewDocument back;
+    TXBKtortf reader(boxes);
+    reader.SetLinkedXBKset(&back.set);
+    const std::int32_t first = back.set.ObjectCount(testoHtml);
+    EXPECT_EQ(reader.ImportFiles({(folder / "out.rtf").string()}, true), first);
+
+    ASSERT_EQ(back.set.ObjectCount(testoHtml), first + std::int32_t(markups.size()));
+    for (std::size_t n = 0; n < markups.size(); ++n) {
+        const std::vector<std::string> expected = paragraphs(doc.set, markups[n]);
+        EXPECT_EQ(paragraphs(back.set, contentOf(*back.set.GetObject(testoHtml, first + std::int32_t(n)))), expected)
+            << n;
+    }
+    for (const std::string_view name : {"Titolo", "Corpo"}) {
+        const TXBKoggetto* before = doc.set.FindStyle(name);
+        const TXBKoggetto* after = back.set.FindStyle(name);
+        ASSERT_NE(after, nullptr) << name;
+        EXPECT_EQ(after->Record().Style().FontName(), before->Record().Style().FontName());
+        EXPECT_EQ(after->Record().Style().FontSize(), before->Record().Style().FontSize());
+    }
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(RtfImport, HeaderGroupsWithTextBecomePages)
+{
+    const int shown = converter.ImportFiles({rtf("h.rtf", "{\\header Testata\\par}{\\footer }{\\footerf \\pard\\par}Corpo\\par")}, true);
+    ASSERT_EQ(pagesMade(), 2);
+    EXPECT_EQ(content(0), nul(para() + "Testata"));
+    EXPECT_EQ(content(1), nul(para() + "Corpo"));
+    EXPECT_EQ(shown, index(1));
+}
+
+} // namespace
