@@ -237,18 +237,30 @@ void RtfPages::ResolveHotspot(TRtfPage& page)
     std::string_view name = topic.hiddenText;
     if (name.starts_with('*'))
         name.remove_prefix(1);
-    name = name.substr(0, kMaxTopicId);
-    TXBKset& document = page.Run().Document();
-    TXBKoggetto* target = document.FindPageByImportName(name);
-    if (!target) {
-        target = m_converter.NewImportPage();
-        if (target)
-            SetPageImportName(*target, name);
-    }
     std::string& text = page.PageText();
-    const std::size_t digits = std::size_t(topic.hotspotPosition) + kLinkDigitsAt;
-    if (target && digits + 6 <= text.size())
-        text.replace(digits, 6, IntToHexLower(std::uint32_t(target->Index()) & 0xFFFFFF, 6));
+    const std::size_t open = std::size_t(topic.hotspotPosition);
+    if (name.starts_with('!')) {
+        // A macro, not a topic: the text stays, without a link.
+        const std::size_t close = text.find("<%>", open);
+        if (close != std::string::npos)
+            text.erase(close, 3);
+        if (text.compare(open, kOpenHotspot.size(), kOpenHotspot) == 0)
+            text.erase(open, kOpenHotspot.size());
+    } else {
+        // "topic>window" and "topic@file" name the topic first.
+        name = name.substr(0, std::min({name.find("&gt;"), name.find('>'), name.find('@')}));
+        name = name.substr(0, kMaxTopicId);
+        TXBKset& document = page.Run().Document();
+        TXBKoggetto* target = document.FindPageByImportName(name);
+        if (!target) {
+            target = m_converter.NewImportPage();
+            if (target)
+                SetPageImportName(*target, name);
+        }
+        const std::size_t digits = open + kLinkDigitsAt;
+        if (target && digits + 6 <= text.size())
+            text.replace(digits, 6, IntToHexLower(std::uint32_t(target->Index()) & 0xFFFFFF, 6));
+    }
     topic.hotspotPosition = -1;
     topic.hiddenText.clear();
     topic.collectingHidden = false;

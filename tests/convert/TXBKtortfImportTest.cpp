@@ -227,6 +227,16 @@ TEST_F(WinHelpImport, HotspotBeforeItsTopicMakesTheTopicPage)
     EXPECT_EQ(content(0), nul(para() + "Introduzione"));
 }
 
+TEST_F(WinHelpImport, MacroHotspotsStayTextAndWindowNamesAreNotPartOfTheTopic)
+{
+    const std::string name = rtf("m.rtf", "#{\\footnote # main}{\\uldb Avanti}{\\v !Next()} {\\uldb Sopra}{\\v intro>win}"
+                                          " {\\uldb Altro}{\\v *intro@altro.hlp}\\par\\page #{\\footnote # intro}I\\par");
+    converter.ImportFiles({name}, true);
+    ASSERT_EQ(pagesMade(), 2);
+    EXPECT_EQ(page(0).GetImportName(), "intro");
+    EXPECT_EQ(content(1), nul(para() + "Avanti " + link(index(0), "Sopra") + " " + link(index(0), "Altro") + para()));
+}
+
 TEST_F(WinHelpImport, BitmapReferencesBecomePlacedPicturesOfTheSourceFolder)
 {
     const std::vector<std::uint8_t> bmp = encodeBmp(RgbaImage(4, 3, rgba(255, 0, 0)));
