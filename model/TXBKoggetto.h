@@ -229,6 +229,8 @@ public:
     // Forgets every reference to ref, here and in the document header.
     void DropReferencesTo(std::int32_t ref);
     bool SetHtmlAttr(std::string_view name, std::string_view value);
+    // Removes every item of that name; false when there was none.
+    bool RemoveHtmlAttr(std::string_view name);
     std::string GetHtmlAttr(std::string_view name) const;
     std::optional<std::string> GetHtmlAttrEx(std::string_view name) const;
     void WriteHtmlAttrs(std::string& out) const;

@@ -93,6 +93,27 @@ bool TXBKoggetto::SetHtmlAttr(std::string_view name, std::string_view value)
     return true;
 }
 
+bool TXBKoggetto::RemoveHtmlAttr(std::string_view name)
+{
+    if (m_kind == custom || !m_aux)
+        return false;
+    std::vector<std::uint8_t> aux = *m_aux;
+    const std::size_t start = AttrTextStart(aux);
+    const std::string wanted = toLower1252(name);
+    bool removed = false;
+    // From the last item back, so the earlier places stay valid.
+    const std::vector<HtmlAttrPair> pairs = ParseHtmlAttrs(attrTextOf(&aux));
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
+        if (it->name != wanted)
+            continue;
+        aux.erase(aux.begin() + std::ptrdiff_t(start + it->start), aux.begin() + std::ptrdiff_t(start + it->end));
+        removed = true;
+    }
+    if (removed)
+        SetAuxContent(std::move(aux));
+    return removed;
+}
+
 std::string TXBKoggetto::GetHtmlAttr(std::string_view name) const
 {
     return GetHtmlAttrEx(name).value_or(std::string());

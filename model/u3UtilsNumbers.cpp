@@ -10,6 +10,38 @@ namespace kq {
 
 namespace {
 
+template <typename T>
+std::string floatText(T value)
+{
+    char buf[64];
+    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, value);
+    return error == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+} // namespace
+
+std::string FloatToText(double value)
+{
+    return floatText(value);
+}
+
+std::string FloatToText(float value)
+{
+    return floatText(value);
+}
+
+std::optional<double> TextToFloat(std::string_view text)
+{
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+namespace {
+
 constexpr size_t npos = std::string_view::npos;
 
 bool atEnd(std::string_view buf, size_t i)

@@ -12,6 +12,14 @@
 
 namespace kq {
 
+// Numbers with a fractional part as the program writes and reads them: "."
+// as the decimal separator whatever the user's regional settings, the
+// shortest text that reads back to the same value.
+std::string FloatToText(double value);
+std::string FloatToText(float value);
+// The whole text as a number, nothing when it is not one.
+std::optional<double> TextToFloat(std::string_view text);
+
 // True for "" and for a text holding anything but '0'-'9' and '-'.
 bool IsNotInteger(std::string_view text);
 // False below 2 characters; else true when any character from the second on

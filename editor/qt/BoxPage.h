@@ -15,6 +15,7 @@ class QWidget;
 namespace kq {
 
 class EmbeddedObject;
+class TXBKtesto;
 
 class BoxPage : public FrameSetSource {
 public:
@@ -40,6 +41,10 @@ public:
     virtual std::int32_t RegisterControl(QWidget* control) = 0;
     virtual void ClearControl(std::int32_t index) = 0;
     virtual EmbeddedObject* ObjectOfControl(std::int32_t index) = 0;
+
+    // The page object whose text the box shows (its working copy), nullptr
+    // when none.
+    virtual TXBKtesto* WorkingPage() const { return nullptr; }
 
     virtual void StopSpellTimer() = 0;
     virtual void RestartSpellTimer(bool recheck) = 0;

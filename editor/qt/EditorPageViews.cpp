@@ -13,25 +13,6 @@
 
 namespace kq {
 
-namespace {
-
-constexpr std::uint8_t kMarkupTextVersion = 2;
-
-void readBlock(TXBKbox& box, Paragraphs& out, const TXBKoggetto* page, std::uint8_t kind)
-{
-    if (!page || !page->HasMainContent())
-        return;
-    const std::vector<std::uint8_t> bytes = page->ReadMainContent();
-    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    MarkupStream stream(data);
-    const size_t before = out.size();
-    ReadParagraphBlock(box, out, stream, true);
-    for (size_t i = before; i < out.size(); ++i)
-        out[i]->kind = kind;
-}
-
-} // namespace
-
 ViewHandle EditorPageViews::MakePageBox(TXBKtesto& instance, QObject* pageView)
 {
     auto* page = qobject_cast<TXBKpage*>(pageView);
@@ -58,33 +39,8 @@ ViewHandle EditorPageViews::MakePageBox(TXBKtesto& instance, QObject* pageView)
 
 void EditorPageViews::LoadPageText(QObject* object, TXBKtesto& instance)
 {
-    auto* box = qobject_cast<TXBKbox*>(object);
-    if (!box)
-        return;
-    if (!instance.HasMainContent())
-        instance.SetInUse();
-    if (std::as_const(instance).Record().Page().TextVersion() == 1) {
-        instance.Messages().ShowError("baco; testo ver 1 ancora pres in xbkBox!");
-        return;
-    }
-    Paragraphs paragraphs;
-    readBlock(*box, paragraphs, instance.HeaderInstance(), 1);
-    box->HeaderCount = std::int32_t(paragraphs.size());
-    readBlock(*box, paragraphs, &instance, 0);
-    const size_t beforeFooter = paragraphs.size();
-    readBlock(*box, paragraphs, instance.FooterInstance(), 2);
-    box->FooterCount = std::int32_t(paragraphs.size() - beforeFooter);
-    box->SetParagraphs(std::move(paragraphs));
-    auto* page = dynamic_cast<TXBKpage*>(box->Page());
-    const QSize client = page ? page->ClientSize() : box->size();
-    box->SetBounds(0, 0, client.width(), client.height());
-    const TXBKPos start = box->TextStartPos();
-    box->SetSelection(start, start);
-    if (TXBKCustomFrameSet* set = page ? page->OwnerSet() : nullptr) {
-        set->SelectionChanged(box);
-        set->DoRulerPosChanged(box);
-    }
-    box->TextLoaded = true;
+    if (auto* box = qobject_cast<TXBKbox*>(object))
+        box->LoadPageText(instance);
 }
 
 std::string PageBoxMarkup(const TXBKbox& box)
@@ -100,12 +56,8 @@ std::string PageBoxMarkup(const TXBKbox& box)
 
 void EditorPageViews::SaveTextToPage(QObject* object, TXBKtesto& page)
 {
-    auto* box = qobject_cast<TXBKbox*>(object);
-    if (!box)
-        return;
-    const std::string markup = PageBoxMarkup(*box);
-    page.SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
-    page.Record().Page().SetTextVersion(kMarkupTextVersion);
+    if (auto* box = qobject_cast<TXBKbox*>(object))
+        box->SaveTextToPage(page);
 }
 
 TXBKoggetto* EditorPageViews::GetUndoIndexObject(QObject* object, std::int32_t index)

@@ -7,6 +7,8 @@ class QWidget;
 
 namespace kq {
 
+class TXBKoggetto;
+
 class FrameSetEvents {
 public:
     virtual ~FrameSetEvents() = default;
@@ -23,6 +25,13 @@ public:
     // Frames of cells and tables are drawn while editing.
     virtual bool ShowBoundaries() const { return true; }
     virtual bool FrameSetReadOnly() const { return false; }
+    // In wrapper mode the clipboard carries text only.
+    virtual bool WrapperMode() const { return false; }
+    // The application's image object for a bitmap on the clipboard, or
+    // nullptr.
+    virtual void DoImageFromClip(QWidget* /*control*/, TXBKoggetto*& object) { object = nullptr; }
+    // A paste registered new paragraph styles.
+    virtual void DoAddStyle() {}
 };
 
 // A widget that knows its frame set (the page view); page controls placed on

@@ -155,10 +155,11 @@ public:
     void DoRulerPosChanged(QWidget* control) override;
     void SetScrollBox(QWidget* control) override;
     bool ClearSpellMarks() const override { return ClearSpellMarksFlag; }
+    bool WrapperMode() const override { return Wrapper; }
     void DoDropFile(const QStringList& files, QWidget* box);
-    void DoImageFromClip(QWidget* control, TXBKoggetto*& obj);
+    void DoImageFromClip(QWidget* control, TXBKoggetto*& obj) override;
     void DoProperties(TXBKoggetto* obj);
-    void DoAddStyle();
+    void DoAddStyle() override;
     std::string DoGetHint(TXBKoggetto* obj);
     void ClickFrame(TXBKFrame* frame);
     void FrameChanged(TXBKFrame* frame);

@@ -13,7 +13,11 @@
 #include "editor/qt/CellTable.h"
 #include "editor/qt/TDragCustomControl.h"
 
+#include "editor/SelectionStream.h"
+
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -25,6 +29,10 @@ namespace kq {
 
 class TXBKcursor;
 class TXBKoggetto;
+class TXBKtesto;
+class TXBKset;
+struct MarkupRemap;
+class MarkupStream;
 
 // Hit-test modes: the editable paragraphs, or all of them with header and
 // footer.
@@ -171,6 +179,44 @@ public:
     void Activate() override;
     void Deactivate() override;
 
+    // --- text in and out (TXBKboxStreams.cpp)
+    // Reads header (kind 1), main (kind) and footer (kind 2) paragraphs in
+    // place of the box's and lays them out; without a main stream nothing
+    // happens. Header and footer are read from their start.
+    void ReadParagraphs(std::uint8_t kind, MarkupStream* main, const MarkupRemap& remap,
+                        std::optional<std::string_view> header, std::optional<std::string_view> footer);
+    void ReadParagraphsPlain(std::uint8_t kind, MarkupStream* main, std::optional<std::string_view> header,
+                             std::optional<std::string_view> footer);
+    // Reads the page's text with its header and footer pages. A text of
+    // version 1 leaves the box empty, read-only and not loaded.
+    void LoadPageText(TXBKtesto& page);
+    // The editable paragraphs as stored markup, without terminator.
+    void WriteParagraphs(std::string& out) const;
+    // The page's content becomes the editable paragraphs and one NUL.
+    void SaveTextToPage(TXBKtesto& page) const;
+    // Colour (int32), then the background picture as an object stream.
+    void SaveBackground(std::vector<std::uint8_t>& out) const;
+    // Takes a background stream: the colour, and the picture as the
+    // document's equal object or a newly registered one; the page records
+    // both. Throws ObjectStreamError for a damaged picture (nothing changed).
+    void LoadBackground(std::span<const std::uint8_t> bytes, TXBKtesto& page);
+
+    // --- selection stream and clipboard (TXBKboxClipboard.cpp)
+    SavedSelection SaveSelection(std::vector<std::uint8_t>& out, std::uint8_t mode) const;
+    // Inserts a selection stream at the caret (the selection is deleted
+    // first) as one undo step with the caption (none when empty) and
+    // selects what was pasted. False when nothing was pasted; a stream that
+    // cannot be read shows "Errore leggendo dati da stream!" and changes
+    // nothing.
+    bool PasteStream(std::span<const std::uint8_t> stream, const std::string& caption, bool takeStyle);
+    bool LoadSelection(std::span<const std::uint8_t> stream, const std::string& caption, bool takeStyle,
+                       bool replaceFirst);
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    // The document the box's page belongs to, nullptr without one.
+    TXBKset* Document() const;
+
     // --- ParagraphHost
     TextMeasurer& Canvas() override;
     const StyleCatalog& Styles() const override;
@@ -179,6 +225,7 @@ public:
     bool IsReadOnly() const override { return ReadOnly(); }
     void NoteWidth(std::int32_t extent) override;
     void InvalidateRows(std::int32_t top, std::int32_t bottom) override;
+    TXBKoggetto* ResolveLocalLink(std::int32_t link) override;
 
     // --- caret (TXBKcursor.cpp, TXBKboxCaret.cpp)
     TXBKcursor& Cursor();
@@ -254,6 +301,13 @@ protected:
 
 private:
     friend class InvalidateBatch;
+    void readParagraphs(std::uint8_t kind, MarkupStream* main, const MarkupRemap* remap,
+                        std::optional<std::string_view> header, std::optional<std::string_view> footer);
+    // Removes the selected text (its views stay registered) and leaves the
+    // caret at its start.
+    void deleteSelectedText();
+    // A picture or placed picture the application gave goes in at the caret.
+    void insertImage(TXBKoggetto& image);
     std::int32_t layoutAll();
     void applyWidestExtent();
     void shiftFollowing(std::int32_t dy, std::int32_t from);

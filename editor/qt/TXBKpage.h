@@ -66,7 +66,7 @@ public:
     TXBKbox* Box() const { return m_box; }
     std::int32_t PageNumber() const { return m_pageNumber; }
     TXBKtesto* ShownPage() const { return m_shownPage; }
-    TXBKtesto* WorkingPage() const { return m_workingPage; }
+    TXBKtesto* WorkingPage() const override { return m_workingPage; }
     bool TemporaryPage() const { return m_temporary; }
     bool Modified() const { return m_modified; }
     TXBKsfondo* BackgroundPainter() const { return m_background; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
+
 namespace kq {
 namespace {
 
@@ -161,3 +163,24 @@ TEST(BufferScanning, CompareN)
 
 } // namespace
 } // namespace kq
+
+namespace {
+
+// A locale whose decimal separator is a comma, as Italian settings have.
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+} // namespace
+
+TEST(FloatText, PointWhateverTheLocale)
+{
+    const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    EXPECT_EQ(kq::FloatToText(1.5), "1.5");
+    EXPECT_EQ(kq::FloatToText(2.54f), "2.54");
+    EXPECT_EQ(kq::FloatToText(-0.25), "-0.25");
+    EXPECT_EQ(kq::TextToFloat("1.5"), 1.5);
+    EXPECT_EQ(kq::TextToFloat("1,5"), std::nullopt);
+    EXPECT_EQ(kq::TextToFloat(""), std::nullopt);
+    std::locale::global(before);
+}

@@ -1,0 +1,330 @@
+// A box's selection as a selection stream, and copy, cut and paste through
+// the program's clipboard.
+#include "editor/qt/TXBKbox.h"
+
+#include "convert/TXBKtoTxt.h"
+#include "convert/TXBKtortf.h"
+#include "editor/Markup.h"
+#include "editor/SelectionPaste.h"
+#include "editor/qt/BusyCursor.h"
+#include "editor/qt/TOzClipboard.h"
+#include "editor/qt/TboBackup.h"
+#include "editor/qt/TcancelBackup.h"
+#include "editor/qt/UndoTargets.h"
+#include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
+#include "model/XBKpicture.h"
+#include "platform/Cp1252.h"
+
+namespace kq {
+
+namespace {
+
+const std::string kPasteCaption = "Inserimento da Cartella appunti";
+
+// The box as the paste sees it.
+class BoxPasteTarget : public PasteTarget {
+public:
+    BoxPasteTarget(TXBKbox& box, TXBKtesto& page, TXBKset& document, const std::string& caption,
+                   std::function<void()> deleteSelection)
+        : m_box(box), m_page(page), m_document(document), m_caption(caption), m_delete(std::move(deleteSelection))
+    {
+    }
+    TboBackup* Step() const { return m_step; }
+    std::int32_t OldTop() const { return m_oldTop; }
+    std::int32_t OldEnd() const { return m_oldEnd; }
+    ParagraphHost& Host() override { return m_box; }
+    Paragraphs& ParagraphList() override { return m_box.ParagraphList(); }
+    TXBKset& Document() override { return m_document; }
+    TXBKoggetto& Page() override { return m_page; }
+    EmbeddedObject* MakeView(TXBKoggetto& object) override
+    {
+        BoxPage* page = m_box.Page();
+        auto* pageView = dynamic_cast<QObject*>(page);
+        if (!page || !pageView || !object.CreateControl(pageView))
+            return nullptr;
+        return page->ObjectOfControl(object.GetInlineIndex());
+    }
+    void DropView(EmbeddedObject& view) override
+    {
+        if (BoxPage* page = m_box.Page())
+            page->ClearControl(view.InlineIndex());
+        delete dynamic_cast<QObject*>(&view);
+    }
+    void AdoptObject(std::unique_ptr<TXBKoggetto> object) override { m_page.AdoptObject(std::move(object)); }
+    TXBKPos BeginInsert(const TXBKPos&) override
+    {
+        m_delete();
+        if (!m_caption.empty())
+            m_step = TboBackup::Create(m_box, m_caption);
+        const TXBKPos caret = m_box.Selection().caret;
+        const TXBKparag& p = *m_box.ParagraphList()[size_t(caret.paragraph)];
+        m_oldTop = p.top;
+        m_oldEnd = p.bottom + 1;
+        return caret;
+    }
+
+private:
+    TXBKbox& m_box;
+    TXBKtesto& m_page;
+    TXBKset& m_document;
+    const std::string& m_caption;
+    std::function<void()> m_delete;
+    TboBackup* m_step = nullptr;
+    std::int32_t m_oldTop = 0;
+    std::int32_t m_oldEnd = 0;
+};
+
+// The first frame of a picture; metafiles give nothing.
+QImage firstFrame(const Picture& picture)
+{
+    if (picture.frames().empty() || picture.frames().front().image.empty())
+        return {};
+    const RgbaImage& image = picture.frames().front().image;
+    // 0xAARRGGBB, not premultiplied: the layout of Format_ARGB32.
+    const QImage view(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
+                      qsizetype(image.width) * 4, QImage::Format_ARGB32);
+    return view.copy();
+}
+
+TXBKPos selectionStart(const SelectionState& s) { return s.selectionActive ? s.start : s.caret; }
+TXBKPos selectionEnd(const SelectionState& s) { return s.selectionActive ? s.end : s.caret; }
+
+} // namespace
+
+TXBKset* TXBKbox::Document() const
+{
+    TXBKtesto* page = m_page ? m_page->WorkingPage() : nullptr;
+    return page ? page->Set() : nullptr;
+}
+
+TXBKoggetto* TXBKbox::ResolveLocalLink(std::int32_t link)
+{
+    TXBKtesto* page = m_page ? m_page->WorkingPage() : nullptr;
+    return page ? page->ResolveRef(link) : nullptr;
+}
+
+SavedSelection TXBKbox::SaveSelection(std::vector<std::uint8_t>& out, std::uint8_t mode) const
+{
+    return kq::SaveSelection({&m_paragraphs, selectionStart(m_selection), selectionEnd(m_selection), Document()}, out,
+                             mode);
+}
+
+void TXBKbox::deleteSelectedText()
+{
+    if (!m_selection.selectionActive)
+        return;
+    const TXBKPos a = m_selection.start;
+    const TXBKPos b = m_selection.end;
+    if (a.paragraph < 0 || size_t(b.paragraph) >= m_paragraphs.size() || b.Before(a))
+        return;
+    TcancelBackup::Create(*this, CaretOnObject() ? "Cancella oggetto" : "Cancella selezione");
+    std::vector<std::int32_t> removed;
+    for (std::int32_t i = a.paragraph; i <= b.paragraph; ++i)
+        m_paragraphs[size_t(i)]->CollectObjectRefs(removed, i == a.paragraph ? a.character : 0,
+                                                    i == b.paragraph ? b.character : -1);
+    std::string markup;
+    m_paragraphs[size_t(a.paragraph)]->WriteMarkup(markup, TMarkupMode::mmReparse, a.character, 0);
+    m_paragraphs[size_t(b.paragraph)]->WriteMarkup(markup, TMarkupMode::mmContinuation, -1, b.character);
+    auto joined = std::make_unique<TXBKparag>(this);
+    MarkupStream stream(markup);
+    joined->ReadMarkup(stream, true, {});
+    joined->kind = m_paragraphs[size_t(a.paragraph)]->kind;
+    joined->top = m_paragraphs[size_t(a.paragraph)]->top;
+    // The rows below start where they did until the box is laid out again.
+    joined->bottom = m_paragraphs[size_t(b.paragraph)]->bottom;
+    m_paragraphs.erase(m_paragraphs.begin() + a.paragraph + 1, m_paragraphs.begin() + b.paragraph + 1);
+    m_paragraphs[size_t(a.paragraph)] = std::move(joined);
+    m_selection.selectionActive = false;
+    m_selection.caret = a;
+    m_selection.start = m_selection.end = a;
+    // The deleted objects go with their views; the undo step keeps them.
+    if (auto* page = dynamic_cast<UndoPageView*>(m_page))
+        for (std::int32_t index : removed)
+            page->FreeObjectWithView(index);
+}
+
+void TXBKbox::insertImage(TXBKoggetto& image)
+{
+    TXBKset* document = Document();
+    if (!document)
+        return;
+    std::unique_ptr<TXBKoggetto> placed;
+    TXBKoggetto* object = &image;
+    if (image.Kind() == immagine) {
+        placed = document->AddImmagineNew(&image);
+        object = placed.get();
+    }
+    if (!object || object->Kind() != immagineNew)
+        return;
+    PasteStream(PictureSelectionStream(*object), "Inserimento oggetti", false);
+}
+
+bool TXBKbox::PasteStream(std::span<const std::uint8_t> stream, const std::string& caption, bool takeStyle)
+{
+    return LoadSelection(stream, caption, takeStyle, false);
+}
+
+bool TXBKbox::LoadSelection(std::span<const std::uint8_t> stream, const std::string& caption, bool takeStyle,
+                            bool replaceFirst)
+{
+    TXBKtesto* page = m_page ? m_page->WorkingPage() : nullptr;
+    TXBKset* document = Document();
+    if (!page || !document || m_paragraphs.empty())
+        return false;
+    const auto version = SelectionStreamVersion(stream);
+    if (version && *version != kSelectionStreamVersion && *version != kPictureStreamVersion)
+        return false;
+    PasteResult result;
+    std::int32_t oldEnd = 0;
+    // A format chosen for text not yet typed does not reach pasted text.
+    m_textAttributes.ResetPending();
+    {
+        HostUpdateLock lock(*this);
+        try {
+            BoxPasteTarget target(*this, *page, *document, caption, [this] { deleteSelectedText(); });
+            result = kq::LoadSelection(target, stream, selectionStart(m_selection), {takeStyle, replaceFirst});
+            if (!result.pasted)
+                return false;
+            m_paragraphs[size_t(result.firstChanged)]->top = target.OldTop();
+            oldEnd = target.OldEnd();
+            if (TboBackup* step = target.Step()) {
+                TXBKPos from = result.start;
+                from.paragraph = result.firstChanged;
+                TXBKPos to = result.end;
+                to.paragraph = result.lastChanged;
+                step->SetRange(from, to);
+            }
+        } catch (const SelectionStreamError& error) {
+            Messages().ShowError(error.what());
+            return false;
+        }
+    }
+    const std::int32_t last = std::min<std::int32_t>(result.lastChanged, std::int32_t(m_paragraphs.size()) - 1);
+    const std::int32_t first = std::min(result.firstChanged, last);
+    RelayoutRange(first, last, false, oldEnd, m_paragraphs[size_t(first)]->top);
+    SetSelection(result.start, result.end);
+    SetModified();
+    if (result.addedStyles)
+        if (FrameSetEvents* set = OwnFrameSet())
+            set->DoAddStyle();
+    return true;
+}
+
+void TXBKbox::CopyToClipboard()
+{
+    TOzClipboard& clipboard = OzClipboard();
+    if (!clipboard.Available())
+        return;
+    {
+        HostUpdateLock lock(*this);
+        BusyCursor busy;
+        std::vector<std::uint8_t> stream;
+        const SavedSelection saved = SaveSelection(stream, kSaveComplete);
+        if (saved.written) {
+            const ParsedSelection parsed = ParseSelectionStream(stream);
+            const std::string markup(parsed.markup);
+            TXBKset* document = Document();
+            TOzClipboard::Writer writer(clipboard);
+            FrameSetEvents* set = OwnFrameSet();
+            const bool wrapper = set && set->WrapperMode();
+            if (!wrapper) {
+                writer.SetStream(ClipFormat::Objects, stream);
+                if (saved.picture) {
+                    // A picture that cannot be shown is simply not offered.
+                    if (auto picture = saved.picture->GetPicture(); picture && !picture->Empty()) {
+                        const Picture& graphic = picture->Graphic();
+                        if (graphic.isMetafile())
+                            writer.SetStream(graphic.format() == PictureFormat::Metafile ? ClipFormat::Metafile
+                                                                                         : ClipFormat::EnhancedMetafile,
+                                             graphic.encoded());
+                        else
+                            writer.SetImage(firstFrame(graphic));
+                    }
+                }
+                TXBKtortf rtf(Messages());
+                rtf.SetLinkedXBKset(document);
+                std::string rtfText;
+                rtf.ExportSelection(markup, rtfText);
+                if (!rtfText.empty() && rtfText.back() == '\0')
+                    rtfText.pop_back();
+                writer.SetStream(ClipFormat::Rtf, std::vector<std::uint8_t>(rtfText.begin(), rtfText.end()));
+            }
+            TXBKtoTxt text(Messages());
+            text.SetLinkedXBKset(document);
+            std::string utf8;
+            text.ExportSelection(markup, utf8);
+            if (!utf8.empty() && utf8.back() == '\0')
+                utf8.pop_back();
+            writer.SetText(utf8ToCp1252(utf8));
+            writer.Commit();
+        }
+    }
+    if (FrameSetEvents* set = OwnFrameSet())
+        set->SelectionChanged(this);
+}
+
+void TXBKbox::CutToClipboard()
+{
+    CopyToClipboard();
+    if (!m_selection.selectionActive || ReadOnly())
+        return;
+    const std::int32_t first = m_selection.start.paragraph;
+    {
+        HostUpdateLock lock(*this);
+        deleteSelectedText();
+    }
+    RelayoutParagraphs(first, first);
+    SetModified();
+}
+
+void TXBKbox::PasteFromClipboard()
+{
+    TOzClipboard& clipboard = OzClipboard();
+    if (!clipboard.Available() || ReadOnly())
+        return;
+    FrameSetEvents* set = OwnFrameSet();
+    const bool wrapper = set && set->WrapperMode();
+    const auto done = [&] {
+        if (set)
+            set->SelectionChanged(this);
+    };
+    if (!wrapper) {
+        for (const ClipFormat format : {ClipFormat::Objects, ClipFormat::Picture}) {
+            if (!clipboard.HasFormat(format))
+                continue;
+            const std::vector<std::uint8_t> stream = clipboard.GetStream(format);
+            if (stream.empty())
+                continue;
+            PasteStream(stream, kPasteCaption, false);
+            done();
+            return;
+        }
+        if (clipboard.HasFormat(ClipFormat::Rtf)) {
+            // Pasting RTF needs the RTF reader, which is not there yet: the
+            // text that comes with it is taken instead.
+        }
+        if (!clipboard.HasFormat(ClipFormat::Text) && clipboard.HasFormat(ClipFormat::Bitmap)) {
+            TXBKoggetto* image = nullptr;
+            if (set)
+                set->DoImageFromClip(this, image);
+            if (image)
+                insertImage(*image);
+            done();
+            return;
+        }
+    }
+    const std::string text = clipboard.GetText();
+    TXBKset* document = Document();
+    if (!text.empty() && document) {
+        TXBKtoTxt converter(Messages());
+        converter.SetLinkedXBKset(document);
+        std::string stream;
+        converter.ImportClipboard(cp1252ToUtf8(text), stream, 0, false);
+        PasteStream(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()),
+                    kPasteCaption, false);
+    }
+    done();
+}
+
+} // namespace kq
