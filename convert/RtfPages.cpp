@@ -122,6 +122,9 @@ RgbaImage RtfPages::DecodePng(std::span<const std::uint8_t> bytes)
 
 void RtfPages::StorePage(TRtfPage& page)
 {
+    // A paste makes no pages.
+    if (page.Run().Options().clipboardMode)
+        return;
     std::string_view text = page.PageText();
     while (text.starts_with("<Z S")) {
         const std::size_t end = text.find('>');

@@ -23,7 +23,8 @@ public:
     explicit RtfPages(TXBKtortf& converter);
 
     // A header or footer group read by a nested reader becomes a page,
-    // unless it holds nothing (writers put empty ones in every file).
+    // unless it holds nothing (writers put empty ones in every file) or
+    // the run is a paste.
     void StorePage(TRtfPage& page) override;
     void SegmentStarting(TRtfPage& page) override;
     void ParagraphStarting(TRtfPage& page) override;
