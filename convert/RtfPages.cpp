@@ -212,7 +212,8 @@ void RtfPages::SplitAtHeading(TRtfPage& page)
     const TXBKoggetto* style = document.GetObject(stileParagrafo, styleIndex);
     const std::int32_t maxLevel = run.Options().maxHeadingLevel;
     const std::int32_t level = style ? headingLevel(style->GetName(), maxLevel) : 0;
-    if (level < 1 || level > maxLevel || page.PageText().empty())
+    // A table is never cut in two.
+    if (level < 1 || level > maxLevel || page.PageText().empty() || page.TableCurrent())
         return;
     TXBKoggetto* section = m_converter.NewImportPage();
     if (!section)
@@ -229,6 +230,7 @@ void RtfPages::SplitAtHeading(TRtfPage& page)
     entry += pageLink(section->Index(), std::to_string(section->Index())) + "<Z S0 >";
     setContent(contents, contentText(contents) + entry);
     page.PageText().clear();
+    page.TopicData().hotspotPosition = -1;
     page.ParagraphsOnPage() = 1;
     // The next section starts a chain of its own.
     m_continuation.clear();
@@ -242,13 +244,14 @@ void RtfPages::ResolveHotspot(TRtfPage& page)
         name.remove_prefix(1);
     std::string& text = page.PageText();
     const std::size_t open = std::size_t(topic.hotspotPosition);
-    if (name.starts_with('!')) {
+    if (open > text.size() || text.compare(open, kOpenHotspot.size(), kOpenHotspot) != 0) {
+        // The text the link opened in was stored meanwhile.
+    } else if (name.starts_with('!')) {
         // A macro, not a topic: the text stays, without a link.
         const std::size_t close = text.find("<%>", open);
         if (close != std::string::npos)
             text.erase(close, 3);
-        if (text.compare(open, kOpenHotspot.size(), kOpenHotspot) == 0)
-            text.erase(open, kOpenHotspot.size());
+        text.erase(open, kOpenHotspot.size());
     } else {
         // "topic>window" and "topic@file" name the topic first.
         name = name.substr(0, std::min({name.find("&gt;"), name.find('>'), name.find('@')}));
@@ -260,9 +263,8 @@ void RtfPages::ResolveHotspot(TRtfPage& page)
             if (target)
                 SetPageImportName(*target, name);
         }
-        const std::size_t digits = open + kLinkDigitsAt;
-        if (target && digits + 6 <= text.size())
-            text.replace(digits, 6, IntToHexLower(std::uint32_t(target->Index()) & 0xFFFFFF, 6));
+        if (target)
+            text.replace(open + kLinkDigitsAt, 6, IntToHexLower(std::uint32_t(target->Index()) & 0xFFFFFF, 6));
     }
     topic.hotspotPosition = -1;
     topic.hiddenText.clear();
@@ -300,7 +302,8 @@ bool RtfPages::ReadTopicFootnote(TRtfPage& page, RtfStream& s)
     const char mark = body.front();
     const std::string_view value = trimLeft(body.substr(1));
     std::string& pageText = page.PageText();
-    if (!pageText.empty() && pageText.back() == mark)
+    // The reference mark is text; a '>' or ';' there ends a tag or an entity.
+    if (!pageText.empty() && pageText.back() == mark && mark != '>' && mark != ';')
         pageText.pop_back();
     TRtfPage::Topic& topic = page.TopicData();
     if (mark == '#')
@@ -360,6 +363,7 @@ std::int32_t RtfPages::Store(TRtfPage& page)
     m_converter.ImportReport.push_back({"(" + dots.substr(0, 32) + ".." + target->GetName(), 0});
 
     text.clear();
+    topic.hotspotPosition = -1;
     m_continuation.clear();
     run.ReportProgress();
     return run.ContentsPage() ? run.ContentsPage()->Index() : target->Index();
