@@ -173,6 +173,39 @@ TEST_F(RtfImport, HeadingsSplitIntoSectionsListedOnAContentsPage)
                               + "<Z S0 >. " + link(index(2), std::to_string(index(2))) + "<Z S0 >"));
 }
 
+TEST_F(RtfImport, ContentsPageSharedByTheFilesOrOnePerSegment)
+{
+    converter.SplitByHeadings = true;
+    const std::string head = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s1 heading 1;}}\r\n";
+    // A heading style inside a table does not cut the table.
+    const std::string body = "a\\par\\pard\\s1 H\\par\\pard\\s1\\trowd\\cellx1000\\intbl T\\cell\\row\\pard b\\par";
+    const std::vector<std::string> files = {file("a.rtf", head + body + "}"), file("b.rtf", head + body + "}")};
+    auto contentsPages = [&] {
+        int n = 0;
+        for (std::int32_t i = 0; i < pagesMade(); ++i)
+            if (content(i).starts_with("<Z S0 >INDICE"))
+                ++n;
+        return n;
+    };
+    converter.CommonContents = true;
+    converter.ImportFiles(files, true);
+    EXPECT_EQ(contentsPages(), 1);
+    const std::string contents = content(0);
+    EXPECT_EQ(countOf(contents, "<%>"), 2u) << contents;
+    EXPECT_EQ(contents.find('\0'), contents.size() - 1);
+    int tables = 0;
+    for (std::int32_t i = 1; i < pagesMade(); ++i) {
+        EXPECT_EQ(countOf(content(i), "<$08"), countOf(content(i), "T<T>")) << content(i);
+        tables += int(countOf(content(i), "T<T>"));
+    }
+    EXPECT_EQ(tables, 2);
+
+    before = doc.set.ObjectCount(testoHtml);
+    converter.CommonContents = false;
+    converter.ImportFiles(files, true);
+    EXPECT_EQ(contentsPages(), 2);
+}
+
 class WinHelpImport : public RtfImport {
 protected:
     void SetUp() override
