@@ -137,6 +137,15 @@ void RtfPages::StorePage(TRtfPage& page)
     Store(page);
 }
 
+void RtfPages::FlushContents(TRtfImp& run)
+{
+    TXBKoggetto* contents = run.ContentsPage();
+    if (!contents || m_contentsEntries.empty())
+        return;
+    setContent(*contents, contentText(*contents) + m_contentsEntries);
+    m_contentsEntries.clear();
+}
+
 void RtfPages::SegmentStarting(TRtfPage& page)
 {
     if (page.Kind() != TRtfPage::kBody)
@@ -144,6 +153,7 @@ void RtfPages::SegmentStarting(TRtfPage& page)
     // Without a common contents page each segment gets its own.
     TRtfImp& run = page.Run();
     if (m_segmentRead && !run.Options().commonContents) {
+        FlushContents(run);
         if (TXBKoggetto* contents = run.ContentsPage()) {
             setContent(*contents, contentText(*contents) + '\0');
             run.SetContentsPage(nullptr);
@@ -227,8 +237,7 @@ void RtfPages::SplitAtHeading(TRtfPage& page)
     std::string entry = "<Z S0 >";
     for (std::int32_t i = 1; i < level; ++i)
         entry += ". ";
-    entry += pageLink(section->Index(), std::to_string(section->Index())) + "<Z S0 >";
-    setContent(contents, contentText(contents) + entry);
+    m_contentsEntries += entry + pageLink(section->Index(), std::to_string(section->Index())) + "<Z S0 >";
     page.PageText().clear();
     page.TopicData().hotspotPosition = -1;
     page.ParagraphsOnPage() = 1;

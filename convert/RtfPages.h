@@ -15,6 +15,7 @@ namespace kq {
 
 class TXBKoggetto;
 class TXBKset;
+class TRtfImp;
 class TXBKtortf;
 struct RtfImportReportLine;
 
@@ -42,6 +43,10 @@ public:
     // link) and answers the back link that starts the new part; empty when
     // the chain is empty.
     std::string LinkContinuationPages(const TXBKoggetto& page, std::string_view back, std::string_view forward);
+    // Writes the contents entries made so far into the run's contents page;
+    // called before the run ends or hands its contents page on.
+    void FlushContents(TRtfImp& run);
+
     // The pages of the chain the current page continues.
     std::vector<TXBKoggetto*>& Continuation() { return m_continuation; }
 
@@ -63,6 +68,9 @@ private:
     TXBKtortf& m_converter;
     std::vector<TXBKoggetto*> m_continuation;
     bool m_segmentRead = false;
+    // Entries for the contents page, written at once: appending each to
+    // the page's content would copy the whole list every time.
+    std::string m_contentsEntries;
 };
 
 // "<Z S0 >" in front of a text that does not start with a paragraph tag.

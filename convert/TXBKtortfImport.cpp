@@ -88,18 +88,20 @@ int TXBKtortf::ImportFiles(const std::vector<std::string>& files, bool splitPage
                 run.SetContentsPage(m_commonContents);
             // The run closes its contents page when it ends, unless the
             // next file goes on with it.
-            struct KeepContents {
+            struct FinishRun {
+                RtfPages& pages;
                 TRtfImp& run;
                 TXBKoggetto*& common;
                 bool keep;
-                ~KeepContents()
+                ~FinishRun()
                 {
+                    pages.FlushContents(run);
                     if (keep) {
                         common = run.ContentsPage();
                         run.SetContentsPage(nullptr);
                     }
                 }
-            } keepContents {run, m_commonContents, options.commonContents};
+            } finishRun {pages, run, m_commonContents, options.commonContents};
             TRtfPage page(run);
             page.sourceFileName = file;
             RtfStream s {std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0};

@@ -78,6 +78,7 @@ void importAsPages(std::string_view input, bool winHelp, bool headings)
             more = page.ReadBody(s, 0);
             pages.Store(page);
         }
+        pages.FlushContents(run);
         for (std::int32_t i = before; i < doc.ObjectCount(testoHtml); ++i)
             if (doc.GetObject(testoHtml, i) != run.ContentsPage())
                 checkPage(*doc.GetObject(testoHtml, i), run);
