@@ -109,7 +109,6 @@ int TXBKtortf::ImportFiles(const std::vector<std::string>& files, bool splitPage
                 problems.push_back(file);
                 continue;
             }
-            std::string collected;
             for (bool more = true; more;) {
                 SkipLineBreaks(s);
                 Progress(n, count, 2);
@@ -119,17 +118,15 @@ int TXBKtortf::ImportFiles(const std::vector<std::string>& files, bool splitPage
                     const std::int32_t shown = pages.Store(page);
                     if (result == kNoImportedPage)
                         result = shown;
-                } else {
-                    collected += page.PageText();
-                    page.PageText().clear();
                 }
+                // Otherwise the segments stay in the one page text, so
+                // parts split by the paragraph limit keep their order.
             }
             if (!splitPages) {
                 TXBKoggetto* whole = NewImportPage();
                 if (!whole)
                     continue;
                 currentPage = whole;
-                page.PageText() = std::move(collected);
                 // The last part of a file split by the paragraph limit
                 // continues the chain.
                 std::string content = pages.LinkContinuationPages(*whole, "...continua", "continua...");

@@ -100,6 +100,29 @@ TEST_F(RtfImport, PageBreaksSplitOrNot)
     EXPECT_EQ(content(0), nul(para() + "uno" + para() + para() + "due" + para() + para() + "tre"));
 }
 
+TEST_F(RtfImport, OnePagePerFileKeepsLimitPartsInOrderAcrossBreaks)
+{
+    converter.MaxParagraphsPerPage = 6;
+    std::string body;
+    for (int n = 1; n <= 16; ++n)
+        body += std::to_string(n) + (n == 8 ? "\\par\\page " : "\\par ");
+    converter.ImportFiles({rtf("a.rtf", body)}, false);
+    ASSERT_EQ(pagesMade(), 3);
+    std::string numbers;
+    for (std::int32_t n = 0; n < 3; ++n) {
+        const std::string c = content(n);
+        for (std::size_t at = c.find("<Z S0 >"); at != std::string::npos; at = c.find("<Z S0 >", at + 1)) {
+            std::size_t end = at + 7;
+            while (end < c.size() && std::isdigit(static_cast<unsigned char>(c[end])))
+                ++end;
+            if (end > at + 7)
+                numbers += c.substr(at + 7, end - at - 7) + " ";
+        }
+    }
+    EXPECT_EQ(numbers, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 ");
+    EXPECT_NE(content(2).find(link(index(1), "...continua")), std::string::npos);
+}
+
 TEST_F(RtfImport, TwoFilesInOnePageEachHoldOnlyTheirOwnText)
 {
     EXPECT_EQ(converter.ImportFiles({rtf("a.rtf", "alfa\\par"), rtf("b.rtf", "beta\\par")}, false), index(0));
