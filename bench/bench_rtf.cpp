@@ -1,6 +1,8 @@
 // Importing RTF: a 1 MB and a 10 MB file of text, tables and a few pictures
 // read into a new document. Reported as bytes per second; the 10 MB file
 // must cost no more than about ten times the 1 MB one.
+#include "convert/RtfPages.h"
+#include "convert/TXBKtortf.h"
 #include "tests/convert/RtfImportTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -87,5 +89,35 @@ void BM_ImportRtf(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(rtf.size()));
 }
 BENCHMARK(BM_ImportRtf)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The same files as pages of a document: split every 60 paragraphs into
+// chained pages, or (second argument 1) at headings with a contents page.
+void BM_ImportRtfAsPages(benchmark::State& state)
+{
+    const std::string rtf = sampleRtf(std::size_t(state.range(0)) << 20);
+    for (auto _ : state) {
+        TXBKset doc;
+        doc.New();
+        MessageBoxRecorder boxes;
+        TXBKtortf converter(boxes);
+        converter.SetLinkedXBKset(&doc);
+        converter.SplitByHeadings = state.range(1) != 0;
+        RtfPages pages(converter);
+        TRtfImp run(doc, converter.ImportOptions(false), pages);
+        TRtfPage page(run);
+        RtfStream s {rtf, 0};
+        if (!run.Header().Read(s))
+            state.SkipWithError("header refused");
+        for (bool more = true; more;) {
+            SkipLineBreaks(s);
+            more = page.ReadBody(s, 0);
+            pages.Store(page);
+        }
+        pages.FlushContents(run);
+        benchmark::DoNotOptimize(doc.ObjectCount(testoHtml));
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(rtf.size()));
+}
+BENCHMARK(BM_ImportRtfAsPages)->Args({1, 0})->Args({10, 0})->Args({1, 1})->Args({10, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -476,8 +476,4 @@ ExportStatus TXBKtortf::ExportPage(ExportObjectList*, ExportObjectList*, std::in
     return {};
 }
 
-int TXBKtortf::ImportFiles(const std::vector<std::string>&, bool) { return kNoImportedPage; }
-
-void TXBKtortf::ImportClipboard(std::string_view, std::string&, std::int32_t, bool) {}
-
 } // namespace kq

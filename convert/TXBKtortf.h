@@ -6,13 +6,16 @@
 // header is made after the body.
 
 #include "convert/RtfPicture.h"
+#include "convert/TRtfImp.h"
 #include "convert/TXBKconv.h"
+#include "platform/Picture.h"
 
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +33,15 @@ struct RtfServices {
     // The pitch-and-family byte of an installed font (family in the high
     // nibble, bit 0 set for variable pitch); nullopt when it is unknown.
     std::function<std::optional<std::uint8_t>(std::string_view name)> pitchAndFamily;
+    // The pixels of a PNG picture of an imported file; empty when it does
+    // not decode. Without it PNG pictures are not imported.
+    std::function<RgbaImage(std::span<const std::uint8_t>)> decodePng;
+};
+
+// A line of the import report: kind 0 a page, 1 a new keyword.
+struct RtfImportReportLine {
+    std::string text;
+    int kind = 0;
 };
 
 // One line of the page-order tree text as the contents file reads it.
@@ -51,8 +63,12 @@ public:
     ExportStatus ExportPages(const std::vector<std::int32_t>& pages) override;
     // One page with its header and footer into ExportFileName.
     ExportStatus ExportPage(ExportObjectList* list1, ExportObjectList* list2, std::int32_t pageIndex) override;
-    // Reading RTF is the reader's; this writer imports nothing.
+    // RTF files (WinHelp topic files in WinHelp mode) as pages; splitPages:
+    // a page at every page or section break, else one page per file.
+    // Files that cannot be read are named in one warning.
     int ImportFiles(const std::vector<std::string>& files, bool splitPages) override;
+    // RTF clipboard data as a native selection stream; pictures go into the
+    // document itself.
     void ImportClipboard(std::string_view source, std::string& dest, std::int32_t styleIndex, bool asCode) override;
 
     // prefix + "index.rtf" for the cover page, prefix + 6 hex digits + ".rtf"
@@ -91,6 +107,21 @@ public:
     std::int32_t marginLeft = 1417;
     std::int32_t marginRight = 1417;
     RtfServices services;
+
+    // --- import options
+    bool SplitByHeadings = false;
+    bool CommonContents = false;
+    bool ConvertPicturesToGif = false;
+    std::int32_t MaxHeadingLevel = 4;        // 1..15
+    std::int32_t MaxParagraphsPerPage = 60;  // 6..300
+    // Lines the WinHelp import reports; the caller clears and shows them.
+    std::vector<RtfImportReportLine> ImportReport;
+    // Files larger than this are not read.
+    static constexpr std::uintmax_t kMaxImportFileSize = std::uintmax_t(256) << 20;
+    // The paragraph limit of a page.
+    static constexpr std::int32_t kMinParagraphsPerPage = 6;
+    static constexpr std::int32_t kMaxParagraphsPerPage = 300;
+    static constexpr std::int32_t kMaxHeadingLevel = 15;
     // The time written as the revision time; the clock by default.
     std::function<std::time_t()> now;
     // The web address after "Built with Morvane Quil" in the project file.
@@ -125,7 +156,13 @@ public:
     // export-safe name per picture, ".bmp"); isNew when it is not saved yet.
     std::string BitmapFileName(const void* picture, std::string_view storedName, bool& isNew);
 
+    // The empty selection a paste gives when the data is not RTF.
+    static void WriteEmptySelection(std::string& dest);
+    // The reader's options from the settings above.
+    RtfImportOptions ImportOptions(bool clipboard) const;
+
 private:
+    friend class RtfPages;
     std::string PageText(std::int32_t pageIndex, int kind);
     std::string HeaderFooterGroups(const TXBKoggetto& page);
     void ClearUsed();
@@ -139,6 +176,8 @@ private:
     std::vector<std::int32_t> m_usedStyles;
     std::vector<std::int32_t> m_usedColours {0};
     std::map<const void*, std::string> m_bitmapNames;
+    // The contents page shared by the files of one import (CommonContents).
+    TXBKoggetto* m_commonContents = nullptr;
 };
 
 } // namespace kq

@@ -1,5 +1,7 @@
 #include "convert/qt/RtfQtServices.h"
 
+#include "convert/qt/RtfPngDecoder.h"
+
 #include "platform/Cp1252.h"
 #include "platform/Picture.h"
 
@@ -40,6 +42,6 @@ std::optional<std::uint8_t> pitchAndFamily(std::string_view name)
 
 } // namespace
 
-RtfServices QtRtfServices() { return RtfServices {encodePng, pitchAndFamily}; }
+RtfServices QtRtfServices() { return RtfServices {encodePng, pitchAndFamily, DecodeRtfPng}; }
 
 } // namespace kq
