@@ -933,8 +933,17 @@ TEST(XBKexample, TheExampleBookLoads)
     ASSERT_TRUE(set.LoadFromFile(example));
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_EQ(set.Header().shortString(XBKheader::TitleAt, XBKheader::TitleMax), "Esempio di ipertesto");
-    ASSERT_EQ(set.ObjectCount(testoHtml), 4);
+    ASSERT_EQ(set.ObjectCount(testoHtml), 5);
     EXPECT_EQ(set.GetObject(testoHtml, 0)->GetName(), "Copertina");
+    // The framed page's layout: two frames showing the chapters, and its
+    // frameset text where the record says.
+    const TXBKoggetto* layout = set.GetObject(mappaFrame, set.GetObject(testoHtml, 4)->Record().Page().FrameLayout());
+    ASSERT_NE(layout, nullptr);
+    const FrameNode frames = ReadFrameLayoutRecords(layout->ReadMainContent(), layout->Record().FrameLayout().ReaderParam());
+    ASSERT_EQ(frames.children.size(), 2u);
+    EXPECT_EQ(frames.children[0].record.PageNumber(), 2);
+    EXPECT_EQ(frames.children[1].record.PageNumber(), 3);
+    EXPECT_EQ(layout->FramesetText(), bytesOf(FramesetTextOf(*layout)));
     const TXBKoggetto* picture = set.GetObject(immagine, 0);
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(picture->MainContentInFile());
