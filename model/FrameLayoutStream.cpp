@@ -99,6 +99,15 @@ public:
 
     FrameNode ReadRoot()
     {
+        // The whole stream first: whole records only, none its own parent.
+        if (m_records.size() % m_size != 0)
+            throw FrameLayoutError();
+        for (std::size_t at = 0; at < m_records.size(); at += m_size) {
+            FrameRecord r = FrameRecord::Defaults(0);
+            r.ReadOver(m_records.subspan(at, m_size));
+            if (r.Id() == r.ParentId())
+                throw FrameLayoutError();
+        }
         FrameNode root;
         if (!Next(root.record))
             throw FrameLayoutError();

@@ -138,7 +138,8 @@ struct FrameNode {
 // first record; its children follow while the next record names it as
 // parent; what follows the root's subtree is ignored. Throws
 // FrameLayoutError for a record size outside 1..58, a stream ending inside a
-// record, more than 16 levels or 256 frames, or an id seen before.
+// record, a record naming itself as parent, more than 16 levels or 256
+// frames, or an id seen before.
 FrameNode ReadFrameLayoutRecords(std::span<const std::uint8_t> records, std::int32_t recordSize);
 // Reads the stream form (int32 0x1234, int32 record size, records).
 FrameNode ReadFrameLayoutStream(std::span<const std::uint8_t> stream);

@@ -32,16 +32,17 @@ TEST(TTigerSplit, PaintsOneStripePairPerStepInside)
     bar.SetLineStep(10);
     bar.SetLineStep(0); // ignored
     const QImage image = bar.grab().toImage();
-    const QColor light = bar.palette().color(QPalette::Light);
-    const QColor shadow = bar.palette().color(QPalette::Dark);
+    const QRgb light = bar.palette().color(QPalette::Light).rgb();
+    const QRgb shadow = bar.palette().color(QPalette::Dark).rgb();
     ASSERT_NE(light, shadow);
     int lights = 0, shadows = 0;
     for (int x = 1; x < 99; ++x) {
-        const QColor c = image.pixelColor(x, 4);
+        const QRgb c = image.pixel(x, 4);
         lights += c == light;
         shadows += c == shadow;
-        if (c == light)
-            EXPECT_EQ(image.pixelColor(x + 1, 4), shadow) << x;
+        if (c == light) {
+            EXPECT_EQ(image.pixel(x + 1, 4), shadow) << x;
+        }
     }
     EXPECT_EQ(lights, 9);
     EXPECT_EQ(shadows, 9);
@@ -127,7 +128,7 @@ TEST(TNoBgPaintPanel, MarginMakesItOpaque)
     EXPECT_FALSE(panel.Transparent());
     EXPECT_EQ(panel.ClientRect(), QRect(10, 10, 80, 60));
     const QImage image = panel.grab().toImage();
-    EXPECT_EQ(image.pixelColor(0, 40), QColor(Qt::black));
+    EXPECT_EQ(image.pixel(0, 40), QColor(Qt::black).rgb());
     panel.SetMargin(0);
     EXPECT_TRUE(panel.Transparent());
     int clicks = 0;

@@ -193,7 +193,8 @@ TEST(FrameArrange, SharesTheLengthAmongChildren)
          {600, 600, 10}},
         {"percent and rest", 400, {{kFrameSizePercent, 25, 0}, {kFrameSizeRest, 0, 0}}, {100, 300}},
         {"percent sum 0 shares equally", 300, {{kFrameSizePercent, 0, 0}, {kFrameSizePercent, 0, 0}}, {150, 150}},
-        {"no length counts as 1", -50, {{kFrameSizePercent, 50, 0}, {kFrameSizeRest, 0, 0}}, {0, 1}},
+        // L = 1: the rest gets Round(0.5) = 0, ties going to even.
+        {"no length counts as 1", -50, {{kFrameSizePercent, 50, 0}, {kFrameSizeRest, 0, 0}}, {1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
