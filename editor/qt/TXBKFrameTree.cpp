@@ -76,8 +76,8 @@ void TXBKFrame::ArrangeChildren()
     int at = 0;
     for (int i = 0; i < n; ++i) {
         TXBKFrame* child = m_children[std::size_t(i)];
-        child->m_record.SetPixels(result.children[std::size_t(i)].pixels);
-        child->m_record.SetPercent(result.children[std::size_t(i)].percent);
+        // The records keep the sizes as set: a frame laid out while small
+        // (every frame is while a layout is built) must not shrink them.
         const int size = result.sizes[std::size_t(i)];
         if (byWidth)
             child->setGeometry(at, 0, size, m_inner->height());
@@ -180,6 +180,7 @@ void TXBKFrame::CreateSplitter(TXBKFrame* child)
 void TXBKFrame::Split(int direction, int size)
 {
     m_creating = true;
+    m_inner->setGeometry(ClientRectNoBars()); // also before the first resize event
     const std::uint8_t newKind = direction == 0 ? kFrameTop : kFrameLeft;
     const std::uint8_t newMode = direction == 0 ? kBarLeft : kBarTop;
     TXBKset* doc = m_set ? m_set->LinkedXBKset() : nullptr;
