@@ -273,6 +273,7 @@ bool TXBKCustomFrameSet::showPage(int n)
         else
             for (TXBKpage* view : PageViews())
                 view->ForgetText();
+        LeaveFrameLayout();
         for (TXBKpage* view : PageViews())
             view->FreeText();
     }
@@ -296,7 +297,16 @@ bool TXBKCustomFrameSet::showPage(int n)
         auto* page = dynamic_cast<TXBKtesto*>(m_document->GetObject(testoHtml, n));
         TXBKFrame* old = m_root;
         m_root = nullptr;
-        buildSingleFrame(page);
+        bool built = false;
+        if (TXBKoggetto* map = m_showNested ? PageFrameMap(page) : nullptr) {
+            try {
+                built = BuildFromFrameMap(map);
+            } catch (const FrameLayoutError& error) {
+                m_document->Messages().ShowError(error.what());
+            }
+        }
+        if (!built)
+            buildSingleFrame(page);
         delete old;
     } else {
         m_activeControl = nullptr;
@@ -439,8 +449,8 @@ bool TXBKCustomFrameSet::GoToAnchor(std::int32_t n)
 const std::vector<TXBKpage*>& TXBKCustomFrameSet::PageViews()
 {
     m_pageViews.clear();
-    if (TXBKpage* view = MainPageView())
-        m_pageViews.push_back(view);
+    if (m_root)
+        m_root->CollectFramePages(m_pageViews);
     return m_pageViews;
 }
 

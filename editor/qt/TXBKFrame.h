@@ -55,6 +55,8 @@ public:
     void SetSizeValue(std::int32_t value);
     void ArrangeChildren();
     void ResumeCaretTimer();
+    // Every page view of the subtree, depth first.
+    void CollectFramePages(std::vector<TXBKpage*>& out) const;
     // The splitter thickness used between this frame's children.
     int SplitThickness() const { return m_splitThickness; }
 

@@ -420,6 +420,14 @@ void TXBKFrame::DeleteChild(TXBKFrame* child)
     m_creating = false;
 }
 
+void TXBKFrame::CollectFramePages(std::vector<TXBKpage*>& out) const
+{
+    if (m_pageView)
+        out.push_back(m_pageView);
+    for (const TXBKFrame* child : m_children)
+        child->CollectFramePages(out);
+}
+
 FrameNode TXBKFrame::SaveToNode(int mode) const
 {
     FrameNode node{m_record, {}};

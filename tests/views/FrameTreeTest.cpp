@@ -126,3 +126,74 @@ TEST(FrameTree, ASplitFrameIsNotDeleted)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FrameLayouts, LeavingTheLayoutKeepsItInThePagesFrameMapUntilItHasNoSplits)
+{
+    SplitRoot d;
+    d.set.SetSaveOnExit(true);
+    drag(d.root->TopBar(), true, 80);
+    d.set.SetMainPageNumber(2);
+    const TXBKoggetto* page = d.doc.GetObject(testoHtml, 1);
+    const TXBKoggetto* map = d.set.PageFrameMap(page);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->Record().FrameLayout().ReaderParam(), 58);
+    const std::vector<std::uint8_t> records = map->ReadMainContent();
+    ASSERT_EQ(records.size(), 3 * kFrameRecordSize);
+    const FrameNode layout = ReadFrameLayoutRecords(records, 58);
+    ASSERT_EQ(layout.children.size(), 2u);
+    EXPECT_EQ(layout.children[0].record.Pixels(), 80);
+    EXPECT_EQ(layout.children[1].record.PageNumber(), 1);
+
+    // Back on the page the layout is built again with its pages.
+    d.set.SetMainPageNumber(1);
+    TXBKFrame* root = d.set.RootFrame();
+    ASSERT_EQ(root->Children().size(), 2u);
+    ASSERT_NE(root->Children()[1]->PageView(), nullptr);
+    EXPECT_EQ(root->Children()[1]->PageView()->PageNumber(), 1);
+    EXPECT_EQ(d.set.PageViews().size(), 2u);
+
+    // Without its splits the map goes.
+    root->DeleteChild(root->Children()[0]);
+    pump();
+    ASSERT_FALSE(root->HasChildren());
+    d.set.SetMainPageNumber(2);
+    EXPECT_EQ(d.set.PageFrameMap(page), nullptr);
+    EXPECT_TRUE(map->IsFree());
+}
+
+TEST(FrameLayouts, ShowNestedOffShowsOneFrame)
+{
+    SplitRoot d;
+    d.set.SetSaveOnExit(true);
+    drag(d.root->TopBar(), true, 80);
+    d.set.SetMainPageNumber(2);
+    d.set.SetShowNested(false);
+    d.set.SetMainPageNumber(1);
+    EXPECT_FALSE(d.set.RootFrame()->HasChildren());
+}
+
+TEST(FrameLayouts, StreamsKeepTheLayoutAndRefuseBadOnes)
+{
+    SplitRoot d;
+    EXPECT_TRUE(d.set.SaveFramesToStream(0).empty());
+    drag(d.root->TopBar(), true, 80);
+    const std::vector<std::uint8_t> stream = d.set.SaveFramesToStream(0);
+    ASSERT_EQ(stream.size(), 8 + 3 * kFrameRecordSize);
+
+    SplitRoot other;
+    std::vector<std::uint8_t> bad = stream;
+    bad[0] = 0x35;
+    other.set.LoadFramesFromStream(bad, 0);
+    ASSERT_EQ(other.boxes->texts().size(), 1u);
+    EXPECT_EQ(other.boxes->texts()[0], "Formato file errato!");
+    EXPECT_EQ(other.set.RootFrame(), other.root);
+    other.set.LoadFramesFromStream(stream, 1);
+    TXBKFrame* root = other.set.RootFrame();
+    ASSERT_EQ(root->Children().size(), 2u);
+    EXPECT_EQ(root->Children()[1]->Record().PageNumber(), kNoFramePage);
+    EXPECT_EQ(root->Children()[1]->PageView(), nullptr);
+}
+
+} // namespace
