@@ -500,7 +500,7 @@ std::string hex8(std::int32_t value)
 
 } // namespace
 
-bool TXBKCustomFrameSet::ShowObjectInFrame(TXBKFrame* frame, TXBKoggetto* obj, std::int32_t anchor, int /*mode*/)
+bool TXBKCustomFrameSet::ShowObjectInFrame(TXBKFrame* frame, TXBKoggetto* obj, std::int32_t anchor, int mode)
 {
     if (!frame)
         return false;
@@ -525,7 +525,20 @@ bool TXBKCustomFrameSet::ShowObjectInFrame(TXBKFrame* frame, TXBKoggetto* obj, s
         frame->ShowTemporaryPage(std::move(instance));
         return true;
     }
-    // Frame layouts come with the frames; every mode shows the page itself.
+    // Mode 1 shows the page's own layout inside the frame.
+    if (TXBKoggetto* map = mode == 1 ? PageFrameMap(obj) : nullptr) {
+        try {
+            const FrameNode layout =
+                ReadFrameLayoutRecords(map->ReadMainContent(), map->Record().FrameLayout().ReaderParam());
+            frame->LoadNestedLayout(layout);
+            ShowLeafPages(frame);
+            return true;
+        } catch (const FrameLayoutError& error) {
+            m_document->Messages().ShowError(error.what());
+        }
+    }
+    if (frame->HasChildren())
+        frame->LoadFromNode(FrameNode {frame->Record(), {}});
     frame->ShowPage(static_cast<TXBKtesto*>(obj));
     if (TXBKpage* view = frame->PageView())
         view->GoToAnchor(anchor);

@@ -166,6 +166,8 @@ public:
     void LoadFramesFromStream(std::span<const std::uint8_t> stream, int clearMode);
     std::unique_ptr<TXBKoggetto> NewFrameMapObject();
     void ReplaceFramePage(std::int32_t oldPage, std::int32_t newPage);
+    // Every leaf of the frame's subtree shows the page its record names.
+    void ShowLeafPages(TXBKFrame* frame);
 
     // --- events raised by the views (FrameSetEvents)
     void SelectionChanged(QWidget* control) override;

@@ -87,12 +87,19 @@ bool TXBKCustomFrameSet::BuildFromFrameMap(TXBKoggetto* map)
     m_root->SetBarMode(m_showNested ? TXBKFramePanel::kBarBoth : TXBKFramePanel::kBarNone);
     m_root->LoadFromNode(layout);
     m_root->SetName("Pag" + std::to_string(m_mainPage));
-    ForEachLeaf(m_root, [this](TXBKFrame* leaf) {
+    ShowLeafPages(m_root);
+    return true;
+}
+
+void TXBKCustomFrameSet::ShowLeafPages(TXBKFrame* frame)
+{
+    if (!m_document || !frame)
+        return;
+    ForEachLeaf(frame, [this](TXBKFrame* leaf) {
         auto* page = dynamic_cast<TXBKtesto*>(m_document->GetObject(testoHtml, leaf->Record().PageNumber()));
-        if (page)
+        if (page && !page->IsFree())
             leaf->ShowPage(page);
     });
-    return true;
 }
 
 std::vector<std::uint8_t> TXBKCustomFrameSet::SaveFramesToStream(int mode)

@@ -55,6 +55,10 @@ public:
     void SetSizeValue(std::int32_t value);
     void ArrangeChildren();
     void ResumeCaretTimer();
+    // A page's layout shown inside this frame: the frame keeps its own
+    // record but for the identity, kind, children flag, page number, bar
+    // width and size kind of the layout's root, and turns read-only.
+    void LoadNestedLayout(const FrameNode& node);
     // Every page view of the subtree, depth first.
     void CollectFramePages(std::vector<TXBKpage*>& out) const;
     // The splitter thickness used between this frame's children.

@@ -420,6 +420,22 @@ void TXBKFrame::DeleteChild(TXBKFrame* child)
     m_creating = false;
 }
 
+void TXBKFrame::LoadNestedLayout(const FrameNode& node)
+{
+    RemovePageView();
+    SetReadOnly(true);
+    SetPanelReadOnly(true);
+    FrameNode merged{m_record, node.children};
+    const FrameRecord& r = node.record;
+    merged.record.SetId(r.Id());
+    merged.record.SetKind(r.Kind());
+    merged.record.SetHasChildren(r.HasChildren());
+    merged.record.SetPageNumber(r.PageNumber());
+    merged.record.SetBarWidth(r.BarWidth());
+    merged.record.SetSizeKind(r.SizeKind());
+    LoadFromNode(merged);
+}
+
 void TXBKFrame::CollectFramePages(std::vector<TXBKpage*>& out) const
 {
     if (m_pageView)

@@ -197,3 +197,30 @@ TEST(FrameLayouts, StreamsKeepTheLayoutAndRefuseBadOnes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FrameLayouts, ModeOneShowsAPageWithItsLayoutInsideAFrame)
+{
+    SplitRoot d;
+    d.set.SetSaveOnExit(true);
+    drag(d.root->TopBar(), true, 80);
+    d.set.SetMainPageNumber(2);
+    TXBKoggetto* framed = d.doc.GetObject(testoHtml, 1);
+    ASSERT_NE(d.set.PageFrameMap(framed), nullptr);
+
+    ASSERT_TRUE(d.set.ShowObjectInFrame(d.set.RootFrame(), framed, -1, 1));
+    TXBKFrame* root = d.set.RootFrame();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->Children().size(), 2u);
+    EXPECT_TRUE(root->PanelReadOnly());
+    ASSERT_NE(root->Children()[1]->PageView(), nullptr);
+    EXPECT_EQ(root->Children()[1]->PageView()->PageNumber(), 1);
+
+    // Mode 0 shows the page alone.
+    ASSERT_TRUE(d.set.ShowObjectInFrame(d.set.RootFrame(), framed, -1, 0));
+    EXPECT_FALSE(d.set.RootFrame()->HasChildren());
+    ASSERT_NE(d.set.RootFrame()->PageView(), nullptr);
+}
+
+} // namespace
