@@ -84,6 +84,7 @@ bool TXBKCustomFrameSet::BuildFromFrameMap(TXBKoggetto* map)
     // Checked before anything is built: a bad map leaves the page in one frame.
     const FrameNode layout = ReadFrameLayoutRecords(map->ReadMainContent(), map->Record().FrameLayout().ReaderParam());
     createRootFrame();
+    m_root->SetPanelReadOnly(m_readOnly);
     m_root->SetBarMode(m_showNested ? TXBKFramePanel::kBarBoth : TXBKFramePanel::kBarNone);
     m_root->LoadFromNode(layout);
     m_root->SetName("Pag" + std::to_string(m_mainPage));
@@ -130,6 +131,7 @@ void TXBKCustomFrameSet::LoadFramesFromStream(std::span<const std::uint8_t> stre
     TXBKFrame* old = m_root;
     m_root = nullptr;
     createRootFrame();
+    m_root->SetPanelReadOnly(m_readOnly);
     m_root->SetBarMode(TXBKFramePanel::kBarBoth);
     m_root->LoadFromNode(layout);
     delete old;

@@ -112,6 +112,10 @@ void TXBKFrame::SetReadOnly(bool value)
 {
     if (m_pageView)
         m_pageView->SetReadOnly(value);
+    SetPanelReadOnly(value);
+    for (TXBKFrame* child : m_children)
+        child->SetReadOnly(value);
+    ApplySettings();
 }
 
 void TXBKFrame::SetAnimated(bool value)

@@ -54,6 +54,9 @@ public:
     void StoreSizePercent();
     void SetSizeValue(std::int32_t value);
     void ArrangeChildren();
+    // The record's settings on the controls: splitter thickness, which
+    // splitters can be dragged, then the children's sizes.
+    void ApplySettings();
     void ResumeCaretTimer();
     // A page's layout shown inside this frame: the frame keeps its own
     // record but for the identity, kind, children flag, page number, bar

@@ -97,6 +97,22 @@ void TXBKFrame::ArrangeChildren()
     }
 }
 
+void TXBKFrame::ApplySettings()
+{
+    const bool readOnly = PanelReadOnly();
+    m_splitThickness = readOnly ? int(m_record.BarWidth()) : std::max(3, int(m_record.BarWidth()));
+    // Read-only, only a resizable frame's splitter moves, and a frame that
+    // is not resizable holds its neighbour's too.
+    if (m_splitter)
+        m_splitter->SetSizeable(!readOnly || m_record.Resizable());
+    if (m_prevSplitter && readOnly && !m_record.Resizable())
+        m_prevSplitter->SetSizeable(false);
+    for (TXBKFrame* child : m_children)
+        if (child->m_splitter)
+            child->m_splitter->resize(m_splitThickness, m_splitThickness);
+    ArrangeChildren();
+}
+
 void TXBKFrame::StoreSizePercent()
 {
     TXBKFrame* parent = ParentFrame();
@@ -479,13 +495,16 @@ void TXBKFrame::LoadFromNode(const FrameNode& node)
         AttachChild(child, 0, 5, 0);
         child->LoadFromNode(childNode);
         child->m_record.SetParentId(m_record.Id());
-        if (!m_children.empty())
-            child->m_prevSplitter = m_children.back()->m_splitter;
         m_children.push_back(child);
     }
     // Every child but the last has a splitter after it.
     for (std::size_t i = 0; i + 1 < m_children.size(); ++i)
         CreateSplitter(m_children[i]);
+    for (std::size_t i = 1; i < m_children.size(); ++i)
+        m_children[i]->m_prevSplitter = m_children[i - 1]->m_splitter;
+    for (TXBKFrame* child : m_children)
+        child->ApplySettings();
+    ApplySettings();
     placeInner();
 }
 

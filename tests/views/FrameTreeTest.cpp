@@ -214,6 +214,11 @@ TEST(FrameLayouts, ModeOneShowsAPageWithItsLayoutInsideAFrame)
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->Children().size(), 2u);
     EXPECT_TRUE(root->PanelReadOnly());
+    // Read-only: no creation bars, and a frame that is not resizable keeps
+    // its splitter still.
+    EXPECT_TRUE(root->TopBar()->isHidden());
+    ASSERT_NE(root->Children()[0]->Splitter(), nullptr);
+    EXPECT_FALSE(root->Children()[0]->Splitter()->Sizeable());
     ASSERT_NE(root->Children()[1]->PageView(), nullptr);
     EXPECT_EQ(root->Children()[1]->PageView()->PageNumber(), 1);
 
