@@ -1,18 +1,23 @@
 // Makes the example e-book that ships with the programs, with the model's
 // own calls: a cover, a few pages chained for the slide show, links from
-// the contents page to the chapters, a keyword, a picture and a page with a
-// form (a text box, a check box, a list and a reset button).
+// the contents page to the chapters, a keyword, a picture, a page with a
+// form (a text box, a check box, a list and a reset button) and a page shown
+// in two frames.
 //
 //   make_example <output file>
 
+#include "model/DocumentServices.h"
+#include "model/FrameLayoutStream.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/ObjectRef.h"
+#include "model/TNonVisCornice.h"
 #include "model/TXBKset.h"
 #include "platform/BmpCodec.h"
 #include "platform/FileBytes.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,6 +99,25 @@ void addFormPage(TXBKset& set)
     page->SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
 }
 
+// Two frames one above the other: the chapters, the first in the top 30 %.
+FrameNode twoFrames(std::int32_t top, std::int32_t rest)
+{
+    FrameNode root{FrameRecord::Defaults(0), {}};
+    root.record.SetKind(kFrameLeft);
+    FrameNode upper{FrameRecord::Defaults(0), {}};
+    upper.record.SetKind(kFrameTop);
+    upper.record.SetName("Sopra");
+    upper.record.SetPercent(30);
+    upper.record.SetPageNumber(top);
+    FrameNode lower{FrameRecord::Defaults(0), {}};
+    lower.record.SetKind(kFrameRestBelow);
+    lower.record.SetName("Sotto");
+    lower.record.SetSizeKind(kFrameSizeRest);
+    lower.record.SetPageNumber(rest);
+    root.children = {upper, lower};
+    return root;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,9 +127,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path target = argv[1];
-    MessageBoxRecorder boxes; // nothing here asks; anything shown is reported below
+    // Nothing here asks; anything shown is reported below.
+    auto boxes = std::make_shared<MessageBoxRecorder>();
 
-    TXBKset set;
+    auto services = std::make_shared<DocumentServices>();
+    services->messages = boxes;
+    InstallFramesetTextWriter(*services);
+    TXBKset set(services);
     set.New();
     set.SetKeepBackup(false);
     RecordView header = set.Header();
@@ -117,6 +145,12 @@ int main(int argc, char** argv)
     TXBKoggetto* contents = addPage(set, "Indice");
     TXBKoggetto* first = addPage(set, "Come si legge un ipertesto");
     TXBKoggetto* second = addPage(set, "Come si scrive un ipertesto");
+    // A page shown in two frames, with the chapters in them.
+    TXBKoggetto* framed = addPage(set, "Due cornici");
+    TXBKoggetto* layout = add(set, mappaFrame);
+    layout->SetMainContent(WriteFrameLayoutRecords(twoFrames(first->Index(), second->Index())));
+    layout->Record().FrameLayout().SetReaderParam(std::int32_t(kFrameRecordSize));
+    framed->Record().Page().SetFrameLayout(layout->Index());
     header.setI32(XBKheader::CoverPageAt, cover->Index());
     header.setI32(XBKheader::ContentsPageAt, contents->Index());
 
@@ -165,7 +199,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "make_example: %s\n", error.c_str());
         return 1;
     }
-    for (const std::string& text : boxes.texts())
+    for (const std::string& text : boxes->texts())
         std::fprintf(stderr, "make_example: %s\n", text.c_str());
-    return boxes.calls().empty() ? 0 : 1;
+    return boxes->calls().empty() ? 0 : 1;
 }

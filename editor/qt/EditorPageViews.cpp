@@ -7,6 +7,7 @@
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/DocumentServices.h"
+#include "model/TNonVisCornice.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "model/qt/WeakView.h"
@@ -70,6 +71,7 @@ TXBKoggetto* EditorPageViews::GetUndoIndexObject(QObject* object, std::int32_t i
 void InstallEditorPageViews(DocumentServices& services)
 {
     services.pageViews = std::make_shared<EditorPageViews>();
+    InstallFramesetTextWriter(services);
 }
 
 } // namespace kq

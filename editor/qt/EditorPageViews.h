@@ -24,7 +24,8 @@ public:
     TXBKoggetto* GetUndoIndexObject(QObject* box, std::int32_t index) override;
 };
 
-// The services of a document shown by the editor.
+// The services of a document shown by the editor (page views and the
+// frameset text frame layouts write).
 void InstallEditorPageViews(DocumentServices& services);
 
 // The editable paragraphs of a page box as stored markup (with the NUL).

@@ -285,6 +285,7 @@ bool TXBKCustomFrameSet::showPage(int n)
         else
             for (TXBKpage* view : PageViews())
                 view->ForgetText();
+        LeaveFrameLayout();
         for (TXBKpage* view : PageViews())
             view->FreeText();
     }
@@ -309,7 +310,16 @@ bool TXBKCustomFrameSet::showPage(int n)
         auto* page = dynamic_cast<TXBKtesto*>(m_document->GetObject(testoHtml, n));
         TXBKFrame* old = m_root;
         m_root = nullptr;
-        buildSingleFrame(page);
+        bool built = false;
+        if (TXBKoggetto* map = m_showNested ? PageFrameMap(page) : nullptr) {
+            try {
+                built = BuildFromFrameMap(map);
+            } catch (const FrameLayoutError& error) {
+                m_document->Messages().ShowError(error.what());
+            }
+        }
+        if (!built)
+            buildSingleFrame(page);
         delete old;
     } else {
         m_activeControl = nullptr;
@@ -452,8 +462,8 @@ bool TXBKCustomFrameSet::GoToAnchor(std::int32_t n)
 const std::vector<TXBKpage*>& TXBKCustomFrameSet::PageViews()
 {
     m_pageViews.clear();
-    if (TXBKpage* view = MainPageView())
-        m_pageViews.push_back(view);
+    if (m_root)
+        m_root->CollectFramePages(m_pageViews);
     return m_pageViews;
 }
 
@@ -503,7 +513,7 @@ std::string hex8(std::int32_t value)
 
 } // namespace
 
-bool TXBKCustomFrameSet::ShowObjectInFrame(TXBKFrame* frame, TXBKoggetto* obj, std::int32_t anchor, int /*mode*/)
+bool TXBKCustomFrameSet::ShowObjectInFrame(TXBKFrame* frame, TXBKoggetto* obj, std::int32_t anchor, int mode)
 {
     if (!frame)
         return false;
@@ -528,7 +538,20 @@ bool TXBKCustomFrameSet::ShowObjectInFrame(TXBKFrame* frame, TXBKoggetto* obj, s
         frame->ShowTemporaryPage(std::move(instance));
         return true;
     }
-    // Frame layouts come with the frames; every mode shows the page itself.
+    // Mode 1 shows the page's own layout inside the frame.
+    if (TXBKoggetto* map = mode == 1 ? PageFrameMap(obj) : nullptr) {
+        try {
+            const FrameNode layout =
+                ReadFrameLayoutRecords(map->ReadMainContent(), map->Record().FrameLayout().ReaderParam());
+            frame->LoadNestedLayout(layout);
+            ShowLeafPages(frame);
+            return true;
+        } catch (const FrameLayoutError& error) {
+            m_document->Messages().ShowError(error.what());
+        }
+    }
+    if (frame->HasChildren())
+        frame->LoadFromNode(FrameNode {frame->Record(), {}});
     frame->ShowPage(static_cast<TXBKtesto*>(obj));
     if (TXBKpage* view = frame->PageView())
         view->GoToAnchor(anchor);

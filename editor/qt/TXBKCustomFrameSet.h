@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,26 @@ public:
     // sets nested in its pages; panel is a frame set or a frame.
     static TXBKFrame* FindFrameByName(QWidget* panel, const std::string& name);
 
+    // --- frame layouts (TXBKCustomFrameSetFrames.cpp)
+    // The page's frame map, nullptr without one.
+    TXBKoggetto* PageFrameMap(const TXBKoggetto* page) const;
+    // Writes the layout into the current page's frame map (made when
+    // missing, freed when the layout has no splits any more); its index or -1.
+    std::int32_t SaveLayoutToFrameMap();
+    // Builds the layout of a frame map and shows its pages; false (and a
+    // box) for a map without content. Throws FrameLayoutError, nothing built.
+    bool BuildFromFrameMap(TXBKoggetto* map);
+    // The layout in the stream form; nothing for a single frame.
+    std::vector<std::uint8_t> SaveFramesToStream(int mode);
+    // Reads a layout in the stream form without pages (clearMode 1 also
+    // forgets the page numbers); a bad one is refused with a box and the
+    // shown layout stays.
+    void LoadFramesFromStream(std::span<const std::uint8_t> stream, int clearMode);
+    std::unique_ptr<TXBKoggetto> NewFrameMapObject();
+    void ReplaceFramePage(std::int32_t oldPage, std::int32_t newPage);
+    // Every leaf of the frame's subtree shows the page its record names.
+    void ShowLeafPages(TXBKFrame* frame);
+
     // --- events raised by the views (FrameSetEvents)
     void SelectionChanged(QWidget* control) override;
     void DoEditStart(QWidget* control) override;
@@ -221,6 +242,7 @@ protected:
 
 private:
     bool showPage(int n);
+    void LeaveFrameLayout();
     void buildSingleFrame(TXBKtesto* page);
     void createRootFrame();
     void removeFrames();

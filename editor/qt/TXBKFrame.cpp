@@ -10,8 +10,9 @@
 
 namespace kq {
 
-TXBKFrame::TXBKFrame(TXBKCustomFrameSet* set, QWidget* parent) : QFrame(parent), m_set(set)
+TXBKFrame::TXBKFrame(TXBKCustomFrameSet* set, QWidget* parent) : TXBKFramePanel(parent), m_set(set)
 {
+
     m_inner = new QWidget(this);
     m_inner->setObjectName("innerPanel");
     m_inner->setAutoFillBackground(true);
@@ -29,15 +30,13 @@ void TXBKFrame::SetName(std::string_view name)
 
 void TXBKFrame::resizeEvent(QResizeEvent* e)
 {
-    QFrame::resizeEvent(e);
-    m_inner->setGeometry(contentsRect());
-    if (m_pageView)
-        m_pageView->setGeometry(m_inner->rect());
+    TXBKFramePanel::resizeEvent(e);
+    placeInner();
 }
 
 void TXBKFrame::mousePressEvent(QMouseEvent* e)
 {
-    QFrame::mousePressEvent(e);
+    TXBKFramePanel::mousePressEvent(e);
     if (e->button() == Qt::LeftButton && m_set && m_set->ShowFramesOnly())
         m_set->ClickFrame(this);
 }
@@ -113,6 +112,10 @@ void TXBKFrame::SetReadOnly(bool value)
 {
     if (m_pageView)
         m_pageView->SetReadOnly(value);
+    SetPanelReadOnly(value);
+    for (TXBKFrame* child : m_children)
+        child->SetReadOnly(value);
+    ApplySettings();
 }
 
 void TXBKFrame::SetAnimated(bool value)

@@ -1,6 +1,8 @@
 #include "model/EditLock.h"
+#include "model/FrameLayoutStream.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/ProgramState.h"
+#include "model/TNonVisCornice.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "model/XBKdocumentFile.h"
@@ -931,8 +933,18 @@ TEST(XBKexample, TheExampleBookLoads)
     ASSERT_TRUE(set.LoadFromFile(example));
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_EQ(set.Header().shortString(XBKheader::TitleAt, XBKheader::TitleMax), "Esempio di ipertesto");
-    ASSERT_EQ(set.ObjectCount(testoHtml), 5);
+    // Cover, contents, two chapters, the framed page and the form page.
+    ASSERT_EQ(set.ObjectCount(testoHtml), 6);
     EXPECT_EQ(set.GetObject(testoHtml, 0)->GetName(), "Copertina");
+    // The framed page's layout: two frames showing the chapters, and its
+    // frameset text where the record says.
+    const TXBKoggetto* layout = set.GetObject(mappaFrame, set.GetObject(testoHtml, 4)->Record().Page().FrameLayout());
+    ASSERT_NE(layout, nullptr);
+    const FrameNode frames = ReadFrameLayoutRecords(layout->ReadMainContent(), layout->Record().FrameLayout().ReaderParam());
+    ASSERT_EQ(frames.children.size(), 2u);
+    EXPECT_EQ(frames.children[0].record.PageNumber(), 2);
+    EXPECT_EQ(frames.children[1].record.PageNumber(), 3);
+    EXPECT_EQ(layout->FramesetText(), bytesOf(FramesetTextOf(*layout)));
     const TXBKoggetto* picture = set.GetObject(immagine, 0);
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(picture->MainContentInFile());
@@ -1012,5 +1024,40 @@ TEST_F(XBKfileTest, FramesetTextsOfFrameLayoutsSurviveLoadAndSave)
     }
 }
 
+TEST_F(XBKfileTest, FrameLayoutsSaveTheirFramesetText)
+{
+    auto withWriter = std::make_shared<DocumentServices>(*services);
+    InstallFramesetTextWriter(*withWriter);
+    TXBKset set(withWriter);
+    set.New();
+    FrameNode layout{FrameRecord::Defaults(0), {}};
+    layout.record.SetKind(kFrameLeft);
+    for (std::uint8_t kind : {kFrameTop, kFrameRestBelow}) {
+        FrameNode child{FrameRecord::Defaults(0), {}};
+        child.record.SetKind(kind);
+        child.record.SetPercent(30);
+        child.record.SetSizeKind(kind == kFrameTop ? kFrameSizePercent : kFrameSizeRest);
+        child.record.SetPageNumber(kind);
+        layout.children.push_back(child);
+    }
+    TXBKoggetto* object = addObject(set, mappaFrame);
+    object->SetMainContent(WriteFrameLayoutRecords(layout));
+    object->Record().FrameLayout().SetReaderParam(std::int32_t(kFrameRecordSize));
+    const std::string text = FramesetTextOf(*object);
+    ASSERT_EQ(text.rfind("<FRAMESET ROWS=30%,* BORDER=3 FRAMESPACING=3 >\r\n", 0), 0u);
+    ASSERT_TRUE(set.SaveToFile(file("f.xbk")));
+    const Bytes8 bytes = readAll(file("f.xbk"));
+    const auto fields = set.GetObject(mappaFrame, 0)->Record().FrameLayout();
+    const std::size_t at = std::size_t(set.ContentBase() + fields.FramesetTextOffset());
+    ASSERT_LE(at + text.size(), bytes.size());
+    EXPECT_EQ(std::string(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + text.size())), text);
+    EXPECT_EQ(fields.FramesetTextOffset() + std::int32_t(text.size()), fields.MainOffset());
+    TXBKset loaded(withWriter);
+    ASSERT_TRUE(loaded.LoadFromFile(file("f.xbk")));
+    ASSERT_TRUE(loaded.SaveToFile(file("g.xbk")));
+    expectSameButCounter(bytes, readAll(file("g.xbk")));
+}
+
 } // namespace
 } // namespace kq
+
