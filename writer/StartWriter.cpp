@@ -56,6 +56,7 @@ std::unique_ptr<WriterRun> StartWriter(const std::vector<std::string>& arguments
         run->m_splash = splash;
     }
     run->m_mainForm = std::make_unique<TMainForm>(services, switches, std::move(env.hooks));
+    run->m_mainForm->SetLauncher(run->m_launcher);
     run->m_mainForm->SetSplash(run->m_splash);
     run->m_mainForm->show();
     if (run->m_splash) {
