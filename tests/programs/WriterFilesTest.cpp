@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QListWidget>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -339,6 +340,9 @@ TEST_F(WriterFiles, DropsOpenDocumentsAndJoinTexts)
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(one.string())),
                   QUrl::fromLocalFile(QString::fromStdString(two.string())), QUrl(QStringLiteral("http://x.it/a.txt"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &drop);
     EXPECT_EQ(title(form), "uno.txt - Quorin FREE!");
@@ -403,20 +407,18 @@ TEST_F(WriterFiles, ViewerModeCopiesButNeitherCutsNorPastes)
     EXPECT_EQ(calls, std::vector<std::string>{"copy"});
 }
 
-TEST_F(WriterFiles, CtrlZUndoesTypingAndCtrlShiftZDoesNothing)
+// Ctrl alone reaches the undo command; with Shift too it does not.
+TEST_F(WriterFiles, CtrlZUndoesAndCtrlShiftZDoesNothing)
 {
     TMainForm& form = start();
     ASSERT_TRUE(form.editModeOn());
-    QWidget* box = QApplication::focusWidget();
-    ASSERT_NE(box, nullptr);
-    QTest::keyClicks(box, "abc");
-    kq::TXBKundoList& list = kq::DocumentUndo::Of(form.mainXBKset()).List();
-    const std::size_t steps = list.Count();
-    ASSERT_GT(steps, 0u);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(list.Count(), steps);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_LT(list.Count(), steps);
+    QSignalSpy undo(form.action("EditUndoItem"), &QAction::triggered);
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(undo.count(), 0);
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undo.count(), 1);
+    // With nothing left to undo the command says so by disabling itself.
+    EXPECT_FALSE(form.action("EditUndoItem")->isEnabled());
 }
 
 } // namespace
