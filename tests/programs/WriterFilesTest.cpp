@@ -323,6 +323,16 @@ TEST_F(WriterFiles, AFailedSaveSaysWhyAndClosingAsks)
     EXPECT_TRUE(form.close());
 }
 
+TEST_F(WriterFiles, AnEmptyErrorListIsNeverShown)
+{
+    TMainForm& form = start();
+    ASSERT_TRUE(form.mainXBKset().ErrorList().empty());
+    acceptErrorListWhenShown();
+    form.ShowSaveErrors();
+    QTest::qWait(20);
+    EXPECT_TRUE(errorCaption.empty());
+}
+
 TEST_F(WriterFiles, DropsOpenDocumentsAndJoinTexts)
 {
     const fs::path a = book("a.xbk");
