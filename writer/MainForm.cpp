@@ -119,6 +119,10 @@ void TMainForm::FormCreate()
     createToolbars();
     createActions();
     setAcceptDrops(true);
+    // After the editor's own drop handling has returned: opening replaces its pages.
+    connect(m_editor, &TXBKCustomFrameSet::OnDropFile, this, [this](const QStringList& files, QObject*) {
+        QTimer::singleShot(0, this, [this, files] { m_commands.run([this, &files] { EditorDropFile(files); }); });
+    });
     if (!m_chooser)
         m_chooser = std::make_unique<QtFileChooser>();
 

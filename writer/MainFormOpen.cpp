@@ -66,6 +66,8 @@ bool TMainForm::AskSaveChanges()
 void TMainForm::UpdateCaption(const fs::path& name)
 {
     const QString app = QString::fromStdString(m_switches.applicationTitle());
+    // The viewer names the document by its title, but still knows its file.
+    m_currentFile = name;
     if (m_viewerMode) {
         const std::string title =
             cp1252ToUtf8(std::as_const(*m_document).Header().shortString(XBKheader::TitleAt, XBKheader::TitleMax));
@@ -74,7 +76,6 @@ void TMainForm::UpdateCaption(const fs::path& name)
         setWindowTitle(head + app + QStringLiteral(")") + captionSuffix());
         return;
     }
-    m_currentFile = name;
     QString caption = QString::fromStdString(name.filename().string());
     if (name != kUntitled && IsExampleFile(name))
         caption += QStringLiteral(" [esempio]");
