@@ -83,6 +83,8 @@ void TMainForm::FileSaveAs()
 void TMainForm::FileSaveAsProposing(const std::string& proposed)
 {
     CommandRunner::BusyScope busy(m_commands);
+    // Cancel saves nothing: the save question's caller must not go on.
+    m_saveSucceeded = false;
     const int page = m_editor->MainPageNumber();
     // Stores the page's content into the document; shown again however the dialog ends.
     m_editor->SetMainPageNumber(-1);
@@ -111,6 +113,7 @@ void TMainForm::Salvacomemodello1Click()
     if (m_viewerMode)
         return;
     CommandRunner::BusyScope busy(m_commands);
+    m_saveSucceeded = false;
     const std::string proposed = m_currentFile == kUntitled ? std::string(kUntitledTemplate)
                                                             : m_currentFile.filename().string();
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
@@ -150,6 +153,7 @@ void TMainForm::SaveDocumentAs(const fs::path& file, int type, bool flush, bool 
         break;
     default:
         // The export dialog is not there yet.
+        m_saveSucceeded = false;
         m_services->Messages().ShowInfo(kExportNotYet);
         break;
     }
@@ -170,8 +174,10 @@ bool TMainForm::saveNative(fs::path file, bool asTemplate)
             FileSaveAs();
             return false;
         }
-        if (answer != kIdYes)
+        if (answer != kIdYes) {
+            m_saveSucceeded = false;
             return false;
+        }
     }
     if (!m_document->SaveToFile(file)) {
         m_saveSucceeded = false;

@@ -333,6 +333,20 @@ TEST_F(WriterFiles, AnEmptyErrorListIsNeverShown)
     EXPECT_TRUE(errorCaption.empty());
 }
 
+// Yes to the save question, then Cancel in Save as: nothing was saved, so
+// the window stays with the edits.
+TEST_F(WriterFiles, CancellingSaveAsUnderTheCloseQuestionKeepsTheWindow)
+{
+    TMainForm& form = start();
+    form.mainXBKset().SetModified(true);
+    boxes->answer(kq::kIdYes);
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(chooser->saveAsked.size(), 1u);
+    EXPECT_TRUE(form.IsModified());
+    boxes->answer(kq::kIdNo);
+    EXPECT_TRUE(form.close());
+}
+
 TEST_F(WriterFiles, DropsOpenDocumentsAndJoinTexts)
 {
     const fs::path a = book("a.xbk");
