@@ -1,5 +1,6 @@
 #include "writer/MainForm.h"
 
+#include "convert/TXBKtoTxt.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
@@ -145,6 +146,11 @@ void TMainForm::FormCreate()
 
     m_document->New();
     m_editor->SetLinkedXBKset(m_document.get());
+    m_txtConverter = std::make_unique<TXBKtoTxt>(m_services->Messages());
+    m_txtConverter->SetLinkedXBKset(m_document.get());
+    m_txtConverter->SetOnExpProgress([this](const void*, int page, int total, int phase) {
+        ExpProgress(page, total, phase);
+    });
     m_currentFile = kUntitled;
     setWindowTitle(QString::fromLatin1(kUntitled) + QStringLiteral(" - ") +
                    QString::fromStdString(m_switches.applicationTitle()));
@@ -232,6 +238,15 @@ void TMainForm::OpenLastFile()
         LoadDocument(last, false);
     else
         NewDocument();
+}
+
+void TMainForm::ExpProgress(int page, int total, int phase)
+{
+    if (m_viewerMode)
+        return;
+    const int percent = total > 0 ? page * 100 / total : 0;
+    statusBar()->showMessage(QStringLiteral("Export in corso, fase %1: %2%").arg(phase).arg(percent));
+    statusBar()->repaint();
 }
 
 void TMainForm::LoadOptions()

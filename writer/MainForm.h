@@ -27,6 +27,7 @@ namespace kq {
 struct DocumentServices;
 class Launcher;
 class TInsiemeCornici;
+class TXBKtoTxt;
 class TXBKset;
 } // namespace kq
 
@@ -99,6 +100,10 @@ public:
     // Opens the files the writer cannot (the program's: the desktop's).
     void SetLauncher(std::shared_ptr<Launcher> launcher) { m_launcher = std::move(launcher); }
     QAction* action(const char* name) const;
+    // The window's plain-text converter, linked to its document.
+    TXBKtoTxt& mainXBKtoTxt() { return *m_txtConverter; }
+    // Progress of the window's converters in the status bar.
+    void ExpProgress(int page, int total, int phase);
 
     // --- opening and new documents (MainFormOpen.cpp)
     // Loads a native document; a failure has already been told to the user.
@@ -193,6 +198,7 @@ private:
     DeferredActions* m_deferred = nullptr;
     QPointer<QWidget> m_splash;
     std::unique_ptr<FileChooser> m_chooser;
+    std::unique_ptr<TXBKtoTxt> m_txtConverter;
     std::shared_ptr<Launcher> m_launcher;
     QAction* m_editButton = nullptr;
     WriterOptions m_options;

@@ -206,10 +206,9 @@ void TMainForm::ImportTextFiles(const std::vector<fs::path>& files)
     // The page on show goes into the document first, so the import adds to it.
     const int shown = m_editor->MainPageNumber();
     m_editor->SetMainPageNumber(-1);
-    TXBKtoTxt converter(m_services->Messages());
-    converter.SetLinkedXBKset(m_document.get());
-    const int first = converter.ImportFiles(names, false);
-    m_editor->SetMainPageNumber(first >= 0 && shown < 0 ? first : shown);
+    const int first = m_txtConverter->ImportFiles(names, false);
+    // The imported text is what the user wants to see.
+    m_editor->SetMainPageNumber(first >= 0 ? first : shown);
 }
 
 void TMainForm::EditorDropFile(const QStringList& files)

@@ -16,6 +16,7 @@
 #include "writer/TFlistErr.h"
 
 #include <QGuiApplication>
+#include <QStatusBar>
 
 namespace kq::writer {
 
@@ -202,8 +203,7 @@ void TMainForm::savePlainText(const fs::path& file, bool flush)
     BusyCursor cursor;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    TXBKtoTxt converter(m_services->Messages());
-    converter.SetLinkedXBKset(m_document.get());
+    TXBKtoTxt& converter = *m_txtConverter;
     converter.SetExportPath(file.parent_path().string());
     converter.SetExportFileName(file.string());
     const ExportStatus status = converter.ExportPage(nullptr, nullptr, page);
@@ -217,6 +217,7 @@ void TMainForm::savePlainText(const fs::path& file, bool flush)
         SetModified(false);
         AddRecentFile(file);
     }
+    statusBar()->clearMessage();
 }
 
 void TMainForm::ShowSaveErrors()

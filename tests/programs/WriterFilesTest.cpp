@@ -279,6 +279,20 @@ TEST_F(WriterFiles, ATextFileIsSavedAsTextOnlyWhileItHoldsOnePage)
     EXPECT_EQ(readFile(notes), "prima riga\r\n");
 }
 
+TEST_F(WriterFiles, AnImportedTextIsSavedBackAsText)
+{
+    const fs::path notes = textFile("notes.txt", "prima riga\r\n");
+    TMainForm& form = start();
+    command(form, [&] { form.OpenAnyFile(notes, false); });
+    const std::int32_t pageSlots = form.mainXBKset().ObjectCount(kq::testoHtml);
+    const fs::path copy = config.folder() / "copia.txt";
+    chooser->saves.push_back(SaveChoice{copy, kq::writer::kFilterNative});
+    trigger(form, "FileSaveAs");
+    EXPECT_NE(readFile(copy).find("prima riga"), std::string::npos) << pageSlots;
+    // Named after the text only when the text holds the whole document.
+    EXPECT_EQ(form.currentFile() == copy, pageSlots == 1);
+}
+
 TEST_F(WriterFiles, OtherFormatsWaitAndUnknownFilesGoToTheDesktop)
 {
     TMainForm& form = start();
