@@ -190,7 +190,12 @@ void TMainForm::NewImportedDocument(const fs::path& file, bool ask)
 {
     if (ask)
         AskSaveChanges();
-    NewDocument();
+    // A new document without its empty cover page: the first text becomes
+    // page 0, so a one-page text saves back into its own file.
+    m_editor->SetLinkedXBKset(nullptr);
+    m_document->New();
+    m_editor->SetLinkedXBKset(m_document.get());
+    m_editor->SetBrowseMode(false);
     UpdateCaption(wholePath(file));
     AddRecentFile(wholePath(file));
     SetModified(false);

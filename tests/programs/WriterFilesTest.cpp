@@ -289,8 +289,14 @@ TEST_F(WriterFiles, AnImportedTextIsSavedBackAsText)
     chooser->saves.push_back(SaveChoice{copy, kq::writer::kFilterNative});
     trigger(form, "FileSaveAs");
     EXPECT_NE(readFile(copy).find("prima riga"), std::string::npos) << pageSlots;
-    // Named after the text only when the text holds the whole document.
-    EXPECT_EQ(form.currentFile() == copy, pageSlots == 1);
+    EXPECT_EQ(pageSlots, 1);
+    EXPECT_EQ(form.currentFile(), copy);
+    EXPECT_EQ(title(form), "copia.txt - Quorin FREE!");
+    // A plain save writes the text file again.
+    textFile("copia.txt", "");
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(chooser->saveAsked.size(), 1u);
+    EXPECT_NE(readFile(copy).find("prima riga"), std::string::npos);
 }
 
 TEST_F(WriterFiles, OtherFormatsWaitAndUnknownFilesGoToTheDesktop)
