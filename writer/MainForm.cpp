@@ -240,6 +240,17 @@ void TMainForm::OpenLastFile()
         NewDocument();
 }
 
+void TMainForm::NormalStyle()
+{
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint))
+        return;
+    // Changing the flags hides a shown window.
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    if (shown)
+        show();
+}
+
 void TMainForm::ExpProgress(int page, int total, int phase)
 {
     if (m_viewerMode)

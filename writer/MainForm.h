@@ -100,6 +100,8 @@ public:
     // Opens the files the writer cannot (the program's: the desktop's).
     void SetLauncher(std::shared_ptr<Launcher> launcher) { m_launcher = std::move(launcher); }
     QAction* action(const char* name) const;
+    // No longer above other windows, so a file dialog can show over it.
+    void NormalStyle();
     // The window's plain-text converter, linked to its document.
     TXBKtoTxt& mainXBKtoTxt() { return *m_txtConverter; }
     // Progress of the window's converters in the status bar.

@@ -147,7 +147,7 @@ void TMainForm::FileOpen()
 {
     AskSaveChanges();
     const fs::path folder = m_currentFile == kUntitled ? fs::path() : m_currentFile.parent_path();
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    NormalStyle();
     if (const auto file = m_chooser->chooseOpenFile(this, folder))
         OpenAnyFile(*file, false);
 }

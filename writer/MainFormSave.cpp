@@ -100,7 +100,7 @@ void TMainForm::FileSaveAsProposing(const std::string& proposed)
         }
     } showAgain{*this, page};
     const fs::path folder = m_currentFile == kUntitled ? fs::path() : m_currentFile.parent_path();
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    NormalStyle();
     const auto choice = m_chooser->chooseSaveFile(this, folder, proposed);
     if (!choice)
         return;
@@ -117,7 +117,7 @@ void TMainForm::Salvacomemodello1Click()
     m_saveSucceeded = false;
     const std::string proposed = m_currentFile == kUntitled ? std::string(kUntitledTemplate)
                                                             : m_currentFile.filename().string();
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    NormalStyle();
     const auto choice = m_chooser->chooseSaveFile(this, userTemplatesFolder(), proposed);
     if (!choice)
         return;
