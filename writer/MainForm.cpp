@@ -1,5 +1,6 @@
 #include "writer/MainForm.h"
 
+#include "convert/TXBKtoTxt.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -99,7 +100,7 @@ void TMainForm::FormCreate()
         [] { return false; }, // no link-exploration search runs yet
         [this] { return m_document->Modified(); },
         [this](std::string_view question) { return m_services->messages->AskYesNo(question) == kIdYes; },
-        {}, // the save command comes with saving
+        [this] { FileSave(); },
     };
     m_deferred = new DeferredActions(m_commands, m_hooks.actions, std::move(reminder), this);
 
@@ -119,6 +120,14 @@ void TMainForm::FormCreate()
     setCentralWidget(client);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     createToolbars();
+    createActions();
+    setAcceptDrops(true);
+    // After the editor's own drop handling has returned: opening replaces its pages.
+    connect(m_editor, &TXBKCustomFrameSet::OnDropFile, this, [this](const QStringList& files, QObject*) {
+        QTimer::singleShot(0, this, [this, files] { m_commands.run([this, &files] { EditorDropFile(files); }); });
+    });
+    if (!m_chooser)
+        m_chooser = std::make_unique<QtFileChooser>();
 
     if (m_hooks.setupMenus)
         m_hooks.setupMenus(*this);
@@ -139,7 +148,14 @@ void TMainForm::FormCreate()
 
     m_document->New();
     m_editor->SetLinkedXBKset(m_document.get());
-    UpdateCaption(kUntitled);
+    m_txtConverter = std::make_unique<TXBKtoTxt>(m_services->Messages());
+    m_txtConverter->SetLinkedXBKset(m_document.get());
+    m_txtConverter->SetOnExpProgress([this](const void*, int page, int total, int phase) {
+        ExpProgress(page, total, phase);
+    });
+    m_currentFile = kUntitled;
+    setWindowTitle(QString::fromLatin1(kUntitled) + QStringLiteral(" - ") +
+                   QString::fromStdString(m_switches.applicationTitle()));
     resize(800, 600);
     restoreGeometry(storedLayout(kFormsSection));
     HideObjectToolbars();
@@ -203,7 +219,7 @@ void TMainForm::FormShow()
         m_commands.run([this] {
             const fs::path named = fs::path(m_switches.document);
             if (m_switches.hasParams && fileExists(named))
-                OpenFile(named);
+                LoadDocument(named, false);
             else
                 OpenLastFile();
         });
@@ -221,50 +237,29 @@ void TMainForm::OpenLastFile()
     m_document->New();
     const fs::path last = fs::path(ReadOption("LastFile"));
     if (fileExists(last) && ReadOption("AtStartBlank") != "1")
-        OpenFile(last);
+        LoadDocument(last, false);
     else
         NewDocument();
 }
 
-void TMainForm::NewDocument()
+void TMainForm::NormalStyle()
 {
-    m_editor->SetLinkedXBKset(nullptr);
-    m_document->New();
-    m_editor->SetLinkedXBKset(m_document.get());
-    m_editor->GoCoverPage();
-    UpdateCaption(kUntitled);
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint))
+        return;
+    // Changing the flags hides a shown window.
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    if (shown)
+        show();
 }
 
-bool TMainForm::OpenFile(const fs::path& given)
+void TMainForm::ExpProgress(int page, int total, int phase)
 {
-    // Kept in the settings: a relative name would not be found from another folder.
-    std::error_code ec;
-    fs::path file = fs::absolute(given, ec);
-    if (ec)
-        file = given;
-    m_editor->SetLinkedXBKset(nullptr);
-    const bool loaded = m_document->LoadFromFile(file);
-    if (!loaded)
-        m_document->New();
-    m_editor->SetLinkedXBKset(m_document.get());
-    m_editor->GoCoverPage();
-    UpdateCaption(loaded ? file : fs::path(kUntitled));
-    if (loaded) {
-        m_lastFile = file;
-        // The examples are not the user's documents.
-        if (!IsInDataFolder(file, "quorin", "es_xbk"))
-            m_recentFiles.add(file.string());
-    }
-    return loaded;
-}
-
-void TMainForm::UpdateCaption(const fs::path& name)
-{
-    m_currentFile = name;
-    QString caption = QString::fromStdString(name.filename().string());
-    if (name != kUntitled && IsInDataFolder(name, "quorin", "es_xbk"))
-        caption += QStringLiteral(" [esempio]");
-    setWindowTitle(caption + QStringLiteral(" - ") + QString::fromStdString(m_switches.applicationTitle()));
+    if (m_viewerMode)
+        return;
+    const int percent = total > 0 ? page * 100 / total : 0;
+    statusBar()->showMessage(QStringLiteral("Export in corso, fase %1: %2%").arg(phase).arg(percent));
+    statusBar()->repaint();
 }
 
 void TMainForm::LoadOptions()
@@ -316,8 +311,10 @@ bool TMainForm::FormCloseQuery()
     CommandRunner::BusyScope busy(m_commands);
     ClosingRequested = true;
     bool answer = true;
-    if (!m_viewerMode && m_hooks.askSaveChanges)
-        answer = m_commands.run([&] { answer = m_hooks.askSaveChanges(*this); }) && answer;
+    if (!m_viewerMode)
+        answer = m_commands.run([&] {
+            answer = m_hooks.askSaveChanges ? m_hooks.askSaveChanges(*this) : AskSaveChanges();
+        }) && answer;
     ClosingRequested = answer;
     return answer;
 }

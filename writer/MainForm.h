@@ -5,23 +5,29 @@
 
 #include "writer/CommandRunner.h"
 #include "writer/DeferredActions.h"
+#include "writer/FileChooser.h"
 #include "writer/RecentFileList.h"
 #include "writer/StartSwitches.h"
 #include "writer/WriterOptions.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class QAction;
 class QToolBar;
 
 namespace kq {
 struct DocumentServices;
+class Launcher;
 class TInsiemeCornici;
+class TXBKtoTxt;
 class TXBKset;
 } // namespace kq
 
@@ -35,6 +41,16 @@ inline constexpr const char* kHintMoveToCreate = "Muovi per creare cornici";
 inline constexpr const char* kFormsSection = "forms";
 inline constexpr const char* kToolbarSection = "toolbar";
 inline constexpr const char* kPlacementValue = "TMainForm";
+inline constexpr const char* kWrongPassword = "Password errata!";
+inline constexpr const char* kNotYetSupported = "Formato non ancora supportato: ";
+inline constexpr const char* kExportNotYet = "Esportazione non ancora disponibile.";
+inline constexpr const char* kUntitledTemplate = "Senza titolo1.xbk";
+
+// Save types of SaveDocumentAs.
+inline constexpr int kSaveNative = 1;
+inline constexpr int kSaveExport = 2;
+inline constexpr int kSavePlainText = 5;
+inline constexpr int kSaveByExtension = -1;
 
 class TMainForm;
 
@@ -45,6 +61,12 @@ struct MainFormHooks {
     // Asked before the window closes (outside viewer mode): false keeps it
     // open; a SilentAbort (Cancel) keeps it open too.
     std::function<bool(TMainForm&)> askSaveChanges;
+    // The menus and toolbars that follow the mode (edit mode true).
+    std::function<void(TMainForm&, bool editMode)> modeSwitched;
+    // The clipboard commands of the editor's active control (none: nothing).
+    std::function<void(QWidget* active)> editCut;
+    std::function<void(QWidget* active)> editCopy;
+    std::function<void(QWidget* active)> editPaste;
     DeferredActionTable actions;
 };
 
@@ -73,10 +95,59 @@ public:
     const RecentFileList& recentFiles() const { return m_recentFiles; }
     QToolBar* toolbar(const char* name) const;
 
+    // The dialogs of the file commands (the program's: Qt's).
+    void SetFileChooser(std::unique_ptr<FileChooser> chooser) { m_chooser = std::move(chooser); }
+    // Opens the files the writer cannot (the program's: the desktop's).
+    void SetLauncher(std::shared_ptr<Launcher> launcher) { m_launcher = std::move(launcher); }
+    QAction* action(const char* name) const;
+    // No longer above other windows, so a file dialog can show over it.
+    void NormalStyle();
+    // The window's plain-text converter, linked to its document.
+    TXBKtoTxt& mainXBKtoTxt() { return *m_txtConverter; }
+    // Progress of the window's converters in the status bar.
+    void ExpProgress(int page, int total, int phase);
+
+    // --- opening and new documents (MainFormOpen.cpp)
     // Loads a native document; a failure has already been told to the user.
-    bool OpenFile(const std::filesystem::path& file);
-    void NewDocument();
+    bool OpenFile(const std::filesystem::path& file) { return LoadDocument(file, false); }
+    // True when the caller may go on; Cancel throws SilentAbort.
+    bool AskSaveChanges();
     void UpdateCaption(const std::filesystem::path& name);
+    bool LoadDocument(const std::filesystem::path& file, bool asTemplate);
+    void NewDocument();
+    void OpenAnyFile(const std::filesystem::path& file, bool ask);
+    void AddRecentFile(const std::filesystem::path& file);
+    void RemoveRecentFile(const std::filesystem::path& file);
+    void FileNew();
+    void FileOpen();
+    void RecentFileClick(const std::string& file);
+    void EditorDropFile(const QStringList& files);
+
+    // --- saving (MainFormSave.cpp)
+    void FileSave();
+    void FileSaveAs();
+    void Salvacomemodello1Click();
+    void SaveDocumentAs(const std::filesystem::path& file, int type, bool flush, bool asTemplate);
+    void ShowSaveErrors();
+    bool saveSucceeded() const { return m_saveSucceeded; }
+    bool IsExampleFile(const std::filesystem::path& file) const;
+    bool IsTemplateFile(const std::filesystem::path& file) const;
+
+    // --- modified state, undo, clipboard and the mode (MainFormEdit.cpp)
+    void SetModified(bool value);
+    bool IsModified() const;
+    void UndoButtonClick();
+    void UndoDropClick();
+    void AfterUndo(QWidget* target, QWidget* previous, bool noFocus);
+    void EditCut();
+    void EditCopy();
+    void EditPaste();
+    void EnablePaste();
+    // The Edit/Preview button: down is edit mode.
+    bool EditButtonDown() const;
+    void SetEditButtonDown(bool down);
+    void EditButtonClick();
+    bool editModeOn() const { return m_editModeOn; }
 
     void LoadOptions();
     void HideObjectToolbars();
@@ -93,6 +164,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void FormCreate();
@@ -107,6 +180,14 @@ private:
     void OpenLastFile();
     void createToolbars();
     void makeFrameLayoutFolder();
+    void createActions();
+    QAction* addCommand(const char* name, const QString& text, const std::function<void()>& command);
+    void NewImportedDocument(const std::filesystem::path& file, bool ask);
+    void ImportTextFiles(const std::vector<std::filesystem::path>& files);
+    void FileSaveAsProposing(const std::string& proposed);
+    bool saveNative(std::filesystem::path file, bool asTemplate);
+    void savePlainText(const std::filesystem::path& file, bool flush);
+    void setExportPrefix(const std::filesystem::path& chosen);
 
     StartSwitches m_switches;
     MainFormHooks m_hooks;
@@ -118,6 +199,10 @@ private:
     CommandRunner m_commands;
     DeferredActions* m_deferred = nullptr;
     QPointer<QWidget> m_splash;
+    std::unique_ptr<FileChooser> m_chooser;
+    std::unique_ptr<TXBKtoTxt> m_txtConverter;
+    std::shared_ptr<Launcher> m_launcher;
+    QAction* m_editButton = nullptr;
     WriterOptions m_options;
     HtmlExportOptions m_htmlExport;
     RecentFileList m_recentFiles;
@@ -129,6 +214,7 @@ private:
     bool m_closed = false;
     bool m_editModeOn = false;
     bool m_spellAvailable = false;
+    bool m_saveSucceeded = true;
 };
 
 } // namespace kq::writer

@@ -37,6 +37,12 @@ void RecentFileList::add(const std::string& file)
         m_files.erase(m_files.begin(), m_files.end() - kMaxRecentFiles);
 }
 
+void RecentFileList::remove(const std::string& file)
+{
+    if (const auto it = std::find(m_files.begin(), m_files.end(), file); it != m_files.end())
+        m_files.erase(it);
+}
+
 void RecentFileList::load()
 {
     m_files.clear();

@@ -16,6 +16,8 @@ public:
     // Adds a document at the end; one already listed (names compared without
     // regard to case) moves there; the oldest drops out beyond five.
     void add(const std::string& file);
+    // Takes out the first entry equal to file (exact comparison).
+    void remove(const std::string& file);
 
     // Values "0" to "4" in this order; empty ones are skipped.
     void load();

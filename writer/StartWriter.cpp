@@ -4,7 +4,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/Launcher.h"
-#include "writer/SplashWindow.h"
+#include "writer/TFabout.h"
 
 #include <QApplication>
 
@@ -50,12 +50,14 @@ std::unique_ptr<WriterRun> StartWriter(const std::vector<std::string>& arguments
 
     // ShowSplash; the tips window comes with its own form.
     if (ChooseSplash(switches) == Splash::AboutBox) {
-        auto* splash = new SplashWindow(QString::fromLatin1(kProgramName));
+        auto* splash = new TFabout(true, run->m_launcher);
+        splash->setAttribute(Qt::WA_DeleteOnClose);
         splash->show();
         splash->repaint();
         run->m_splash = splash;
     }
     run->m_mainForm = std::make_unique<TMainForm>(services, switches, std::move(env.hooks));
+    run->m_mainForm->SetLauncher(run->m_launcher);
     run->m_mainForm->SetSplash(run->m_splash);
     run->m_mainForm->show();
     if (run->m_splash) {

@@ -1,0 +1,468 @@
+// Opening, new documents and saving in the writer, with scripted dialogs.
+#include "convert/TXBKtoTxt.h"
+#include "editor/DocumentUndo.h"
+#include "editor/TXBKundoList.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/EditLock.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/TOggettiHel.h"
+#include "model/TXBKset.h"
+#include "model/qt/ProgramServices.h"
+#include "model/u3UtilsOptions.h"
+#include "platform/SafeFileWriter.h"
+#include "platform/qt/RecordingLauncher.h"
+#include "tests/support/ExampleBook.h"
+#include "tests/support/TempConfig.h"
+#include "writer/FileChooser.h"
+#include "writer/StartWriter.h"
+#include "writer/TFlistErr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kq::writer::SaveChoice;
+using kq::writer::StartWriter;
+using kq::writer::TMainForm;
+
+class ScriptedChooser final : public kq::writer::FileChooser {
+public:
+    struct SaveAsked {
+        fs::path folder;
+        std::string proposed;
+    };
+    std::deque<std::optional<fs::path>> opens;
+    std::deque<std::optional<SaveChoice>> saves;
+    std::deque<std::optional<std::string>> passwords;
+    std::vector<SaveAsked> saveAsked;
+    int openAsked = 0;
+
+    std::optional<fs::path> chooseOpenFile(QWidget*, const fs::path&) override
+    {
+        ++openAsked;
+        return pop(opens);
+    }
+    std::optional<SaveChoice> chooseSaveFile(QWidget*, const fs::path& folder, const std::string& proposed) override
+    {
+        saveAsked.push_back({folder, proposed});
+        return pop(saves);
+    }
+    std::optional<std::string> askEditPassword(QWidget*) override { return pop(passwords); }
+
+private:
+    template <typename T>
+    static T pop(std::deque<T>& q)
+    {
+        if (q.empty())
+            return T{};
+        T v = q.front();
+        q.pop_front();
+        return v;
+    }
+};
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class WriterFiles : public testing::Test {
+protected:
+    WriterFiles()
+    {
+        auto services = kq::MakeProgramServices(kq::writer::kProgramName);
+        services->messages = boxes;
+        env.services = services;
+        env.launcher = launcher;
+    }
+
+    fs::path book(const std::string& name, const fs::path& folder = {})
+    {
+        const fs::path where = folder.empty() ? config.folder() : folder;
+        fs::create_directories(where);
+        const fs::path file = where / name;
+        fs::copy_file(kq::test::exampleBook(), file, fs::copy_options::overwrite_existing);
+        return file;
+    }
+
+    fs::path textFile(const std::string& name, const std::string& text)
+    {
+        const fs::path file = config.folder() / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+
+    TMainForm& start(std::vector<std::string> args = {})
+    {
+        kq::WriteOption("AtStartBlank", "1");
+        run = StartWriter(args, env);
+        TMainForm& form = *run->mainForm();
+        auto scripted = std::make_unique<ScriptedChooser>();
+        chooser = scripted.get();
+        form.SetFileChooser(std::move(scripted));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        return form;
+    }
+
+    // Runs a command as its menu item does.
+    static bool command(TMainForm& form, const std::function<void()>& f) { return form.commands().run(f); }
+
+    static void trigger(TMainForm& form, const char* action)
+    {
+        QAction* a = form.action(action);
+        ASSERT_NE(a, nullptr) << action;
+        a->trigger();
+    }
+
+    std::string title(TMainForm& form) const { return form.windowTitle().toStdString(); }
+
+    // Accepts the next error list that opens and keeps what it showed.
+    void acceptErrorListWhenShown()
+    {
+        QTimer::singleShot(0, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* list = qobject_cast<kq::writer::TFlistErr*>(w); list && list->isVisible()) {
+                    errorCaption = list->windowTitle().toStdString();
+                    errorLines = list->ListaErr()->count();
+                    list->accept();
+                    return;
+                }
+            acceptErrorListWhenShown();
+        });
+    }
+
+    kq::test::TempConfig config;
+    kq::test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
+    fs::path userData = config.folder() / "data" / "KQ" / "quorin";
+    std::shared_ptr<kq::MessageBoxRecorder> boxes = std::make_shared<kq::MessageBoxRecorder>();
+    std::shared_ptr<kq::RecordingLauncher> launcher = std::make_shared<kq::RecordingLauncher>();
+    kq::writer::WriterEnvironment env;
+    std::unique_ptr<kq::writer::WriterRun> run;
+    ScriptedChooser* chooser = nullptr;
+    std::string errorCaption;
+    int errorLines = 0;
+};
+
+TEST_F(WriterFiles, SixOpensKeepTheLastFiveAndARestartShowsThem)
+{
+    std::vector<std::string> books;
+    for (int i = 0; i < 6; ++i)
+        books.push_back(book("b" + std::to_string(i) + ".xbk").string());
+    {
+        TMainForm& form = start();
+        for (const std::string& b : books) {
+            chooser->opens.push_back(fs::path(b));
+            trigger(form, "FileOpen");
+        }
+        EXPECT_EQ(form.recentFiles().files(), std::vector<std::string>(books.begin() + 1, books.end()));
+        // Reopening one moves it to the end.
+        command(form, [&] { form.RecentFileClick(books[2]); });
+        EXPECT_EQ(form.recentFiles().files(),
+                  (std::vector<std::string>{books[1], books[3], books[4], books[5], books[2]}));
+        EXPECT_EQ(title(form), "b2.xbk - Quorin FREE!");
+        form.close();
+        run->Finish();
+    }
+    TMainForm& again = start();
+    EXPECT_EQ(again.recentFiles().files(),
+              (std::vector<std::string>{books[1], books[3], books[4], books[5], books[2]}));
+}
+
+TEST_F(WriterFiles, AnExampleIsMarkedAndNotListed)
+{
+    TMainForm& form = start();
+    command(form, [&] { form.OpenAnyFile(kq::test::exampleBook(), false); });
+    EXPECT_EQ(title(form), "esempio.xbk [esempio] - Quorin FREE!");
+    EXPECT_TRUE(form.recentFiles().files().empty());
+}
+
+TEST_F(WriterFiles, AFailedLoadDropsItsEntryAndLeavesAnUntitledDocument)
+{
+    const fs::path a = book("a.xbk");
+    TMainForm& form = start();
+    command(form, [&] { form.OpenAnyFile(a, false); });
+    ASSERT_EQ(form.recentFiles().files(), std::vector<std::string>{a.string()});
+    std::ofstream(a, std::ios::binary | std::ios::trunc) << std::string(100, 'x');
+    command(form, [&] { form.RecentFileClick(a.string()); });
+    EXPECT_TRUE(form.recentFiles().files().empty());
+    EXPECT_EQ(title(form), "Senza titolo - Quorin FREE!");
+    EXPECT_EQ(form.currentFile(), kq::writer::kUntitled);
+}
+
+TEST_F(WriterFiles, UntitledSaveAsksWhereAndMakesTheNameSafe)
+{
+    TMainForm& form = start();
+    chooser->saves.push_back(SaveChoice{config.folder() / "a b.xbk", kq::writer::kFilterNative});
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(chooser->saveAsked.size(), 1u);
+    EXPECT_EQ(chooser->saveAsked[0].proposed, "Senza titolo");
+    EXPECT_TRUE(fs::is_regular_file(config.folder() / "a_b.xbk"));
+    EXPECT_FALSE(fs::exists(config.folder() / "a b.xbk"));
+    EXPECT_EQ(title(form), "a_b.xbk - Quorin FREE!");
+    const kq::TXBKset& doc = form.mainXBKset();
+    EXPECT_EQ(doc.Header().shortString(kq::XBKheader::ExpPrefixAt, kq::XBKheader::ExpPrefixMax), "a_b");
+}
+
+TEST_F(WriterFiles, SavingAmongTheExamplesAsksFirst)
+{
+    TMainForm& form = start();
+    const fs::path target = userData / "es_xbk" / "mio.xbk";
+    fs::create_directories(target.parent_path());
+    // Cancel: nothing written.
+    chooser->saves.push_back(SaveChoice{target, kq::writer::kFilterNative});
+    boxes->answer(kq::kIdCancel);
+    trigger(form, "FileSaveAs");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(boxes->calls().back().text,
+              "Sei sicuro di voler salvare questo file nella directory degli esempi? Scegli No per cambiare il path.");
+    // No: Save as again (cancelled here).
+    chooser->saveAsked.clear();
+    chooser->saves.push_back(SaveChoice{target, kq::writer::kFilterNative});
+    boxes->answer(kq::kIdNo);
+    trigger(form, "FileSaveAs");
+    EXPECT_EQ(chooser->saveAsked.size(), 2u);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(form.currentFile(), kq::writer::kUntitled);
+}
+
+TEST_F(WriterFiles, ATemplateOfAnUntitledDocumentIsProposedAmongTheUsersTemplates)
+{
+    TMainForm& form = start();
+    trigger(form, "Salvacomemodello1");
+    ASSERT_EQ(chooser->saveAsked.size(), 1u);
+    EXPECT_EQ(chooser->saveAsked[0].proposed, "Senza titolo1.xbk");
+    EXPECT_EQ(fs::weakly_canonical(chooser->saveAsked[0].folder), fs::weakly_canonical(userData / "HypTemplates"));
+    EXPECT_EQ(form.currentFile(), kq::writer::kUntitled);
+    // Into the templates folder without a question.
+    chooser->saves.push_back(SaveChoice{userData / "HypTemplates" / "modello.xbk", kq::writer::kFilterNative});
+    trigger(form, "Salvacomemodello1");
+    EXPECT_TRUE(fs::is_regular_file(userData / "HypTemplates" / "modello.xbk"));
+    EXPECT_TRUE(boxes->calls().empty());
+}
+
+TEST_F(WriterFiles, ATextFileIsSavedAsTextOnlyWhileItHoldsOnePage)
+{
+    const fs::path notes = textFile("notes.txt", "prima riga\r\n");
+    TMainForm& form = start();
+    command(form, [&] { form.OpenAnyFile(notes, false); });
+    EXPECT_EQ(title(form), "notes.txt - Quorin FREE!");
+    EXPECT_EQ(form.recentFiles().files(), std::vector<std::string>{fs::weakly_canonical(notes).string()});
+    // Three pages: a plain save would keep one of them.
+    while (form.mainXBKset().ObjectCount(kq::testoHtml) < 3) {
+        kq::TXBKtoTxt converter(*boxes);
+        converter.SetLinkedXBKset(&form.mainXBKset());
+        ASSERT_GE(converter.ImportFiles({notes.string()}, false), 0);
+    }
+    form.mainXBKset().SetModified(true);
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(chooser->saveAsked.size(), 1u);
+    EXPECT_EQ(chooser->saveAsked[0].proposed, "notes.xbk");
+    EXPECT_EQ(readFile(notes), "prima riga\r\n");
+}
+
+TEST_F(WriterFiles, AnImportedTextIsSavedBackAsText)
+{
+    const fs::path notes = textFile("notes.txt", "prima riga\r\n");
+    TMainForm& form = start();
+    command(form, [&] { form.OpenAnyFile(notes, false); });
+    const std::int32_t pageSlots = form.mainXBKset().ObjectCount(kq::testoHtml);
+    const fs::path copy = config.folder() / "copia.txt";
+    chooser->saves.push_back(SaveChoice{copy, kq::writer::kFilterNative});
+    trigger(form, "FileSaveAs");
+    EXPECT_NE(readFile(copy).find("prima riga"), std::string::npos) << pageSlots;
+    EXPECT_EQ(pageSlots, 1);
+    EXPECT_EQ(form.currentFile(), copy);
+    EXPECT_EQ(title(form), "copia.txt - Quorin FREE!");
+    // A plain save writes the text file again.
+    textFile("copia.txt", "");
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(chooser->saveAsked.size(), 1u);
+    EXPECT_NE(readFile(copy).find("prima riga"), std::string::npos);
+}
+
+TEST_F(WriterFiles, OtherFormatsWaitAndUnknownFilesGoToTheDesktop)
+{
+    TMainForm& form = start();
+    const fs::path rtf = textFile("page.rtf", "{\\rtf1 x}");
+    command(form, [&] { form.OpenAnyFile(rtf, false); });
+    EXPECT_EQ(boxes->calls().back().text, "Formato non ancora supportato: " + rtf.string());
+    EXPECT_EQ(form.currentFile(), kq::writer::kUntitled);
+    const fs::path other = textFile("film.avi", "x");
+    command(form, [&] { form.OpenAnyFile(other, false); });
+    ASSERT_EQ(launcher->opened.size(), 1u);
+    EXPECT_EQ(launcher->opened[0].toStdString(), other.string());
+}
+
+TEST_F(WriterFiles, AFailedSaveSaysWhyAndClosingAsks)
+{
+    const fs::path a = book("a.xbk");
+    TMainForm& form = start({a.string()});
+    form.mainXBKset().SetModified(true);
+    kq::SafeFileFaults faults;
+    faults.failCreate = true;
+    faults.createError = EACCES;
+    const kq::SafeFileFaultInjection inject(faults);
+
+    acceptErrorListWhenShown();
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(errorCaption, "Salvataggio non riuscito!");
+    EXPECT_GE(errorLines, 1);
+    EXPECT_FALSE(form.saveSucceeded());
+    EXPECT_TRUE(form.IsModified());
+
+    // Yes fails again and Cancel keeps the window; No closes it.
+    boxes->clear();
+    boxes->answer(kq::kIdYes);
+    acceptErrorListWhenShown();
+    EXPECT_FALSE(form.close());
+    ASSERT_FALSE(boxes->calls().empty());
+    EXPECT_EQ(boxes->calls().front().text, "Salvo le modifiche fatte a " + a.string() + "?");
+    boxes->answer(kq::kIdCancel);
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.IsModified());
+    boxes->answer(kq::kIdNo);
+    EXPECT_TRUE(form.close());
+}
+
+TEST_F(WriterFiles, AnEmptyErrorListIsNeverShown)
+{
+    TMainForm& form = start();
+    ASSERT_TRUE(form.mainXBKset().ErrorList().empty());
+    acceptErrorListWhenShown();
+    form.ShowSaveErrors();
+    QTest::qWait(20);
+    EXPECT_TRUE(errorCaption.empty());
+}
+
+// Yes to the save question, then Cancel in Save as: nothing was saved, so
+// the window stays with the edits.
+TEST_F(WriterFiles, CancellingSaveAsUnderTheCloseQuestionKeepsTheWindow)
+{
+    TMainForm& form = start();
+    form.mainXBKset().SetModified(true);
+    boxes->answer(kq::kIdYes);
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(chooser->saveAsked.size(), 1u);
+    EXPECT_TRUE(form.IsModified());
+    boxes->answer(kq::kIdNo);
+    EXPECT_TRUE(form.close());
+}
+
+TEST_F(WriterFiles, DropsOpenDocumentsAndJoinTexts)
+{
+    const fs::path a = book("a.xbk");
+    const fs::path b = book("b.xbk");
+    TMainForm& form = start({a.string()});
+    form.mainXBKset().SetModified(true);
+    const auto before = fs::last_write_time(a);
+    boxes->answer(kq::kIdYes);
+    command(form, [&] { form.EditorDropFile({QString::fromStdString(b.string())}); });
+    EXPECT_NE(fs::last_write_time(a), before) << "the changes were saved first";
+    EXPECT_EQ(form.currentFile(), b);
+
+    const fs::path one = textFile("uno.txt", "primo testo\r\n");
+    const fs::path two = textFile("due.txt", "secondo testo\r\n");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(one.string())),
+                  QUrl::fromLocalFile(QString::fromStdString(two.string())), QUrl(QStringLiteral("http://x.it/a.txt"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    EXPECT_EQ(title(form), "uno.txt - Quorin FREE!");
+    kq::TXBKtoTxt converter(*boxes);
+    converter.SetLinkedXBKset(&form.mainXBKset());
+    const fs::path all = config.folder() / "all.txt";
+    converter.SetExportFileName(all.string());
+    std::vector<std::int32_t> pages;
+    for (std::int32_t i = 0; i < form.mainXBKset().ObjectCount(kq::testoHtml); ++i)
+        pages.push_back(i);
+    form.Editor().SetMainPageNumber(-1);
+    ASSERT_TRUE(converter.ExportPages(pages).ok);
+    const std::string text = readFile(all);
+    EXPECT_NE(text.find("primo testo"), std::string::npos);
+    EXPECT_NE(text.find("secondo testo"), std::string::npos);
+}
+
+TEST_F(WriterFiles, AProtectedDocumentOpensInPreviewAndAsksItsPassword)
+{
+    const fs::path locked = book("chiuso.xbk");
+    {
+        kq::TXBKset set(env.services);
+        ASSERT_TRUE(set.LoadFromFile(locked));
+        set.Header().setU8(kq::XBKheader::ReadOnlyAt, 1);
+        set.Header().setShortString(kq::XBKheader::EditLockAt, kq::XBKheader::EditLockMax,
+                                    kq::MakeEditLockVerifier("Segreto"));
+        ASSERT_TRUE(set.SaveToFile(locked));
+    }
+    TMainForm& form = start({locked.string()});
+    EXPECT_FALSE(form.editModeOn());
+    EXPECT_TRUE(form.Editor().ReadOnly());
+    chooser->passwords.push_back("segreto");
+    trigger(form, "EditButton");
+    EXPECT_EQ(boxes->calls().back().text, "Password errata!");
+    EXPECT_FALSE(form.EditButtonDown());
+    EXPECT_TRUE(form.Editor().ReadOnly());
+    chooser->passwords.push_back("Segreto");
+    trigger(form, "EditButton");
+    EXPECT_TRUE(form.editModeOn());
+    EXPECT_FALSE(form.Editor().ReadOnly());
+}
+
+TEST_F(WriterFiles, PasteComesBackWithTheClipboard)
+{
+    TMainForm& form = start();
+    form.action("EditPasteItem")->setEnabled(false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    QTRY_VERIFY_WITH_TIMEOUT(form.action("EditPasteItem")->isEnabled(), 2000);
+}
+
+TEST_F(WriterFiles, ViewerModeCopiesButNeitherCutsNorPastes)
+{
+    std::vector<std::string> calls;
+    env.hooks.editCopy = [&](QWidget*) { calls.push_back("copy"); };
+    env.hooks.editCut = [&](QWidget*) { calls.push_back("cut"); };
+    env.hooks.editPaste = [&](QWidget*) { calls.push_back("paste"); };
+    TMainForm& form = start({"/HELP", kq::test::exampleBook().string()});
+    ASSERT_TRUE(form.viewerMode());
+    trigger(form, "EditCopyItem");
+    trigger(form, "EditCutItem");
+    trigger(form, "EditPasteItem");
+    EXPECT_EQ(calls, std::vector<std::string>{"copy"});
+}
+
+// Ctrl alone reaches the undo command; with Shift too it does not.
+TEST_F(WriterFiles, CtrlZUndoesAndCtrlShiftZDoesNothing)
+{
+    TMainForm& form = start();
+    ASSERT_TRUE(form.editModeOn());
+    QSignalSpy undo(form.action("EditUndoItem"), &QAction::triggered);
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(undo.count(), 0);
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undo.count(), 1);
+    // With nothing left to undo the command says so by disabling itself.
+    EXPECT_FALSE(form.action("EditUndoItem")->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "writer/FileChooser.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+
+namespace kq::writer {
+
+namespace {
+
+const QString kNativeFilter = QStringLiteral("Salva ebook Quorin (*.xbk)");
+const QString kOtherFilter = QStringLiteral("Salva in altri formati (*)");
+
+QString folderText(const std::filesystem::path& folder) { return QString::fromStdString(folder.string()); }
+
+} // namespace
+
+std::optional<std::filesystem::path> QtFileChooser::chooseOpenFile(QWidget* parent, const std::filesystem::path& folder)
+{
+    const QString file = QFileDialog::getOpenFileName(parent, QString(), folderText(folder));
+    if (file.isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(file.toStdString());
+}
+
+std::optional<SaveChoice> QtFileChooser::chooseSaveFile(QWidget* parent, const std::filesystem::path& folder,
+                                                       const std::string& proposed)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({kNativeFilter, kOtherFilter});
+    dialog.setDefaultSuffix(QStringLiteral("xbk"));
+    if (!folder.empty())
+        dialog.setDirectory(folderText(folder));
+    dialog.selectFile(QString::fromStdString(proposed));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const int index = dialog.selectedNameFilter() == kOtherFilter ? kFilterOther : kFilterNative;
+    return SaveChoice{std::filesystem::path(dialog.selectedFiles().front().toStdString()), index};
+}
+
+std::optional<std::string> QtFileChooser::askEditPassword(QWidget* parent)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, QStringLiteral("Modo editor"),
+                                               QStringLiteral("Introduci la password per l'edit"), QLineEdit::Password,
+                                               QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text.toStdString();
+}
+
+} // namespace kq::writer

@@ -1,0 +1,190 @@
+// The Edit commands (undo, cut, copy, paste), the modified state and the
+// switch between edit mode and preview.
+#include "writer/MainForm.h"
+
+#include "editor/DocumentUndo.h"
+#include "editor/TXBKundoList.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
+#include "editor/qt/TUndoBox.h"
+#include "editor/qt/TXBKbox.h"
+#include "model/TXBKset.h"
+#include "model/uMsgDirBoxes.h"
+#include "platform/Cp1252.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
+
+#include <array>
+
+namespace kq::writer {
+
+namespace {
+
+// The paste controls EnablePaste turns on again.
+constexpr std::array<const char*, 1> kPasteActions = {"EditPasteItem"};
+
+bool canFocus(const QWidget* w) { return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus; }
+
+} // namespace
+
+QAction* TMainForm::addCommand(const char* name, const QString& text, const std::function<void()>& command)
+{
+    auto* a = new QAction(text, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [this, command] { m_commands.run(command); });
+    addAction(a);
+    return a;
+}
+
+QAction* TMainForm::action(const char* name) const
+{
+    return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+void TMainForm::createActions()
+{
+    addCommand("FileNew", QStringLiteral("&Nuovo"), [this] { FileNew(); })->setShortcut(QKeySequence::New);
+    addCommand("FileOpen", QStringLiteral("&Apri..."), [this] { FileOpen(); })->setShortcut(QKeySequence::Open);
+    addCommand("FileSave", QStringLiteral("&Salva tutto"), [this] { FileSave(); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addCommand("FileSaveAs", QStringLiteral("Salva &con nome..."), [this] { FileSaveAs(); });
+    addCommand("Salvacomemodello1", QStringLiteral("Salva come mo&dello..."),
+               [this] { Salvacomemodello1Click(); });
+    // Ctrl alone with C, V, X, Z reaches the same commands (Ctrl+Shift+Z does not).
+    addCommand("EditUndoItem", QStringLiteral("&Undo"), [this] { UndoButtonClick(); })
+        ->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    addCommand("EditCutItem", QStringLiteral("&Taglia"), [this] { EditCut(); })
+        ->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_X)});
+    addCommand("EditCopyItem", QStringLiteral("&Copia"), [this] { EditCopy(); })
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_C)});
+    addCommand("EditPasteItem", QStringLiteral("&Incolla"), [this] { EditPaste(); })
+        ->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_V)});
+    m_editButton = addCommand("EditButton", QStringLiteral("Edit"), [this] { EditButtonClick(); });
+    m_editButton->setCheckable(true);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
+}
+
+void TMainForm::SetModified(bool value)
+{
+    if (m_viewerMode)
+        return;
+    // The main window's own flag is only shown; the document's is the one asked.
+    m_document->SetModified(value);
+}
+
+bool TMainForm::IsModified() const
+{
+    return !m_viewerMode && m_editModeOn && (m_editor->Modified() || m_document->Modified());
+}
+
+void TMainForm::UndoButtonClick()
+{
+    if (m_viewerMode)
+        return;
+    CommandRunner::BusyScope busy(m_commands);
+    QWidget* previous = m_editor->ActiveControl();
+    if (auto* box = qobject_cast<TXBKbox*>(previous)) {
+        box->Deselect();
+        box->clearFocus();
+    }
+    m_editor->SelectionChanged(nullptr);
+    const UndoFocus focus = DocumentUndo::Of(*m_document).List().Undo();
+    AfterUndo(focus.Control(), previous, focus.IsNoFocus());
+}
+
+void TMainForm::UndoDropClick()
+{
+    if (m_viewerMode)
+        return;
+    TXBKundoList& list = DocumentUndo::Of(*m_document).List();
+    if (list.Busy())
+        return;
+    QWidget* previous = m_editor->ActiveControl();
+    m_editor->SelectionChanged(nullptr);
+    QPointer<QWidget> before(previous);
+    ShowStepsBox(DocumentUndo::Of(*m_document).WeakList(), 0, this, [this, before](UndoFocus focus) {
+        AfterUndo(focus.Control(), before.data(), focus.IsNoFocus());
+    });
+}
+
+void TMainForm::AfterUndo(QWidget* target, QWidget* previous, bool noFocus)
+{
+    if (m_viewerMode)
+        return;
+    const bool more = DocumentUndo::Of(*m_document).List().CanUndo();
+    if (QAction* undo = action("EditUndoItem"))
+        undo->setEnabled(more);
+    if (noFocus)
+        return;
+    if (target && canFocus(target))
+        target->setFocus();
+    else if (canFocus(previous))
+        previous->setFocus();
+}
+
+void TMainForm::EditCut()
+{
+    if (m_viewerMode)
+        return;
+    CommandRunner::BusyScope busy(m_commands);
+    if (m_hooks.editCut)
+        m_hooks.editCut(m_editor->ActiveControl());
+}
+
+void TMainForm::EditCopy()
+{
+    CommandRunner::BusyScope busy(m_commands);
+    if (m_hooks.editCopy)
+        m_hooks.editCopy(m_editor->ActiveControl());
+}
+
+void TMainForm::EditPaste()
+{
+    if (m_viewerMode)
+        return;
+    CommandRunner::BusyScope busy(m_commands);
+    if (m_hooks.editPaste)
+        m_hooks.editPaste(m_editor->ActiveControl());
+}
+
+void TMainForm::EnablePaste()
+{
+    for (const char* name : kPasteActions)
+        if (QAction* a = action(name))
+            a->setEnabled(true);
+}
+
+bool TMainForm::EditButtonDown() const { return m_editButton->isChecked(); }
+
+void TMainForm::SetEditButtonDown(bool down) { m_editButton->setChecked(down); }
+
+void TMainForm::EditButtonClick()
+{
+    CommandRunner::BusyScope busy(m_commands);
+    const bool edit = EditButtonDown();
+    if (edit && m_document->GetEditPassword() != ".") {
+        const auto typed = m_chooser->askEditPassword(this);
+        if (!typed || !m_document->CheckEditPassword(utf8ToCp1252(*typed))) {
+            m_services->Messages().ShowError(kWrongPassword);
+            SetEditButtonDown(false);
+            return;
+        }
+    }
+    m_editor->SelectionChanged(nullptr);
+    if (m_hooks.modeSwitched)
+        m_hooks.modeSwitched(*this, edit);
+    if (!edit)
+        HideObjectToolbars();
+    m_editor->SetReadOnly(!edit);
+    m_editModeOn = edit;
+    if (edit) {
+        m_editor->SelectionChanged(nullptr);
+        m_editor->setFocus();
+    }
+}
+
+} // namespace kq::writer

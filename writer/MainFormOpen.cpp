@@ -1,0 +1,268 @@
+// Opening, loading and new documents; the caption and the recent list.
+#include "writer/MainForm.h"
+
+#include "convert/TXBKtoTxt.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/TXBKset.h"
+#include "model/XBKheader.h"
+#include "model/u3UtilsOptions.h"
+#include "model/uMsgDirBoxes.h"
+#include "platform/Cp1252.h"
+#include "platform/qt/DataFolders.h"
+#include "platform/qt/Launcher.h"
+#include "writer/FileKinds.h"
+#include "writer/SilentAbort.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <utility>
+
+namespace kq::writer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Kept in the settings and compared with what is opened later: the whole path.
+fs::path wholePath(const fs::path& given)
+{
+    std::error_code ec;
+    fs::path file = fs::weakly_canonical(fs::absolute(given, ec), ec);
+    return ec || file.empty() ? given : file;
+}
+
+// The viewer's caption keeps this much of the title and " - (".
+constexpr qsizetype kViewerCaptionCut = 83;
+
+// The product's address with its note, from the settings; none by default.
+QString captionSuffix()
+{
+    const std::string suffix = ReadOption("CaptionSuffix");
+    return suffix.empty() ? QString() : QStringLiteral(" - ") + QString::fromStdString(suffix) + QStringLiteral(" - ");
+}
+
+} // namespace
+
+bool TMainForm::AskSaveChanges()
+{
+    if (m_viewerMode || !IsModified())
+        return true;
+    const std::string question = "Salvo le modifiche fatte a " + m_currentFile.string() + "?";
+    switch (m_services->Messages().AskYesNoCancel(question)) {
+    case kIdNo:
+        return true;
+    case kIdYes:
+        FileSave();
+        return m_saveSucceeded;
+    default:
+        throw SilentAbort();
+    }
+}
+
+void TMainForm::UpdateCaption(const fs::path& name)
+{
+    const QString app = QString::fromStdString(m_switches.applicationTitle());
+    // The viewer names the document by its title, but still knows its file.
+    m_currentFile = name;
+    if (m_viewerMode) {
+        const std::string title =
+            cp1252ToUtf8(std::as_const(*m_document).Header().shortString(XBKheader::TitleAt, XBKheader::TitleMax));
+        QString head = QString::fromStdString(title) + QStringLiteral(" - (");
+        head.truncate(kViewerCaptionCut);
+        setWindowTitle(head + app + QStringLiteral(")") + captionSuffix());
+        return;
+    }
+    QString caption = QString::fromStdString(name.filename().string());
+    if (name != kUntitled && IsExampleFile(name))
+        caption += QStringLiteral(" [esempio]");
+    setWindowTitle(caption + QStringLiteral(" - ") + app + captionSuffix());
+}
+
+bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
+{
+    CommandRunner::BusyScope busy(m_commands);
+    const fs::path file = wholePath(given);
+    m_editor->SetLinkedXBKset(nullptr);
+    m_document->New();
+    m_editor->SetBrowseMode(false);
+    // The loader says whether it worked; its boxes have told the user why not.
+    const bool loaded = m_document->LoadFromFile(file);
+    m_editor->SetLinkedXBKset(m_document.get());
+    if (!loaded) {
+        RemoveRecentFile(file);
+        UpdateCaption(kUntitled);
+    } else if (asTemplate) {
+        UpdateCaption(kUntitled);
+    } else {
+        UpdateCaption(file);
+        AddRecentFile(file);
+    }
+    SetModified(false);
+    m_editor->SetReadOnly(true);
+    m_editor->GoCoverPage();
+    SetEditButtonDown(m_document->GetEditPassword() == "." && !m_viewerMode);
+    EditButtonClick();
+    return loaded;
+}
+
+void TMainForm::NewDocument()
+{
+    CommandRunner::BusyScope busy(m_commands);
+    UpdateCaption(kUntitled);
+    m_editor->SetLinkedXBKset(nullptr);
+    m_document->New();
+    m_editor->SetLinkedXBKset(m_document.get());
+    m_editor->SetBrowseMode(false);
+    m_editor->GoCoverPage();
+    if (!m_viewerMode)
+        SetModified(false);
+    SetEditButtonDown(!m_viewerMode);
+    EditButtonClick();
+}
+
+void TMainForm::AddRecentFile(const fs::path& file)
+{
+    if (m_viewerMode)
+        return;
+    m_lastFile = file;
+    if (IsExampleFile(file))
+        return;
+    m_recentFiles.add(file.string());
+}
+
+void TMainForm::RemoveRecentFile(const fs::path& file) { m_recentFiles.remove(file.string()); }
+
+void TMainForm::FileNew()
+{
+    CommandRunner::BusyScope busy(m_commands);
+    AskSaveChanges();
+    NewDocument();
+}
+
+void TMainForm::FileOpen()
+{
+    AskSaveChanges();
+    const fs::path folder = m_currentFile == kUntitled ? fs::path() : m_currentFile.parent_path();
+    NormalStyle();
+    if (const auto file = m_chooser->chooseOpenFile(this, folder))
+        OpenAnyFile(*file, false);
+}
+
+void TMainForm::RecentFileClick(const std::string& file)
+{
+    AskSaveChanges();
+    OpenAnyFile(fs::path(file), false);
+}
+
+void TMainForm::OpenAnyFile(const fs::path& file, bool ask)
+{
+    CommandRunner::BusyScope busy(m_commands);
+    switch (ClassifyFile(file)) {
+    case FileKind::Native:
+        if (ask)
+            AskSaveChanges();
+        LoadDocument(file, false);
+        break;
+    case FileKind::Picture:
+        break;
+    case FileKind::PlainText:
+        NewImportedDocument(file, ask);
+        ImportTextFiles({file});
+        break;
+    case FileKind::OtherText:
+    case FileKind::Html:
+        // Until their import dialogs come, these formats change nothing.
+        m_services->Messages().ShowInfo(kNotYetSupported + file.string());
+        break;
+    case FileKind::Other:
+        if (!m_launcher)
+            m_launcher = std::make_shared<DesktopLauncher>();
+        m_launcher->openWithDesktop(QString::fromStdString(file.string()));
+        break;
+    }
+}
+
+void TMainForm::NewImportedDocument(const fs::path& file, bool ask)
+{
+    if (ask)
+        AskSaveChanges();
+    // A new document without its empty cover page: the first text becomes
+    // page 0, so a one-page text saves back into its own file.
+    m_editor->SetLinkedXBKset(nullptr);
+    m_document->New();
+    m_editor->SetLinkedXBKset(m_document.get());
+    m_editor->SetBrowseMode(false);
+    UpdateCaption(wholePath(file));
+    AddRecentFile(wholePath(file));
+    SetModified(false);
+    SetEditButtonDown(true);
+    EditButtonClick();
+}
+
+void TMainForm::ImportTextFiles(const std::vector<fs::path>& files)
+{
+    std::vector<std::string> names;
+    for (const fs::path& f : files)
+        names.push_back(f.string());
+    // The page on show goes into the document first, so the import adds to it.
+    const int shown = m_editor->MainPageNumber();
+    m_editor->SetMainPageNumber(-1);
+    const int first = m_txtConverter->ImportFiles(names, false);
+    // The imported text is what the user wants to see.
+    m_editor->SetMainPageNumber(first >= 0 ? first : shown);
+}
+
+void TMainForm::EditorDropFile(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    CommandRunner::BusyScope busy(m_commands);
+    const fs::path first = fs::path(files.front().toStdString());
+    switch (ClassifyFile(first)) {
+    case FileKind::Native:
+        AskSaveChanges();
+        LoadDocument(first, false);
+        break;
+    case FileKind::PlainText: {
+        // The first file names the document; the others of its kind join it.
+        std::vector<fs::path> texts;
+        for (const QString& f : files)
+            if (ClassifyFile(fs::path(f.toStdString())) == FileKind::PlainText)
+                texts.push_back(fs::path(f.toStdString()));
+        NewImportedDocument(first, true);
+        ImportTextFiles(texts);
+        break;
+    }
+    case FileKind::OtherText:
+    case FileKind::Html:
+        m_services->Messages().ShowInfo(kNotYetSupported + first.string());
+        break;
+    case FileKind::Picture:
+    case FileKind::Other:
+        break;
+    }
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* e)
+{
+    // Local files only, of any length; other addresses are not files to open.
+    QStringList files;
+    for (const QUrl& url : e->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    e->acceptProposedAction();
+    if (!files.isEmpty())
+        m_commands.run([this, files] { EditorDropFile(files); });
+}
+
+} // namespace kq::writer

@@ -1,0 +1,80 @@
+#pragma once
+// The about box, also the splash the writer shows while it starts: logos,
+// the version, and a credits scroll started by a click on the logo.
+
+#include <QDialog>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QToolButton;
+
+namespace kq {
+class Launcher;
+}
+
+namespace kq::writer {
+
+// "major.minor.release.build" of the running program.
+std::string ProgramVersionText();
+
+class TFabout : public QDialog {
+    Q_OBJECT
+public:
+    // asSplash: shown at start-up, before the main window exists.
+    TFabout(bool asSplash, std::shared_ptr<Launcher> launcher, QWidget* parent = nullptr);
+    ~TFabout() override;
+
+    // Made visible when the box is opened from the Help menu.
+    QToolButton* BOk() const { return m_ok; }
+    bool scrolling() const { return m_timer.isActive(); }
+    bool borderShown() const { return m_borderShown; }
+
+    // Screens of 256 colours or fewer.
+    static bool LowColour();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void showBorder();
+    void closeBox();
+    void logoClicked();
+    void tick();
+    void openAddress(const char* setting);
+
+    std::shared_ptr<Launcher> m_launcher;
+    bool m_asSplash;
+    std::vector<QString> m_credits;
+    QLabel* m_background = nullptr; // Image2
+    QLabel* m_logo = nullptr;       // ImageQuil
+    QLabel* m_maker = nullptr;      // ImageKQ
+    QLabel* m_clickArea = nullptr;  // ImageSS
+    QLabel* m_altLogo = nullptr;    // Image1
+    QLabel* m_secondLink = nullptr; // Image5
+    QLabel* m_version = nullptr;    // labelv
+    QLabel* m_hidden = nullptr;
+    QToolButton* m_ok = nullptr;
+    QTimer m_timer;
+    std::unique_ptr<QImage> m_scroll;
+    int m_step = 0;
+    int m_totalSteps = 0;
+    int m_activations = 1;
+    int m_keyCount = 0;
+    bool m_closing = false;
+    bool m_borderShown = false;
+};
+
+} // namespace kq::writer
