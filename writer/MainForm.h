@@ -63,7 +63,8 @@ struct MainFormHooks {
     std::function<bool(TMainForm&)> askSaveChanges;
     // The menus and toolbars that follow the mode (edit mode true).
     std::function<void(TMainForm&, bool editMode)> modeSwitched;
-    // The clipboard commands of the editor's active control (none: nothing).
+    // The clipboard commands of the editor's active control; unset, an active
+    // text box copies, cuts and pastes itself.
     std::function<void(QWidget* active)> editCut;
     std::function<void(QWidget* active)> editCopy;
     std::function<void(QWidget* active)> editPaste;

@@ -131,15 +131,21 @@ void TMainForm::EditCut()
     if (m_viewerMode)
         return;
     CommandRunner::BusyScope busy(m_commands);
+    QWidget* active = m_editor->ActiveControl();
     if (m_hooks.editCut)
-        m_hooks.editCut(m_editor->ActiveControl());
+        m_hooks.editCut(active);
+    else if (auto* box = qobject_cast<TXBKbox*>(active))
+        box->CutToClipboard();
 }
 
 void TMainForm::EditCopy()
 {
     CommandRunner::BusyScope busy(m_commands);
+    QWidget* active = m_editor->ActiveControl();
     if (m_hooks.editCopy)
-        m_hooks.editCopy(m_editor->ActiveControl());
+        m_hooks.editCopy(active);
+    else if (auto* box = qobject_cast<TXBKbox*>(active))
+        box->CopyToClipboard();
 }
 
 void TMainForm::EditPaste()
@@ -147,8 +153,11 @@ void TMainForm::EditPaste()
     if (m_viewerMode)
         return;
     CommandRunner::BusyScope busy(m_commands);
+    QWidget* active = m_editor->ActiveControl();
     if (m_hooks.editPaste)
-        m_hooks.editPaste(m_editor->ActiveControl());
+        m_hooks.editPaste(active);
+    else if (auto* box = qobject_cast<TXBKbox*>(active))
+        box->PasteFromClipboard();
 }
 
 void TMainForm::EnablePaste()
