@@ -7,10 +7,11 @@
 // widget box and live in editor/qt (TXBKTextAttributes*.cpp).
 
 #include "editor/MyFont.h"
+#include "editor/SelectionStream.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,9 +123,12 @@ public:
     void PasteRTF(std::string_view data);
     void ConvertSelection(std::string& dest, std::unique_ptr<TXBKconv> converter) const;
     void PasteConverted(std::string_view data, std::unique_ptr<TXBKconv> converter);
-    // What pastes a selection stream at the caret; set by the box's owner
-    // (the selection stream reader). Without it a paste does nothing.
-    std::function<void(const std::string& stream, const std::string& caption)> PasteStream;
+
+    // --- selection stream: the box's own reader and writer
+    SavedSelection SaveSelection(std::vector<std::uint8_t>& out, std::uint8_t mode) const;
+    bool PasteStream(std::span<const std::uint8_t> stream, const std::string& caption, bool takeStyle);
+    bool LoadSelection(std::span<const std::uint8_t> stream, const std::string& caption, bool takeStyle,
+                       bool replaceFirst);
 
     // --- copying
     void Assign(const QFont& source);

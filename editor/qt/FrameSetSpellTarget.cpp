@@ -1,10 +1,10 @@
 #include "editor/qt/FrameSetSpellTarget.h"
 
+#include "editor/TXBKTextAttributes.h"
 #include "editor/TXBKpar.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
-#include "editor/qt/TboBackup.h"
 #include "model/TXBKset.h"
 #include "model/TOggettiHel.h"
 
@@ -151,46 +151,9 @@ void FrameSetSpellTarget::ReplaceSelection(const std::string& text)
     TXBKbox* box = m_selectionBox;
     if (!box)
         return;
-    const TXBKPos start = box->GetSelStart();
-    const TXBKPos end = box->GetSelEnd();
-    const Paragraphs& list = box->ParagraphList();
-    if (start.paragraph != end.paragraph || start.paragraph < 0 || size_t(start.paragraph) >= list.size())
-        return;
-    TXBKparag& p = *list[size_t(start.paragraph)];
-    const auto from = size_t(std::max(start.character, 0));
-    const auto to = std::min(size_t(std::max(end.character, 0)), p.text.size());
-    if (from >= to)
-        return;
-    // A misspelt word holds no embedded object.
-    for (size_t i = from; i < to; ++i)
-        if (p.records[i].objectIndex >= 0)
-            return;
-    TboBackup::Create(*box, "Sostituzione selezione con: " + text);
-    HostUpdateLock lock(*box);
-    // The new characters take the first replaced one's format; a run that
-    // started inside the word starts after it.
-    TXBKcharRecord first = p.records[from];
-    std::int32_t laterRun = -1;
-    for (size_t i = from + 1; i < to; ++i)
-        if (p.records[i].fontIndex >= 0)
-            laterRun = p.records[i].fontIndex;
-    if (laterRun >= 0 && to < p.records.size() && p.records[to].fontIndex < 0)
-        p.records[to].fontIndex = laterRun;
-    std::vector<TXBKcharRecord> fresh(text.size(), first);
-    for (size_t i = 1; i < fresh.size(); ++i)
-        fresh[i].fontIndex = -1;
-    if (fresh.empty() && first.fontIndex >= 0 && to < p.records.size() && p.records[to].fontIndex < 0)
-        p.records[to].fontIndex = first.fontIndex;
-    p.records.erase(p.records.begin() + std::ptrdiff_t(from), p.records.begin() + std::ptrdiff_t(to));
-    p.records.insert(p.records.begin() + std::ptrdiff_t(from), fresh.begin(), fresh.end());
-    p.text.replace(from, to - from, text);
-    p.spellMask.clear();
-    p.MarkChanged();
-    box->RelayoutParagraphs(start.paragraph, start.paragraph);
-    TXBKPos a = start, b = start;
-    b.character = std::int32_t(from + text.size());
-    box->SetSelectionRange(a, b);
-    box->SetModified();
+    // A locked box withholds its verbs.
+    if (TXBKTextAttributes* attributes = box->GetTextAttributes())
+        attributes->ReplaceSelection(text);
 }
 
 void FrameSetSpellTarget::StopSpellTimer()

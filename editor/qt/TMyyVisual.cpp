@@ -126,9 +126,9 @@ void TMyyVisual::CopyToClipboard()
     TXBKbox* box = ParentBox();
     if (!box)
         return;
+    // The view's character alone is selected and copied as the box copies.
     box->SelectEmbeddedControl(this);
-    if (CopyBoxSelection)
-        CopyBoxSelection(*box);
+    box->CopyToClipboard();
     box->update();
 }
 

@@ -18,7 +18,6 @@
 #include <QPointer>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace kq {
@@ -102,10 +101,6 @@ public:
     bool SwapsPopup = false;
     QPointer<QMenu> OwnPopup;
     std::string UndoCaption;
-
-    // The box's clipboard copy of its selection; until the box has one the
-    // selection of the view's character is where copying stops.
-    std::function<void(TXBKbox&)> CopyBoxSelection;
 
 signals:
     // The box is to begin a drag of its selection (immediate: the view's

@@ -343,8 +343,10 @@ void TXBKTextAttributes::PasteConverted(std::string_view data, std::unique_ptr<T
     const FrameSetEvents* fs = m_box.GetFrameSet();
     std::string stream;
     converter->ImportClipboard(data, stream, base ? base->StyleIndex() : 0, fs && fs->WrapperMode());
-    if (PasteStream && !stream.empty())
-        PasteStream(stream, "Inserimento da Cartella appunti");
+    // The box's reader raises OnAddStyle when the stream brought styles.
+    if (!stream.empty())
+        PasteStream(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()),
+                    "Inserimento da Cartella appunti", false);
 }
 
 } // namespace kq

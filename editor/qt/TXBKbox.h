@@ -303,9 +303,6 @@ private:
     friend class InvalidateBatch;
     void readParagraphs(std::uint8_t kind, MarkupStream* main, const MarkupRemap* remap,
                         std::optional<std::string_view> header, std::optional<std::string_view> footer);
-    // Removes the selected text (its views stay registered) and leaves the
-    // caret at its start.
-    void deleteSelectedText();
     // A picture or placed picture the application gave goes in at the caret.
     void insertImage(TXBKoggetto& image);
     std::int32_t layoutAll();

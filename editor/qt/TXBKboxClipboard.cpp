@@ -9,7 +9,6 @@
 #include "editor/qt/BusyCursor.h"
 #include "editor/qt/TOzClipboard.h"
 #include "editor/qt/TboBackup.h"
-#include "editor/qt/TcancelBackup.h"
 #include "editor/qt/UndoTargets.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
@@ -110,40 +109,6 @@ SavedSelection TXBKbox::SaveSelection(std::vector<std::uint8_t>& out, std::uint8
                              mode);
 }
 
-void TXBKbox::deleteSelectedText()
-{
-    if (!m_selection.selectionActive)
-        return;
-    const TXBKPos a = m_selection.start;
-    const TXBKPos b = m_selection.end;
-    if (a.paragraph < 0 || size_t(b.paragraph) >= m_paragraphs.size() || b.Before(a))
-        return;
-    TcancelBackup::Create(*this, CaretOnObject() ? "Cancella oggetto" : "Cancella selezione");
-    std::vector<std::int32_t> removed;
-    for (std::int32_t i = a.paragraph; i <= b.paragraph; ++i)
-        m_paragraphs[size_t(i)]->CollectObjectRefs(removed, i == a.paragraph ? a.character : 0,
-                                                    i == b.paragraph ? b.character : -1);
-    std::string markup;
-    m_paragraphs[size_t(a.paragraph)]->WriteMarkup(markup, TMarkupMode::mmReparse, a.character, 0);
-    m_paragraphs[size_t(b.paragraph)]->WriteMarkup(markup, TMarkupMode::mmContinuation, -1, b.character);
-    auto joined = std::make_unique<TXBKparag>(this);
-    MarkupStream stream(markup);
-    joined->ReadMarkup(stream, true, {});
-    joined->kind = m_paragraphs[size_t(a.paragraph)]->kind;
-    joined->top = m_paragraphs[size_t(a.paragraph)]->top;
-    // The rows below start where they did until the box is laid out again.
-    joined->bottom = m_paragraphs[size_t(b.paragraph)]->bottom;
-    m_paragraphs.erase(m_paragraphs.begin() + a.paragraph + 1, m_paragraphs.begin() + b.paragraph + 1);
-    m_paragraphs[size_t(a.paragraph)] = std::move(joined);
-    m_selection.selectionActive = false;
-    m_selection.caret = a;
-    m_selection.start = m_selection.end = a;
-    // The deleted objects go with their views; the undo step keeps them.
-    if (auto* page = dynamic_cast<UndoPageView*>(m_page))
-        for (std::int32_t index : removed)
-            page->FreeObjectWithView(index);
-}
-
 void TXBKbox::insertImage(TXBKoggetto& image)
 {
     TXBKset* document = Document();
@@ -182,7 +147,13 @@ bool TXBKbox::LoadSelection(std::span<const std::uint8_t> stream, const std::str
     {
         HostUpdateLock lock(*this);
         try {
-            BoxPasteTarget target(*this, *page, *document, caption, [this] { deleteSelectedText(); });
+            BoxPasteTarget target(*this, *page, *document, caption, [this] {
+                // The deletion is a step of its own, never joined to a run.
+                if (m_selection.selectionActive) {
+                    m_textAttributes.DeleteSelection();
+                    m_textAttributes.EndRuns();
+                }
+            });
             result = kq::LoadSelection(target, stream, selectionStart(m_selection), {takeStyle, replaceFirst});
             if (!result.pasted)
                 return false;
@@ -209,6 +180,22 @@ bool TXBKbox::LoadSelection(std::span<const std::uint8_t> stream, const std::str
         if (FrameSetEvents* set = OwnFrameSet())
             set->DoAddStyle();
     return true;
+}
+
+SavedSelection TXBKTextAttributes::SaveSelection(std::vector<std::uint8_t>& out, std::uint8_t mode) const
+{
+    return m_box.SaveSelection(out, mode);
+}
+
+bool TXBKTextAttributes::PasteStream(std::span<const std::uint8_t> stream, const std::string& caption, bool takeStyle)
+{
+    return m_box.PasteStream(stream, caption, takeStyle);
+}
+
+bool TXBKTextAttributes::LoadSelection(std::span<const std::uint8_t> stream, const std::string& caption,
+                                       bool takeStyle, bool replaceFirst)
+{
+    return m_box.LoadSelection(stream, caption, takeStyle, replaceFirst);
 }
 
 void TXBKbox::CopyToClipboard()
@@ -269,12 +256,9 @@ void TXBKbox::CutToClipboard()
     CopyToClipboard();
     if (!m_selection.selectionActive || ReadOnly())
         return;
-    const std::int32_t first = m_selection.start.paragraph;
-    {
-        HostUpdateLock lock(*this);
-        deleteSelectedText();
-    }
-    RelayoutParagraphs(first, first);
+    m_textAttributes.EndRuns();
+    m_textAttributes.DeleteSelection();
+    m_textAttributes.EndRuns();
     SetModified();
 }
 

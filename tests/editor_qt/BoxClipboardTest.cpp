@@ -1,6 +1,8 @@
 // A box's page text in and out, its background stream, and copy and paste
 // between two documents through the real clipboard (offscreen).
+#include "convert/TXBKtoTxt.h"
 #include "editor/DocumentStyles.h"
+#include "editor/TXBKTextAttributes.h"
 #include "editor/Markup.h"
 #include "editor/qt/TOzClipboard.h"
 #include "editor/qt/TXBKbox.h"
@@ -299,6 +301,34 @@ TEST(BoxClipboard, TextLinkStyleAndImageMoveBetweenDocuments)
     EXPECT_EQ(b.document.ObjectCount(immagine), pictures + 1);
     EXPECT_EQ(b.page->PageLocalObjects().size(), 2u);
     EXPECT_TRUE(b.boxes->calls().empty());
+}
+
+// A converter whose clipboard import gives a stream made beforehand.
+class StreamConverter : public TXBKtoTxt {
+public:
+    StreamConverter(MessageBoxes& boxes, std::string stream) : TXBKtoTxt(boxes), m_stream(std::move(stream)) {}
+    void ImportClipboard(std::string_view, std::string& dest, std::int32_t, bool) override { dest += m_stream; }
+
+private:
+    std::string m_stream;
+};
+
+TEST(BoxClipboard, ConvertedPasteGoesThroughTheStreamReaderAndRaisesAddStyle)
+{
+    Doc a;
+    const std::int32_t style = a.addStyle("Nota");
+    a.setText("<Z S" + std::to_string(style) + " >abcd");
+    a.box->SetSelection(at(0, 0), at(0, 4));
+    std::vector<std::uint8_t> saved;
+    ASSERT_TRUE(a.box->GetTextAttributes()->SaveSelection(saved, 0).written);
+
+    Doc b;
+    b.setText("<Z S0 >XY");
+    b.box->SetSelection(at(0, 1), at(0, 1));
+    b.box->GetTextAttributes()->PasteConverted(
+        "ignored", std::make_unique<StreamConverter>(*b.boxes, std::string(saved.begin(), saved.end())));
+    EXPECT_EQ(b.box->ParagraphList()[0]->text, "XabcdY");
+    EXPECT_EQ(b.view.events.addedStyles, 1);
 }
 
 TEST(BoxClipboard, WrapperCopiesTextOnly)

@@ -530,17 +530,13 @@ TEST(TextConversion, HooksHandTheSelectionToTheirConverterAndFreeIt)
     EXPECT_NE(out.find("de"), std::string::npos) << out;
     EXPECT_EQ(out.find("abc"), std::string::npos) << out;
 
-    std::vector<std::pair<std::string, std::string>> pasted;
-    s.ta().PasteStream = [&](const std::string& stream, const std::string& caption) {
-        pasted.emplace_back(stream, caption);
-    };
+    // What the converter made is no selection stream: nothing is pasted.
+    const std::string before = s.w.markup();
     s.caret(1, 1);
     s.ta().PasteConverted("xyz", std::make_unique<ConverterStandIn>(*s.w.messages, freed, imported));
     EXPECT_EQ(freed, 2);
     EXPECT_EQ(imported, "xyz|1");
-    ASSERT_EQ(pasted.size(), 1u);
-    EXPECT_EQ(pasted[0].first, "stream");
-    EXPECT_EQ(pasted[0].second, "Inserimento da Cartella appunti");
+    EXPECT_EQ(s.w.markup(), before);
 
     // An invalid selection start: nothing is converted, the converter goes.
     s.caret(9, 0);

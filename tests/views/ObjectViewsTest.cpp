@@ -3,6 +3,7 @@
 // driven with the mouse.
 #include "ViewsTestSupport.h"
 
+#include "editor/DocumentUndo.h"
 #include "editor/FormRecordOffsets.h"
 #include "editor/ItemStream.h"
 #include "editor/qt/ObjectViewFactories.h"
@@ -24,6 +25,8 @@
 #include "tests/support/ExampleBook.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -708,7 +711,7 @@ TEST(ObjectViews, WidePlaceholderShowsItsHintAfterTheColon)
     EXPECT_EQ(shot.pixelColor(88, 16), QColor(Qt::white));
 }
 
-TEST(ObjectViews, CopyingAViewSelectsItsCharacterForTheBox)
+TEST(ObjectViews, CopyingAViewCopiesItsCharacterThroughTheBox)
 {
     FormDocument d;
     TXBKoggetto* check = d.add(inputStat, StaticFieldStates::CheckBox);
@@ -716,15 +719,34 @@ TEST(ObjectViews, CopyingAViewSelectsItsCharacterForTheBox)
     d.show(0);
     auto* view = d.viewOf<TMyyCheckBox>(check);
     ASSERT_NE(view, nullptr);
-    int copies = 0;
-    view->CopyBoxSelection = [&](TXBKbox& box) {
-        ++copies;
-        EXPECT_EQ(&box, d.box());
-        EXPECT_EQ(box.GetSelStart().character, 2);
-        EXPECT_EQ(box.GetSelEnd().character, 3);
-    };
+    QGuiApplication::clipboard()->clear();
     view->CopyToClipboard();
-    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(d.box()->GetSelStart().character, 2);
+    EXPECT_EQ(d.box()->GetSelEnd().character, 3);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat("application/x-quil30-objects"));
+}
+
+TEST(ObjectViews, ABackupOfAViewIsUndoneToTheObjectAsItWas)
+{
+    FormDocument d;
+    TXBKoggetto* check = d.add(inputStat, StaticFieldStates::CheckBox);
+    addPage(d.doc, pageMarkup("ab" + d.tag(check)));
+    d.show(0);
+    auto* view = d.viewOf<TMyyCheckBox>(check);
+    ASSERT_NE(view, nullptr);
+    TXBKoggetto* shown = view->Object();
+    view->UndoCaption = "Modifica campo";
+    TXBKundoList& list = DocumentUndo::Of(d.doc).List();
+    const std::size_t steps = list.Count();
+    ASSERT_NE(view->CreateBackup(), nullptr);
+    const std::vector<std::uint8_t> before(shown->Record().bytes().begin(), shown->Record().bytes().end());
+    ASSERT_EQ(list.Count(), steps + 1);
+    EXPECT_EQ(list.Step(steps).Caption(), "Modifica campo");
+    setByte(shown, 20, std::uint8_t(shown->Record().bytes()[20] ^ 0x5a));
+    list.Undo();
+    EXPECT_EQ(std::vector<std::uint8_t>(shown->Record().bytes().begin(), shown->Record().bytes().end()), before);
 }
 
 } // namespace

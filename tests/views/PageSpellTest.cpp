@@ -126,7 +126,8 @@ TEST(PageSpell, AMisspellingIsUnderlinedOnceTheTimerFires)
     EXPECT_EQ(w.paragraph(0).spellMask, "   !!!!!! !!!!!!                ");
     pump(50);
     EXPECT_GT(redPixels(*w.box()), before);
-    EXPECT_EQ(DocumentUndo::Of(w.doc).List().Count(), 1u);
+    ASSERT_EQ(DocumentUndo::Of(w.doc).List().Count(), 1u);
+    EXPECT_EQ(DocumentUndo::Of(w.doc).List().Step(0).Caption(), "Sostituzione selezione con: gattto");
 
     // A read-only set checks nothing.
     w.paragraph(0).spellMask.clear();
