@@ -346,3 +346,17 @@ TEST(FrameTree, FrameMarginsKeepTheChildrenInsideTenPixels)
     EXPECT_EQ(top->pos(), QPoint(0, 0));
     EXPECT_EQ(top->PageView()->pos(), QPoint(0, 0));
 }
+
+TEST(FrameTree, ShowingFramesOnlyTheRootNamesItselfAndItsPageHasABorder)
+{
+    SplitRoot d;
+    d.root->Record().SetPageBorder(false);
+    d.root->ApplySettings();
+    EXPECT_EQ(d.root->InnerCaption(), QString());
+    ASSERT_NE(d.root->PageView(), nullptr);
+    EXPECT_EQ(d.root->PageView()->frameShape(), QFrame::NoFrame);
+    d.root->SetShowFramesOnly(true);
+    d.root->ApplySettings();
+    EXPECT_EQ(d.root->InnerCaption(), QString::fromStdString(d.root->Record().Name()));
+    EXPECT_EQ(d.root->PageView()->frameShape(), QFrame::Box);
+}
