@@ -5,6 +5,7 @@
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
 
@@ -12,10 +13,17 @@ namespace kq {
 
 TXBKFrame::TXBKFrame(TXBKCustomFrameSet* set, QWidget* parent) : TXBKFramePanel(parent), m_set(set)
 {
-
-    m_inner = new QWidget(this);
+    // The inner panel shows the frame's name when no page covers it.
+    auto* inner = new QLabel(this);
+    inner->setAlignment(Qt::AlignCenter);
+    m_inner = inner;
     m_inner->setObjectName("innerPanel");
     m_inner->setAutoFillBackground(true);
+}
+
+QString TXBKFrame::InnerCaption() const
+{
+    return static_cast<const QLabel*>(m_inner)->text();
 }
 
 TXBKFrame::~TXBKFrame()
@@ -62,7 +70,10 @@ TXBKpage* TXBKFrame::newPageView()
         view->SetAnimated(m_set->Animated());
         view->SetShowFramesOnly(m_set->ShowFramesOnly());
     }
-    view->setGeometry(m_inner->rect());
+    view->SetScrollMode(m_scrollMode);
+    if (!view->ShowFramesOnly())
+        view->setFrameShape(m_record.PageBorder() ? QFrame::Box : QFrame::NoFrame);
+    view->setGeometry(m_inner->contentsRect());
     view->setVisible(!view->ShowFramesOnly());
     m_pageView = view;
     return view;
@@ -120,8 +131,44 @@ void TXBKFrame::SetReadOnly(bool value)
 
 void TXBKFrame::SetAnimated(bool value)
 {
+    SetPanelAnimated(value);
     if (m_pageView)
         m_pageView->SetAnimated(value);
+    for (TXBKFrame* child : m_children)
+        child->SetAnimated(value);
+}
+
+void TXBKFrame::SetShowFramesOnly(bool value)
+{
+    SetPanelFramesOnly(value);
+    if (m_pageView)
+        m_pageView->SetShowFramesOnly(value);
+    for (TXBKFrame* child : m_children)
+        child->SetShowFramesOnly(value);
+}
+
+void TXBKFrame::SetFrameMargins(bool value)
+{
+    TXBKFramePanel::SetFrameMargins(value);
+    for (TXBKFrame* child : m_children)
+        child->SetFrameMargins(value);
+    const int margin = value ? kFrameMargin : 0;
+    m_inner->setContentsMargins(margin, margin, margin, margin);
+    placeInner();
+}
+
+void TXBKFrame::CopySettings(const TXBKFramePanel& source)
+{
+    SetReadOnly(source.PanelReadOnly());
+    SetAnimated(source.PanelAnimated());
+    SetShowFramesOnly(source.PanelFramesOnly());
+    SetFrameMargins(source.FrameMargins());
+    SetLineStep(source.LineStep());
+    SetBarWidth(source.BarWidth());
+    setToolTip(source.toolTip());
+    const QString barHint = source.TopTarget()->toolTip();
+    for (QWidget* w : {TopTarget(), LeftTarget(), static_cast<QWidget*>(TopBar()), static_cast<QWidget*>(LeftBar())})
+        w->setToolTip(barHint);
 }
 
 } // namespace kq

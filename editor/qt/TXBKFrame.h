@@ -44,6 +44,11 @@ public:
     // The message that deletes a child after a splitter drag (WParam: the
     // child).
     static constexpr int kDeleteChildMessage = 0xAE6E;
+    // The scroll modes a frame gives its page view.
+    static constexpr std::uint8_t kScrollNone = 0;
+    static constexpr std::uint8_t kScrollBoth = 3;
+    // The margin of the inner panel while frames are edited.
+    static constexpr int kFrameMargin = 10;
 
     // Direction 0 a new frame on top, 1 on the left; size in pixels.
     void Split(int direction, int size);
@@ -87,6 +92,16 @@ public:
     void RemovePageView();
     void SetReadOnly(bool value);
     void SetAnimated(bool value);
+    void SetShowFramesOnly(bool value);
+    // Passes down, then gives the inner panel its margin.
+    void SetFrameMargins(bool value) override;
+    // The settings a new child takes from its parent frame: read-only,
+    // animation, frames-only, margins, stripes, bar width and the hints.
+    void CopySettings(const TXBKFramePanel& source);
+    // 3 when the record asks for scroll bars, else 0.
+    std::uint8_t ScrollMode() const { return m_scrollMode; }
+    // The text the inner panel shows under the page (a frame's name).
+    QString InnerCaption() const;
 
 protected:
     void TopBarReleased() override;
@@ -109,6 +124,7 @@ private:
     QPointer<TXBKSplit> m_prevSplitter;
     FrameRecord m_record = FrameRecord::Defaults(0);
     int m_splitThickness = 3;
+    std::uint8_t m_scrollMode = kScrollBoth;
     bool m_creating = false;
     bool m_caretWasOn = false;
 

@@ -23,6 +23,7 @@ TXBKFramePanel::TXBKFramePanel(QWidget* parent) : QFrame(parent)
     m_leftBar->SetTargetControl(m_leftTarget, SplitAlign::Left);
     for (TTigerSplit* bar : {m_topBar, m_leftBar}) {
         bar->hide();
+        bar->setAttribute(Qt::WA_AlwaysShowToolTips);
         connect(bar, &TWOzSplit::OnBeginSplit, this, [this] { BarDragStart(); });
     }
     connect(m_topBar, &TWOzSplit::OnEndSplit, this, [this] { TopBarReleased(); });
@@ -69,6 +70,11 @@ void TXBKFramePanel::SetPanelReadOnly(bool value)
 void TXBKFramePanel::SetPanelFramesOnly(bool value)
 {
     m_framesOnly = value;
+}
+
+void TXBKFramePanel::SetFrameMargins(bool value)
+{
+    m_frameMargins = value;
 }
 
 void TXBKFramePanel::UpdateBars()

@@ -30,6 +30,11 @@ public:
     void SetPanelReadOnly(bool value);
     bool PanelFramesOnly() const { return m_framesOnly; }
     void SetPanelFramesOnly(bool value);
+    bool PanelAnimated() const { return m_animated; }
+    void SetPanelAnimated(bool value) { m_animated = value; }
+    // While frames are edited each frame keeps a margin around its content.
+    virtual void SetFrameMargins(bool value);
+    bool FrameMargins() const { return m_frameMargins; }
     void UpdateBars();
 
     TTigerSplit* TopBar() const { return m_topBar; }
@@ -54,6 +59,8 @@ private:
     std::uint8_t m_barMode = kBarNone;
     bool m_readOnly = false;
     bool m_framesOnly = false;
+    bool m_animated = true;
+    bool m_frameMargins = false;
     QWidget* m_topTarget = nullptr;
     QWidget* m_leftTarget = nullptr;
     TTigerSplit* m_topBar = nullptr;

@@ -5,12 +5,16 @@
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKSplit.h"
 #include "editor/qt/TXBKcursor.h"
+#include "editor/qt/QtFonts.h"
+#include "editor/qt/TMyyVisual.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/FrameArrange.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/qt/PostedMessage.h"
+
+#include <QLabel>
 
 #include <algorithm>
 
@@ -22,6 +26,17 @@ namespace {
 bool SizedByWidth(const TXBKFrame* child)
 {
     return child->GetBarMode() == TXBKFramePanel::kBarTop;
+}
+
+// A splitter in a record colour; system colours (high byte set) are the
+// palette's button face.
+void PaintSplitter(TXBKSplit* split, std::int32_t colour)
+{
+    QPalette p = split->palette();
+    const bool system = (std::uint32_t(colour) & 0xFF000000u) != 0;
+    p.setColor(QPalette::Window, system ? QPalette().color(QPalette::Button) : ToQColor(colour));
+    split->setPalette(p);
+    split->setAutoFillBackground(true);
 }
 
 std::int32_t LargestId(const TXBKFrame* frame)
@@ -57,7 +72,7 @@ void TXBKFrame::placeInner()
 {
     m_inner->setGeometry(ClientRectNoBars());
     if (m_pageView)
-        m_pageView->setGeometry(m_inner->rect());
+        m_pageView->setGeometry(m_inner->contentsRect());
     ArrangeChildren();
 }
 
@@ -66,29 +81,31 @@ void TXBKFrame::ArrangeChildren()
     if (m_children.empty())
         return;
     const bool byWidth = SizedByWidth(m_children.front());
+    // Children lie inside the inner panel's margin.
+    const QRect area = m_inner->contentsRect();
     const int n = int(m_children.size());
     const int splitters = m_splitThickness * (n - 1);
-    const int available = (byWidth ? m_inner->width() : m_inner->height()) - splitters;
+    const int available = (byWidth ? area.width() : area.height()) - splitters;
     std::vector<ArrangeChild> sizes;
     for (const TXBKFrame* child : m_children)
         sizes.push_back({child->m_record.SizeKind(), child->m_record.Percent(), child->m_record.Pixels()});
     const ArrangeResult result = ArrangeChildSizes(available, std::move(sizes));
-    int at = 0;
+    int at = byWidth ? area.left() : area.top();
     for (int i = 0; i < n; ++i) {
         TXBKFrame* child = m_children[std::size_t(i)];
         // The records keep the sizes as set: a frame laid out while small
         // (every frame is while a layout is built) must not shrink them.
         const int size = result.sizes[std::size_t(i)];
         if (byWidth)
-            child->setGeometry(at, 0, size, m_inner->height());
+            child->setGeometry(at, area.top(), size, area.height());
         else
-            child->setGeometry(0, at, m_inner->width(), size);
+            child->setGeometry(area.left(), at, area.width(), size);
         at += size;
         if (i + 1 < n && child->m_splitter) {
             if (byWidth)
-                child->m_splitter->setGeometry(at, 0, m_splitThickness, m_inner->height());
+                child->m_splitter->setGeometry(at, area.top(), m_splitThickness, area.height());
             else
-                child->m_splitter->setGeometry(0, at, m_inner->width(), m_splitThickness);
+                child->m_splitter->setGeometry(area.left(), at, area.width(), m_splitThickness);
             child->m_splitter->show();
             child->m_splitter->raise();
             at += m_splitThickness;
@@ -99,6 +116,21 @@ void TXBKFrame::ArrangeChildren()
 
 void TXBKFrame::ApplySettings()
 {
+    const bool framesOnly = PanelFramesOnly();
+    const QString name = ScreenText(m_record.Name());
+    // Showing frames only, every frame names itself, the root as well.
+    auto* caption = static_cast<QLabel*>(m_inner);
+    caption->setText(framesOnly || m_record.ParentId() != kNoParentFrame ? name : QString());
+    for (TXBKSplit* split : {m_splitter.data(), m_prevSplitter.data()})
+        if (split)
+            PaintSplitter(split, m_record.Colour());
+    m_scrollMode = m_record.Scrolling() ? kScrollBoth : kScrollNone;
+    if (m_pageView && m_children.empty()) {
+        const bool border = framesOnly || m_record.PageBorder();
+        m_pageView->setFrameShape(border ? QFrame::Box : QFrame::NoFrame);
+        m_pageView->SetScrollMode(m_scrollMode);
+        m_pageView->update();
+    }
     const bool readOnly = PanelReadOnly();
     m_splitThickness = readOnly ? int(m_record.BarWidth()) : std::max(3, int(m_record.BarWidth()));
     // Read-only, only a resizable frame's splitter moves, and a frame that
@@ -123,7 +155,7 @@ void TXBKFrame::StoreSizePercent()
     if (mode == kBarTop || mode == kBarLeft) {
         const bool byWidth = mode == kBarTop;
         const int size = byWidth ? width() : height();
-        const int length = std::max(1, (byWidth ? parent->m_inner->width() : parent->m_inner->height()) - splitters);
+        const int length = std::max(1, (byWidth ? parent->m_inner->contentsRect().width() : parent->m_inner->contentsRect().height()) - splitters);
         m_record.SetPixels(size);
         m_record.SetPercent(size * 100 / length);
     } else {
@@ -159,10 +191,7 @@ TXBKFrame* TXBKFrame::newChild(std::uint8_t kind, std::uint8_t barMode)
     const std::int32_t id = LargestId(root) + 1;
     child->m_record = FrameRecord::Defaults(id);
     child->m_record.SetKind(kind);
-    child->SetBarWidth(BarWidth());
-    child->SetLineStep(LineStep());
-    child->SetPanelReadOnly(PanelReadOnly());
-    child->SetPanelFramesOnly(PanelFramesOnly());
+    child->CopySettings(*this);
     child->SetBarMode(barMode);
     return child;
 }
@@ -170,11 +199,12 @@ TXBKFrame* TXBKFrame::newChild(std::uint8_t kind, std::uint8_t barMode)
 void TXBKFrame::AttachChild(TXBKFrame* child, int left, int size, int top)
 {
     child->m_set = m_set;
+    child->m_record.SetParentId(m_record.Id());
+    child->CopySettings(*this);
     if (size > 0)
         child->setGeometry(left, top, size, size);
     child->hide();
     child->setParent(m_inner);
-    child->m_record.SetParentId(m_record.Id());
 }
 
 void TXBKFrame::CreateSplitter(TXBKFrame* child)
@@ -184,6 +214,7 @@ void TXBKFrame::CreateSplitter(TXBKFrame* child)
     split->SetMintargetlimit(std::uint32_t(BarWidth() / 2));
     split->SetMaxTargetLimit(std::uint32_t(BarWidth()));
     split->resize(m_splitThickness, m_splitThickness);
+    PaintSplitter(split, child->m_record.Colour());
     split->SetTargetControl(child, SizedByWidth(child) ? SplitAlign::Left : SplitAlign::Top);
     connect(split, &TWOzSplit::OnBeginSplit, this, [this] { BarDragStart(); });
     connect(split, &TWOzSplit::OnEndSplit, this, [this, s = QPointer<TXBKSplit>(split)] {
@@ -213,6 +244,7 @@ void TXBKFrame::Split(int direction, int size)
         AttachChild(child, 0, size, 0);
         CreateSplitter(child);
         newPage(child);
+        child->ApplySettings();
         if (m_children.front()->m_prevSplitter == nullptr)
             m_children.front()->m_prevSplitter = child->m_splitter;
         m_children.insert(m_children.begin(), child);
@@ -262,6 +294,8 @@ void TXBKFrame::Split(int direction, int size)
     first->StoreSizePercent();
     rest->StoreSizePercent();
     first->m_record.SetSizeKind(kFrameSizePixels);
+    first->ApplySettings();
+    rest->ApplySettings();
     ArrangeChildren();
     rest->placeInner();
     m_creating = false;

@@ -229,3 +229,134 @@ TEST(FrameLayouts, ModeOneShowsAPageWithItsLayoutInsideAFrame)
 }
 
 } // namespace
+
+namespace {
+
+// A root split into a top frame with the given record and a rest frame.
+FrameNode TopAndRest(const FrameRecord& top)
+{
+    FrameNode root{FrameRecord::Defaults(1), {}};
+    root.record.SetParentId(kNoParentFrame);
+    FrameNode first{top, {}};
+    first.record.SetId(2);
+    first.record.SetParentId(1);
+    first.record.SetKind(kFrameTop);
+    first.record.SetSizeKind(kFrameSizePixels);
+    first.record.SetPixels(80);
+    FrameNode rest{FrameRecord::Defaults(3), {}};
+    rest.record.SetParentId(1);
+    rest.record.SetKind(kFrameRestBelow);
+    rest.record.SetSizeKind(kFrameSizeRest);
+    root.children = {first, rest};
+    return root;
+}
+
+} // namespace
+
+TEST(FrameTree, ApplySettingsShowsTheRecordOnTheControls)
+{
+    const QColor face = QPalette().color(QPalette::Button);
+    struct Case {
+        const char* name;
+        std::int32_t colour;
+        bool border;
+        bool scrolling;
+        QColor splitter;
+        QFrame::Shape shape;
+        std::uint8_t scrollMode;
+    };
+    const Case cases[] = {
+        {"Indice", 0x000000FF, true, true, QColor(255, 0, 0), QFrame::Box, TXBKFrame::kScrollBoth},
+        {"Testo", 0x00FF8000, false, false, QColor(0, 128, 255), QFrame::NoFrame, TXBKFrame::kScrollNone},
+        {"Frame00002a", kFrameColourBtnFace, true, false, face, QFrame::Box, TXBKFrame::kScrollNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplitRoot d;
+        FrameRecord top = FrameRecord::Defaults(2);
+        top.SetName(c.name);
+        top.SetColour(c.colour);
+        top.SetPageBorder(c.border);
+        top.SetScrolling(c.scrolling);
+        d.root->RemovePageView();
+        d.root->LoadFromNode(TopAndRest(top));
+        ASSERT_EQ(d.root->Children().size(), 2u);
+        TXBKFrame* first = d.root->Children()[0];
+        first->ShowPage(nullptr);
+        first->ApplySettings();
+        // The root names no frame; a child shows its name under its page.
+        EXPECT_EQ(d.root->InnerCaption(), QString());
+        EXPECT_EQ(first->InnerCaption(), QString::fromLatin1(c.name));
+        ASSERT_NE(first->Splitter(), nullptr);
+        EXPECT_EQ(first->Splitter()->palette().color(QPalette::Window), c.splitter);
+        EXPECT_TRUE(first->Splitter()->autoFillBackground());
+        ASSERT_NE(first->PageView(), nullptr);
+        EXPECT_EQ(first->PageView()->frameShape(), c.shape);
+        EXPECT_EQ(first->ScrollMode(), c.scrollMode);
+        EXPECT_EQ(first->PageView()->ScrollMode(), c.scrollMode);
+        // The colour reaches the screen: probe the middle of the splitter.
+        const QImage shot = first->Splitter()->grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)), c.splitter);
+    }
+}
+
+TEST(FrameTree, ANewFrameCopiesItsParentsSettingsAndHints)
+{
+    TXBKFrame source(nullptr, nullptr);
+    source.SetReadOnly(true);
+    source.SetAnimated(false);
+    source.SetShowFramesOnly(true);
+    source.SetFrameMargins(true);
+    source.SetLineStep(7);
+    source.SetBarWidth(12);
+    source.setToolTip("Cornice");
+    source.TopTarget()->setToolTip("Trascina per creare una cornice");
+    TXBKFrame copy(nullptr, nullptr);
+    copy.CopySettings(source);
+    EXPECT_TRUE(copy.PanelReadOnly());
+    EXPECT_FALSE(copy.PanelAnimated());
+    EXPECT_TRUE(copy.PanelFramesOnly());
+    EXPECT_TRUE(copy.FrameMargins());
+    EXPECT_EQ(copy.LineStep(), 7);
+    EXPECT_EQ(copy.BarWidth(), 12);
+    EXPECT_EQ(copy.toolTip(), "Cornice");
+    for (QWidget* w : {copy.TopTarget(), copy.LeftTarget(), static_cast<QWidget*>(copy.TopBar()),
+                       static_cast<QWidget*>(copy.LeftBar())})
+        EXPECT_EQ(w->toolTip(), "Trascina per creare una cornice") << w->objectName().toStdString();
+    EXPECT_EQ(copy.InnerPanel()->contentsMargins(), QMargins(10, 10, 10, 10));
+}
+
+TEST(FrameTree, FrameMarginsKeepTheChildrenInsideTenPixels)
+{
+    SplitRoot d;
+    drag(d.root->TopBar(), true, 60);
+    ASSERT_EQ(d.root->Children().size(), 2u);
+    TXBKFrame* top = d.root->Children()[0];
+    ASSERT_EQ(top->pos(), QPoint(0, 0));
+    d.root->SetFrameMargins(true);
+    EXPECT_EQ(top->pos(), QPoint(10, 10));
+    EXPECT_EQ(top->width(), d.root->InnerPanel()->width() - 20);
+    for (TXBKFrame* child : d.root->Children()) {
+        EXPECT_TRUE(child->FrameMargins());
+        EXPECT_EQ(child->InnerPanel()->contentsMargins(), QMargins(10, 10, 10, 10));
+        ASSERT_NE(child->PageView(), nullptr);
+        EXPECT_EQ(child->PageView()->pos(), QPoint(10, 10));
+    }
+    d.root->SetFrameMargins(false);
+    EXPECT_EQ(top->pos(), QPoint(0, 0));
+    EXPECT_EQ(top->PageView()->pos(), QPoint(0, 0));
+}
+
+TEST(FrameTree, ShowingFramesOnlyTheRootNamesItselfAndItsPageHasABorder)
+{
+    SplitRoot d;
+    d.root->Record().SetPageBorder(false);
+    d.root->ApplySettings();
+    EXPECT_EQ(d.root->InnerCaption(), QString());
+    ASSERT_NE(d.root->PageView(), nullptr);
+    EXPECT_EQ(d.root->PageView()->frameShape(), QFrame::NoFrame);
+    d.root->SetShowFramesOnly(true);
+    d.root->ApplySettings();
+    EXPECT_EQ(d.root->InnerCaption(), QString::fromStdString(d.root->Record().Name()));
+    EXPECT_EQ(d.root->PageView()->frameShape(), QFrame::Box);
+}
