@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kq;
 
 namespace {
@@ -27,12 +29,13 @@ void put32(Bytes& b, std::size_t at, std::uint32_t v)
 // then the metafile bytes.
 Bytes placeable(int w, int h, int inch, const Bytes& body)
 {
-    Bytes b(22, 0);
+    // Sized once: GCC 12 warns falsely about inserting after a 22-byte vector.
+    Bytes b(22 + body.size(), 0);
     put32(b, 0, 0x9AC6CDD7);
     put16(b, 10, w);
     put16(b, 12, h);
     put16(b, 14, inch);
-    b.insert(b.end(), body.begin(), body.end());
+    std::copy(body.begin(), body.end(), b.begin() + 22);
     return b;
 }
 
