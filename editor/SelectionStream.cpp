@@ -76,23 +76,6 @@ bool isLinkKind(std::int32_t kind) { return kind == internetLink || kind == spec
 
 bool isSharedKind(std::int32_t kind) { return kind == immagine || kind == mappaClic || kind == stileParagrafo; }
 
-bool isEmbeddedKind(std::int32_t kind)
-{
-    switch (kind) {
-    case tabellaHtml:
-    case shortObj:
-    case dbloc:
-    case immagineNew:
-    case inputStat:
-    case inputDin:
-    case bottoneCGI:
-    case inizioForm:
-    case multiMedia:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Only the low byte of a listed kind counts.
 std::uint8_t listedKind(Cursor& in) { return std::uint8_t(std::uint32_t(in.i32()) & 0xFF); }
@@ -139,7 +122,7 @@ ParsedSelection ParseSelectionStream(std::span<const std::uint8_t> bytes)
         return parsed;
     readList(in, parsed.links, true, isLinkKind);
     readList(in, parsed.shared, false, isSharedKind);
-    readList(in, parsed.embedded, true, isEmbeddedKind);
+    readList(in, parsed.embedded, true, [](std::int32_t kind) { return HasInlineView(kind); });
     const std::int32_t paragraphs = in.i32();
     const auto rest = in.take(in.left());
     const std::string_view text(reinterpret_cast<const char*>(rest.data()), rest.size());

@@ -55,4 +55,11 @@ int InUseStateOfKind(std::uint8_t kind);
 // A kind the document keeps a list for (0..26).
 inline constexpr bool IsListKind(int kind) { return kind >= 0 && kind < kKindCount; }
 
+// Kinds whose view is a control embedded in the page's text.
+inline constexpr bool HasInlineView(int kind)
+{
+    return kind == tabellaHtml || kind == shortObj || kind == dbloc || kind == immagineNew
+           || (kind >= inputStat && kind <= multiMedia);
+}
+
 } // namespace kq

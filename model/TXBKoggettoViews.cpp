@@ -9,25 +9,6 @@ namespace kq {
 
 namespace {
 
-// Kinds whose view is an embedded control of the page's text.
-bool hasInlineView(std::uint8_t kind)
-{
-    switch (kind) {
-    case tabellaHtml:
-    case shortObj:
-    case dbloc:
-    case immagineNew:
-    case inputStat:
-    case inputDin:
-    case bottoneCGI:
-    case inizioForm:
-    case multiMedia:
-        return true;
-    default:
-        return false;
-    }
-}
-
 const ViewFactories* viewFactoriesOf(const TXBKset* set) { return set ? &set->Services().views : nullptr; }
 
 const ViewServices* viewServicesOf(const TXBKset* set) { return set ? set->Services().views.Services() : nullptr; }
@@ -37,7 +18,7 @@ const ViewServices* viewServicesOf(const TXBKset* set) { return set ? set->Servi
 std::int32_t TXBKoggetto::GetInlineIndex() const
 {
     const ViewServices* services = viewServicesOf(m_set);
-    if (!View() || !services || !hasInlineView(m_kind))
+    if (!View() || !services || !HasInlineView(m_kind))
         return -1;
     return services->InlineIndex(View());
 }
@@ -77,7 +58,7 @@ ViewExtent TXBKoggetto::GetPrintExtent(std::int32_t percentWidth, std::int32_t p
 void TXBKoggetto::UpdateFromView()
 {
     const ViewServices* services = viewServicesOf(m_set);
-    if (View() && services && hasInlineView(m_kind))
+    if (View() && services && HasInlineView(m_kind))
         services->StoreToObject(View());
 }
 
