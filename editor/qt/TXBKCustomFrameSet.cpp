@@ -482,8 +482,14 @@ TXBKFrame* TXBKCustomFrameSet::FindFrameByName(QWidget* panel, const std::string
     auto* frame = qobject_cast<TXBKFrame*>(panel);
     if (!frame)
         return nullptr;
-    if (equalsNoCase1252(frame->Name(), name))
+    // The root carries its own name; the frames of a layout are named by
+    // their records.
+    const std::string recordName = frame->Record().Name();
+    if (equalsNoCase1252(frame->Name(), name) || (!recordName.empty() && equalsNoCase1252(recordName, name)))
         return frame;
+    for (TXBKFrame* child : frame->Children())
+        if (TXBKFrame* found = FindFrameByName(child, name))
+            return found;
     if (TXBKpage* view = frame->PageView())
         return view->FindNestedFrame(name);
     return nullptr;

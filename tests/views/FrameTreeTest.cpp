@@ -163,6 +163,17 @@ TEST(FrameLayouts, LeavingTheLayoutKeepsItInThePagesFrameMapUntilItHasNoSplits)
     EXPECT_TRUE(map->IsFree());
 }
 
+TEST(FrameLayouts, FramesOfALayoutAreFoundByTheirNames)
+{
+    SplitRoot d;
+    drag(d.root->TopBar(), true, 80);
+    ASSERT_EQ(d.root->Children().size(), 2u);
+    TXBKFrame* lower = d.root->Children()[1];
+    lower->Record().SetName("Sotto");
+    EXPECT_EQ(TXBKCustomFrameSet::FindFrameByName(&d.set, "SOTTO"), lower);
+    EXPECT_EQ(TXBKCustomFrameSet::FindFrameByName(&d.set, "Altrove"), nullptr);
+}
+
 TEST(FrameLayouts, ShowNestedOffShowsOneFrame)
 {
     SplitRoot d;
