@@ -219,7 +219,7 @@ void TMainForm::FormShow()
         m_commands.run([this] {
             const fs::path named = fs::path(m_switches.document);
             if (m_switches.hasParams && fileExists(named))
-                LoadDocument(named, false);
+                OpenAnyFile(named, false);
             else
                 OpenLastFile();
         });
@@ -237,7 +237,7 @@ void TMainForm::OpenLastFile()
     m_document->New();
     const fs::path last = fs::path(ReadOption("LastFile"));
     if (fileExists(last) && ReadOption("AtStartBlank") != "1")
-        LoadDocument(last, false);
+        OpenAnyFile(last, false);
     else
         NewDocument();
 }

@@ -17,6 +17,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QUrl>
 
 #include <utility>
@@ -212,6 +213,7 @@ void TMainForm::ImportTextFiles(const std::vector<fs::path>& files)
     const int shown = m_editor->MainPageNumber();
     m_editor->SetMainPageNumber(-1);
     const int first = m_txtConverter->ImportFiles(names, false);
+    statusBar()->clearMessage(); // the converter's progress is over
     // The imported text is what the user wants to see.
     m_editor->SetMainPageNumber(first >= 0 ? first : shown);
 }

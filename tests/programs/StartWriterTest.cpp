@@ -1,5 +1,6 @@
 // The writer's start-up over its command line, through the entry main uses.
 #include "model/MessageBoxRecorder.h"
+#include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/RecordingLauncher.h"
@@ -15,6 +16,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +122,19 @@ TEST_F(StartWriterTest, SplitNameIsJoinedWithBlanks)
     EXPECT_EQ(run->mainForm()->windowTitle(), "a b.xbk - Quorin FREE!");
     EXPECT_FALSE(run->mainForm()->viewerMode());
     EXPECT_EQ(run->splash(), nullptr) << "no splash with parameters";
+}
+
+TEST_F(StartWriterTest, ATextFileOnTheCommandLineOpensAsANewDocument)
+{
+    const fs::path file = config.folder() / "versi.txt";
+    std::ofstream(file) << "Nel mezzo del cammin\n";
+    auto run = StartWriter({file.string()}, env);
+    ASSERT_NE(run->mainForm(), nullptr);
+    EXPECT_TRUE(boxes->calls().empty()) << "read as text, not as a native file";
+    const kq::TXBKoggetto* page = run->mainForm()->mainXBKset().GetObject(kq::testoHtml, 0);
+    ASSERT_NE(page, nullptr);
+    const std::vector<std::uint8_t> text = page->ReadMainContent();
+    EXPECT_NE(std::string(text.begin(), text.end()).find("Nel mezzo del cammin"), std::string::npos);
 }
 
 TEST_F(StartWriterTest, WithoutParametersTheSplashShowsForAMoment)
