@@ -15,6 +15,19 @@ public:
     // The cell took a new height: the table's paragraph in the parent box is
     // laid out again.
     virtual void CellHeightChanged(TXBKbox& cell) = 0;
+    // The cell reached from `cell` by a caret move: 1 left, 2 right, 3 up,
+    // 4 down, 5 the last cell, 6 and 8 the first, 7 the first of the last
+    // row. The cell itself when there is no neighbour that way; null when
+    // the table cannot tell.
+    virtual TXBKbox* AdjacentCell(TXBKbox& cell, int move)
+    {
+        (void)cell;
+        (void)move;
+        return nullptr;
+    }
+    // The table's entry cell for an edge code 5..8 (caret coming from the
+    // box that holds the table paragraph).
+    virtual TXBKbox* EntryCell(int code) { (void)code; return nullptr; }
 };
 
 } // namespace kq
