@@ -150,6 +150,9 @@ void TMainForm::FileExit() { close(); }
 
 void TMainForm::Sololettura1Click()
 {
+    // Its key still reaches it with its menu hidden; a viewer never edits.
+    if (m_viewerMode)
+        return;
     // Qt has toggled the check already: unchecked asks for edit mode.
     if (QAction* readOnly = action("Sololettura1"))
         SetEditButtonDown(!readOnly->isChecked());

@@ -499,7 +499,7 @@ constexpr const char* kEditOnly[] = {
     "N7", "N9", "N44", "N48", "N10", "N45", "N46", "N42", "N66", "n68", "N18",
 };
 
-constexpr const char* kHiddenInPreview[] = {"Immagine2", "Bottone2", "Tabella2", "Cornicelibera1", "Ricaricapagina1"};
+constexpr const char* kHiddenInPreview[] = {"Immagine2", "Bottone2", "Tabella2", "Cornicelibera1"};
 
 constexpr const char* kViewerHidden[] = {
     "Esempi1", "Esempiineditor1", "Mostrademo1", "EditButton", "ToolbarHistory",

@@ -53,17 +53,6 @@ bool hasCaption(CommandKind kind)
     return kind != CommandKind::Separator && kind != CommandKind::ComboBox && kind != CommandKind::SpinBox;
 }
 
-// An item inside a menu that is out of sight (a whole menu hidden in a mode)
-// does nothing, also when its key is pressed.
-bool reachable(const QAction& a)
-{
-    for (QObject* o : a.associatedObjects())
-        if (auto* menu = qobject_cast<QMenu*>(o))
-            if (!menu->menuAction()->isVisible() || !reachable(*menu->menuAction()))
-                return false;
-    return true;
-}
-
 class Builder {
 public:
     Builder(QMainWindow& window, const CommandHandlers& handlers) : m_window(window), m_handlers(handlers) {}
@@ -128,10 +117,7 @@ private:
         a->setEnabled(bound && !(e.flags & kStartDisabled));
         if (bound) {
             const CommandHandler run = handler->second;
-            QObject::connect(a, &QAction::triggered, a, [run, a] {
-                if (reachable(*a))
-                    run(*a);
-            });
+            QObject::connect(a, &QAction::triggered, a, [run, a] { run(*a); });
         }
         if (*e.group) {
             if (QMenu* dropDown = menuNamed(e.group))

@@ -123,7 +123,9 @@ TEST(CommandTable, MenusToolbarsAndGroupsFollowTheTable)
     EXPECT_FALSE(bullets->isChecked()) << "this group may have none down";
 }
 
-TEST(CommandTable, KeysReachOnlyItemsInSight)
+// A menu hidden in a mode keeps its items' keys: the viewer's copy key works
+// with the Edit menu out of sight.
+TEST(CommandTable, KeysReachTheirItems)
 {
     Built b;
     b.window.show();
@@ -133,10 +135,9 @@ TEST(CommandTable, KeysReachOnlyItemsInSight)
     QTest::keyClick(&b.window, Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(&b.window, Qt::Key_F4);
     QTest::keyClick(&b.window, Qt::Key_F9); // inside a hidden menu
-    EXPECT_EQ(b.calls, (std::vector<std::string>{"Open:OpenItem", "Open:OpenItem", "Again:AgainItem"}));
-    SetCommandVisible(b.window, "GoneMenu", true);
-    QTest::keyClick(&b.window, Qt::Key_F9);
-    EXPECT_EQ(b.calls.back(), "Open:GoneItem");
+    QTest::keyClick(&b.window, Qt::Key_F7); // disabled
+    EXPECT_EQ(b.calls,
+              (std::vector<std::string>{"Open:OpenItem", "Open:OpenItem", "Again:AgainItem", "Open:GoneItem"}));
 }
 
 TEST(CommandTable, LocalisationTableWritesApostrophesAsTheTableReadsThem)

@@ -3,6 +3,7 @@
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzToolBar97.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
@@ -187,6 +188,13 @@ const MenuRow kMainMenu[] = {
     {"Contactus1", "Scrivici (online)...", "", false},
 };
 
+// The usual keys added beside the vocabulary's own, where it leaves them free.
+const std::map<std::string_view, const char*> kSecondKeys = {
+    {"FileOpenItem", "Ctrl+O"},  {"FileExitItem", "Ctrl+Q"},  {"FilePrintItem", "Ctrl+P"},
+    {"Indietro1", "Alt+Left"},   {"Avanti1", "Alt+Right"},    {"EditUndoItem", "Ctrl+Z"},
+    {"EditCutItem", "Ctrl+X"},   {"EditCopyItem", "Ctrl+C"},  {"EditPasteItem", "Ctrl+V"},
+};
+
 // The commands built so far; every other item waits, disabled.
 const std::set<std::string> kWired = {
     "FileNew",         "FileOpen",          "FileSave",          "FileSaveAs",       "Salvacomemodello1Click",
@@ -285,10 +293,20 @@ TEST_F(MainMenus, MainMenuMatchesTheVocabulary)
             EXPECT_EQ(a->objectName().toStdString(), row.name);
             EXPECT_EQ(a->text().toStdString(), row.caption);
         }
-        const QKeySequence key = QKeySequence::fromString(QString::fromLatin1(row.key), QKeySequence::PortableText);
-        EXPECT_EQ(a->shortcut(), key) << "the first key of the item";
-        if (std::string_view(row.name) != "Esempiineditor1") // follows the examples folder
+        QStringList keys;
+        for (const QKeySequence& key : a->shortcuts())
+            if (!key.isEmpty())
+                keys << key.toString(QKeySequence::PortableText);
+        QStringList expected;
+        if (*row.key)
+            expected << QKeySequence::fromString(QString::fromLatin1(row.key), QKeySequence::PortableText)
+                            .toString(QKeySequence::PortableText);
+        if (const auto extra = kSecondKeys.find(row.name); extra != kSecondKeys.end())
+            expected << QString::fromLatin1(extra->second);
+        EXPECT_EQ(keys, expected);
+        if (std::string_view(row.name) != "Esempiineditor1") { // follows the examples folder
             EXPECT_EQ(a->isVisible(), !row.hidden);
+        }
     }
     EXPECT_FALSE(CommandAction(form, "Internet1")->isVisible()) << "the publishing menu is hidden";
     EXPECT_EQ(CommandMenu(form, "Internet1")->title(), QStringLiteral("&Pubblica"));
@@ -311,10 +329,12 @@ TEST_F(MainMenus, OnlyBuiltCommandsAreEnabled)
             continue;
         QAction* a = CommandAction(form, e.name);
         ASSERT_NE(a, nullptr);
-        if (!wired)
+        if (!wired) {
             EXPECT_FALSE(a->isEnabled());
-        else if (std::string_view(e.name) != "EditUndoItem") // follows the undo list
+        } else if (a->isVisible() && std::string_view(e.name) != "EditUndoItem") {
+            // A hidden action is also disabled; the undo item follows the undo list.
             EXPECT_TRUE(a->isEnabled());
+        }
     }
 }
 
@@ -324,6 +344,8 @@ TEST_F(MainMenus, NoKeyIsHeldTwice)
     std::map<QString, QString> holder;
     for (QAction* a : form.findChildren<QAction*>())
         for (const QKeySequence& key : a->shortcuts()) {
+            if (key.isEmpty())
+                continue;
             const QString text = key.toString(QKeySequence::PortableText);
             const auto [it, fresh] = holder.emplace(text, a->objectName());
             EXPECT_TRUE(fresh) << text.toStdString() << " on " << it->second.toStdString() << " and "
@@ -420,10 +442,9 @@ TEST_F(MainMenus, ViewerHidesItsList)
                              "Contactus1", "ToolbarFile"})
         EXPECT_TRUE(shown(form, name)) << name;
     EXPECT_EQ(CommandAction(form, "Help1")->shortcut(), QKeySequence(Qt::Key_F1));
-    // The keys of the hidden menus reach nothing.
     EXPECT_TRUE(form.Editor().ReadOnly());
     QTest::keyClick(&form, Qt::Key_F11);
-    EXPECT_TRUE(form.Editor().ReadOnly()) << "F11 stays in its hidden menu";
+    EXPECT_TRUE(form.Editor().ReadOnly()) << "Solo lettura does not leave the viewer";
 }
 
 TEST_F(MainMenus, PreviewHidesTheEditOnlyItems)
@@ -453,6 +474,7 @@ TEST_F(MainMenus, PreviewHidesTheEditOnlyItems)
     for (const char* name : {"Immagine2", "Bottone2", "Tabella2", "Cornicelibera1"})
         EXPECT_FALSE(shown(form, name)) << name;
     EXPECT_TRUE(shown(form, "Ricaricapagina1"));
+    EXPECT_FALSE(CommandAction(form, "Ricaricapagina1")->isEnabled()) << "shown, still waiting for its command";
     EXPECT_TRUE(CommandAction(form, "Sololettura1")->isChecked());
 
     QTest::keyClick(&form, Qt::Key_F11); // Solo lettura: back to edit mode
