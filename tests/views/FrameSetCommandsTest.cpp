@@ -1,6 +1,8 @@
 #include "ViewsTestSupport.h"
 
 #include "editor/DocumentUndo.h"
+#include "editor/DocumentUndo.h"
+#include "editor/qt/FrameSetPrinter.h"
 #include "editor/qt/TMyyVisual.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/ZoneClipboard.h"
@@ -241,6 +243,61 @@ TEST(FrameSetCommands, ImagesAndZonesRefuseTheClipboardInWrapperMode)
         EXPECT_EQ(c.zone ? zone->log : view->log, c.log) << c.name;
         EXPECT_EQ(d.set.Modified(), c.modified) << c.name;
     }
+}
+
+// Keeps what it was asked to print.
+class PrinterDouble : public FrameSetPrinter {
+public:
+    void PrintPage(TXBKoggetto& page, bool showDialog) override
+    {
+        printed.push_back(&page);
+        registered.push_back(page.Registered());
+        contents.push_back(contentOf(page));
+        dialogs.push_back(showDialog);
+    }
+    std::vector<const TXBKoggetto*> printed;
+    std::vector<bool> registered;
+    std::vector<std::string> contents;
+    std::vector<bool> dialogs;
+};
+
+TEST(FrameSetCommands, PrintingHandsThePrinterTheTextShown)
+{
+    ShownDocument d;
+    addPage(d.doc, pageMarkup("alfa beta gamma"));
+    PrinterDouble printer;
+    d.set.SetPagePrinter(&printer);
+    d.set.SetMainPageNumber(0);
+    TXBKbox* box = d.box();
+    ASSERT_NE(box, nullptr);
+    box->SetSelection(at(0, 2), at(0, 4));
+    d.set.SelectionChanged(box);
+
+    // Unchanged: the stored page itself.
+    d.set.PrintPage(true);
+    ASSERT_EQ(printer.printed.size(), 1u);
+    EXPECT_EQ(printer.printed[0], d.doc.GetObject(testoHtml, 0));
+    // The selection is as it was.
+    EXPECT_EQ(box->SelStartIndex(), pair(0, 2));
+    EXPECT_EQ(box->SelEndIndex(), pair(0, 4));
+
+    // Edited: a private copy with the box's text; the document, its slots
+    // and its history stay as they are.
+    box->SetSelection(at(0, 5), at(0, 10));
+    d.set.Cut();
+    const std::size_t undoDepth = DocumentUndo::Of(d.doc).List().Count();
+    const std::int32_t slotCount = d.doc.ObjectCount(testoHtml);
+    const std::string stored = contentOf(*d.doc.GetObject(testoHtml, 0));
+    d.set.PrintPage(false);
+    ASSERT_EQ(printer.printed.size(), 2u);
+    EXPECT_FALSE(printer.registered[1]);
+    EXPECT_EQ(printer.contents[1].find("beta"), std::string::npos) << printer.contents[1];
+    EXPECT_NE(printer.contents[1].find("alfa"), std::string::npos) << printer.contents[1];
+    EXPECT_EQ(printer.dialogs, std::vector<bool>({true, false}));
+    EXPECT_EQ(DocumentUndo::Of(d.doc).List().Count(), undoDepth);
+    EXPECT_EQ(d.doc.ObjectCount(testoHtml), slotCount);
+    EXPECT_EQ(contentOf(*d.doc.GetObject(testoHtml, 0)), stored);
+    EXPECT_TRUE(d.set.Modified());
 }
 
 } // namespace
