@@ -68,6 +68,7 @@ TEST(FrameSetCommands, SelectAllFocusesAnObjectViewAndSelectsOnlyInATextBox)
 {
     ShownDocument d;
     addPage(d.doc, pageMarkup("alfa beta"));
+    EXPECT_EQ(d.set.FormActiveControl(), nullptr);
     d.set.SetMainPageNumber(0);
     showActive(d.set);
     TXBKbox* box = d.box();
@@ -78,6 +79,7 @@ TEST(FrameSetCommands, SelectAllFocusesAnObjectViewAndSelectsOnlyInATextBox)
     d.set.SelectionChanged(view);
     EXPECT_FALSE(d.set.SelectAll());
     EXPECT_TRUE(view->hasFocus());
+    EXPECT_EQ(d.set.FormActiveControl(), view);
     EXPECT_EQ(d.set.ActiveBox(), box);
     EXPECT_EQ(d.set.TextAttributes(), nullptr);
     EXPECT_FALSE(d.set.Deselect());
