@@ -107,6 +107,12 @@ TEST(FrameSetCommands, SelectAllFocusesAnObjectViewAndSelectsOnlyInATextBox)
     d.set.FocusActive();
     EXPECT_EQ(d.set.ActiveControl(), box);
 
+    box->SetSelection(at(0, 2), at(0, 6));
+    d.set.CaretToPageStart();
+    EXPECT_EQ(box->SelStartIndex(), pair(0, 0));
+    EXPECT_EQ(box->SelEndIndex(), pair(0, 0));
+    EXPECT_TRUE(box->hasFocus());
+
     d.set.DropActiveControl();
     EXPECT_EQ(d.set.ActiveControl(), nullptr);
     EXPECT_FALSE(box->hasFocus());
