@@ -176,6 +176,12 @@ void TMyyImage::SetAvailableWidth(std::int32_t width)
     UpdateOpaque();
 }
 
+void TMyyImage::PlaceView(ParagraphHost& box, std::int32_t x, std::int32_t top)
+{
+    TMyyVisual::PlaceView(box, x, top);
+    m_placed = true;
+}
+
 std::uint8_t TMyyImage::GetVAlign() const
 {
     return Object() ? Object()->GetVAlign() : TMyyVisual::GetVAlign();
@@ -274,7 +280,9 @@ void TMyyImage::SetAnimated(bool value)
     TMyyVisual::SetAnimated(value);
     if (!value) {
         StopAnimation();
-        if (parentWidget())
+        // Views are made with animation off while their page is built; only
+        // a view a paint has placed stops painting for good.
+        if (parentWidget() && m_placed)
             m_noPaint = true;
     }
 }
@@ -333,7 +341,7 @@ void TMyyImage::paintPicture(QPainter& painter)
             StopAnimation();
             m_animatedGif = picture;
         }
-        if (picture->Graphic().frames().size() >= 2 && ReadOnly() && Animated()) {
+        if (picture->Graphic().frames().size() >= 2 && ReadOnly()) {
             if (m_movie || startAnimation(picture)) {
                 painter.drawImage(target, m_movie->currentImage());
                 if (!m_linkObject)

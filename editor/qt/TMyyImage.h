@@ -67,6 +67,7 @@ public:
     void BeginResize() override;
     void EndResize() override;
     std::uint8_t GetVAlign() const override;
+    void PlaceView(ParagraphHost& box, std::int32_t x, std::int32_t top) override;
 
     // --- undo of the zones
     bool IsImageView() const override { return true; }
@@ -119,6 +120,8 @@ private:
     TXBKoggetto* m_linkObject = nullptr;
     QList<TMyyZona*> m_zones;
     bool m_noPaint = false;
+    // Set once a paint of its line placed the view.
+    bool m_placed = false;
     std::string m_hint;
     // The first frame of the picture last drawn still.
     std::shared_ptr<const TXBKpicture> m_stillPicture;

@@ -427,7 +427,7 @@ TEST(ImageView, ReadOnlyClicksFollowTheImageAndZoneLinks)
     EXPECT_EQ(links[0].first, view);
     EXPECT_EQ(links[0].second, d.doc.GetObject(testoHtml, 1));
 
-    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(30, 20));
+    QTest::mouseClick(view->Zones()[0], Qt::LeftButton, {}, QPoint(10, 10));
     pump();
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[1].first, view->Zones()[0]);
@@ -483,6 +483,16 @@ TEST(ImageView, TwoFrameGifAnimatesOnlyWhileRead)
     ASSERT_NE(view->Movie(), nullptr);
     view->SetReadOnly(false);
     EXPECT_EQ(view->Movie(), nullptr);
+    // Switching animation off on a placed view stops its painting for good.
+    view->SetReadOnly(true);
+    view->grab();
+    ASSERT_NE(view->Movie(), nullptr);
+    EXPECT_FALSE(view->NoPaint());
+    view->SetAnimated(false);
+    EXPECT_EQ(view->Movie(), nullptr);
+    EXPECT_TRUE(view->NoPaint());
+    view->grab();
+    EXPECT_EQ(view->Movie(), nullptr);
 }
 
 TEST(ImageView, OneFrameGifIsDrawnStretched)
@@ -511,19 +521,19 @@ TEST(ImageView, HoverPictureOnlyWhileTheProgramIsActive)
     placed->Record().PlacedPicture().SetAltPicture(alt->Index());
     d.pages(placed, false);
     d.set.SetReadOnly(true);
-    d.show();
+    // Laid out and painted, never shown: no window of the program is active.
+    d.set.SetMainPageNumber(0);
+    d.set.grab();
+    pump();
     TMyyImage* view = d.image();
     ASSERT_NE(view, nullptr);
-    const QPointF inside(5, 5);
-
-    d.set.hide();
-    pump();
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-        GTEST_SKIP() << "the platform keeps the application active";
+        GTEST_SKIP() << "a window of this test program is active already";
+    const QPointF inside(5, 5);
     QEnterEvent enter(inside, inside, view->mapToGlobal(inside));
+    QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view, &enter);
     EXPECT_FALSE(view->Hover());
-    QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view, &leave);
 
     d.set.show();
