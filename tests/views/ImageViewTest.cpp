@@ -13,6 +13,7 @@
 #include "platform/BmpCodec.h"
 #include "platform/FileBytes.h"
 #include "platform/GifCodec.h"
+#include "platform/SystemInfo.h"
 #include "platform/qt/PostedMessage.h"
 #include "tests/model/PageTestSupport.h"
 
@@ -131,6 +132,12 @@ void setClipboardBytes(const QString& mime, const QByteArray& bytes)
     auto* data = new QMimeData;
     data->setData(mime, bytes);
     QApplication::clipboard()->setMimeData(data);
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint p)
+{
+    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
 }
 
 QRgb pixelAt(QWidget* w, QPoint p)
@@ -404,6 +411,73 @@ TEST(ImageView, ADeleteMessageForAGoneZoneIsDropped)
     pump();
     EXPECT_EQ(view->Zones().size(), 1);
     EXPECT_EQ(d.undo().Count(), 1u);
+}
+
+TEST(ImageView, ZonesMoveAndResizeWithTheirOwnSteps)
+{
+    ImageDocument d;
+    TXBKoggetto* placed = d.placed(d.stillPicture(200, 100));
+    WriteZoneSlot(placed->Record(), 0, zone(MakeRef(testoHtml, 1), 20, 10, 40, 30));
+    WriteZoneSlot(placed->Record(), 1, zone(MakeRef(testoHtml, 2), 100, 50, 30, 30));
+    d.pages(placed, false);
+    d.show();
+    ASSERT_NO_FATAL_FAILURE(d.activate());
+    TMyyImage* view = d.image();
+    ASSERT_NE(view, nullptr);
+    TMyyZona* moved = view->ZoneByRecordIndex(0);
+    ASSERT_NE(moved, nullptr);
+
+    // Four pixels do not move it; more do, by the mouse's way.
+    sendMouse(moved, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(5, 5));
+    sendMouse(moved, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(9, 9));
+    EXPECT_FALSE(moved->Moving());
+    sendMouse(moved, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(15, 8));
+    EXPECT_TRUE(moved->Moving());
+    sendMouse(moved, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(25, 12));
+    sendMouse(moved, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(25, 12));
+    EXPECT_FALSE(moved->Moving());
+    EXPECT_EQ(moved->geometry(), QRect(30, 14, 40, 30));
+    EXPECT_TRUE(moved->hasFocus());
+    EXPECT_EQ(d.captions(), std::vector<std::string> {"Muovi zona cliccabile"});
+
+    TDragBorderGroup* group = moved->HandleGroup();
+    group->SetDragging(true);
+    group->SetBounds(30, 14, 60, 20);
+    group->SetDragging(false);
+    EXPECT_EQ(moved->geometry(), QRect(30, 14, 60, 20));
+    EXPECT_EQ(d.captions(), (std::vector<std::string> {"Muovi zona cliccabile", "Dimensiona zona cliccabile"}));
+
+    // The focused zone goes to the back, the start of the list.
+    ASSERT_EQ(view->Zones().last(), moved);
+    moved->MoveToBack();
+    EXPECT_EQ(view->Zones().first(), moved);
+    moved->MoveToFront();
+    EXPECT_EQ(view->Zones().last(), moved);
+    EXPECT_EQ(d.captions().back(), "Poni zona in primo piano");
+
+    d.undo().UndoOne();
+    d.undo().UndoOne();
+    d.undo().UndoOne();
+    d.undo().UndoOne();
+    ASSERT_NE(view->ZoneByRecordIndex(0), nullptr);
+    EXPECT_EQ(view->ZoneByRecordIndex(0)->geometry(), QRect(20, 10, 40, 30));
+}
+
+TEST(ImageView, OutOfResourcesEmptiesThePictureCache)
+{
+    ImageDocument d;
+    TXBKoggetto* placed = d.placed(d.stillPicture(20, 20));
+    d.pages(placed, false);
+    d.show();
+    TMyyImage* view = d.image();
+    ASSERT_NE(view, nullptr);
+    view->grab();
+    ASSERT_GT(d.doc.ImageCache().Size(), 0u);
+    SystemInfo poor = systemInfo();
+    poor.freeResourcesPercent = 0;
+    const SystemInfoOverride none(poor);
+    view->grab();
+    EXPECT_EQ(d.doc.ImageCache().Size(), 0u);
 }
 
 TEST(ImageView, ReadOnlyClicksFollowTheImageAndZoneLinks)
