@@ -9,7 +9,9 @@
 #include "editor/qt/TMyyImage.h"
 #include "editor/qt/TMyyZona.h"
 #include "editor/qt/TOzClipboard.h"
+#include "components/uAImage.h"
 #include "model/ObjectRef.h"
+#include "model/ProgramState.h"
 #include "platform/BmpCodec.h"
 #include "platform/FileBytes.h"
 #include "platform/GifCodec.h"
@@ -522,6 +524,11 @@ TEST(ImageView, HintJoinsTheLinkDescriptionAndTheName)
     const std::size_t bar = link.find('|');
     ASSERT_NE(bar, std::string::npos);
     EXPECT_EQ(view->Hint(), link.substr(0, bar) + " - logo|" + link.substr(bar + 1) + " - logo");
+    // While editing, a note in the aux stream follows the name.
+    view->Object()->SetAuxContent(std::vector<std::uint8_t> {2, 0, 0, 0, 'x', 'y', 'n', 'o', 't', 'a'});
+    view->UpdateLink();
+    EXPECT_EQ(view->Hint(), link.substr(0, bar) + " - logo\r\n----------\r\nnota|" + link.substr(bar + 1)
+                                + " - logo\r\n----------\r\nnota");
     d.set.SetReadOnly(true);
     view = d.image();
     ASSERT_NE(view, nullptr);
@@ -585,6 +592,21 @@ TEST(ImageView, OneFrameGifIsDrawnStretched)
     EXPECT_EQ(view->Movie(), nullptr);
     EXPECT_EQ(QColor(pixelAt(view, QPoint(35, 25))), QColor(Qt::red));
     EXPECT_EQ(view->Movie(), nullptr);
+    // Nothing is drawn while a GIF file is rewritten or the main window
+    // closes.
+    const auto drawnOverGreen = [view] {
+        QPixmap pixmap(view->size());
+        pixmap.fill(Qt::green);
+        view->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+        return QColor(pixmap.toImage().pixel(35, 25));
+    };
+    ASSERT_EQ(drawnOverGreen(), QColor(Qt::red));
+    GifConversionBusy = true;
+    EXPECT_EQ(drawnOverGreen(), QColor(Qt::green));
+    GifConversionBusy = false;
+    MainWindowClosing = true;
+    EXPECT_EQ(drawnOverGreen(), QColor(Qt::green));
+    MainWindowClosing = false;
 }
 
 TEST(ImageView, HoverPictureOnlyWhileTheProgramIsActive)
