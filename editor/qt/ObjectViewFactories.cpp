@@ -7,6 +7,7 @@
 #include "editor/qt/TMyyComboBox.h"
 #include "editor/qt/TMyyEdit.h"
 #include "editor/qt/TMyyFloating.h"
+#include "editor/qt/TMyyImage.h"
 #include "editor/qt/TMyyListBox.h"
 #include "editor/qt/TMyyMemo.h"
 #include "editor/qt/TXBKbox.h"
@@ -59,6 +60,7 @@ TMyyVisual* makeView(const TXBKoggetto& object, QWidget* parent)
     case inputDin: return makeDynamic(object.State(), parent);
     case bottoneCGI: return new TMyyButton(parent);
     case inizioForm: return new TMyyInizioForm(parent);
+    case immagineNew: return new TMyyImage(parent);
     default: return nullptr;
     }
 }
@@ -139,7 +141,7 @@ void RegisterObjectViewFactories(DocumentServices& services, const FormControlMe
             return {};
         return WeakView(MakeObjectView(object, *page, metrics, icons));
     };
-    for (std::uint8_t kind : {shortObj, inputStat, inputDin, bottoneCGI, inizioForm})
+    for (std::uint8_t kind : {shortObj, inputStat, inputDin, bottoneCGI, inizioForm, immagineNew})
         services.views.RegisterControlFactory(kind, factory);
     services.views.RegisterViewServices(std::make_shared<EditorViewServices>());
 }

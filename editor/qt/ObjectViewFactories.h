@@ -16,7 +16,7 @@ class TMyyVisual;
 class TXBKoggetto;
 class TXBKpage;
 
-// The view of an object of kinds 11 and 20 to 23 shown on that page view,
+// The view of an object of kinds 11, 16 and 20 to 23 shown on that page view,
 // registered, bound and set to the page's states; nullptr when the kind and
 // state get no view.
 TMyyVisual* MakeObjectView(TXBKoggetto& object, TXBKpage& page, const FormControlMetrics& metrics,
@@ -34,7 +34,7 @@ public:
     void StoreToObject(QObject* view) const override;
 };
 
-// Registers the factories of kinds 11, 20, 21, 22 and 23 and the view
+// Registers the factories of kinds 11, 16, 20, 21, 22 and 23 and the view
 // services; the placeholder icons are loaded here (MissingIconError when
 // one is missing).
 void RegisterObjectViewFactories(DocumentServices& services, const FormControlMetrics& metrics = {});
