@@ -47,14 +47,17 @@ bool QtMediaPlayback::ensurePlayer()
     player->setAudioOutput(new QAudioOutput(player.get()));
     QObject::connect(player.get(), &QMediaPlayer::mediaStatusChanged, player.get(),
                      [this](QMediaPlayer::MediaStatus status) {
+                         // Answered after the player's own signal ends: the
+                         // answer plays again or closes the player.
                          if (status == QMediaPlayer::EndOfMedia)
-                             NotifyEndOfMedia();
+                             QMetaObject::invokeMethod(m_player.get(), [this] { NotifyEndOfMedia(); }, Qt::QueuedConnection);
                      });
     QObject::connect(player.get(), &QMediaPlayer::errorOccurred, player.get(),
                      [this](QMediaPlayer::Error error, const QString& text) {
                          m_lastError = errorOf(error, text);
                          if (m_lastError.failure != MediaFailure::None)
-                             NotifyFailed(m_lastError);
+                             QMetaObject::invokeMethod(
+                                 m_player.get(), [this, e = m_lastError] { NotifyFailed(e); }, Qt::QueuedConnection);
                      });
     m_player = std::move(player);
     if (m_video)

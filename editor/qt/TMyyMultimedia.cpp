@@ -116,8 +116,8 @@ void TMyyMultimedia::makePlayer()
     m_player->hide();
     connect(m_player, &TMyMediaPlayer::MouseUp, this, [this] { PlayerMouseUp(); });
     connect(m_player, &TMyMediaPlayer::LateError, this, [this](const MediaError& error) {
-        reportOpenError(MciErrorCode(error.failure), error.text);
         m_remaining = 0;
+        reportOpenError(MciErrorCode(error.failure), error.text);
     });
     AttachEmbeddedControl(*this, *m_player);
 }
@@ -209,16 +209,22 @@ void TMyyMultimedia::openMedia()
 void TMyyMultimedia::reportOpenError(int code, const std::string& text)
 {
     const auto firstTime = [this](int c) { return !m_media.notices || m_media.notices->FirstTime(c); };
-    MessageBoxes& boxes = Object() ? Object()->Messages() : NoDocumentMessageBoxes();
-    if (code == kMciErrInvalidDeviceName) {
-        if (firstTime(code))
-            boxes.ShowError(kMediaNoPlayerMessage);
-    } else if (code == kMciErrDeviceOpen) {
-        if (firstTime(code))
-            boxes.ShowError(kMediaBusyMessage);
-    } else {
-        boxes.ShowError(text);
-    }
+    std::string message = text;
+    if (code == kMciErrInvalidDeviceName)
+        message = firstTime(code) ? kMediaNoPlayerMessage : "";
+    else if (code == kMciErrDeviceOpen)
+        message = firstTime(code) ? kMediaBusyMessage : "";
+    if (message.empty())
+        return;
+    // Opening happens while the page lays out or paints, and the backend
+    // reports from inside its own signals: the box waits for both to end.
+    QMetaObject::invokeMethod(
+        this,
+        [this, message] {
+            if (Object())
+                Object()->Messages().ShowError(message);
+        },
+        Qt::QueuedConnection);
 }
 
 // --- sizes

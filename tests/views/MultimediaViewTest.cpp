@@ -15,6 +15,9 @@
 #include "tests/model/PageTestSupport.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
@@ -307,6 +310,7 @@ TEST(MultimediaView, LateErrorsAreToldLikeOpenErrors)
     ASSERT_NE(v, nullptr);
     d.fake()->LateFailure({MediaFailure::NoPlayer, "formato"});
     d.fake()->LateFailure({MediaFailure::NoPlayer, "formato"});
+    pump();
     EXPECT_EQ(d.boxes->texts(), std::vector<std::string> {kMediaNoPlayerMessage});
     EXPECT_EQ(v->RemainingCount(), 0);
     d.fake()->EndOfMedia();
@@ -439,6 +443,68 @@ TEST(MultimediaView, QtBackendThatMayNotPlayLeavesTheBarDisabled)
     EXPECT_EQ(sound->size(), QSize(141, 30));
     const QImage bar = sound->Player()->grab().toImage();
     EXPECT_EQ(bar.size(), QSize(141, 30));
+}
+
+} // namespace
+
+namespace {
+
+// A silent 16-bit mono PCM file of that length.
+void writeSilentWav(const QString& path, int milliseconds)
+{
+    constexpr int kRate = 8000;
+    const std::uint32_t data = std::uint32_t(kRate * milliseconds / 1000 * 2);
+    QByteArray bytes;
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const auto u16 = [&](std::uint16_t v) {
+        bytes.append(char(v & 0xFF));
+        bytes.append(char(v >> 8));
+    };
+    bytes.append("RIFF");
+    u32(36 + data);
+    bytes.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    bytes.append("data");
+    u32(data);
+    bytes.append(QByteArray(int(data), '\0'));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Where the machine has a backend and a sound output, a short file plays
+// to its end; elsewhere there is nothing to check.
+TEST(QtMediaPlayback, PlaysAShortFileToItsEnd)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("silenzio.wav");
+    writeSilentWav(path, 200);
+    QtMediaPlayback playback;
+    bool ended = false;
+    MediaError failed;
+    playback.SetNotices([&] { ended = true; }, [&](const MediaError& e) { failed = e; });
+    const MediaError opened = playback.Open(path);
+    if (!playback.Available())
+        GTEST_SKIP() << "no media backend";
+    ASSERT_EQ(opened.failure, MediaFailure::None) << opened.text;
+    playback.Play();
+    QElapsedTimer clock;
+    clock.start();
+    while (!ended && failed.failure == MediaFailure::None && clock.elapsed() < 5000)
+        pump(20);
+    if (failed.failure != MediaFailure::None)
+        GTEST_SKIP() << "the backend cannot play here: " << failed.text;
+    EXPECT_TRUE(ended);
+    EXPECT_NE(playback.Mode(), MediaMode::Playing);
 }
 
 } // namespace
