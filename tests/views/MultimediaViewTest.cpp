@@ -209,6 +209,23 @@ TEST(MultimediaView, PercentSizesFollowTheAvailableRoom)
     EXPECT_EQ(f.Height(), 25);
 }
 
+TEST(MultimediaView, PercentVideoWithButtonsKeepsThemAboveTheVideo)
+{
+    MediaDocument d;
+    d.show("A" + d.tag(d.media({.state = MultimediaStates::Video, .mode = 0, .width = 10, .height = 50, .percent = true})));
+    TMyyMultimedia* v = d.view();
+    ASSERT_NE(v, nullptr);
+    const int visible = v->OwnerPage()->ClientSize().height();
+    // A refresh and a new width give the same size: the buttons' height on
+    // top of the video's, and never narrower than the buttons.
+    v->SetAvailableWidth(600);
+    const QSize byWidth = v->size();
+    EXPECT_EQ(byWidth, QSize(141, visible / 2 + 30));
+    v->UpdateFromObject();
+    EXPECT_EQ(v->size(), byWidth);
+    EXPECT_EQ(v->Player()->DisplayRect(), QRect(0, 30, 141, visible / 2));
+}
+
 TEST(MultimediaView, ViewingPlaysTheCountAgainWithoutChangingTheDocument)
 {
     MediaDocument d;
