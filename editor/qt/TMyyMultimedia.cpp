@@ -465,7 +465,10 @@ void TMyyMultimedia::DblClick()
 
 bool TMyyMultimedia::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched && (watched == m_control || watched == m_player) && EmbeddedControlEvent(*this, e))
+    // The view watches only its player and its control. They are told
+    // apart by parent, not by pointer: a player being destroyed still sends
+    // events, and is no longer a player then.
+    if (watched && watched != this && watched->parent() == this && EmbeddedControlEvent(*this, e))
         return true;
     return TMyyVisual::eventFilter(watched, e);
 }
