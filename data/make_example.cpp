@@ -139,9 +139,9 @@ RgbaImage logo()
 }
 
 // A picture enters as a user's bitmap file would: converted to GIF.
-TXBKoggetto* addPicture(TXBKset& set, const RgbaImage& image, const std::string& name)
+TXBKoggetto* addPicture(TXBKset& set, const RgbaImage& image, const std::string& name, const std::string& file)
 {
-    const std::string bitmap = set.TempFileName(Ansi(name) + ".bmp");
+    const std::string bitmap = set.TempFileName(file);
     writeFileAtomically(bitmap, encodeBmp(image));
     TXBKoggetto* picture = set.AddImageFile(bitmap);
     std::error_code ignored;
@@ -393,7 +393,7 @@ void writeChapters(Book& b)
     {
         PageText text = chapterStart(b, Pictures);
         text.Paragraph(kBody).Text("Un'immagine può contenere ").Bold("zone cliccabili").Text(", ognuna con il suo collegamento.");
-        TXBKoggetto* map = placePicture(b.set, addPicture(b.set, panels(), "Mappa"));
+        TXBKoggetto* map = placePicture(b.set, addPicture(b.set, panels(), "Mappa", "mappa.bmp"));
         ZoneRecord left = kLeftPanel;
         left.link = b.chapter(Reading);
         ZoneRecord right = kRightPanel;
@@ -581,7 +581,7 @@ void makeBook(TXBKset& set)
         chapter->Record().Page().SetKeyword(0, word->Index());
 
     b.web = TXBKoggetto::Register(set.NewInternetLink("http://www.example.org/"));
-    b.logo = addPicture(set, logo(), "Logo");
+    b.logo = addPicture(set, logo(), "Logo", "logo.bmp");
 
     writeCover(b);
     writeContents(b);

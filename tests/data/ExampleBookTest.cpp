@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -284,8 +285,9 @@ TEST_F(ExampleBook, EveryLinkAndZoneLeadsToALiveObjectAndEveryChapterIsReachable
                 ADD_FAILURE() << "link to an object of kind " << int(target->Kind());
             }
         };
+        // Links name the working copy's local objects.
         for (std::int32_t link : read.links())
-            follow(shown->ResolveRef(link));
+            follow(read.instance->ResolveRef(link));
         for (const TXBKoggetto* object : read.instance->InlineObjects()) {
             if (object->Kind() != immagineNew)
                 continue;
@@ -296,7 +298,7 @@ TEST_F(ExampleBook, EveryLinkAndZoneLeadsToALiveObjectAndEveryChapterIsReachable
                 ++zones;
                 EXPECT_GT(zone.width, 0);
                 EXPECT_GT(zone.height, 0);
-                follow(shown->ResolveRef(zone.link));
+                follow(read.instance->ResolveRef(zone.link));
             }
         }
     }
@@ -310,8 +312,13 @@ TEST_F(ExampleBook, EveryLinkAndZoneLeadsToALiveObjectAndEveryChapterIsReachable
 TEST_F(ExampleBook, ListsTablesAndPicturesArePresent)
 {
     std::set<std::uint8_t> numbering;
-    std::vector<std::pair<const TXBKoggetto*, std::vector<std::int32_t>>> tables;
-    std::vector<const TXBKoggetto*> pictures;
+    struct Table {
+        int rows = 0;
+        int columns = 0;
+        std::vector<std::int32_t> backgrounds;
+    };
+    std::vector<Table> tables;
+    std::vector<std::int32_t> pictures;  // the stored placed pictures
     document->ForEachLive(testoHtml, [&](TXBKoggetto& p) {
         ReadPage read(*document, p);
         for (const TXBKparag* paragraph : read.allParagraphs()) {
@@ -320,9 +327,10 @@ TEST_F(ExampleBook, ListsTablesAndPicturesArePresent)
                 const TXBKoggetto* object = read.inlineObject(view);
                 ASSERT_NE(object, nullptr);
                 if (object->Kind() == tabellaHtml)
-                    tables.push_back({object, ReadCellBackgrounds(*object)});
+                    tables.push_back({object->Record().Table().Rows(), object->Record().Table().Columns(),
+                                      ReadCellBackgrounds(*object)});
                 if (object->Kind() == immagineNew)
-                    pictures.push_back(object);
+                    pictures.push_back(object->Index());
             }
         }
     });
@@ -330,19 +338,17 @@ TEST_F(ExampleBook, ListsTablesAndPicturesArePresent)
     EXPECT_TRUE(numbering.count(10)) << "a bulleted list";
 
     ASSERT_EQ(tables.size(), 2u);
-    const auto big = tables[0].first->Record().Table();
-    EXPECT_EQ(big.Rows(), 3);
-    EXPECT_EQ(big.Columns(), 4);
-    const std::vector<std::int32_t>& heading = tables[0].second;
+    EXPECT_EQ(tables[0].rows, 3);
+    EXPECT_EQ(tables[0].columns, 4);
+    const std::vector<std::int32_t>& heading = tables[0].backgrounds;
     ASSERT_EQ(heading.size(), 12u);
     for (int c = 0; c < 4; ++c) {
         EXPECT_TRUE(IsColourWord(heading[std::size_t(c)])) << "heading cell " << c;
         EXPECT_FALSE(IsColourWord(heading[std::size_t(4 + c)])) << "body cell " << c;
     }
-    const auto small = tables[1].first->Record().Table();
-    EXPECT_EQ(small.Rows(), 2);
-    EXPECT_EQ(small.Columns(), 3);
-    const std::vector<std::int32_t>& cells = tables[1].second;
+    EXPECT_EQ(tables[1].rows, 2);
+    EXPECT_EQ(tables[1].columns, 3);
+    const std::vector<std::int32_t>& cells = tables[1].backgrounds;
     ASSERT_EQ(cells.size(), 6u);
     EXPECT_TRUE(IsColourWord(cells[0]));
     ASSERT_TRUE(IsPictureWord(cells[1]));
@@ -350,12 +356,14 @@ TEST_F(ExampleBook, ListsTablesAndPicturesArePresent)
 
     // The cover's logo and the picture with zones.
     ASSERT_EQ(pictures.size(), 2u);
-    for (const TXBKoggetto* placed : pictures) {
-        const TXBKoggetto* picture = placed->GetImageObject();
+    for (std::int32_t index : pictures) {
+        TXBKoggetto* placed = document->GetObject(immagineNew, index);
+        ASSERT_NE(placed, nullptr);
+        TXBKoggetto* picture = placed->GetImageObject();
         ASSERT_NE(picture, nullptr);
         EXPECT_NE(picture->GetPicture(), nullptr) << picture->GetName();
     }
-    EXPECT_EQ(ZoneCount(*pictures[1]), 2u);
+    EXPECT_EQ(ZoneCount(*document->GetObject(immagineNew, pictures[1])), 2u);
     EXPECT_TRUE(boxes->calls().empty());
 }
 
@@ -395,6 +403,50 @@ TEST_F(ExampleBook, SavingAgainChangesOnlyTheSaveCounter)
         ASSERT_EQ(after[i], before[i]) << "byte " << i;
     }
     EXPECT_TRUE(boxes->calls().empty());
+}
+
+
+// The generator run as the build runs it: a failing step ends it with its
+// message and leaves no file; a good run leaves only the finished book.
+struct GeneratorRun {
+    int status = -1;
+    std::string output;
+};
+
+GeneratorRun runGenerator(const fs::path& target)
+{
+    const std::string command = std::string(KQ_BIN_DIR) + "/make_example '" + target.string() + "' 2>&1";
+    GeneratorRun run;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            run.output += buffer;
+        run.status = ::pclose(pipe);
+    }
+    return run;
+}
+
+TEST(ExampleGenerator, AFailingStepEndsWithItsMessageAndLeavesNothing)
+{
+    test::TempFolder folder;
+    test::ScopedEnv settings("KQ_CONFIG_ROOT", (folder.path() / "config").string());
+    // A file stands where the book's folder should be.
+    const fs::path blocker = folder.path() / "cartella";
+    std::ofstream(blocker) << "un file";
+    const fs::path unreachable = blocker / "esempio.xbk";
+    const GeneratorRun failed = runGenerator(unreachable);
+    EXPECT_NE(failed.status, 0);
+    EXPECT_EQ(failed.output.rfind("make_example: ", 0), 0u) << failed.output;
+    EXPECT_TRUE(fs::is_regular_file(blocker));
+    fs::remove(blocker);
+
+    const fs::path good = folder.path() / "esempio.xbk";
+    const GeneratorRun made = runGenerator(good);
+    EXPECT_EQ(made.status, 0) << made.output;
+    EXPECT_TRUE(made.output.empty()) << made.output;
+    EXPECT_TRUE(fs::exists(good));
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_TRUE(entry.path() == good || entry.path().filename() == "config") << entry.path();
 }
 
 } // namespace
