@@ -54,6 +54,17 @@ std::map<std::int32_t, std::string> pageMarkups(const fs::path& file)
     return out;
 }
 
+// Key by key as a keyboard types; QTest's own typing knows only ASCII.
+void typeText(QWidget* target, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(target, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    }
+}
+
 class WriterEndToEnd : public testing::Test {
 protected:
     WriterEndToEnd()
@@ -92,8 +103,7 @@ protected:
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(40, body.top + 4));
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
         QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : target,
-                         QString::fromUtf8(kSentence));
+        typeText(QApplication::focusWidget() ? QApplication::focusWidget() : target, QString::fromUtf8(kSentence));
         return form.IsModified();
     }
 
@@ -126,9 +136,11 @@ TEST_F(WriterEndToEnd, TypedSentenceIsSavedInTheCoverAndNothingElseChanges)
     const std::string sentence = kq::utf8ToCp1252(kSentence);
     ASSERT_NE(sentence.find('\xE8'), std::string::npos);
     EXPECT_NE(after.at(cover).find(sentence), std::string::npos) << "the sentence, with è as byte 0xE8";
-    for (const auto& [index, markup] : before)
-        if (index != cover)
+    for (const auto& [index, markup] : before) {
+        if (index != cover) {
             EXPECT_EQ(after.at(index), markup) << "page " << index;
+        }
+    }
     if (!closed)
         GTEST_SKIP() << "Alt+X does not close the writer yet (menus and shortcuts)";
 }
