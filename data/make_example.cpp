@@ -11,6 +11,7 @@
 
 #include "data/ExamplePageText.h"
 #include "editor/FormRecordOffsets.h"
+#include "editor/ItemStream.h"
 #include "model/DocumentServices.h"
 #include "model/FrameLayoutStream.h"
 #include "model/MessageBoxRecorder.h"
@@ -482,8 +483,7 @@ void writeFormPage(Book& b)
     member->Record().bytes()[FormRecord::kChecked] = 1;
     TXBKoggetto* choice = field(StaticFieldStates::List);
     choice->Record().bytes()[FormRecord::kWidthChars] = 3;  // visible rows
-    const std::string items = "Lettura\nL\nn\nScrittura\nS\ns\nStampa\nP\nn\n";
-    choice->SetMainContent(std::vector<std::uint8_t>(items.begin(), items.end()));
+    choice->SetMainContent(WriteItemStream({{"Lettura", "L", false}, {"Scrittura", "S", true}, {"Stampa", "P", false}}));
     TXBKoggetto* reset = add(set, bottoneCGI);
     reset->SetState(ButtonStates::Reset);
     auto button = reset->Record().Button();

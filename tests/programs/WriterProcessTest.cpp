@@ -40,7 +40,7 @@ xdotool key --clearmodifiers ctrl+End
 xdotool type --delay 30 "$sentence"
 xdotool key --clearmodifiers ctrl+s
 xdotool key --clearmodifiers alt+x
-if ! timeout 20 tail --pid="$pid" -f /dev/null; then kill "$pid"; wait "$pid"; exit 4; fi
+if ! timeout 10 tail --pid="$pid" -f /dev/null; then kill "$pid"; wait "$pid"; exit 4; fi
 wait "$pid"
 )";
 
