@@ -491,7 +491,7 @@ namespace kq {
 
 void RtfBodyWriter::WritePicture(TXBKoggetto& placed)
 {
-    if (ReaderSkipsConverterStep(m_conv.Boxes()))
+    if (placed.Set() && ReaderSkipsConverterStep(placed.Set()->Messages()))
         return;
     if (m_conv.WinHelpMode && !m_conv.PicturesInRtf) {
         WriteBitmapReference(placed);
