@@ -119,7 +119,9 @@ void TMainForm::FormCreate()
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(statusBar());
         m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        m_panels[i]->setFixedWidth(kPanelWidths[i]);
+        m_panels[i]->setMinimumWidth(kPanelWidths[i]);
+        if (i < 2)
+            m_panels[i]->setMaximumWidth(kPanelWidths[i]);
         statusBar()->addWidget(m_panels[i], i == 2 ? 1 : 0);
     }
     m_panels[1]->setAlignment(Qt::AlignCenter);
@@ -160,7 +162,7 @@ void TMainForm::createCommands()
         return [this, method](QAction&) { run([this, method] { (this->*method)(); }); };
     };
     auto nothing = [this](QAction&) { m_editor->FocusActive(); };
-    const CommandHandlers handlers = {
+    CommandHandlers handlers = {
         {"FileOpen", command(&TMainForm::FileOpen)},
         {"FileExit", command(&TMainForm::FileExit)},
         {"CoverButtonClick", command(&TMainForm::CoverButtonClick)},
@@ -178,6 +180,8 @@ void TMainForm::createCommands()
         {"HelpSearch", nothing},
     };
     BuildCommands(*this, ReaderCommands(), handlers);
+    for (const auto& [name, handler] : handlers)
+        m_boundHandlers.insert(QString::fromStdString(name));
     for (const PopupBinding& binding : EditorPopupBindings())
         m_editor->SetPopup(FramePopup(binding.popup), CommandMenu(*this, binding.menu));
 
@@ -196,7 +200,7 @@ void TMainForm::createCommands()
     if (m_historyCombo) {
         m_historyCombo->setEditable(true);
         m_historyCombo->setInsertPolicy(QComboBox::NoInsert);
-        m_historyCombo->setMinimumContentsLength(40);
+        m_historyCombo->setMinimumContentsLength(24);
         m_historyCombo->setToolTip(QStringLiteral("URL"));
         // A chosen entry, or Enter on typed text that names one.
         connect(m_historyCombo, &QComboBox::activated, this, [this](int) { run([this] { HistoryComboClick(); }); });

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
@@ -172,6 +173,7 @@ private:
     QPointer<QWidget> m_splash;
     QTimer m_splashTimer;
     QLabel* m_panels[3] = {};
+    QSet<QString> m_boundHandlers;
     bool m_recording = true;
     bool m_suppress = false;
     bool m_shown = false;

@@ -90,9 +90,10 @@ void TMainForm::UpdateCaption(const fs::path& name)
 
 void TMainForm::enableDocumentCommands()
 {
+    // Only what has its command yet: the rest stays disabled.
     for (const char* name : DocumentCommands())
         if (QAction* a = action(name))
-            a->setEnabled(true);
+            a->setEnabled(a->menu() || m_boundHandlers.contains(a->property("handler").toString()));
     SetCommandVisible(*this, "PrintButton", true);
 }
 
@@ -169,7 +170,8 @@ void TMainForm::EditButtonClick()
     for (const char* name : ViewerHiddenCommands())
         SetCommandVisible(*this, name, false);
     m_panels[0]->clear();
-    m_panels[1]->setFixedWidth(kPanel1ViewerWidth);
+    m_panels[1]->setMinimumWidth(kPanel1ViewerWidth);
+    m_panels[1]->setMaximumWidth(kPanel1ViewerWidth);
     m_panels[2]->setText(QString::fromLatin1(kGetWriterText) + QString::fromStdString(WriterDownloadAddress()));
     m_editor->SetReadOnly(true);
     m_editor->DropActiveControl();
