@@ -24,6 +24,7 @@
 
 class QFont;
 class QMenu;
+class QMimeData;
 class QPainter;
 class QRawFont;
 
@@ -327,6 +328,8 @@ public:
     QMenu* PopupMenu() const;
     // Dropped local files at a point in box coordinates.
     void DropFiles(const QStringList& files, const QPoint& at);
+    // The local files of a drop, names whole.
+    static QStringList DroppedFiles(const QMimeData& data);
     // Dragging the selection; x, y in this box's coordinates.
     bool DragOver(TXBKbox* source, int x, int y);
     void DragDrop(TXBKbox* source, int x, int y);

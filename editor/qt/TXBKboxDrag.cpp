@@ -258,14 +258,19 @@ void TXBKbox::dragMoveEvent(QDragMoveEvent* e)
         e->ignore();
 }
 
-void TXBKbox::dropEvent(QDropEvent* e)
+QStringList TXBKbox::DroppedFiles(const QMimeData& data)
 {
     QStringList files;
-    for (const QUrl& url : e->mimeData()->urls())
+    for (const QUrl& url : data.urls())
         if (url.isLocalFile())
             files.append(url.toLocalFile());
+    return files;
+}
+
+void TXBKbox::dropEvent(QDropEvent* e)
+{
     e->acceptProposedAction();
-    DropFiles(files, e->position().toPoint());
+    DropFiles(DroppedFiles(*e->mimeData()), e->position().toPoint());
 }
 
 void TXBKbox::DropFiles(const QStringList& files, const QPoint& at)

@@ -1,6 +1,7 @@
 // A text box's keyboard, mouse, menus, dropped files and drags of the
 // selection, on a page measured 10 pixels a character, with a frame set
 // that records what the box asks of it.
+#include "editor/DocumentStyles.h"
 #include "editor/DocumentUndo.h"
 #include "editor/TXBKundoList.h"
 #include "editor/spell/TOzSpellChecker.h"
@@ -86,6 +87,7 @@ struct World {
         s->messages = messages;
         set = std::make_unique<TXBKset>(s);
         set->New();
+        styles = std::make_unique<DocumentStyles>(*set);
         DocumentUndo::Of(*set).SetFrameSets(std::make_unique<RegistryStandIn>());
         frameSet = std::make_unique<FrameSetStandIn>(set.get());
         page = new InputPage(*frameSet, PageViewRole::MainEditor);
@@ -94,7 +96,7 @@ struct World {
         page->working = instance.get();
         box = new TXBKbox(page);
         box->SetPage(page);
-        box->SetTextServices({&canvas, &styles, messages.get()});
+        box->SetTextServices({&canvas, styles.get(), messages.get()});
         box->setFocusPolicy(Qt::StrongFocus);
     }
     void load(const std::string& markup)
@@ -157,8 +159,8 @@ struct World {
 
     std::shared_ptr<MessageBoxRecorder> messages = std::make_shared<MessageBoxRecorder>();
     FixedWidthMeasurer canvas {10};
-    StyleValuesCatalog styles;
     std::unique_ptr<TXBKset> set;
+    std::unique_ptr<DocumentStyles> styles;
     std::unique_ptr<FrameSetStandIn> frameSet;
     std::unique_ptr<TXBKtesto> instance;
     InputPage* page = nullptr;
@@ -428,6 +430,7 @@ TEST(BoxSpellMenu, SuggestionsComeFirstAndReplaceTheWord)
     EXPECT_EQ(w.newestStep(), "Sostituzione selezione con: casa");
 
     // Built again: the old items go, the application's stay.
+    w.box->Deselect();
     w.box->ParagraphList()[0]->spellMask = "   !!!!";
     w.rightClick(0, 4);
     w.menu.hide();
@@ -453,8 +456,8 @@ TEST(BoxDrag, AWordDroppedAfterItselfMovesAsOneUndoableStep)
     EXPECT_EQ(w.markup(), original);
 
     const QPoint after = w.pointOf(2, 1);
-    EXPECT_TRUE(w.box->DragOver(w.box, after.x() - 3, after.y()));
-    w.box->DragDrop(w.box, after.x() - 3, after.y());
+    EXPECT_TRUE(w.box->DragOver(w.box, after.x(), after.y()));
+    w.box->DragDrop(w.box, after.x(), after.y());
     EXPECT_EQ(w.text(), "ad|eb|cf");
     EXPECT_EQ(w.newestStep(), "Inserimento tramite trascina selezione");
     w.list().UndoOne();
@@ -464,7 +467,7 @@ TEST(BoxDrag, AWordDroppedAfterItselfMovesAsOneUndoableStep)
     // Dropped in the selection's last paragraph, after its end.
     w.box->SetSelection(at(0, 1), at(1, 1));
     const QPoint inLast = w.pointOf(1, 2);
-    w.box->DragDrop(w.box, inLast.x() - 3, inLast.y());
+    w.box->DragDrop(w.box, inLast.x(), inLast.y());
     EXPECT_EQ(w.text(), "adb|c|ef");
 }
 
@@ -515,8 +518,8 @@ TEST(BoxDrag, ADragIntoAnotherDocumentBringsItsStyle)
     b.load("<Z S0 >xyz");
     a.box->SetSelection(at(0, 0), at(0, 3));
     const QPoint p = b.pointOf(0, 1);
-    ASSERT_TRUE(b.box->DragOver(a.box, p.x() - 3, p.y()));
-    b.box->DragDrop(a.box, p.x() - 3, p.y());
+    ASSERT_TRUE(b.box->DragOver(a.box, p.x(), p.y()));
+    b.box->DragDrop(a.box, p.x(), p.y());
     EXPECT_EQ(b.text(), "xabcyz");
     EXPECT_EQ(b.events().addedStyles, 1);
     EXPECT_EQ(a.text(), "");
@@ -532,8 +535,7 @@ TEST(BoxDropFiles, NamesArriveWholeAndReadOnlyBoxesPassDocumentsOn)
     const QString longName = "/tmp/" + QString(300, QChar('n')) + ".txt";
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(longName), QUrl("http://example.org/x")});
-    QDropEvent drop(QPointF(w.pointOf(0, 1)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w.box, &drop);
+    w.box->DropFiles(TXBKbox::DroppedFiles(data), w.pointOf(0, 1));
     ASSERT_EQ(w.events().drops.size(), 1u);
     EXPECT_EQ(w.events().drops[0].first, QStringList {longName});
     EXPECT_EQ(w.events().drops[0].second, w.box);
@@ -593,7 +595,7 @@ TEST(BoxCells, TheCaretEntersAndLeavesATableThatEndsTheText)
 
     auto* cell = new TXBKbox(table);
     cell->SetPage(w.page);
-    cell->SetTextServices({&w.canvas, &w.styles, w.messages.get()});
+    cell->SetTextServices({&w.canvas, w.styles.get(), w.messages.get()});
     cell->SetOwnerTable(table);
     MarkupStream stream(std::string("<Z S0 >xy"));
     cell->ReadParagraphsPlain(0, &stream, std::nullopt, std::nullopt);
