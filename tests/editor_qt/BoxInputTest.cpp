@@ -475,7 +475,8 @@ TEST(BoxDrag, TheMouseDragsAWordToTheEnd)
 {
     World w;
     w.load("<Z S0 >abc def");
-    w.page->show();
+    w.frameSet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.frameSet.get()));
     w.box->SetSelection(at(0, 0), at(0, 3));
     w.mouse(QEvent::MouseButtonPress, Qt::LeftButton, w.pointOf(0, 1));
     ASSERT_TRUE(w.box->InputState().dragPending);
@@ -484,11 +485,7 @@ TEST(BoxDrag, TheMouseDragsAWordToTheEnd)
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w.box, &move);
     EXPECT_TRUE(w.box->InputState().dragging);
-    if (TXBKbox::BoxAtScreen(w.box->mapToGlobal(end)) != w.box) {
-        // Without a window system nothing is found under the pointer.
-        w.box->EndDrag(false, {});
-        GTEST_SKIP();
-    }
+    ASSERT_EQ(TXBKbox::BoxAtScreen(w.box->mapToGlobal(end)), w.box);
     w.mouse(QEvent::MouseButtonRelease, Qt::LeftButton, end);
     EXPECT_FALSE(w.box->InputState().dragging);
     EXPECT_EQ(w.text(), " defabc");
