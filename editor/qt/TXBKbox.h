@@ -37,6 +37,10 @@ class TXBKset;
 struct MarkupRemap;
 class MarkupStream;
 
+// Posted to a table cell after a drop: the table lays out its paragraph
+// again (WParam 1: the cell also takes the focus).
+inline constexpr int kMsgCellChanged = 0xAE69;
+
 // Hit-test modes: the editable paragraphs, or all of them with header and
 // footer.
 constexpr int kHitEditable = 0;
@@ -351,6 +355,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;

@@ -8,12 +8,6 @@
 
 namespace kq {
 
-namespace {
-
-constexpr int kMsgCellChanged = 0xAE69;
-
-} // namespace
-
 bool TXBKbox::event(QEvent* e)
 {
     if (const WindowMessageEvent* message = AsWindowMessage(e); message && message->Message() == kMsgCellChanged) {

@@ -23,8 +23,6 @@ namespace {
 // Width of the band along the page's edges where a drag scrolls it.
 constexpr int kScrollBand = 30;
 const std::string kDropCaption = "Inserimento tramite trascina selezione";
-// Sent to a cell after a drop: lay the table out again (WParam 1: and focus).
-constexpr int kMsgCellChanged = 0xAE69;
 
 } // namespace
 

@@ -105,16 +105,16 @@ bool TXBKbox::KeyDown(int key, Qt::KeyboardModifiers modifiers)
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool alt = modifiers & Qt::AltModifier;
     if (ReadOnly() || Inactive()) {
-        if (m_page) {
-            switch (key) {
-            case Qt::Key_Left: m_page->SetHorzPos(m_page->HorzPos() - kArrowScroll); break;
-            case Qt::Key_Right: m_page->SetHorzPos(m_page->HorzPos() + kArrowScroll); break;
-            case Qt::Key_Up: m_page->SetVertPos(m_page->VertPos() - kArrowScroll); break;
-            case Qt::Key_Down: m_page->SetVertPos(m_page->VertPos() + kArrowScroll); break;
-            default: break;
-            }
+        if (!m_page)
+            return false;
+        // Taken here, so that the page and the frame set do not scroll too.
+        switch (key) {
+        case Qt::Key_Left: m_page->SetHorzPos(m_page->HorzPos() - kArrowScroll); return true;
+        case Qt::Key_Right: m_page->SetHorzPos(m_page->HorzPos() + kArrowScroll); return true;
+        case Qt::Key_Up: m_page->SetVertPos(m_page->VertPos() - kArrowScroll); return true;
+        case Qt::Key_Down: m_page->SetVertPos(m_page->VertPos() + kArrowScroll); return true;
+        default: return false;
         }
-        return false;
     }
     EdgeCode = TXBKedge::None;
     const TXBKPos caret = ResolvePosition(m_selection.caret);

@@ -9,6 +9,7 @@
 #include "model/TXBKoggetto.h"
 #include "platform/Cp1252.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -88,6 +89,8 @@ void TXBKbox::mousePressEvent(QMouseEvent* e)
         Cursor().SetActive(false);
     }
     TDragCustomControl::mousePressEvent(e);
+    // Handled here: the page below must not act on it as well.
+    e->accept();
 }
 
 void TXBKbox::mouseMoveEvent(QMouseEvent* e)
@@ -196,6 +199,12 @@ void TXBKbox::hover(const TXBKPos& hit, int x, int y)
     }
 }
 
+void TXBKbox::contextMenuEvent(QContextMenuEvent* e)
+{
+    // The box pops its menus up itself when the right button is released.
+    e->accept();
+}
+
 void TXBKbox::mouseDoubleClickEvent(QMouseEvent* e)
 {
     m_input.doubleClick = true;
@@ -222,6 +231,7 @@ void TXBKbox::mouseReleaseEvent(QMouseEvent* e)
     }
     mouseUpAt(e->button(), x, y);
     TDragCustomControl::mouseReleaseEvent(e);
+    e->accept();
 }
 
 void TXBKbox::mouseUpAt(Qt::MouseButton button, int x, int y)

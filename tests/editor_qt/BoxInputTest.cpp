@@ -615,7 +615,7 @@ TEST(BoxCells, TheCaretEntersAndLeavesATableThatEndsTheText)
     EXPECT_EQ(w.box->Selection().caret.character, 0);
 
     // A drop into a cell lays the table out again once the event loop runs.
-    PostWindowMessage(cell, 0xAE69, 1);
+    PostWindowMessage(cell, kMsgCellChanged, 1);
     QCoreApplication::sendPostedEvents(cell);
     EXPECT_EQ(table->relayouts, 1);
 }
