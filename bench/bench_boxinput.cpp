@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +26,18 @@ const char kSentence[] = "Nel mezzo del cammin di nostra vita mi ritrovai per un
 
 constexpr int kKeys = 1000;
 
-// 1,000 key presses into the middle of a page of n paragraphs, each
+// Counts the paints, so that the figure shows the repaint really ran.
+struct PaintCounter : QObject {
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    std::int64_t paints = 0;
+};
+
+// 1,000 key presses into the first paragraph of a page of n paragraphs, each
 // followed by the repaint it asks for: letters and Backspaces in turn, so
 // the paragraph keeps its size.
 void BM_KeyPressesWithRepaint(benchmark::State& state)
@@ -46,13 +58,18 @@ void BM_KeyPressesWithRepaint(benchmark::State& state)
     box->ReadParagraphsPlain(0, &stream, std::nullopt, std::nullopt);
     box->SetBounds(0, 0, 800, 600);
     page.show();
-    TXBKPos middle;
-    middle.paragraph = std::int32_t(box->ParagraphList().size() / 2);
-    middle.character = 20;
-    middle = box->ResolvePosition(middle);
-    page.SetVertPos(middle.y);
-    box->SetSelection(middle, middle);
+    while (!page.windowHandle() || !page.windowHandle()->isExposed())
+        QApplication::processEvents();
+    // The first paragraph, where the page shows it: every paragraph lies
+    // below the edit.
+    TXBKPos caret;
+    caret.paragraph = 0;
+    caret.character = 20;
+    caret = box->ResolvePosition(caret);
+    box->SetSelection(caret, caret);
     QApplication::processEvents();
+    PaintCounter counter;
+    box->installEventFilter(&counter);
     for (auto _ : state) {
         for (int i = 0; i < kKeys; ++i) {
             QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
@@ -62,6 +79,7 @@ void BM_KeyPressesWithRepaint(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * kKeys);
+    state.counters["paints_per_key"] = double(counter.paints) / double(state.iterations() * kKeys);
     // Seconds per key press.
     state.counters["per_key"] = benchmark::Counter(double(state.iterations()) * kKeys,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
