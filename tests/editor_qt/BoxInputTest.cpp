@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,8 @@ struct InputEvents : FrameSetRecorder {
     void DoDropFile(const QStringList& files, QWidget* box) override { drops.push_back({files, box}); }
     QMenu* BoxPopup(BoxPopupKind kind) const override
     {
+        if (kind == BoxPopupKind::Drop)
+            return dropMenu;
         return kind == BoxPopupKind::Spell ? spellMenu : nullptr;
     }
     TOzSpellChecker* LinkedSpellChecker() const override { return checker; }
@@ -64,6 +67,7 @@ struct InputEvents : FrameSetRecorder {
     std::vector<std::pair<QStringList, QWidget*>> drops;
     std::vector<std::pair<int, int>> checks;
     QMenu* spellMenu = nullptr;
+    QMenu* dropMenu = nullptr;
     TOzSpellChecker* checker = nullptr;
     RecordingLauncher launcher;
     bool wrapper = false;
@@ -489,6 +493,33 @@ TEST(BoxDrag, TheMouseDragsAWordToTheEnd)
     w.mouse(QEvent::MouseButtonRelease, Qt::LeftButton, end);
     EXPECT_FALSE(w.box->InputState().dragging);
     EXPECT_EQ(w.text(), " defabc");
+}
+
+TEST(BoxDrag, ARightButtonDragAsksWhetherToMoveOrCopy)
+{
+    World w;
+    w.load("<Z S0 >abc def");
+    QMenu menu;
+    menu.addAction("&Sposta");
+    menu.addAction("&Copia");
+    menu.addSeparator();
+    menu.addAction("&Annulla");
+    w.events().dropMenu = &menu;
+    w.box->SetSelection(at(0, 0), at(0, 3));
+    w.mouse(QEvent::MouseButtonPress, Qt::RightButton, w.pointOf(0, 1));
+    ASSERT_TRUE(w.box->InputState().dragPending);
+    QMouseEvent move(QEvent::MouseMove, QPointF(w.pointOf(0, 6)), w.box->mapToGlobal(QPointF(w.pointOf(0, 6))),
+                     Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w.box, &move);
+    ASSERT_TRUE(w.box->InputState().dragging);
+    QTimer::singleShot(0, [&menu] {
+        menu.setActiveAction(menu.actions()[1]);
+        QTest::keyClick(&menu, Qt::Key_Return);
+    });
+    const QPoint end = w.pointOf(0, 7);
+    w.box->DragDrop(w.box, end.x(), end.y());
+    EXPECT_FALSE(w.box->InputState().dragging);
+    EXPECT_EQ(w.text(), "abc defabc");
 }
 
 TEST(BoxDrag, ReadOnlyTargetsRefuse)
