@@ -118,7 +118,7 @@ void TXBKCustomFrameSet::SetReadOnly(bool value)
     if (m_root)
         m_root->SetReadOnly(value);
     if (value)
-        focusActive();
+        FocusActive();
 }
 
 void TXBKCustomFrameSet::SetAnimated(bool value)
@@ -224,20 +224,10 @@ const DocumentStyles* TXBKCustomFrameSet::Styles()
 
 // --- showing pages
 
-void TXBKCustomFrameSet::focusActive()
-{
-    if (QWidget* active = m_activeControl) {
-        if (m_readOnly)
-            active->show();
-        else if (active->isVisible())
-            active->setFocus();
-    }
-}
-
 void TXBKCustomFrameSet::SetMainPageNumber(int n)
 {
     if (n == m_mainPage && !m_showingTmp) {
-        focusActive();
+        FocusActive();
         return;
     }
     m_activeControl = nullptr;
@@ -251,7 +241,7 @@ void TXBKCustomFrameSet::SetMainPageNumber(int n)
         m_activeControl = nullptr;
         m_scrollBox = nullptr;
         m_switching = false;
-        focusActive();
+        FocusActive();
     }
     m_switching = false;
     emit OnPageChanged();
@@ -390,7 +380,7 @@ int TXBKCustomFrameSet::GoCoverPage()
 {
     if (m_document)
         SetMainPageNumber(m_document->GetCoverPage());
-    focusActive();
+    FocusActive();
     return m_mainPage;
 }
 
@@ -398,7 +388,7 @@ int TXBKCustomFrameSet::GoSummaryPage()
 {
     if (m_document)
         SetMainPageNumber(m_document->GetContentsPage());
-    focusActive();
+    FocusActive();
     return m_mainPage;
 }
 
