@@ -3,11 +3,23 @@
 // announce editing and selection changes, and the flags they read. The frame
 // set implements it; tests use stand-ins.
 
+#include <cstdint>
+
+#include <QStringList>
+
+class QMenu;
+class QObject;
 class QWidget;
 
 namespace kq {
 
+class Launcher;
+class TOzSpellChecker;
+class TXBKbox;
 class TXBKoggetto;
+
+// The frame set's menus a text box pops up.
+enum class BoxPopupKind : std::uint8_t { Spell, SpecLink, GenLink, Inactive, Drop };
 
 class FrameSetEvents {
 public:
@@ -35,6 +47,22 @@ public:
     virtual void DoImageFromClip(QWidget* /*control*/, TXBKoggetto*& object) { object = nullptr; }
     // A paste registered new paragraph styles.
     virtual void DoAddStyle() {}
+
+    // --- what the text box's input asks for
+    // Links are followed only while the frame set is enabled.
+    virtual bool LinksEnabled() const { return true; }
+    virtual void PostLink(QObject* /*source*/, TXBKoggetto* /*obj*/) {}
+    // Dropped files; box is null when a read-only box passes a document on.
+    virtual void DoDropFile(const QStringList& /*files*/, QWidget* /*box*/) {}
+    // A menu the frame set holds for the box, nullptr when not assigned.
+    virtual QMenu* BoxPopup(BoxPopupKind /*kind*/) const { return nullptr; }
+    // The generic or special link a popup acts on.
+    virtual void SetCurrentLinkObject(TXBKoggetto* /*obj*/) {}
+    virtual TOzSpellChecker* LinkedSpellChecker() const { return nullptr; }
+    virtual void SpellCheckPage(TXBKbox* /*box*/, int /*startParagraph*/, int /*startOffset*/) {}
+    virtual void FocusActive() {}
+    // Where web and mail addresses open; nullptr: nowhere.
+    virtual Launcher* LinkLauncher() const { return nullptr; }
 };
 
 // A widget that knows its frame set (the page view); page controls placed on

@@ -127,7 +127,7 @@ void TXBKCustomFrameSet::SetReadOnly(bool value)
     if (m_root)
         m_root->SetReadOnly(value);
     if (value)
-        focusActive();
+        FocusActive();
 }
 
 void TXBKCustomFrameSet::SetAnimated(bool value)
@@ -233,20 +233,10 @@ const DocumentStyles* TXBKCustomFrameSet::Styles()
 
 // --- showing pages
 
-void TXBKCustomFrameSet::focusActive()
-{
-    if (QWidget* active = m_activeControl) {
-        if (m_readOnly)
-            active->show();
-        else if (active->isVisible())
-            active->setFocus();
-    }
-}
-
 void TXBKCustomFrameSet::SetMainPageNumber(int n)
 {
     if (n == m_mainPage && !m_showingTmp) {
-        focusActive();
+        FocusActive();
         return;
     }
     m_activeControl = nullptr;
@@ -260,7 +250,7 @@ void TXBKCustomFrameSet::SetMainPageNumber(int n)
         m_activeControl = nullptr;
         m_scrollBox = nullptr;
         m_switching = false;
-        focusActive();
+        FocusActive();
     }
     m_switching = false;
     emit OnPageChanged();
@@ -399,7 +389,7 @@ int TXBKCustomFrameSet::GoCoverPage()
 {
     if (m_document)
         SetMainPageNumber(m_document->GetCoverPage());
-    focusActive();
+    FocusActive();
     return m_mainPage;
 }
 
@@ -407,7 +397,7 @@ int TXBKCustomFrameSet::GoSummaryPage()
 {
     if (m_document)
         SetMainPageNumber(m_document->GetContentsPage());
-    focusActive();
+    FocusActive();
     return m_mainPage;
 }
 

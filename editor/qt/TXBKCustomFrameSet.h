@@ -193,7 +193,7 @@ public:
     void SetScrollBox(QWidget* control) override;
     bool ClearSpellMarks() const override { return ClearSpellMarksFlag; }
     bool WrapperMode() const override { return Wrapper; }
-    void DoDropFile(const QStringList& files, QWidget* box);
+    void DoDropFile(const QStringList& files, QWidget* box) override;
     void DoImageFromClip(QWidget* control, TXBKoggetto*& obj) override;
     void DoProperties(TXBKoggetto* obj);
     void DoAddStyle() override;
@@ -203,7 +203,7 @@ public:
 
     // --- link messages
     // Queues the link; the page changes when the message is handled.
-    void PostLink(QObject* source, TXBKoggetto* obj);
+    void PostLink(QObject* source, TXBKoggetto* obj) override;
     void PostGoToPage(std::int32_t n);
     // Prints the page shown through the page printer handed in (nothing
     // without one); the document and its history stay as they are.
@@ -212,11 +212,11 @@ public:
     // --- spelling (TXBKCustomFrameSetSpell.cpp); the checker is the
     // application's and outlives the set. Every command does nothing unless
     // it is set and open.
-    TOzSpellChecker* LinkedSpellChecker() const { return m_spellChecker; }
+    TOzSpellChecker* LinkedSpellChecker() const override { return m_spellChecker; }
     void SetLinkedSpellChecker(TOzSpellChecker* checker) { m_spellChecker = checker; }
     void RecheckSpelling();
     void SpellCheckFromCaret();
-    void SpellCheckPage(TXBKbox* box, int startParagraph, int startOffset);
+    void SpellCheckPage(TXBKbox* box, int startParagraph, int startOffset) override;
     void SpellCheckDocument();
 
     // --- editing commands (TXBKCustomFrameSetCommands.cpp): what the
@@ -224,7 +224,7 @@ public:
     TXBKbox* ActiveBox() const;
     TXBKbox* MainBox() const;
     QWidget* FormActiveControl() const;
-    void FocusActive();
+    void FocusActive() override;
     void DropActiveControl();
     bool SelectAll();
     bool Deselect();
@@ -247,6 +247,15 @@ public:
     // application's and outlives the set.
     FrameSetPrinter* PagePrinter() const { return m_pagePrinter; }
     void SetPagePrinter(FrameSetPrinter* printer) { m_pagePrinter = printer; }
+
+    // --- text box input (TXBKCustomFrameSetInput.cpp)
+    bool LinksEnabled() const override { return isEnabled(); }
+    QMenu* BoxPopup(BoxPopupKind kind) const override;
+    void SetCurrentLinkObject(TXBKoggetto* obj) override { m_currentLinkObject = obj; }
+    TXBKoggetto* CurrentLinkObject() const { return m_currentLinkObject; }
+    // The application's launcher; without one, the desktop's.
+    void SetLauncher(std::shared_ptr<Launcher> launcher) { m_launcher = std::move(launcher); }
+    Launcher* LinkLauncher() const override;
 
     // What the page views measure and style their text with.
     QtTextMeasurer& Canvas();
@@ -288,7 +297,6 @@ private:
     void msgDoLink(const WindowMessageEvent& message);
     TXBKoggetto* resolveTarget(const LinkTarget& target, QObject* source) const;
     bool pageSlotFree(int n) const;
-    void focusActive();
     void forgetDocument();
 
     TXBKset* m_document = nullptr;
@@ -329,6 +337,8 @@ private:
     QMenu* m_framePopup = nullptr;
     std::unique_ptr<QtTextMeasurer> m_canvas;
     std::unique_ptr<DocumentStyles> m_styles;
+    TXBKoggetto* m_currentLinkObject = nullptr;
+    mutable std::shared_ptr<Launcher> m_launcher;
 };
 
 } // namespace kq

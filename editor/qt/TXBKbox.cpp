@@ -18,6 +18,9 @@ TXBKbox::TXBKbox(QWidget* parent)
     : TDragCustomControl(parent)
 {
     setAcceptDrops(true);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    // Hovering over links changes the cursor and the hint.
+    setMouseTracking(true);
     // Text is anchored at the top left: growing repaints only the new part.
     setAttribute(Qt::WA_StaticContents);
 }

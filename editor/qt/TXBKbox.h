@@ -9,6 +9,7 @@
 #include "editor/TXBKParaAttributes.h"
 #include "editor/TXBKPos.h"
 #include "editor/TXBKTextAttributes.h"
+#include "editor/qt/BoxInputState.h"
 #include "editor/qt/BoxPage.h"
 #include "editor/qt/CellTable.h"
 #include "editor/qt/TDragCustomControl.h"
@@ -22,6 +23,8 @@
 #include <utility>
 
 class QFont;
+class QMenu;
+class QMimeData;
 class QPainter;
 class QRawFont;
 
@@ -33,6 +36,10 @@ class TXBKtesto;
 class TXBKset;
 struct MarkupRemap;
 class MarkupStream;
+
+// Posted to a table cell after a drop: the table lays out its paragraph
+// again (WParam 1: the cell also takes the focus).
+inline constexpr int kMsgCellChanged = 0xAE69;
 
 // Hit-test modes: the editable paragraphs, or all of them with header and
 // footer.
@@ -294,10 +301,64 @@ public:
     // widths.
     const QRawFont& PaintRawFont(const TMyFont& font);
 
+    // --- input (TXBKboxKeys.cpp, TXBKboxMouse.cpp, TXBKboxPopups.cpp,
+    // TXBKboxDrag.cpp, TXBKboxCells.cpp)
+    // One typed Windows-1252 character; below 0x20 nothing.
+    void KeyPress(unsigned char key);
+    // Typed Unicode text: each character Windows-1252 holds is typed, any
+    // other one is refused with a beep.
+    void TypeText(const QString& text);
+    // True when the key was handled (the platform's handling is skipped).
+    bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void DeleteAtCaret();
+    // Follows the link at the caret (F2).
+    void FollowLinkAtCaret();
+    void FollowLink(std::int32_t link);
+    void SelectWordAt(int x, int y);
+    // Edge codes as TXBKedge values 1..8.
+    void EnterTable(TXBKedge code);
+    void EnterFromEdge(TXBKedge code);
+    void LeaveTable(TXBKedge code);
+    void MsgCellChanged(bool focus);
+    // kind 0 the box's own menu, 1 special link, 2 generic link; x, y in
+    // box coordinates.
+    void ShowContextPopup(int kind, int x, int y);
+    QMenu* BuildSpellPopup(const std::string& word);
+    void SpellSuggestionClick(const std::string& word);
+    void SpellMenuClick(int tag);
+    const BoxInputState& InputState() const { return m_input; }
+    // The box's own context menu, nullptr for none.
+    void SetPopupMenu(QMenu* menu);
+    QMenu* PopupMenu() const;
+    // Dropped local files at a point in box coordinates.
+    void DropFiles(const QStringList& files, const QPoint& at);
+    // The local files of a drop, names whole.
+    static QStringList DroppedFiles(const QMimeData& data);
+    // Dragging the selection; x, y in this box's coordinates.
+    bool DragOver(TXBKbox* source, int x, int y);
+    void DragDrop(TXBKbox* source, int x, int y);
+    void DragScroll(int x, int y);
+    void DropMove(TXBKbox* source);
+    void DropCopy(TXBKbox* source);
+    // The box under a screen point, for a drag in progress.
+    static TXBKbox* BoxAtScreen(const QPoint& global);
+    void EndDrag(bool dropped, const QPoint& global);
+
 protected:
     FrameSetEvents* OwnFrameSet() const override { return m_page ? m_page->FrameSet() : nullptr; }
     bool FocusOnClick() const override { return false; }
     void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     friend class InvalidateBatch;
@@ -341,6 +402,18 @@ private:
     struct PaintCache;
     std::shared_ptr<PaintCache> m_paintCache; // shared: complete only where painted
     PaintCache& paintCache();
+
+    // input helpers
+    void navigate(int key, TXBKPos pos, bool shift);
+    void afterMove(bool shift);
+    void placeCaretAtEdge(bool end);
+    TXBKbox* outerBoxOfTable() const;
+    void hover(const TXBKPos& hit, int x, int y);
+    void mouseUpAt(Qt::MouseButton button, int x, int y);
+    void dropStream(TXBKbox* source, bool move);
+    int startMode() const;
+    BoxInputState m_input;
+    QPointer<QWidget> m_popupMenu; // a QMenu
 };
 
 // Gathers the repaint requests of one change into one rectangle, clipped to

@@ -634,9 +634,10 @@ TEST(ObjectViews, ShiftedArrowsStayWithTheView)
     EXPECT_EQ(d.box()->GetSelStart().character, d.box()->GetSelEnd().character);
     QKeyEvent plain(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     QApplication::sendEvent(view, &plain);
-    // The view's character is selected for the box, which takes the key.
-    EXPECT_EQ(d.box()->GetSelStart().character, 3);
-    EXPECT_EQ(d.box()->GetSelEnd().character, 4);
+    // The view's character is selected for the box, which takes the key:
+    // Left collapses that selection to its start.
+    EXPECT_FALSE(d.box()->Selection().selectionActive);
+    EXPECT_EQ(d.box()->Selection().caret.character, 3);
 }
 
 } // namespace
