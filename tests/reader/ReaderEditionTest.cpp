@@ -17,6 +17,8 @@
 #include "tests/support/TempConfig.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTest>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -95,6 +97,18 @@ TEST(ReaderEdition, TextIsNeitherTypedNorDeletedWhateverTheBoxAllows)
     text->DeleteSelection();
     box->CutToClipboard();
     box->PasteFromClipboard();
+    // The keys reach the box, which is not read-only here.
+    ASSERT_FALSE(box->ReadOnly());
+    QApplication::clipboard()->setText(QStringLiteral("incollato"));
+    box->setFocus();
+    box->Deselect();
+    QTest::keyClicks(box, QStringLiteral("abc"));
+    for (int key : {int(Qt::Key_Backspace), int(Qt::Key_Delete), int(Qt::Key_Return), int(Qt::Key_Enter)})
+        QTest::keyClick(box, Qt::Key(key));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(box->ParagraphList().size(), paragraphs);
     EXPECT_EQ(box->ParagraphList()[0]->text, before);
     EXPECT_FALSE(d.set.Modified());
