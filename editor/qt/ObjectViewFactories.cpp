@@ -9,6 +9,7 @@
 #include "editor/qt/TMyyFloating.h"
 #include "editor/qt/TMyyListBox.h"
 #include "editor/qt/TMyyMemo.h"
+#include "editor/qt/TMyyTable.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/DocumentServices.h"
@@ -141,6 +142,10 @@ void RegisterObjectViewFactories(DocumentServices& services, const FormControlMe
     };
     for (std::uint8_t kind : {shortObj, inputStat, inputDin, bottoneCGI, inizioForm})
         services.views.RegisterControlFactory(kind, factory);
+    services.views.RegisterControlFactory(tabellaHtml, [](TXBKoggetto& object, QObject* owner) -> ViewHandle {
+        auto* page = qobject_cast<TXBKpage*>(owner);
+        return page ? WeakView(MakeTableView(object, *page)) : ViewHandle {};
+    });
     services.views.RegisterViewServices(std::make_shared<EditorViewServices>());
 }
 

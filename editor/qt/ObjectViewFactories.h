@@ -34,7 +34,7 @@ public:
     void StoreToObject(QObject* view) const override;
 };
 
-// Registers the factories of kinds 11, 20, 21, 22 and 23 and the view
+// Registers the factories of kinds 8, 11, 20, 21, 22 and 23 and the view
 // services; the placeholder icons are loaded here (MissingIconError when
 // one is missing).
 void RegisterObjectViewFactories(DocumentServices& services, const FormControlMetrics& metrics = {});

@@ -117,10 +117,10 @@ UndoFocus TtaBackup::Restore()
     };
     switch (m_operation) {
     case Operation::RowsAdded:
-        table->DeleteRows(m_first, m_count);
+        table->TakeOutRows(m_first, m_count);
         break;
     case Operation::ColumnsAdded:
-        table->DeleteColumns(m_first, m_count);
+        table->TakeOutColumns(m_first, m_count);
         break;
     case Operation::RowsDeleted: {
         const int columns = table->Columns();
