@@ -195,6 +195,33 @@ TEST(TableView, AdjacentCellsFollowTheMoves)
     EXPECT_EQ(asCells.EntryCell(8), v->GetCell(0, 0));
 }
 
+TEST(TableView, TablesNestInCellsAndAreWrittenBackWithTheirCells)
+{
+    TableDocument d;
+    TXBKoggetto* outer = d.table(1, 2);
+    TXBKoggetto* inner = d.table(1, 2);
+    TXBKtesto* p = addPage(d.doc, pageMarkup("prima") + "<Z S0 >" + d.tag(outer) + "<Z S0 >" + d.tag(inner)
+                                      + cellBlock({"a", "b"}) + "<T>" + cellBlock({"fuori"}) + pageMarkup("dopo"));
+    d.show(p);
+    const Paragraphs& ps = d.box()->ParagraphList();
+    ASSERT_EQ(ps.size(), 3u);
+    EXPECT_EQ(ps[2]->text, "dopo");
+    auto* outerView = dynamic_cast<TMyyTable*>(ps[1]->TableView());
+    ASSERT_NE(outerView, nullptr);
+    EXPECT_EQ(d.text(outerView, 0, 1), "fuori");
+    const Paragraphs& cell = outerView->GetCell(0, 0)->ParagraphList();
+    ASSERT_EQ(cell.size(), 1u);
+    auto* innerView = dynamic_cast<TMyyTable*>(cell[0]->TableView());
+    ASSERT_NE(innerView, nullptr);
+    EXPECT_EQ(innerView->parentWidget(), outerView->GetCell(0, 0));
+    EXPECT_EQ(d.text(innerView, 0, 1), "b");
+    EXPECT_GT(outerView->GetCell(0, 0)->width(), innerView->width());
+
+    std::string written;
+    d.box()->WriteParagraphs(written);
+    EXPECT_NE(written.find("a<T><Z S0 >b<T><T><Z S0 >fuori<T><Z S0 >dopo"), std::string::npos) << written;
+}
+
 // --- backgrounds
 
 std::vector<std::uint8_t> solidBmp(std::uint8_t r, std::uint8_t g, std::uint8_t b)
@@ -476,9 +503,12 @@ TEST(TableView, DamagedRecordsLoadLayOutAndPaint)
     EXPECT_EQ(views[1]->RowCount(), 1);
     EXPECT_EQ(views[1]->ColumnCount(), 3);
     d.set.grab();
-    // The page text written back keeps every table's cells.
-    views[0]->StoreCellBackgrounds();
-    pump();
+    // The page text written back keeps the cells shown, and the text after.
+    std::string written;
+    d.box()->WriteParagraphs(written);
+    EXPECT_NE(written.find("c49<T><Z S0 >"), std::string::npos);
+    EXPECT_EQ(written.find("c50"), std::string::npos);
+    EXPECT_NE(written.find("fine"), std::string::npos);
 }
 
 } // namespace
