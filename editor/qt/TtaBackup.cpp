@@ -142,8 +142,11 @@ UndoFocus TtaBackup::Restore()
 
     const std::optional<std::int32_t> percentBefore = table->WidthPercent(object->Record());
     object->Record() = m_record;
+    // A table that had no cell backgrounds gets none back.
     if (m_content)
         object->SetMainContent(*m_content);
+    else
+        object->DropMainContent();
     if (m_aux)
         object->SetAuxContent(*m_aux);
 

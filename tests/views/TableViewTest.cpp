@@ -307,6 +307,38 @@ TEST(TableView, ColumnsStopAtFiftyAndRowsAt255WithoutAStep)
     EXPECT_EQ(d.boxes->calls().back().text, "Il numero massimo di righe \xE8 limitato.");
 }
 
+TEST(TableView, AddedRowsAndColumnsAndRecordEditsAreUndone)
+{
+    TableDocument d;
+    d.show(d.page(d.table(2, 2), names(4)));
+    TMyyTable* v = d.view();
+    ASSERT_NE(v, nullptr);
+    v->AddRows(1, 2);
+    v->AddColumns(0, 1);
+    ASSERT_EQ(v->RowCount(), 4);
+    ASSERT_EQ(v->ColumnCount(), 3);
+    EXPECT_EQ(d.text(v, 3, 2), "c3");
+    v->BackupForEdit();
+    v->Object()->Record().Table().SetCellSpacing(9);
+    ASSERT_EQ(d.undo().Count(), 3u);
+    EXPECT_EQ(d.undo().Step(2).Caption(), "Modifica tabella");
+
+    d.undo().Undo();
+    EXPECT_EQ(v->Object()->Record().Table().CellSpacing(), 2);
+    d.undo().Undo();
+    pump();
+    EXPECT_EQ(v->ColumnCount(), 2);
+    EXPECT_EQ(v->Object()->Record().Table().Columns(), 2);
+    EXPECT_EQ(d.text(v, 0, 0), "c0");
+    d.undo().Undo();
+    pump();
+    EXPECT_EQ(v->RowCount(), 2);
+    EXPECT_EQ(v->Object()->Record().Table().Rows(), 2);
+    EXPECT_EQ(d.text(v, 1, 1), "c3");
+    // The table had no cell backgrounds before the rows came.
+    EXPECT_FALSE(v->Object()->HasMainContent());
+}
+
 TEST(TableView, ANewCellHoldsOneEmptyParagraphOfStyleOne)
 {
     TableDocument d;
