@@ -222,6 +222,22 @@ TEST(TableView, TablesNestInCellsAndAreWrittenBackWithTheirCells)
     EXPECT_NE(written.find("a<T><Z S0 >b<T><T><Z S0 >fuori<T><Z S0 >dopo"), std::string::npos) << written;
 }
 
+TEST(TableView, ATableInAHeaderIsInactiveWithItsCells)
+{
+    TableDocument d;
+    TXBKoggetto* t = d.table(1, 2);
+    TXBKtesto* header = addPage(d.doc, "<Z S0 >" + d.tag(t) + cellBlock({"x", "y"}));
+    TXBKtesto* p = addPage(d.doc, pageMarkup("corpo"));
+    p->Record().Page().SetHeaderPage(header->Index());
+    d.show(p);
+    ASSERT_EQ(d.box()->HeaderCount, 1);
+    auto* v = dynamic_cast<TMyyTable*>(d.box()->ParagraphList()[0]->TableView());
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->Inactive());
+    EXPECT_TRUE(v->GetCell(0, 1)->Inactive());
+    EXPECT_EQ(v->GetCell(0, 1)->ParagraphList()[0]->text, "y");
+}
+
 // --- backgrounds
 
 std::vector<std::uint8_t> solidBmp(std::uint8_t r, std::uint8_t g, std::uint8_t b)
