@@ -190,6 +190,8 @@ private:
     std::int32_t m_lastLayoutWidth = 0;
     TXBKPos m_resizePos;
     QPointer<QHeaderView> m_header;
+    // Compared only, never followed: the header's viewport.
+    const QObject* m_headerViewport = nullptr;
     QStandardItemModel* m_headerModel = nullptr;
     bool m_busy = false;
     std::int32_t m_lastAvailableWidth = -1;

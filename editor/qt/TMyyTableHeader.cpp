@@ -49,6 +49,7 @@ void TMyyTable::createHeader()
     m_header->hide();
     // The drag begins and ends with the button; the header only reports
     // the sizes in between.
+    m_headerViewport = m_header->viewport();
     m_header->viewport()->installEventFilter(this);
     connect(m_header, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
         if (m_tracking && !m_updatingHeader)
@@ -127,10 +128,14 @@ void TMyyTable::UpdateHeader()
 
 bool TMyyTable::eventFilter(QObject* watched, QEvent* e)
 {
-    if (m_header && watched == m_header->viewport()) {
-        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+    // Only the button events are looked at: the header may be going while
+    // its viewport reports other events.
+    const bool press = e->type() == QEvent::MouseButtonPress;
+    const bool release = e->type() == QEvent::MouseButtonRelease;
+    if ((press || release) && watched == m_headerViewport && m_header) {
+        if (press && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
             beginTrack();
-        else if (e->type() == QEvent::MouseButtonRelease && m_tracking) {
+        else if (release && m_tracking) {
             // The header takes the release first: the last size is known.
             m_header->viewport()->removeEventFilter(this);
             QCoreApplication::sendEvent(watched, e);

@@ -434,14 +434,19 @@ TEST(TableView, DeletingEverythingOrOutsideIsIgnored)
 TEST(TableView, ARemovalPostedToAFreedTableIsDropped)
 {
     TableDocument d;
-    d.show(d.page(d.table(3, 2), names(6)));
+    TXBKtesto* first = d.page(d.table(3, 2), names(6));
+    TXBKtesto* other = addPage(d.doc, pageMarkup("altra"));
+    d.show(first);
     QPointer<TMyyTable> v = d.view();
     ASSERT_TRUE(v);
     v->DeleteRows(1, 1);
     v->DeleteColumns(0, 0);
-    delete v.data();
+    // Another page frees the table, with its text, before the removals run.
+    d.set.SetMainPageNumber(other->Index());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(v);
     pump();
-    EXPECT_FALSE(v);
+    EXPECT_EQ(d.box()->ParagraphList()[0]->text, "altra");
 }
 
 // --- the header
