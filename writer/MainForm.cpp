@@ -1,5 +1,7 @@
 #include "writer/MainForm.h"
 
+#include "writer/MainFormLinks.h"
+
 #include "convert/TXBKtoTxt.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
@@ -161,6 +163,7 @@ void TMainForm::FormCreate()
     HideObjectToolbars();
     LoadOptions();
     m_editModeOn = false;
+    setupLinks();
 }
 
 void TMainForm::createToolbars()
