@@ -277,7 +277,8 @@ void MainFormLinks::OpenQuilLink(const std::string& address)
     if (!same) {
         if (!exists || fs::path(target.file).filename() == kUntitled)
             return;
-        if (!m_form.viewerMode() && m_form.IsModified()) {
+        // Unsaved changes count in preview too: the user switched mode, not mind.
+        if (!m_form.viewerMode() && (m_form.mainXBKset().Modified() || m_form.Editor().Modified())) {
             const int answer = Messages().AskYesNoCancel(kLoadOtherQuestion);
             if (answer == kIdCancel)
                 return;

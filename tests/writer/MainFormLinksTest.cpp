@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QScreen>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,9 @@ struct Writer : ::testing::Test {
         writeBook(book, 5);
         writeBook(config.folder() / "altro.xbk", 2);
         EXPECT_TRUE(form->OpenFile(book));
+        // Links are followed in preview.
+        form->SetEditButtonDown(false);
+        form->EditButtonClick();
     }
     ~Writer() override
     {
@@ -228,10 +232,9 @@ TEST_F(Writer, ASeparateWindowKeepsItsPageWhenTheMainWindowLoadsAnotherBook)
 
 TEST_F(Writer, ACloseLinkForTheMainWindowClosesItThroughItsQuery)
 {
-    form->show();
     form->EditorDoLink(box(), special(SpecialLinkStates::CloseWindow, 0, -1, -2, ""));
+    EXPECT_FALSE(form->closed()); // not on the link's own stack
     pump();
-    EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form->closed());
 }
 
@@ -262,6 +265,7 @@ TEST_F(Writer, EditingATableCellAfterAnImageBringsBackTheTableToolbarAndMenu)
         form->toolbar(name)->setEnabled(false);
 
     TMyyVisual image;
+    image.SetOwnerPage(form->Editor().MainPageView());
     image.SetObject(test::addObject(form->mainXBKset(), immagineNew, 1));
     form->EditorEditStart(&image);
     EXPECT_FALSE(form->toolbar("ToolbarTable")->isEnabled());

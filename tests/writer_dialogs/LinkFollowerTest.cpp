@@ -1,6 +1,7 @@
 // The link dispatcher, without windows: a recording follower lists the
 // verbs it is asked for.
 #include "model/MessageBoxRecorder.h"
+#include "model/ObjectRef.h"
 #include "model/ObjectStates.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
@@ -217,14 +218,21 @@ TEST(LinkFollower, ShortObjectFollowsItsSpecialLinkOnlyOnAPageViewInPreview)
 {
     Doc d;
     RecordingFollower f;
-    TXBKoggetto* link = d.special(SpecialLinkStates::ToTarget, 3, d.pageRef(2));
-    TXBKoggetto* shortObject = test::addObject(d.set, shortObj, 1);
-    shortObject->Record().ShortObject().SetValue(link->GetRef());
+    // Special links live in their page's local list.
     auto* page = static_cast<TXBKtesto*>(d.set.GetObject(testoHtml, 0));
+    std::unique_ptr<TXBKoggetto> local = test::makeObject(&d.set, speclink);
+    local->SetInUse();
+    local->SetState(SpecialLinkStates::ToTarget);
+    local->Record().SpecialLink().SetTargetMode(3);
+    local->Record().SpecialLink().SetTarget(d.pageRef(2));
+    page->PageLocalObjects().push_back(local.get());
+    TXBKoggetto* shortObject = test::addObject(d.set, shortObj, 1);
+    shortObject->Record().ShortObject().SetValue(MakePageLocalRef(0));
     f.Follow(shortObject, {ClickedKind::TextBox, page, true});
     EXPECT_TRUE(f.calls.empty());
     f.Follow(shortObject, {ClickedKind::PageView, page, false});
     EXPECT_EQ(f.calls, std::vector<std::string>{"new 2"});
+    page->PageLocalObjects().clear();
 }
 
 } // namespace

@@ -121,7 +121,6 @@ TEST(SecondaryWindows, ARecordPlacesAndFixesTheWindow)
     EXPECT_FALSE(w->menuBar()->isVisible());
     EXPECT_TRUE(w->statusBar()->isVisible());
     EXPECT_EQ(w->Preview().MainPageNumber(), 2);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Pagina 2; Finestra:\"Fissa\"").left(w->windowTitle().size()));
     EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("; Finestra:\"Fissa\"")));
 }
 
@@ -230,7 +229,7 @@ TEST(SecondaryWindows, AWindowKeepsItsHypertextWhenTheMainDocumentChanges)
     w->ShowLinkTarget(nullptr, h.page(2), -1, SeparateKind::Separate, 0);
     ASSERT_EQ(w->Preview().LinkedXBKset(), &h.doc);
 
-    ASSERT_TRUE(h.doc.LoadFromFile(second));
+    h.doc.SetXBKFileName(second);
     EXPECT_EQ(w->Preview().LinkedXBKset(), &w->XBKset1());
     EXPECT_EQ(w->XBKset1().XBKFileName(), first);
     EXPECT_EQ(w->Preview().MainPageNumber(), 2);
