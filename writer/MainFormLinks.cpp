@@ -269,7 +269,7 @@ void MainFormLinks::OpenQuilLink(const std::string& address)
     RegistryCdPathSetting setting;
     const CdPathProvider cdPath = [&](std::string_view part) { return GetCdPath(part, true, setting, pickFolder); };
     DocLinkTarget target;
-    if (!ParseDocLink(address, m_form.currentFile(), cdPath, target))
+    if (!ParseDocLink(address, openDocumentFile(), cdPath, target))
         return;
     // An address without a file part stays in the open document.
     const bool same = target.sameDocument || target.file.empty();
@@ -326,11 +326,16 @@ void MainFormLinks::OpenFileLink(TXBKoggetto* link)
 
 // --- history
 
+fs::path MainFormLinks::openDocumentFile() const
+{
+    // The document's own name is set first while a file loads.
+    const fs::path& file = m_form.mainXBKset().XBKFileName();
+    return file.empty() ? m_form.currentFile() : file;
+}
+
 std::string MainFormLinks::historyEntry() const
 {
-    const fs::path& file = m_form.mainXBKset().XBKFileName();
-    const std::string name = file.empty() ? m_form.currentFile().string() : file.string();
-    return "quil://" + name + "|" + std::to_string(m_form.Editor().MainPageNumber());
+    return "quil://" + openDocumentFile().string() + "|" + std::to_string(m_form.Editor().MainPageNumber());
 }
 
 void MainFormLinks::EditorPageChanged()
@@ -391,6 +396,11 @@ void TMainForm::setupLinks()
             [this](QObject* source, TXBKoggetto* obj) { EditorDoLink(source, obj); });
     connect(m_editor, &TXBKCustomFrameSet::OnPageChanged, this, [this] { m_links->EditorPageChanged(); });
     connect(m_editor, &TXBKCustomFrameSet::OnEditStart, this, [this](QObject* control) { EditorEditStart(control); });
+    auto services = std::make_shared<DocumentServices>(m_document->Services());
+    services->openAddress = [this](std::string_view address) {
+        OpenLinkAddress(address, m_links->LinkLauncher(), m_services->Messages());
+    };
+    m_document->SetServices(std::move(services));
     m_document->SetOnBeforeNew([this](TXBKset&) { m_links->Windows().MainDocumentBeforeNew(); });
     m_document->SetOnAfterNew([this](TXBKset&) { m_links->Windows().MainDocumentAfterNew(); });
 }

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,7 @@ protected:
 
 private:
     void followWith(const LinkSource& source, QObject* control, TXBKoggetto* obj);
+    std::filesystem::path openDocumentFile() const;
     std::string historyEntry() const;
     void setBackForward(bool back, bool forward);
 

@@ -158,6 +158,9 @@ TEST_F(Writer, AddressesAndProgramsGoThroughTheLauncher)
     form->EditorDoLink(box(), web);
     EXPECT_EQ(launcher->opened, std::vector<QString>{"http://www.example.org/"});
     EXPECT_TRUE(launcher->started.empty());
+    // What an editable text box opens by itself goes the same way.
+    form->mainXBKset().Services().openAddress("file:///tmp/a b.txt");
+    EXPECT_EQ(launcher->opened.back(), "file:///tmp/a b.txt");
 }
 
 TEST_F(Writer, AFixedSeparateWindowTakesItsRecord)

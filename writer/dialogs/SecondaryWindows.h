@@ -41,6 +41,9 @@ public:
     virtual void OpenFileLink(TXBKoggetto* /*link*/) {}
     virtual void KeywordSearch() {}
     virtual void ShowAbout(QWidget* /*over*/) {}
+    // The main window's printer and margin settings.
+    virtual void PrinterSetup() {}
+    virtual void MarginsSetup() {}
     virtual Launcher& LinkLauncher() = 0;
 };
 

@@ -167,8 +167,8 @@ void TFseparato::createMenu()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("I&mposta stampante..."));
-    file->addAction(QStringLiteral("Imposta mar&gini..."));
+    file->addAction(QStringLiteral("I&mposta stampante..."), this, [this] { m_windows.Host().PrinterSetup(); });
+    file->addAction(QStringLiteral("Imposta mar&gini..."), this, [this] { m_windows.Host().MarginsSetup(); });
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Esci"), this, &QWidget::close);
     quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
