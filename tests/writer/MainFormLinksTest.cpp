@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QMenu>
 #include <QScreen>
 #include <QToolBar>
@@ -204,7 +205,12 @@ TEST_F(Writer, NewWindowLinksOpenOneEachAndAClosedOneIsFreed)
 
 TEST_F(Writer, APopUpOpensBorderlessInsideTheScreenAndItsLinksAreTheMainWindows)
 {
-    form->EditorDoLink(box(), special(SpecialLinkStates::ToTarget, 4, page(1)->GetRef(), -1, ""));
+    TWindowData d;
+    d.Width = 200;
+    d.Height = 100;
+    d.Resizable = true;
+    QCursor::setPos(400, 300); // the click
+    form->EditorDoLink(box(), special(SpecialLinkStates::ToTarget, 4, page(1)->GetRef(), -1, "", d));
     auto windows = form->secondaryWindows().Windows();
     ASSERT_EQ(windows.size(), 1u);
     QPointer<TFseparato> popup = windows[0];
@@ -212,6 +218,7 @@ TEST_F(Writer, APopUpOpensBorderlessInsideTheScreenAndItsLinksAreTheMainWindows)
     EXPECT_TRUE(popup->windowFlags() & Qt::FramelessWindowHint);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(popup->geometry().topLeft()));
+    EXPECT_EQ(popup->pos(), QPoint(350, 300));
 
     ASSERT_NE(popup->Preview().MainPageView(), nullptr);
     popup->PreviewDoLink(popup->Preview().MainPageView()->Box(), page(4));
