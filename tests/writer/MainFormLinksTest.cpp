@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace kq;
 using kq::views::pump;
 namespace fs = std::filesystem;
@@ -159,6 +161,16 @@ TEST_F(Writer, AddressesAndProgramsGoThroughTheLauncher)
     form->EditorDoLink(box(), web);
     EXPECT_EQ(launcher->opened, std::vector<QString>{"http://www.example.org/"});
     EXPECT_TRUE(launcher->started.empty());
+    // A program beside the document starts in the document's folder.
+    const fs::path script = config.folder() / "prova.sh";
+    std::ofstream(script) << "#!/bin/sh\n";
+    fs::permissions(script, fs::perms::owner_exec, fs::perm_options::add);
+    TXBKoggetto* run = test::addObject(form->mainXBKset(), internetLink, 1);
+    run->Record().Link().SetAddress("run:prova.sh");
+    form->EditorDoLink(box(), run);
+    ASSERT_EQ(launcher->started.size(), 1u);
+    EXPECT_EQ(launcher->started[0].program, QString::fromStdString(script.string()));
+    EXPECT_EQ(launcher->started[0].folder, QString::fromStdString(config.folder().string()));
     // What an editable text box opens by itself goes the same way.
     form->mainXBKset().Services().openAddress("file:///tmp/a b.txt");
     EXPECT_EQ(launcher->opened.back(), "file:///tmp/a b.txt");
