@@ -1,5 +1,6 @@
 #include "editor/ItemStream.h"
 
+#include <stdexcept>
 #include <string_view>
 
 namespace kq {
@@ -16,6 +17,23 @@ std::string_view asText(std::span<const std::uint8_t> bytes)
 bool ItemMarkSelects(const std::string& mark)
 {
     return !(mark.empty() || mark == "n" || mark == "N");
+}
+
+std::vector<std::uint8_t> WriteItemStream(const std::vector<ListItem>& items)
+{
+    std::vector<std::uint8_t> out;
+    auto line = [&](std::string_view text) {
+        if (text.find('\n') != std::string_view::npos)
+            throw std::invalid_argument("una voce di lista non può andare a capo");
+        out.insert(out.end(), text.begin(), text.end());
+        out.push_back('\n');
+    };
+    for (const ListItem& item : items) {
+        line(item.text);
+        line(item.value);
+        line(item.selected ? "s" : "n");
+    }
+    return out;
 }
 
 std::vector<ListItem> ReadItemStream(std::span<const std::uint8_t> bytes)

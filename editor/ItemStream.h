@@ -20,6 +20,11 @@ struct ListItem {
 // left out, and so is everything after it.
 std::vector<ListItem> ReadItemStream(std::span<const std::uint8_t> bytes);
 
+// The stream of the items: text, value and "s" or "n" on three LF-ended
+// lines each. A text or value holding a LF has no place in it
+// (invalid_argument).
+std::vector<std::uint8_t> WriteItemStream(const std::vector<ListItem>& items);
+
 // A mark selects unless it is empty, "n" or "N".
 bool ItemMarkSelects(const std::string& mark);
 

@@ -2,6 +2,7 @@
 
 #include "writer/MainFormLinks.h"
 
+#include "components/qt/TOzToolBar97.h"
 #include "convert/TXBKtoTxt.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr std::array<const char*, 7> kObjectToolbars = {"ToolbarFormato",  "ToolbarParag",       "ToolbarEdit",
                                                         "ToolBarImage",    "ToolbarTable",       "ToolbarInserimenti",
                                                         "ToolbarFloating"};
-constexpr const char* kHistoryToolbar = "ToolbarHistory";
 constexpr int kViewerOffsetPx = 20;
 
 std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const DocumentServices> given)
@@ -89,11 +89,6 @@ TMainForm::~TMainForm()
     delete m_editor;
 }
 
-QToolBar* TMainForm::toolbar(const char* name) const
-{
-    return findChild<QToolBar*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-}
-
 void TMainForm::FormCreate()
 {
     m_viewerMode = false;
@@ -121,7 +116,6 @@ void TMainForm::FormCreate()
     layout->addWidget(m_editor, 1);
     setCentralWidget(client);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    createToolbars();
     createActions();
     setAcceptDrops(true);
     // After the editor's own drop handling has returned: opening replaces its pages.
@@ -166,15 +160,6 @@ void TMainForm::FormCreate()
     setupLinks();
 }
 
-void TMainForm::createToolbars()
-{
-    for (const char* name : kObjectToolbars) {
-        QToolBar* bar = addToolBar(QString::fromLatin1(name));
-        bar->setObjectName(QString::fromLatin1(name));
-    }
-    addToolBar(QString::fromLatin1(kHistoryToolbar))->setObjectName(QString::fromLatin1(kHistoryToolbar));
-}
-
 void TMainForm::makeFrameLayoutFolder()
 {
     // Saved frame layouts are the user's own: they go to the user's data folder.
@@ -209,9 +194,8 @@ void TMainForm::FormShow()
             QTimer::singleShot(0, this, [this] {
                 setGeometry(geometry().translated(kViewerOffsetPx, kViewerOffsetPx));
             });
-            if (QToolBar* history = toolbar(kHistoryToolbar))
-                history->hide();
         }
+        ShowMenus();
         if (m_hooks.showMenus)
             m_hooks.showMenus(*this);
         if (m_viewerMode)
@@ -227,6 +211,7 @@ void TMainForm::FormShow()
                 OpenLastFile();
         });
         m_deferred->startNextActionTimer();
+        UpdateRecentMenu();
     }
     if (!m_viewerMode) {
         m_commands.run([this] { LoadComponentLibrary(); });
@@ -277,10 +262,8 @@ void TMainForm::LoadOptions()
 void TMainForm::HideObjectToolbars()
 {
     for (const char* name : kObjectToolbars)
-        if (QToolBar* bar = toolbar(name)) {
-            bar->hide();
-            bar->setEnabled(false);
-        }
+        if (auto* bar = qobject_cast<TOzToolBar97*>(toolbar(name)))
+            bar->SetDisabled(true);
 }
 
 void TMainForm::LoadComponentLibrary()

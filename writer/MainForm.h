@@ -3,6 +3,7 @@
 // library of custom components and the timers, and applies the stored
 // options to them. Created once by the program's start-up and shown once.
 
+#include "components/qt/CommandTable.h"
 #include "writer/CommandRunner.h"
 #include "writer/DeferredActions.h"
 #include "writer/FileChooser.h"
@@ -177,6 +178,15 @@ public:
     // The editor's OnEditStart: the toolbars and menus fit the edited control (MainFormEditStart.cpp).
     void EditorEditStart(QObject* control);
 
+    // --- menus, toolbars and the commands bound to them (MainFormMenus.cpp)
+    void FileExit();
+    void Sololettura1Click();
+    void CoverButtonClick();
+    void SummaryButtonClick();
+    void HelpAbout();
+    // The recent documents at the end of the File menu.
+    void UpdateRecentMenu();
+
     void LoadOptions();
     void HideObjectToolbars();
     void LoadComponentLibrary();
@@ -206,10 +216,12 @@ private:
     void AppActivate();
     void AppDeActivate();
     void OpenLastFile();
-    void createToolbars();
     void makeFrameLayoutFolder();
     void createActions();
-    QAction* addCommand(const char* name, const QString& text, const std::function<void()>& command);
+    CommandHandlers commandHandlers();
+    void setCommandVisible(const char* name, bool visible);
+    void ShowMenus();
+    void SwitchMenus(bool edit);
     void NewImportedDocument(const std::filesystem::path& file, bool ask);
     void ImportTextFiles(const std::vector<std::filesystem::path>& files);
     void FileSaveAsProposing(const std::string& proposed);

@@ -24,49 +24,11 @@ namespace kq::writer {
 namespace {
 
 // The paste controls EnablePaste turns on again.
-constexpr std::array<const char*, 1> kPasteActions = {"EditPasteItem"};
+constexpr std::array<const char*, 2> kPasteActions = {"EditPasteItem", "PasteButton"};
 
 bool canFocus(const QWidget* w) { return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus; }
 
 } // namespace
-
-QAction* TMainForm::addCommand(const char* name, const QString& text, const std::function<void()>& command)
-{
-    auto* a = new QAction(text, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcutContext(Qt::WindowShortcut);
-    connect(a, &QAction::triggered, this, [this, command] { m_commands.run(command); });
-    addAction(a);
-    return a;
-}
-
-QAction* TMainForm::action(const char* name) const
-{
-    return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-}
-
-void TMainForm::createActions()
-{
-    addCommand("FileNew", QStringLiteral("&Nuovo"), [this] { FileNew(); })->setShortcut(QKeySequence::New);
-    addCommand("FileOpen", QStringLiteral("&Apri..."), [this] { FileOpen(); })->setShortcut(QKeySequence::Open);
-    addCommand("FileSave", QStringLiteral("&Salva tutto"), [this] { FileSave(); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    addCommand("FileSaveAs", QStringLiteral("Salva &con nome..."), [this] { FileSaveAs(); });
-    addCommand("Salvacomemodello1", QStringLiteral("Salva come mo&dello..."),
-               [this] { Salvacomemodello1Click(); });
-    // Ctrl alone with C, V, X, Z reaches the same commands (Ctrl+Shift+Z does not).
-    addCommand("EditUndoItem", QStringLiteral("&Undo"), [this] { UndoButtonClick(); })
-        ->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    addCommand("EditCutItem", QStringLiteral("&Taglia"), [this] { EditCut(); })
-        ->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_X)});
-    addCommand("EditCopyItem", QStringLiteral("&Copia"), [this] { EditCopy(); })
-        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_C)});
-    addCommand("EditPasteItem", QStringLiteral("&Incolla"), [this] { EditPaste(); })
-        ->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_V)});
-    m_editButton = addCommand("EditButton", QStringLiteral("Edit"), [this] { EditButtonClick(); });
-    m_editButton->setCheckable(true);
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
-}
 
 void TMainForm::SetModified(bool value)
 {
@@ -184,6 +146,7 @@ void TMainForm::EditButtonClick()
         }
     }
     m_editor->SelectionChanged(nullptr);
+    SwitchMenus(edit);
     if (m_hooks.modeSwitched)
         m_hooks.modeSwitched(*this, edit);
     if (!edit)

@@ -2,6 +2,7 @@
 // control being edited.
 #include "writer/MainForm.h"
 
+#include "components/qt/CommandTable.h"
 #include "editor/qt/TMyyFloating.h"
 #include "editor/qt/TMyyVisual.h"
 #include "editor/qt/TXBKbox.h"
@@ -9,7 +10,6 @@
 #include "model/TXBKoggetto.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QToolBar>
 
 #include <array>
@@ -72,16 +72,7 @@ ToolbarStates statesOf(EditedKind kind, QObject* control)
     return {};
 }
 
-// A menu the menus part made: its action by name, or the QMenu of that name.
-QAction* menuAction(const QObject& form, const char* name)
-{
-    const QString n = QString::fromLatin1(name);
-    if (auto* a = form.findChild<QAction*>(n))
-        return a;
-    if (auto* m = form.findChild<QMenu*>(n))
-        return m->menuAction();
-    return nullptr;
-}
+QAction* menuAction(const QWidget& form, const char* name) { return CommandAction(form, name); }
 
 } // namespace
 

@@ -28,6 +28,22 @@ public:
     // The table's entry cell for an edge code 5..8 (caret coming from the
     // box that holds the table paragraph).
     virtual TXBKbox* EntryCell(int code) { (void)code; return nullptr; }
+    // Row and column of a cell of this table; false when the table cannot
+    // tell.
+    virtual bool FindCell(const TXBKbox& cell, int& row, int& column) const
+    {
+        (void)cell;
+        (void)row;
+        (void)column;
+        return false;
+    }
+    // The cell at row and column, null outside the table.
+    virtual TXBKbox* GetCell(int row, int column) const
+    {
+        (void)row;
+        (void)column;
+        return nullptr;
+    }
 };
 
 } // namespace kq

@@ -1,14 +1,17 @@
 #include "editor/qt/ObjectViewFactories.h"
 
 #include "editor/qt/PlaceholderIconSet.h"
+#include "editor/qt/QtMediaPlayback.h"
 #include "editor/qt/TMyyBelPanel.h"
 #include "editor/qt/TMyyButton.h"
 #include "editor/qt/TMyyCheckedControl.h"
 #include "editor/qt/TMyyComboBox.h"
 #include "editor/qt/TMyyEdit.h"
 #include "editor/qt/TMyyFloating.h"
+#include "editor/qt/TMyyImage.h"
 #include "editor/qt/TMyyListBox.h"
 #include "editor/qt/TMyyMemo.h"
+#include "editor/qt/TMyyMultimedia.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/DocumentServices.h"
@@ -59,6 +62,9 @@ TMyyVisual* makeView(const TXBKoggetto& object, QWidget* parent)
     case inputDin: return makeDynamic(object.State(), parent);
     case bottoneCGI: return new TMyyButton(parent);
     case inizioForm: return new TMyyInizioForm(parent);
+    case immagineNew: return new TMyyImage(parent);
+    case multiMedia:
+    case dbloc: return new TMyyMultimedia(parent);
     default: return nullptr;
     }
 }
@@ -76,7 +82,7 @@ QWidget* viewParent(TXBKpage& page)
 } // namespace
 
 TMyyVisual* MakeObjectView(TXBKoggetto& object, TXBKpage& page, const FormControlMetrics& metrics,
-                           const std::shared_ptr<const PlaceholderIconSet>& icons)
+                           const std::shared_ptr<const PlaceholderIconSet>& icons, const MediaServices& media)
 {
     TMyyVisual* view = makeView(object, viewParent(page));
     if (!view)
@@ -86,6 +92,10 @@ TMyyVisual* MakeObjectView(TXBKoggetto& object, TXBKpage& page, const FormContro
     view->SetMetrics(metrics);
     if (auto* panel = dynamic_cast<TMyyBelPanel*>(view))
         panel->SetIcons(icons);
+    if (auto* multimedia = dynamic_cast<TMyyMultimedia*>(view)) {
+        multimedia->SetIcons(icons);
+        multimedia->SetMedia(media);
+    }
     if (auto* floating = dynamic_cast<TMyyFloating*>(view))
         floating->SetOwnerPageAndRegister(&page);
     else
@@ -132,14 +142,19 @@ void EditorViewServices::StoreToObject(QObject* view) const
 
 void RegisterObjectViewFactories(DocumentServices& services, const FormControlMetrics& metrics)
 {
+    RegisterObjectViewFactories(services, metrics, QtMediaServices());
+}
+
+void RegisterObjectViewFactories(DocumentServices& services, const FormControlMetrics& metrics, MediaServices media)
+{
     auto icons = std::make_shared<const PlaceholderIconSet>();
-    const auto factory = [icons, metrics](TXBKoggetto& object, QObject* owner) -> ViewHandle {
+    const auto factory = [icons, metrics, media](TXBKoggetto& object, QObject* owner) -> ViewHandle {
         auto* page = qobject_cast<TXBKpage*>(owner);
         if (!page)
             return {};
-        return WeakView(MakeObjectView(object, *page, metrics, icons));
+        return WeakView(MakeObjectView(object, *page, metrics, icons, media));
     };
-    for (std::uint8_t kind : {shortObj, inputStat, inputDin, bottoneCGI, inizioForm})
+    for (std::uint8_t kind : {shortObj, inputStat, inputDin, bottoneCGI, inizioForm, immagineNew, multiMedia, dbloc})
         services.views.RegisterControlFactory(kind, factory);
     services.views.RegisterViewServices(std::make_shared<EditorViewServices>());
 }

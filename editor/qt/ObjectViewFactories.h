@@ -4,6 +4,7 @@
 // services, next to InstallEditorPageViews.
 
 #include "editor/qt/FormControlMetrics.h"
+#include "editor/qt/MediaServices.h"
 #include "model/ViewFactories.h"
 
 #include <memory>
@@ -16,11 +17,11 @@ class TMyyVisual;
 class TXBKoggetto;
 class TXBKpage;
 
-// The view of an object of kinds 11 and 20 to 23 shown on that page view,
-// registered, bound and set to the page's states; nullptr when the kind and
-// state get no view.
+// The view of an object of kinds 11, 13, 16 and 20 to 24 shown on that page
+// view, registered, bound and set to the page's states; nullptr when the
+// kind and state get no view. Multimedia views play through media.
 TMyyVisual* MakeObjectView(TXBKoggetto& object, TXBKpage& page, const FormControlMetrics& metrics,
-                           const std::shared_ptr<const PlaceholderIconSet>& icons);
+                           const std::shared_ptr<const PlaceholderIconSet>& icons, const MediaServices& media = {});
 
 // The screen views' answers to the model: sizes, control indices, whether a
 // view takes no room when read-only, and storing back. Every view that is
@@ -34,9 +35,12 @@ public:
     void StoreToObject(QObject* view) const override;
 };
 
-// Registers the factories of kinds 11, 20, 21, 22 and 23 and the view
+// Registers the factories of kinds 11, 13, 16 and 20 to 24 and the view
 // services; the placeholder icons are loaded here (MissingIconError when
-// one is missing).
+// one is missing). Multimedia plays on Qt Multimedia, and the once-a-run
+// messages are counted from here on: call it once per program.
 void RegisterObjectViewFactories(DocumentServices& services, const FormControlMetrics& metrics = {});
+// The same with the media services given (tests give a fake backend).
+void RegisterObjectViewFactories(DocumentServices& services, const FormControlMetrics& metrics, MediaServices media);
 
 } // namespace kq

@@ -92,6 +92,7 @@ public:
 
     // --- fields
     QPoint LastMousePoint() const { return m_lastMouse; }
+    void SetLastMousePoint(QPoint point) { m_lastMouse = point; }
     bool SwallowNextRelease() const { return m_swallowRelease; }
     void ClearSwallowedRelease() { m_swallowRelease = false; }
     bool Armed() const { return m_armed; }

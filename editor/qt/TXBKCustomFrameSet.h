@@ -7,6 +7,7 @@
 
 #include "editor/TextSearch.h"
 #include "editor/qt/FrameSetEvents.h"
+#include "editor/qt/TPosListEl.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKundoIndiciList.h"
 #include "editor/qt/UndoTargets.h"
@@ -29,8 +30,11 @@ namespace kq {
 
 class DocumentStyles;
 class QtTextMeasurer;
+class FrameSetPrinter;
 class TXBKbox;
 class TXBKoggetto;
+class TXBKParaAttributes;
+class TXBKTextAttributes;
 class TXBKpage;
 class TXBKtesto;
 class TOzSpellChecker;
@@ -200,7 +204,8 @@ public:
     // Queues the link; the page changes when the message is handled.
     void PostLink(QObject* source, TXBKoggetto* obj);
     void PostGoToPage(std::int32_t n);
-    // Prints the current page (the commands' printing); nothing here.
+    // Prints the page shown through the page printer handed in (nothing
+    // without one); the document and its history stay as they are.
     virtual void PrintPage(bool withDialog);
 
     // --- spelling (TXBKCustomFrameSetSpell.cpp); the checker is the
@@ -212,6 +217,35 @@ public:
     void SpellCheckFromCaret();
     void SpellCheckPage(TXBKbox* box, int startParagraph, int startOffset);
     void SpellCheckDocument();
+
+    // --- editing commands (TXBKCustomFrameSetCommands.cpp): what the
+    // application's menus and dialogs act on, resolved from the active control.
+    TXBKbox* ActiveBox() const;
+    TXBKbox* MainBox() const;
+    QWidget* FormActiveControl() const;
+    void FocusActive();
+    void DropActiveControl();
+    bool SelectAll();
+    bool Deselect();
+    void CaretToPageStart();
+    TXBKParaAttributes* ParaAttributes() const;
+    TXBKTextAttributes* TextAttributes() const;
+    void Cut();
+    void Copy();
+    void Paste();
+    bool FindInPage(const std::string& text);
+    bool FindInMainPage(const std::string& text);
+    bool FindNext(const std::string& text);
+
+    // --- caret path (TXBKCustomFrameSetCaretPath.cpp): where the caret
+    // stands, kept across a rebuild of the page.
+    void SaveCaretPath(std::vector<TPosListEl>& list) const;
+    void RestoreCaretPath(std::vector<TPosListEl>& list);
+
+    // --- printing (TXBKCustomFrameSetPrint.cpp); the printer is the
+    // application's and outlives the set.
+    FrameSetPrinter* PagePrinter() const { return m_pagePrinter; }
+    void SetPagePrinter(FrameSetPrinter* printer) { m_pagePrinter = printer; }
 
     // What the page views measure and style their text with.
     QtTextMeasurer& Canvas();
@@ -275,6 +309,7 @@ private:
     TXBKundoIndiciList m_controls;
     std::int32_t m_undoIndex = -1;
     TOzSpellChecker* m_spellChecker = nullptr;
+    FrameSetPrinter* m_pagePrinter = nullptr;
     bool m_showingTmp = false;
     bool m_savedReadOnly = false;
     bool m_savedSaveOnExit = false;

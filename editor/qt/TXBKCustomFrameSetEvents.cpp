@@ -195,10 +195,6 @@ void TXBKCustomFrameSet::PostGoToPage(std::int32_t n)
     PostWindowMessage(this, kMsgDoLink, QVariant::fromValue(target), QVariant::fromValue(QPointer<QObject>(source)));
 }
 
-void TXBKCustomFrameSet::PrintPage(bool /*withDialog*/)
-{
-}
-
 TXBKoggetto* TXBKCustomFrameSet::resolveTarget(const LinkTarget& target, QObject* source) const
 {
     if (target.ref == kNoRef || !m_document || target.document != m_document || target.generation != m_generation)

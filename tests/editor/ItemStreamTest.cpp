@@ -68,4 +68,19 @@ TEST(ItemStream, ValueOfAnItemOrEmptyWithoutTheLine)
     EXPECT_EQ(GetListItemValue(bytes("A\nlast"), 0), "last");
 }
 
+TEST(ItemStream, WrittenItemsReadBack)
+{
+    const std::vector<ListItem> items{{"Lettura", "L", false}, {"Scrittura", "S", true}, {"", "", false}};
+    const std::vector<std::uint8_t> stream = WriteItemStream(items);
+    EXPECT_EQ(std::string(stream.begin(), stream.end()), "Lettura\nL\nn\nScrittura\nS\ns\n\n\nn\n");
+    const std::vector<ListItem> back = ReadItemStream(stream);
+    ASSERT_EQ(back.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(back[i].text, items[i].text);
+        EXPECT_EQ(back[i].value, items[i].value);
+        EXPECT_EQ(back[i].selected, items[i].selected);
+    }
+    EXPECT_THROW(WriteItemStream({{"a\nb", "v", false}}), std::invalid_argument);
+}
+
 } // namespace

@@ -933,12 +933,14 @@ TEST(XBKexample, TheExampleBookLoads)
     ASSERT_TRUE(set.LoadFromFile(example));
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_EQ(set.Header().shortString(XBKheader::TitleAt, XBKheader::TitleMax), "Esempio di ipertesto");
-    // Cover, contents, two chapters, the framed page and the form page.
-    ASSERT_EQ(set.ObjectCount(testoHtml), 6);
+    // Cover, contents, eight chapters, the framed page, the form page, the
+    // header and the footer.
+    ASSERT_EQ(set.ObjectCount(testoHtml), 14);
     EXPECT_EQ(set.GetObject(testoHtml, 0)->GetName(), "Copertina");
-    // The framed page's layout: two frames showing the chapters, and its
-    // frameset text where the record says.
-    const TXBKoggetto* layout = set.GetObject(mappaFrame, set.GetObject(testoHtml, 4)->Record().Page().FrameLayout());
+    ASSERT_EQ(set.GetObject(testoHtml, 10)->GetName(), "Due cornici");
+    // The framed page's layout: two frames showing the first two chapters,
+    // and its frameset text where the record says.
+    const TXBKoggetto* layout = set.GetObject(mappaFrame, set.GetObject(testoHtml, 10)->Record().Page().FrameLayout());
     ASSERT_NE(layout, nullptr);
     const FrameNode frames = ReadFrameLayoutRecords(layout->ReadMainContent(), layout->Record().FrameLayout().ReaderParam());
     ASSERT_EQ(frames.children.size(), 2u);
@@ -951,9 +953,10 @@ TEST(XBKexample, TheExampleBookLoads)
     const Bytes8 gif = picture->ReadMainContent();
     ASSERT_GE(gif.size(), 6u);
     EXPECT_EQ(std::string(gif.begin(), gif.begin() + 3), "GIF");
-    EXPECT_EQ(set.ObjectCount(immagineNew), 1);
-    EXPECT_EQ(set.ObjectByRef(set.GetObject(speclink, 0)->Record().SpecialLink().Target()),
-              set.GetObject(testoHtml, 2));
+    // The cover's logo and the picture with zones.
+    EXPECT_EQ(set.ObjectCount(immagineNew), 2);
+    // The first chapter's "Pagina successiva".
+    EXPECT_EQ(set.GetObject(speclink, 0)->State(), SpecialLinkStates::NextPage);
 }
 
 } // namespace

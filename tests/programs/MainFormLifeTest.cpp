@@ -127,7 +127,7 @@ TEST_F(MainFormLife, LayoutIsLoadedOnlyWhenAsked)
     runAndClose({}, [](TMainForm& form) { form.addToolBar(Qt::LeftToolBarArea, form.toolbar("ToolbarTable")); });
     auto run = StartWriter({}, env);
     TMainForm& form = *run->mainForm();
-    EXPECT_EQ(form.toolBarArea(form.toolbar("ToolbarTable")), Qt::TopToolBarArea);
+    EXPECT_EQ(form.toolBarArea(form.toolbar("ToolbarTable")), Qt::BottomToolBarArea) << "where it docks at creation";
 }
 
 TEST_F(MainFormLife, ComponentLibraryAndFrameLayoutsLiveWithTheUser)

@@ -125,6 +125,10 @@ TEST_F(Writer, PageLinksMakeAHistoryThatBackAndForwardWalk)
     EXPECT_EQ(form->Editor().MainPageNumber(), cover);
     EXPECT_FALSE(form->CanGoBack());
     EXPECT_TRUE(form->CanGoForward());
+    // The toolbar buttons and the menu items follow.
+    EXPECT_FALSE(form->action("BPrecedente")->isEnabled());
+    EXPECT_FALSE(form->action("Indietro1")->isEnabled());
+    EXPECT_TRUE(form->action("Bseguente")->isEnabled());
     click(page(4));
     EXPECT_EQ(history(), QStringList({entry(cover), entry(4), entry(2), entry(3)}));
     EXPECT_EQ(form->links().HistoryCombo()->currentIndex(), 1);
@@ -276,13 +280,9 @@ struct NoCells final : CellTable {
 
 TEST_F(Writer, EditingATableCellAfterAnImageBringsBackTheTableToolbarAndMenu)
 {
-    for (const char* name : {"Immagine2", "Tabella2", "Cornicelibera1", "Bottone2"})
-        (new QMenu(form.get()))->setObjectName(QString::fromLatin1(name));
-    auto* insert = new QAction(form.get());
-    insert->setObjectName(QStringLiteral("Inserisci1"));
-    auto menuShown = [&](const char* name) {
-        return form->findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isVisible();
-    };
+    QAction* insert = form->action("Inserisci1");
+    ASSERT_NE(insert, nullptr);
+    auto menuShown = [&](const char* name) { return form->action(name)->isVisible(); };
     for (const char* name : {"ToolbarTable", "ToolBarImage"})
         form->toolbar(name)->setEnabled(false);
 

@@ -1,0 +1,276 @@
+#include "components/qt/CommandTable.h"
+
+#include "components/LocalizationTable.h"
+#include "components/qt/TOzLanguager.h"
+#include "components/qt/TOzToolBar97.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QToolBar>
+
+namespace kq {
+
+namespace {
+
+QString nameOf(const char* name) { return QString::fromLatin1(name); }
+
+// A value line of the localisation table: a blank as separator, apostrophes
+// and "§" written as the table's decoding reads them back.
+std::string tableValue(std::string_view text)
+{
+    std::string out(" ");
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\'')
+            out += "''";
+        else if (text.compare(i, 2, "\xC2\xA7") == 0) {
+            out += "\xC2\xA7\xC2\xA7";
+            ++i;
+        } else
+            out += text[i];
+    }
+    return out;
+}
+
+void addEntry(std::string& out, std::string_view name, std::string_view property, std::string_view value)
+{
+    out += "*";
+    out += kStringSection;
+    out += "*";
+    out += StringPropertyIdent(name, property);
+    out += "\r\n";
+    out += tableValue(value);
+    out += "\r\n";
+}
+
+bool hasCaption(CommandKind kind)
+{
+    return kind != CommandKind::Separator && kind != CommandKind::ComboBox && kind != CommandKind::SpinBox;
+}
+
+class Builder {
+public:
+    Builder(QMainWindow& window, const CommandHandlers& handlers) : m_window(window), m_handlers(handlers) {}
+
+    void add(const CommandEntry& e)
+    {
+        switch (e.kind) {
+        case CommandKind::Menu:
+        case CommandKind::Popup:
+            addMenu(e);
+            break;
+        case CommandKind::Item:
+        case CommandKind::Button:
+            addAction(e);
+            break;
+        case CommandKind::Separator:
+            addSeparator(e);
+            break;
+        case CommandKind::Toolbar:
+            addToolbar(e);
+            break;
+        case CommandKind::ComboBox:
+        case CommandKind::SpinBox:
+            addBox(e);
+            break;
+        }
+    }
+
+private:
+    void addMenu(const CommandEntry& e)
+    {
+        auto* menu = new QMenu(&m_window);
+        menu->setObjectName(nameOf(e.name));
+        m_menus[e.name] = menu;
+        if (e.kind == CommandKind::Menu) {
+            if (QMenu* parent = menuNamed(e.parent))
+                parent->addMenu(menu);
+            else
+                m_window.menuBar()->addMenu(menu);
+        }
+        menu->menuAction()->setVisible(!(e.flags & kHidden));
+    }
+
+    void addAction(const CommandEntry& e)
+    {
+        auto* a = new QAction(&m_window);
+        a->setObjectName(nameOf(e.name));
+        a->setProperty("handler", nameOf(e.handler));
+        const QList<QKeySequence> keys =
+            QKeySequence::listFromString(QString::fromLatin1(e.shortcuts), QKeySequence::PortableText);
+        if (!keys.isEmpty()) {
+            a->setShortcuts(keys);
+            a->setShortcutContext(Qt::WindowShortcut);
+            // Window-wide: the key works wherever the item sits.
+            m_window.addAction(a);
+        }
+        a->setCheckable(e.flags & (kCheckable | kChecked));
+        a->setChecked(e.flags & kChecked);
+        a->setVisible(!(e.flags & kHidden));
+        const auto handler = m_handlers.find(std::string_view(e.handler));
+        const bool bound = handler != m_handlers.end() && handler->second;
+        a->setEnabled(bound && !(e.flags & kStartDisabled));
+        if (bound) {
+            const CommandHandler run = handler->second;
+            QObject::connect(a, &QAction::triggered, a, [run, a] { run(*a); });
+        }
+        if (*e.group) {
+            if (QMenu* dropDown = menuNamed(e.group))
+                a->setMenu(dropDown);
+            else
+                groupNamed(e.group, e.flags & kAllowAllUp)->addAction(a);
+        }
+        if (QMenu* menu = menuNamed(e.parent))
+            menu->addAction(a);
+        else if (QToolBar* bar = m_toolbars.value(e.parent))
+            bar->addAction(a);
+    }
+
+    void addSeparator(const CommandEntry& e)
+    {
+        auto* a = new QAction(&m_window);
+        a->setObjectName(nameOf(e.name));
+        a->setSeparator(true);
+        a->setVisible(!(e.flags & kHidden));
+        if (QMenu* menu = menuNamed(e.parent))
+            menu->addAction(a);
+        else if (QToolBar* bar = m_toolbars.value(e.parent))
+            bar->addAction(a);
+    }
+
+    void addToolbar(const CommandEntry& e)
+    {
+        auto* bar = new TOzToolBar97(&m_window);
+        bar->setObjectName(nameOf(e.name));
+        m_window.addToolBar((e.flags & kBottom) ? Qt::BottomToolBarArea : Qt::TopToolBarArea, bar);
+        m_toolbars[e.name] = bar;
+        if (e.flags & kHidden)
+            bar->SetVisibleMode(TOzToolBar97::vmEverInvisible);
+    }
+
+    void addBox(const CommandEntry& e)
+    {
+        QToolBar* bar = m_toolbars.value(e.parent);
+        if (!bar)
+            return;
+        QWidget* box = nullptr;
+        if (e.kind == CommandKind::SpinBox)
+            box = new QSpinBox(bar);
+        else
+            box = new QComboBox(bar);
+        box->setObjectName(nameOf(e.name));
+        const auto handler = m_handlers.find(std::string_view(e.handler));
+        box->setEnabled(handler != m_handlers.end() && handler->second);
+        bar->addWidget(box)->setVisible(!(e.flags & kHidden));
+    }
+
+    QMenu* menuNamed(const char* name) const { return *name ? m_menus.value(name) : nullptr; }
+
+    QActionGroup* groupNamed(const char* name, bool allowAllUp)
+    {
+        QActionGroup*& group = m_groups[name];
+        if (!group) {
+            group = new QActionGroup(&m_window);
+            group->setObjectName(nameOf(name));
+            group->setExclusionPolicy(allowAllUp ? QActionGroup::ExclusionPolicy::ExclusiveOptional
+                                                 : QActionGroup::ExclusionPolicy::Exclusive);
+        }
+        return group;
+    }
+
+    QMainWindow& m_window;
+    const CommandHandlers& m_handlers;
+    QHash<QByteArray, QMenu*> m_menus;
+    QHash<QByteArray, QToolBar*> m_toolbars;
+    QHash<QByteArray, QActionGroup*> m_groups;
+};
+
+QAction* boxAction(const QWidget& box)
+{
+    auto* bar = qobject_cast<QToolBar*>(box.parentWidget());
+    if (!bar)
+        return nullptr;
+    for (QAction* a : bar->actions())
+        if (bar->widgetForAction(a) == &box)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+void BuildCommands(QMainWindow& window, std::span<const CommandEntry> table, const CommandHandlers& handlers)
+{
+    Builder builder(window, handlers);
+    for (const CommandEntry& e : table)
+        builder.add(e);
+    LocalizeForm(window, CommandLocalizationTable(table));
+}
+
+std::string CommandLocalizationTable(std::span<const CommandEntry> table)
+{
+    std::string out;
+    for (const CommandEntry& e : table) {
+        if (hasCaption(e.kind) && *e.caption)
+            addEntry(out, e.name, "caption", e.caption);
+        if (*e.hint)
+            addEntry(out, e.name, "hint", e.hint);
+    }
+    return out;
+}
+
+const CommandEntry* FindCommand(std::span<const CommandEntry> table, std::string_view name)
+{
+    for (const CommandEntry& e : table)
+        if (name == e.name)
+            return &e;
+    return nullptr;
+}
+
+QAction* CommandAction(const QWidget& window, std::string_view name)
+{
+    const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    if (auto* a = window.findChild<QAction*>(wanted, Qt::FindDirectChildrenOnly))
+        return a;
+    if (QMenu* menu = CommandMenu(window, name))
+        return menu->menuAction();
+    return nullptr;
+}
+
+QMenu* CommandMenu(const QWidget& window, std::string_view name)
+{
+    return window.findChild<QMenu*>(QString::fromUtf8(name.data(), qsizetype(name.size())),
+                                    Qt::FindDirectChildrenOnly);
+}
+
+TOzToolBar97* CommandToolbar(const QWidget& window, std::string_view name)
+{
+    return window.findChild<TOzToolBar97*>(QString::fromUtf8(name.data(), qsizetype(name.size())),
+                                           Qt::FindDirectChildrenOnly);
+}
+
+QWidget* CommandBox(const QWidget& window, std::string_view name)
+{
+    const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    for (auto* bar : window.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (auto* box = bar->findChild<QWidget*>(wanted, Qt::FindDirectChildrenOnly))
+            return box;
+    return nullptr;
+}
+
+void SetCommandVisible(const QWidget& window, std::string_view name, bool visible)
+{
+    if (QAction* a = CommandAction(window, name))
+        a->setVisible(visible);
+    else if (QWidget* box = CommandBox(window, name)) {
+        if (QAction* a = boxAction(*box))
+            a->setVisible(visible);
+    } else if (TOzToolBar97* bar = CommandToolbar(window, name))
+        bar->setVisible(visible);
+}
+
+} // namespace kq

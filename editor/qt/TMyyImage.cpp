@@ -1,0 +1,512 @@
+#include "editor/qt/TMyyImage.h"
+
+#include "components/uAImage.h"
+#include "editor/qt/ObjectViewSupport.h"
+#include "editor/qt/ScreenCursors.h"
+#include "editor/qt/TMyyZona.h"
+#include "editor/qt/TXBKCustomFrameSet.h"
+#include "editor/qt/TXBKbox.h"
+#include "model/ProgramState.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "model/XBKpicture.h"
+#include "model/u3UtilsStreams.h"
+#include "model/u3UtilsSystem.h"
+#include "platform/GifCodec.h"
+#include "platform/qt/PostedMessage.h"
+
+#include <QGuiApplication>
+#include <QMovie>
+#include <QPainter>
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+namespace kq {
+
+namespace {
+
+// The aux stream's text joins the hint when it holds more than its header.
+constexpr std::size_t kAuxHintMinimum = 5;
+constexpr const char* kAuxHintRule = "\r\n----------\r\n";
+// An image without a picture object shows at this size.
+constexpr int kNoPictureSize = 100;
+
+bool applicationActive()
+{
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+} // namespace
+
+TMyyImage::TMyyImage(QWidget* parent) : TMyyVisual(parent)
+{
+    UndoCaption = "Modifica immagine";
+    FocusByMessage = false;
+    updateFocusPolicy();
+}
+
+TMyyImage::~TMyyImage()
+{
+    m_noPaint = true;
+    // Zones go before the base parts they call back into.
+    const QList<TMyyZona*> zones = std::exchange(m_zones, {});
+    for (TMyyZona* zone : zones)
+        delete zone;
+    StopAnimation();
+}
+
+TXBKoggetto* TMyyImage::PictureObject() const
+{
+    TXBKoggetto* object = Object();
+    if (!object || !object->Set() || object->Kind() != immagineNew)
+        return nullptr;
+    const std::int32_t index = std::as_const(*object).Record().PlacedPicture().Picture();
+    return index < 0 ? nullptr : object->Set()->GetObject(immagine, index);
+}
+
+bool TMyyImage::hasAltPicture() const
+{
+    TXBKoggetto* object = Object();
+    if (!object || !object->Set())
+        return false;
+    const std::int32_t index = std::as_const(*object).Record().PlacedPicture().AltPicture();
+    return index >= 0 && object->Set()->GetObject(immagine, index) != nullptr;
+}
+
+std::shared_ptr<const TXBKpicture> TMyyImage::shownPicture() const
+{
+    TXBKoggetto* object = Object();
+    if (!object)
+        return nullptr;
+    if (m_hover && hasAltPicture())
+        return object->GetAltPicture();
+    return object->GetPicture();
+}
+
+// --- binding
+
+void TMyyImage::InitFromObject()
+{
+    FreeZones();
+    TXBKoggetto* object = Object();
+    if (object) {
+        UpdateFromObject();
+        for (std::size_t slot = kMaxZones; slot-- > 0;) {
+            const ZoneRecord record = ReadZoneSlot(object->Record(), slot);
+            if (record.Empty())
+                continue;
+            TMyyZona* zone = newZone();
+            zone->SetRecordIndex(std::int32_t(slot));
+            zone->SetZoneRecord(record);
+            m_zones.append(zone);
+            zone->show();
+        }
+    }
+    if (TXBKCustomFrameSet* fs = FrameSetOf())
+        SetPopupMenu(fs->Popup(FramePopup::Image));
+    if (Selected())
+        for (TMyyZona* zone : m_zones)
+            zone->SetFrameShown(true);
+}
+
+TMyyZona* TMyyImage::newZone()
+{
+    auto* zone = new TMyyZona(this);
+    zone->SetReadOnly(ReadOnly() || Inactive());
+    if (TXBKCustomFrameSet* fs = FrameSetOf())
+        zone->SetPopupMenu(fs->Popup(FramePopup::MapZone));
+    return zone;
+}
+
+void TMyyImage::FreeZones()
+{
+    const QList<TMyyZona*> zones = std::exchange(m_zones, {});
+    for (TMyyZona* zone : zones) {
+        zone->SetReadOnly(true);
+        delete zone;
+    }
+}
+
+void TMyyImage::StoreToObject()
+{
+    TXBKoggetto* object = Object();
+    if (!object)
+        return;
+    std::size_t slot = 0;
+    for (qsizetype i = m_zones.size(); i-- > 0 && slot < kMaxZones; ++slot) {
+        WriteZoneSlot(object->Record(), slot, m_zones[i]->GetZoneRecord());
+        m_zones[i]->SetRecordIndex(std::int32_t(slot));
+    }
+    for (; slot < kMaxZones; ++slot)
+        WriteZoneSlot(object->Record(), slot, EmptyZoneSlot());
+}
+
+void TMyyImage::UpdateFromObject()
+{
+    UpdateLink();
+    SetAvailableWidth(0);
+}
+
+void TMyyImage::SetAvailableWidth(std::int32_t width)
+{
+    TMyyVisual::SetAvailableWidth(width);
+    TXBKoggetto* object = Object();
+    if (!object)
+        return;
+    auto fields = object->Record().PlacedPicture();
+    if (TXBKoggetto* picture = PictureObject()) {
+        // Reading the picture brings its record's size up to date.
+        (void)picture->GetPicture();
+        const auto pictureFields = std::as_const(*picture).Record().Picture();
+        const auto pw = std::int16_t(pictureFields.Width());
+        const auto ph = std::int16_t(pictureFields.Height());
+        if (fields.NaturalWidth() != pw || fields.NaturalHeight() != ph) {
+            fields.SetNaturalWidth(pw);
+            fields.SetNaturalHeight(ph);
+            fields.SetWidth(pw);
+            fields.SetHeight(ph);
+        }
+        resize(std::max<int>(fields.Width(), 1), std::max<int>(fields.Height(), 1));
+    } else {
+        resize(fields.Width() == 0 ? kNoPictureSize : std::max<int>(fields.Width(), 1),
+               fields.Height() == 0 ? kNoPictureSize : std::max<int>(fields.Height(), 1));
+    }
+    UpdateOpaque();
+}
+
+void TMyyImage::PlaceView(ParagraphHost& box, std::int32_t x, std::int32_t top)
+{
+    TMyyVisual::PlaceView(box, x, top);
+    m_placed = true;
+}
+
+std::uint8_t TMyyImage::GetVAlign() const
+{
+    return Object() ? Object()->GetVAlign() : TMyyVisual::GetVAlign();
+}
+
+// --- link and hint
+
+TXBKoggetto* TMyyImage::UpdateLink()
+{
+    TXBKbox* box = ParentBox();
+    TXBKoggetto* object = Object();
+    if (!box || !object)
+        return nullptr;
+    m_linkObject = box->LinkOfControl(this, this);
+    std::string hint;
+    if (m_linkObject) {
+        setCursor(ReadOnly() || Inactive() ? Qt::PointingHandCursor : Qt::OpenHandCursor);
+        if (Editable())
+            hint = m_linkObject->GetHint();
+    } else {
+        unsetCursor();
+    }
+    std::string name = object->GetName();
+    if (Editable())
+        if (const auto* aux = object->AuxContent(); aux && aux->size() > kAuxHintMinimum)
+            name += kAuxHintRule
+                    + StreamTextAfterHeader(std::string_view(reinterpret_cast<const char*>(aux->data()), aux->size()));
+    if (!hint.empty()) {
+        name = " - " + name;
+        if (const std::size_t bar = hint.find('|'); bar != std::string::npos)
+            hint.insert(bar, name);
+    }
+    hint += name;
+    setHint(std::move(hint));
+    return m_linkObject;
+}
+
+void TMyyImage::setHint(std::string hint)
+{
+    m_hint = std::move(hint);
+    // "short|long": the short part pops up, the long one goes to the status bar.
+    const QString text = ScreenText(m_hint);
+    const qsizetype bar = text.indexOf(QLatin1Char('|'));
+    setToolTip(bar < 0 ? text : text.left(bar));
+    setStatusTip(bar < 0 ? text : text.mid(bar + 1));
+}
+
+void TMyyImage::FollowLink()
+{
+    UpdateLink();
+    if (!m_linkObject)
+        return;
+    if (TXBKCustomFrameSet* fs = FrameSetOf())
+        fs->PostLink(this, m_linkObject);
+}
+
+void TMyyImage::DblClick()
+{
+    FollowLink();
+    TMyyVisual::DblClick();
+}
+
+// --- states
+
+void TMyyImage::updateFocusPolicy()
+{
+    setFocusPolicy(ReadOnly() || Inactive() ? Qt::NoFocus : Qt::ClickFocus);
+}
+
+void TMyyImage::SetReadOnly(bool value)
+{
+    if (value == ReadOnly())
+        return;
+    TMyyVisual::SetReadOnly(value);
+    updateFocusPolicy();
+    for (TMyyZona* zone : m_zones)
+        zone->SetReadOnly(value || Inactive());
+    if (parentWidget() && isVisible())
+        UpdateLink();
+    if (value)
+        update();
+    else
+        StopAnimation();
+}
+
+void TMyyImage::SetInactive(bool value)
+{
+    TMyyVisual::SetInactive(value);
+    updateFocusPolicy();
+    for (TMyyZona* zone : m_zones)
+        zone->SetReadOnly(ReadOnly() || value);
+}
+
+void TMyyImage::SetAnimated(bool value)
+{
+    TMyyVisual::SetAnimated(value);
+    if (!value) {
+        StopAnimation();
+        // Views are made with animation off while their page is built; only
+        // a view a paint has placed stops painting for good.
+        if (parentWidget() && m_placed)
+            m_noPaint = true;
+    }
+}
+
+void TMyyImage::SetSelected(bool value)
+{
+    if (value == Selected())
+        return;
+    TMyyVisual::SetSelected(value);
+    for (TMyyZona* zone : m_zones)
+        zone->SetFrameShown(value);
+}
+
+bool TMyyImage::IsOpaque() const
+{
+    if (!Object())
+        return false;
+    const auto picture = shownPicture();
+    return picture && !picture->Empty() && picture->IsOpaque();
+}
+
+// --- painting and animation
+
+void TMyyImage::paintEvent(QPaintEvent*)
+{
+    if (m_painting || isHidden() || !parentWidget() || m_noPaint || MainWindowClosing || GifConversionBusy)
+        return;
+    TXBKset* document = Object() ? Object()->Set() : nullptr;
+    try {
+        if (FreeGdiResources() <= 0)
+            throw std::bad_alloc();
+        QPainter painter(this);
+        paintPicture(painter);
+    } catch (const std::bad_alloc&) {
+        // Out of resources: the decoded pictures go, the paint ends quietly.
+        StopAnimation();
+        m_stillPicture.reset();
+        m_stillImage = QImage();
+        if (document)
+            document->ClearImageCache();
+    }
+}
+
+void TMyyImage::paintPicture(QPainter& painter)
+{
+    TXBKoggetto* object = Object();
+    if (!object)
+        return;
+    const std::shared_ptr<const TXBKpicture> picture = shownPicture();
+    if (!picture || picture->Empty())
+        return;
+    const auto fields = std::as_const(*object).Record().PlacedPicture();
+    const QRect target(0, 0, fields.Width(), fields.Height());
+    if (picture->Graphic().isGif()) {
+        if (m_animatedGif != picture) {
+            StopAnimation();
+            m_animatedGif = picture;
+        }
+        if (picture->Graphic().frames().size() >= 2 && ReadOnly()) {
+            if (m_movie || startAnimation(picture)) {
+                painter.drawImage(target, m_movie->currentImage());
+                if (!m_linkObject)
+                    UpdateLink();
+                return;
+            }
+        }
+    }
+    if (m_stillPicture != picture) {
+        m_stillPicture = picture;
+        const RgbaImage* first = picture->Graphic().frames().empty() ? nullptr : &picture->Graphic().frames().front().image;
+        m_stillImage = first ? QImage(reinterpret_cast<const uchar*>(first->pixels.data()), first->width, first->height,
+                                      qsizetype(first->width) * 4, QImage::Format_ARGB32)
+                                   .copy()
+                             : QImage();
+    }
+    if (!m_stillImage.isNull())
+        painter.drawImage(target, m_stillImage);
+    if (!m_linkObject)
+        UpdateLink();
+}
+
+bool TMyyImage::startAnimation(const std::shared_ptr<const TXBKpicture>& picture)
+{
+    m_painting = true;
+    struct PaintingOff {
+        bool& flag;
+        ~PaintingOff() { flag = false; }
+    } paintingOff {m_painting};
+    const Picture& graphic = picture->Graphic();
+    Bytes bytes = graphic.encoded();
+    if (bytes.empty() && graphic.gif())
+        bytes = encodeGif(*graphic.gif());
+    if (bytes.empty())
+        return false;
+    m_movieBytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    m_movieBuffer.setBuffer(&m_movieBytes);
+    m_movieBuffer.open(QIODevice::ReadOnly);
+    m_movie = std::make_unique<QMovie>(&m_movieBuffer, QByteArray("gif"));
+    if (!m_movie->isValid()) {
+        m_movie.reset();
+        m_movieBuffer.close();
+        return false;
+    }
+    connect(m_movie.get(), &QMovie::frameChanged, this, [this] { InvalidateTransRect(this, rect()); });
+    m_movie->start();
+    return true;
+}
+
+void TMyyImage::StopAnimation()
+{
+    if (!m_movie)
+        return;
+    // Stopped on the GUI thread: there is nothing to wait for.
+    m_movie->disconnect(this);
+    m_movie->stop();
+    m_movie.reset();
+    m_movieBuffer.close();
+    m_movieBytes.clear();
+}
+
+void TMyyImage::enterEvent(QEnterEvent* e)
+{
+    TMyyVisual::enterEvent(e);
+    if (!Selected() && hasAltPicture() && applicationActive()) {
+        m_hover = true;
+        InvalidateTransRect(this, rect());
+    }
+}
+
+void TMyyImage::leaveEvent(QEvent* e)
+{
+    TMyyVisual::leaveEvent(e);
+    SetLastMousePoint(QPoint(-1, -1));
+    if (!Selected() && m_hover && applicationActive()) {
+        m_hover = false;
+        InvalidateTransRect(this, rect());
+    }
+}
+
+// --- size
+
+void TMyyImage::BeginResize()
+{
+    if (!m_replacingHandles)
+        RecordUndo("Dimensiona immagine");
+    TMyyVisual::BeginResize();
+}
+
+void TMyyImage::EndResize()
+{
+    if (TXBKoggetto* object = Object()) {
+        scaleZones();
+        auto fields = object->Record().PlacedPicture();
+        fields.SetWidth(std::int16_t(std::clamp(width(), 1, 0x7FFF)));
+        fields.SetHeight(std::int16_t(std::clamp(height(), 1, 0x7FFF)));
+    }
+    TMyyVisual::EndResize();
+}
+
+void TMyyImage::scaleZones()
+{
+    const auto fields = std::as_const(*Object()).Record().PlacedPicture();
+    // A size stored as 0 (an old or damaged record) scales nothing.
+    if (fields.Width() <= 0 || fields.Height() <= 0)
+        return;
+    const std::int32_t sx = width() * 1000 / fields.Width();
+    const std::int32_t sy = height() * 1000 / fields.Height();
+    if (sx == 1000 && sy == 1000)
+        return;
+    for (TMyyZona* zone : m_zones)
+        zone->SetZoneRecord(ScaleZone(zone->GetZoneRecord(), sx, sy));
+}
+
+void TMyyImage::ScaleToPercent(std::int32_t percent)
+{
+    TXBKbox* box = ParentBox();
+    TXBKoggetto* object = Object();
+    if (!box || !object)
+        return;
+    const TXBKPos pos = box->LocateObject(this, this);
+    if (pos.paragraph < 0)
+        return;
+    RecordUndo("Dimensiona immagine");
+    if (TXBKoggetto* picture = PictureObject()) {
+        auto fields = object->Record().PlacedPicture();
+        (void)picture->GetPicture();
+        const auto pictureFields = std::as_const(*picture).Record().Picture();
+        if (fields.NaturalWidth() != std::int16_t(pictureFields.Width())) {
+            fields.SetNaturalWidth(std::int16_t(pictureFields.Width()));
+            fields.SetNaturalHeight(std::int16_t(pictureFields.Height()));
+        }
+        const std::int64_t w = std::int64_t(fields.NaturalWidth()) * percent / 100;
+        const std::int64_t h = std::int64_t(fields.NaturalHeight()) * percent / 100;
+        fields.SetWidth(std::int16_t(std::clamp<std::int64_t>(w, 1, 0x7FFF)));
+        fields.SetHeight(std::int16_t(std::clamp<std::int64_t>(h, 1, 0x7FFF)));
+        SetBounds(x(), y(), fields.Width(), fields.Height());
+    } else {
+        SetBounds(x(), y(), kNoPictureSize, kNoPictureSize);
+    }
+    box->RelayoutParagraphs(pos.paragraph, pos.paragraph);
+    if (FrameSetEvents* fs = GetFrameSet())
+        fs->SelectionChanged(this);
+}
+
+// --- messages
+
+bool TMyyImage::event(QEvent* e)
+{
+    if (const WindowMessageEvent* message = AsWindowMessage(e); message && message->Message() == kMsgDeleteZone) {
+        // The zone may have gone since the message was posted.
+        const QPointer<QObject> zone = message->WParam().value<QPointer<QObject>>();
+        for (qsizetype i = m_zones.size(); zone && i-- > 0;)
+            if (m_zones[i] == zone) {
+                DeleteZone(std::int32_t(i));
+                break;
+            }
+        return true;
+    }
+    return TMyyVisual::event(e);
+}
+
+void TMyyImage::RecordUndo(std::string caption)
+{
+    RecordViewUndo(*this, std::move(caption));
+}
+
+} // namespace kq

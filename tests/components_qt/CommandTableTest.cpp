@@ -1,0 +1,164 @@
+#include "components/qt/CommandTable.h"
+
+#include "components/qt/TOzToolBar97.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kq {
+namespace {
+
+using K = CommandKind;
+
+constexpr CommandEntry kTable[] = {
+    {K::Popup, "PopupUno"},
+    {K::Item, "PopTaglia", "PopupUno", "&Taglia", "", "", "Cut"},
+    {K::Menu, "FileMenu", "", "&File"},
+    {K::Item, "OpenItem", "FileMenu", "&Apri ebook", "Ctrl+F12; Ctrl+O", "", "Open"},
+    {K::Item, "AgainItem", "FileMenu", "Ripeti nell'eboo&k", "F4", "", "Again"},
+    {K::Separator, "Nsep", "FileMenu"},
+    {K::Menu, "SubMenu", "FileMenu", "&Altro"},
+    {K::Item, "LaterItem", "SubMenu", "Più &tardi", "Shift+F5", "", "NotBuilt"},
+    {K::Item, "HiddenItem", "FileMenu", "&Nascosto", "", "", "Open", kHidden},
+    {K::Item, "SpellItem", "FileMenu", "&Ortografia", "F7", "", "Open", kStartDisabled},
+    {K::Menu, "GoneMenu", "", "&Via", "", "", "", kHidden},
+    {K::Item, "GoneItem", "GoneMenu", "&Dentro", "F9", "", "Open"},
+    {K::Toolbar, "BarTop", "", "Principale"},
+    {K::Button, "OpenButton", "BarTop", "Apri", "", "Apri|Apre un ebook", "Open"},
+    {K::Button, "Left", "BarTop", "Sinistra", "", "", "Align", kCheckable, "Align"},
+    {K::Button, "Right", "BarTop", "Destra", "", "", "Align", kCheckable, "Align"},
+    {K::Button, "Bullets", "BarTop", "Elenco", "", "", "List", kCheckable | kAllowAllUp, "Lists"},
+    {K::Button, "Cus", "BarTop", "Custom", "", "", "", 0, "PopupUno"},
+    {K::ComboBox, "FontName", "BarTop", "", "", "Cambia font", "NotBuilt"},
+    {K::Toolbar, "BarBottom", "", "Pagina", "", "", "", kBottom},
+};
+
+struct Built {
+    Built()
+    {
+        for (const char* name : {"Open", "Cut", "Again", "Align", "List"})
+            handlers[name] = [this, name](QAction& sender) {
+                calls.push_back(std::string(name) + ":" + sender.objectName().toStdString());
+            };
+        BuildCommands(window, kTable, handlers);
+    }
+    QMainWindow window;
+    CommandHandlers handlers;
+    std::vector<std::string> calls;
+};
+
+TEST(CommandTable, ItemsAreNamedCaptionedAndBound)
+{
+    Built b;
+    QAction* open = CommandAction(b.window, "OpenItem");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->parent(), &b.window);
+    EXPECT_EQ(open->text(), QStringLiteral("&Apri ebook"));
+    EXPECT_EQ(open->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_F12),
+                                                       QKeySequence(Qt::CTRL | Qt::Key_O)}));
+    EXPECT_EQ(open->shortcutContext(), Qt::WindowShortcut);
+    EXPECT_EQ(CommandAction(b.window, "AgainItem")->text(), QStringLiteral("Ripeti nell'eboo&k"));
+    EXPECT_EQ(CommandAction(b.window, "LaterItem")->text(), QStringLiteral("Più &tardi"));
+    EXPECT_EQ(CommandMenu(b.window, "SubMenu")->title(), QStringLiteral("&Altro"));
+    EXPECT_EQ(CommandToolbar(b.window, "BarTop")->windowTitle(), QStringLiteral("Principale"));
+    QAction* button = CommandAction(b.window, "OpenButton");
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Apri"));
+    EXPECT_EQ(button->statusTip(), QStringLiteral("Apre un ebook"));
+    EXPECT_EQ(CommandBox(b.window, "FontName")->toolTip(), QStringLiteral("Cambia font"));
+
+    open->trigger();
+    button->trigger();
+    CommandAction(b.window, "PopTaglia")->trigger();
+    EXPECT_EQ(b.calls, (std::vector<std::string>{"Open:OpenItem", "Open:OpenButton", "Cut:PopTaglia"}));
+}
+
+TEST(CommandTable, WhatIsNotBuiltIsThereDisabled)
+{
+    Built b;
+    EXPECT_FALSE(CommandAction(b.window, "LaterItem")->isEnabled());
+    EXPECT_FALSE(CommandAction(b.window, "Cus")->isEnabled());
+    EXPECT_FALSE(CommandBox(b.window, "FontName")->isEnabled());
+    EXPECT_FALSE(CommandAction(b.window, "SpellItem")->isEnabled()) << "starts disabled though bound";
+    EXPECT_TRUE(CommandAction(b.window, "OpenItem")->isEnabled());
+}
+
+TEST(CommandTable, MenusToolbarsAndGroupsFollowTheTable)
+{
+    Built b;
+    QMenu* file = CommandMenu(b.window, "FileMenu");
+    ASSERT_EQ(b.window.menuBar()->actions().size(), 2);
+    EXPECT_EQ(b.window.menuBar()->actions().front(), file->menuAction());
+    QStringList names;
+    for (QAction* a : file->actions())
+        names << (a->menu() ? a->menu()->objectName() : a->objectName());
+    EXPECT_EQ(names, (QStringList{"OpenItem", "AgainItem", "Nsep", "SubMenu", "HiddenItem", "SpellItem"}));
+    EXPECT_TRUE(CommandAction(b.window, "Nsep")->isSeparator());
+    EXPECT_FALSE(CommandAction(b.window, "HiddenItem")->isVisible());
+    EXPECT_FALSE(CommandAction(b.window, "GoneMenu")->isVisible());
+    EXPECT_EQ(b.window.toolBarArea(CommandToolbar(b.window, "BarBottom")), Qt::BottomToolBarArea);
+    EXPECT_EQ(b.window.toolBarArea(CommandToolbar(b.window, "BarTop")), Qt::TopToolBarArea);
+    EXPECT_EQ(CommandAction(b.window, "Cus")->menu(), CommandMenu(b.window, "PopupUno"));
+
+    QAction* left = CommandAction(b.window, "Left");
+    QAction* right = CommandAction(b.window, "Right");
+    left->trigger();
+    right->trigger();
+    EXPECT_FALSE(left->isChecked());
+    EXPECT_TRUE(right->isChecked());
+    right->trigger();
+    EXPECT_TRUE(right->isChecked()) << "one of the radio group stays down";
+    QAction* bullets = CommandAction(b.window, "Bullets");
+    bullets->trigger();
+    bullets->trigger();
+    EXPECT_FALSE(bullets->isChecked()) << "this group may have none down";
+}
+
+// A menu hidden in a mode keeps its items' keys: the viewer's copy key works
+// with the Edit menu out of sight.
+TEST(CommandTable, KeysReachTheirItems)
+{
+    Built b;
+    b.window.show();
+    b.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&b.window));
+    QTest::keyClick(&b.window, Qt::Key_F12, Qt::ControlModifier);
+    QTest::keyClick(&b.window, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&b.window, Qt::Key_F4);
+    QTest::keyClick(&b.window, Qt::Key_F9); // inside a hidden menu
+    QTest::keyClick(&b.window, Qt::Key_F7); // disabled
+    EXPECT_EQ(b.calls,
+              (std::vector<std::string>{"Open:OpenItem", "Open:OpenItem", "Again:AgainItem", "Open:GoneItem"}));
+}
+
+TEST(CommandTable, LocalisationTableWritesApostrophesAsTheTableReadsThem)
+{
+    const std::string table = CommandLocalizationTable(kTable);
+    EXPECT_NE(table.find("*_*AgainItem_caption\r\n Ripeti nell''eboo&k\r\n"), std::string::npos);
+    EXPECT_NE(table.find("*_*OpenButton_hint\r\n Apri|Apre un ebook\r\n"), std::string::npos);
+    EXPECT_EQ(table.find("Nsep"), std::string::npos) << "separators have no caption";
+}
+
+TEST(CommandTable, VisibilityReachesBoxesAndToolbars)
+{
+    Built b;
+    b.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.window));
+    SetCommandVisible(b.window, "FontName", false);
+    QCoreApplication::processEvents(); // the toolbar lays itself out again
+    EXPECT_FALSE(CommandBox(b.window, "FontName")->isVisible());
+    SetCommandVisible(b.window, "BarTop", false);
+    EXPECT_FALSE(CommandToolbar(b.window, "BarTop")->isVisible());
+}
+
+} // namespace
+} // namespace kq

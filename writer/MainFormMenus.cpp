@@ -1,0 +1,186 @@
+// The main window's menus, pop-up menus and toolbars: built from the
+// writer's command table, with the commands that are built bound to their
+// items, and the items each start-up switch and mode shows or hides.
+#include "writer/MainForm.h"
+
+#include "components/qt/CommandTable.h"
+#include "components/qt/TOzToolBar97.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
+#include "platform/qt/DataFolders.h"
+#include "writer/MainMenus.h"
+#include "writer/TFabout.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QToolButton>
+
+namespace kq::writer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kRecentProperty = "recentFile";
+constexpr const char* kFileMenu = "FileMenu";
+constexpr const char* kRecentSeparator = "Nrecent";
+constexpr const char* kEditToolbar = "ToolbarEdit";
+
+bool examplesInEditor()
+{
+    // The examples open in the editor only when their index is there to open.
+    for (const fs::path& folder : DataFolderCandidates("quorin", "es_xbk")) {
+        std::error_code ec;
+        if (fs::is_regular_file(folder / "index.xbk", ec))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CommandHandlers TMainForm::commandHandlers()
+{
+    // Each command runs through the window's runner: idle false meanwhile,
+    // errors shown once, the editor refocused.
+    auto command = [this](void (TMainForm::*method)()) -> CommandHandler {
+        return [this, method](QAction&) { m_commands.run([this, method] { (this->*method)(); }); };
+    };
+    return {
+        {"FileNew", command(&TMainForm::FileNew)},
+        {"FileOpen", command(&TMainForm::FileOpen)},
+        {"FileSave", command(&TMainForm::FileSave)},
+        {"FileSaveAs", command(&TMainForm::FileSaveAs)},
+        {"Salvacomemodello1Click", command(&TMainForm::Salvacomemodello1Click)},
+        {"FileExit", command(&TMainForm::FileExit)},
+        {"UndoButtonClick", command(&TMainForm::UndoButtonClick)},
+        {"UndoDropClick", command(&TMainForm::UndoDropClick)},
+        {"EditCut", command(&TMainForm::EditCut)},
+        {"EditCopy", command(&TMainForm::EditCopy)},
+        {"EditPaste", command(&TMainForm::EditPaste)},
+        {"EditButtonClick", command(&TMainForm::EditButtonClick)},
+        {"Sololettura1Click", command(&TMainForm::Sololettura1Click)},
+        {"CoverButtonClick", command(&TMainForm::CoverButtonClick)},
+        {"SummaryButtonClick", command(&TMainForm::SummaryButtonClick)},
+        {"HelpAbout", command(&TMainForm::HelpAbout)},
+        {"BPrecedenteClick", [this](QAction&) { BPrecedenteClick(); }},
+        {"BseguenteClick", [this](QAction&) { BseguenteClick(); }},
+        // The history box follows its own choice (MainFormLinks.cpp); bound, it is enabled.
+        {"HistoryComboClick", [](QAction&) {}},
+    };
+}
+
+void TMainForm::createActions()
+{
+    BuildCommands(*this, WriterCommands(), commandHandlers());
+    m_editButton = action("EditButton");
+    for (const PopupBinding& binding : EditorPopupBindings())
+        m_editor->SetPopup(FramePopup(binding.popup), CommandMenu(*this, binding.menu));
+    if (QMenu* file = CommandMenu(*this, kFileMenu))
+        connect(file, &QMenu::aboutToShow, this, [this] { UpdateRecentMenu(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
+}
+
+QAction* TMainForm::action(const char* name) const
+{
+    if (QAction* a = CommandAction(*this, name))
+        return a;
+    // A command's name finds the first item that runs it.
+    const QString handler = QString::fromLatin1(name);
+    for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        if (a->property("handler").toString() == handler)
+            return a;
+    return nullptr;
+}
+
+QToolBar* TMainForm::toolbar(const char* name) const { return CommandToolbar(*this, name); }
+
+void TMainForm::setCommandVisible(const char* name, bool visible) { SetCommandVisible(*this, name, visible); }
+
+void TMainForm::ShowMenus()
+{
+    // F1 goes with the help item that is shown; the examples item keeps no key.
+    if (QAction* examples = action("Esempi1")) {
+        examples->setShortcut(QKeySequence());
+        examples->setVisible(false);
+    }
+    if (QAction* help = action("Help1")) {
+        help->setShortcut(QKeySequence(Qt::Key_F1));
+        help->setVisible(true);
+    }
+    setCommandVisible("Esempiineditor1", examplesInEditor());
+    if (m_viewerMode)
+        for (const char* name : ViewerHiddenCommands())
+            setCommandVisible(name, false);
+}
+
+void TMainForm::SwitchMenus(bool edit)
+{
+    if (QAction* readOnly = action("Sololettura1"))
+        readOnly->setChecked(!edit);
+    setCommandVisible("Ricaricapagina1", !edit);
+    for (const char* name : EditOnlyCommands())
+        setCommandVisible(name, edit);
+    if (!edit)
+        for (const char* name : HiddenInPreviewCommands())
+            setCommandVisible(name, false);
+    if (auto* pageBar = qobject_cast<TOzToolBar97*>(toolbar(kEditToolbar)))
+        pageBar->SetDisabled(!edit);
+}
+
+void TMainForm::UpdateRecentMenu()
+{
+    QMenu* file = CommandMenu(*this, kFileMenu);
+    if (!file)
+        return;
+    for (QAction* a : file->actions())
+        if (a->property(kRecentProperty).isValid())
+            delete a;
+    const bool any = !m_viewerMode && !m_recentFiles.files().empty();
+    setCommandVisible(kRecentSeparator, any);
+    if (!any)
+        return;
+    for (const std::string& path : m_recentFiles.files()) {
+        auto* entry = new QAction(QString::fromStdString(path), file);
+        entry->setProperty(kRecentProperty, QString::fromStdString(path));
+        connect(entry, &QAction::triggered, this, [this, path] { m_commands.run([this, path] { RecentFileClick(path); }); });
+        file->addAction(entry);
+    }
+}
+
+void TMainForm::FileExit() { close(); }
+
+void TMainForm::Sololettura1Click()
+{
+    // Its key still reaches it with its menu hidden; a viewer never edits.
+    if (m_viewerMode)
+        return;
+    // Qt has toggled the check already: unchecked asks for edit mode.
+    if (QAction* readOnly = action("Sololettura1"))
+        SetEditButtonDown(!readOnly->isChecked());
+    EditButtonClick();
+}
+
+void TMainForm::CoverButtonClick()
+{
+    CommandRunner::BusyScope busy(m_commands);
+    m_editor->GoCoverPage();
+}
+
+void TMainForm::SummaryButtonClick()
+{
+    CommandRunner::BusyScope busy(m_commands);
+    m_editor->GoSummaryPage();
+}
+
+void TMainForm::HelpAbout()
+{
+    CommandRunner::BusyScope busy(m_commands);
+    TFabout about(false, m_launcher, this);
+    about.BOk()->show();
+    about.exec();
+}
+
+} // namespace kq::writer
