@@ -312,7 +312,7 @@ void Reader::linkTag(size_t& pos)
             } else {
                 TableGuard guard {m_stream};
                 m_stream.SetPosition(after);
-                table->ReadCellBlock(m_stream, m_remap);
+                table->PlaceFromMarkup(m_host, m_stream, m_remap);
                 pos = std::max(after, m_stream.Position());
             }
         }

@@ -52,6 +52,12 @@ public:
     // ReadParagraphBlock). Called only through the nesting guard of the
     // markup reader.
     virtual void ReadCellBlock(MarkupStream& stream, const MarkupRemap& remap) = 0;
+    // The same, told the box whose text holds the table: a screen table
+    // takes it as its parent and page.
+    virtual void PlaceFromMarkup(ParagraphHost& /*box*/, MarkupStream& stream, const MarkupRemap& remap)
+    {
+        ReadCellBlock(stream, remap);
+    }
     // The picture objects of the table's background and of its cell boxes'
     // backgrounds (nullptr entries are skipped).
     virtual std::vector<TXBKoggetto*> BackgroundPictures() const { return {}; }

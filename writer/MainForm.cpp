@@ -1,5 +1,7 @@
 #include "writer/MainForm.h"
 
+#include "writer/MainFormLinks.h"
+
 #include "components/qt/TOzToolBar97.h"
 #include "convert/TXBKtoTxt.h"
 #include "editor/qt/EditorPageViews.h"
@@ -155,6 +157,7 @@ void TMainForm::FormCreate()
     HideObjectToolbars();
     LoadOptions();
     m_editModeOn = false;
+    setupLinks();
 }
 
 void TMainForm::makeFrameLayoutFolder()

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +28,9 @@ class QToolBar;
 namespace kq {
 struct DocumentServices;
 class Launcher;
+class SecondaryWindows;
+class TFseparato;
+class TXBKoggetto;
 class TInsiemeCornici;
 class TXBKtoTxt;
 class TXBKset;
@@ -54,6 +58,7 @@ inline constexpr int kSavePlainText = 5;
 inline constexpr int kSaveByExtension = -1;
 
 class TMainForm;
+class MainFormLinks;
 
 // What other parts of the writer add to the window's life cycle.
 struct MainFormHooks {
@@ -151,6 +156,28 @@ public:
     void EditButtonClick();
     bool editModeOn() const { return m_editModeOn; }
 
+    // --- links, page history and secondary windows (MainFormLinks.cpp)
+    // The editor's OnDoLink: the control that raised the link and the link object.
+    void EditorDoLink(QObject* source, TXBKoggetto* obj);
+    // True when file is the open document; otherwise it is loaded now.
+    bool OpenIfOtherDocument(const std::filesystem::path& file);
+    void OpenQuilLink(const std::string& address);
+    void RunProgramLink(const std::string& address, TXBKoggetto* link);
+    void OpenFileLink(TXBKoggetto* link);
+    void GoToHistoryItem(int index);
+    void BPrecedenteClick();
+    void BseguenteClick();
+    bool CanGoBack() const;
+    bool CanGoForward() const;
+    void ShowInNamedWindow(const std::string& name, TXBKoggetto* target, std::int32_t anchor, int nested);
+    void CloseNamedWindow(const std::string& name);
+    TFseparato* FindOrCreateWindow(const std::string& name);
+    SecondaryWindows& secondaryWindows();
+    MainFormLinks& links() { return *m_links; }
+    bool closed() const { return m_closed; }
+    // The editor's OnEditStart: the toolbars and menus fit the edited control (MainFormEditStart.cpp).
+    void EditorEditStart(QObject* control);
+
     // --- menus, toolbars and the commands bound to them (MainFormMenus.cpp)
     void FileExit();
     void Sololettura1Click();
@@ -201,6 +228,7 @@ private:
     bool saveNative(std::filesystem::path file, bool asTemplate);
     void savePlainText(const std::filesystem::path& file, bool flush);
     void setExportPrefix(const std::filesystem::path& chosen);
+    void setupLinks();
 
     StartSwitches m_switches;
     MainFormHooks m_hooks;
@@ -228,6 +256,9 @@ private:
     bool m_editModeOn = false;
     bool m_spellAvailable = false;
     bool m_saveSucceeded = true;
+    friend class MainFormLinks;
+    // Last: its windows go before the document they may show.
+    std::unique_ptr<MainFormLinks> m_links;
 };
 
 } // namespace kq::writer

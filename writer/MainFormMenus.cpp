@@ -65,6 +65,10 @@ CommandHandlers TMainForm::commandHandlers()
         {"CoverButtonClick", command(&TMainForm::CoverButtonClick)},
         {"SummaryButtonClick", command(&TMainForm::SummaryButtonClick)},
         {"HelpAbout", command(&TMainForm::HelpAbout)},
+        {"BPrecedenteClick", [this](QAction&) { BPrecedenteClick(); }},
+        {"BseguenteClick", [this](QAction&) { BseguenteClick(); }},
+        // The history box follows its own choice (MainFormLinks.cpp); bound, it is enabled.
+        {"HistoryComboClick", [](QAction&) {}},
     };
 }
 

@@ -12,6 +12,7 @@
 #include "editor/qt/TMyyListBox.h"
 #include "editor/qt/TMyyMemo.h"
 #include "editor/qt/TMyyMultimedia.h"
+#include "editor/qt/TMyyTable.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/DocumentServices.h"
@@ -156,6 +157,10 @@ void RegisterObjectViewFactories(DocumentServices& services, const FormControlMe
     };
     for (std::uint8_t kind : {shortObj, inputStat, inputDin, bottoneCGI, inizioForm, immagineNew, multiMedia, dbloc})
         services.views.RegisterControlFactory(kind, factory);
+    services.views.RegisterControlFactory(tabellaHtml, [](TXBKoggetto& object, QObject* owner) -> ViewHandle {
+        auto* page = qobject_cast<TXBKpage*>(owner);
+        return page ? WeakView(MakeTableView(object, *page)) : ViewHandle {};
+    });
     services.views.RegisterViewServices(std::make_shared<EditorViewServices>());
 }
 

@@ -35,7 +35,7 @@ public:
     void StoreToObject(QObject* view) const override;
 };
 
-// Registers the factories of kinds 11, 13, 16 and 20 to 24 and the view
+// Registers the factories of kinds 8, 11, 13, 16 and 20 to 24 and the view
 // services; the placeholder icons are loaded here (MissingIconError when
 // one is missing). Multimedia plays on Qt Multimedia, and the once-a-run
 // messages are counted from here on: call it once per program.

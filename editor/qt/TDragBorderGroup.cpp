@@ -40,6 +40,13 @@ public:
         show();
     }
 
+    // A vertical line at x instead of the outline (a column being tracked).
+    void SetTrackLine(int x)
+    {
+        m_trackX = x;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -50,12 +57,17 @@ protected:
         QPen pen(Qt::black, 1, Qt::DotLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
+        if (m_trackX >= 0) {
+            painter.drawLine(m_trackX, 0, m_trackX, height());
+            return;
+        }
         const QRect r = m_group.GetBoundsRect();
         painter.drawRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1));
     }
 
 private:
     const TDragBorderGroup& m_group;
+    int m_trackX = -1;
 };
 
 bool HandleDragActive()
@@ -225,6 +237,7 @@ TDragBorderGroup::~TDragBorderGroup()
     if (m_dragging)
         --g_activeDrags;
     delete m_outline.data();
+    delete m_trackLine.data();
     for (auto& h : m_handles)
         delete h.data();
     for (auto& b : m_bars)
@@ -459,6 +472,19 @@ void TDragBorderGroup::SetDragging(bool value, TDragBorder* handle)
         OnEndResize(*this);
     m_dragging = false;
     --g_activeDrags;
+}
+
+void TDragBorderGroup::ShowTrackLine(QWidget* over, int x)
+{
+    if (x < 0 || !over) {
+        delete m_trackLine.data();
+        return;
+    }
+    if (!m_trackLine || m_trackLine->parentWidget() != over) {
+        delete m_trackLine.data();
+        m_trackLine = new DragOutline(over, *this);
+    }
+    m_trackLine->SetTrackLine(x);
 }
 
 } // namespace kq

@@ -104,6 +104,9 @@ public:
     void SendToBack();
     void ShowOwner(bool value);
     void SetDragging(bool value, TDragBorder* handle = nullptr);
+    // A dotted vertical line across `over` at x, on the same overlay as the
+    // drag outline (a table column being resized); x < 0 removes it.
+    void ShowTrackLine(QWidget* over, int x);
     bool Dragging() const { return m_dragging; }
 
     // The handles (kinds 1 to 8) and bars (1 to 4) while they exist.
@@ -128,6 +131,7 @@ private:
     int m_width = 0;
     int m_height = -1;
     QPointer<DragOutline> m_outline;
+    QPointer<DragOutline> m_trackLine;
     QPointer<TDragBorder> m_dragHandle;
 };
 

@@ -1,5 +1,7 @@
 #include "editor/qt/TMyyImage.h"
 
+#include "editor/qt/HintText.h"
+
 #include "components/uAImage.h"
 #include "editor/qt/ObjectViewSupport.h"
 #include "editor/qt/ScreenCursors.h"
@@ -222,11 +224,7 @@ TXBKoggetto* TMyyImage::UpdateLink()
 void TMyyImage::setHint(std::string hint)
 {
     m_hint = std::move(hint);
-    // "short|long": the short part pops up, the long one goes to the status bar.
-    const QString text = ScreenText(m_hint);
-    const qsizetype bar = text.indexOf(QLatin1Char('|'));
-    setToolTip(bar < 0 ? text : text.left(bar));
-    setStatusTip(bar < 0 ? text : text.mid(bar + 1));
+    ApplyHint(*this, ScreenText(m_hint));
 }
 
 void TMyyImage::FollowLink()

@@ -130,6 +130,8 @@ public:
     // A table view is itself a box; it says so.
     virtual bool IsTableView() const { return false; }
     std::int32_t LayoutWidth() const override { return m_layoutWidth; }
+    // A table cell breaks its lines to the width its table requests.
+    void SetRequestedWidth(std::int32_t width) { m_layoutWidth = width; }
     std::int32_t WidestExtent() const { return m_widestExtent; }
     // Never set: the vertical range is the text end, however tall.
     bool RangeCapped() const { return false; }

@@ -3,6 +3,7 @@
 // start of a drag of the selection.
 #include "editor/qt/TXBKbox.h"
 
+#include "editor/qt/HintText.h"
 #include "editor/qt/ScreenCursors.h"
 #include "editor/qt/TXBKcursor.h"
 #include "model/TOggettiHel.h"
@@ -195,7 +196,7 @@ void TXBKbox::hover(const TXBKPos& hit, int x, int y)
         m_input.hintLink = link;
         m_input.hintShown = true;
         TXBKoggetto* object = ResolveLocalLink(link);
-        setToolTip(object ? QString::fromStdString(cp1252ToUtf8(object->GetHint())) : QString());
+        ApplyHint(*this, object ? QString::fromStdString(cp1252ToUtf8(object->GetHint())) : QString());
     }
 }
 

@@ -117,10 +117,10 @@ UndoFocus TtaBackup::Restore()
     };
     switch (m_operation) {
     case Operation::RowsAdded:
-        table->DeleteRows(m_first, m_count);
+        table->TakeOutRows(m_first, m_count);
         break;
     case Operation::ColumnsAdded:
-        table->DeleteColumns(m_first, m_count);
+        table->TakeOutColumns(m_first, m_count);
         break;
     case Operation::RowsDeleted: {
         const int columns = table->Columns();
@@ -142,8 +142,11 @@ UndoFocus TtaBackup::Restore()
 
     const std::optional<std::int32_t> percentBefore = table->WidthPercent(object->Record());
     object->Record() = m_record;
+    // A table that had no cell backgrounds gets none back.
     if (m_content)
         object->SetMainContent(*m_content);
+    else
+        object->DropMainContent();
     if (m_aux)
         object->SetAuxContent(*m_aux);
 

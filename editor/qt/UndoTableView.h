@@ -23,8 +23,8 @@ public:
     virtual TXBKbox* Cell(int row, int col) const = 0;
 
     // Taken out as an undo does: no step is recorded.
-    virtual void DeleteRows(int first, int count) = 0;
-    virtual void DeleteColumns(int first, int count) = 0;
+    virtual void TakeOutRows(int first, int count) = 0;
+    virtual void TakeOutColumns(int first, int count) = 0;
     // A row without cells at row.
     virtual void InsertEmptyRow(int row) = 0;
     // A new cell box owned by the view, linked to its object, with the

@@ -333,7 +333,12 @@ TEST(BoxMouse, LinksShowTheirHintAndCursor)
     ASSERT_NE(object, nullptr);
     w.mouse(QEvent::MouseMove, Qt::NoButton, w.pointOf(0, 2));
     EXPECT_EQ(w.box->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(w.box->toolTip().toStdString(), object->GetHint());
+    // "short|long": the short part pops up, the long one is the status text.
+    const std::string hint = object->GetHint();
+    const std::size_t bar = hint.find('|');
+    ASSERT_NE(bar, std::string::npos);
+    EXPECT_EQ(w.box->toolTip().toStdString(), hint.substr(0, bar));
+    EXPECT_EQ(w.box->statusTip().toStdString(), hint.substr(bar + 1));
     EXPECT_FALSE(w.box->toolTip().isEmpty());
     w.mouse(QEvent::MouseMove, Qt::NoButton, w.pointOf(0, 0));
     EXPECT_EQ(w.box->cursor().shape(), Qt::IBeamCursor);

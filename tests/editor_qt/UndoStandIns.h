@@ -149,7 +149,7 @@ public:
     int Rows() const override { return int(m_rows.size()); }
     int Columns() const override { return m_rows.empty() ? 0 : int(m_rows.front().size()); }
     TXBKbox* Cell(int row, int col) const override { return cell(row, col); }
-    void DeleteRows(int first, int count) override
+    void TakeOutRows(int first, int count) override
     {
         for (int i = 0; i < count; ++i) {
             for (auto& c : m_rows[size_t(first)])
@@ -157,7 +157,7 @@ public:
             m_rows.erase(m_rows.begin() + first);
         }
     }
-    void DeleteColumns(int first, int count) override
+    void TakeOutColumns(int first, int count) override
     {
         for (auto& row : m_rows)
             for (int i = 0; i < count; ++i) {

@@ -111,10 +111,10 @@ TEST(TableStep, DeletedRowsAndColumnsComeBackUnderTheirIndices)
         ASSERT_NE(step, nullptr) << c.name;
         if (c.rows) {
             step->SetRowsDeleted(1, 1);
-            w.table->DeleteRows(1, 1);
+            w.table->TakeOutRows(1, 1);
         } else {
             step->SetColumnsDeleted(1, 1);
-            w.table->DeleteColumns(1, 1);
+            w.table->TakeOutColumns(1, 1);
         }
         for (std::int32_t i : indices)
             EXPECT_EQ(w.page->controls.Get(i), nullptr) << c.name;

@@ -200,8 +200,10 @@ const std::set<std::string> kWired = {
     "FileNew",         "FileOpen",          "FileSave",          "FileSaveAs",       "Salvacomemodello1Click",
     "FileExit",        "UndoButtonClick",   "UndoDropClick",     "EditCut",          "EditCopy",
     "EditPaste",       "EditButtonClick",   "Sololettura1Click", "CoverButtonClick", "SummaryButtonClick",
-    "HelpAbout",
+    "HelpAbout",       "BPrecedenteClick",  "BseguenteClick",    "HistoryComboClick",
 };
+// Items whose state follows something else: the undo list, the page history.
+const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1"};
 
 class NoFiles final : public kq::writer::FileChooser {
 public:
@@ -322,7 +324,7 @@ TEST_F(MainMenus, OnlyBuiltCommandsAreEnabled)
         if (e.kind == kq::CommandKind::ComboBox || e.kind == kq::CommandKind::SpinBox) {
             QWidget* box = kq::CommandBox(form, e.name);
             ASSERT_NE(box, nullptr);
-            EXPECT_FALSE(box->isEnabled());
+            EXPECT_EQ(box->isEnabled(), wired);
             continue;
         }
         if (e.kind != kq::CommandKind::Item && e.kind != kq::CommandKind::Button)
@@ -331,8 +333,8 @@ TEST_F(MainMenus, OnlyBuiltCommandsAreEnabled)
         ASSERT_NE(a, nullptr);
         if (!wired) {
             EXPECT_FALSE(a->isEnabled());
-        } else if (a->isVisible() && std::string_view(e.name) != "EditUndoItem") {
-            // A hidden action is also disabled; the undo item follows the undo list.
+        } else if (a->isVisible() && !kFollowing.count(e.name)) {
+            // A hidden action is also disabled.
             EXPECT_TRUE(a->isEnabled());
         }
     }

@@ -1,0 +1,149 @@
+#include "writer/dialogs/LinkAddress.h"
+
+#include "model/DocPaths.h"
+#include "model/TXBKoggetto.h"
+#include "model/u3UtilsOptions.h"
+#include "model/uMsgDirBoxes.h"
+#include "platform/CaseFold.h"
+#include "platform/Cp1252.h"
+#include "platform/qt/Launcher.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <fstream>
+
+namespace kq {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kQuilPrefix = "quil:";
+constexpr std::string_view kRunPrefix = "run:";
+constexpr std::string_view kProgPrefix = "prog:";
+constexpr std::string_view kCdDrivePrefix = "cddrive:";
+
+QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString qs(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && equalsNoCase1252(text.substr(0, prefix.size()), prefix);
+}
+
+// The link's attribute list in a new temporary file; empty when it could not be written.
+std::string writeParams(const TXBKoggetto* link, std::string_view name, const ProgramLinkServices& s)
+{
+    try {
+        if (!s.tempFile)
+            return {};
+        const std::string file = s.tempFile(name);
+        std::string attrs;
+        if (link)
+            link->WriteHtmlAttrs(attrs);
+        std::ofstream out(fs::path(file), std::ios::binary | std::ios::trunc);
+        out.write(attrs.data(), std::streamsize(attrs.size()));
+        return out ? file : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// A program named by the user's own settings is a path of this system; one
+// with a drive or Windows separators follows the stored-path rules.
+fs::path programFromSetting(const std::string& value, const fs::path& folder)
+{
+    if (HasDrive(value) || value.find('\\') != std::string::npos)
+        return ResolveDocumentPath(value, folder);
+    return fs::path(value);
+}
+
+void runFile(std::string_view pathText, const ProgramLinkServices& s)
+{
+    const std::string written = cp1252ToUtf8(pathText);
+    fs::path file;
+    if (startsWithNoCase(pathText, kCdDrivePrefix))
+        file = s.cdPath ? fs::path(s.cdPath(written)) : fs::path();
+    else
+        file = ResolveDocumentPath(written, s.documentFolder);
+    std::error_code ec;
+    if (file.empty() || !fs::exists(file, ec)) {
+        s.messages.ShowError(std::string(kOpenFileError) + (file.empty() ? written : file.string()));
+        return;
+    }
+    const QFileInfo info(qs(file));
+    const bool started = info.isFile() && info.isExecutable()
+                             ? s.launcher.startProgram(qs(file), {}, qs(s.documentFolder))
+                             : s.launcher.openWithDesktop(qs(file));
+    if (!started)
+        s.messages.ShowError(std::string(kOpenFileError) + file.string());
+}
+
+void runProgram(std::string_view address, const TXBKoggetto* link, const ProgramLinkServices& s)
+{
+    std::string_view rest = address;
+    if (rest.starts_with(kProgPrefix))
+        rest.remove_prefix(kProgPrefix.size());
+    const size_t question = rest.find('?');
+    const std::string_view head = rest.substr(0, question);
+    const std::string_view tail = question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
+
+    fs::path program;
+    if (head.starts_with('\\')) {
+        const std::string value = AccessRegValue(cp1252ToUtf8(head), "", true, s.messages);
+        if (!value.empty())
+            program = programFromSetting(value, s.documentFolder);
+    } else {
+        program = ResolveDocumentPath(cp1252ToUtf8(head), s.documentFolder);
+    }
+    if (program.empty()) {
+        // No stand-in program: the document's author named nothing that exists.
+        s.messages.ShowError(std::string(kEmptyRegistryValue) + cp1252ToUtf8(address) + ")");
+        return;
+    }
+    QStringList args = qs(cp1252ToUtf8(tail)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const std::string params = writeParams(link, kProgramParamsFile, s);
+    if (!params.empty())
+        args << qs(params);
+    if (!s.launcher.startProgram(qs(program), args, qs(s.documentFolder)))
+        s.messages.ShowError(std::string(kOpenFileError) + program.string());
+}
+
+} // namespace
+
+LinkAddressKind ClassifyLinkAddress(std::string_view address)
+{
+    if (address.starts_with(kQuilPrefix))
+        return LinkAddressKind::Quil;
+    if (address.starts_with(kRunPrefix))
+        return LinkAddressKind::Run;
+    if (address.starts_with(kProgPrefix))
+        return LinkAddressKind::Prog;
+    return LinkAddressKind::Other;
+}
+
+void OpenLinkAddress(std::string_view address, Launcher& launcher, MessageBoxes& messages)
+{
+    const std::string text = cp1252ToUtf8(address);
+    if (!launcher.openWithDesktop(qs(text)))
+        messages.ShowError(std::string(kOpenFileError) + text);
+}
+
+void RunProgramLink(std::string_view address, const TXBKoggetto* link, const ProgramLinkServices& services)
+{
+    if (address.starts_with(kRunPrefix)) {
+        runFile(address.substr(kRunPrefix.size()), services);
+    } else if (address.find('\\') != std::string_view::npos) {
+        runProgram(address, link, services);
+    } else {
+        // The attribute list goes in a file the desktop opens by its extension.
+        const std::string ext = fs::path(cp1252ToUtf8(address)).extension().string();
+        const std::string params = writeParams(link, "params" + ext, services);
+        if (!params.empty() && !services.launcher.openWithDesktop(qs(params)))
+            services.messages.ShowError(std::string(kOpenFileError) + params);
+    }
+}
+
+} // namespace kq
