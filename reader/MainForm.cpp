@@ -14,6 +14,8 @@
 #include "platform/qt/DataFolders.h"
 #include "platform/qt/Launcher.h"
 #include "reader/ReaderFileChooser.h"
+#include "reader/ReaderLinks.h"
+#include "writer/dialogs/LinkAddress.h"
 #include "reader/ReaderMenus.h"
 
 #include <QCloseEvent>
@@ -82,6 +84,8 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, ReaderSwi
 TMainForm::~TMainForm()
 {
     FormDestroy();
+    // The secondary windows close before the editor whose document they show.
+    m_links.reset();
     // The editor goes before the document it shows.
     if (m_editor)
         m_editor->SetLinkedXBKset(nullptr);
@@ -115,6 +119,7 @@ void TMainForm::FormCreate()
     m_editor->AutoSpellCheck = false;
     setCentralWidget(m_editor);
     createCommands();
+    setupLinks();
 
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(statusBar());
@@ -207,6 +212,20 @@ void TMainForm::createCommands()
     }
     if (QMenu* file = CommandMenu(*this, "FileMenu"))
         connect(file, &QMenu::aboutToShow, this, [this] { UpdateRecentMenu(); });
+}
+
+void TMainForm::setupLinks()
+{
+    m_links = std::make_unique<ReaderLinks>(*this);
+    connect(m_editor, &TXBKCustomFrameSet::OnDoLink, this,
+            [this](QObject* source, TXBKoggetto* obj) { m_links->EditorDoLink(source, obj); });
+    auto services = std::make_shared<DocumentServices>(m_document->Services());
+    services->openAddress = [this](std::string_view address) {
+        OpenLinkAddress(address, launcher(), m_services->Messages());
+    };
+    m_document->SetServices(std::move(services));
+    m_document->SetOnBeforeNew([this](TXBKset&) { m_links->Windows().MainDocumentBeforeNew(); });
+    m_document->SetOnAfterNew([this](TXBKset&) { m_links->Windows().MainDocumentAfterNew(); });
 }
 
 void TMainForm::ReadCacheOption()

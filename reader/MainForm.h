@@ -46,6 +46,7 @@ inline constexpr int kMaxCacheImgDefault = 20;
 inline constexpr int kUndoDeepSetting = 20;
 inline constexpr int kPanel1ViewerWidth = 30;
 
+class ReaderLinks;
 class TMainForm;
 
 // What other parts of the reader add to the window.
@@ -88,6 +89,9 @@ public:
     void SetLauncher(std::shared_ptr<Launcher> launcher);
     Launcher& launcher();
     void SetSplash(QWidget* splash) { m_splash = splash; }
+    ReaderLinks& Links() { return *m_links; }
+    // Runs a user command: errors are shown once, the frame set gets the focus back.
+    bool runCommand(const std::function<void()>& command) { return m_commands.run(command); }
     QWidget* splash() const { return m_splash.data(); }
 
     // --- documents (MainFormDocument.cpp)
@@ -119,8 +123,10 @@ public:
     bool CanGoForward() const;
     // "quil://file|page" of the main page shown, "" when none is.
     std::string HistoryEntry() const;
-    // Opens a "quil:" address (history, links); a missing file does nothing.
+    // Opens a "quil:" address (document text: history, links); a missing file does nothing.
     void OpenQuilLink(const std::string& address);
+    // True when file is the open document; otherwise it is loaded (nothing is asked).
+    bool OpenIfOtherDocument(const std::filesystem::path& file);
     // Suppresses history clicks while the program itself changes the box.
     class SuppressHistory {
     public:
@@ -155,8 +161,8 @@ private:
     void StartNewsletter();
     void enableDocumentCommands();
     void setBackForward(int index);
-    // Runs a user command: errors are shown once, the frame set gets the focus back.
     void run(const std::function<void()>& command) { m_commands.run(command); }
+    void setupLinks();
 
     ReaderSwitches m_switches;
     ReaderHooks m_hooks;
@@ -164,6 +170,7 @@ private:
     std::unique_ptr<TXBKset> m_document;
     writer::CommandRunner m_commands;
     TInsiemeCornici* m_editor = nullptr;
+    std::unique_ptr<ReaderLinks> m_links;
     std::shared_ptr<Launcher> m_launcher;
     std::unique_ptr<writer::FileChooser> m_chooser;
     writer::RecentFileList m_recentFiles{true};

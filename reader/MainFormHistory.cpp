@@ -7,6 +7,7 @@
 #include "model/DocLinks.h"
 #include "model/TXBKset.h"
 #include "platform/CaseFold.h"
+#include "platform/ReadOnlyFile.h"
 #include "platform/Cp1252.h"
 
 #include <QAction>
@@ -99,6 +100,15 @@ void TMainForm::HistoryComboClick()
 {
     if (!m_suppress && m_historyCombo)
         GoToHistoryItem(m_historyCombo->currentIndex());
+}
+
+bool TMainForm::OpenIfOtherDocument(const fs::path& file)
+{
+    const fs::path& open = m_document->XBKFileName();
+    if (file == open || (!open.empty() && sameFile(file, open)))
+        return true;
+    LoadDocument(file);
+    return false;
 }
 
 void TMainForm::OpenQuilLink(const std::string& address)
