@@ -12,6 +12,7 @@
 #include "model/u3UtilsNumbers.h"
 #include "model/u3UtilsText.h"
 #include "model/uMsgDirBoxes.h"
+#include "model/ZoneRecords.h"
 #include "platform/CaseFold.h"
 
 #include <algorithm>
@@ -269,11 +270,11 @@ void HtmlBodyWriter::WritePlacedImage(TXBKoggetto& image)
             const TXBKoggetto* link = m_resolver.Resolve(p.ZoneLink(i));
             if (!link || link->IsFree())
                 continue;
-            const std::size_t zone = PlacedPictureLayout::ZonesAt + i * PlacedPictureLayout::kZoneSize;
-            const int x = recI16(image, zone + hf::kZoneXAt);
-            const int y = recI16(image, zone + hf::kZoneYAt);
-            const int w = recI16(image, zone + hf::kZoneWidthAt);
-            const int h = recI16(image, zone + hf::kZoneHeightAt);
+            const ZoneRecord zone = ReadZoneSlot(image.Record(), i);
+            const int x = zone.left;
+            const int y = zone.top;
+            const int w = zone.width;
+            const int h = zone.height;
             m_out += "<AREA COORDS=" + str(x) + "," + str(y) + "," + str(x + w) + "," + str(y + h) + " "
                      + LinkHref(*link);
             const std::string name = attr(ScriptSafeText(link->GetName()));

@@ -2,6 +2,7 @@
 #include "HtmlTestSupport.h"
 
 #include "model/WindowData.h"
+#include "model/ZoneRecords.h"
 #include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
@@ -103,8 +104,7 @@ struct FullBook {
         p.SetZoneLink(0, second->GetRef());
         p.SetZoneLink(1, address->GetRef());
         for (std::size_t z = 0; z < 2; ++z)
-            for (std::size_t k = 0; k < 4; ++k)
-                image->Record().view().setI16(PlacedPictureLayout::ZonesAt + z * 16 + 4 + 2 * k, std::int16_t(5 + k));
+            SetZone(*image, z, {GetZone(*image, z).link, 5, 6, 7, 8});
 
         std::string fields;
         for (int state : {1, 2, 3, 4, 5, 6, 7, 8, 9}) {
