@@ -258,6 +258,7 @@ TEST(TXBKtoHtmlExport, EveryObjectKindExportsToValidPagesWithWorkingLinks)
     EXPECT_EQ(main.all("//td/form").size(), 2u);
     EXPECT_EQ(main.first("//iframe/@name"), "libera\"x");
     EXPECT_EQ(main.all("//area").size(), 2u);
+    EXPECT_EQ(main.first("//area/@coords"), "5,6,12,14");
     EXPECT_NE(main.first("//span").find("Seconda pagina"), std::string::npos);
     EXPECT_EQ(main.first("//img[@usemap]/@lowsrc"), "book_i000002.gif");
     EXPECT_NE(main.first("//body").find("modo6"), std::string::npos);
