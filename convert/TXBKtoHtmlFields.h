@@ -68,9 +68,4 @@ inline constexpr std::uint8_t kShowAnchor = 6;
 inline constexpr std::uint8_t kMediaRawHtml = 5;
 inline constexpr std::uint8_t kMediaPrototype = 6;
 
-// Table colour words.
-inline constexpr std::uint32_t kColourLimit = 0x1000000;
-inline constexpr std::uint32_t kPictureWordFirst = 0x3000000;
-inline constexpr std::uint32_t kPictureWordLast = 0x3FFFFFF;
-
 } // namespace kq::html_fields

@@ -7,6 +7,7 @@
 #include "model/ObjectRecord.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/TableCellBackgrounds.h"
 #include "model/u3UtilsColors.h"
 #include "model/u3UtilsConst.h"
 #include "model/u3UtilsNumbers.h"
@@ -189,12 +190,11 @@ void HtmlBodyWriter::WriteNextCell()
 
 std::string HtmlBodyWriter::CellBackground(std::int32_t colourWord)
 {
-    const auto word = std::uint32_t(colourWord);
-    if (word < hf::kColourLimit)
-        return " BGCOLOR=#" + ColorToHexRGB(word);
-    if (word >= hf::kPictureWordFirst && word <= hf::kPictureWordLast) {
+    if (IsColourWord(colourWord))
+        return " BGCOLOR=#" + ColorToHexRGB(CellColourWord(colourWord));
+    if (IsPictureWord(colourWord)) {
         TXBKset* set = m_conv.LinkedXBKset();
-        TXBKoggetto* picture = set ? set->GetObject(immagine, std::int32_t(word & 0xFFFFFF)) : nullptr;
+        TXBKoggetto* picture = set ? set->GetObject(immagine, colourWord & 0xFFFFFF) : nullptr;
         if (!picture || picture->IsFree())
             return {};
         m_context.AddPicture(picture);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -80,10 +81,11 @@ struct FullBook {
         file->Record().PackedFile().SetFileName("suono.wav");
         setContent(file, "RIFF....WAVE");
 
-        // A coloured table: RGB, picture, transparent, RGB.
+        // A coloured table: RGB, picture, transparent, RGB under the high
+        // byte 1 that colours may carry too.
         TXBKoggetto* table = addTable(set, 2, 2);
         table->Record().Table().SetContentFlag(1);
-        const std::int32_t words[] = {0x0000FF, 0x3000000 | tile->Index(), -1, 0x00FF00};
+        const std::int32_t words[] = {0x0000FF, 0x3000000 | tile->Index(), -1, 0x100FF00};
         std::vector<std::uint8_t> colours;
         for (std::int32_t w : words)
             for (int i = 0; i < 4; ++i)
@@ -259,6 +261,8 @@ TEST(TXBKtoHtmlExport, EveryObjectKindExportsToValidPagesWithWorkingLinks)
     EXPECT_EQ(main.first("//iframe/@name"), "libera\"x");
     EXPECT_EQ(main.all("//area").size(), 2u);
     EXPECT_EQ(main.first("//area/@coords"), "5,6,12,14");
+    const std::vector<std::string> cellColours = main.all("//td/@bgcolor");
+    EXPECT_NE(std::find(cellColours.begin(), cellColours.end(), "#00FF00"), cellColours.end());
     EXPECT_NE(main.first("//span").find("Seconda pagina"), std::string::npos);
     EXPECT_EQ(main.first("//img[@usemap]/@lowsrc"), "book_i000002.gif");
     EXPECT_NE(main.first("//body").find("modo6"), std::string::npos);
