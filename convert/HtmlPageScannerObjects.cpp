@@ -8,6 +8,7 @@
 #include "model/TXBKset.h"
 #include "model/u3UtilsConst.h"
 #include "model/u3UtilsText.h"
+#include "model/ZoneRecords.h"
 #include "platform/CaseFold.h"
 
 #include <algorithm>
@@ -219,10 +220,10 @@ void HtmlPageScanner::Map()
         m_pos = attrs.Read(m_text, nameEnd);
         if (!area || zone >= PlacedPictureLayout::kZoneCount)
             continue;
-        RecordView record {std::span<std::uint8_t>(zones).subspan(zone * PlacedPictureLayout::kZoneSize, PlacedPictureLayout::kZoneSize)};
         const std::string* href = attrs.Find("HREF");
         TXBKoggetto* link = href ? LinkObject(*href) : nullptr;
-        record.setI32(0, link ? link->GetRef() : kNoRef);
+        ZoneRecord record;
+        record.link = link ? link->GetRef() : kNoRef;
         std::int64_t box[4] = {std::int64_t(10 * zone), 0, 20, 20};
         const std::string shape = toLower1252(attrs.Text("SHAPE"));
         if ((shape.empty() || shape == "rect") && attrs.Has("COORDS")) {
@@ -243,10 +244,12 @@ void HtmlPageScanner::Map()
                 box[3] = std::max<std::int64_t>(5, std::int64_t(n[3]) - n[1]);
             }
         }
-        record.setI16(hi::kZoneXAt, ClampInt16(box[0]));
-        record.setI16(hi::kZoneYAt, ClampInt16(box[1]));
-        record.setI16(hi::kZoneWidthAt, ClampInt16(box[2]));
-        record.setI16(hi::kZoneHeightAt, ClampInt16(box[3]));
+        record.left = ClampInt16(box[0]);
+        record.top = ClampInt16(box[1]);
+        record.width = ClampInt16(box[2]);
+        record.height = ClampInt16(box[3]);
+        const auto bytes = ZoneRecordBytes(record);
+        std::copy(bytes.begin(), bytes.end(), zones.begin() + std::ptrdiff_t(zone * ZoneRecord::Size));
         ++zone;
     }
     if (end < m_text.size())

@@ -7,6 +7,7 @@
 #include "convert/HtmlPageScanner.h"
 #include "convert/THt2TabXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/TableCellBackgrounds.h"
 
 #include <algorithm>
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kMaxBorder = 20;
 constexpr int kMaxCellGap = 19;
-constexpr std::uint32_t kPictureWord = 0x3000000;
 
 } // namespace
 
@@ -65,7 +65,7 @@ void HtmlPageScanner::StartTable()
             t.SetBorderWidth(std::uint8_t(std::clamp(m_attrs.Number("BORDER", 1), 0, kMaxBorder)));
         if (m_attrs.Has("BACKGROUND")) {
             if (TXBKoggetto* picture = AddPicture(m_attrs.Text("BACKGROUND")))
-                t.SetBackground(std::int32_t(kPictureWord | std::uint32_t(picture->Index())));
+                t.SetBackground(CellPictureWord(picture->Index()));
         } else if (m_attrs.Has("BGCOLOR")) {
             t.SetBackground(m_attrs.Colour("BGCOLOR", t.Background()));
         }
@@ -102,7 +102,7 @@ void HtmlPageScanner::StartRow()
     table->RowColour = -1;
     if (m_attrs.Has("BACKGROUND")) {
         if (TXBKoggetto* picture = AddPicture(m_attrs.Text("BACKGROUND")))
-            table->RowColour = std::int32_t(kPictureWord | std::uint32_t(picture->Index()));
+            table->RowColour = CellPictureWord(picture->Index());
     } else if (m_attrs.Has("BGCOLOR")) {
         table->RowColour = m_attrs.Colour("BGCOLOR", -1);
     }
@@ -142,7 +142,7 @@ void HtmlPageScanner::StartCell()
         std::int32_t colour = table->RowColour;
         if (m_attrs.Has("BACKGROUND")) {
             if (TXBKoggetto* picture = AddPicture(m_attrs.Text("BACKGROUND")))
-                colour = std::int32_t(kPictureWord | std::uint32_t(picture->Index()));
+                colour = CellPictureWord(picture->Index());
         } else if (m_attrs.Has("BGCOLOR")) {
             colour = m_attrs.Colour("BGCOLOR", colour);
         }

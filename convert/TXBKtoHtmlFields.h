@@ -38,12 +38,6 @@ inline constexpr std::size_t kFieldShowValueAt = 180;
 inline constexpr std::size_t kFieldCheckedAt = 181;
 inline constexpr std::size_t kFieldMultipleAt = 182;
 
-// A clickable zone of a placed picture: link, then x, y, width, height.
-inline constexpr std::size_t kZoneXAt = 4;
-inline constexpr std::size_t kZoneYAt = 6;
-inline constexpr std::size_t kZoneWidthAt = 8;
-inline constexpr std::size_t kZoneHeightAt = 10;
-
 // Short objects (kind 11) by state.
 inline constexpr std::uint8_t kShortComment = 10;
 inline constexpr std::uint8_t kShortRawHtml = 11;
@@ -73,10 +67,5 @@ inline constexpr std::uint8_t kShowAnchor = 6;
 // Multimedia states.
 inline constexpr std::uint8_t kMediaRawHtml = 5;
 inline constexpr std::uint8_t kMediaPrototype = 6;
-
-// Table colour words.
-inline constexpr std::uint32_t kColourLimit = 0x1000000;
-inline constexpr std::uint32_t kPictureWordFirst = 0x3000000;
-inline constexpr std::uint32_t kPictureWordLast = 0x3FFFFFF;
 
 } // namespace kq::html_fields

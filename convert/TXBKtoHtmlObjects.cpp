@@ -7,11 +7,13 @@
 #include "model/ObjectRecord.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/TableCellBackgrounds.h"
 #include "model/u3UtilsColors.h"
 #include "model/u3UtilsConst.h"
 #include "model/u3UtilsNumbers.h"
 #include "model/u3UtilsText.h"
 #include "model/uMsgDirBoxes.h"
+#include "model/ZoneRecords.h"
 #include "platform/CaseFold.h"
 
 #include <algorithm>
@@ -188,12 +190,11 @@ void HtmlBodyWriter::WriteNextCell()
 
 std::string HtmlBodyWriter::CellBackground(std::int32_t colourWord)
 {
-    const auto word = std::uint32_t(colourWord);
-    if (word < hf::kColourLimit)
-        return " BGCOLOR=#" + ColorToHexRGB(word);
-    if (word >= hf::kPictureWordFirst && word <= hf::kPictureWordLast) {
+    if (IsColourWord(colourWord))
+        return " BGCOLOR=#" + ColorToHexRGB(CellColourWord(colourWord));
+    if (IsPictureWord(colourWord)) {
         TXBKset* set = m_conv.LinkedXBKset();
-        TXBKoggetto* picture = set ? set->GetObject(immagine, std::int32_t(word & 0xFFFFFF)) : nullptr;
+        TXBKoggetto* picture = set ? set->GetObject(immagine, colourWord & 0xFFFFFF) : nullptr;
         if (!picture || picture->IsFree())
             return {};
         m_context.AddPicture(picture);
@@ -269,11 +270,11 @@ void HtmlBodyWriter::WritePlacedImage(TXBKoggetto& image)
             const TXBKoggetto* link = m_resolver.Resolve(p.ZoneLink(i));
             if (!link || link->IsFree())
                 continue;
-            const std::size_t zone = PlacedPictureLayout::ZonesAt + i * PlacedPictureLayout::kZoneSize;
-            const int x = recI16(image, zone + hf::kZoneXAt);
-            const int y = recI16(image, zone + hf::kZoneYAt);
-            const int w = recI16(image, zone + hf::kZoneWidthAt);
-            const int h = recI16(image, zone + hf::kZoneHeightAt);
+            const ZoneRecord zone = ReadZoneSlot(image.Record(), i);
+            const int x = zone.left;
+            const int y = zone.top;
+            const int w = zone.width;
+            const int h = zone.height;
             m_out += "<AREA COORDS=" + str(x) + "," + str(y) + "," + str(x + w) + "," + str(y + h) + " "
                      + LinkHref(*link);
             const std::string name = attr(ScriptSafeText(link->GetName()));

@@ -10,6 +10,7 @@
 #include "model/ObjectReferences.h"
 #include "model/PageMarkup.h"
 #include "model/TXBKset.h"
+#include "model/TableCellBackgrounds.h"
 #include "model/u3UtilsNumbers.h"
 #include "model/u3propLoader.h"
 #include "model/uMsgDirBoxes.h"
@@ -29,8 +30,6 @@ using Seen = std::unordered_set<const TXBKoggetto*>;
 // Header fields naming pages and the background picture.
 
 constexpr std::string_view kDropped = "ffffffff";
-// A table marks a cell background picture by its index under this kind byte.
-constexpr std::uint8_t kCellPictureTag = 3;
 
 std::string hex8(std::int32_t ref) { return IntToHexLower(std::uint32_t(ref), 8); }
 
@@ -225,7 +224,7 @@ int pictureRefersTo(const TXBKoggetto& object, std::int32_t ref, Seen& seen)
     case tabellaHtml: {
         const std::vector<std::uint8_t> cells = contentOf(object);
         for (std::size_t at = 0; at + 4 <= cells.size(); at += 4)
-            if (i32At(cells, at) == MakeRef(kCellPictureTag, index))
+            if (i32At(cells, at) == CellPictureWord(index))
                 return refTableBackground;
         return refNone;
     }
@@ -603,7 +602,7 @@ void dropReferencesTo(TXBKoggetto& object, std::int32_t ref, Seen& seen)
         }
         bool changed = false;
         for (std::size_t at = 0; at + 4 <= cells.size(); at += 4)
-            if (i32At(cells, at) == MakeRef(kCellPictureTag, index)) {
+            if (i32At(cells, at) == CellPictureWord(index)) {
                 setI32At(cells, at, kNoRef);
                 changed = true;
             }

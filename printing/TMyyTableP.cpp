@@ -1,6 +1,7 @@
 #include "printing/TMyyTableP.h"
 
 #include "model/TXBKoggetto.h"
+#include "model/TableCellBackgrounds.h"
 #include "printing/TXBKpageP.h"
 #include "printing/TXBKparagP.h"
 
@@ -16,8 +17,6 @@ constexpr std::uint8_t kColumnRest = 2;
 constexpr std::int32_t kRestMinimum = 30;
 constexpr std::int32_t kPlacedWidth = 30000;
 constexpr std::int32_t kReadingCellWidth = 3000;
-constexpr std::uint32_t kColourLimit = 0x2000000;
-constexpr std::uint32_t kPictureTag = 0x3000000;
 
 bool meets(std::int32_t top, std::int32_t height, std::int32_t windowTop, std::int32_t windowBottom)
 {
@@ -72,10 +71,10 @@ void TMyyTableP::LoadCellBackgrounds()
             if (at + 4 <= words.size()) {
                 const std::uint32_t w = std::uint32_t(words[at]) | std::uint32_t(words[at + 1]) << 8 |
                                         std::uint32_t(words[at + 2]) << 16 | std::uint32_t(words[at + 3]) << 24;
-                if (w < kColourLimit) {
+                if (IsColourWord(std::int32_t(w))) {
                     cell->Transparent = false;
-                    cell->Colour = std::int32_t(w & 0xFFFFFF);
-                } else if ((w & 0xFF000000u) == kPictureTag && PrintedObject->Set()) {
+                    cell->Colour = CellColourWord(std::int32_t(w));
+                } else if (IsPictureWord(std::int32_t(w)) && PrintedObject->Set()) {
                     cell->Transparent = false;
                     cell->Picture = PrintedObject->ResolveFromHere(std::int32_t((5u << 24) | (w & 0xFFFFFF)));
                 }

@@ -11,6 +11,7 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace kq {
@@ -60,6 +61,7 @@ private:
     void drawRun(std::int32_t from, std::int32_t to, std::int32_t& x, const TXBKline& l, std::int32_t baseline);
     void drawChar(std::int32_t i, std::int32_t x, const TXBKline& l, std::int32_t baseline);
     void drawGlyphs(std::int32_t from, std::int32_t to, std::int32_t x, std::int32_t baseline);
+    void drawDecoration(std::int32_t x, std::int32_t width, std::int32_t baseline);
     void placeObject(EmbeddedObject& object, std::int32_t i, std::int32_t x, const TXBKline& l);
     void paintSpellMarks(const TXBKline& l, std::int32_t baseline);
     void fillBand(std::int32_t x, std::int32_t width, const TXBKline& l);
@@ -124,9 +126,28 @@ void ParagraphPainter::drawGlyphs(std::int32_t from, std::int32_t to, std::int32
         at += m_p.records[size_t(i)].width;
     }
     run.setPositions(m_positions);
-    run.setUnderline(m_underline);
-    run.setStrikeOut(m_strikeOut);
     m_painter.drawGlyphRun(QPointF(x, baseline), run);
+    drawDecoration(x, std::int32_t(at), baseline);
+}
+
+// Underline and strike-out of glyphs drawn as a run. The run's own
+// decoration is not used: Qt places it through the painter's transformation
+// twice, so that a box painted away from its window's origin (and every
+// printed box) had its underline that far below its line.
+void ParagraphPainter::drawDecoration(std::int32_t x, std::int32_t width, std::int32_t baseline)
+{
+    if ((!m_underline && !m_strikeOut) || width <= 0)
+        return;
+    const std::int32_t thickness = std::max(1, int(std::lround(m_raw->lineThickness())));
+    const QColor colour = m_painter.pen().color();
+    if (m_underline) {
+        // Just under the baseline, never below the descent.
+        const std::int32_t below = std::clamp(int(std::lround(m_raw->underlinePosition())), 1,
+                                              std::max(1, int(std::lround(m_raw->descent())) - thickness + 1));
+        m_painter.fillRect(QRect(x, baseline + below, width, thickness), colour);
+    }
+    if (m_strikeOut)
+        m_painter.fillRect(QRect(x, baseline - int(std::lround(m_raw->ascent() / 3)), width, thickness), colour);
 }
 
 void ParagraphPainter::applyFont(const TMyFont& font)

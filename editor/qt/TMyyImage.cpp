@@ -95,7 +95,7 @@ void TMyyImage::InitFromObject()
     TXBKoggetto* object = Object();
     if (object) {
         UpdateFromObject();
-        for (std::size_t slot = kMaxZones; slot-- > 0;) {
+        for (std::size_t slot = PlacedPictureLayout::kZoneCount; slot-- > 0;) {
             const ZoneRecord record = ReadZoneSlot(object->Record(), slot);
             if (record.Empty())
                 continue;
@@ -137,11 +137,11 @@ void TMyyImage::StoreToObject()
     if (!object)
         return;
     std::size_t slot = 0;
-    for (qsizetype i = m_zones.size(); i-- > 0 && slot < kMaxZones; ++slot) {
+    for (qsizetype i = m_zones.size(); i-- > 0 && slot < PlacedPictureLayout::kZoneCount; ++slot) {
         WriteZoneSlot(object->Record(), slot, m_zones[i]->GetZoneRecord());
         m_zones[i]->SetRecordIndex(std::int32_t(slot));
     }
-    for (; slot < kMaxZones; ++slot)
+    for (; slot < PlacedPictureLayout::kZoneCount; ++slot)
         WriteZoneSlot(object->Record(), slot, EmptyZoneSlot());
 }
 

@@ -62,7 +62,7 @@ void TMyyImage::showNewZone(TMyyZona* zone)
 
 void TMyyImage::AddZone()
 {
-    if (m_zones.size() >= qsizetype(kMaxZones)) {
+    if (m_zones.size() >= qsizetype(PlacedPictureLayout::kZoneCount)) {
         if (Object())
             Object()->Messages().ShowInfo(kZoneLimitMessage);
         return;
@@ -156,7 +156,7 @@ void TMyyImage::PasteFromClipboard()
         const std::optional<ZoneRecord> record = ReadZoneClip(clipboard.GetStream(ClipFormat::Zone));
         if (!record)
             return;
-        if (m_zones.size() >= qsizetype(kMaxZones)) {
+        if (m_zones.size() >= qsizetype(PlacedPictureLayout::kZoneCount)) {
             object->Messages().ShowInfo(kZoneLimitMessage);
             return;
         }

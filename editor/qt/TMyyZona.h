@@ -5,7 +5,7 @@
 // with the mouse (each change an undo step on the image), the reader clicks
 // it to follow its link.
 
-#include "editor/ZoneRecord.h"
+#include "model/ZoneRecords.h"
 #include "editor/qt/TDragCustomControl.h"
 
 #include <QMenu>

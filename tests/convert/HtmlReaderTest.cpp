@@ -2,6 +2,7 @@
 // objects, charsets and the page marker.
 #include "convert/HtmlTablePass.h"
 #include "model/ObjectRecord.h"
+#include "model/ZoneRecords.h"
 #include "tests/convert/HtmlImportTestSupport.h"
 
 using namespace kq;
@@ -160,11 +161,10 @@ TEST_F(HtmlReader, ImagesWithMapsDefinedAfterThemGetTheirZones)
     EXPECT_EQ(p.ZoneLink(0), doc.set.GetObject(internetLink, 0)->GetRef());
     EXPECT_EQ(p.ZoneLink(1), doc.set.GetObject(speclink, 0)->GetRef());
     EXPECT_EQ(p.ZoneLink(2), -1);
-    const auto zones = placed->Record().view();
-    EXPECT_EQ(zones.i16(PlacedPictureLayout::ZonesAt + 4), 1);
-    EXPECT_EQ(zones.i16(PlacedPictureLayout::ZonesAt + 8), 5);   // width at least 5
-    EXPECT_EQ(zones.i16(PlacedPictureLayout::ZonesAt + 10), 38);
-    EXPECT_EQ(zones.i16(PlacedPictureLayout::ZonesAt + 16 + 4), 10); // default box of zone 1
+    // Width at least 5; zone 1 has the default box.
+    EXPECT_EQ(GetZone(*placed, 0), (ZoneRecord {p.ZoneLink(0), 1, 2, 5, 38}));
+    EXPECT_EQ(GetZone(*placed, 1), (ZoneRecord {p.ZoneLink(1), 10, 0, 20, 20}));
+    EXPECT_EQ(ZoneRecordBytes(GetZone(*placed, 0))[ZoneRecord::ReservedAt], 0) << "the word after the link";
     // The blank after the mark ends the page, and goes.
     EXPECT_EQ(text, "<Z S0 >" + refTag(placed->GetRef()) + "[i]");
 }

@@ -2,10 +2,12 @@
 #include "HtmlTestSupport.h"
 
 #include "model/WindowData.h"
+#include "model/ZoneRecords.h"
 #include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -79,10 +81,11 @@ struct FullBook {
         file->Record().PackedFile().SetFileName("suono.wav");
         setContent(file, "RIFF....WAVE");
 
-        // A coloured table: RGB, picture, transparent, RGB.
+        // A coloured table: RGB, picture, transparent, RGB under the high
+        // byte 1 that colours may carry too.
         TXBKoggetto* table = addTable(set, 2, 2);
         table->Record().Table().SetContentFlag(1);
-        const std::int32_t words[] = {0x0000FF, 0x3000000 | tile->Index(), -1, 0x00FF00};
+        const std::int32_t words[] = {0x0000FF, 0x3000000 | tile->Index(), -1, 0x100FF00};
         std::vector<std::uint8_t> colours;
         for (std::int32_t w : words)
             for (int i = 0; i < 4; ++i)
@@ -103,8 +106,7 @@ struct FullBook {
         p.SetZoneLink(0, second->GetRef());
         p.SetZoneLink(1, address->GetRef());
         for (std::size_t z = 0; z < 2; ++z)
-            for (std::size_t k = 0; k < 4; ++k)
-                image->Record().view().setI16(PlacedPictureLayout::ZonesAt + z * 16 + 4 + 2 * k, std::int16_t(5 + k));
+            SetZone(*image, z, {GetZone(*image, z).link, 5, 6, 7, 8});
 
         std::string fields;
         for (int state : {1, 2, 3, 4, 5, 6, 7, 8, 9}) {
@@ -258,6 +260,9 @@ TEST(TXBKtoHtmlExport, EveryObjectKindExportsToValidPagesWithWorkingLinks)
     EXPECT_EQ(main.all("//td/form").size(), 2u);
     EXPECT_EQ(main.first("//iframe/@name"), "libera\"x");
     EXPECT_EQ(main.all("//area").size(), 2u);
+    EXPECT_EQ(main.first("//area/@coords"), "5,6,12,14");
+    const std::vector<std::string> cellColours = main.all("//td/@bgcolor");
+    EXPECT_NE(std::find(cellColours.begin(), cellColours.end(), "#00FF00"), cellColours.end());
     EXPECT_NE(main.first("//span").find("Seconda pagina"), std::string::npos);
     EXPECT_EQ(main.first("//img[@usemap]/@lowsrc"), "book_i000002.gif");
     EXPECT_NE(main.first("//body").find("modo6"), std::string::npos);

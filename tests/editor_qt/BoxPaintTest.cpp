@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 using namespace kq;
 using kq::testing::BoxPageStandIn;
@@ -213,6 +214,52 @@ TEST(BoxPaint, LinksTakeTheLinkColour)
     EXPECT_EQ(green(QRect(0, 0, a.x, 300)), 0);
     // A run drawn at once may end up to the drift tolerance from its records.
     EXPECT_EQ(green(QRect(b.x + 5, 0, 400 - b.x, 300)), 0);
+}
+
+// Rows between y0 and y1 inked across nine tenths of x0..x1 or more: rules,
+// not letters.
+std::vector<int> ruledRows(const QImage& image, int x0, int x1, int y0, int y1)
+{
+    std::vector<int> rows;
+    for (int y = y0; y < y1; ++y)
+        if (countNonBackground(image, QRect(x0, y, x1 - x0, 1)) * 10 >= (x1 - x0) * 9)
+            rows.push_back(y);
+    return rows;
+}
+
+// An underline, of a link or of the text's own style, lies just under the
+// baseline of its own line, wherever the box sits in the window that
+// paints it.
+TEST(BoxPaint, UnderlinesLieJustUnderTheirOwnLine)
+{
+    struct Case {
+        const char* name;
+        std::string markup;
+        std::int32_t from, to;
+    };
+    const Case cases[] = {
+        {"link", "<Z S0 s20 C000000 Y4 >testo <$00000005>collegamento<%> fine<Z S0 s20 >seconda riga di testo", 6, 18},
+        {"style", "<Z S0 s20 >testo <Y y4 >sottolineato<Y y0 > fine<Z S0 s20 >seconda riga di testo", 6, 18},
+    };
+    for (const Case& c : cases)
+        for (const int offset : {0, 37}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset));
+            PaintedPage t;
+            t.show(c.markup);
+            t.page.content->move(0, offset);
+            const QImage window = t.page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage image = window.copy(QRect(0, offset, 400, 300));
+            const TXBKPos a = t.at(0, c.from), b = t.at(0, c.to);
+            const TXBKparag& first = t.paragraph(0);
+            const TXBKline& line = first.lines.front();
+            const int baseline = first.top + line.top + line.maxAscent;
+            const std::vector<int> rows = ruledRows(image, a.x + 1, b.x - 1, 0, 300 - offset);
+            ASSERT_FALSE(rows.empty());
+            SCOPED_TRACE(::testing::PrintToString(rows));
+            EXPECT_GE(rows.front(), baseline);
+            EXPECT_LE(rows.back(), baseline + 4);
+            EXPECT_LT(rows.back(), first.bottom);
+        }
 }
 
 int topmostInk(const QImage& image, int x0, int x1)

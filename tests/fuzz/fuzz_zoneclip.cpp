@@ -1,7 +1,7 @@
 // Fuzz target of the clickable zone's clipboard data and record: any bytes
 // either read as one zone or are refused; what is read writes back to the
 // same bytes, and clamping and scaling it keep every size at least 1.
-#include "editor/ZoneRecord.h"
+#include "model/ZoneRecords.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 std::vector<std::vector<std::uint8_t>> FuzzSeeds()
 {
     std::vector<std::vector<std::uint8_t>> seeds;
-    seeds.push_back(kq::ZoneClipBytes({0, 0, 10, 10, 30, 30}));
-    seeds.push_back(kq::ZoneClipBytes({0x6F000001, 0, -5, 500, 0, -1}));
+    seeds.push_back(kq::ZoneClipBytes({0, 10, 10, 30, 30}));
+    seeds.push_back(kq::ZoneClipBytes({0x6F000001, -5, 500, 0, -1, 7}));
     seeds.push_back({2, 0, 0, 0, 1, 2, 3});
     return seeds;
 }

@@ -159,7 +159,9 @@ TEST(FrameLayouts, LeavingTheLayoutKeepsItInThePagesFrameMapUntilItHasNoSplits)
     pump();
     ASSERT_FALSE(root->HasChildren());
     d.set.SetMainPageNumber(2);
-    EXPECT_EQ(d.set.PageFrameMap(page), nullptr);
+    // Committing page 1 put its edited instance in the page's slot and freed
+    // the object read above: the page is looked up again by its number.
+    EXPECT_EQ(d.set.PageFrameMap(d.doc.GetObject(testoHtml, 1)), nullptr);
     EXPECT_TRUE(map->IsFree());
 }
 

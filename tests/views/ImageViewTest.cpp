@@ -4,7 +4,7 @@
 #include "ViewsTestSupport.h"
 
 #include "editor/DocumentUndo.h"
-#include "editor/ZoneRecord.h"
+#include "model/ZoneRecords.h"
 #include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TMyyImage.h"
 #include "editor/qt/TMyyZona.h"
@@ -120,7 +120,7 @@ struct ImageDocument : ShownDocument {
 
 ZoneRecord zone(std::int32_t link, int left, int top, int width, int height)
 {
-    return {link, 0, std::int16_t(left), std::int16_t(top), std::int16_t(width), std::int16_t(height)};
+    return {link, std::int16_t(left), std::int16_t(top), std::int16_t(width), std::int16_t(height)};
 }
 
 std::vector<std::uint8_t> zoneArray(const TXBKoggetto& object)
@@ -330,7 +330,7 @@ TEST(ImageView, TheThirtyFirstZoneIsRefusedWithoutAStep)
 {
     ImageDocument d;
     TXBKoggetto* placed = d.placed(d.stillPicture(200, 100));
-    for (std::size_t i = 0; i < kMaxZones; ++i)
+    for (std::size_t i = 0; i < PlacedPictureLayout::kZoneCount; ++i)
         WriteZoneSlot(placed->Record(), i, zone(0, int(i), int(i), 5, 5));
     d.pages(placed, false);
     d.show();

@@ -1,6 +1,6 @@
 // The clickable zone's 16-byte record, the placed picture's zone array and
 // the zone's clipboard data.
-#include "editor/ZoneRecord.h"
+#include "model/ZoneRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 ZoneRecord zone(std::int32_t link, int left, int top, int width, int height)
 {
-    return {link, 0, std::int16_t(left), std::int16_t(top), std::int16_t(width), std::int16_t(height)};
+    return {link, std::int16_t(left), std::int16_t(top), std::int16_t(width), std::int16_t(height)};
 }
 
 TEST(ZoneRecord, BytesAreLittleEndianFieldByField)
@@ -23,6 +23,8 @@ TEST(ZoneRecord, BytesAreLittleEndianFieldByField)
     } cases[] = {
         {zone(0x0100002A, 1, 2, 30, 40), {0x2A, 0, 0, 0x01, 0, 0, 0, 0, 1, 0, 2, 0, 30, 0, 40, 0}},
         {zone(-1, -2, 0x1234, 0, 0), {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFE, 0xFF, 0x34, 0x12, 0, 0, 0, 0}},
+        // The word after the link is carried on as read.
+        {ZoneRecord {5, 1, 2, 3, 4, 0x01020304}, {5, 0, 0, 0, 4, 3, 2, 1, 1, 0, 2, 0, 3, 0, 4, 0}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZoneRecordBytes(c.zone), c.bytes);
