@@ -19,6 +19,7 @@
 #include "reader/ReaderMenus.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -207,8 +208,8 @@ void TMainForm::createCommands()
         m_historyCombo->setInsertPolicy(QComboBox::NoInsert);
         m_historyCombo->setMinimumContentsLength(24);
         m_historyCombo->setToolTip(QStringLiteral("URL"));
-        // A chosen entry, or Enter on typed text that names one.
         connect(m_historyCombo, &QComboBox::activated, this, [this](int) { run([this] { HistoryComboClick(); }); });
+        m_historyCombo->lineEdit()->installEventFilter(this);
     }
     if (QMenu* file = CommandMenu(*this, "FileMenu"))
         connect(file, &QMenu::aboutToShow, this, [this] { UpdateRecentMenu(); });
@@ -322,6 +323,28 @@ void TMainForm::FormActivate()
 {
     if (!m_closed)
         m_editor->FocusActive();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e)
+{
+    // Enter in the history box opens the entry its text names, and is swallowed;
+    // text that names none opens nothing.
+    if (m_historyCombo && watched == m_historyCombo->lineEdit() && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const int index = m_historyCombo->findText(m_historyCombo->currentText(), Qt::MatchExactly);
+            if (index >= 0)
+                run([this, index] {
+                    {
+                        SuppressHistory suppress(*this);
+                        m_historyCombo->setCurrentIndex(index);
+                    }
+                    HistoryComboClick();
+                });
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 bool TMainForm::event(QEvent* e)

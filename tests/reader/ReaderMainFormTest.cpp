@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -174,6 +176,29 @@ TEST_F(ReaderWindow, TheNewsletterIsAskedForOnlyWithAnAddressAndWithoutOptingOut
     kq::WriteSubOption("reg", "nl", "0");
     kq::WriteSubOption("reg", "prereg", "1212");
     EXPECT_EQ(kq::reader::NewsletterRequest(), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReaderWindow, EnterInTheHistoryBoxOpensTheEntryItsTextNames)
+{
+    TMainForm& form = start({exampleCopy().string()});
+    const int cover = form.Editor().MainPageNumber();
+    form.SummaryButtonClick();
+    const int contents = form.Editor().MainPageNumber();
+    QComboBox* combo = form.HistoryCombo();
+    ASSERT_EQ(combo->count(), 2);
+    combo->lineEdit()->setText(QStringLiteral("quil://nessuno|4"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(form.Editor().MainPageNumber(), contents);
+    combo->lineEdit()->setText(entry(form, cover));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(form.Editor().MainPageNumber(), cover);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_TRUE(form.CanGoForward());
 }
 
 } // namespace
