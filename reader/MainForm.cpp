@@ -176,6 +176,9 @@ void TMainForm::createCommands()
         {"BPrecedenteClick", command(&TMainForm::BPrecedenteClick)},
         {"BseguenteClick", command(&TMainForm::BseguenteClick)},
         {"HistoryComboClick", command(&TMainForm::HistoryComboClick)},
+        {"Segui1Click", command(&TMainForm::Segui1Click)},
+        {"SeguiCollZoneClick", command(&TMainForm::SeguiCollZoneClick)},
+        {"PrecedenteFloatClick", command(&TMainForm::PrecedenteFloatClick)},
         {"HelpAbout", [this](QAction& sender) { run([this, &sender] { HelpAbout(&sender); }); }},
         // Empty in the reader; their items are hidden.
         {"Trovafile1Click", nothing},
@@ -190,6 +193,7 @@ void TMainForm::createCommands()
         m_boundHandlers.insert(QString::fromStdString(name));
     for (const PopupBinding& binding : EditorPopupBindings())
         m_editor->SetPopup(FramePopup(binding.popup), CommandMenu(*this, binding.menu));
+    trackPopups();
 
     // The hidden items lend their captions to the menus shown.
     if (QAction* ebook = action("Ebook1"); ebook && action("Ipertesto1"))
