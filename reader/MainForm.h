@@ -45,6 +45,11 @@ inline constexpr int kSplashMs = 2500;
 inline constexpr int kMaxCacheImgDefault = 20;
 inline constexpr int kUndoDeepSetting = 20;
 inline constexpr int kPanel1ViewerWidth = 30;
+inline constexpr int kMinimumTrackingSize = 100;
+// Where the window's position and the toolbars' layout are kept.
+inline constexpr const char* kFormsSection = "forms";
+inline constexpr const char* kPlacementValue = "TMainForm";
+inline constexpr const char* kToolbarKey = "\\Software\\KQ\\Quil3.0rd\\toolbar";
 
 class ReaderLinks;
 class TMainForm;
