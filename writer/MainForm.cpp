@@ -3,6 +3,7 @@
 #include "writer/MainFormLinks.h"
 
 #include "components/qt/TOzToolBar97.h"
+#include "components/qt/TPageSetupDialog.h"
 #include "convert/TXBKtoTxt.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
@@ -14,6 +15,7 @@
 #include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/qt/DataFolders.h"
+#include "printing/FrameSetPagePrinter.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -112,6 +114,7 @@ void TMainForm::FormCreate()
     m_editor = new TInsiemeCornici(client);
     m_editor->setObjectName(QStringLiteral("Editor"));
     m_editor->SetHintMoveToCreate(kHintMoveToCreate);
+    setupPrinting();
     layout->addWidget(m_panelBordo);
     layout->addWidget(m_editor, 1);
     setCentralWidget(client);

@@ -27,11 +27,14 @@ class QToolBar;
 
 namespace kq {
 struct DocumentServices;
+class FrameSetPagePrinter;
 class Launcher;
+class PrinterDialog;
 class SecondaryWindows;
 class TFseparato;
 class TXBKoggetto;
 class TInsiemeCornici;
+class TPageSetupDialog;
 class TXBKtoTxt;
 class TXBKset;
 } // namespace kq
@@ -104,8 +107,9 @@ public:
 
     // The dialogs of the file commands (the program's: Qt's).
     void SetFileChooser(std::unique_ptr<FileChooser> chooser) { m_chooser = std::move(chooser); }
-    // Opens the files the writer cannot (the program's: the desktop's).
-    void SetLauncher(std::shared_ptr<Launcher> launcher) { m_launcher = std::move(launcher); }
+    // Opens the files the writer cannot (the program's: the desktop's); the
+    // editor's links open through it too.
+    void SetLauncher(std::shared_ptr<Launcher> launcher);
     QAction* action(const char* name) const;
     // No longer above other windows, so a file dialog can show over it.
     void NormalStyle();
@@ -194,6 +198,12 @@ public:
     // start a command in the middle of another.
     static void ProcessPendingMessages();
 
+    // --- printing (MainFormPrinting.cpp)
+    // The window's page setup with its printer profile; the editor prints with it.
+    TPageSetupDialog& PageSetupDialog1() { return *m_pageSetup; }
+    // The printer dialog of the editor's page printing (the program's: Qt's).
+    void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
+
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
 
@@ -217,6 +227,7 @@ private:
     void AppDeActivate();
     void OpenLastFile();
     void makeFrameLayoutFolder();
+    void setupPrinting();
     void createActions();
     CommandHandlers commandHandlers();
     void setCommandVisible(const char* name, bool visible);
@@ -243,6 +254,10 @@ private:
     std::unique_ptr<FileChooser> m_chooser;
     std::unique_ptr<TXBKtoTxt> m_txtConverter;
     std::shared_ptr<Launcher> m_launcher;
+    // Declared in the order the page printer needs them; it goes first.
+    std::unique_ptr<TPageSetupDialog> m_pageSetup;
+    std::unique_ptr<PrinterDialog> m_printerDialog;
+    std::unique_ptr<FrameSetPagePrinter> m_pagePrinter;
     QAction* m_editButton = nullptr;
     WriterOptions m_options;
     HtmlExportOptions m_htmlExport;

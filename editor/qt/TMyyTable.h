@@ -65,7 +65,7 @@ public:
     // --- cells
     // Row and column of a cell box; false when it is no cell of the table.
     bool FindCell(const TXBKbox* cell, int& row, int& col) const;
-    TXBKbox* GetCell(int row, int col) const;
+    TXBKbox* GetCell(int row, int col) const override;
     TXBKbox* AdjacentCell(int row, int col, int move) const;
     int ColumnCount() const;
     int RowCount() const override;
@@ -133,6 +133,8 @@ public:
     void CellHeightChanged(TXBKbox& cell) override;
     TXBKbox* AdjacentCell(TXBKbox& cell, int move) override;
     TXBKbox* EntryCell(int code) override;
+    // The caret path finds cells through these.
+    bool FindCell(const TXBKbox& cell, int& row, int& col) const override { return FindCell(&cell, row, col); }
 
     // --- UndoTableView
     TXBKoggetto* TableObject() const override { return m_table; }

@@ -1,12 +1,15 @@
-// The caret path over the real frame set and page view; the table is a
-// stand-in whose cells answer by row and column.
-#include "ViewsTestSupport.h"
+// The caret path over the real frame set and page view, through a stand-in
+// table whose cells answer by row and column and through the editor's own
+// table views, also in a named frame of a layout.
+#include "TableTestSupport.h"
 
 #include "editor/qt/TMyyVisual.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
 #include "platform/qt/PostedMessage.h"
 #include "tests/editor_qt/UndoStandIns.h"
+
+#include <QPointer>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -231,6 +234,140 @@ TEST(FrameSetCaretPath, InALayoutThePathNamesTheFrameOfThePage)
     EXPECT_EQ(d.set.ActiveControl(), again);
     EXPECT_EQ(again->SelStartIndex(), pair(1, 3));
     EXPECT_EQ(again->SelEndIndex(), pair(1, 5));
+}
+
+
+// --- the editor's table views
+
+TMyyTable* tableIn(const TXBKbox* box, std::size_t paragraph)
+{
+    if (!box || paragraph >= box->ParagraphList().size())
+        return nullptr;
+    return dynamic_cast<TMyyTable*>(box->ParagraphList()[paragraph]->TableView());
+}
+
+struct RealTableCase {
+    const char* name;
+    bool nested; // the 2 x 2 table stands in cell (0,0) of a 1 x 2 table
+    std::size_t steps;
+};
+
+// A page whose second paragraph is a table; the 2 x 2 table's cells hold
+// "a", "b", "uvw", "d".
+TXBKtesto* realTablePage(TableDocument& d, bool nested)
+{
+    const std::string cells = cellBlock({"a", "b", "uvw", "d"});
+    if (!nested)
+        return d.page(d.table(2, 2), {"a", "b", "uvw", "d"});
+    TXBKoggetto* outer = d.table(1, 2);
+    TXBKoggetto* inner = d.table(2, 2);
+    return addPage(d.doc, pageMarkup("prima") + "<Z S0 >" + d.tag(outer) + "<Z S0 >" + d.tag(inner) + cells + "<T>"
+                              + cellBlock({"fuori"}) + pageMarkup("dopo"));
+}
+
+// The 2 x 2 table of that page box.
+TMyyTable* innerTable(const TXBKbox* pageBox, bool nested)
+{
+    TMyyTable* table = tableIn(pageBox, 1);
+    if (nested)
+        table = table ? tableIn(table->GetCell(0, 0), 0) : nullptr;
+    return table;
+}
+
+class RealTableCaretPath : public ::testing::TestWithParam<RealTableCase> {};
+
+TEST_P(RealTableCaretPath, ACellSelectionComesBackAfterTheRebuild)
+{
+    const RealTableCase& c = GetParam();
+    TableDocument d;
+    d.show(realTablePage(d, c.nested));
+    TMyyTable* table = innerTable(d.box(), c.nested);
+    ASSERT_NE(table, nullptr);
+    TXBKbox* cell = table->GetCell(1, 0);
+    ASSERT_NE(cell, nullptr);
+    cell->SetSelection(at(0, 1), at(0, 3));
+    d.set.SelectionChanged(cell);
+
+    std::vector<TPosListEl> path;
+    d.set.SaveCaretPath(path);
+    ASSERT_EQ(path.size(), c.steps);
+    EXPECT_EQ(std::tie(path[0].StartParagraph, path[0].StartChar, path[0].EndParagraph, path[0].EndChar),
+              std::make_tuple(0, 1, 0, 3));
+    EXPECT_EQ(std::tie(path[0].CellRow, path[0].CellColumn), std::make_tuple(1, 0));
+    if (c.nested) {
+        // The inner table is the first paragraph of the outer cell (0,0).
+        EXPECT_EQ(std::tie(path[1].StartParagraph, path[1].StartChar, path[1].EndChar), std::make_tuple(0, 0, 0));
+        EXPECT_EQ(std::tie(path[1].CellRow, path[1].CellColumn), std::make_tuple(0, 0));
+    }
+    EXPECT_EQ(std::tie(path.back().StartParagraph, path.back().CellRow), std::make_tuple(1, -1));
+
+    QPointer<TMyyTable> old(table);
+    PostWindowMessage(&d.set, kMsgGoToPage, QVariant(-1), QVariant());
+    pump();
+    EXPECT_TRUE(old.isNull()) << "the page was rebuilt with new views";
+    TMyyTable* rebuilt = innerTable(d.box(), c.nested);
+    ASSERT_NE(rebuilt, nullptr);
+    TXBKbox* again = rebuilt->GetCell(1, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->SelEndIndex(), pair(0, 3));
+
+    d.set.RestoreCaretPath(path);
+    EXPECT_TRUE(path.empty());
+    EXPECT_EQ(d.set.ActiveControl(), again);
+    EXPECT_EQ(again->SelStartIndex(), pair(0, 1));
+    EXPECT_EQ(again->SelEndIndex(), pair(0, 3));
+    EXPECT_EQ(rebuilt->GetCell(0, 0)->SelEndIndex(), pair(0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RealTableCaretPath,
+                         ::testing::Values(RealTableCase {"table", false, 2}, RealTableCase {"nested", true, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FrameSetCaretPath, ACellOfARealTableInANamedFrameComesBack)
+{
+    TableDocument d;
+    addPage(d.doc, pageMarkup("zero"));
+    const TXBKtesto* page = realTablePage(d, false);
+    d.set.SetSaveOnExit(true);
+    d.show(page);
+    TXBKFrame* root = d.set.RootFrame();
+    ASSERT_NE(root, nullptr);
+    root->SetBarMode(TXBKFramePanel::kBarBoth);
+    send(root->TopBar(), QEvent::MouseButtonPress, {0, 0});
+    send(root->TopBar(), QEvent::MouseMove, {0, 80});
+    send(root->TopBar(), QEvent::MouseButtonRelease, {0, 80});
+    ASSERT_EQ(root->Children().size(), 2u);
+    TXBKFrame* lower = root->Children()[1];
+    lower->Record().SetName("Sotto");
+    ASSERT_NE(lower->PageView(), nullptr);
+    TMyyTable* table = tableIn(lower->PageView()->Box(), 1);
+    ASSERT_NE(table, nullptr);
+    TXBKbox* cell = table->GetCell(1, 0);
+    cell->SetSelection(at(0, 1), at(0, 2));
+    d.set.SelectionChanged(cell);
+
+    std::vector<TPosListEl> path;
+    d.set.SaveCaretPath(path);
+    ASSERT_EQ(path.size(), 3u);
+    EXPECT_EQ(std::tie(path[0].CellRow, path[0].CellColumn), std::make_tuple(1, 0));
+    EXPECT_EQ(path[2].Kind, kCaretPathFrameName);
+    EXPECT_EQ(path[2].FrameName, "Sotto");
+
+    QPointer<TMyyTable> old(table);
+    PostWindowMessage(&d.set, kMsgGoToPage, QVariant(-1), QVariant());
+    pump();
+    EXPECT_TRUE(old.isNull());
+    TXBKFrame* frame = TXBKCustomFrameSet::FindFrameByName(&d.set, "Sotto");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->PageView(), nullptr);
+    TMyyTable* rebuilt = tableIn(frame->PageView()->Box(), 1);
+    ASSERT_NE(rebuilt, nullptr);
+    d.set.RestoreCaretPath(path);
+    EXPECT_TRUE(path.empty());
+    TXBKbox* again = rebuilt->GetCell(1, 0);
+    EXPECT_EQ(d.set.ActiveControl(), again);
+    EXPECT_EQ(again->SelStartIndex(), pair(0, 1));
+    EXPECT_EQ(again->SelEndIndex(), pair(0, 2));
 }
 
 } // namespace
