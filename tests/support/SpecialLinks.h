@@ -1,0 +1,36 @@
+#pragma once
+// A registered special link as the link tests build them by hand.
+
+#include "model/ObjectRecord.h"
+#include "model/TOggettiHel.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kq::test {
+
+// A special link whose state is its action, to target and anchor in the
+// given target mode and window.
+inline TXBKoggetto* addSpecialLink(TXBKset& set, int action, int mode, std::int32_t target, std::int32_t anchor,
+                                   const std::string& windowName)
+{
+    auto object = std::make_unique<TXBKoggetto>(&set);
+    (void)object->SetType(speclink);
+    object->Clear();
+    object->SetInUse();
+    if (action >= 0)
+        object->SetState(std::uint8_t(action));
+    TXBKoggetto* link = TXBKoggetto::Register(std::move(object));
+    auto f = link->Record().SpecialLink();
+    f.SetTargetMode(std::uint8_t(mode));
+    f.SetTarget(target);
+    f.SetAnchor(anchor);
+    f.SetScope(0);
+    f.SetWindowName(windowName);
+    return link;
+}
+
+} // namespace kq::test
