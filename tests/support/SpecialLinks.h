@@ -5,9 +5,9 @@
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "tests/model/ModelTestSupport.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace kq::test {
@@ -17,13 +17,7 @@ namespace kq::test {
 inline TXBKoggetto* addSpecialLink(TXBKset& set, int action, int mode, std::int32_t target, std::int32_t anchor,
                                    const std::string& windowName)
 {
-    auto object = std::make_unique<TXBKoggetto>(&set);
-    (void)object->SetType(speclink);
-    object->Clear();
-    object->SetInUse();
-    if (action >= 0)
-        object->SetState(std::uint8_t(action));
-    TXBKoggetto* link = TXBKoggetto::Register(std::move(object));
+    TXBKoggetto* link = addObject(set, speclink, action);
     auto f = link->Record().SpecialLink();
     f.SetTargetMode(std::uint8_t(mode));
     f.SetTarget(target);
