@@ -112,6 +112,8 @@ void TMainForm::FormCreate()
     m_editor = new TInsiemeCornici(client);
     m_editor->setObjectName(QStringLiteral("Editor"));
     m_editor->SetHintMoveToCreate(kHintMoveToCreate);
+    // Leaving a page (another page, a save, closing) stores its edits into the document.
+    m_editor->SetSaveOnExit(true);
     layout->addWidget(m_panelBordo);
     layout->addWidget(m_editor, 1);
     setCentralWidget(client);
