@@ -11,6 +11,7 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace kq {
@@ -60,6 +61,7 @@ private:
     void drawRun(std::int32_t from, std::int32_t to, std::int32_t& x, const TXBKline& l, std::int32_t baseline);
     void drawChar(std::int32_t i, std::int32_t x, const TXBKline& l, std::int32_t baseline);
     void drawGlyphs(std::int32_t from, std::int32_t to, std::int32_t x, std::int32_t baseline);
+    void drawLines(std::int32_t x, std::int32_t baseline, qreal width);
     void placeObject(EmbeddedObject& object, std::int32_t i, std::int32_t x, const TXBKline& l);
     void paintSpellMarks(const TXBKline& l, std::int32_t baseline);
     void fillBand(std::int32_t x, std::int32_t width, const TXBKline& l);
@@ -124,9 +126,23 @@ void ParagraphPainter::drawGlyphs(std::int32_t from, std::int32_t to, std::int32
         at += m_p.records[size_t(i)].width;
     }
     run.setPositions(m_positions);
-    run.setUnderline(m_underline);
-    run.setStrikeOut(m_strikeOut);
     m_painter.drawGlyphRun(QPointF(x, baseline), run);
+    // Qt's raster engine draws a glyph run's own underline and strike-out
+    // moved twice by the painter's offset: the lines are drawn here.
+    drawLines(x, baseline, at);
+}
+
+void ParagraphPainter::drawLines(std::int32_t x, std::int32_t baseline, qreal width)
+{
+    if ((!m_underline && !m_strikeOut) || width <= 0)
+        return;
+    const QFontMetricsF metrics(m_painter.font());
+    const qreal thickness = std::max<qreal>(1.0, std::round(metrics.lineWidth()));
+    const QColor colour = m_painter.pen().color();
+    if (m_underline)
+        m_painter.fillRect(QRectF(x, baseline + std::round(metrics.underlinePos()), width, thickness), colour);
+    if (m_strikeOut)
+        m_painter.fillRect(QRectF(x, baseline - std::round(metrics.strikeOutPos()), width, thickness), colour);
 }
 
 void ParagraphPainter::applyFont(const TMyFont& font)

@@ -215,6 +215,31 @@ TEST(BoxPaint, LinksTakeTheLinkColour)
     EXPECT_EQ(green(QRect(b.x + 5, 0, 400 - b.x, 300)), 0);
 }
 
+// A box lower down in its window: the painter arrives moved, and the lines
+// under and through the text must not move twice.
+TEST(BoxPaint, UnderlinesAndStrikeOutsStayWithTheirText)
+{
+    constexpr int kBoxTop = 60;
+    PaintedPage t;
+    t.show("<Z S0 s20 y4 >sottolineato<Z S0 s20 y8 >barrato");
+    t.box->move(0, kBoxTop);
+    const QImage image = t.page.content->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TXBKparag& first = t.paragraph(0);
+    const TXBKparag& second = t.paragraph(1);
+    // Rows where a line crosses the whole run, not only a glyph's stem.
+    const auto fullRows = [&](int x0, int x1, int y0, int y1) {
+        int rows = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, image.height()); ++y)
+            rows += countNonBackground(image, QRect(x0, y, x1 - x0, 1)) == x1 - x0;
+        return rows;
+    };
+    const int start1 = t.at(0, 0).x + 2, end1 = t.at(0, 12).x - 2;
+    const int start2 = t.at(1, 0).x + 2, end2 = t.at(1, 7).x - 2;
+    EXPECT_GT(fullRows(start1, end1, kBoxTop + first.top, kBoxTop + first.bottom + 1), 0) << "the underline";
+    EXPECT_GT(fullRows(start2, end2, kBoxTop + second.top, kBoxTop + second.bottom + 1), 0) << "the strike-out";
+    EXPECT_EQ(fullRows(start2, end2, kBoxTop + second.bottom + 1, image.height()), 0) << "nothing below the text";
+}
+
 int topmostInk(const QImage& image, int x0, int x1)
 {
     for (int y = 0; y < image.height(); ++y)
