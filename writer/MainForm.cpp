@@ -73,8 +73,11 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
     , m_library(std::make_unique<TXBKset>(editorServices(m_services)))
     , m_commands({[this](const std::string& text) { m_services->messages->ShowError(text); },
                   [this] {
-                      if (m_editor && !m_closed)
+                      if (m_editor && !m_closed) {
                           m_editor->setFocus();
+                          // An editable page takes the keys in its text box, where the caret is.
+                          m_editor->FocusActive();
+                      }
                   }})
 {
     FormCreate();

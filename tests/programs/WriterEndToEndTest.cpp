@@ -5,6 +5,7 @@
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
+#include "model/ProgramState.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/Cp1252.h"
@@ -73,6 +74,9 @@ protected:
         env.services = services;
         env.launcher = std::make_shared<kq::RecordingLauncher>();
         fs::copy_file(kq::test::exampleBook(), book, fs::copy_options::overwrite_existing);
+        // Program-wide flags a writer closed by an earlier test in this process left set.
+        kq::ClosingRequested = false;
+        kq::MainWindowClosing = false;
     }
 
     // The writer started on the copy, its window shown, the cover in its editor.
@@ -140,6 +144,16 @@ TEST_F(WriterEndToEnd, TypedSentenceIsSavedInTheCoverAndNothingElseChanges)
     QPointer<TMainForm> window(form);
     QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->IsModified(); }));
+    // The page is shown again, the keys go to its text and the caret is
+    // where the typing ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverBox(*form) && form->focusWidget() == coverBox(*form); }));
+    kq::TXBKbox* box = coverBox(*form);
+    const kq::TXBKPos caret = box->Selection().caret;
+    ASSERT_LT(size_t(caret.paragraph), box->ParagraphList().size());
+    EXPECT_EQ(box->ParagraphList()[size_t(caret.paragraph)]->text.substr(0, size_t(caret.character)).find(
+                  kq::utf8ToCp1252(kSentence)),
+              size_t(caret.character) - kq::utf8ToCp1252(kSentence).size())
+        << "the caret stays after the typed sentence";
     QTest::keyClick(form, Qt::Key_X, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); })) << "Alt+X closes the writer";
     EXPECT_TRUE(boxes->calls().empty()) << "no question on closing a saved document";
