@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,9 @@ class MarkupStream {
 public:
     explicit MarkupStream(std::string_view data, size_t position = 0)
         : m_data(data), m_position(position > data.size() ? data.size() : position) {}
+    // The stream only looks at its text: a string that dies with the
+    // statement would leave it reading freed memory.
+    MarkupStream(std::string&& data, size_t position = 0) = delete;
 
     std::string_view Data() const { return m_data; }
     size_t Size() const { return m_data.size(); }

@@ -75,8 +75,11 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
     , m_library(std::make_unique<TXBKset>(editorServices(m_services)))
     , m_commands({[this](const std::string& text) { m_services->messages->ShowError(text); },
                   [this] {
-                      if (m_editor && !m_closed)
+                      if (m_editor && !m_closed) {
                           m_editor->setFocus();
+                          // An editable page takes the keys in its text box, where the caret is.
+                          m_editor->FocusActive();
+                      }
                   }})
 {
     FormCreate();
@@ -114,6 +117,8 @@ void TMainForm::FormCreate()
     m_editor = new TInsiemeCornici(client);
     m_editor->setObjectName(QStringLiteral("Editor"));
     m_editor->SetHintMoveToCreate(kHintMoveToCreate);
+    // Leaving a page (another page, a save, closing) stores its edits into the document.
+    m_editor->SetSaveOnExit(true);
     setupPrinting();
     layout->addWidget(m_panelBordo);
     layout->addWidget(m_editor, 1);

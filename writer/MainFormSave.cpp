@@ -3,6 +3,7 @@
 
 #include "convert/TXBKtoTxt.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TPosListEl.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
@@ -71,7 +72,14 @@ void TMainForm::FileSave()
         FileSaveAsProposing(fs::path(m_currentFile).replace_extension(kNativeExtension).filename().string());
         return;
     }
+    // Saving shows the page again: the caret goes back where the user left it.
+    std::vector<TPosListEl> caretPath;
+    m_editor->SaveCaretPath(caretPath);
     SaveDocumentAs(m_currentFile, kSaveByExtension, true, false);
+    if (!m_closed) {
+        m_editor->RestoreCaretPath(caretPath);
+        m_editor->FocusActive();
+    }
 }
 
 void TMainForm::FileSaveAs()

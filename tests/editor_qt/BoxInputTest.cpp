@@ -632,7 +632,8 @@ TEST(BoxCells, TheCaretEntersAndLeavesATableThatEndsTheText)
     cell->SetPage(w.page);
     cell->SetTextServices({&w.canvas, w.styles.get(), w.messages.get()});
     cell->SetOwnerTable(table);
-    MarkupStream stream(std::string("<Z S0 >xy"));
+    const std::string cellText = "<Z S0 >xy";
+    MarkupStream stream(cellText);
     cell->ReadParagraphsPlain(0, &stream, std::nullopt, std::nullopt);
     cell->SetBounds(0, 0, 100, 40);
     table->cell = cell;

@@ -1,11 +1,11 @@
 // The writer used as a person uses it, on a copy of the example e-book:
 // started with the file on its command line, driven only by key and mouse
-// events on the shown window. Steps the writer cannot take yet report the
-// test skipped and say which.
+// events on the shown window.
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
+#include "model/ProgramState.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/Cp1252.h"
@@ -74,6 +74,9 @@ protected:
         env.services = services;
         env.launcher = std::make_shared<kq::RecordingLauncher>();
         fs::copy_file(kq::test::exampleBook(), book, fs::copy_options::overwrite_existing);
+        // Program-wide flags a writer closed by an earlier test in this process left set.
+        kq::ClosingRequested = false;
+        kq::MainWindowClosing = false;
     }
 
     // The writer started on the copy, its window shown, the cover in its editor.
@@ -92,8 +95,22 @@ protected:
         return view ? view->Box() : nullptr;
     }
 
+    // Whether the cover's box shows the sentence (as the document stores it).
+    bool boxHoldsTheSentence(TMainForm& form) const
+    {
+        kq::TXBKbox* box = coverBox(form);
+        if (!box)
+            return false;
+        const std::string sentence = kq::utf8ToCp1252(kSentence);
+        for (const auto& paragraph : box->ParagraphList())
+            if (paragraph->text.find(sentence) != std::string::npos)
+                return true;
+        return false;
+    }
+
     // A click in the cover's first paragraph of body text, then Ctrl+End
-    // and the sentence typed. False when the text box took nothing.
+    // and the sentence typed, where the keyboard's focus is. False when the
+    // click left the focus elsewhere or the text box took nothing.
     bool typeAtTheEnd(TMainForm& form)
     {
         kq::TXBKbox* box = coverBox(form);
@@ -101,10 +118,11 @@ protected:
             return false;
         const kq::TXBKparag& body = *box->ParagraphList()[3];
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(40, body.top + 4));
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
-        QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
-        typeText(QApplication::focusWidget() ? QApplication::focusWidget() : target, QString::fromUtf8(kSentence));
-        return form.IsModified();
+        if (QApplication::focusWidget() != box)
+            return false;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        typeText(QApplication::focusWidget(), QString::fromUtf8(kSentence));
+        return form.IsModified() && boxHoldsTheSentence(form);
     }
 
     kq::test::TempConfig config;
@@ -122,13 +140,22 @@ TEST_F(WriterEndToEnd, TypedSentenceIsSavedInTheCoverAndNothingElseChanges)
     TMainForm* form = start();
     ASSERT_NE(form, nullptr);
     const std::int32_t cover = form->mainXBKset().GetCoverPage();
-    if (!typeAtTheEnd(*form))
-        GTEST_SKIP() << "the text box does not take clicks and typed text yet (text box input)";
+    ASSERT_TRUE(typeAtTheEnd(*form)) << "the click focuses the cover's text and the sentence is typed into it";
     QPointer<TMainForm> window(form);
     QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->IsModified(); }));
+    // The page is shown again, the keys go to its text and the caret is
+    // where the typing ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverBox(*form) && form->focusWidget() == coverBox(*form); }));
+    kq::TXBKbox* box = coverBox(*form);
+    const kq::TXBKPos caret = box->Selection().caret;
+    ASSERT_LT(size_t(caret.paragraph), box->ParagraphList().size());
+    EXPECT_EQ(box->ParagraphList()[size_t(caret.paragraph)]->text.substr(0, size_t(caret.character)).find(
+                  kq::utf8ToCp1252(kSentence)),
+              size_t(caret.character) - kq::utf8ToCp1252(kSentence).size())
+        << "the caret stays after the typed sentence";
     QTest::keyClick(form, Qt::Key_X, Qt::AltModifier);
-    const bool closed = QTest::qWaitFor([&] { return !window || !window->isVisible(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); })) << "Alt+X closes the writer";
     EXPECT_TRUE(boxes->calls().empty()) << "no question on closing a saved document";
 
     const std::map<std::int32_t, std::string> after = pageMarkups(book);
@@ -141,8 +168,6 @@ TEST_F(WriterEndToEnd, TypedSentenceIsSavedInTheCoverAndNothingElseChanges)
             EXPECT_EQ(after.at(index), markup) << "page " << index;
         }
     }
-    if (!closed)
-        GTEST_SKIP() << "Alt+X does not close the writer yet (menus and shortcuts)";
 }
 
 TEST_F(WriterEndToEnd, ClosingWithChangesAsksAndCancelKeepsNoLeavesTheFile)
@@ -150,18 +175,17 @@ TEST_F(WriterEndToEnd, ClosingWithChangesAsksAndCancelKeepsNoLeavesTheFile)
     const std::vector<std::uint8_t> original = fileBytes(book);
     TMainForm* form = start();
     ASSERT_NE(form, nullptr);
-    if (!typeAtTheEnd(*form))
-        GTEST_SKIP() << "the text box does not take clicks and typed text yet (text box input)";
+    ASSERT_TRUE(typeAtTheEnd(*form)) << "the click focuses the cover's text and the sentence is typed into it";
     QPointer<TMainForm> window(form);
 
     boxes->answer(kq::kIdCancel);
     QTest::keyClick(form, Qt::Key_X, Qt::AltModifier);
-    if (boxes->calls().empty())
-        GTEST_SKIP() << "Alt+X does not reach the exit command yet (menus and shortcuts)";
+    ASSERT_EQ(boxes->calls().size(), 1u) << "Alt+X asks before closing a modified document";
     EXPECT_EQ(boxes->texts().back(), "Salvo le modifiche fatte a " + book.string() + "?");
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->IsModified()) << "Cancel keeps the text";
+    EXPECT_TRUE(boxHoldsTheSentence(*window));
 
     boxes->answer(kq::kIdNo);
     QTest::keyClick(form, Qt::Key_X, Qt::AltModifier);

@@ -84,11 +84,10 @@ TEST(WriterProcess, TypesSavesAndClosesOnAVirtualScreen)
     const std::string output = run.readAll().toStdString();
     ASSERT_NE(run.exitCode(), kNoWindow) << "the writer showed no window: " << output;
 
-    if (coverMarkup(book).find(kq::utf8ToCp1252(kSentence)) == std::string::npos)
-        GTEST_SKIP() << "the typed sentence did not reach the file: the text box does not take typed text yet";
-    if (run.exitCode() == kStillOpen)
-        GTEST_SKIP() << "Alt+X does not close the writer yet (menus and shortcuts)";
+    EXPECT_NE(run.exitCode(), kStillOpen) << "Alt+X leaves the writer open: " << output;
     EXPECT_EQ(run.exitCode(), 0) << output;
+    EXPECT_NE(coverMarkup(book).find(kq::utf8ToCp1252(kSentence)), std::string::npos)
+        << "the typed sentence, with è as byte 0xE8, is in the cover's text";
 }
 
 } // namespace
