@@ -1,5 +1,6 @@
 #include "reader/ReaderMenus.h"
 
+#include "components/qt/CommandEntries.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
 #include "editor/qt/TXBKpage.h"
 
@@ -7,35 +8,7 @@ namespace kq::reader {
 
 namespace {
 
-using K = CommandKind;
-
-constexpr CommandEntry menu(const char* parent, const char* name, const char* caption, unsigned flags = 0)
-{
-    return {K::Menu, name, parent, caption, "", "", "", flags, ""};
-}
-constexpr CommandEntry popup(const char* name) { return {K::Popup, name, "", "", "", "", "", 0, ""}; }
-constexpr CommandEntry item(const char* parent, const char* name, const char* caption, const char* keys,
-                            const char* handler, unsigned flags = 0)
-{
-    return {K::Item, name, parent, caption, keys, "", handler, flags, ""};
-}
-constexpr CommandEntry sep(const char* parent, const char* name, unsigned flags = 0)
-{
-    return {K::Separator, name, parent, "", "", "", "", flags, ""};
-}
-constexpr CommandEntry toolbar(const char* name, const char* caption)
-{
-    return {K::Toolbar, name, "", caption, "", "", "", 0, ""};
-}
-constexpr CommandEntry button(const char* bar, const char* name, const char* hint, const char* handler,
-                              unsigned flags = 0)
-{
-    return {K::Button, name, bar, hint, "", hint, handler, flags, ""};
-}
-constexpr CommandEntry combo(const char* bar, const char* name, const char* hint, const char* handler)
-{
-    return {K::ComboBox, name, bar, "", "", hint, handler, 0, ""};
-}
+using namespace commands;
 
 constexpr unsigned H = kHidden;
 constexpr unsigned D = kStartDisabled;

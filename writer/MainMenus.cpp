@@ -1,5 +1,6 @@
 #include "writer/MainMenus.h"
 
+#include "components/qt/CommandEntries.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
 #include "editor/qt/TXBKpage.h"
 
@@ -9,40 +10,7 @@ namespace kq::writer {
 
 namespace {
 
-using K = CommandKind;
-
-constexpr CommandEntry menu(const char* parent, const char* name, const char* caption, unsigned flags = 0)
-{
-    return {K::Menu, name, parent, caption, "", "", "", flags, ""};
-}
-constexpr CommandEntry popup(const char* name) { return {K::Popup, name, "", "", "", "", "", 0, ""}; }
-constexpr CommandEntry item(const char* parent, const char* name, const char* caption, const char* keys,
-                            const char* handler, unsigned flags = 0)
-{
-    return {K::Item, name, parent, caption, keys, "", handler, flags, ""};
-}
-constexpr CommandEntry sep(const char* parent, const char* name, unsigned flags = 0)
-{
-    return {K::Separator, name, parent, "", "", "", "", flags, ""};
-}
-constexpr CommandEntry toolbar(const char* name, const char* caption, unsigned flags = 0)
-{
-    return {K::Toolbar, name, "", caption, "", "", "", flags, ""};
-}
-// Buttons show their hint as their text.
-constexpr CommandEntry button(const char* bar, const char* name, const char* hint, const char* handler,
-                              unsigned flags = 0, const char* group = "")
-{
-    return {K::Button, name, bar, hint, "", hint, handler, flags, group};
-}
-constexpr CommandEntry combo(const char* bar, const char* name, const char* hint, const char* handler)
-{
-    return {K::ComboBox, name, bar, "", "", hint, handler, 0, ""};
-}
-constexpr CommandEntry spin(const char* bar, const char* name, const char* hint, const char* handler)
-{
-    return {K::SpinBox, name, bar, "", "", hint, handler, 0, ""};
-}
+using namespace commands;
 
 constexpr unsigned H = kHidden;
 
