@@ -1,5 +1,6 @@
 #include "convert/RtfBodyWriter.h"
 
+#include "convert/ReaderConverterStub.h"
 #include "convert/RtfPicture.h"
 #include "convert/TXBKtortf.h"
 #include "editor/StyleBase.h"
@@ -490,6 +491,8 @@ namespace kq {
 
 void RtfBodyWriter::WritePicture(TXBKoggetto& placed)
 {
+    if (placed.Set() && ReaderSkipsConverterStep(placed.Set()->Messages()))
+        return;
     if (m_conv.WinHelpMode && !m_conv.PicturesInRtf) {
         WriteBitmapReference(placed);
         return;

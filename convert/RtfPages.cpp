@@ -1,6 +1,8 @@
 // Pages of an RTF import: split hooks, WinHelp topics and storing.
 #include "convert/RtfPages.h"
 
+#include "convert/ReaderConverterStub.h"
+#include "platform/Edition.h"
 #include "convert/TRtfImp.h"
 #include "convert/TRtfPage.h"
 #include "convert/TXBKtortf.h"
@@ -367,7 +369,8 @@ std::int32_t RtfPages::Store(TRtfPage& page)
     if (!topic.title.empty())
         target->SetName(topic.title.substr(0, kMaxTitle));
     SetPageImportName(*target, topic.id.substr(0, kMaxTopicId));
-    target->AutoTitle();
+    if (!isReaderEdition())
+        target->AutoTitle();
     const std::string dots = topic.id + ":" + std::to_string(target->Index()) + ").................................";
     m_converter.ImportReport.push_back({"(" + dots.substr(0, 32) + ".." + target->GetName(), 0});
 
@@ -380,6 +383,8 @@ std::int32_t RtfPages::Store(TRtfPage& page)
 
 void RtfPages::ResolveBitmapRefs(TXBKset& document, std::string& text, const std::string& folder)
 {
+    if (ReaderSkipsConverterStep(document.Messages()))
+        return;
     for (std::size_t at = text.find("{bm"); at != std::string::npos; at = text.find("{bm", at)) {
         std::size_t i = at + 1;
         while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
@@ -410,7 +415,7 @@ void RtfPages::AddPageKeywords(TXBKoggetto& page, const std::vector<std::string>
                                std::vector<RtfImportReportLine>& report)
 {
     TXBKset* document = page.Set();
-    if (!document)
+    if (!document || ReaderSkipsConverterStep(document->Messages()))
         return;
     auto fields = page.Record().Page();
     for (std::size_t n = 0; n < keywords.size(); ++n) {

@@ -1,6 +1,7 @@
 // The header of an RTF text: fonts, colours and the style sheet.
 #include "convert/TRtfHeader.h"
 
+#include "convert/ReaderConverterStub.h"
 #include "convert/RtfNumbers.h"
 #include "model/TXBKset.h"
 #include "model/uConvert.h"
@@ -347,6 +348,8 @@ void TRtfHeader::ApplyStyleWords(RtfStyleRecord& r, const RtfWords& words) const
 
 void TRtfHeader::RegisterStyle(std::unique_ptr<TXBKoggetto> style, const std::string& name, std::int32_t rtfStyle)
 {
+    if (ReaderSkipsConverterStep(m_document.Messages()))
+        return;
     TXBKoggetto* found = m_document.FindEqualStyle(*style);
     if (!name.empty()) {
         if (found && startsWithNoCase(name, "heading") && !equalsNoCase(found->GetName(), name))

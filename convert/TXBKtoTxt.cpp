@@ -1,5 +1,6 @@
 #include "convert/TXBKtoTxt.h"
 
+#include "convert/ReaderConverterStub.h"
 #include "convert/PlainText.h"
 #include "convert/ReferencePlaceholders.h"
 #include "model/ObjectRecord.h"
@@ -197,6 +198,8 @@ std::int32_t TXBKtoTxt::CodeStyleIndex()
 
 void TXBKtoTxt::ImportClipboard(std::string_view source, std::string& dest, std::int32_t styleIndex, bool asCode)
 {
+    if (ReaderSkipsConverterStep(Boxes()))
+        return;
     const std::int32_t style = asCode ? CodeStyleIndex() : styleIndex;
     const std::string paragraph = "<Z S" + std::to_string(style) + " >";
     const std::string text = DecodeTextBytes(source);

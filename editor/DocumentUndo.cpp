@@ -1,6 +1,7 @@
 #include "editor/DocumentUndo.h"
 
 #include "model/TXBKset.h"
+#include "platform/Edition.h"
 
 namespace kq {
 
@@ -19,7 +20,9 @@ DocumentUndo& DocumentUndo::Of(TXBKset& set)
 std::shared_ptr<TXBKundoList> DocumentUndo::freshList(TXBKset& set)
 {
     auto list = std::make_shared<TXBKundoList>(&set);
-    list->SetDepth(set.UndoDeep());
+    // The reader keeps the list's own depth; the document's setting is only stored.
+    if (!isReaderEdition())
+        list->SetDepth(set.UndoDeep());
     return list;
 }
 

@@ -287,6 +287,9 @@ private:
     std::string ShortObjectName() const;
     std::string LinkHint() const;
     std::string SpecialLinkHint() const;
+    // The reader's shorter hints (TXBKoggettoReaderHint.cpp).
+    std::string ReaderHint() const;
+    std::string ReaderLinkHint() const;
     std::string ShortObjectHint() const;
     std::string StaticFieldHint() const;
     std::string ButtonHint() const;

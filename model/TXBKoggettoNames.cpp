@@ -7,6 +7,7 @@
 #include "model/HtmlEntities.h"
 #include "model/TXBKset.h"
 #include "model/u3UtilsStreams.h"
+#include "platform/Edition.h"
 
 #include <algorithm>
 
@@ -160,6 +161,8 @@ std::string TXBKoggetto::GetHint() const
         return {};
     if (IsFree())
         return "Non definito.";
+    if (isReaderEdition())
+        return ReaderHint();
     const std::string name = GetName();
     std::string hint;
     switch (m_kind) {

@@ -4,6 +4,7 @@
 #include "model/TXBKoggetto.h"
 
 #include "model/TXBKset.h"
+#include "platform/Edition.h"
 
 namespace kq {
 
@@ -57,6 +58,9 @@ ViewExtent TXBKoggetto::GetPrintExtent(std::int32_t percentWidth, std::int32_t p
 
 void TXBKoggetto::UpdateFromView()
 {
+    // Views in the reader never write their state back into the document.
+    if (isReaderEdition())
+        return;
     const ViewServices* services = viewServicesOf(m_set);
     if (View() && services && HasInlineView(m_kind))
         services->StoreToObject(View());

@@ -30,6 +30,8 @@
 
 namespace kq {
 
+inline constexpr std::string_view kReaderCannotSave = "Il lettore non modifica i documenti: il file non è stato salvato.";
+
 // A picture object a document made (not registered yet), or the equal
 // picture the document had already.
 struct NewPictureObject {
@@ -89,6 +91,7 @@ public:
     // Saves to fileName (UTF-8) and loads the document again from what was
     // written. False when something went wrong; ErrorList() then says what,
     // and the target file and the document are as they were.
+    // Refused in the reader edition (kReaderCannotSave): nothing is written.
     bool SaveToFile(const std::filesystem::path& fileName, std::int16_t version = 2);
     const std::vector<std::string>& ErrorList() const { return m_errorList; }
 

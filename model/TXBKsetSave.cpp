@@ -10,6 +10,7 @@
 #include "model/XBKdocumentFile.h"
 #include "model/XBKfileRecords.h"
 #include "model/uMsgDirBoxes.h"
+#include "platform/Edition.h"
 #include "platform/SafeFileWriter.h"
 
 #include <cerrno>
@@ -58,6 +59,11 @@ bool loaderAccepts(const SafeFileWriter& out)
 bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t version)
 {
     m_errorList.clear();
+    // The reader shows documents; it never writes one.
+    if (isReaderEdition()) {
+        Messages().ShowError(kReaderCannotSave);
+        return false;
+    }
     if (fileName.empty() || fileName.filename().empty()) {
         Messages().ShowError(kInvalidName);
         return false;

@@ -6,6 +6,7 @@
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "model/uMsgDirBoxes.h"
+#include "platform/Edition.h"
 
 #include <optional>
 #include <unordered_map>
@@ -207,7 +208,8 @@ TXBKtesto* TXBKtesto::CommitPage(std::unique_ptr<TXBKtesto>& instance, std::int3
     page.SetTextVersion(2);
     if (raiseStamp && page.ChangeStamp() < set->SaveCounter())
         page.SetChangeStamp(set->SaveCounter());
-    instance->AutoTitle();
+    if (!isReaderEdition())
+        instance->AutoTitle();
     TXBKtesto* committed = instance.get();
     TXBKoggetto::Register(std::move(instance), index);
     return committed;

@@ -1,15 +1,368 @@
 #include "reader/MainForm.h"
 
+#include "components/qt/CommandTable.h"
+#include "editor/qt/EditorPageViews.h"
+#include "editor/qt/ObjectViewFactories.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/ProgramState.h"
+#include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
+#include "model/u3UtilsOptions.h"
+#include "model/u3UtilsText.h"
+#include "model/uMsgDirBoxes.h"
+#include "platform/qt/DataFolders.h"
+#include "platform/qt/Launcher.h"
+#include "reader/ReaderFileChooser.h"
+#include "reader/ReaderLinks.h"
+#include "writer/dialogs/LinkAddress.h"
+#include "reader/ReaderMenus.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+
+#include <charconv>
 
 namespace kq::reader {
 
-TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, QWidget* parent)
-    : QMainWindow(parent)
-    , m_services(services ? std::move(services) : MakeProgramServices(kProgramName))
+namespace {
+
+constexpr int kPanelWidths[3] = {75, 250, 50};
+
+std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const DocumentServices> given)
 {
-    setWindowTitle(QString::fromLatin1(kProgramName));
+    auto services = std::make_shared<DocumentServices>(given ? *given : *MakeProgramServices(kProgramName));
+    InstallEditorPageViews(*services);
+    RegisterObjectViewFactories(*services);
+    return services;
+}
+
+} // namespace
+
+std::string ReaderTitle()
+{
+    std::string site = ReadOption("SiteName");
+    if (site.empty())
+        site = "KQ";
+    return site + " FREE Velmar";
+}
+
+std::string WriterDownloadAddress() { return ReadOption("WriterAddress"); }
+
+std::string NewsletterRequest()
+{
+    const std::string base = ReadOption("NewsletterAddress");
+    if (base.empty() || ReadSubOption("reg", "prereg") == kNewsletterDone || ReadSubOption("reg", "nl") == "1")
+        return {};
+    return base + kNewsletterPath + UrlEncode(ReadSubOption("reg", "email")) + "&fname=" +
+           UrlEncode(ReadSubOption("reg", "nome")) + "&lname=" + UrlEncode(ReadSubOption("reg", "cognome"));
+}
+
+TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, ReaderSwitches switches, ReaderHooks hooks,
+                     QWidget* parent)
+    : QMainWindow(parent)
+    , m_switches(std::move(switches))
+    , m_hooks(std::move(hooks))
+    , m_services(editorServices(std::move(services)))
+    , m_document(std::make_unique<TXBKset>(m_services))
+    , m_commands({[this](const std::string& text) { m_services->messages->ShowError(text); },
+                  [this] {
+                      if (m_editor && !m_closed)
+                          m_editor->FocusActive();
+                  }})
+{
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+    // The secondary windows close before the editor whose document they show.
+    m_links.reset();
+    // The editor goes before the document it shows.
+    if (m_editor)
+        m_editor->SetLinkedXBKset(nullptr);
+    delete m_editor;
+}
+
+void TMainForm::SetLauncher(std::shared_ptr<Launcher> launcher) { m_launcher = std::move(launcher); }
+
+Launcher& TMainForm::launcher()
+{
+    if (!m_launcher)
+        m_launcher = std::make_shared<DesktopLauncher>();
+    return *m_launcher;
+}
+
+QAction* TMainForm::action(const char* name) const { return CommandAction(*this, name); }
+
+QComboBox* TMainForm::HistoryCombo() const { return m_historyCombo; }
+
+void TMainForm::FormCreate()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    m_editor = new TInsiemeCornici(this);
+    m_editor->setObjectName(QStringLiteral("Editor"));
+    m_editor->MainEditor = true;
+    m_editor->SetShowNested(true);
+    m_editor->SetAutoJump(false);
+    m_editor->ActivePreview = true;
+    m_editor->AnchorPreview = false;
+    m_editor->SetSaveOnExit(false);
+    m_editor->AutoSpellCheck = false;
+    setCentralWidget(m_editor);
+    createCommands();
+    setupLinks();
+
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(statusBar());
+        m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_panels[i]->setMinimumWidth(kPanelWidths[i]);
+        if (i < 2)
+            m_panels[i]->setMaximumWidth(kPanelWidths[i]);
+        statusBar()->addWidget(m_panels[i], i == 2 ? 1 : 0);
+    }
+    m_panels[1]->setAlignment(Qt::AlignCenter);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+
+    m_document->SetMaxCacheImg(kMaxCacheImgDefault);
+    m_document->SetUndoDeep(kUndoDeepSetting);
+    m_document->New();
+    m_editor->SetLinkedXBKset(m_document.get());
+
+    if (!m_chooser)
+        m_chooser = std::make_unique<ReaderFileChooser>();
+    m_splashTimer.setInterval(kSplashMs);
+    m_splashTimer.setSingleShot(true);
+    connect(&m_splashTimer, &QTimer::timeout, this, [this] { CloseSplash(); });
+    m_splashTimer.start();
+
+    setAcceptDrops(true);
+    // After the editor's own drop handling has returned: opening replaces its pages.
+    connect(m_editor, &TXBKCustomFrameSet::OnDropFile, this, [this](const QStringList& files, QObject*) {
+        QTimer::singleShot(0, this, [this, files] { run([this, &files] { EditorDropFile(files); }); });
+    });
+    connect(m_editor, &TXBKCustomFrameSet::OnPageChanged, this, [this] { EditorPageChanged(); });
+
+    m_lastFile.clear();
+    m_recording = true;
+    m_suppress = false;
+    ReadCacheOption();
+    m_recentFiles.load();
+    UpdateRecentMenu();
+    setWindowTitle(QString::fromLatin1(kUntitled));
     resize(800, 600);
+}
+
+void TMainForm::createCommands()
+{
+    auto command = [this](void (TMainForm::*method)()) -> CommandHandler {
+        return [this, method](QAction&) { run([this, method] { (this->*method)(); }); };
+    };
+    auto nothing = [this](QAction&) { m_editor->FocusActive(); };
+    CommandHandlers handlers = {
+        {"FileOpen", command(&TMainForm::FileOpen)},
+        {"FileExit", command(&TMainForm::FileExit)},
+        {"CoverButtonClick", command(&TMainForm::CoverButtonClick)},
+        {"SummaryButtonClick", command(&TMainForm::SummaryButtonClick)},
+        {"BPrecedenteClick", command(&TMainForm::BPrecedenteClick)},
+        {"BseguenteClick", command(&TMainForm::BseguenteClick)},
+        {"HistoryComboClick", command(&TMainForm::HistoryComboClick)},
+        {"HelpAbout", [this](QAction& sender) { run([this, &sender] { HelpAbout(&sender); }); }},
+        // Empty in the reader; their items are hidden.
+        {"Trovafile1Click", nothing},
+        {"Vaiapagina1Click", nothing},
+        {"Proprietaipertesto1Click", nothing},
+        {"Opzionidelprogramma1Click", nothing},
+        {"HelpContents", nothing},
+        {"HelpSearch", nothing},
+    };
+    BuildCommands(*this, ReaderCommands(), handlers);
+    for (const auto& [name, handler] : handlers)
+        m_boundHandlers.insert(QString::fromStdString(name));
+    for (const PopupBinding& binding : EditorPopupBindings())
+        m_editor->SetPopup(FramePopup(binding.popup), CommandMenu(*this, binding.menu));
+
+    // The hidden items lend their captions to the menus shown.
+    if (QAction* ebook = action("Ebook1"); ebook && action("Ipertesto1"))
+        action("Ipertesto1")->setText(ebook->text());
+    if (QAction* again = action("Searchagainintheebook1"); again && action("Ripetinellipertesto1"))
+        action("Ripetinellipertesto1")->setText(again->text());
+    SetCommandVisible(*this, "Userdata1", true);
+    if (QAction* copyMenu = action("EditMenu"))
+        copyMenu->setEnabled(false);
+    if (QAction* open = action("FileOpenItem"))
+        open->setStatusTip(QString());
+
+    m_historyCombo = qobject_cast<QComboBox*>(CommandBox(*this, "HistoryCombo"));
+    if (m_historyCombo) {
+        m_historyCombo->setEditable(true);
+        m_historyCombo->setInsertPolicy(QComboBox::NoInsert);
+        m_historyCombo->setMinimumContentsLength(24);
+        m_historyCombo->setToolTip(QStringLiteral("URL"));
+        connect(m_historyCombo, &QComboBox::activated, this, [this](int) { run([this] { HistoryComboClick(); }); });
+        m_historyCombo->lineEdit()->installEventFilter(this);
+    }
+    if (QMenu* file = CommandMenu(*this, "FileMenu"))
+        connect(file, &QMenu::aboutToShow, this, [this] { UpdateRecentMenu(); });
+}
+
+void TMainForm::setupLinks()
+{
+    m_links = std::make_unique<ReaderLinks>(*this);
+    connect(m_editor, &TXBKCustomFrameSet::OnDoLink, this,
+            [this](QObject* source, TXBKoggetto* obj) { m_links->EditorDoLink(source, obj); });
+    auto services = std::make_shared<DocumentServices>(m_document->Services());
+    services->openAddress = [this](std::string_view address) {
+        OpenLinkAddress(address, launcher(), m_services->Messages());
+    };
+    m_document->SetServices(std::move(services));
+    m_document->SetOnBeforeNew([this](TXBKset&) { m_links->Windows().MainDocumentBeforeNew(); });
+    m_document->SetOnAfterNew([this](TXBKset&) { m_links->Windows().MainDocumentAfterNew(); });
+}
+
+void TMainForm::ReadCacheOption()
+{
+    const std::string text = ReadOption("maxCacheImg");
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!text.empty() && ec == std::errc() && end == text.data() + text.size())
+        m_document->SetMaxCacheImg(value);
+}
+
+void TMainForm::CloseSplash()
+{
+    m_splashTimer.stop();
+    delete m_splash.data();
+    m_splash = nullptr;
+}
+
+void TMainForm::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!std::exchange(m_shown, true))
+        FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    if (m_splash)
+        m_splash->repaint();
+    run([this] {
+        namespace fs = std::filesystem;
+        fs::path named = fs::path(m_switches.document);
+        std::error_code ec;
+        // A relative name not found here is looked for in the reader's data folders.
+        if (!named.empty() && named.is_relative() && !fs::exists(named, ec))
+            for (const fs::path& folder : DataFolderCandidates("velmar", ""))
+                if (fs::is_regular_file(folder / named, ec)) {
+                    named = folder / named;
+                    break;
+                }
+        if (!named.empty() && fs::is_regular_file(named, ec)) {
+            LoadDocument(named);
+            return;
+        }
+        m_document->New();
+        const std::string last = ReadOption("LastFile");
+        if (!last.empty() && ReadOption("AtStartBlank") != "1")
+            LoadDocument(fs::path(last));
+        else
+            NewDocument();
+    });
+    StartNewsletter();
+}
+
+void TMainForm::StartNewsletter()
+{
+    const std::string address = NewsletterRequest();
+    if (!address.empty() && m_hooks.sendNewsletter)
+        m_hooks.sendNewsletter(address);
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    e->accept();
+}
+
+void TMainForm::FormClose()
+{
+    if (std::exchange(m_closed, true))
+        return;
+    m_editor->SetAnimated(false);
+    m_editor->SetMainPageNumber(-1);
+    m_editor->SetReadOnly(true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    MainWindowClosing = true;
+    m_splashTimer.stop();
+}
+
+void TMainForm::FormDestroy()
+{
+    WriteOption("LastFile", m_lastFile.string());
+    m_recentFiles.save();
+}
+
+void TMainForm::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TMainForm::FormActivate()
+{
+    if (!m_closed)
+        m_editor->FocusActive();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e)
+{
+    // Enter in the history box opens the entry its text names, and is swallowed;
+    // text that names none opens nothing.
+    if (m_historyCombo && watched == m_historyCombo->lineEdit() && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const int index = m_historyCombo->findText(m_historyCombo->currentText(), Qt::MatchExactly);
+            if (index >= 0)
+                run([this, index] {
+                    {
+                        SuppressHistory suppress(*this);
+                        m_historyCombo->setCurrentIndex(index);
+                    }
+                    HistoryComboClick();
+                });
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+bool TMainForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::StatusTip) {
+        AppShowHint(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TMainForm::AppShowHint(const QString& hint)
+{
+    // A hint covers the panels; without one they show again.
+    if (hint.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(hint);
 }
 
 } // namespace kq::reader

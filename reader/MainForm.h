@@ -1,28 +1,191 @@
 #pragma once
-// The reader's main window.
+// The reader's main window: a viewer of one document at a time, always
+// read-only. It opens documents from the command line, the Open command,
+// the recent list, dropped files and links, and keeps the history of the
+// pages visited in a toolbar box.
+
+#include "reader/ReaderSwitches.h"
+#include "writer/CommandRunner.h"
+#include "writer/FileChooser.h"
+#include "writer/RecentFileList.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QLabel;
 
 namespace kq {
 struct DocumentServices;
-}
+class Launcher;
+class TInsiemeCornici;
+class TXBKoggetto;
+class TXBKset;
+} // namespace kq
 
 namespace kq::reader {
 
 inline constexpr const char* kProgramName = "Velmar";
+inline constexpr const char* kUntitled = "Senza titolo";
+inline constexpr const char* kOpenFilter = "Quorin XBK ebook (*.xbk)";
+inline constexpr const char* kGetWriterText = "Prendi Quorin GRATIS a ";
+// The newsletter service's request after its base address.
+inline constexpr const char* kNewsletterPath = "/1r/ml_r.dll?ac=1&si=7&ml=";
+inline constexpr const char* kNewsletterDone = "1212";
+inline constexpr int kSplashMs = 2500;
+inline constexpr int kMaxCacheImgDefault = 20;
+inline constexpr int kUndoDeepSetting = 20;
+inline constexpr int kPanel1ViewerWidth = 30;
+
+class ReaderLinks;
+class TMainForm;
+
+// What other parts of the reader add to the window.
+struct ReaderHooks {
+    // "&Dati utente...": the user-data form.
+    std::function<void(TMainForm&)> askUserData;
+    // Sends the newsletter request to the address; the program's sends nothing yet.
+    std::function<void(const std::string& address)> sendNewsletter;
+};
+
+// "<site name> FREE Velmar"; the site name is the option "SiteName", "KQ" by default.
+std::string ReaderTitle();
+// The writer's download page the status bar names (option "WriterAddress").
+std::string WriterDownloadAddress();
+
+// The newsletter request for the stored user data, or "" when none is due:
+// the base address (option "NewsletterAddress") is empty, the user opted out
+// ("nl" = "1") or the request already succeeded.
+std::string NewsletterRequest();
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    // The services the reader's documents get (nullptr: MakeProgramServices).
-    explicit TMainForm(std::shared_ptr<const DocumentServices> services = nullptr, QWidget* parent = nullptr);
+    // The document gets the services (nullptr: MakeProgramServices) with the
+    // editor's page views added.
+    explicit TMainForm(std::shared_ptr<const DocumentServices> services = nullptr, ReaderSwitches switches = {},
+                       ReaderHooks hooks = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
 
-    const std::shared_ptr<const DocumentServices>& Services() const { return m_services; }
+    TXBKset& mainXBKset() { return *m_document; }
+    TInsiemeCornici& Editor() { return *m_editor; }
+    const DocumentServices& Services() const { return *m_services; }
+    QComboBox* HistoryCombo() const;
+    QAction* action(const char* name) const;
+    const writer::RecentFileList& recentFiles() const { return m_recentFiles; }
+    const std::filesystem::path& lastFile() const { return m_lastFile; }
+    QLabel* StatusPanel(int i) const { return m_panels[i]; }
+
+    void SetFileChooser(std::unique_ptr<writer::FileChooser> chooser) { m_chooser = std::move(chooser); }
+    void SetLauncher(std::shared_ptr<Launcher> launcher);
+    Launcher& launcher();
+    void SetSplash(QWidget* splash) { m_splash = splash; }
+    ReaderLinks& Links() { return *m_links; }
+    // Runs a user command: errors are shown once, the frame set gets the focus back.
+    bool runCommand(const std::function<void()>& command) { return m_commands.run(command); }
+    QWidget* splash() const { return m_splash.data(); }
+
+    // --- documents (MainFormDocument.cpp)
+    // False when the file could not be loaded (the loader has said why).
+    bool LoadDocument(const std::filesystem::path& file);
+    void NewDocument();
+    void UpdateCaption(const std::filesystem::path& name);
+    void AddRecentFile(const std::filesystem::path& file);
+    void RemoveRecentFile(const std::filesystem::path& file);
+    void RecentFileClick(const std::string& file);
+    void UpdateRecentMenu();
+    void FileOpen();
+    void FileExit();
+    void EditorDropFile(const QStringList& files);
+    void EditButtonClick();
+    void CoverButtonClick();
+    void SummaryButtonClick();
+    void HelpAbout(QAction* sender);
+    // The open document's file (empty for an untitled one).
+    std::filesystem::path DocumentFile() const;
+
+    // --- history of visited pages (MainFormHistory.cpp)
+    void EditorPageChanged();
+    void GoToHistoryItem(int index);
+    void BPrecedenteClick();
+    void BseguenteClick();
+    void HistoryComboClick();
+    bool CanGoBack() const;
+    bool CanGoForward() const;
+    // "quil://file|page" of the main page shown, "" when none is.
+    std::string HistoryEntry() const;
+    // Opens a "quil:" address (document text: history, links); a missing file does nothing.
+    void OpenQuilLink(const std::string& address);
+    // True when file is the open document; otherwise it is loaded (nothing is asked).
+    bool OpenIfOtherDocument(const std::filesystem::path& file);
+    // Suppresses history clicks while the program itself changes the box.
+    class SuppressHistory {
+    public:
+        explicit SuppressHistory(TMainForm& form) : m_form(form), m_was(form.m_suppress) { form.m_suppress = true; }
+        ~SuppressHistory() { m_form.m_suppress = m_was; }
+        SuppressHistory(const SuppressHistory&) = delete;
+        SuppressHistory& operator=(const SuppressHistory&) = delete;
+
+    private:
+        TMainForm& m_form;
+        bool m_was;
+    };
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    void FormActivate();
+    void createCommands();
+    void ReadCacheOption();
+    void CloseSplash();
+    void AppShowHint(const QString& hint);
+    void StartNewsletter();
+    void enableDocumentCommands();
+    void setBackForward(int index);
+    void run(const std::function<void()>& command) { m_commands.run(command); }
+    void setupLinks();
+
+    ReaderSwitches m_switches;
+    ReaderHooks m_hooks;
     std::shared_ptr<const DocumentServices> m_services;
+    std::unique_ptr<TXBKset> m_document;
+    writer::CommandRunner m_commands;
+    TInsiemeCornici* m_editor = nullptr;
+    std::unique_ptr<ReaderLinks> m_links;
+    std::shared_ptr<Launcher> m_launcher;
+    std::unique_ptr<writer::FileChooser> m_chooser;
+    writer::RecentFileList m_recentFiles{true};
+    std::filesystem::path m_lastFile;
+    std::filesystem::path m_shownFile;
+    QPointer<QComboBox> m_historyCombo;
+    QPointer<QWidget> m_splash;
+    QTimer m_splashTimer;
+    QLabel* m_panels[3] = {};
+    QSet<QString> m_boundHandlers;
+    bool m_recording = true;
+    bool m_suppress = false;
+    bool m_shown = false;
+    bool m_closed = false;
 };
 
 } // namespace kq::reader

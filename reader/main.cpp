@@ -1,8 +1,6 @@
-#include "editor/qt/EditorPageViews.h"
-#include "editor/qt/ObjectViewFactories.h"
-#include "model/qt/ProgramServices.h"
 #include "platform/qt/QuitOnTerminate.h"
-#include "reader/MainForm.h"
+#include "reader/StartReader.h"
+#include "writer/StartWriter.h"
 
 #include <QApplication>
 
@@ -10,11 +8,10 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kq::reader::kProgramName));
-    auto services = kq::InitProgramServices(kq::reader::kProgramName, true);
-    kq::InstallEditorPageViews(*services);
-    kq::RegisterObjectViewFactories(*services);
-    kq::closeWindowsOnTerminate();
-    kq::reader::TMainForm mainForm(services);
-    mainForm.show();
-    return QApplication::exec();
+    auto run = kq::reader::StartReader(kq::writer::ProgramArguments());
+    if (run->mainForm()) {
+        kq::closeWindowsOnTerminate();
+        QApplication::exec();
+    }
+    return run->Finish();
 }

@@ -31,7 +31,7 @@ std::optional<size_t> entryIndex(const std::string& name)
 void RecentFileList::add(const std::string& file)
 {
     const QString name = folded(file);
-    std::erase_if(m_files, [&](const std::string& f) { return folded(f) == name; });
+    std::erase_if(m_files, [&](const std::string& f) { return m_exactNames ? f == file : folded(f) == name; });
     m_files.push_back(file);
     if (m_files.size() > kMaxRecentFiles)
         m_files.erase(m_files.begin(), m_files.end() - kMaxRecentFiles);

@@ -11,6 +11,10 @@ inline constexpr size_t kMaxRecentFiles = 5;
 
 class RecentFileList {
 public:
+    // exactNames: entries equal only when the names are (the reader's
+    // canonical paths); otherwise letter case is ignored.
+    explicit RecentFileList(bool exactNames = false) : m_exactNames(exactNames) {}
+
     const std::vector<std::string>& files() const { return m_files; }
 
     // Adds a document at the end; one already listed (names compared without
@@ -27,6 +31,7 @@ public:
 
 private:
     std::vector<std::string> m_files;
+    bool m_exactNames = false;
 };
 
 } // namespace kq::writer

@@ -105,8 +105,17 @@ void TXBKCustomFrameSet::SetLinkedXBKset(TXBKset* document)
     });
 }
 
+void TXBKCustomFrameSet::SetModified()
+{
+    if (!isReaderEdition())
+        m_modified = true;
+}
+
 void TXBKCustomFrameSet::SetReadOnly(bool value)
 {
+    // The reader shows every page read-only.
+    if (isReaderEdition())
+        value = true;
     if (value == m_readOnly)
         return;
     if (value)

@@ -123,7 +123,8 @@ public:
 
     // --- state
     bool Modified() const { return m_modified; }
-    void SetModified() override { m_modified = true; }
+    // Never in the reader: nothing it shows counts as changed.
+    void SetModified() override;
     bool IsShowingTmpFrameSet() const { return m_showingTmp; }
     virtual void SetShowingTmpFrameSet(bool value);
     bool BrowseMode() const { return m_browseMode; }

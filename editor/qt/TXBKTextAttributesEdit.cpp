@@ -15,6 +15,7 @@
 #include "model/TXBKset.h"
 #include "model/u3UtilsConst.h"
 #include "model/uConvert.h"
+#include "platform/Edition.h"
 
 #include <algorithm>
 #include <charconv>
@@ -68,6 +69,8 @@ std::pair<int, std::string> splitEntry(const std::string& entry)
 
 void TXBKTextAttributes::DeleteSelection()
 {
+    if (isReaderEdition())
+        return; // the reader deletes nothing, whatever key or command asks
     m_typingRun = false;
     ClearPending();
     HostUpdateLock lock(m_box);
@@ -84,6 +87,8 @@ void TXBKTextAttributes::DeleteSelection()
 
 void TXBKTextAttributes::deleteSelectionNoStep()
 {
+    if (isReaderEdition())
+        return;
     Paragraphs& list = m_box.ParagraphList();
     TXBKPos a = SelectionStart(m_box);
     TXBKPos b = SelectionEnd(m_box);
@@ -192,6 +197,8 @@ void TXBKTextAttributes::DeleteParagraphs(std::int32_t from, std::int32_t to, bo
 
 void TXBKTextAttributes::InsertParagraph()
 {
+    if (isReaderEdition())
+        return;
     if (m_box.Selection().selectionActive)
         DeleteSelection();
     splitParagraph(true);
@@ -241,6 +248,8 @@ void TXBKTextAttributes::splitParagraph(bool recordStep)
 
 bool TXBKTextAttributes::InsertChar(unsigned char ch)
 {
+    if (isReaderEdition())
+        return false; // typed keys are never inserted in the reader
     m_deletingRun = false;
     bool due = false;
     if (!m_typingRun) {

@@ -11,6 +11,7 @@
 #include "editor/qt/TboBackup.h"
 #include "editor/qt/UndoTargets.h"
 #include "model/TXBKset.h"
+#include "platform/Edition.h"
 #include "model/TXBKtesto.h"
 #include "model/XBKpicture.h"
 #include "platform/Cp1252.h"
@@ -265,7 +266,7 @@ void TXBKbox::CutToClipboard()
 void TXBKbox::PasteFromClipboard()
 {
     TOzClipboard& clipboard = OzClipboard();
-    if (!clipboard.Available() || ReadOnly())
+    if (!clipboard.Available() || ReadOnly() || isReaderEdition())
         return;
     FrameSetEvents* set = OwnFrameSet();
     const bool wrapper = set && set->WrapperMode();

@@ -2,6 +2,7 @@
 
 #include "editor/qt/TXBKbox.h"
 
+#include "platform/Edition.h"
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -84,7 +85,8 @@ void TXBKcursor::SetActive(bool on)
 {
     if (!on)
         m_keepInView = 0;
-    CaretBlinkTimer* t = on ? CaretBlinkTimer::FindOrCreate() : CaretBlinkTimer::Find();
+    // The reader never makes the blink timer, so its caret never shows.
+    CaretBlinkTimer* t = on && !isReaderEdition() ? CaretBlinkTimer::FindOrCreate() : CaretBlinkTimer::Find();
     if (t) {
         if (on) {
             t->Bind(this);

@@ -11,6 +11,7 @@
 #include "editor/spell/TOzSpellChecker.h"
 #include "editor/spell/qt/TOzSpellThread.h"
 
+#include "platform/Edition.h"
 #include <algorithm>
 #include <unordered_map>
 
@@ -121,6 +122,8 @@ private:
 
 void TXBKpage::RestartSpellTimer(bool recheck)
 {
+    if (isReaderEdition())
+        return; // the reader never checks spelling
     m_spellTag = recheck ? 1 : 0;
     m_spellTimer.start();
 }

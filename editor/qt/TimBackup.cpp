@@ -4,6 +4,7 @@
 #include "editor/qt/ParentBoxLock.h"
 #include "editor/qt/UndoPath.h"
 #include "editor/qt/UndoTargets.h"
+#include "platform/Edition.h"
 #include "model/TXBKoggetto.h"
 
 namespace kq {
@@ -17,6 +18,12 @@ TimBackup* TimBackup::Create(QWidget* view, std::string caption)
     std::unique_ptr<TimBackup> step(new TimBackup(std::move(caption)));
     if (!RecordPath(*step, view))
         return nullptr;
+    // The reader's step keeps only the common part: there is nothing to restore.
+    if (isReaderEdition()) {
+        TXBKset* document = step->Document();
+        return static_cast<TimBackup*>(DocumentUndo::Of(*document).List().Push(std::move(step)));
+    }
+    step->m_copied = true;
     shown->StoreToObject();
     step->m_record = object->Record();
     step->m_kind = object->Kind();
@@ -37,7 +44,7 @@ UndoFocus TimBackup::Restore()
     QWidget* view = ResolveTarget(*this).control;
     auto* shown = dynamic_cast<UndoObjectView*>(view);
     TXBKoggetto* object = shown ? shown->Object() : nullptr;
-    if (!object)
+    if (!object || !m_copied)
         return {};
     ParentBoxLock lock(view);
     object->Record() = m_record;

@@ -28,6 +28,7 @@ private:
     ObjectRecord m_record;
     std::uint8_t m_kind = 0;
     std::int32_t m_zoneId = -1;
+    bool m_copied = false; // false: the reader's common part only
     std::optional<std::vector<std::uint8_t>> m_content;
     std::optional<std::vector<std::uint8_t>> m_aux;
 };

@@ -1,4 +1,5 @@
 // Both programs open their main window and end cleanly when it is closed.
+#include "platform/Edition.h"
 #include "reader/MainForm.h"
 #include "writer/MainForm.h"
 
@@ -24,7 +25,13 @@ void expectWindowClosesEventLoop(const char* caption)
 }
 
 TEST(StartStop, WriterWindow) { expectWindowClosesEventLoop<kq::writer::TMainForm>("Senza titolo - Quorin FREE!"); }
-TEST(StartStop, ReaderWindow) { expectWindowClosesEventLoop<kq::reader::TMainForm>("Velmar"); }
+TEST(StartStop, ReaderWindow)
+{
+    // The reader's window runs in the reader edition, and keeps its own settings.
+    kq::setReaderEdition(true);
+    expectWindowClosesEventLoop<kq::reader::TMainForm>("Senza titolo");
+    kq::setReaderEdition(false);
+}
 
 class ProgramProcess : public testing::TestWithParam<const char*> {};
 

@@ -1,0 +1,85 @@
+#include "reader/StartReader.h"
+
+#include "model/qt/ProgramServices.h"
+#include "model/u3UtilsOptions.h"
+#include "model/uMsgDirBoxes.h"
+#include "platform/Edition.h"
+#include "platform/SystemInfo.h"
+#include "platform/qt/Launcher.h"
+#include "writer/StartSwitches.h"
+#include "writer/TFabout.h"
+
+#include <QApplication>
+
+namespace kq::reader {
+
+ReaderRun::~ReaderRun()
+{
+    Finish();
+}
+
+int ReaderRun::Finish()
+{
+    if (std::exchange(m_finished, true))
+        return 0;
+    delete m_splash.data();
+    m_mainForm.reset();
+    writer::RunDeferredCommand(m_deferred, *m_launcher);
+    return 0;
+}
+
+std::unique_ptr<ReaderRun> StartReader(const std::vector<std::string>& arguments, ReaderEnvironment env)
+{
+    if (!env.launcher)
+        env.launcher = std::make_shared<DesktopLauncher>();
+    std::shared_ptr<const DocumentServices> services = env.services;
+    if (services)
+        setReaderEdition(true);
+    else
+        services = InitProgramServices(kProgramName, true);
+    auto run = std::make_unique<ReaderRun>(env.launcher);
+    run->m_switches = ReadReaderSwitches(arguments);
+    const ReaderSwitches& switches = run->m_switches;
+
+    // The resource guard; a machine short of them skips installing, yet the
+    // document still opens.
+    bool guardPassed = true;
+    if (!switches.uninstall() && !switches.deleteFolder()) {
+        if (const auto message = writer::ResourceGuardMessage(systemInfo(), switches.install())) {
+            services->messages->ShowError(*message);
+            guardPassed = false;
+        }
+    }
+    if (guardPassed && switches.install() && env.doInit)
+        env.doInit();
+    if (switches.uninstall()) {
+        if (guardPassed && env.doDeinst)
+            run->m_deferred = env.doDeinst();
+        return run; // Finish starts the program left to run; no window
+    }
+    // A folder is removed only when the install manifest lists it; until the
+    // installer writes one, /DELETE removes and shows nothing.
+    if (switches.deleteFolder())
+        return run;
+
+    if (ReadSubOption("reg", "nome").empty() && env.askUserData)
+        env.askUserData();
+
+    auto* splash = new writer::TFabout(true, run->m_launcher);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    splash->repaint();
+    run->m_splash = splash;
+
+    run->m_mainForm = std::make_unique<TMainForm>(services, switches, std::move(env.hooks));
+    run->m_mainForm->SetLauncher(run->m_launcher);
+    run->m_mainForm->SetSplash(run->m_splash);
+    run->m_mainForm->show();
+    if (run->m_splash) {
+        run->m_splash->raise();
+        run->m_splash->repaint();
+    }
+    return run;
+}
+
+} // namespace kq::reader

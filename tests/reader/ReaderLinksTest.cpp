@@ -1,0 +1,175 @@
+// The reader follows links: clicks on the example's contents with the page
+// history, addresses and programs through the launcher, and a close link
+// that ends the reader.
+#include "ReaderFixture.h"
+
+#include "editor/TXBKPos.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/ObjectStates.h"
+#include "model/TOggettiHel.h"
+#include "model/TXBKset.h"
+#include "reader/ReaderLinks.h"
+#include "tests/model/ModelTestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kq::reader::TMainForm;
+using kq::test::pumpEvents;
+
+class ReaderLinks : public kq::test::ReaderFixture {
+protected:
+    kq::TXBKbox* box(TMainForm& form)
+    {
+        kq::TXBKpage* view = form.Editor().MainPageView();
+        return view ? view->Box() : nullptr;
+    }
+
+    // The n-th place of the shown page that starts a link, in text order.
+    std::optional<kq::TXBKPos> linkPlace(kq::TXBKbox& b, int n)
+    {
+        std::int32_t previous = -1;
+        for (std::int32_t p = 0; p < std::int32_t(b.ParagraphList().size()); ++p) {
+            for (std::int32_t c = 0; c < std::int32_t(b.ParagraphList()[size_t(p)]->text.size()); ++c) {
+                kq::TXBKPos at;
+                at.paragraph = p;
+                at.character = c;
+                at = b.ResolvePosition(at);
+                const std::int32_t link = b.LinkAt(at);
+                if (link != -1 && link != previous && n-- == 0)
+                    return at;
+                previous = link;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A click of the left button where the box shows that place.
+    void clickAt(kq::TXBKbox& b, const kq::TXBKPos& place)
+    {
+        const QPoint point(place.x + 3, place.y + 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, point, b.mapToGlobal(point), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&b, &e);
+        }
+        pumpEvents();
+    }
+
+    QString entry(TMainForm& form, int page)
+    {
+        return QString::fromStdString("quil://" + form.mainXBKset().XBKFileName().string() + "|" +
+                                      std::to_string(page));
+    }
+
+    // A link object of the shown document, followed as a click in the main page would be.
+    void follow(TMainForm& form, kq::TXBKoggetto* link)
+    {
+        form.Editor().PostLink(box(form), link);
+        pumpEvents();
+    }
+};
+
+TEST_F(ReaderLinks, ContentsLinksShowTheirChapterAndBackAndForwardWalkTheHistory)
+{
+    TMainForm& form = start({exampleCopy().string()});
+    form.resize(900, 700);
+    form.show();
+    pumpEvents();
+    kq::TInsiemeCornici& editor = form.Editor();
+    const int cover = editor.MainPageNumber();
+    form.SummaryButtonClick();
+    const int contents = editor.MainPageNumber();
+    ASSERT_NE(contents, cover);
+
+    kq::TXBKbox* page = box(form);
+    ASSERT_NE(page, nullptr);
+    const auto first = linkPlace(*page, 0);
+    ASSERT_TRUE(first) << "the contents page links its chapters";
+    clickAt(*page, *first);
+    const int chapter = editor.MainPageNumber();
+    EXPECT_NE(chapter, contents);
+    QComboBox* combo = form.HistoryCombo();
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(2), entry(form, chapter));
+    EXPECT_EQ(combo->currentIndex(), 2);
+
+    form.BPrecedenteClick();
+    EXPECT_EQ(editor.MainPageNumber(), contents);
+    EXPECT_TRUE(form.CanGoForward());
+    EXPECT_TRUE(form.action("Avanti1")->isEnabled());
+
+    // Back again, then another link: the new page goes right after the cover.
+    form.BPrecedenteClick();
+    EXPECT_EQ(editor.MainPageNumber(), cover);
+    const auto onCover = linkPlace(*box(form), 0);
+    ASSERT_TRUE(onCover);
+    clickAt(*box(form), *onCover);
+    const int other = editor.MainPageNumber();
+    EXPECT_NE(other, cover);
+    ASSERT_EQ(combo->count(), 4);
+    EXPECT_EQ(combo->itemText(0), entry(form, cover));
+    EXPECT_EQ(combo->itemText(1), entry(form, other));
+    EXPECT_EQ(combo->itemText(2), entry(form, contents));
+    EXPECT_EQ(combo->itemText(3), entry(form, chapter));
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_FALSE(editor.Modified());
+}
+
+TEST_F(ReaderLinks, ProgramsStartAsListsAndAddressesGoToTheDesktop)
+{
+    const fs::path book = exampleCopy();
+    std::ofstream(config.folder() / "strumento.exe") << "x";
+    fs::permissions(config.folder() / "strumento.exe", fs::perms::owner_exec, fs::perm_options::add);
+    TMainForm& form = start({book.string()});
+    kq::TXBKset& doc = form.mainXBKset();
+    kq::TXBKoggetto* web = kq::test::addObject(doc, kq::internetLink);
+    web->SetName("http://www.example.org/");
+    kq::TXBKoggetto* program = kq::test::addObject(doc, kq::internetLink);
+    program->SetName("run:strumento.exe; rm -rf ~");
+    kq::TXBKoggetto* tool = kq::test::addObject(doc, kq::internetLink);
+    tool->SetName("run:strumento.exe");
+
+    follow(form, web);
+    EXPECT_EQ(launcher->opened, std::vector<QString>{"http://www.example.org/"});
+    follow(form, program);
+    EXPECT_TRUE(launcher->started.empty()) << "no shell ever sees the rest of the address";
+    EXPECT_EQ(launcher->opened.size(), 1u);
+    follow(form, tool);
+    ASSERT_EQ(launcher->started.size(), 1u);
+    EXPECT_EQ(fs::path(launcher->started[0].program.toStdString()).filename(), "strumento.exe");
+    EXPECT_TRUE(launcher->started[0].args.isEmpty());
+    EXPECT_EQ(fs::path(launcher->started[0].folder.toStdString()), fs::weakly_canonical(book).parent_path());
+}
+
+TEST_F(ReaderLinks, ACloseLinkOfTheMainWindowEndsTheReader)
+{
+    TMainForm& form = start({exampleCopy().string()});
+    kq::TXBKoggetto* close = kq::test::addObject(form.mainXBKset(), kq::speclink, kq::SpecialLinkStates::CloseWindow);
+    auto fields = close->Record().SpecialLink();
+    fields.SetAnchor(-2);
+    QTimer::singleShot(0, &form, [&] { form.Editor().PostLink(box(form), close); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // a guard, should the reader run on
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(run->Finish(), 0);
+}
+
+TEST_F(ReaderLinks, AnUnknownKindIsNotSupported)
+{
+    TMainForm& form = start({exampleCopy().string()});
+    boxes->clear();
+    follow(form, kq::test::addObject(form.mainXBKset(), kq::immagine));
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Non definito o non supportato."});
+}
+
+} // namespace
