@@ -160,6 +160,17 @@ void TMainForm::FormCreate()
     UpdateRecentMenu();
     setWindowTitle(QString::fromLatin1(kUntitled));
     resize(800, 600);
+    setMinimumSize(kMinimumTrackingSize, kMinimumTrackingSize);
+    // Only the position is kept between runs.
+    const QStringList place = QString::fromStdString(ReadSubOption(kFormsSection, kPlacementValue)).split(',');
+    if (place.size() == 2) {
+        bool xOk = false;
+        bool yOk = false;
+        const int x = place[0].toInt(&xOk);
+        const int y = place[1].toInt(&yOk);
+        if (xOk && yOk)
+            move(x, y);
+    }
 }
 
 void TMainForm::createCommands()
@@ -176,6 +187,9 @@ void TMainForm::createCommands()
         {"BPrecedenteClick", command(&TMainForm::BPrecedenteClick)},
         {"BseguenteClick", command(&TMainForm::BseguenteClick)},
         {"HistoryComboClick", command(&TMainForm::HistoryComboClick)},
+        {"Segui1Click", command(&TMainForm::Segui1Click)},
+        {"SeguiCollZoneClick", command(&TMainForm::SeguiCollZoneClick)},
+        {"PrecedenteFloatClick", command(&TMainForm::PrecedenteFloatClick)},
         {"HelpAbout", [this](QAction& sender) { run([this, &sender] { HelpAbout(&sender); }); }},
         // Empty in the reader; their items are hidden.
         {"Trovafile1Click", nothing},
@@ -190,6 +204,7 @@ void TMainForm::createCommands()
         m_boundHandlers.insert(QString::fromStdString(name));
     for (const PopupBinding& binding : EditorPopupBindings())
         m_editor->SetPopup(FramePopup(binding.popup), CommandMenu(*this, binding.menu));
+    trackPopups();
 
     // The hidden items lend their captions to the menus shown.
     if (QAction* ebook = action("Ebook1"); ebook && action("Ipertesto1"))
@@ -298,6 +313,7 @@ void TMainForm::FormClose()
 {
     if (std::exchange(m_closed, true))
         return;
+    WriteSubOption(kFormsSection, kPlacementValue, std::to_string(x()) + "," + std::to_string(y()));
     m_editor->SetAnimated(false);
     m_editor->SetMainPageNumber(-1);
     m_editor->SetReadOnly(true);
@@ -309,6 +325,8 @@ void TMainForm::FormClose()
 void TMainForm::FormDestroy()
 {
     WriteOption("LastFile", m_lastFile.string());
+    // Kept for the toolbar pack; the reader never reads them back.
+    WriteRegString(kToolbarKey, kPlacementValue, saveState().toBase64().toStdString());
     m_recentFiles.save();
 }
 

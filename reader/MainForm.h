@@ -45,6 +45,11 @@ inline constexpr int kSplashMs = 2500;
 inline constexpr int kMaxCacheImgDefault = 20;
 inline constexpr int kUndoDeepSetting = 20;
 inline constexpr int kPanel1ViewerWidth = 30;
+inline constexpr int kMinimumTrackingSize = 100;
+// Where the window's position and the toolbars' layout are kept.
+inline constexpr const char* kFormsSection = "forms";
+inline constexpr const char* kPlacementValue = "TMainForm";
+inline constexpr const char* kToolbarKey = "\\Software\\KQ\\Quil3.0rd\\toolbar";
 
 class ReaderLinks;
 class TMainForm;
@@ -113,6 +118,14 @@ public:
     // The open document's file (empty for an untitled one).
     std::filesystem::path DocumentFile() const;
 
+    // --- link commands of the pop-up menus (MainFormPopups.cpp)
+    void Segui1Click();
+    void SeguiCollZoneClick();
+    void PrecedenteFloatClick();
+    void PopupMenuImmaginePopup();
+    // The control the next pop-up command acts on (set when a pop-up opens).
+    void SetPopupControl(QWidget* control);
+
     // --- history of visited pages (MainFormHistory.cpp)
     void EditorPageChanged();
     void GoToHistoryItem(int index);
@@ -164,6 +177,8 @@ private:
     void setBackForward(int index);
     void run(const std::function<void()>& command) { m_commands.run(command); }
     void setupLinks();
+    void trackPopups();
+    QWidget* popupControl();
 
     ReaderSwitches m_switches;
     ReaderHooks m_hooks;
@@ -178,6 +193,7 @@ private:
     std::filesystem::path m_lastFile;
     std::filesystem::path m_shownFile;
     QPointer<QComboBox> m_historyCombo;
+    QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_splash;
     QTimer m_splashTimer;
     QLabel* m_panels[3] = {};

@@ -5,6 +5,7 @@
 
 #include "editor/qt/TXBKcursor.h"
 #include "editor/spell/TOzSpellChecker.h"
+#include "platform/Edition.h"
 #include "platform/Cp1252.h"
 
 #include <QMenu>
@@ -52,7 +53,7 @@ void TXBKbox::ShowContextPopup(int kind, int x, int y)
     const bool outsideBody = any.paragraph >= 0 && m_paragraphs[size_t(any.paragraph)]->kind != 0;
     if (!ReadOnly() && (Inactive() || outsideBody)) {
         menu = fs ? fs->BoxPopup(BoxPopupKind::Inactive) : nullptr;
-    } else if (any.paragraph >= 0 && PointOnPosition(x, y, any) &&
+    } else if (!isReaderEdition() && any.paragraph >= 0 && PointOnPosition(x, y, any) &&
                size_t(any.character) < m_paragraphs[size_t(any.paragraph)]->spellMask.size() &&
                m_paragraphs[size_t(any.paragraph)]->spellMask[size_t(any.character)] == '!') {
         const TXBKparag& p = *m_paragraphs[size_t(any.paragraph)];

@@ -5,6 +5,7 @@
 
 #include "editor/TXBKPos.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyZona.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/ObjectStates.h"
@@ -170,6 +171,37 @@ TEST_F(ReaderLinks, AnUnknownKindIsNotSupported)
     boxes->clear();
     follow(form, kq::test::addObject(form.mainXBKset(), kq::immagine));
     EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Non definito o non supportato."});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReaderLinks, TheZonePopupFollowsTheZoneItWasOpenedOn)
+{
+    TMainForm& form = start({exampleCopy().string()});
+    form.resize(900, 700);
+    form.show();
+    kq::TInsiemeCornici& editor = form.Editor();
+    kq::TMyyZona* zone = nullptr;
+    int shown = -1;
+    for (int page = 0; page < 40 && !zone; ++page) {
+        if (!form.mainXBKset().GetObject(kq::testoHtml, page))
+            continue;
+        editor.SetMainPageNumber(page);
+        pumpEvents();
+        const auto zones = editor.findChildren<kq::TMyyZona*>();
+        if (!zones.isEmpty()) {
+            zone = zones.front();
+            shown = page;
+        }
+    }
+    ASSERT_NE(zone, nullptr) << "the example has a picture with zones";
+    form.SetPopupControl(zone);
+    form.SeguiCollZoneClick();
+    pumpEvents();
+    EXPECT_NE(editor.MainPageNumber(), shown);
+    EXPECT_FALSE(editor.Modified());
 }
 
 } // namespace
