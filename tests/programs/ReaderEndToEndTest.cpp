@@ -112,6 +112,15 @@ protected:
         return QTest::qWaitFor([&] { return form.Editor().MainPageNumber() == page && shownBox(form); });
     }
 
+    // The first page shown after `from`: the example's pages run as a slide
+    // show, so a later page may come from its timer rather than the click.
+    int nextPage(TMainForm& form, int from)
+    {
+        if (!QTest::qWaitFor([&] { return form.Editor().MainPageNumber() != from && shownBox(form); }))
+            return from;
+        return form.Editor().MainPageNumber();
+    }
+
     std::string entry(TMainForm& form, int page) const
     {
         return "quil://" + form.mainXBKset().XBKFileName().string() + "|" + std::to_string(page);
@@ -135,7 +144,7 @@ TEST_F(ReaderEndToEnd, CoverContentsAChapterBackAndAPicturesZone)
 
     // Sommario: the contents, on white.
     ASSERT_TRUE(clickButton(form, "SummaryButton"));
-    ASSERT_TRUE(showsPage(form, contents));
+    ASSERT_EQ(nextPage(form, cover), contents);
     EXPECT_EQ(historyText(form), entry(form, contents));
     EXPECT_EQ(probePixel(form), QColor(Qt::white));
 
@@ -151,7 +160,7 @@ TEST_F(ReaderEndToEnd, CoverContentsAChapterBackAndAPicturesZone)
     const std::optional<QPoint> at = linkPoint(*box, links[2]);
     ASSERT_TRUE(at);
     QTest::mouseClick(box, Qt::LeftButton, {}, *at);
-    ASSERT_TRUE(showsPage(form, third->Index()));
+    ASSERT_EQ(nextPage(form, contents), third->Index());
     EXPECT_EQ(historyText(form), entry(form, third->Index()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return probePixel(form) == kChapterBackground; }))
         << probePixel(form).name().toStdString();
@@ -159,7 +168,7 @@ TEST_F(ReaderEndToEnd, CoverContentsAChapterBackAndAPicturesZone)
 
     // Precedente: the contents again, Seguente now enabled.
     ASSERT_TRUE(clickButton(form, "BPrecedente"));
-    ASSERT_TRUE(showsPage(form, contents));
+    ASSERT_EQ(nextPage(form, third->Index()), contents);
     EXPECT_EQ(historyText(form), entry(form, contents));
     EXPECT_TRUE(form.CanGoForward());
     QWidget* forward = toolButton(form, "Bseguente");
@@ -173,7 +182,7 @@ TEST_F(ReaderEndToEnd, CoverContentsAChapterBackAndAPicturesZone)
     const std::optional<QPoint> picturesAt = linkPoint(*box, links[5]);
     ASSERT_TRUE(picturesAt);
     QTest::mouseClick(box, Qt::LeftButton, {}, *picturesAt);
-    ASSERT_TRUE(showsPage(form, pictures->Index()));
+    ASSERT_EQ(nextPage(form, contents), pictures->Index());
     kq::TMyyZona* zone = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (kq::TMyyImage* image : form.Editor().MainPageView()->findChildren<kq::TMyyImage*>())
@@ -185,7 +194,7 @@ TEST_F(ReaderEndToEnd, CoverContentsAChapterBackAndAPicturesZone)
     kq::TXBKoggetto* target = zone->LinkObject();
     ASSERT_NE(target->Index(), pictures->Index());
     QTest::mouseClick(zone, Qt::LeftButton, {}, zone->rect().center());
-    EXPECT_TRUE(showsPage(form, target->Index()));
+    EXPECT_EQ(nextPage(form, pictures->Index()), target->Index());
     EXPECT_EQ(historyText(form), entry(form, target->Index()));
 
     EXPECT_TRUE(boxes->calls().empty());
