@@ -7,6 +7,7 @@
 #include "model/DocLinks.h"
 #include "model/HtmlEntities.h"
 #include "model/ObjectRecord.h"
+#include "model/TableCellBackgrounds.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
@@ -429,24 +430,17 @@ void RtfBodyWriter::WriteRowDefinition(const OpenTable& open, int row)
             widths[std::size_t(lastRest)] += std::int32_t(available - used);
     }
 
-    std::vector<std::uint8_t> colours;
-    if (fields.ContentFlag() != 0 && open.table->HasMainContent()) {
-        try {
-            colours = open.table->ReadMainContent();
-        } catch (const std::exception&) {
-            colours.clear();
-        }
+    std::vector<std::int32_t> colours;
+    try {
+        colours = ReadCellBackgrounds(*open.table);
+    } catch (const std::exception&) {
+        colours.clear();
     }
     std::int64_t x = 0;
     for (int c = 0; c < open.columns; ++c) {
-        const std::size_t at = (std::size_t(row) * std::size_t(open.columns) + std::size_t(c)) * 4;
-        if (at + 4 <= colours.size()) {
-            const std::uint32_t colour = std::uint32_t(colours[at]) | std::uint32_t(colours[at + 1]) << 8
-                                         | std::uint32_t(colours[at + 2]) << 16 | std::uint32_t(colours[at + 3]) << 24;
-            if ((colour >> 24) < 2)
-                m_out += "\\clcfpat" + std::to_string(m_conv.ColorIndex(std::int32_t(colour & 0xFFFFFF)))
-                         + "\\clshdng10000";
-        }
+        const std::size_t at = std::size_t(row) * std::size_t(open.columns) + std::size_t(c);
+        if (at < colours.size() && IsColourWord(colours[at]))
+            m_out += "\\clcfpat" + std::to_string(m_conv.ColorIndex(CellColourWord(colours[at]))) + "\\clshdng10000";
         if (!border.empty())
             for (const char* side : {"\\clbrdrb", "\\clbrdrt", "\\clbrdrl", "\\clbrdrr"})
                 m_out += side + border;

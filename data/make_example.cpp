@@ -47,6 +47,7 @@ constexpr std::int32_t kYellowCell = 0xB0F0FF;
 
 constexpr std::uint16_t kItalian = 1040;
 constexpr std::int16_t kChapterGroup = 1;
+constexpr std::int16_t kCoverSlideSeconds = 8;
 constexpr std::uint8_t kNumbered = 6;
 constexpr std::uint8_t kBullets = 10;
 constexpr std::uint8_t kCentre = 2;
@@ -569,11 +570,10 @@ void makeBook(TXBKset& set)
     layout->Record().FrameLayout().SetReaderParam(std::int32_t(kFrameRecordSize));
     b.framed->Record().Page().SetFrameLayout(layout->Index());
 
-    // Slide-show order: cover, contents, chapters, back to the cover.
-    std::vector<TXBKoggetto*> order = {b.cover, b.contents};
-    order.insert(order.end(), b.chapters.begin(), b.chapters.end());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i]->Record().Page().SetNextSlide(order[(i + 1) % order.size()]->GetRef());
+    // The slide show: the cover moves on to the contents by itself after a
+    // while; the chain ends there, so readers stay on the pages they chose.
+    b.cover->Record().Page().SetNextSlide(b.contents->GetRef());
+    b.cover->Record().Page().SetSlideDelay(kCoverSlideSeconds);
 
     TXBKoggetto* word = add(set, keyword);
     word->Record().Keyword().SetText("ipertesto");

@@ -8,6 +8,7 @@
 #include "model/ObjectStates.h"
 #include "model/PictureImport.h"
 #include "model/TXBKoggetto.h"
+#include "model/TableCellBackgrounds.h"
 #include "model/TXBKset.h"
 #include "model/XBKpicture.h"
 
@@ -21,8 +22,6 @@
 namespace kq {
 
 namespace {
-
-constexpr std::uint8_t kCellPictureTag = 3;
 
 std::unique_ptr<TXBKoggetto> objectOf(TXBKset& document, const StreamObject& entry)
 {
@@ -148,8 +147,8 @@ void RewritePastedReferences(TXBKoggetto& object, const PasteMaps& maps)
         for (std::size_t i = 0; i < count && 4 * i + 4 <= cells.size(); ++i) {
             RecordView cell(std::span<std::uint8_t>(cells).subspan(4 * i, 4));
             const std::int32_t value = cell.i32(0);
-            if ((std::uint32_t(value) >> 24) == kCellPictureTag) {
-                cell.setI32(0, MakeRef(kCellPictureTag, maps.MapPicture(value)));
+            if (IsPictureWord(value)) {
+                cell.setI32(0, CellPictureWord(maps.MapPicture(value)));
                 changed = true;
             }
         }

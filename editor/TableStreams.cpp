@@ -33,35 +33,6 @@ bool readI32(std::span<const std::uint8_t> bytes, std::size_t& pos, std::int32_t
 
 } // namespace
 
-ColourWord ClassifyColourWord(std::int32_t word)
-{
-    const std::uint32_t w = std::uint32_t(word);
-    switch (w >> 24) {
-    case 0:
-    case 1: return {ColourWordKind::Colour, std::int32_t(w & 0xFFFFFF)};
-    case 3: return {ColourWordKind::Picture, std::int32_t(w & 0xFFFFFF)};
-    default: return {ColourWordKind::Transparent, 0};
-    }
-}
-
-std::vector<std::int32_t> ReadCellBackgrounds(std::span<const std::uint8_t> bytes, std::size_t count)
-{
-    std::vector<std::int32_t> words(count, kTransparentWord);
-    const std::size_t present = std::min(count, bytes.size() / 4);
-    for (std::size_t i = 0; i < present; ++i)
-        words[i] = i32At(bytes, 4 * i);
-    return words;
-}
-
-std::vector<std::uint8_t> WriteCellBackgrounds(std::span<const std::int32_t> words)
-{
-    std::vector<std::uint8_t> out;
-    out.reserve(words.size() * 4);
-    for (std::int32_t w : words)
-        appendI32(out, w);
-    return out;
-}
-
 void WriteCellIndices(std::vector<std::uint8_t>& out, std::span<const std::int32_t> indices)
 {
     appendI32(out, std::int32_t(indices.size() * 4));

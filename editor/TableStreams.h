@@ -1,7 +1,10 @@
 #pragma once
-// The byte formats of a table view, as pure functions: colour words, the
-// cell-background stream, the cell-index block and the cell block framing,
-// and the integer share of the free width among percentage columns.
+// The byte formats of a table view, as pure functions: the cell-index block
+// and the cell block framing, and the integer share of the free width among
+// percentage columns. Colour words and the cell-background stream are the
+// model's (model/TableCellBackgrounds.h).
+
+#include "model/TableCellBackgrounds.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,29 +20,6 @@ inline constexpr std::uint8_t kColumnRest = 2;
 inline constexpr int kMaxTableColumns = 50;
 // Rows are a byte in the record.
 inline constexpr int kMaxTableRows = 255;
-
-// A colour word's high byte: 0 or 1 a colour, 3 a picture object index.
-inline constexpr std::int32_t kTransparentWord = -1;
-inline constexpr std::uint32_t kPictureWordTag = 0x3000000;
-
-enum class ColourWordKind : std::uint8_t { Colour, Picture, Transparent };
-
-struct ColourWord {
-    ColourWordKind kind = ColourWordKind::Transparent;
-    // The colour (low 24 bits) or the picture object's index.
-    std::int32_t value = 0;
-};
-
-ColourWord ClassifyColourWord(std::int32_t word);
-inline std::int32_t PictureColourWord(std::int32_t pictureIndex)
-{
-    return std::int32_t((std::uint32_t(pictureIndex) & 0xFFFFFF) | kPictureWordTag);
-}
-
-// The colour words of count cells, row by row; a stream too short for them
-// gives the missing cells the transparent word.
-std::vector<std::int32_t> ReadCellBackgrounds(std::span<const std::uint8_t> bytes, std::size_t count);
-std::vector<std::uint8_t> WriteCellBackgrounds(std::span<const std::int32_t> words);
 
 // int32 size (cells x 4), then one int32 per cell.
 void WriteCellIndices(std::vector<std::uint8_t>& out, std::span<const std::int32_t> indices);

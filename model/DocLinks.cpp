@@ -62,6 +62,11 @@ void RegistryCdPathSetting::write(std::string_view folder)
     WriteRegString(CdPathKey, CdPathValue, folder);
 }
 
+bool IsCdDrivePath(std::string_view filePart)
+{
+    return toLower1252(filePart.substr(0, CdDrivePrefix.size())) == CdDrivePrefix;
+}
+
 std::string GetCdPath(std::string_view link, bool ask, CdPathSetting& setting, const FolderPicker& pickFolder)
 {
     std::string part = cp1252ToUtf8(link.size() > CdDrivePrefix.size() ? link.substr(CdDrivePrefix.size()) : "");
@@ -95,7 +100,7 @@ bool ParseDocLink(std::string_view link, const fs::path& openDocument, const CdP
     target.page = bar == std::string_view::npos ? 0 : parsePage(rest.substr(bar + 1));
 
     std::string file;
-    if (toLower1252(filePart.substr(0, CdDrivePrefix.size())) == CdDrivePrefix)
+    if (IsCdDrivePath(filePart))
         file = cdPath ? cdPath(filePart) : std::string();
     else
         file = cp1252ToUtf8(filePart);

@@ -51,6 +51,9 @@ struct DocLinkTarget {
     int page = 0;              // -2: the caller shows the cover page
 };
 
+// Whether a file part (document text) starts with "cddrive:", in any case.
+bool IsCdDrivePath(std::string_view filePart);
+
 // Turns a "cddrive:..." file part into a path (GetCdPath bound to a setting,
 // a picker and whether asking is allowed).
 using CdPathProvider = std::function<std::string(std::string_view filePart)>;

@@ -71,7 +71,8 @@ struct DocumentServices {
     // Shows the hourglass cursor (true) or the normal one again (false).
     std::function<void(bool busy)> showBusyCursor;
     // Hands an address (document text) that a link in an editable text box
-    // names to the desktop's opener, never to a shell; unset, nothing opens.
+    // names to the desktop's opener, never to a shell, and reports a failure;
+    // unset, nothing opens and the box reports kOpenFileError.
     std::function<void(std::string_view address)> openAddress;
 
     // The boxes; standard error when none were given.

@@ -17,10 +17,34 @@ inline constexpr std::int32_t kTransparentCell = -1;
 // The format byte of cell backgrounds written as words.
 inline constexpr std::uint8_t kCellBackgroundWords = 2;
 
+enum class ColourWordKind : std::uint8_t { Colour, Picture, Transparent };
+
+struct ColourWord {
+    ColourWordKind kind = ColourWordKind::Transparent;
+    // The colour (low 24 bits) or the picture object's index.
+    std::int32_t value = 0;
+};
+
+constexpr ColourWord ClassifyColourWord(std::int32_t word)
+{
+    const std::uint32_t w = std::uint32_t(word);
+    switch (w >> 24) {
+    case 0:
+    case 1: return {ColourWordKind::Colour, std::int32_t(w & 0xFFFFFF)};
+    case 3: return {ColourWordKind::Picture, std::int32_t(w & 0xFFFFFF)};
+    default: return {ColourWordKind::Transparent, 0};
+    }
+}
+
 constexpr std::int32_t CellColourWord(std::int32_t colour) { return colour & 0xFFFFFF; }
 constexpr std::int32_t CellPictureWord(std::int32_t pictureIndex) { return 0x3000000 | (pictureIndex & 0xFFFFFF); }
-constexpr bool IsColourWord(std::int32_t word) { return (std::uint32_t(word) >> 24) <= 1; }
-constexpr bool IsPictureWord(std::int32_t word) { return (std::uint32_t(word) >> 24) == 3; }
+constexpr bool IsColourWord(std::int32_t word) { return ClassifyColourWord(word).kind == ColourWordKind::Colour; }
+constexpr bool IsPictureWord(std::int32_t word) { return ClassifyColourWord(word).kind == ColourWordKind::Picture; }
+
+// The colour words of count cells, row by row; a stream too short for them
+// gives the missing cells the transparent word.
+std::vector<std::int32_t> ReadCellBackgrounds(std::span<const std::uint8_t> bytes, std::size_t count);
+std::vector<std::uint8_t> WriteCellBackgrounds(std::span<const std::int32_t> words);
 
 // Stores the words of a table (kind 8) of rows x columns cells; a count
 // that does not match the table's is refused with invalid_argument.

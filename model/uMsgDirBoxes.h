@@ -16,6 +16,9 @@ inline constexpr int kIdCancel = 2;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
+// Shown with the address or file that nothing could open.
+inline constexpr std::string_view kOpenFileError = "Errore nell'apertura file: ";
+
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
 

@@ -60,26 +60,25 @@ void TMyyTableP::LoadCellBackgrounds()
     if (!PrintedObject)
         return;
     const auto fields = std::as_const(*PrintedObject).Record().Table();
-    std::vector<std::uint8_t> words;
-    if (PrintedObject->HasMainContent())
-        words = PrintedObject->ReadMainContent();
+    size_t count = 0;
+    for (const auto& row : m_rows)
+        count += row.size();
+    const std::vector<std::int32_t> words = ReadCellBackgrounds(
+        PrintedObject->HasMainContent() ? PrintedObject->ReadMainContent() : std::vector<std::uint8_t> {}, count);
     size_t at = 0;
     for (auto& row : m_rows) {
         for (auto& cell : row) {
+            const ColourWord word = ClassifyColourWord(words[at++]);
             cell->Picture = nullptr;
             cell->Transparent = true;
-            if (at + 4 <= words.size()) {
-                const std::uint32_t w = std::uint32_t(words[at]) | std::uint32_t(words[at + 1]) << 8 |
-                                        std::uint32_t(words[at + 2]) << 16 | std::uint32_t(words[at + 3]) << 24;
-                if (IsColourWord(std::int32_t(w))) {
-                    cell->Transparent = false;
-                    cell->Colour = CellColourWord(std::int32_t(w));
-                } else if (IsPictureWord(std::int32_t(w)) && PrintedObject->Set()) {
-                    cell->Transparent = false;
-                    cell->Picture = PrintedObject->ResolveFromHere(std::int32_t((5u << 24) | (w & 0xFFFFFF)));
-                }
+            if (word.kind == ColourWordKind::Colour) {
+                cell->Transparent = false;
+                cell->Colour = word.value;
+            } else if (word.kind == ColourWordKind::Picture && PrintedObject->Set()) {
+                // As on screen: an index that names no picture leaves the cell transparent.
+                cell->Picture = PrintedObject->ResolveFromHere(std::int32_t((5u << 24) | std::uint32_t(word.value)));
+                cell->Transparent = cell->Picture == nullptr;
             }
-            at += 4;
             cell->CellMarginValue = fields.CellMargin();
             cell->BorderWidth = fields.BorderWidth();
         }

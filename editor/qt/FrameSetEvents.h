@@ -13,7 +13,6 @@ class QWidget;
 
 namespace kq {
 
-class Launcher;
 class TOzSpellChecker;
 class TXBKbox;
 class TXBKoggetto;
@@ -61,8 +60,6 @@ public:
     virtual TOzSpellChecker* LinkedSpellChecker() const { return nullptr; }
     virtual void SpellCheckPage(TXBKbox* /*box*/, int /*startParagraph*/, int /*startOffset*/) {}
     virtual void FocusActive() {}
-    // Where web and mail addresses open; nullptr: nowhere.
-    virtual Launcher* LinkLauncher() const { return nullptr; }
 };
 
 // A widget that knows its frame set (the page view); page controls placed on

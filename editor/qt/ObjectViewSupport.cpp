@@ -12,6 +12,12 @@
 
 namespace kq {
 
+QSize PictureRecordSize(const TXBKoggetto& picture)
+{
+    const auto fields = picture.Record().Picture();
+    return QSize(int(fields.Width()), int(fields.Height()));
+}
+
 QImage PictureImage(TXBKoggetto& picture, bool* opaque)
 {
     if (opaque)

@@ -4,7 +4,9 @@
 // controls a view embeds, and the objects of a box in text order.
 
 #include <QImage>
+#include <QSize>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,24 @@ class TXBKoggetto;
 
 // The first frame of a picture object; a null image when it cannot be read.
 QImage PictureImage(TXBKoggetto& picture, bool* opaque = nullptr);
+
+// The size the picture object's record gives it.
+QSize PictureRecordSize(const TXBKoggetto& picture);
+// A view showing a picture at its natural size: when the picture's size is
+// no longer the record's natural one, both the natural and the shown size of
+// the record (fields of a placed picture or a button) become the picture's.
+template <typename SizedFields>
+void FollowNaturalSize(SizedFields fields, QSize pictureSize)
+{
+    const auto pw = std::int16_t(pictureSize.width());
+    const auto ph = std::int16_t(pictureSize.height());
+    if (fields.NaturalWidth() == pw && fields.NaturalHeight() == ph)
+        return;
+    fields.SetNaturalWidth(pw);
+    fields.SetNaturalHeight(ph);
+    fields.SetWidth(pw);
+    fields.SetHeight(ph);
+}
 
 // Records the view's undo step with that caption (nothing outside a frame
 // set showing a document).

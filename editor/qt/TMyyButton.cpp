@@ -92,15 +92,7 @@ void TMyyButton::SetAvailableWidth(std::int32_t width)
     if (!picture)
         return;
     auto fields = Object()->Record().Button();
-    const auto pictureFields = std::as_const(*picture).Record().Picture();
-    const auto pw = std::int16_t(pictureFields.Width());
-    const auto ph = std::int16_t(pictureFields.Height());
-    if (fields.NaturalWidth() != pw || fields.NaturalHeight() != ph) {
-        fields.SetNaturalWidth(pw);
-        fields.SetNaturalHeight(ph);
-        fields.SetWidth(pw);
-        fields.SetHeight(ph);
-    }
+    FollowNaturalSize(fields, PictureRecordSize(*picture));
     m_picture = PictureImage(*picture, &m_pictureOpaque);
     resize(std::max<int>(fields.Width(), 1), std::max<int>(fields.Height(), 1));
     UpdateOpaque();

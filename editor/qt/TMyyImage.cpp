@@ -161,15 +161,7 @@ void TMyyImage::SetAvailableWidth(std::int32_t width)
     if (TXBKoggetto* picture = PictureObject()) {
         // Reading the picture brings its record's size up to date.
         (void)picture->GetPicture();
-        const auto pictureFields = std::as_const(*picture).Record().Picture();
-        const auto pw = std::int16_t(pictureFields.Width());
-        const auto ph = std::int16_t(pictureFields.Height());
-        if (fields.NaturalWidth() != pw || fields.NaturalHeight() != ph) {
-            fields.SetNaturalWidth(pw);
-            fields.SetNaturalHeight(ph);
-            fields.SetWidth(pw);
-            fields.SetHeight(ph);
-        }
+        FollowNaturalSize(fields, PictureRecordSize(*picture));
         resize(std::max<int>(fields.Width(), 1), std::max<int>(fields.Height(), 1));
     } else {
         resize(fields.Width() == 0 ? kNoPictureSize : std::max<int>(fields.Width(), 1),

@@ -669,18 +669,18 @@ void TMyyTable::StoreCellBackgrounds()
 {
     if (!m_table)
         return;
-    m_table->Record().Table().SetBackgroundFormat(2);
     std::vector<std::int32_t> words;
     for (const auto& row : m_rows)
         for (const auto& cell : row) {
             if (cell->BackgroundPicture)
-                words.push_back(PictureColourWord(cell->BackgroundPicture->Index()));
+                words.push_back(CellPictureWord(cell->BackgroundPicture->Index()));
             else if (cell->Transparent())
-                words.push_back(kTransparentWord);
+                words.push_back(kTransparentCell);
             else
-                words.push_back(cell->BackgroundColour);
+                words.push_back(CellColourWord(cell->BackgroundColour));
         }
-    m_table->SetMainContent(WriteCellBackgrounds(words));
+    // The record's rows and columns are the view's before every store.
+    kq::StoreCellBackgrounds(*m_table, words);
 }
 
 TXBKoggetto* TMyyTable::pictureObject(std::int32_t index) const
@@ -695,16 +695,16 @@ void TMyyTable::LoadCellBackgrounds()
     if (!m_table)
         return;
     const auto fields = std::as_const(*m_table).Record().Table();
-    const bool hasStream = m_table->HasMainContent();
     size_t count = 0;
     for (const auto& row : m_rows)
         count += row.size();
-    const std::vector<std::uint8_t> bytes = hasStream ? m_table->ReadMainContent() : std::vector<std::uint8_t> {};
+    const std::vector<std::uint8_t> bytes =
+        m_table->HasMainContent() ? m_table->ReadMainContent() : std::vector<std::uint8_t> {};
     const std::vector<std::int32_t> words = ReadCellBackgrounds(bytes, count);
     size_t at = 0;
     for (auto& row : m_rows)
         for (auto& cell : row) {
-            const ColourWord word = ClassifyColourWord(hasStream ? words[at] : kTransparentWord);
+            const ColourWord word = ClassifyColourWord(words[at]);
             ++at;
             cell->SetBackPicture(nullptr);
             cell->SetTransparent(false);

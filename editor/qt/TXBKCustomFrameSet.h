@@ -31,6 +31,7 @@ namespace kq {
 class DocumentStyles;
 class QtTextMeasurer;
 class FrameSetPrinter;
+class Launcher;
 class TXBKbox;
 class TXBKoggetto;
 class TXBKParaAttributes;
@@ -255,7 +256,7 @@ public:
     TXBKoggetto* CurrentLinkObject() const { return m_currentLinkObject; }
     // The application's launcher; without one, the desktop's.
     void SetLauncher(std::shared_ptr<Launcher> launcher) { m_launcher = std::move(launcher); }
-    Launcher* LinkLauncher() const override;
+    Launcher* LinkLauncher() const;
 
     // What the page views measure and style their text with.
     QtTextMeasurer& Canvas();

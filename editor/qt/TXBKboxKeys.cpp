@@ -4,9 +4,11 @@
 
 #include "editor/qt/TXBKcursor.h"
 #include "model/TOggettiHel.h"
+#include "model/DocumentServices.h"
 #include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
-#include "platform/qt/Launcher.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -296,9 +298,12 @@ void TXBKbox::FollowLinkAtCaret()
     if (object->Kind() == internetLink && !ReadOnly()) {
         const std::string address = object->GetName();
         if (opensOnDesktop(address)) {
-            Launcher* launcher = fs ? fs->LinkLauncher() : nullptr;
-            if (launcher && !launcher->openWithDesktop(QString::fromStdString(cp1252ToUtf8(address))))
-                Messages().ShowError("Errore nell'apertura file: " + address);
+            // The document's opener, the one a link dispatcher uses too.
+            const TXBKset* document = object->Set();
+            if (document && document->Services().openAddress)
+                document->Services().openAddress(address);
+            else
+                Messages().ShowError(std::string(kOpenFileError) + cp1252ToUtf8(address));
             return;
         }
     }

@@ -79,7 +79,7 @@ TEST(ColourWords, TheHighByteDecides)
         EXPECT_EQ(w.kind, c.kind) << std::hex << c.word;
         EXPECT_EQ(w.value, c.value) << std::hex << c.word;
     }
-    EXPECT_EQ(PictureColourWord(7), 0x3000007);
+    EXPECT_EQ(CellPictureWord(7), 0x3000007);
 }
 
 TEST(CellBackgrounds, AShortStreamLeavesTheMissingCellsTransparent)

@@ -9,7 +9,6 @@
 #include "model/TOggettiHel.h"
 #include "model/TXBKtesto.h"
 #include "platform/qt/PostedMessage.h"
-#include "platform/qt/RecordingLauncher.h"
 #include "tests/editor_qt/UndoStandIns.h"
 #include "tests/support/FakeSpell.h"
 
@@ -58,7 +57,6 @@ struct InputEvents : FrameSetRecorder {
         return kind == BoxPopupKind::Spell ? spellMenu : nullptr;
     }
     TOzSpellChecker* LinkedSpellChecker() const override { return checker; }
-    Launcher* LinkLauncher() const override { return const_cast<RecordingLauncher*>(&launcher); }
     bool WrapperMode() const override { return wrapper; }
     void DoAddStyle() override { ++addedStyles; }
     void SpellCheckPage(TXBKbox*, int paragraph, int offset) override { checks.push_back({paragraph, offset}); }
@@ -69,7 +67,6 @@ struct InputEvents : FrameSetRecorder {
     QMenu* spellMenu = nullptr;
     QMenu* dropMenu = nullptr;
     TOzSpellChecker* checker = nullptr;
-    RecordingLauncher launcher;
     bool wrapper = false;
     int addedStyles = 0;
 };
@@ -89,6 +86,8 @@ struct World {
     {
         auto s = std::make_shared<DocumentServices>();
         s->messages = messages;
+        s->openAddress = [this](std::string_view address) { opened.emplace_back(address); };
+        services = s;
         set = std::make_unique<TXBKset>(s);
         set->New();
         styles = std::make_unique<DocumentStyles>(*set);
@@ -162,6 +161,9 @@ struct World {
     std::string newestStep() { return list().Count() ? list().Step(list().Count() - 1).Caption() : std::string(); }
 
     std::shared_ptr<MessageBoxRecorder> messages = std::make_shared<MessageBoxRecorder>();
+    // The document's opener: the addresses it was handed.
+    std::shared_ptr<DocumentServices> services;
+    std::vector<std::string> opened;
     FixedWidthMeasurer canvas {10};
     std::unique_ptr<TXBKset> set;
     std::unique_ptr<DocumentStyles> styles;
@@ -291,10 +293,10 @@ TEST(BoxKeys, F2OpensOnlyWebAndMailAddressesOnTheDesktop)
         w.caretAt(0, 2);
         w.key(Qt::Key_F2);
         if (c.desktop) {
-            EXPECT_EQ(w.events().launcher.opened, std::vector<QString> {QString::fromUtf8(c.address)});
+            EXPECT_EQ(w.opened, std::vector<std::string> {c.address});
             EXPECT_TRUE(w.events().links.empty());
         } else {
-            EXPECT_TRUE(w.events().launcher.opened.empty());
+            EXPECT_TRUE(w.opened.empty());
             ASSERT_EQ(w.events().links.size(), 1u);
             EXPECT_EQ(w.events().links[0].first, w.box);
             EXPECT_EQ(w.events().links[0].second->GetName(), c.address);
@@ -305,7 +307,7 @@ TEST(BoxKeys, F2OpensOnlyWebAndMailAddressesOnTheDesktop)
 TEST(BoxKeys, AnAddressNothingOpensIsReported)
 {
     World w;
-    w.events().launcher.openResult = false;
+    w.services->openAddress = nullptr;
     w.load("<Z S0 ><$" + hex8(w.link("http://example.org/")) + ">cd<%>");
     w.caretAt(0, 0);
     w.key(Qt::Key_F2);

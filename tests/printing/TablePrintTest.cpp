@@ -150,5 +150,24 @@ TEST(TablePrint, CellBackgroundsOnlyWithTheirFlag)
     }
 }
 
+TEST(TablePrint, CellBackgroundWordsReadAsOnScreen)
+{
+    TableDocument d;
+    // A colour, a picture index that names no picture, a reserved high byte
+    // and a word the stream lacks.
+    TXBKoggetto* table = d.addTable(1, {25, 25, 25, 25}, {0x1000080, 0x3000063, 0x2000000});
+    ImagePrintDevice images = ImagePrintDevice::AtResolution(QSizeF(210, 297), 100);
+    TXBKpageP printer(images);
+    TMyyTableP view(&printer, nullptr);
+    view.SetTable(table);
+    ASSERT_NE(view.Cell(0, 3), nullptr);
+    EXPECT_FALSE(view.Cell(0, 0)->Transparent);
+    EXPECT_EQ(view.Cell(0, 0)->Colour, 0x80);
+    for (int c = 1; c < 4; ++c) {
+        EXPECT_TRUE(view.Cell(0, c)->Transparent) << c;
+        EXPECT_EQ(view.Cell(0, c)->Picture, nullptr) << c;
+    }
+}
+
 } // namespace
 } // namespace kq

@@ -216,6 +216,8 @@ TEST(TableView, CellBackgroundsShowColourPictureAndPage)
     const auto stored = v->Object()->ReadMainContent();
     EXPECT_EQ(ReadCellBackgrounds(stored, 6), (std::vector<std::int32_t> {0x80, 0x3000007, -1, -1, -1, -1}));
     EXPECT_EQ(v->Object()->Record().Table().BackgroundFormat(), 2);
+    // Marked as present, so saving, export and printing see them too.
+    EXPECT_EQ(ReadCellBackgrounds(*v->Object()), (std::vector<std::int32_t> {0x80, 0x3000007, -1, -1, -1, -1}));
 }
 
 // --- rows and columns

@@ -10,6 +10,7 @@
 #include "model/ObjectStates.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/qt/RecordingLauncher.h"
+#include "tests/support/SpecialLinks.h"
 #include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/MainForm.h"
@@ -85,13 +86,7 @@ struct Writer : ::testing::Test {
     TXBKoggetto* special(int action, int mode, std::int32_t target, std::int32_t anchor, const std::string& name,
                          const std::optional<TWindowData>& record = std::nullopt)
     {
-        TXBKoggetto* link = test::addObject(form->mainXBKset(), speclink, action);
-        auto f = link->Record().SpecialLink();
-        f.SetTargetMode(std::uint8_t(mode));
-        f.SetTarget(target);
-        f.SetAnchor(anchor);
-        f.SetScope(0);
-        f.SetWindowName(name);
+        TXBKoggetto* link = test::addSpecialLink(form->mainXBKset(), action, mode, target, anchor, name);
         if (record)
             link->SetMainContent(record->toBytes());
         return link;

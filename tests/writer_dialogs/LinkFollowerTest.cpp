@@ -6,6 +6,7 @@
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/support/SpecialLinks.h"
 #include "writer/dialogs/LinkFollower.h"
 
 #include <gtest/gtest.h>
@@ -85,14 +86,7 @@ struct Doc {
     TXBKoggetto* special(int action, int mode, std::int32_t target = -1, std::int32_t anchor = -1,
                          const std::string& name = "")
     {
-        TXBKoggetto* link = test::addObject(set, speclink, action);
-        auto f = link->Record().SpecialLink();
-        f.SetTargetMode(std::uint8_t(mode));
-        f.SetTarget(target);
-        f.SetAnchor(anchor);
-        f.SetScope(0);
-        f.SetWindowName(name);
-        return link;
+        return test::addSpecialLink(set, action, mode, target, anchor, name);
     }
     std::int32_t pageRef(int index) { return set.GetObject(testoHtml, index)->GetRef(); }
     TXBKset set;

@@ -4,7 +4,6 @@
 #include "model/TXBKoggetto.h"
 #include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"
-#include "platform/CaseFold.h"
 #include "platform/Cp1252.h"
 #include "platform/qt/Launcher.h"
 
@@ -23,15 +22,9 @@ namespace {
 constexpr std::string_view kQuilPrefix = "quil:";
 constexpr std::string_view kRunPrefix = "run:";
 constexpr std::string_view kProgPrefix = "prog:";
-constexpr std::string_view kCdDrivePrefix = "cddrive:";
 
 QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
 QString qs(const fs::path& path) { return QString::fromStdString(path.string()); }
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && equalsNoCase1252(text.substr(0, prefix.size()), prefix);
-}
 
 // The link's attribute list in a new temporary file; empty when it could not be written.
 std::string writeParams(const TXBKoggetto* link, std::string_view name, const ProgramLinkServices& s)
@@ -64,7 +57,7 @@ void runFile(std::string_view pathText, const ProgramLinkServices& s)
 {
     const std::string written = cp1252ToUtf8(pathText);
     fs::path file;
-    if (startsWithNoCase(pathText, kCdDrivePrefix))
+    if (IsCdDrivePath(pathText))
         file = s.cdPath ? fs::path(s.cdPath(written)) : fs::path();
     else
         file = ResolveDocumentPath(written, s.documentFolder);

@@ -6,6 +6,7 @@
 // shell.
 
 #include "model/DocLinks.h"
+#include "model/uMsgDirBoxes.h"
 
 #include <filesystem>
 #include <functional>
@@ -18,7 +19,6 @@ class Launcher;
 class MessageBoxes;
 class TXBKoggetto;
 
-inline constexpr std::string_view kOpenFileError = "Errore nell'apertura file: ";
 inline constexpr std::string_view kEmptyRegistryValue = "La chiave di registro indicata risulta vuota! (";
 // Where a program link's attribute list goes for the program to read.
 inline constexpr std::string_view kProgramParamsFile = "params.txt";
