@@ -172,7 +172,10 @@ void TMainForm::EditButtonClick()
     m_panels[0]->clear();
     m_panels[1]->setMinimumWidth(kPanel1ViewerWidth);
     m_panels[1]->setMaximumWidth(kPanel1ViewerWidth);
-    m_panels[2]->setText(QString::fromLatin1(kGetWriterText) + QString::fromStdString(WriterDownloadAddress()));
+    // Without an address the invitation would end in mid-sentence.
+    const std::string address = WriterDownloadAddress();
+    m_panels[2]->setText(address.empty() ? QString()
+                                         : QString::fromLatin1(kGetWriterText) + QString::fromStdString(address));
     m_editor->SetReadOnly(true);
     m_editor->DropActiveControl();
 }

@@ -112,7 +112,14 @@ TEST_F(ReaderWindow, TheViewerHidesTheEditingCommandsAndKeepsPrintSearchAndCopyD
     EXPECT_TRUE(form.action("Userdata1")->isVisible());
     EXPECT_EQ(form.action("Ipertesto1")->text(), "&Ebook");
     EXPECT_EQ(form.action("Ripetinellipertesto1")->text(), "Search again in the ebook...");
-    EXPECT_EQ(form.StatusPanel(2)->text(), "Prendi Quorin GRATIS a ");
+    EXPECT_EQ(form.StatusPanel(2)->text(), "");
+}
+
+TEST_F(ReaderWindow, TheStatusBarInvitesToTheWriterAtTheAddressSet)
+{
+    kq::WriteOption("WriterAddress", "http://www.example.org/quorin");
+    TMainForm& form = start({exampleCopy().string()});
+    EXPECT_EQ(form.StatusPanel(2)->text(), "Prendi Quorin GRATIS a http://www.example.org/quorin");
 }
 
 TEST_F(ReaderWindow, PagesShownMakeAHistoryThatBackAndForwardWalk)
