@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace kq {
 
@@ -128,7 +129,20 @@ private:
         if (QMenu* menu = menuNamed(e.parent))
             menu->addAction(a);
         else if (QToolBar* bar = m_toolbars.value(e.parent))
-            bar->addAction(a);
+            addToolbarAction(*bar, *a, e.flags);
+    }
+
+    // A drop arrow shows its arrow, not its caption: its caption is the one
+    // of the button it belongs to and stays as its hint.
+    static void addToolbarAction(QToolBar& bar, QAction& a, unsigned flags)
+    {
+        bar.addAction(&a);
+        if (!(flags & kDropArrow))
+            return;
+        if (auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(&a))) {
+            button->setArrowType(Qt::DownArrow);
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
     }
 
     void addSeparator(const CommandEntry& e)

@@ -43,6 +43,7 @@ enum CommandFlag : unsigned {
     kStartDisabled = 1u << 3, // disabled at the start even with a handler
     kBottom = 1u << 4,        // a toolbar docked at the bottom
     kAllowAllUp = 1u << 5,    // in a radio group that may have none down
+    kDropArrow = 1u << 6,     // a button shown as the drop arrow beside the button before it
 };
 
 struct CommandEntry {

@@ -60,6 +60,8 @@ public:
     virtual TOzSpellChecker* LinkedSpellChecker() const { return nullptr; }
     virtual void SpellCheckPage(TXBKbox* /*box*/, int /*startParagraph*/, int /*startOffset*/) {}
     virtual void FocusActive() {}
+    // A press in a read-only box: the keys go to the frame set.
+    virtual void TakeFocus() {}
 };
 
 // A widget that knows its frame set (the page view); page controls placed on

@@ -226,6 +226,7 @@ public:
     TXBKbox* MainBox() const;
     QWidget* FormActiveControl() const;
     void FocusActive() override;
+    void TakeFocus() override;
     void DropActiveControl();
     bool SelectAll();
     bool Deselect();

@@ -95,6 +95,12 @@ void TXBKCustomFrameSet::FocusActive()
         control->setFocus(Qt::OtherFocusReason);
 }
 
+void TXBKCustomFrameSet::TakeFocus()
+{
+    if (focusPolicy() != Qt::NoFocus && isVisible() && isEnabled())
+        setFocus(Qt::MouseFocusReason);
+}
+
 void TXBKCustomFrameSet::DropActiveControl()
 {
     if (QWidget* control = m_activeControl)

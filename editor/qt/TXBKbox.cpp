@@ -64,6 +64,9 @@ void TXBKbox::SetParagraphs(Paragraphs paragraphs)
         first.top = first.bottom = first.TopStart();
     }
     m_selection = SelectionState {};
+    // New text is laid out by the next sizing, even at the same width.
+    if (!IsTableCell())
+        m_layoutWidth = 0;
 }
 
 void TXBKbox::BeginUpdate()

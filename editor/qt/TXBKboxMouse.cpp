@@ -83,8 +83,12 @@ void TXBKbox::mousePressEvent(QMouseEvent* e)
         if (!m_input.dragPending && editable.paragraph >= 0) {
             m_selection.start = m_selection.end = editable;
             m_input.anchor = editable;
-            if (!ReadOnly() && focusPolicy() != Qt::NoFocus)
+            if (ReadOnly()) {
+                if (FrameSetEvents* fs = GetFrameSet())
+                    fs->TakeFocus();
+            } else if (focusPolicy() != Qt::NoFocus) {
                 setFocus(Qt::MouseFocusReason);
+            }
         }
         m_selection.caretVisible = false;
         Cursor().SetActive(false);

@@ -115,7 +115,9 @@ void TXBKpage::SetScrollMode(std::uint8_t mode)
 
 void TXBKpage::applyScrollMode()
 {
-    Qt::ScrollBarPolicy policy = Qt::ScrollBarAlwaysOn;
+    // A shown bar appears only while its range exceeds the view: a page whose
+    // text fits has no horizontal bar.
+    Qt::ScrollBarPolicy policy = Qt::ScrollBarAsNeeded;
     if (m_readOnly) {
         if (m_scrollMode <= 1)
             policy = Qt::ScrollBarAlwaysOff;

@@ -504,6 +504,29 @@ TEST_F(MainMenus, ObjectToolbarsLeaveWithPreview)
     EXPECT_TRUE(page->isEnabled());
 }
 
+TEST_F(MainMenus, EditToolbarShowsEachCaptionOnce)
+{
+    TMainForm& form = start();
+    auto* page = kq::CommandToolbar(form, "ToolbarEdit");
+    ASSERT_NE(page, nullptr);
+    QStringList captions;
+    for (QAction* a : page->actions()) {
+        auto* button = qobject_cast<QToolButton*>(page->widgetForAction(a));
+        if (!button || !button->isVisible() || button->arrowType() != Qt::NoArrow)
+            continue;
+        EXPECT_FALSE(captions.contains(button->text())) << button->text().toStdString() << " shown twice";
+        captions << button->text();
+    }
+    EXPECT_TRUE(captions.contains(QStringLiteral("Undo")));
+    auto* drop = qobject_cast<QToolButton*>(page->widgetForAction(CommandAction(form, "UndoDrop")));
+    ASSERT_NE(drop, nullptr);
+    EXPECT_TRUE(drop->isVisible());
+    EXPECT_EQ(drop->arrowType(), Qt::DownArrow) << "the undo steps open from an arrow beside the undo button";
+    EXPECT_EQ(drop->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(drop->toolTip(), QStringLiteral("Undo"));
+    EXPECT_LT(drop->sizeHint().width(), page->widgetForAction(CommandAction(form, "UndoButton"))->sizeHint().width());
+}
+
 TEST_F(MainMenus, EditorPopupsAreTheWindowsMenus)
 {
     TMainForm& form = start();

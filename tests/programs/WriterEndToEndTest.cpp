@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -168,6 +169,23 @@ TEST_F(WriterEndToEnd, TypedSentenceIsSavedInTheCoverAndNothingElseChanges)
             EXPECT_EQ(after.at(index), markup) << "page " << index;
         }
     }
+}
+
+TEST_F(WriterEndToEnd, SavedCoverThatFitsShowsNoHorizontalScrollBar)
+{
+    TMainForm* form = start();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(typeAtTheEnd(*form));
+    const auto noHorizontalBar = [&] {
+        kq::TXBKpage* view = form->Editor().MainPageView();
+        return view && view->horizontalScrollBar()->maximum() == 0 && !view->horizontalScrollBar()->isVisible();
+    };
+    EXPECT_TRUE(noHorizontalBar()) << "before the save";
+    QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->IsModified(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverBox(*form) && form->focusWidget() == coverBox(*form); }));
+    QTest::qWait(50);
+    EXPECT_TRUE(noHorizontalBar()) << "the cover's text is no wider than its page after the save";
 }
 
 TEST_F(WriterEndToEnd, ClosingWithChangesAsksAndCancelKeepsNoLeavesTheFile)

@@ -5,6 +5,7 @@
 #include "platform/Edition.h"
 #include "platform/qt/PostedMessage.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -340,6 +341,29 @@ TEST(FrameSet, ArrowsScrollTheReadOnlyScrollBoxBy20)
     d.set.SetScrollBox(nullptr);
     d.set.SetScrollBox(view->Box());
     EXPECT_EQ(d.set.ScrollBox(), nullptr);
+}
+
+TEST(FrameSet, PressInATextBoxFocusesTheSetWhenReadOnlyAndTheBoxWhenEditing)
+{
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly);
+        ShownDocument d;
+        addPage(d.doc, pageMarkup("Una riga da cliccare"));
+        d.set.SetReadOnly(readOnly);
+        d.set.SetMainPageNumber(0);
+        d.set.show();
+        d.set.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d.set));
+        TXBKbox* box = d.box();
+        ASSERT_NE(box, nullptr);
+        ASSERT_FALSE(box->ParagraphList().empty());
+        d.set.clearFocus();
+        box->clearFocus();
+        const TXBKparag& line = *box->ParagraphList().front();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(20, line.top + 4));
+        QWidget* expected = readOnly ? static_cast<QWidget*>(&d.set) : box;
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+    }
 }
 
 TEST(FrameSet, EventsCarryTheirArguments)

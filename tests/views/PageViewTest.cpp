@@ -90,8 +90,8 @@ TEST(PageView, ScrollModesHideBarsOnlyWhenReadOnly)
         Qt::ScrollBarPolicy expected;
     };
     const Case cases[] = {
-        {0, true, Qt::ScrollBarAlwaysOff}, {1, true, Qt::ScrollBarAlwaysOff}, {2, true, Qt::ScrollBarAlwaysOn},
-        {3, true, Qt::ScrollBarAlwaysOn},  {0, false, Qt::ScrollBarAlwaysOn}, {1, false, Qt::ScrollBarAlwaysOn},
+        {0, true, Qt::ScrollBarAlwaysOff},  {1, true, Qt::ScrollBarAlwaysOff},  {2, true, Qt::ScrollBarAsNeeded},
+        {3, true, Qt::ScrollBarAsNeeded},   {0, false, Qt::ScrollBarAsNeeded}, {1, false, Qt::ScrollBarAsNeeded},
     };
     for (const Case& c : cases) {
         TXBKpage page;
