@@ -339,6 +339,14 @@ bool TXBKCustomFrameSet::showPage(int n)
     return n != -1;
 }
 
+// The root frame fills the set: a resized window resizes its frames.
+void TXBKCustomFrameSet::resizeEvent(QResizeEvent* e)
+{
+    QFrame::resizeEvent(e);
+    if (m_root)
+        m_root->setGeometry(rect());
+}
+
 void TXBKCustomFrameSet::createRootFrame()
 {
     m_clickedFrame = nullptr;

@@ -224,6 +224,12 @@ void TXBKpage::resizeEvent(QResizeEvent* e)
 {
     QScrollArea::resizeEvent(e);
     updateContentSize();
+    // The text breaks its lines to the page's width: a wider or narrower
+    // page lays it out again.
+    if (m_box && e->size().width() != e->oldSize().width()) {
+        const QSize client = ClientSize();
+        m_box->SetBounds(m_box->x(), m_box->y(), client.width(), std::max(client.height(), 1));
+    }
     if (m_background)
         m_background->resize(m_content->size());
 }

@@ -102,6 +102,29 @@ TEST(PageView, ScrollModesHideBarsOnlyWhenReadOnly)
     }
 }
 
+TEST(PageView, ANarrowerPageBreaksItsTextIntoMoreLines)
+{
+    ShownDocument d;
+    std::string words;
+    for (int i = 0; i < 40; ++i)
+        words += "parola ";
+    TXBKtesto* page = addPage(d.doc, "<Z S0 >" + words);
+    d.set.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.set));
+    d.set.SetMainPageNumber(page->Index());
+    ASSERT_NE(d.box(), nullptr);
+    const auto lines = [&] { return d.box()->ParagraphList().front()->lines.size(); };
+    const std::size_t wide = lines();
+    const int wideBox = d.box()->width();
+    d.set.resize(200, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GT(lines(), wide);
+    EXPECT_LT(d.box()->width(), wideBox);
+    d.set.resize(400, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lines(), wide);
+}
+
 TEST(PageView, ControlRegistryNeverReusesAnIndex)
 {
     TXBKpage page;
