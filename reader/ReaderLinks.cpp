@@ -113,17 +113,12 @@ void ReaderLinks::ShowInNamedWindow(TXBKoggetto* target, const SpecialLinkFacts&
 
 void ReaderLinks::ShowInSeparateWindow(TXBKoggetto* target, TXBKoggetto& link, const SpecialLinkFacts& facts)
 {
-    TFseparato* w = m_windows->FindOrCreateWindow(facts.windowName);
-    w->Panel1()->hide();
-    const auto record = WindowRecordOf(link);
-    w->ApplyWindowData(record ? &*record : nullptr, facts.windowName);
-    w->ShowLinkTarget(nullptr, target, facts.anchor, SeparateKind::Separate, facts.nested);
+    m_windows->ShowInSeparateWindow(target, link, facts.windowName, facts.anchor, facts.nested);
 }
 
 void ReaderLinks::ShowInNewWindow(TXBKoggetto* target, const SpecialLinkFacts& facts)
 {
-    TFseparato* w = m_windows->FindOrCreateWindow(std::string(kNewWindowName));
-    w->ShowLinkTarget(nullptr, target, facts.anchor, SeparateKind::Plain, facts.nested);
+    m_windows->ShowInNewWindow(target, facts.anchor, facts.nested);
 }
 
 void ReaderLinks::ShowInPopup(TXBKoggetto* target, TXBKoggetto& link, const SpecialLinkFacts& facts,

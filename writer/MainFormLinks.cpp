@@ -216,17 +216,12 @@ void MainFormLinks::ShowInNamedWindow(TXBKoggetto* target, const SpecialLinkFact
 
 void MainFormLinks::ShowInSeparateWindow(TXBKoggetto* target, TXBKoggetto& link, const SpecialLinkFacts& facts)
 {
-    TFseparato* w = m_windows->FindOrCreateWindow(facts.windowName);
-    w->Panel1()->hide();
-    const auto record = WindowRecordOf(link);
-    w->ApplyWindowData(record ? &*record : nullptr, facts.windowName);
-    w->ShowLinkTarget(nullptr, target, facts.anchor, SeparateKind::Separate, facts.nested);
+    m_windows->ShowInSeparateWindow(target, link, facts.windowName, facts.anchor, facts.nested);
 }
 
 void MainFormLinks::ShowInNewWindow(TXBKoggetto* target, const SpecialLinkFacts& facts)
 {
-    TFseparato* w = m_windows->FindOrCreateWindow(std::string(kNewWindowName));
-    w->ShowLinkTarget(nullptr, target, facts.anchor, SeparateKind::Plain, facts.nested);
+    m_windows->ShowInNewWindow(target, facts.anchor, facts.nested);
 }
 
 void MainFormLinks::ShowInPopup(TXBKoggetto* target, TXBKoggetto& link, const SpecialLinkFacts& facts,

@@ -62,6 +62,21 @@ TFseparato* SecondaryWindows::FindOrCreateWindow(const std::string& name)
     return CreateWindow();
 }
 
+void SecondaryWindows::ShowInSeparateWindow(TXBKoggetto* target, const TXBKoggetto& link, const std::string& name,
+                                            std::int32_t anchor, int nested)
+{
+    TFseparato* w = FindOrCreateWindow(name);
+    w->Panel1()->hide();
+    const auto record = WindowRecordOf(link);
+    w->ApplyWindowData(record ? &*record : nullptr, name);
+    w->ShowLinkTarget(nullptr, target, anchor, SeparateKind::Separate, nested);
+}
+
+void SecondaryWindows::ShowInNewWindow(TXBKoggetto* target, std::int32_t anchor, int nested)
+{
+    FindOrCreateWindow(std::string(kNewWindowName))->ShowLinkTarget(nullptr, target, anchor, SeparateKind::Plain, nested);
+}
+
 void SecondaryWindows::ShowInNamedWindow(const std::string& name, TXBKoggetto* target, std::int32_t anchor,
                                          int nested)
 {

@@ -61,6 +61,11 @@ public:
     // The target in the main editor's frame of that name, else in the first
     // window or frame of that name, else in a new separate window of that name.
     void ShowInNamedWindow(const std::string& name, TXBKoggetto* target, std::int32_t anchor, int nested);
+    // The target in the separate window the link names, placed and sized by
+    // the link's window record; in a new window of its own.
+    void ShowInSeparateWindow(TXBKoggetto* target, const TXBKoggetto& link, const std::string& name,
+                              std::int32_t anchor, int nested);
+    void ShowInNewWindow(TXBKoggetto* target, std::int32_t anchor, int nested);
     void CloseNamedWindow(const std::string& name);
     void MainDocumentBeforeNew();
     void MainDocumentAfterNew();
