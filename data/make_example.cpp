@@ -79,7 +79,7 @@ TXBKoggetto* addPage(TXBKset& set, const std::string& title)
     return page;
 }
 
-struct StyleSpec {
+struct StyleLook {
     const char* name;
     const char* font;
     std::int16_t size;
@@ -89,17 +89,17 @@ struct StyleSpec {
     std::int16_t below;
 };
 
-void addStyle(TXBKset& set, const StyleSpec& spec)
+void addStyle(TXBKset& set, const StyleLook& look)
 {
     TXBKoggetto* style = add(set, stileParagrafo);
-    style->SetName(Ansi(spec.name));
+    style->SetName(Ansi(look.name));
     auto f = style->Record().Style();
-    f.SetFontName(spec.font);
-    f.SetFontSize(spec.size);
-    f.SetFontStyle(spec.bits);
-    f.SetTextColour(spec.colour);
-    f.SetSpaceAbove(spec.above);
-    f.SetSpaceBelow(spec.below);
+    f.SetFontName(look.font);
+    f.SetFontSize(look.size);
+    f.SetFontStyle(look.bits);
+    f.SetTextColour(look.colour);
+    f.SetSpaceAbove(look.above);
+    f.SetSpaceBelow(look.below);
 }
 
 // Two panels, blue on the left and green on the right, each with an arrow:

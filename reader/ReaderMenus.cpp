@@ -205,7 +205,7 @@ constexpr const char* kDocumentCommands[] = {
 };
 
 constexpr PopupBinding kPopups[] = {
-    {int(FramePopup::SpecLink), "PopupSpecLink"},
+    {int(FramePopup::SpecialLink), "PopupSpecLink"},
     {int(FramePopup::Button), "PopupMenuButton"},
     {int(FramePopup::Multimedia), "PopupMenuEmbed"},
     {int(FramePopup::Input), "PopupMenuInput"},

@@ -477,7 +477,7 @@ constexpr const char* kViewerHidden[] = {
 
 constexpr PopupBinding kPopups[] = {
     {int(FramePopup::Spell), "PopupMenuSpell"},
-    {int(FramePopup::SpecLink), "PopupSpecLink"},
+    {int(FramePopup::SpecialLink), "PopupSpecLink"},
     {int(FramePopup::GenLink), "PopupGenLink"},
     {int(FramePopup::Inactive), "PopupHeader"},
     {int(FramePopup::Button), "PopupMenuButton"},

@@ -18,7 +18,7 @@ class TXBKbox;
 class TXBKoggetto;
 
 // The frame set's menus a text box pops up.
-enum class BoxPopupKind : std::uint8_t { Spell, SpecLink, GenLink, Inactive, Drop };
+enum class BoxPopupKind : std::uint8_t { Spell, SpecialLink, GenLink, Inactive, Drop };
 
 class FrameSetEvents {
 public:

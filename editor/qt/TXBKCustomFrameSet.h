@@ -49,7 +49,7 @@ inline constexpr int kMsgDoLink = 0xAE6F;
 
 // The popup menus the views of a page take by the kind of thing clicked.
 enum class FramePopup : std::uint8_t {
-    Spell, SpecLink, GenLink, Inactive, Button, Multimedia, Input, Din, FormStart,
+    Spell, SpecialLink, GenLink, Inactive, Button, Multimedia, Input, Din, FormStart,
     Comment, Java, Image, MapZone, Table, TableChild, Floating, FrameChild, Frame,
 };
 inline constexpr std::size_t kFramePopupCount = 18;

@@ -19,9 +19,9 @@ constexpr int kArrowScroll = 20;
 constexpr std::int32_t kHighestPage = 0xFFFFFF;
 
 // Special link states the handler follows on its own.
-constexpr std::uint8_t kSpecShowTarget = 1;
-constexpr std::uint8_t kSpecPreviousPage = 4;
-constexpr std::uint8_t kSpecNextPage = 5;
+constexpr std::uint8_t kActionShowTarget = 1;
+constexpr std::uint8_t kActionPreviousPage = 4;
+constexpr std::uint8_t kActionNextPage = 5;
 
 template <class F>
 void ignoringErrors(F f)
@@ -263,13 +263,13 @@ void TXBKCustomFrameSet::msgDoLink(const WindowMessageEvent& message)
             std::int32_t n = -1;
             if (page) {
                 switch (obj->State()) {
-                case kSpecShowTarget: {
+                case kActionShowTarget: {
                     const TXBKoggetto* target = page->ResolveRef(std::as_const(*obj).Record().SpecialLink().Target());
                     n = target && target->Kind() == testoHtml ? target->Index() : -1;
                     break;
                 }
-                case kSpecPreviousPage: n = page->PrevPageIndex(); break;
-                case kSpecNextPage: n = page->NextPageIndex(); break;
+                case kActionPreviousPage: n = page->PrevPageIndex(); break;
+                case kActionNextPage: n = page->NextPageIndex(); break;
                 default: break;
                 }
             }

@@ -10,7 +10,7 @@ QMenu* TXBKCustomFrameSet::BoxPopup(BoxPopupKind kind) const
 {
     switch (kind) {
     case BoxPopupKind::Spell: return Popup(FramePopup::Spell);
-    case BoxPopupKind::SpecLink: return Popup(FramePopup::SpecLink);
+    case BoxPopupKind::SpecialLink: return Popup(FramePopup::SpecialLink);
     case BoxPopupKind::GenLink: return Popup(FramePopup::GenLink);
     case BoxPopupKind::Inactive: return Popup(FramePopup::Inactive);
     case BoxPopupKind::Drop: return FramePopupMenu();

@@ -73,7 +73,7 @@ void TXBKbox::ShowContextPopup(int kind, int x, int y)
     } else if (kind == 0) {
         menu = PopupMenu();
     } else {
-        menu = fs ? fs->BoxPopup(kind == 1 ? BoxPopupKind::SpecLink : BoxPopupKind::GenLink) : nullptr;
+        menu = fs ? fs->BoxPopup(kind == 1 ? BoxPopupKind::SpecialLink : BoxPopupKind::GenLink) : nullptr;
     }
     if (menu)
         menu->popup(mapToGlobal(QPoint(x, y)));

@@ -403,7 +403,7 @@ TEST(FrameSet, EventsCarryTheirArguments)
 
 TEST(FrameSet, PopupMenusShowThemselvesAsTheTableSays)
 {
-    const FramePopup viewsShow[] = {FramePopup::Spell, FramePopup::SpecLink, FramePopup::GenLink,
+    const FramePopup viewsShow[] = {FramePopup::Spell, FramePopup::SpecialLink, FramePopup::GenLink,
                                     FramePopup::Comment, FramePopup::Java, FramePopup::Image,
                                     FramePopup::MapZone, FramePopup::Table, FramePopup::TableChild,
                                     FramePopup::FrameChild, FramePopup::Frame};

@@ -10,7 +10,7 @@
 #include "model/ObjectStates.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/qt/RecordingLauncher.h"
-#include "tests/support/SpecialLinks.h"
+#include "tests/support/TargetLinks.h"
 #include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/MainForm.h"

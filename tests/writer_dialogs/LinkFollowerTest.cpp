@@ -6,7 +6,7 @@
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "tests/model/ModelTestSupport.h"
-#include "tests/support/SpecialLinks.h"
+#include "tests/support/TargetLinks.h"
 #include "writer/dialogs/LinkFollower.h"
 
 #include <gtest/gtest.h>
