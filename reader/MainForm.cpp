@@ -1,5 +1,6 @@
 #include "reader/MainForm.h"
 
+#include "components/qt/CommandIcons.h"
 #include "components/qt/CommandTable.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
@@ -200,6 +201,7 @@ void TMainForm::createCommands()
         {"HelpSearch", nothing},
     };
     BuildCommands(*this, ReaderCommands(), handlers);
+    SetToolbarIcons(*this);
     for (const auto& [name, handler] : handlers)
         m_boundHandlers.insert(QString::fromStdString(name));
     for (const PopupBinding& binding : EditorPopupBindings())

@@ -5,10 +5,12 @@
 #include "components/qt/TOzToolBar97.h"
 #include "components/qt/TPageSetupDialog.h"
 #include "convert/TXBKtoTxt.h"
+#include "editor/DocumentUndo.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
+#include "editor/spell/TOzSpellChecker.h"
 #include "model/ProgramState.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
@@ -88,9 +90,12 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
 TMainForm::~TMainForm()
 {
     FormDestroy();
+    DocumentUndo::Of(*m_document).SetOnListChanged(nullptr);
     // The editor goes before the document it shows.
-    if (m_editor)
+    if (m_editor) {
+        m_editor->SetLinkedSpellChecker(nullptr);
         m_editor->SetLinkedXBKset(nullptr);
+    }
     delete m_editor;
 }
 
@@ -152,6 +157,8 @@ void TMainForm::FormCreate()
 
     m_document->New();
     m_editor->SetLinkedXBKset(m_document.get());
+    DocumentUndo::Of(*m_document).SetOnListChanged([this] { EnableUndo(); });
+    EnableUndo();
     m_txtConverter = std::make_unique<TXBKtoTxt>(m_services->Messages());
     m_txtConverter->SetLinkedXBKset(m_document.get());
     m_txtConverter->SetOnExpProgress([this](const void*, int page, int total, int phase) {
@@ -166,6 +173,26 @@ void TMainForm::FormCreate()
     LoadOptions();
     m_editModeOn = false;
     setupLinks();
+}
+
+void TMainForm::joinSpellChecker()
+{
+    // Misspelt words are marked on the pages as they are typed, in the
+    // language of the settings, when its dictionary is installed.
+    m_spellChecker = std::make_unique<TOzSpellChecker>();
+    const SpellCheckerOptions& spell = m_options.spell;
+    m_spellChecker->SetOptions(TSpellOptions(spell.applyTo(unsigned(m_spellChecker->Options()))));
+    m_spellChecker->SetLanguage(TLanguage(spell.language.value_or(kDefaultSpellLanguage)));
+    try {
+        m_spellChecker->Open();
+    } catch (const std::exception& e) {
+        m_services->Messages().ShowError(e.what());
+    }
+    m_spellAvailable = m_spellChecker->IsOpen();
+    m_editor->SetLinkedSpellChecker(m_spellChecker.get());
+    m_editor->AutoSpellCheck = m_spellAvailable && spell.autoCheck;
+    if (TXBKpage* view = m_editor->MainPageView())
+        view->RestartSpellTimer(true);
 }
 
 void TMainForm::makeFrameLayoutFolder()
@@ -223,8 +250,7 @@ void TMainForm::FormShow()
     }
     if (!m_viewerMode) {
         m_commands.run([this] { LoadComponentLibrary(); });
-        // The spell checker is not yet joined to the page view.
-        m_spellAvailable = false;
+        joinSpellChecker();
     }
 }
 

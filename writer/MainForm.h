@@ -32,6 +32,7 @@ class Launcher;
 class PrinterDialog;
 class SecondaryWindows;
 class TFseparato;
+class TOzSpellChecker;
 class TXBKoggetto;
 class TInsiemeCornici;
 class TPageSetupDialog;
@@ -150,6 +151,8 @@ public:
     void UndoButtonClick();
     void UndoDropClick();
     void AfterUndo(QWidget* target, QWidget* previous, bool noFocus);
+    // The undo controls follow the list: enabled while a step can be undone.
+    void EnableUndo();
     void EditCut();
     void EditCopy();
     void EditPaste();
@@ -240,12 +243,15 @@ private:
     void savePlainText(const std::filesystem::path& file, bool flush);
     void setExportPrefix(const std::filesystem::path& chosen);
     void setupLinks();
+    void joinSpellChecker();
 
     StartSwitches m_switches;
     MainFormHooks m_hooks;
     std::shared_ptr<const DocumentServices> m_services;
     std::unique_ptr<TXBKset> m_document;
     std::unique_ptr<TXBKset> m_library;
+    // Before the editor, which checks the pages' spelling with it.
+    std::unique_ptr<TOzSpellChecker> m_spellChecker;
     TInsiemeCornici* m_editor = nullptr;
     QWidget* m_panelBordo = nullptr;
     CommandRunner m_commands;

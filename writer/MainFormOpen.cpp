@@ -118,6 +118,10 @@ void TMainForm::NewDocument()
     m_document->New();
     m_editor->SetLinkedXBKset(m_document.get());
     m_editor->SetBrowseMode(false);
+    // Editable before it shows the cover: the editor makes the missing cover
+    // page only where the user may type.
+    if (!m_viewerMode)
+        m_editor->SetReadOnly(false);
     m_editor->GoCoverPage();
     if (!m_viewerMode)
         SetModified(false);

@@ -361,12 +361,21 @@ TXBKoggetto* TXBKpage::LoadPage(std::unique_ptr<TXBKtesto> temporary)
     return m_workingPage;
 }
 
+void TXBKpage::SetPopupMenus(QMenu* text, QMenu* table)
+{
+    m_textPopup = text;
+    m_tablePopup = table;
+    if (m_box)
+        m_box->SetPopupMenu(text);
+}
+
 void TXBKpage::loadWorkingPage()
 {
     if (m_workingPage)
         m_box = qobject_cast<TXBKbox*>(m_workingPage->CreateControl(this));
     if (m_box) {
         m_box->setContextMenuPolicy(Qt::PreventContextMenu);
+        m_box->SetPopupMenu(m_textPopup);
         m_box->SetReadOnly(m_readOnly);
         m_box->SetAnimated(m_animated);
         applyBoxFocus();

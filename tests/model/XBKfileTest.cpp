@@ -400,26 +400,26 @@ TEST_F(XBKfileTest, LoadingOddFiles)
         {"empty file: a new document", {}, true, {}},
         {"100 bytes", Bytes8(100, 'O'), false, {readError}},
         {"magic in lower case", patched(0, {'o', 'z', 'n', 'o'}), true, {}},
-        {"unknown magic", patched(0, {'X', 'Z', 'N', 'O'}), false, {"Formato sconosciuto.", readError}},
+        {"unknown magic", patched(0, {'X', 'Z', 'N', 'O'}), false, {"Formato sconosciuto."}},
         {"version 0 reads like 2", patched(XBKheader::VersionAt, {0, 0}), true, {}},
         {"version 3 refused", patched(XBKheader::VersionAt, {3, 0}), false,
          {"File non supportato dalla corrente versione del programma.\rRichiedere al produttore una versione "
-          "aggiornata del programma.",
-          readError}},
+          "aggiornata del programma."}},
         {"version 1 with H = 7", patched(XBKheader::HighestKindAt, {7, 1, 0}), false,
          {"Attenzione: file salvato con una versione del programma\ranteriore alla 0.98. Non più supportato. "
-          "UNSUPPORTED\r",
-          readError}},
+          "UNSUPPORTED\r"}},
         {"record area beyond the file", patched(XBKlayout::RecordAreaSizeAt(XBKheader::SavedHighestKind), {0xFF, 0xFF, 0xFF, 0x7F}), false,
-         {"File danneggiato: gli oggetti non sono contenuti nel file.", readError}},
+         {"File danneggiato: gli oggetti non sono contenuti nel file."}},
         {"a count of 2^24 - 1 styles", patched(XBKlayout::RowAt(stileParagrafo) + XBKlayout::RowCountAt, {0xFF, 0xFF, 0xFF, 0x00}), false,
-         {"File danneggiato: gli oggetti non sono contenuti nel file.", readError}},
+         {"File danneggiato: gli oggetti non sono contenuti nel file."}},
         {"a negative record size", patched(XBKlayout::RowAt(stileParagrafo) + XBKlayout::RowRecordSizeAt, {0xFF, 0xFF, 0xFF, 0xFF}), false,
-         {"File danneggiato: la tabella degli oggetti non è valida.", readError}},
+         {"File danneggiato: la tabella degli oggetti non è valida."}},
+        {"cut short in its contents", Bytes8(saved.begin(), saved.end() - 1), false,
+         {std::string(XBKdamagedContentText) + " (oggetto 0 di tipo 0, file di " + std::to_string(saved.size() - 1)
+          + " byte)"}},
         {"H of 27", patched(XBKheader::HighestKindAt, {27}), false,
          {"File non supportato dalla corrente versione del programma.\rRichiedere al produttore una versione "
-          "aggiornata del programma.",
-          readError}},
+          "aggiornata del programma."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
