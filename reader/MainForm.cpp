@@ -219,11 +219,13 @@ void TMainForm::createCommands()
     if (QAction* open = action("FileOpenItem"))
         open->setStatusTip(QString());
 
+    // Wide enough for a document's name and the page after it.
+    constexpr int kHistoryBoxCharacters = 48;
     m_historyCombo = qobject_cast<QComboBox*>(CommandBox(*this, "HistoryCombo"));
     if (m_historyCombo) {
         m_historyCombo->setEditable(true);
         m_historyCombo->setInsertPolicy(QComboBox::NoInsert);
-        m_historyCombo->setMinimumContentsLength(24);
+        m_historyCombo->setMinimumContentsLength(kHistoryBoxCharacters);
         m_historyCombo->setToolTip(QStringLiteral("URL"));
         connect(m_historyCombo, &QComboBox::activated, this, [this](int) { run([this] { HistoryComboClick(); }); });
         m_historyCombo->lineEdit()->installEventFilter(this);

@@ -182,8 +182,9 @@ TEST_F(WriterFirstSteps, NewDocumentShowsItsCoverReadyForTyping)
     kq::TXBKbox* box = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (box = shownBox(*form)) != nullptr; })) << "the new cover is shown";
     EXPECT_EQ(form->Editor().MainPageNumber(), form->mainXBKset().GetCoverPage());
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(20, 10));
-    ASSERT_EQ(QApplication::focusWidget(), box);
+    ASSERT_GT(box->height() - 10, box->ParagraphList().back()->bottom);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(20, box->height() - 10));
+    ASSERT_EQ(QApplication::focusWidget(), box) << "a click below the last line puts the caret at the end";
     QTest::keyClicks(box, "Primo ebook");
     EXPECT_TRUE(form->IsModified());
     QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
@@ -210,6 +211,57 @@ TEST_F(WriterFirstSteps, FileCutShortIsRefusedWithOneErrorAndNeverSaved)
     EXPECT_NE(form->currentFile(), cut);
     form->close();
     EXPECT_EQ(fileBytes(cut), bytes);
+}
+
+// Where the character at index c of the caret's paragraph is drawn.
+QPoint characterPoint(const kq::TXBKbox& box, std::int32_t paragraph, std::int32_t c)
+{
+    kq::TXBKPos pos;
+    pos.paragraph = paragraph;
+    pos.character = c;
+    const kq::TXBKPos place = box.ResolvePosition(pos);
+    return QPoint(place.x + 3, place.y + place.lineHeight / 2);
+}
+
+TEST_F(WriterFirstSteps, RightClicksShowMenusAndAMisspeltWordIsFixedFromItsMenu)
+{
+    TMainForm* form = start({book.string()});
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(clickIntoTheCover(*form));
+    kq::TXBKbox* box = shownBox(*form);
+    const std::int32_t paragraph = box->Selection().caret.paragraph;
+
+    QTest::mouseClick(box, Qt::RightButton, {}, characterPoint(*box, paragraph, 1));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "a right click on text shows the page's menu";
+    EXPECT_EQ(menu->objectName(), QStringLiteral("PopupMenuCorniceUnica"));
+    menu->close();
+
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(box, " ipertessto ");
+    const std::string& text = box->ParagraphList()[size_t(paragraph)]->text;
+    const std::int32_t at = std::int32_t(text.rfind("ipertessto"));
+    ASSERT_GT(at, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::string& mask = box->ParagraphList()[size_t(paragraph)]->spellMask;
+            return size_t(at) < mask.size() && mask[size_t(at)] == '!';
+        },
+        5000))
+        << "the misspelt word is marked";
+    QTest::mouseClick(box, Qt::RightButton, {}, characterPoint(*box, paragraph, at + 2));
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the spelling menu";
+    QAction* fix = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("ipertesto"))
+            fix = a;
+    ASSERT_NE(fix, nullptr) << "the menu offers the right word";
+    menu->close();
+    fix->trigger();
+    const std::string fixed = box->ParagraphList()[size_t(paragraph)]->text;
+    EXPECT_EQ(fixed.find("ipertessto"), std::string::npos);
+    EXPECT_NE(fixed.find(" ipertesto "), std::string::npos) << fixed;
 }
 
 TEST_F(WriterFirstSteps, QuestionsAndFileDialogsSpeakItalian)
