@@ -151,7 +151,14 @@ void TMainForm::FormCreate()
     connect(m_editor, &TXBKCustomFrameSet::OnDropFile, this, [this](const QStringList& files, QObject*) {
         QTimer::singleShot(0, this, [this, files] { run([this, &files] { EditorDropFile(files); }); });
     });
-    connect(m_editor, &TXBKCustomFrameSet::OnPageChanged, this, [this] { EditorPageChanged(); });
+    connect(m_editor, &TXBKCustomFrameSet::OnPageChanged, this, [this] {
+        EditorPageChanged();
+        // After a link, Back or Forward the page keeps the keys: they scroll it.
+        QTimer::singleShot(0, m_editor, [this] {
+            if (!m_closed && m_editor->isVisible())
+                m_editor->TakeFocus();
+        });
+    });
 
     m_lastFile.clear();
     m_recording = true;

@@ -142,6 +142,8 @@ private:
         if (auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(&a))) {
             button->setArrowType(Qt::DownArrow);
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            // Half as wide as the picture buttons it stands beside.
+            button->setIconSize(QSize(bar.iconSize().width() / 2, bar.iconSize().height()));
         }
     }
 

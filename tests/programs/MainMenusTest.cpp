@@ -203,7 +203,8 @@ const std::set<std::string> kWired = {
     "HelpAbout",       "BPrecedenteClick",  "BseguenteClick",    "HistoryComboClick",
 };
 // Items whose state follows something else: the undo list, the page history.
-const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1"};
+const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente",
+                                               "Bseguente",    "Indietro1",  "Avanti1"};
 
 class NoFiles final : public kq::writer::FileChooser {
 public:
