@@ -313,7 +313,7 @@ private:
     std::unique_ptr<DialogCache> m_dialogCache;
     ReferencePickers m_pickers;
     QPointer<QWidget> m_popupControl;
-    QPointer<TXBKpage> m_currentPage;
+    QPointer<QWidget> m_currentPage; // a TXBKpage
     TInsiemeCornici* m_editor = nullptr;
     QWidget* m_panelBordo = nullptr;
     CommandRunner m_commands;

@@ -115,7 +115,7 @@ TXBKpage* TMainForm::GetCurrentPage()
         return nullptr;
     if (TXBKpage* page = pageViewOf(control))
         m_currentPage = page;
-    return m_currentPage.data();
+    return static_cast<TXBKpage*>(m_currentPage.data());
 }
 
 TXBKtesto* TMainForm::GetCurrentText()

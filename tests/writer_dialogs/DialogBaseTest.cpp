@@ -2,6 +2,7 @@
 // caption edits, errors at a handler's edge, and where forms open.
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
+#include "tests/views/ViewsTestSupport.h"
 #include "tests/writer_dialogs/TestDialog.h"
 
 #include "model/TXBKset.h"
@@ -85,6 +86,7 @@ TEST_F(DialogBaseTest, ACloseDuringACaptionEditDropsTheEditAndTheNextCloses)
 {
     TXBKset set;
     set.New();
+    views::addPage(set, views::pageMarkup("Prima"));
     test::TestDialog dialog("TFscegliPag", services);
     auto* list = new TXBKListView(&dialog);
     dialog.layout()->addWidget(list);

@@ -80,14 +80,17 @@ TEST_F(DialogCacheTest, ALimitBelowThreeIsThree)
 TEST_F(DialogCacheTest, AShownModelessWindowSurvivesAnyFetches)
 {
     fa().show();
-    fb();
-    fc();
+    fb().show();
+    fc().show();
     fd();
-    fb();
     EXPECT_FALSE(va.isNull());
-    EXPECT_EQ(cache.Forms().size(), 4u);
+    EXPECT_EQ(cache.Forms().size(), 4u); // beyond the limit while all are in use
+    vb->hide();
+    fd();
+    EXPECT_TRUE(vb.isNull()); // the oldest not in use goes
+    EXPECT_FALSE(va.isNull());
     va->hide();
-    fc();
+    fb();
     EXPECT_TRUE(va.isNull());
     EXPECT_EQ(cache.Forms().size(), 3u);
 }
