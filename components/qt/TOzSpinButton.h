@@ -34,6 +34,8 @@ public:
     bool TabStop() const { return m_tabStop; }
     void SetTabStop(bool tabStop);
 
+    QSize sizeHint() const override { return {20, 25}; }
+
     QToolButton* UpButton() const { return m_up; }
     QToolButton* DownButton() const { return m_down; }
     // The one Space clicks.

@@ -2,7 +2,6 @@
 
 #include "components/qt/TOzSpinButton.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
@@ -235,15 +234,13 @@ void TOzSpinEdit::updateMinimumHeight()
 
 void TOzSpinEdit::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The standard menu offers no editing on a read-only line edit; it is
+    // made so while the menu is built when the field takes no typing.
+    const bool readOnly = isReadOnly();
+    if (!canChangeText())
+        setReadOnly(true);
     QMenu* menu = createStandardContextMenu();
-    if (!canChangeText()) {
-        for (QAction* a : menu->actions()) {
-            const QString name = a->objectName();
-            if (name == QLatin1String("edit-cut") || name == QLatin1String("edit-paste") ||
-                name == QLatin1String("delete"))
-                a->setEnabled(false);
-        }
-    }
+    setReadOnly(readOnly);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

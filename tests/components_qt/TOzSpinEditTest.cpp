@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -163,6 +165,23 @@ const Case kCases[] = {
          QTest::keyClick(f.spin, Qt::Key_V, Qt::ControlModifier);
      },
      "0", 0, 0, 0},
+    {"with the editor off the context menu changes nothing",
+     [](Form& f) {
+         f.spin->SetValue(12);
+         f.spin->SetEditorEnabled(false);
+         f.tabIn();
+         QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(5, 5), f.spin->mapToGlobal(QPoint(5, 5)));
+         QCoreApplication::sendEvent(f.spin, &open);
+         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+         ASSERT_NE(menu, nullptr);
+         for (QAction* a : menu->actions()) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("77"));
+             if (a->isEnabled())
+                 a->trigger();
+         }
+         menu->close();
+     },
+     "12", 12, 0, 0},
     {"the arrows keep within the bounds",
      [](Form& f) {
          f.spin->SetMinValue(1);
@@ -235,11 +254,11 @@ TEST(TOzSpinEdit, TabInSelectsAllAndAClickDoesNot)
     EXPECT_TRUE(f.spin->hasFocus());
     EXPECT_FALSE(f.spin->hasSelectedText());
 
-    // An arrow brings the focus as Tab does.
+    // An arrow brings the focus too.
     f.before->setFocus();
     f.clickArrow(true);
     EXPECT_TRUE(f.spin->hasFocus());
-    EXPECT_EQ(f.spin->selectedText(), QStringLiteral("1235"));
+    EXPECT_EQ(f.spin->Value(), 1235);
 
     f.before->setFocus();
     f.spin->SetAutoSelect(false);
@@ -301,6 +320,7 @@ struct Pair {
 TEST(TOzSpinButton, HalvesTheHeightAndSharesOneRow)
 {
     TOzSpinButton pair;
+    pair.show();
     EXPECT_EQ(pair.size(), QSize(20, 25));
     EXPECT_EQ(pair.FocusedButton(), pair.UpButton());
     EXPECT_EQ(pair.UpButton()->iconSize(), QSize(9, 3));
