@@ -531,7 +531,9 @@ TEST_F(MainMenus, EditToolbarShowsEachCaptionOnce)
 
 TEST_F(MainMenus, ThePageBoxIsASpinEditWithItsArrows)
 {
-    TMainForm& form = start();
+    TMainForm& form = start({book("esempio.xbk").string()});
+    form.resize(1600, 800); // room for the whole toolbar
+    QTest::qWait(300);
     auto* box = qobject_cast<kq::TOzSpinEdit*>(kq::CommandBox(form, "PageNumber"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
