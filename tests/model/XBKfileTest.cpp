@@ -415,7 +415,7 @@ TEST_F(XBKfileTest, LoadingOddFiles)
         {"a negative record size", patched(XBKlayout::RowAt(stileParagrafo) + XBKlayout::RowRecordSizeAt, {0xFF, 0xFF, 0xFF, 0xFF}), false,
          {"File danneggiato: la tabella degli oggetti non è valida."}},
         {"cut short in its contents", Bytes8(saved.begin(), saved.end() - 1), false,
-         {std::string(XBKdamagedContentText) + " (oggetto 0 di tipo 0, file di " + std::to_string(saved.size() - 1)
+         {std::string(XBKdamagedContentText) + " (oggetto 0 di tipo 13, file di " + std::to_string(saved.size() - 1)
           + " byte)"}},
         {"H of 27", patched(XBKheader::HighestKindAt, {27}), false,
          {"File non supportato dalla corrente versione del programma.\rRichiedere al produttore una versione "
@@ -456,7 +456,7 @@ TEST_F(XBKfileTest, MissingFileLeavesTheDocumentAlone)
     EXPECT_EQ(set.GetObject(keyword, 0)->Record().Keyword().Text(), "resta");
 }
 
-TEST_F(XBKfileTest, ContentsOutsideTheFileAreLeftEmpty)
+TEST_F(XBKfileTest, ContentsOutsideTheFileRefuseTheFile)
 {
     TXBKset set(services);
     fillDocument(set);
@@ -473,14 +473,16 @@ TEST_F(XBKfileTest, ContentsOutsideTheFileAreLeftEmpty)
     v.setI32(pictureAt, -50);
     writeAll(file("h.xbk"), bytes);
 
+    // Opened, its pages would show blank and a save would write the blanks
+    // over what the file still holds: it is refused, with one error box.
+    boxes.clear();
     TXBKset loaded(services);
-    ASSERT_TRUE(loaded.LoadFromFile(file("h.xbk")));
-    EXPECT_FALSE(loaded.GetObject(testoHtml, 0)->HasMainContent());
-    EXPECT_FALSE(loaded.GetObject(genLink, 0)->HasMainContent());
-    EXPECT_FALSE(loaded.GetObject(immagine, 0)->HasMainContent());
-    // What could be read is there, and the document saves again.
-    EXPECT_EQ(*loaded.GetObject(testoHtml, 0)->AuxContent(), bytesOf("attr=1"));
-    EXPECT_TRUE(loaded.SaveToFile(file("h2.xbk")));
+    EXPECT_FALSE(loaded.LoadFromFile(file("h.xbk")));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].icon, MessageIcon::Error);
+    EXPECT_EQ(boxes.texts()[0].rfind(XBKdamagedContentText, 0), 0u);
+    EXPECT_TRUE(loaded.XBKFileName().empty()) << "never open for saving";
+    EXPECT_EQ(readAll(file("h.xbk")), bytes);
 }
 
 TEST_F(XBKfileTest, NoStylesInTheFileGivesTheDefaultStyles)
