@@ -58,8 +58,9 @@ void chooseThemes()
 {
     if (QIcon::fallbackThemeName() != QLatin1String(kFallbackIconTheme))
         QIcon::setFallbackThemeName(QString::fromLatin1(kFallbackIconTheme));
-    const QString desktop = QIcon::themeName();
-    if (desktop.isEmpty() || desktop == QLatin1String("hicolor"))
+    // A desktop theme without the standard pictures (none, hicolor, or one
+    // that only draws symbolic icons) leaves the toolbars to the installed one.
+    if (!QIcon::hasThemeIcon(QStringLiteral("document-open")))
         QIcon::setThemeName(QString::fromLatin1(kFallbackIconTheme));
 }
 
