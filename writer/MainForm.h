@@ -4,6 +4,7 @@
 // options to them. Created once by the program's start-up and shown once.
 
 #include "components/qt/CommandTable.h"
+#include "components/qt/OnlineProbe.h"
 #include "writer/CommandRunner.h"
 #include "writer/DeferredActions.h"
 #include "writer/FileChooser.h"
@@ -78,6 +79,8 @@ struct MainFormHooks {
     std::function<void(QWidget* active)> editCopy;
     std::function<void(QWidget* active)> editPaste;
     DeferredActionTable actions;
+    // Asked before the newsletter sign-up (nothing: the machine's own answers).
+    OnlineProbe onlineProbe;
 };
 
 class TMainForm : public QMainWindow {
@@ -206,6 +209,8 @@ public:
 
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
+    // The newsletter service confirmed the sign-up.
+    void NewsletterDone();
 
 protected:
     bool event(QEvent* e) override;
@@ -240,6 +245,7 @@ private:
     void savePlainText(const std::filesystem::path& file, bool flush);
     void setExportPrefix(const std::filesystem::path& chosen);
     void setupLinks();
+    void StartNewsletter();
 
     StartSwitches m_switches;
     MainFormHooks m_hooks;
@@ -251,6 +257,7 @@ private:
     CommandRunner m_commands;
     DeferredActions* m_deferred = nullptr;
     QPointer<QWidget> m_splash;
+    QPointer<QObject> m_newsletter;
     std::unique_ptr<FileChooser> m_chooser;
     std::unique_ptr<TXBKtoTxt> m_txtConverter;
     std::shared_ptr<Launcher> m_launcher;
