@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -56,6 +57,17 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 34> kStandar
 // otherwise, and for what the desktop's theme lacks.
 void chooseThemes()
 {
+    // Without a desktop platform (offscreen, minimal) Qt looks only in its
+    // resources; the installed themes live in the XDG data folders.
+    QStringList paths = QIcon::themeSearchPaths();
+    const qsizetype known = paths.size();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString icons = data + QStringLiteral("/icons");
+        if (!paths.contains(icons))
+            paths << icons;
+    }
+    if (paths.size() != known)
+        QIcon::setThemeSearchPaths(paths);
     if (QIcon::fallbackThemeName() != QLatin1String(kFallbackIconTheme))
         QIcon::setFallbackThemeName(QString::fromLatin1(kFallbackIconTheme));
     // A desktop theme without the standard pictures (none, hicolor, or one
