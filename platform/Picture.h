@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -99,6 +100,10 @@ struct GifImage {
     }
 };
 
+// A metafile drawn on white at a width and height in pixels; empty when it
+// cannot be drawn. The player needs a toolkit, so the core is handed one.
+using MetafileDrawer = std::function<RgbaImage(std::span<const std::uint8_t>, int, int)>;
+
 // --- the picture ----------------------------------------------------------
 
 struct PictureFrame {
@@ -129,7 +134,7 @@ public:
 
     // The file's bytes as stored.
     const Bytes& encoded() const { return m_encoded; }
-    // Drawable frames; one for still pictures, none for metafiles (drawn empty for now).
+    // Drawable frames; one for still pictures, none for metafiles (played when drawn).
     const std::vector<PictureFrame>& frames() const { return m_frames; }
     // The indexed form of a GIF picture, nothing for other formats.
     const GifImage* gif() const { return m_gif ? &*m_gif : nullptr; }
