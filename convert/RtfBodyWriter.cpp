@@ -521,7 +521,8 @@ void RtfBodyWriter::WriteBitmapReference(TXBKoggetto& placed)
         return;
     bool saved = false;
     try {
-        saved = placed.SaveAsBitmap((std::filesystem::path(m_conv.ExportPath()) / name).string());
+        saved = placed.SaveAsBitmap((std::filesystem::path(m_conv.ExportPath()) / name).string(),
+                                    m_conv.services.drawMetafile);
     } catch (const std::exception&) {
         saved = false;
     }

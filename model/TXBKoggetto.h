@@ -9,6 +9,7 @@
 #include "model/TOggettiHel.h"
 #include "model/ViewFactories.h"
 #include "model/ViewHandle.h"
+#include "platform/Picture.h"
 
 #include <cstdint>
 #include <functional>
@@ -181,8 +182,8 @@ public:
     // Pictures and placed pictures: the picture drawn over white, saved as a
     // bitmap under path with the extension ".bmp"; the picture then leaves
     // the cache. False without a picture; throws FileError when the file
-    // cannot be written.
-    bool SaveAsBitmap(const std::string& path);
+    // cannot be written. Metafiles are drawn by `drawMetafile` (white without).
+    bool SaveAsBitmap(const std::string& path, const MetafileDrawer& drawMetafile = {});
     // Picture: switches GIF transparency in the picture file. The record
     // (transparency field) and the cache follow only when the file was
     // rewritten; false otherwise, the file and the record as they were.
