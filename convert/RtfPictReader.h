@@ -3,6 +3,7 @@
 // picture object keeps of them. Pure functions of their input; sizes are
 // checked against the platform's picture limits before anything is made.
 
+#include "convert/RtfPicture.h"
 #include "convert/RtfScanner.h"
 #include "platform/Picture.h"
 

@@ -9,7 +9,6 @@
 #include "model/TOggettiHel.h"
 #include "model/ViewFactories.h"
 #include "model/ViewHandle.h"
-#include "platform/Picture.h"
 
 #include <cstdint>
 #include <functional>
@@ -182,8 +181,8 @@ public:
     // Pictures and placed pictures: the picture drawn over white, saved as a
     // bitmap under path with the extension ".bmp"; the picture then leaves
     // the cache. False without a picture; throws FileError when the file
-    // cannot be written. Metafiles are drawn by `drawMetafile` (white without).
-    bool SaveAsBitmap(const std::string& path, const MetafileDrawer& drawMetafile = {});
+    // cannot be written.
+    bool SaveAsBitmap(const std::string& path);
     // Picture: switches GIF transparency in the picture file. The record
     // (transparency field) and the cache follow only when the file was
     // rewritten; false otherwise, the file and the record as they were.

@@ -163,7 +163,7 @@ bool TXBKoggetto::PictureOpaque()
     return !picture || picture->IsOpaque();
 }
 
-bool TXBKoggetto::SaveAsBitmap(const std::string& path, const MetafileDrawer& drawMetafile)
+bool TXBKoggetto::SaveAsBitmap(const std::string& path)
 {
     if (m_kind != immagine && m_kind != immagineNew)
         return false;
@@ -172,12 +172,9 @@ bool TXBKoggetto::SaveAsBitmap(const std::string& path, const MetafileDrawer& dr
         return false;
     const Picture& graphic = picture->Graphic();
     RgbaImage bitmap(graphic.width(), graphic.height(), rgba(255, 255, 255));
-    RgbaImage drawn;
-    if (graphic.isMetafile() && drawMetafile)
-        drawn = drawMetafile(graphic.encoded(), graphic.width(), graphic.height());
-    // A metafile without a drawer stays white.
-    if (!graphic.frames().empty() || !drawn.empty()) {
-        const RgbaImage& frame = drawn.empty() ? graphic.frames().front().image : drawn;
+    // Metafiles have nothing to draw yet: they stay white.
+    if (!graphic.frames().empty()) {
+        const RgbaImage& frame = graphic.frames().front().image;
         for (int y = 0; y < std::min(frame.height, bitmap.height); ++y)
             for (int x = 0; x < std::min(frame.width, bitmap.width); ++x)
                 bitmap.pixel(x, y) = OverWhite(frame.pixel(x, y));

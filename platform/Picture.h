@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -100,10 +99,6 @@ struct GifImage {
     }
 };
 
-// A metafile drawn on white at a width and height in pixels; empty when it
-// cannot be drawn. The player needs a toolkit, so the core is handed one.
-using MetafileDrawer = std::function<RgbaImage(std::span<const std::uint8_t>, int, int)>;
-
 // --- the picture ----------------------------------------------------------
 
 struct PictureFrame {
@@ -134,7 +129,7 @@ public:
 
     // The file's bytes as stored.
     const Bytes& encoded() const { return m_encoded; }
-    // Drawable frames; one for still pictures, none for metafiles (played when drawn).
+    // Drawable frames; one for still pictures, none for metafiles (drawn empty for now).
     const std::vector<PictureFrame>& frames() const { return m_frames; }
     // The indexed form of a GIF picture, nothing for other formats.
     const GifImage* gif() const { return m_gif ? &*m_gif : nullptr; }

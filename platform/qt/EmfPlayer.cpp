@@ -16,6 +16,7 @@ namespace kq {
 namespace {
 
 constexpr std::size_t kRecordHead = 8;
+constexpr std::int32_t kFarEdge = 1 << 24;
 constexpr std::uint32_t kPalColours = 1;
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;
 const QSize kMostPattern(256, 256);
@@ -100,7 +101,10 @@ std::vector<QRect> regionRects(std::span<const std::uint8_t> data)
     rects.reserve(std::size_t(count));
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t at = head + 16 * k;
-        rects.push_back(QRect(QPoint(v.i32(at), v.i32(at + 4)), QPoint(v.i32(at + 8) - 1, v.i32(at + 12) - 1)));
+        // Edges far outside any picture are brought in before the right and
+        // bottom ones become inclusive.
+        const auto edge = [&](std::size_t off) { return int(std::clamp<std::int32_t>(v.i32(off), -kFarEdge, kFarEdge)); };
+        rects.push_back(QRect(QPoint(edge(at), edge(at + 4)), QPoint(edge(at + 8) - 1, edge(at + 12) - 1)));
     }
     return rects;
 }

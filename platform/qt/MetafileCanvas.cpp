@@ -46,8 +46,16 @@ double angleOn(const QRectF& r, QPointF p)
     return std::atan2(-(p.y() - c.y()) / ry, (p.x() - c.x()) / rx) * 180 / std::numbers::pi;
 }
 
-QRegion regionOf(const QPolygonF& polygon, Qt::FillRule rule = Qt::OddEvenFill)
+// Device coordinates far outside any target are brought in before they
+// become integers.
+constexpr double kFarAway = 1e7;
+
+QRegion regionOf(QPolygonF polygon, Qt::FillRule rule = Qt::OddEvenFill)
 {
+    for (QPointF& p : polygon) {
+        p.setX(std::isfinite(p.x()) ? std::clamp(p.x(), -kFarAway, kFarAway) : 0);
+        p.setY(std::isfinite(p.y()) ? std::clamp(p.y(), -kFarAway, kFarAway) : 0);
+    }
     return QRegion(polygon.toPolygon(), rule);
 }
 
@@ -532,15 +540,16 @@ void MetafileCanvas::text(QPointF at, const QString& text, std::span<const doubl
     }
     if (!std::isfinite(pixels))
         pixels = kDefaultFontPixels;
-    font.setPixelSize(std::clamp(int(std::lround(pixels)), 1, kMaxFontPixels));
+    font.setPixelSize(int(std::lround(std::clamp(pixels, 1.0, double(kMaxFontPixels)))));
     font.setWeight(QFont::Weight(std::clamp(mf.weight == 0 ? 400 : mf.weight, 100, 900)));
     font.setItalic(mf.italic);
     font.setUnderline(mf.underline);
     font.setStrikeOut(mf.strikeOut);
     if (mf.width > 0) {
         const double average = QFontMetricsF(font).averageCharWidth();
-        if (average > 0)
-            font.setStretch(std::clamp(int(std::lround(mf.width * sx / average * 100)), 1, 4000));
+        const double stretch = average > 0 ? mf.width * sx / average * 100 : 0;
+        if (std::isfinite(stretch) && stretch > 0)
+            font.setStretch(int(std::lround(std::clamp(stretch, 1.0, 4000.0))));
     }
     const QFontMetricsF fm(font);
     const bool spaced = advances.size() == std::size_t(text.size());
