@@ -21,7 +21,8 @@ using namespace kq;
 using namespace kq::views;
 using kq::bench::ensureApplication;
 
-// Resident memory in kB: the high-water mark, or the present size.
+// Resident memory of the whole process in kB (Qt and the fonts take some
+// 60 MB of it): the high-water mark, or the present size.
 long memoryKb(const char* field)
 {
     std::ifstream in("/proc/self/status");
@@ -48,14 +49,13 @@ void showAndLeave(benchmark::State& state, Build build)
         state.PauseTiming();
         auto d = std::make_unique<HostileDocument>();
         const TXBKtesto* page = build(*d, int(state.range(0)));
-        const long before = memoryKb("VmRSS:");
         resetPeak();
         state.ResumeTiming();
         d->show(page);
         d->leave();
         pump();
         state.PauseTiming();
-        peakMb = std::max(peakMb, double(memoryKb("VmHWM:") - before) / 1024.0);
+        peakMb = std::max(peakMb, double(memoryKb("VmHWM:")) / 1024.0);
         d.reset();
         state.ResumeTiming();
     }
@@ -104,15 +104,17 @@ void BM_OneByteRecords(benchmark::State& state)
                                                     std::streamsize(bytes.size()));
     }
     double peakMb = 0;
+    double grownMb = 0;
     for (auto _ : state) {
         const long before = memoryKb("VmRSS:");
         resetPeak();
         TXBKset doc;
         benchmark::DoNotOptimize(doc.LoadFromFile(file));
-        peakMb = std::max(peakMb, double(memoryKb("VmHWM:") - before) / 1024.0);
+        grownMb = std::max(grownMb, double(memoryKb("VmHWM:") - before) / 1024.0);
+        peakMb = std::max(peakMb, double(memoryKb("VmHWM:")) / 1024.0);
     }
     state.counters["peak_MB"] = peakMb;
-    state.counters["bytes_per_record"] = peakMb * 1024 * 1024 / double(state.range(0));
+    state.counters["bytes_per_record"] = grownMb * 1024 * 1024 / double(state.range(0));
 }
 BENCHMARK(BM_OneByteRecords)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
