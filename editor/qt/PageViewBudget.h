@@ -13,7 +13,7 @@ namespace kq {
 class PageViewBudget {
 public:
     static constexpr int kMaxViews = 64;
-    static constexpr std::int64_t kMaxBytes = std::int64_t(4) << 20;
+    static constexpr std::int64_t kMaxBytes = std::int64_t(2) << 20;
 
     // One page view's share; handed back when it goes.
     class Grant {

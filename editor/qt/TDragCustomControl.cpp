@@ -18,17 +18,20 @@ class FocusWithinRouter : public QObject {
 public:
     explicit FocusWithinRouter(QApplication* app) : QObject(app)
     {
+        setObjectName(kName);
         connect(app, &QApplication::focusChanged, this, &FocusWithinRouter::route);
     }
 
     static void ensure()
     {
         auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        if (app && !app->findChild<FocusWithinRouter*>(QString(), Qt::FindDirectChildrenOnly))
+        if (app && !app->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
             new FocusWithinRouter(app);
     }
 
 private:
+    static constexpr const char* kName = "kqFocusWithinRouter";
+
     static std::vector<QPointer<TDragCustomControl>> chain(QWidget* w)
     {
         std::vector<QPointer<TDragCustomControl>> found;
