@@ -1,4 +1,8 @@
+#include "model/DocumentServices.h"
+#include "model/qt/ProgramServices.h"
+#include "model/uMsgDirFiles.h"
 #include "platform/qt/QuitOnTerminate.h"
+#include "reader/ReaderInstall.h"
 #include "reader/StartReader.h"
 #include "writer/StartWriter.h"
 
@@ -8,7 +12,16 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kq::reader::kProgramName));
-    auto run = kq::reader::StartReader(kq::writer::ProgramArguments());
+    const std::vector<std::string> args = kq::writer::ProgramArguments();
+    kq::reader::ReaderEnvironment env;
+    env.services = kq::InitProgramServices(kq::reader::kProgramName, true);
+    const auto context = [services = env.services, document = kq::reader::ReadReaderSwitches(args).document] {
+        return kq::reader::ReaderInstallContext{QApplication::applicationFilePath().toStdString(), document,
+                                                kq::GetTempDir(), services->messages.get()};
+    };
+    env.doInit = [context] { kq::reader::DoInit(context()); };
+    env.doDeinst = [context] { return kq::reader::DoDeinst(context()); };
+    auto run = kq::reader::StartReader(args, env);
     if (run->mainForm()) {
         kq::closeWindowsOnTerminate();
         QApplication::exec();
