@@ -1,5 +1,7 @@
 #include "reader/StartReader.h"
 
+#include "reader/ReaderInstall.h"
+
 #include "model/qt/ProgramServices.h"
 #include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"
@@ -10,6 +12,9 @@
 #include "writer/TFabout.h"
 
 #include <QApplication>
+
+#include <chrono>
+#include <thread>
 
 namespace kq::reader {
 
@@ -57,10 +62,12 @@ std::unique_ptr<ReaderRun> StartReader(const std::vector<std::string>& arguments
             run->m_deferred = env.doDeinst();
         return run; // Finish starts the program left to run; no window
     }
-    // A folder is removed only when the install manifest lists it; until the
-    // installer writes one, /DELETE removes and shows nothing.
-    if (switches.deleteFolder())
+    if (switches.deleteFolder()) {
+        // The reader that started us ends first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        DeleteInstalledFolder(switches.folder, *services->messages);
         return run;
+    }
 
     if (ReadSubOption("reg", "nome").empty() && env.askUserData)
         env.askUserData();
