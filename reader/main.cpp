@@ -10,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    kq::holdTerminateRequests();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kq::reader::kProgramName));
     const std::vector<std::string> args = kq::writer::ProgramArguments();
@@ -21,10 +22,9 @@ int main(int argc, char* argv[])
     };
     env.doInit = [context] { kq::reader::DoInit(context()); };
     env.doDeinst = [context] { return kq::reader::DoDeinst(context()); };
+    kq::closeWindowsOnTerminate(); // a session may end us while we start
     auto run = kq::reader::StartReader(args, env);
-    if (run->mainForm()) {
-        kq::closeWindowsOnTerminate();
+    if (run->mainForm() && !kq::terminateRequested())
         QApplication::exec();
-    }
     return run->Finish();
 }

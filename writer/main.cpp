@@ -9,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+    kq::holdTerminateRequests();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kq::writer::kProgramName));
     const std::vector<std::string> args = kq::writer::ProgramArguments();
@@ -21,10 +22,9 @@ int main(int argc, char* argv[])
     const bool install = kq::writer::ReadStartSwitches(args).install();
     env.doInit = [context, install] { return kq::writer::DoInit(install, context()); };
     env.doDeinst = [context] { return kq::writer::DoDeinst(context()); };
+    kq::closeWindowsOnTerminate(); // a session may end us while we start
     auto run = kq::writer::StartWriter(args, env);
-    if (run->mainForm()) {
-        kq::closeWindowsOnTerminate();
+    if (run->mainForm() && !kq::terminateRequested())
         QApplication::exec();
-    }
     return run->Finish();
 }

@@ -2,6 +2,7 @@
 
 #include "components/LocalizationTable.h"
 #include "components/qt/TOzLanguager.h"
+#include "components/qt/TOzSpinEdit.h"
 #include "components/qt/TOzToolBar97.h"
 
 #include <QAction>
@@ -11,7 +12,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -174,7 +174,7 @@ private:
             return;
         QWidget* box = nullptr;
         if (e.kind == CommandKind::SpinBox)
-            box = new QSpinBox(bar);
+            box = new TOzSpinEdit(bar); // without bounds
         else
             box = new QComboBox(bar);
         box->setObjectName(nameOf(e.name));

@@ -12,6 +12,7 @@ namespace kq {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+bool g_requested = false;
 
 void onSignal(int)
 {
@@ -21,18 +22,10 @@ void onSignal(int)
 
 } // namespace
 
-void closeWindowsOnTerminate()
+void holdTerminateRequests()
 {
     if (g_pipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0)
         return;
-    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier] {
-        char c;
-        [[maybe_unused]] auto n = ::read(g_pipe[0], &c, 1);
-        notifier->setEnabled(false);
-        QApplication::closeAllWindows();
-        QApplication::quit();
-    });
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
@@ -40,5 +33,25 @@ void closeWindowsOnTerminate()
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGINT, &sa, nullptr);
 }
+
+void closeWindowsOnTerminate()
+{
+    static bool connected = false;
+    holdTerminateRequests();
+    if (connected || g_pipe[0] < 0)
+        return;
+    connected = true;
+    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier] {
+        char c;
+        [[maybe_unused]] auto n = ::read(g_pipe[0], &c, 1);
+        notifier->setEnabled(false);
+        g_requested = true;
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
+}
+
+bool terminateRequested() { return g_requested; }
 
 } // namespace kq

@@ -1,5 +1,7 @@
 #include "components/qt/CommandTable.h"
 
+#include "components/qt/TOzSpinButton.h"
+#include "components/qt/TOzSpinEdit.h"
 #include "components/qt/TOzToolBar97.h"
 
 #include <QAction>
@@ -41,6 +43,7 @@ constexpr CommandEntry kTable[] = {
     {K::Button, "Cus", "BarTop", "Custom", "", "", "", 0, "PopupUno"},
     {K::ComboBox, "FontName", "BarTop", "", "", "Cambia font", "NotBuilt"},
     {K::Toolbar, "BarBottom", "", "Pagina", "", "", "", kBottom},
+    {K::SpinBox, "PageNumber", "BarBottom", "", "", "", "Open"},
 };
 
 struct Built {
@@ -146,6 +149,23 @@ TEST(CommandTable, LocalisationTableWritesApostrophesAsTheTableReadsThem)
     EXPECT_NE(table.find("*_*AgainItem_caption\r\n Ripeti nell''eboo&k\r\n"), std::string::npos);
     EXPECT_NE(table.find("*_*OpenButton_hint\r\n Apri|Apre un ebook\r\n"), std::string::npos);
     EXPECT_EQ(table.find("Nsep"), std::string::npos) << "separators have no caption";
+}
+
+TEST(CommandTable, ANumberBoxIsASpinEditWithoutBounds)
+{
+    Built b;
+    b.window.resize(800, 400);
+    b.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.window));
+    auto* box = qobject_cast<TOzSpinEdit*>(CommandBox(b.window, "PageNumber"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(box->Button()->isVisible());
+    EXPECT_EQ(box->MinValue(), box->MaxValue());
+    box->SetValue(-123456);
+    EXPECT_EQ(box->Value(), -123456);
+    // The toolbar does not stretch it across the window.
+    EXPECT_LT(box->width(), b.window.width() / 2);
 }
 
 TEST(CommandTable, VisibilityReachesBoxesAndToolbars)

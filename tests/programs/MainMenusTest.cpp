@@ -1,6 +1,8 @@
 // The writer's menus, pop-up menus, toolbars and keys, checked on the shown
 // main window against what the writer's vocabulary says.
 #include "components/qt/CommandTable.h"
+#include "components/qt/TOzSpinButton.h"
+#include "components/qt/TOzSpinEdit.h"
 #include "components/qt/TOzToolBar97.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
@@ -525,6 +527,22 @@ TEST_F(MainMenus, EditToolbarShowsEachCaptionOnce)
     EXPECT_EQ(drop->toolButtonStyle(), Qt::ToolButtonIconOnly);
     EXPECT_EQ(drop->toolTip(), QStringLiteral("Undo"));
     EXPECT_LT(drop->sizeHint().width(), page->widgetForAction(CommandAction(form, "UndoButton"))->sizeHint().width());
+}
+
+TEST_F(MainMenus, ThePageBoxIsASpinEditWithItsArrows)
+{
+    TMainForm& form = start({book("esempio.xbk").string()});
+    form.resize(1600, 800); // room for the whole toolbar
+    QTest::qWait(300);
+    auto* box = qobject_cast<kq::TOzSpinEdit*>(kq::CommandBox(form, "PageNumber"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->MinValue(), box->MaxValue()) << "without bounds";
+    kq::TOzSpinButton* arrows = box->Button();
+    EXPECT_TRUE(arrows->UpButton()->isVisible());
+    EXPECT_TRUE(arrows->DownButton()->isVisible());
+    EXPECT_TRUE(box->rect().contains(arrows->geometry()));
+    EXPECT_GT(arrows->height(), 10);
 }
 
 TEST_F(MainMenus, EditorPopupsAreTheWindowsMenus)

@@ -1,10 +1,10 @@
 // The window-record panel: what it shows and what it saves.
+#include "components/qt/TOzSpinEdit.h"
 #include "writer/dialogs/TDatiFinPanel.h"
 #include "writer/dialogs/TFdatiFinestra.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,8 @@ TEST(TDatiFinPanel, NoStreamOrAShortOneShowsTheDefaults)
         const TFdatiFinestra& f = panel.Form();
         EXPECT_FALSE(f.CBlt->isChecked());
         EXPECT_TRUE(f.CBwh->isChecked());
-        EXPECT_EQ(f.Ewidth->value(), 400);
-        EXPECT_EQ(f.Eheight->value(), 300);
+        EXPECT_EQ(f.Ewidth->Value(), 400);
+        EXPECT_EQ(f.Eheight->Value(), 300);
         EXPECT_FALSE(f.CBxy->isChecked());
         EXPECT_EQ(panel.Data(), TWindowData());
     }
@@ -61,7 +61,7 @@ TEST(TDatiFinPanel, UncheckingAPairKeepsItsSecondValue)
     TDatiFinPanel panel;
     panel.LoadData(&bytes);
     EXPECT_TRUE(panel.Form().CBlt->isChecked());
-    EXPECT_EQ(panel.Form().Eleft->value(), 10);
+    EXPECT_EQ(panel.Form().Eleft->Value(), 10);
     EXPECT_TRUE(panel.Form().CBtoolb->isChecked());
     panel.Form().CBlt->setChecked(false);
     std::vector<std::uint8_t> out;
@@ -84,8 +84,8 @@ TEST(TDatiFinPanel, ValuesAreClampedAndAGivenPairNeverReadsAsUnset)
     for (const auto& c : cases) {
         TDatiFinPanel panel;
         panel.Form().CBlt->setChecked(true);
-        panel.Form().Eleft->setValue(c.left);
-        panel.Form().Etop->setValue(c.top);
+        panel.Form().Eleft->SetValue(c.left);
+        panel.Form().Etop->SetValue(c.top);
         std::vector<std::uint8_t> out;
         panel.SaveData(out);
         EXPECT_EQ(i16At(out, 0), c.savedLeft) << c.left;

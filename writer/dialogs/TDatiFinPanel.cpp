@@ -1,11 +1,11 @@
 #include "writer/dialogs/TDatiFinPanel.h"
 
+#include "components/qt/TOzSpinEdit.h"
 #include "platform/Cp1252.h"
 #include "writer/dialogs/TFdatiFinestra.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -72,11 +72,11 @@ void TDatiFinPanel::LoadData(const std::vector<std::uint8_t>* stream)
 void TDatiFinPanel::ShowData()
 {
     TFdatiFinestra& f = *m_form;
-    auto showPair = [](QCheckBox* include, QSpinBox* a, QSpinBox* b, std::int16_t first, std::int16_t second) {
+    auto showPair = [](QCheckBox* include, TOzSpinEdit* a, TOzSpinEdit* b, std::int16_t first, std::int16_t second) {
         include->setChecked(first != TWindowData::NotSet);
         if (include->isChecked()) {
-            a->setValue(first);
-            b->setValue(second);
+            a->SetValue(first);
+            b->SetValue(second);
         }
     };
     showPair(f.CBlt, f.Eleft, f.Etop, m_data.Left, m_data.Top);
@@ -96,10 +96,10 @@ void TDatiFinPanel::fillData()
 {
     TFdatiFinestra& f = *m_form;
     // An unchecked pair keeps its second value as it was.
-    auto savePair = [](QCheckBox* include, QSpinBox* a, QSpinBox* b, std::int16_t& first, std::int16_t& second) {
+    auto savePair = [](QCheckBox* include, TOzSpinEdit* a, TOzSpinEdit* b, std::int16_t& first, std::int16_t& second) {
         if (include->isChecked()) {
-            first = firstOfPair(a->value());
-            second = toInt16(b->value());
+            first = firstOfPair(a->Value());
+            second = toInt16(b->Value());
         } else {
             first = TWindowData::NotSet;
         }

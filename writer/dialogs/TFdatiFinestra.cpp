@@ -1,13 +1,12 @@
 #include "writer/dialogs/TFdatiFinestra.h"
 
+#include "components/qt/TOzSpinEdit.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QVBoxLayout>
-
-#include <limits>
 
 namespace kq {
 
@@ -23,13 +22,8 @@ W* named(W* w, const char* name)
     return w;
 }
 
-QSpinBox* numberBox(QWidget* parent, const char* name)
-{
-    // No limits of its own: the record's range is applied when it is saved.
-    auto* box = named(new QSpinBox(parent), name);
-    box->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    return box;
-}
+// No limits of its own: the record's range is applied when it is saved.
+TOzSpinEdit* numberBox(QWidget* parent, const char* name) { return named(new TOzSpinEdit(parent), name); }
 
 } // namespace
 
@@ -46,7 +40,7 @@ TFdatiFinestra::TFdatiFinestra(QWidget* parent) : QWidget(parent)
     grid->addWidget(new QLabel(QStringLiteral("Nome:"), PanelFin), 0, 0);
     grid->addWidget(Enome, 0, 1, 1, 4);
 
-    auto pairRow = [&](int row, const char* first, QSpinBox*& a, const char* an, const char* second, QSpinBox*& b,
+    auto pairRow = [&](int row, const char* first, TOzSpinEdit*& a, const char* an, const char* second, TOzSpinEdit*& b,
                        const char* bn, QCheckBox*& include, const char* cn) {
         a = numberBox(PanelFin, an);
         b = numberBox(PanelFin, bn);

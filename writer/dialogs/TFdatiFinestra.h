@@ -7,9 +7,10 @@
 
 class QCheckBox;
 class QLineEdit;
-class QSpinBox;
 
 namespace kq {
+
+class TOzSpinEdit;
 
 class TFdatiFinestra : public QWidget {
     Q_OBJECT
@@ -18,14 +19,14 @@ public:
 
     QWidget* PanelFin = nullptr;
     QLineEdit* Enome = nullptr;
-    QSpinBox* Eleft = nullptr;
-    QSpinBox* Etop = nullptr;
+    TOzSpinEdit* Eleft = nullptr;
+    TOzSpinEdit* Etop = nullptr;
     QCheckBox* CBlt = nullptr;
-    QSpinBox* Ewidth = nullptr;
-    QSpinBox* Eheight = nullptr;
+    TOzSpinEdit* Ewidth = nullptr;
+    TOzSpinEdit* Eheight = nullptr;
     QCheckBox* CBwh = nullptr;
-    QSpinBox* Ex = nullptr;
-    QSpinBox* Ey = nullptr;
+    TOzSpinEdit* Ex = nullptr;
+    TOzSpinEdit* Ey = nullptr;
     QCheckBox* CBxy = nullptr;
     QCheckBox* CBdepen = nullptr;
     QCheckBox* CBfulls = nullptr;
