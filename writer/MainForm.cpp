@@ -1,6 +1,7 @@
 #include "writer/MainForm.h"
 
 #include "writer/MainFormLinks.h"
+#include "writer/dialogs/base/DialogServices.h"
 
 #include "components/qt/TOzToolBar97.h"
 #include "components/qt/TPageSetupDialog.h"
@@ -87,6 +88,8 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
 
 TMainForm::~TMainForm()
 {
+    // Cached dialogs may show the document: they go first.
+    m_dialogCache->Clear();
     FormDestroy();
     // The editor goes before the document it shows.
     if (m_editor)
@@ -97,6 +100,8 @@ TMainForm::~TMainForm()
 void TMainForm::FormCreate()
 {
     m_viewerMode = false;
+    m_dialogServices = std::make_unique<QtDialogServices>(*m_services->messages, m_placements);
+    m_dialogCache = std::make_unique<DialogCache>(*this, [this] { return m_formLim; });
     SaveReminderHooks reminder{
         [this] { return m_viewerMode; },
         [] { return false; }, // no link-exploration search runs yet
@@ -318,7 +323,9 @@ void TMainForm::FormClose()
     CommandRunner::BusyScope busy(m_commands);
     m_closed = true;
     MainWindowClosing = true;
-    storeLayout(kFormsSection, saveGeometry());
+    m_dialogCache->Clear();
+    if (m_placements.Storing())
+        storeLayout(kFormsSection, saveGeometry());
     m_editor->SetAnimated(false);
     m_editor->SetMainPageNumber(-1); // stores the page into the document
     m_editor->SetReadOnly(true);
