@@ -4,6 +4,7 @@
 // options to them. Created once by the program's start-up and shown once.
 
 #include "components/qt/CommandTable.h"
+#include "components/qt/OnlineProbe.h"
 #include "writer/CommandRunner.h"
 #include "writer/DeferredActions.h"
 #include "writer/FileChooser.h"
@@ -86,6 +87,8 @@ struct MainFormHooks {
     DeferredActionTable actions;
     // Toolbars, menus, ruler and status bar from the selection, at the end of a dialog command.
     std::function<void(TMainForm&)> updateFromSelection;
+    // Asked before the newsletter sign-up (nothing: the machine's own answers).
+    OnlineProbe onlineProbe;
 };
 
 // An image the chooser gave: one of the document's, or a new one not yet registered.
@@ -266,6 +269,8 @@ public:
 
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
+    // The newsletter service confirmed the sign-up.
+    void NewsletterDone();
 
 protected:
     bool event(QEvent* e) override;
@@ -301,6 +306,7 @@ private:
     void setExportPrefix(const std::filesystem::path& chosen);
     void setupLinks();
     void ApplySearchWindowStyle(QWidget& form);
+    void StartNewsletter();
 
     StartSwitches m_switches;
     MainFormHooks m_hooks;
@@ -319,6 +325,7 @@ private:
     CommandRunner m_commands;
     DeferredActions* m_deferred = nullptr;
     QPointer<QWidget> m_splash;
+    QPointer<QObject> m_newsletter;
     std::unique_ptr<FileChooser> m_chooser;
     std::unique_ptr<TXBKtoTxt> m_txtConverter;
     std::shared_ptr<Launcher> m_launcher;
