@@ -20,6 +20,8 @@ constexpr std::size_t kStretchDibBitsAt = 28;     // record header 6 + parameter
 constexpr std::size_t kDibStretchBltBitsAt = 26;  // record header 6 + parameters 20
 constexpr std::size_t kMetaHeaderSize = 18;
 constexpr std::size_t kPlaceableSize = 22;
+// Scales beyond this (percent) are no writer's; the size check catches the rest.
+constexpr std::int32_t kMaxScale = 10000;
 
 std::uint16_t u16At(std::span<const std::uint8_t> b, std::size_t at)
 {
@@ -120,6 +122,12 @@ RtfPictData ReadPictData(RtfStream& s)
     p.goalWidth = WordValue("picwgoal", words).value;
     p.goalHeight = WordValue("pichgoal", words).value;
     p.picbmp = WordValue("picbmp", words).Bare();
+    const auto scale = [&](std::string_view name) {
+        const RtfValue v = WordValue(name, words);
+        return v.Given() && v.value > 0 ? std::min(v.value, kMaxScale) : 100;
+    };
+    p.scaleX = scale("picscalex");
+    p.scaleY = scale("picscaley");
     if (p.data.empty())
         HexToStream(s, p.data);
     SkipToClosingBrace(s);
@@ -274,8 +282,13 @@ std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& p, bool conv
         } else {
             out->shownWidth = px(goalWidth);
             out->shownHeight = px(goalHeight);
-            checkPictureSize(out->shownWidth, out->shownHeight);
         }
+        const auto scaled = [](int side, std::int32_t percent) {
+            return int(std::clamp<std::int64_t>(std::int64_t(side) * percent / 100, 1, INT32_MAX));
+        };
+        out->shownWidth = scaled(out->shownWidth, p.scaleX);
+        out->shownHeight = scaled(out->shownHeight, p.scaleY);
+        checkPictureSize(out->shownWidth, out->shownHeight);
         return out;
     } catch (...) {
         // Damaged data or sizes out of bounds: no picture.

@@ -22,6 +22,8 @@ struct RtfPictData {
     std::int32_t pich = 0;
     std::int32_t goalWidth = 0;
     std::int32_t goalHeight = 0;
+    std::int32_t scaleX = 100;  // \picscalex, percent of the goal size
+    std::int32_t scaleY = 100;
     bool picbmp = false;  // \picbmp without parameter: convert to a bitmap
     Bytes data;
 };

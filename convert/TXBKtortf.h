@@ -14,6 +14,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <set>
 #include <optional>
 #include <span>
 #include <string>
@@ -156,6 +157,11 @@ public:
     // export-safe name per picture, ".bmp"); isNew when it is not saved yet.
     std::string BitmapFileName(const void* picture, std::string_view storedName, bool& isNew);
 
+    // The bookmark a whole-document export sets at the start of a page it
+    // writes, which links to the page name; empty for a page it does not
+    // write (and in every other export).
+    std::string PageBookmark(std::int32_t pageIndex) const;
+
     // The empty selection a paste gives when the data is not RTF.
     static void WriteEmptySelection(std::string& dest);
     // The reader's options from the settings above.
@@ -176,6 +182,8 @@ private:
     std::vector<std::int32_t> m_usedStyles;
     std::vector<std::int32_t> m_usedColours {0};
     std::map<const void*, std::string> m_bitmapNames;
+    // Pages of the whole-document export under way.
+    std::set<std::int32_t> m_bookmarkedPages;
     // The contents page shared by the files of one import (CommonContents).
     TXBKoggetto* m_commonContents = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "platform/qt/Launcher.h"
 #include "writer/StartSwitches.h"
 #include "writer/TFabout.h"
+#include "writer/dialogs/user/TFAskName.h"
 
 #include <QApplication>
 
@@ -62,8 +63,13 @@ std::unique_ptr<ReaderRun> StartReader(const std::vector<std::string>& arguments
     if (switches.deleteFolder())
         return run;
 
-    if (ReadSubOption("reg", "nome").empty() && env.askUserData)
-        env.askUserData();
+    // The reader starts whatever the user entered, or closed the form.
+    if (ReadSubOption("reg", "nome").empty()) {
+        if (env.askUserData)
+            env.askUserData();
+        else
+            AskUserData(nullptr);
+    }
 
     auto* splash = new writer::TFabout(true, run->m_launcher);
     splash->setAttribute(Qt::WA_DeleteOnClose);

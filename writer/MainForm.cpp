@@ -1,9 +1,11 @@
 #include "writer/MainForm.h"
 
 #include "writer/MainFormLinks.h"
+#include "writer/dialogs/base/DialogServices.h"
 
 #include "components/qt/TOzToolBar97.h"
 #include "components/qt/TPageSetupDialog.h"
+#include "components/qt/TOzWebThread.h"
 #include "convert/TXBKtoTxt.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
@@ -16,6 +18,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/qt/DataFolders.h"
 #include "printing/FrameSetPagePrinter.h"
+#include "writer/Newsletter.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -87,6 +90,8 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
 
 TMainForm::~TMainForm()
 {
+    // Cached dialogs may show the document: they go first.
+    m_dialogCache->Clear();
     FormDestroy();
     // The editor goes before the document it shows.
     if (m_editor)
@@ -97,6 +102,8 @@ TMainForm::~TMainForm()
 void TMainForm::FormCreate()
 {
     m_viewerMode = false;
+    m_dialogServices = std::make_unique<QtDialogServices>(*m_services->messages, m_placements);
+    m_dialogCache = std::make_unique<DialogCache>(*this, [this] { return m_formLim; });
     SaveReminderHooks reminder{
         [this] { return m_viewerMode; },
         [] { return false; }, // no link-exploration search runs yet
@@ -226,6 +233,24 @@ void TMainForm::FormShow()
         // The spell checker is not yet joined to the page view.
         m_spellAvailable = false;
     }
+    StartNewsletter(); // also in viewer mode
+}
+
+void TMainForm::StartNewsletter()
+{
+    // What is due first: the host lookup is not made once the sign-up succeeded.
+    const std::string address = NewsletterRequest(kWriterNewsletterPath);
+    if (address.empty())
+        return;
+    const OnlineProbe& given = m_hooks.onlineProbe;
+    if (!IsOnline(given.hostAddresses || given.networkOnline ? given : SystemOnlineProbe()))
+        return;
+    m_newsletter = TOzWebThread::Create(address, *this, [this] { NewsletterDone(); });
+}
+
+void TMainForm::NewsletterDone()
+{
+    MarkNewsletterDone();
 }
 
 void TMainForm::OpenLastFile()
@@ -317,8 +342,12 @@ void TMainForm::FormClose()
 {
     CommandRunner::BusyScope busy(m_commands);
     m_closed = true;
+    // A sign-up answered from now on is dropped: the window is going.
+    delete m_newsletter.data();
     MainWindowClosing = true;
-    storeLayout(kFormsSection, saveGeometry());
+    m_dialogCache->Clear();
+    if (m_placements.Storing())
+        storeLayout(kFormsSection, saveGeometry());
     m_editor->SetAnimated(false);
     m_editor->SetMainPageNumber(-1); // stores the page into the document
     m_editor->SetReadOnly(true);

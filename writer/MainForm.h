@@ -4,12 +4,15 @@
 // options to them. Created once by the program's start-up and shown once.
 
 #include "components/qt/CommandTable.h"
+#include "components/qt/OnlineProbe.h"
 #include "writer/CommandRunner.h"
 #include "writer/DeferredActions.h"
 #include "writer/FileChooser.h"
 #include "writer/RecentFileList.h"
 #include "writer/StartSwitches.h"
 #include "writer/WriterOptions.h"
+#include "writer/dialogs/base/DialogCache.h"
+#include "writer/dialogs/base/FormPlacement.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,9 @@ class TInsiemeCornici;
 class TPageSetupDialog;
 class TXBKtoTxt;
 class TXBKset;
+class TXBKtesto;
+class TXBKpage;
+class DialogServices;
 } // namespace kq
 
 namespace kq::writer {
@@ -46,7 +53,7 @@ inline constexpr const char* kUntitled = "Senza titolo";
 inline constexpr const char* kBackgroundStatus = "Background...";
 inline constexpr const char* kHintMoveToCreate = "Muovi per creare cornici";
 // Where the window placement and the toolbar layout are kept, below the program key.
-inline constexpr const char* kFormsSection = "forms";
+using kq::kFormsSection;
 inline constexpr const char* kToolbarSection = "toolbar";
 inline constexpr const char* kPlacementValue = "TMainForm";
 inline constexpr const char* kWrongPassword = "Password errata!";
@@ -78,6 +85,25 @@ struct MainFormHooks {
     std::function<void(QWidget* active)> editCopy;
     std::function<void(QWidget* active)> editPaste;
     DeferredActionTable actions;
+    // Toolbars, menus, ruler and status bar from the selection, at the end of a dialog command.
+    std::function<void(TMainForm&)> updateFromSelection;
+    // Asked before the newsletter sign-up (nothing: the machine's own answers).
+    OnlineProbe onlineProbe;
+};
+
+// An image the chooser gave: one of the document's, or a new one not yet registered.
+struct PickedImage {
+    TXBKoggetto* chosen = nullptr;
+    std::unique_ptr<TXBKoggetto> unregistered;
+};
+
+// The pickers PickReference opens, plugged in by the dialogs that pick; a
+// picker answers nothing after Cancel.
+struct ReferencePickers {
+    // The image chooser in mode 1, with the image of the reference preselected.
+    std::function<std::optional<PickedImage>(std::int32_t preselected)> image;
+    // The link dialog in mode 4, the given object preselected (nullptr: none).
+    std::function<TXBKoggetto*(TXBKoggetto* preselected)> page;
 };
 
 class TMainForm : public QMainWindow {
@@ -204,8 +230,47 @@ public:
     // The printer dialog of the editor's page printing (the program's: Qt's).
     void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
 
+    // --- dialogs and the services they call back (MainFormDialogs.cpp)
+    // What the dialogs ask of the user (the program's: Qt's dialogs).
+    DialogServices& dialogServices() { return *m_dialogServices; }
+    void SetDialogServices(std::unique_ptr<DialogServices> services);
+    FormPlacementStore& formPlacements() { return m_placements; }
+    DialogCache& dialogCache() { return *m_dialogCache; }
+    // A cached dialog in its variable, made on first use; the window is
+    // disabled and busy meanwhile. make() builds the form (a DialogBase
+    // with dialogServices() and this window as parent).
+    template <class T, class Make>
+    T& GetCachedDialog(QPointer<T>& variable, Make make)
+    {
+        CommandRunner::BusyScope busy(m_commands);
+        T& form = m_dialogCache->Fetch(variable, make);
+        ApplySearchWindowStyle(form);
+        return form;
+    }
+    // A command that opens a dialog: nothing in viewer mode, the low-resources
+    // guard may cancel it, busy throughout, an error shown once, the focus
+    // back to the editor and the interface updated from the selection at the
+    // end. True when it ran to its end.
+    bool RunDialogCommand(const std::function<void()>& command);
+    void SetReferencePickers(ReferencePickers pickers) { m_pickers = std::move(pickers); }
+    // Request codes 21 (an image) and 22 to 24 (a page or file) pick an
+    // object and answer its reference; any other code or Cancel leaves it.
+    void PickReference(QObject* sender, std::uint8_t code, std::int32_t& reference);
+    // Always 0; the album's clean-up dialog is not there yet.
+    int DeleteObjects(const std::vector<TXBKoggetto*>& objects);
+    // The control a pop-up menu was last prepared for (nullptr: none).
+    void SetPopupControl(QWidget* control) { m_popupControl = control; }
+    // The page view of the pop-up menu's control, else of the editor's active
+    // control; remembered, and answered again for a control of no page view.
+    TXBKpage* GetCurrentPage();
+    void ForgetCurrentPage() { m_currentPage = nullptr; }
+    // The page GetCurrentPage's view shows; nullptr with none.
+    TXBKtesto* GetCurrentText();
+
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
+    // The newsletter service confirmed the sign-up.
+    void NewsletterDone();
 
 protected:
     bool event(QEvent* e) override;
@@ -240,17 +305,27 @@ private:
     void savePlainText(const std::filesystem::path& file, bool flush);
     void setExportPrefix(const std::filesystem::path& chosen);
     void setupLinks();
+    void ApplySearchWindowStyle(QWidget& form);
+    void StartNewsletter();
 
     StartSwitches m_switches;
     MainFormHooks m_hooks;
     std::shared_ptr<const DocumentServices> m_services;
     std::unique_ptr<TXBKset> m_document;
     std::unique_ptr<TXBKset> m_library;
+    FormPlacementStore m_placements;
+    std::unique_ptr<DialogServices> m_dialogServices;
+    // After the document: its forms go first.
+    std::unique_ptr<DialogCache> m_dialogCache;
+    ReferencePickers m_pickers;
+    QPointer<QWidget> m_popupControl;
+    QPointer<QWidget> m_currentPage; // a TXBKpage
     TInsiemeCornici* m_editor = nullptr;
     QWidget* m_panelBordo = nullptr;
     CommandRunner m_commands;
     DeferredActions* m_deferred = nullptr;
     QPointer<QWidget> m_splash;
+    QPointer<QObject> m_newsletter;
     std::unique_ptr<FileChooser> m_chooser;
     std::unique_ptr<TXBKtoTxt> m_txtConverter;
     std::shared_ptr<Launcher> m_launcher;

@@ -1,5 +1,7 @@
 #include "writer/TFabout.h"
 
+#include "writer/dialogs/base/ScreenDepth.h"
+
 #include "model/u3UtilsOptions.h"
 #include "platform/qt/Launcher.h"
 
@@ -86,11 +88,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place)
 
 std::string ProgramVersionText() { return KQ_PROJECT_VERSION; }
 
-bool TFabout::LowColour()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen && screen->depth() < 9;
-}
+bool TFabout::LowColour() { return LowColourScreen(); }
 
 TFabout::TFabout(bool asSplash, std::shared_ptr<Launcher> launcher, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | (asSplash ? Qt::SplashScreen : Qt::Dialog))

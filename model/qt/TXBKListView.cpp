@@ -351,6 +351,8 @@ void TXBKListView::CancelEdit()
     m_cancellingEdit = false;
 }
 
+bool TXBKListView::Editing() const { return m_reportDelegate->Editing() || m_iconDelegate->Editing(); }
+
 void TXBKListView::EditCaption(const QModelIndex& item)
 {
     if (item.isValid())

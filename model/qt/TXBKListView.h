@@ -65,6 +65,8 @@ public:
     void AddObjectItem(TXBKoggetto* object);
     // Ends a pending in-place edit without renaming the object.
     void CancelEdit();
+    // Whether a caption is being edited in place.
+    bool Editing() const;
     // Starts in-place editing of an item's caption.
     void EditCaption(const QModelIndex& item);
     // -1 when nothing is selected or the object no longer exists.

@@ -114,6 +114,8 @@ TEST_F(RtfBody, TableWidthsAndColours)
     EXPECT_NE(rtf.find("\\cellx5975"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\cellx9071"), std::string::npos) << rtf;
     EXPECT_EQ(countOf(rtf, "\\clcfpat"), 2u) << rtf;
+    EXPECT_EQ(countOf(rtf, "\\clcbpat"), 2u) << rtf;
+    EXPECT_EQ(countOf(rtf, "\\clshdng10000"), 0u) << rtf;
     EXPECT_NE(rtf.find("\\trbrdrt\\brdrs\\brdrw15"), std::string::npos) << rtf;
 }
 

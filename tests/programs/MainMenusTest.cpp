@@ -13,6 +13,7 @@
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
 #include "writer/FileChooser.h"
 #include "writer/MainMenus.h"
 #include "writer/StartWriter.h"
@@ -277,6 +278,7 @@ protected:
     }
 
     kq::test::TempConfig config;
+    kq::test::StoredUserName userName;
     kq::test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
     std::shared_ptr<kq::MessageBoxRecorder> boxes = std::make_shared<kq::MessageBoxRecorder>();
     kq::writer::WriterEnvironment env;

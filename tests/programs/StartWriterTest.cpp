@@ -6,6 +6,7 @@
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "writer/StartWriter.h"
@@ -56,6 +57,7 @@ protected:
     }
 
     kq::test::TempConfig config;
+    kq::test::StoredUserName userName;
     kq::test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
     std::shared_ptr<kq::MessageBoxRecorder> boxes = std::make_shared<kq::MessageBoxRecorder>();
     std::shared_ptr<kq::RecordingLauncher> launcher = std::make_shared<kq::RecordingLauncher>();

@@ -1,0 +1,222 @@
+// The main window's side of the dialogs: the dialog command's shape, the
+// cache it owns, and the services dialogs call back.
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "model/qt/ProgramServices.h"
+#include "model/u3UtilsOptions.h"
+#include "platform/SystemInfo.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "tests/writer_dialogs/TestDialog.h"
+#include "writer/MainForm.h"
+#include "writer/dialogs/base/PerUseDialog.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace kq;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Cached1 : test::TestDialog { using TestDialog::TestDialog; };
+struct Cached2 : test::TestDialog { using TestDialog::TestDialog; };
+
+struct MainFormDialogs : ::testing::Test {
+    MainFormDialogs()
+    {
+        auto services = MakeProgramServices(writer::kProgramName);
+        services->messages = boxes;
+        form = std::make_unique<writer::TMainForm>(services);
+        auto scripted = std::make_unique<test::ScriptedDialogServices>();
+        dialogs = scripted.get();
+        form->SetDialogServices(std::move(scripted));
+        form->resize(800, 600);
+        book = config.folder() / "libro.xbk";
+        TXBKset set;
+        set.New();
+        for (int i = 0; i < 3; ++i)
+            views::addPage(set, views::pageMarkup("Pagina " + std::to_string(i)));
+        EXPECT_TRUE(set.SaveToFile(book));
+        EXPECT_TRUE(form->OpenFile(book));
+    }
+    ~MainFormDialogs() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    std::unique_ptr<writer::TMainForm> form;
+    test::ScriptedDialogServices* dialogs = nullptr;
+    fs::path book;
+};
+
+TEST_F(MainFormDialogs, APerUseDialogWhoseOkThrowsShowsTheErrorOnceAndIsFreed)
+{
+    QPointer<test::TestDialog> variable;
+    bool busyInside = false;
+    EXPECT_TRUE(form->RunDialogCommand([&] {
+        busyInside = !form->idle();
+        auto dialog = std::make_unique<test::TestDialog>("TFancora", form->dialogServices(), form.get());
+        variable = dialog.get();
+        dialog->throwOnOk = true;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            variable->BOk->click();
+            variable->BAnnulla->click();
+        });
+        EXPECT_EQ(RunPerUseDialog(std::move(dialog)), DialogBase::kResultCancel);
+    }));
+    EXPECT_TRUE(busyInside);
+    EXPECT_TRUE(variable.isNull());
+    EXPECT_EQ(dialogs->boxes.texts(), std::vector<std::string>{"Nome non valido."});
+    EXPECT_TRUE(boxes->texts().empty());
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(MainFormDialogs, AnErrorOfTheCommandIsShownOnceAndTheRefreshStillRuns)
+{
+    EXPECT_FALSE(form->RunDialogCommand([] { throw std::runtime_error("Pagina mancante."); }));
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Pagina mancante."});
+}
+
+TEST_F(MainFormDialogs, LowResourcesAskOrStopTheCommand)
+{
+    const std::string few = "Poche risorse di sistema disponibili. Chiudere qualche applicazione.";
+    struct Case { int free; int answer; bool opens; std::string text; };
+    const Case cases[] = {
+        {6, kIdNo, false, few + "\nSe continui, il sistema potrebbe non rispondere. Continui?"},
+        {6, kIdYes, true, few + "\nSe continui, il sistema potrebbe non rispondere. Continui?"},
+        {4, kIdYes, false, few},
+        {50, kIdYes, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.free);
+        SystemInfo info = systemInfo();
+        info.majorVersion = 4;
+        info.freeResourcesPercent = c.free;
+        SystemInfoOverride guard(info);
+        boxes->clear();
+        boxes->answer(c.answer);
+        bool opened = false;
+        form->RunDialogCommand([&] { opened = true; });
+        EXPECT_EQ(opened, c.opens);
+        if (c.text.empty())
+            EXPECT_TRUE(boxes->texts().empty());
+        else
+            EXPECT_EQ(boxes->texts(), std::vector<std::string>{c.text});
+    }
+}
+
+TEST_F(MainFormDialogs, CachedDialogsComeFromTheWindowsCache)
+{
+    QPointer<Cached1> one;
+    bool enabledInside = true;
+    bool busyInside = false;
+    Cached1& first = form->GetCachedDialog(one, [&] {
+        enabledInside = form->isEnabled();
+        busyInside = !form->idle();
+        return new Cached1("TFCollega", form->dialogServices(), form.get());
+    });
+    EXPECT_FALSE(enabledInside);
+    EXPECT_TRUE(busyInside);
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(&form->GetCachedDialog(one, [&]() -> Cached1* { throw std::logic_error("made twice"); }), &first);
+
+    QPointer<Cached2> two;
+    EXPECT_THROW(form->GetCachedDialog(two, [&]() -> Cached2* { throw std::runtime_error("no"); }),
+                 std::runtime_error);
+    EXPECT_TRUE(two.isNull());
+    EXPECT_TRUE(form->isEnabled());
+
+    form->close();
+    EXPECT_TRUE(one.isNull());
+}
+
+TEST_F(MainFormDialogs, TheSearchWindowStaysOnTopWhenCercaTopIsOne)
+{
+    for (const char* value : {"1", "0"}) {
+        WriteOption("CercaTop", value);
+        QPointer<Cached1> search;
+        Cached1& window = form->GetCachedDialog(search, [&] {
+            return new Cached1("TFcerca", form->dialogServices(), form.get());
+        });
+        EXPECT_EQ(bool(window.windowFlags() & Qt::WindowStaysOnTopHint), std::string(value) == "1") << value;
+        delete search.data();
+    }
+}
+
+TEST_F(MainFormDialogs, PickReferenceLeavesUnknownCodesAndRegistersANewImage)
+{
+    std::int32_t reference = 0x01000002;
+    form->PickReference(nullptr, 25, reference);
+    EXPECT_EQ(reference, 0x01000002);
+    // No chooser plugged in yet: nothing changes either.
+    form->PickReference(nullptr, 21, reference);
+    EXPECT_EQ(reference, 0x01000002);
+
+    std::int32_t preselected = 0;
+    TXBKoggetto* registered = nullptr;
+    writer::ReferencePickers pickers;
+    pickers.image = [&](std::int32_t pre) -> std::optional<writer::PickedImage> {
+        preselected = pre;
+        auto image = std::make_unique<TXBKoggetto>(&form->mainXBKset());
+        (void)image->SetType(immagine);
+        writer::PickedImage picked;
+        picked.unregistered = std::move(image);
+        return picked;
+    };
+    pickers.page = [&](TXBKoggetto*) -> TXBKoggetto* { return nullptr; }; // Cancel
+    form->SetReferencePickers(std::move(pickers));
+    form->PickReference(nullptr, 21, reference);
+    EXPECT_EQ(preselected, 0x01000002);
+    EXPECT_EQ(reference >> 24, 5);
+    registered = form->mainXBKset().ObjectByRef(reference);
+    ASSERT_NE(registered, nullptr);
+    EXPECT_TRUE(registered->Registered());
+    EXPECT_EQ(registered->Kind(), immagine);
+
+    const std::int32_t before = reference;
+    form->PickReference(nullptr, 22, reference);
+    EXPECT_EQ(reference, before);
+}
+
+TEST_F(MainFormDialogs, TheCurrentPageAndText)
+{
+    EXPECT_EQ(form->GetCurrentText(), nullptr); // no active control, no pop-up target
+    ASSERT_NE(box(), nullptr);
+    TXBKpage* page = form->Editor().MainPageView();
+    form->show();
+    QTest::mouseClick(box(), Qt::LeftButton, {}, QPoint(10, 10));
+    views::pump();
+    if (form->Editor().ActiveControl()) {
+        EXPECT_EQ(form->GetCurrentPage(), page);
+        EXPECT_EQ(form->GetCurrentText(), page->ShownPage());
+    }
+    // A control inside the box (an object view, a zone in its image) gives the box's page.
+    auto* inside = new QWidget(box());
+    form->SetPopupControl(inside);
+    EXPECT_EQ(form->GetCurrentPage(), page);
+    ASSERT_NE(page->ShownPage(), nullptr);
+    EXPECT_EQ(form->GetCurrentText(), page->ShownPage());
+    // A control of no page view answers the page remembered.
+    QWidget loose;
+    form->SetPopupControl(&loose);
+    EXPECT_EQ(form->GetCurrentPage(), page);
+    form->ForgetCurrentPage();
+    EXPECT_EQ(form->GetCurrentPage(), nullptr);
+    EXPECT_EQ(form->DeleteObjects({}), 0);
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// The main window's side of the dialogs: the command shape they open in,
+// the cache's window style, and the services dialogs call back.
+#include "writer/MainForm.h"
+
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/DocumentServices.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
+#include "model/u3UtilsOptions.h"
+#include "model/u3UtilsSystem.h"
+#include "model/uMsgDirBoxes.h"
+#include "writer/SilentAbort.h"
+#include "writer/dialogs/base/DialogBase.h"
+#include "writer/dialogs/base/DialogServices.h"
+
+namespace kq::writer {
+
+namespace {
+
+constexpr std::uint8_t kPickImage = 21;
+constexpr std::uint8_t kPickPageFirst = 22;
+constexpr std::uint8_t kPickPageLast = 24;
+
+// The page view a control sits in: a text box's, a zone's (through its
+// image and box) or any object view's, by its parents.
+TXBKpage* pageViewOf(QWidget* control)
+{
+    for (QWidget* w = control; w; w = w->parentWidget())
+        if (auto* page = qobject_cast<TXBKpage*>(w))
+            return page;
+    return nullptr;
+}
+
+} // namespace
+
+void TMainForm::SetDialogServices(std::unique_ptr<DialogServices> services)
+{
+    if (services)
+        m_dialogServices = std::move(services);
+}
+
+void TMainForm::ApplySearchWindowStyle(QWidget& form)
+{
+    const auto* dialog = qobject_cast<const DialogBase*>(&form);
+    if (!dialog || dialog->FormClass() != "TFcerca")
+        return;
+    const bool onTop = ReadOption("CercaTop") == "1";
+    if (bool(form.windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    // Changing the flags hides a shown window.
+    const bool shown = form.isVisible();
+    form.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (shown)
+        form.show();
+}
+
+bool TMainForm::RunDialogCommand(const std::function<void()>& command)
+{
+    if (m_viewerMode)
+        return false;
+    const bool ran = m_commands.run([&] {
+        const LowResourcesCheck check = LowResources(true);
+        MessageBoxes& boxes = *m_services->messages;
+        if (check.action == LowResourcesCheck::Action::Cancel) {
+            if (!check.text.empty())
+                boxes.ShowError(check.text);
+            throw SilentAbort();
+        }
+        if (check.action == LowResourcesCheck::Action::Ask && boxes.AskYesNo(check.text) != kIdYes)
+            throw SilentAbort();
+        command();
+    });
+    if (m_hooks.updateFromSelection && !m_closed)
+        m_commands.run([this] { m_hooks.updateFromSelection(*this); });
+    return ran;
+}
+
+void TMainForm::PickReference(QObject* /*sender*/, std::uint8_t code, std::int32_t& reference)
+{
+    if (m_viewerMode)
+        return;
+    CommandRunner::BusyScope busy(m_commands);
+    if (code == kPickImage) {
+        if (!m_pickers.image)
+            return;
+        std::optional<PickedImage> picked = m_pickers.image(reference);
+        if (!picked)
+            return;
+        TXBKoggetto* image = picked->chosen;
+        if (picked->unregistered)
+            image = TXBKoggetto::Register(std::move(picked->unregistered), -1);
+        else if (image && !image->Registered())
+            return; // an unregistered image the chooser keeps is not the document's to take
+        if (image)
+            reference = image->GetRef();
+    } else if (code >= kPickPageFirst && code <= kPickPageLast) {
+        if (!m_pickers.page)
+            return;
+        if (TXBKoggetto* chosen = m_pickers.page(m_document->ObjectByRef(reference)))
+            reference = chosen->GetRef();
+    }
+}
+
+int TMainForm::DeleteObjects(const std::vector<TXBKoggetto*>& /*objects*/)
+{
+    return 0;
+}
+
+TXBKpage* TMainForm::GetCurrentPage()
+{
+    QWidget* control = m_popupControl ? m_popupControl.data() : (m_editor ? m_editor->ActiveControl() : nullptr);
+    if (!control)
+        return nullptr;
+    if (TXBKpage* page = pageViewOf(control))
+        m_currentPage = page;
+    return static_cast<TXBKpage*>(m_currentPage.data());
+}
+
+TXBKtesto* TMainForm::GetCurrentText()
+{
+    TXBKpage* page = GetCurrentPage();
+    return page ? page->ShownPage() : nullptr;
+}
+
+} // namespace kq::writer

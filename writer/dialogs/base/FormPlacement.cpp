@@ -1,0 +1,168 @@
+#include "writer/dialogs/base/FormPlacement.h"
+
+#include "model/u3UtilsOptions.h"
+
+#include <QByteArray>
+#include <QSplitter>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace kq {
+
+namespace {
+
+using P = PlacementKept;
+using Names = std::span<const std::string_view>;
+
+constexpr std::array<std::string_view, 6> kCollegaStored = {"PanelSxInt.Width", "WOzSplitInt.Left",
+                                                            "PanelLeftAI.Width", "WOzSplit2.Left",
+                                                            "PanelLeftLI.Width", "WOzSplit3.Left"};
+constexpr std::array<std::string_view, 1> kAlbumStored = {"XBKListViewImg.Width"};
+constexpr std::array<std::string_view, 2> kPrintStored = {"XBKListView1.Height", "PanelSx.Width"};
+constexpr std::array<std::string_view, 2> kImpStored = {"PanelSx.Width", "WOzSplitSx.Left"};
+
+constexpr QSize kNone;
+
+const FormPlacementSpec kTable[] = {
+    {"TFCollega", P::Position, {630, 390}, kCollegaStored},
+    {"TFalbum", P::Position, {468, 300}, kAlbumStored},
+    {"TFprint", P::Position, {400, 400}, kPrintStored},
+    {"TFimp", P::Position, {520, 300}, kImpStored},
+    {"TFricerca", P::PositionAndState, kNone, {}},
+    {"TFdemo", P::PositionAndState, {600, 300}, {}},
+    {"TFexp", P::PositionAndState, {520, 300}, {}},
+    {"TFScegliApriHtml", P::PositionAndState, {100, 100}, {}},
+    {"TFLinkSpec", P::Position, {600, 410}, {}},
+    {"TFcommenti", P::Position, {596, 410}, {}},
+    {"TFNewHyp", P::Position, {630, 390}, {}},
+    {"TFslides", P::Position, {630, 390}, {}},
+    {"TFimmagini", P::Position, {450, 390}, {}},
+    {"TFmultimedia", P::Position, {627, 447}, {}},
+    {"TFFloat", P::Position, {540, 320}, {}},
+    {"TFFinestre", P::Position, {500, 430}, {}},
+    {"TFpropCorn", P::Position, {500, 430}, {}},
+    {"TFopzHyp", P::Position, {500, 350}, {}},
+    {"TFopzProg", P::Position, {500, 350}, {}},
+    {"TFpropTesto", P::Position, {500, 350}, {}},
+    {"TFPropImm", P::Position, {500, 350}, {}},
+    {"TFcerca", P::Position, {242, 350}, {}},
+    {"TFKeywords", P::Position, {242, 350}, {}},
+    {"TFscegliPag", P::Position, {400, 350}, {}},
+    {"TFtabelle", P::Position, {400, 350}, {}},
+    {"TFTrovaFile", P::Position, {400, 350}, {}},
+    {"TFimpStili", P::Position, {400, 300}, {}},
+    {"TFimgFromClip", P::Position, {400, 300}, {}},
+    {"TFlist", P::Position, {200, 250}, {}},
+    {"TFaggInTab", P::Position, {200, 350}, {}},
+    {"TFancora", P::Position, kNone, {}},
+    {"TFcancella", P::Position, kNone, {}},
+    {"TFindice", P::Position, kNone, {}},
+    {"TFInsSym", P::Position, kNone, {}},
+    {"TFopzExp", P::Position, kNone, {}},
+    {"TFstileRif", P::Position, kNone, {}},
+    {"TFstili", P::Position, kNone, {}},
+    {"TFtoolbar", P::Position, kNone, {}},
+};
+
+// "Component.Property" split at its dot.
+std::pair<QString, std::string_view> splitProperty(std::string_view property)
+{
+    const size_t dot = property.find('.');
+    if (dot == std::string_view::npos)
+        return {};
+    return {QString::fromLatin1(property.data(), qsizetype(dot)), property.substr(dot + 1)};
+}
+
+int sizeOf(const QWidget& w, std::string_view what)
+{
+    if (what == "Width")
+        return w.width();
+    if (what == "Height")
+        return w.height();
+    return w.x(); // "Left"
+}
+
+// A panel in a splitter gets its size through the splitter, which gives the
+// difference to its neighbour; a loose widget is resized or moved itself.
+void applySize(QWidget& w, std::string_view what, int value)
+{
+    if (auto* splitter = qobject_cast<QSplitter*>(w.parentWidget())) {
+        const int index = splitter->indexOf(&w);
+        const bool along = (splitter->orientation() == Qt::Horizontal) == (what != "Height");
+        if (index < 0 || !along || what == "Left")
+            return;
+        QList<int> sizes = splitter->sizes();
+        const int neighbour = index + 1 < sizes.size() ? index + 1 : index - 1;
+        if (neighbour >= 0 && neighbour < sizes.size()) {
+            const int total = sizes[index] + sizes[neighbour];
+            value = std::clamp(value, 0, total);
+            sizes[neighbour] = total - value;
+        }
+        sizes[index] = value;
+        splitter->setSizes(sizes);
+        return;
+    }
+    if (what == "Width")
+        w.resize(value, w.height());
+    else if (what == "Height")
+        w.resize(w.width(), value);
+    else
+        w.move(value, w.y());
+}
+
+} // namespace
+
+std::span<const FormPlacementSpec> FormPlacementTable() { return kTable; }
+
+const FormPlacementSpec* FormPlacementOf(std::string_view formClass)
+{
+    for (const FormPlacementSpec& spec : kTable)
+        if (spec.form == formClass)
+            return &spec;
+    return nullptr;
+}
+
+std::string FormPlacementStore::PropertyValue(const FormPlacementSpec& spec, std::string_view property)
+{
+    return std::string(spec.form) + "." + std::string(property);
+}
+
+void FormPlacementStore::ApplyMinimum(QWidget& form, const FormPlacementSpec& spec)
+{
+    if (!spec.minTrack.isEmpty())
+        form.setMinimumSize(spec.minTrack);
+}
+
+void FormPlacementStore::Restore(QWidget& form, const FormPlacementSpec& spec) const
+{
+    const QByteArray geometry =
+        QByteArray::fromBase64(QByteArray::fromStdString(ReadSubOption(kFormsSection, GeometryValue(spec))));
+    if (!geometry.isEmpty() && form.restoreGeometry(geometry) && spec.kept == PlacementKept::Position)
+        form.setWindowState(form.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    for (std::string_view property : spec.stored) {
+        const auto [name, what] = splitProperty(property);
+        auto* w = form.findChild<QWidget*>(name);
+        const std::string text = ReadSubOption(kFormsSection, PropertyValue(spec, property));
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (w && !text.empty() && error == std::errc() && end == text.data() + text.size() && value >= 0)
+            applySize(*w, what, value);
+    }
+}
+
+void FormPlacementStore::Store(const QWidget& form, const FormPlacementSpec& spec) const
+{
+    if (!m_storing)
+        return;
+    WriteSubOption(kFormsSection, GeometryValue(spec), form.saveGeometry().toBase64().toStdString());
+    for (std::string_view property : spec.stored) {
+        const auto [name, what] = splitProperty(property);
+        if (const auto* w = form.findChild<const QWidget*>(name))
+            WriteSubOption(kFormsSection, PropertyValue(spec, property), std::to_string(sizeOf(*w, what)));
+    }
+}
+
+} // namespace kq
