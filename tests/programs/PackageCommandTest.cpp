@@ -7,6 +7,7 @@
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
 #include "writer/FileChooser.h"
 #include "writer/StartWriter.h"
 #include "writer/TFErr.h"
@@ -82,6 +83,7 @@ protected:
         services->messages = boxes;
         env.services = services;
         env.launcher = std::make_shared<kq::RecordingLauncher>();
+        kq::test::StoreUserName();
     }
 
     TMainForm& start(const fs::path& document)
