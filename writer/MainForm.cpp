@@ -1,5 +1,7 @@
 #include "writer/MainForm.h"
 
+#include "writer/dialogs/search/TFcerca.h"
+
 #include "writer/MainFormLinks.h"
 #include "writer/dialogs/base/DialogServices.h"
 
@@ -345,6 +347,8 @@ void TMainForm::FormClose()
     // A sign-up answered from now on is dropped: the window is going.
     delete m_newsletter.data();
     MainWindowClosing = true;
+    if (TFcerca* search = searchWindow())
+        search->SaveOptions();
     m_dialogCache->Clear();
     if (m_placements.Storing())
         storeLayout(kFormsSection, saveGeometry());

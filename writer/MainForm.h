@@ -44,6 +44,7 @@ class TXBKset;
 class TXBKtesto;
 class TXBKpage;
 class DialogServices;
+class TFcerca;
 } // namespace kq
 
 namespace kq::writer {
@@ -267,6 +268,18 @@ public:
     // The page GetCurrentPage's view shows; nullptr with none.
     TXBKtesto* GetCurrentText();
 
+    // --- search commands (MainFormSearch.cpp)
+    void CercaKeyButtonClick(bool fromToolbar = false);
+    void Cercaconoperatori1Click();
+    void Cercasostituisci1Click();
+    void CercaSostituisci2Click();
+    void Ripetiultimaricerca1Click();
+    void Ripetinellipertesto1Click();
+    // The search window when it exists (nullptr: not made yet or freed).
+    TFcerca* searchWindow() const;
+    // After a page change or a load: what the search window shows is reset.
+    void ResetSearchWindows(bool reloaded);
+
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
     // The newsletter service confirmed the sign-up.
@@ -307,6 +320,8 @@ private:
     void setupLinks();
     void ApplySearchWindowStyle(QWidget& form);
     void StartNewsletter();
+    TFcerca& FetchSearchWindow();
+    void ShowSearchWindow(TFcerca& form, QWidget* tab);
 
     StartSwitches m_switches;
     MainFormHooks m_hooks;
@@ -318,6 +333,7 @@ private:
     // After the document: its forms go first.
     std::unique_ptr<DialogCache> m_dialogCache;
     ReferencePickers m_pickers;
+    QPointer<TFcerca> m_fcerca;
     QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_currentPage; // a TXBKpage
     TInsiemeCornici* m_editor = nullptr;

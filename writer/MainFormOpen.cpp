@@ -107,6 +107,7 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
     m_editor->GoCoverPage();
     SetEditButtonDown(m_document->GetEditPassword() == "." && !m_viewerMode);
     EditButtonClick();
+    ResetSearchWindows(true);
     return loaded;
 }
 
