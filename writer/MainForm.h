@@ -45,6 +45,7 @@ class TXBKtesto;
 class TXBKpage;
 class DialogServices;
 class TFcerca;
+class TFKeywords;
 } // namespace kq
 
 namespace kq::writer {
@@ -275,6 +276,9 @@ public:
     void CercaSostituisci2Click();
     void Ripetiultimaricerca1Click();
     void Ripetinellipertesto1Click();
+    void KeyPageButtonClick();
+    // The keywords window, when shown, follows the page of the edited box.
+    void KeywordsFollowPage();
     // The search window when it exists (nullptr: not made yet or freed).
     TFcerca* searchWindow() const;
     // After a page change or a load: what the search window shows is reset.
@@ -334,6 +338,7 @@ private:
     std::unique_ptr<DialogCache> m_dialogCache;
     ReferencePickers m_pickers;
     QPointer<TFcerca> m_fcerca;
+    QPointer<TFKeywords> m_fkeywords;
     QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_currentPage; // a TXBKpage
     TInsiemeCornici* m_editor = nullptr;

@@ -73,6 +73,7 @@ CommandHandlers TMainForm::commandHandlers()
         {"Cercaconoperatori1Click", [this](QAction&) { RunDialogCommand([this] { Cercaconoperatori1Click(); }); }},
         {"Cercasostituisci1Click", [this](QAction&) { RunDialogCommand([this] { Cercasostituisci1Click(); }); }},
         {"CercaSostituisci2Click", [this](QAction&) { RunDialogCommand([this] { CercaSostituisci2Click(); }); }},
+        {"KeyPageButtonClick", [this](QAction&) { RunDialogCommand([this] { KeyPageButtonClick(); }); }},
         {"Ripetiultimaricerca1Click",
          [this](QAction&) { RunDialogCommand([this] { Ripetiultimaricerca1Click(); }); }},
         {"Ripetinellipertesto1Click",

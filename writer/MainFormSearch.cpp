@@ -6,7 +6,9 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/search/TFKeywords.h"
 #include "writer/dialogs/search/TFcerca.h"
 
 #include <QAction>
@@ -115,18 +117,48 @@ void TMainForm::Ripetinellipertesto1Click()
     }
 }
 
+namespace {
+
+// The document's own page behind the page a view shows.
+TXBKoggetto* documentPage(TXBKset& document, TXBKtesto* shown)
+{
+    return shown ? document.ObjectByRef(shown->GetRef()) : nullptr;
+}
+
+} // namespace
+
+void TMainForm::KeyPageButtonClick()
+{
+    TFKeywords& form = GetCachedDialog(m_fkeywords, [this] {
+        KeywordsHost host;
+        host.document = m_document.get();
+        host.editor = m_editor;
+        host.currentPage = [this] { return documentPage(*m_document, GetCurrentText()); };
+        return new TFKeywords(dialogServices(), std::move(host), this);
+    });
+    if (m_editor->ActiveBox())
+        form.SetPage(documentPage(*m_document, GetCurrentText()));
+    form.show();
+}
+
+void TMainForm::KeywordsFollowPage()
+{
+    if (m_fkeywords && m_fkeywords->isVisible())
+        m_fkeywords->SetPage(documentPage(*m_document, GetCurrentText()));
+}
+
 void TMainForm::ResetSearchWindows(bool reloaded)
 {
-    TFcerca* form = searchWindow();
-    if (!form)
-        return;
+    // A refresh of a side window never stops a load or a page change.
     try {
-        if (reloaded)
-            form->ReloadKeywords();
-        else
-            form->ResetPageSearch();
+        if (TFcerca* form = searchWindow())
+            reloaded ? form->ReloadKeywords() : form->ResetPageSearch();
     } catch (...) {
-        // A refresh of a side window never stops a load or a page change.
+    }
+    try {
+        if (reloaded && m_fkeywords)
+            m_fkeywords->Reload();
+    } catch (...) {
     }
 }
 
