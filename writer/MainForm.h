@@ -46,6 +46,7 @@ class TXBKpage;
 class DialogServices;
 class TFcerca;
 class TFKeywords;
+class TFricerca;
 } // namespace kq
 
 namespace kq::writer {
@@ -277,6 +278,10 @@ public:
     void Ripetiultimaricerca1Click();
     void Ripetinellipertesto1Click();
     void KeyPageButtonClick();
+    void Ricercheipertestualiecancellazioni1Click();
+    void Diagrammadeicollegamenti1Click();
+    // The link exploration window, while it exists.
+    TFricerca* linkExploration() const;
     // The keywords window, when shown, follows the page of the edited box.
     void KeywordsFollowPage();
     // The search window when it exists (nullptr: not made yet or freed).
@@ -326,6 +331,8 @@ private:
     void StartNewsletter();
     TFcerca& FetchSearchWindow();
     void ShowSearchWindow(TFcerca& form, QWidget* tab);
+    TFricerca& FetchLinkExploration(bool applyStyle);
+    void ShowLinkExploration(TFricerca& form, QWidget* tab);
 
     StartSwitches m_switches;
     MainFormHooks m_hooks;
@@ -339,6 +346,7 @@ private:
     ReferencePickers m_pickers;
     QPointer<TFcerca> m_fcerca;
     QPointer<TFKeywords> m_fkeywords;
+    QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
     QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_currentPage; // a TXBKpage
     TInsiemeCornici* m_editor = nullptr;

@@ -87,6 +87,7 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
 {
     CommandRunner::BusyScope busy(m_commands);
     const fs::path file = wholePath(given);
+    ResetSearchWindows(true); // the link searches stop before the document goes
     m_editor->SetLinkedXBKset(nullptr);
     m_document->New();
     m_editor->SetBrowseMode(false);

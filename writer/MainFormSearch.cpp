@@ -7,9 +7,16 @@
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
+#include "platform/Cp1252.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/search/TFKeywords.h"
 #include "writer/dialogs/search/TFcerca.h"
+#include "writer/dialogs/search/TFricerca.h"
+#include "platform/qt/Launcher.h"
+#include "platform/qt/PostedMessage.h"
+#include "writer/dialogs/SecondaryWindows.h"
+#include "writer/MainFormLinks.h"
+#include "model/u3UtilsOptions.h"
 
 #include <QAction>
 #include <QMenu>
@@ -147,8 +154,61 @@ void TMainForm::KeywordsFollowPage()
         m_fkeywords->SetPage(documentPage(*m_document, GetCurrentText()));
 }
 
+TFricerca* TMainForm::linkExploration() const { return m_fricerca.data(); }
+
+TFricerca& TMainForm::FetchLinkExploration(bool applyStyle)
+{
+    if (!m_fricerca) {
+        RicercaHost host;
+        host.document = m_document.get();
+        host.editor = m_editor;
+        host.openQuilLink = [this](const std::string& address) { OpenQuilLink(address); };
+        host.openFileLink = [this](TXBKoggetto* link) { OpenFileLink(link); };
+        host.openAddress = [this](const std::string& address) {
+            if (m_launcher)
+                m_launcher->openWithDesktop(QString::fromStdString(cp1252ToUtf8(address)));
+        };
+        host.deleteObjects = [this](const std::vector<TXBKoggetto*>& objects) { DeleteObjects(objects); };
+        host.closed = [this](QWidget* window) {
+            PostWindowMessage(this, kMsgFreeWindow, QVariant::fromValue(QPointer<QObject>(window)),
+                              QVariant::fromValue(QPointer<QObject>(window)));
+        };
+        m_fricerca = new TFricerca(dialogServices(), std::move(host), this);
+        if (applyStyle)
+            m_fricerca->setWindowFlag(Qt::WindowStaysOnTopHint, ReadOption("CercaTop") == "1");
+    }
+    return *m_fricerca;
+}
+
+void TMainForm::ShowLinkExploration(TFricerca& form, QWidget* tab)
+{
+    form.SetActiveTab(tab);
+    form.show();
+    form.raise();
+    form.activateWindow();
+    if (!(form.windowFlags() & Qt::WindowStaysOnTopHint))
+        showNormal();
+}
+
+void TMainForm::Ricercheipertestualiecancellazioni1Click()
+{
+    TFricerca& form = FetchLinkExploration(true);
+    ShowLinkExploration(form, form.TScerca());
+}
+
+void TMainForm::Diagrammadeicollegamenti1Click()
+{
+    TFricerca& form = FetchLinkExploration(false);
+    ShowLinkExploration(form, form.TSdiag());
+}
+
 void TMainForm::ResetSearchWindows(bool reloaded)
 {
+    try {
+        if (reloaded && m_fricerca)
+            m_fricerca->MarkOutdated();
+    } catch (...) {
+    }
     // A refresh of a side window never stops a load or a page change.
     try {
         if (TFcerca* form = searchWindow())

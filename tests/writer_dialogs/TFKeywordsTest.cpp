@@ -42,7 +42,7 @@ struct KeywordsFixture {
     QPushButton* button(const char* name) { return form->findChild<QPushButton*>(QString::fromLatin1(name)); }
     TXBKListView& globals() { return *form->findChild<TXBKListView*>(QStringLiteral("XBKListViewKW")); }
     QListWidget& keyList() { return *form->findChild<QListWidget*>(QStringLiteral("KeyList")); }
-    std::vector<std::int32_t> slots(TXBKoggetto* p)
+    std::vector<std::int32_t> slotsOf(TXBKoggetto* p)
     {
         std::vector<std::int32_t> out;
         for (int i = 0; i < 20; ++i)
@@ -70,13 +70,13 @@ TEST(TFKeywords, AddsOnceAndRefusesATwentyFirst)
         f.button("AddKeyGloToPage")->click();
     }
     EXPECT_EQ(f.keyList().count(), 20);
-    EXPECT_EQ(f.slots(f.page)[19], RefIndex(keys[19]->GetRef()));
+    EXPECT_EQ(f.slotsOf(f.page)[19], RefIndex(keys[19]->GetRef()));
     // Already there: not added twice (the slot count stays).
     f.page->Record().Page().SetKeyword(5, -1);
     f.form->SetPage(f.page);
     f.globals().SelectByRef(keys[0]->GetRef());
     f.button("AddKeyGloToPage")->click();
-    EXPECT_EQ(f.slots(f.page)[5], -1);
+    EXPECT_EQ(f.slotsOf(f.page)[5], -1);
     EXPECT_TRUE(f.d.doc.Modified());
 }
 
@@ -107,15 +107,15 @@ TEST(TFKeywords, DeletingAGlobalKeywordClearsEverySlotOnEveryPage)
 
     f.services.boxes.answer(kIdNo);
     f.button("CancellaKeyGlob")->click();
-    EXPECT_EQ(f.slots(f.page)[3], index);
+    EXPECT_EQ(f.slotsOf(f.page)[3], index);
     EXPECT_FALSE(key->IsFree());
     EXPECT_EQ(f.services.boxes.texts().back(),
               "Sto per cancellare la parola chiave globale scelta, e per rimuoverla da tutte le pagine. Sei sicuro?");
 
     f.services.boxes.answer(kIdYes);
     f.button("CancellaKeyGlob")->click();
-    EXPECT_EQ(f.slots(f.page), std::vector<std::int32_t>(20, -1));
-    EXPECT_EQ(f.slots(f.other), std::vector<std::int32_t>(20, -1));
+    EXPECT_EQ(f.slotsOf(f.page), std::vector<std::int32_t>(20, -1));
+    EXPECT_EQ(f.slotsOf(f.other), std::vector<std::int32_t>(20, -1));
     EXPECT_TRUE(key->IsFree());
     EXPECT_EQ(key->Record().Keyword().Text(), "-");
     EXPECT_EQ(f.keyList().count(), 0);
@@ -132,7 +132,7 @@ TEST(TFKeywords, RemovingFromThePageKeepsTheKeyword)
     ASSERT_EQ(f.keyList().count(), 1);
     f.keyList().item(0)->setSelected(true);
     f.button("CancellaParolaChiave")->click();
-    EXPECT_EQ(f.slots(f.page)[2], -1);
+    EXPECT_EQ(f.slotsOf(f.page)[2], -1);
     EXPECT_FALSE(key->IsFree());
 }
 

@@ -1,6 +1,7 @@
 #include "writer/dialogs/search/TFKeywords.h"
 
 #include "editor/qt/TXBKCustomFrameSet.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/ObjectRecord.h"
 #include "model/ObjectRef.h"
 #include "model/TOggettiHel.h"
@@ -222,14 +223,14 @@ void TFKeywords::AddKeyGloToPageClick()
     if (!key || !m_page)
         return;
     const std::int32_t index = RefIndex(key->GetRef());
-    auto slots = m_page->Record().Page();
+    auto record = m_page->Record().Page();
     for (int slot = 0; slot < kSlots; ++slot)
-        if (slots.Keyword(slot) == index)
+        if (record.Keyword(slot) == index)
             return;
     for (int slot = 0; slot < kSlots; ++slot) {
-        if (slots.Keyword(slot) != -1)
+        if (record.Keyword(slot) != -1)
             continue;
-        slots.SetKeyword(slot, index);
+        record.SetKeyword(slot, index);
         FillKeyList();
         modified();
         return;
@@ -266,10 +267,10 @@ void TFKeywords::CancellaKeyGlobClick()
     // Every slot that holds it, not only the first: a duplicate left behind
     // would pass to the next keyword made in that slot.
     m_host.document->ForEachLive(testoHtml, [&](TXBKoggetto& page) {
-        auto slots = page.Record().Page();
+        auto record = page.Record().Page();
         for (int slot = 0; slot < kSlots; ++slot)
-            if (slots.Keyword(slot) == index)
-                slots.SetKeyword(slot, -1);
+            if (record.Keyword(slot) == index)
+                record.SetKeyword(slot, -1);
     });
     key->Clear();
     modified();

@@ -2,6 +2,7 @@
 
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/ObjectRecord.h"
 #include "model/ObjectRef.h"
 #include "model/TOggettiHel.h"
@@ -13,6 +14,7 @@
 #include "platform/Cp1252.h"
 #include "writer/dialogs/base/DialogServices.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
