@@ -278,6 +278,7 @@ public:
     void Ripetiultimaricerca1Click();
     void Ripetinellipertesto1Click();
     void KeyPageButtonClick();
+    void Trovafile1Click();
     void Ricercheipertestualiecancellazioni1Click();
     void Diagrammadeicollegamenti1Click();
     // The link exploration window, while it exists.

@@ -77,6 +77,7 @@ CommandHandlers TMainForm::commandHandlers()
          [this](QAction&) { RunDialogCommand([this] { Ricercheipertestualiecancellazioni1Click(); }); }},
         {"Diagrammadeicollegamenti1Click",
          [this](QAction&) { RunDialogCommand([this] { Diagrammadeicollegamenti1Click(); }); }},
+        {"Trovafile1Click", [this](QAction&) { RunDialogCommand([this] { Trovafile1Click(); }); }},
         {"KeyPageButtonClick", [this](QAction&) { RunDialogCommand([this] { KeyPageButtonClick(); }); }},
         {"Ripetiultimaricerca1Click",
          [this](QAction&) { RunDialogCommand([this] { Ripetiultimaricerca1Click(); }); }},

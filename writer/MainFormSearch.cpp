@@ -12,6 +12,8 @@
 #include "writer/dialogs/search/TFKeywords.h"
 #include "writer/dialogs/search/TFcerca.h"
 #include "writer/dialogs/search/TFricerca.h"
+#include "writer/dialogs/search/TFTrovaFile.h"
+#include "writer/dialogs/base/PerUseDialog.h"
 #include "platform/qt/Launcher.h"
 #include "platform/qt/PostedMessage.h"
 #include "writer/dialogs/SecondaryWindows.h"
@@ -152,6 +154,18 @@ void TMainForm::KeywordsFollowPage()
 {
     if (m_fkeywords && m_fkeywords->isVisible())
         m_fkeywords->SetPage(documentPage(*m_document, GetCurrentText()));
+}
+
+void TMainForm::Trovafile1Click()
+{
+    auto finder = std::make_unique<TFTrovaFile>(dialogServices(), m_document->SharedServices(), this);
+    finder->Mode = 0;
+    QString chosen;
+    if (RunPerUseDialog<TFTrovaFile>(std::move(finder), [&](TFTrovaFile& f) { chosen = f.ChosenFile; }) !=
+        DialogBase::kResultOk)
+        return;
+    if (AskSaveChanges())
+        OpenAnyFile(std::filesystem::path(chosen.toStdString()), false);
 }
 
 TFricerca* TMainForm::linkExploration() const { return m_fricerca.data(); }
