@@ -4,6 +4,7 @@
 
 #include "components/qt/CommandTable.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"

@@ -2,6 +2,7 @@
 
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
+#include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/ObjectRecord.h"
 #include "model/ObjectRef.h"
@@ -87,6 +88,19 @@ void readCheck(QCheckBox* box, const std::string& value)
 }
 
 const char* flag(const QCheckBox* box) { return box->isChecked() ? "1" : "0"; }
+
+// The text box the find ran in: the replacement goes to its selection.
+std::int32_t firstAfterMainPage(const TXBKCustomFrameSet& editor)
+{
+    const int main = editor.MainPageNumber();
+    return main < 0 ? 0 : RefIndex(main) + 1;
+}
+
+TXBKTextAttributes* foundAttributes(TXBKCustomFrameSet& editor)
+{
+    TXBKbox* box = editor.ActiveBox();
+    return box ? box->GetTextAttributes() : nullptr;
+}
 
 } // namespace
 
@@ -475,7 +489,7 @@ TXBKoggetto* TFcerca::FindInNextPages(std::string& term) const
     const std::string a = termOf(m_edit2), b = termOf(m_edit3), c = termOf(m_edit5), d = termOf(m_edit6);
     const int flags = searchFlags();
     const std::int32_t last = m_host.document->ObjectCount(testoHtml);
-    for (std::int32_t i = RefIndex(m_host.editor->MainPageNumber()) + 1; i < last; ++i) {
+    for (std::int32_t i = firstAfterMainPage(*m_host.editor); i < last; ++i) {
         TXBKoggetto* page = m_host.document->GetObject(testoHtml, i);
         if (!page || page->IsFree())
             continue;
@@ -543,7 +557,7 @@ void TFcerca::BsostClick()
     }
     if (m_conferma->isChecked() && Services().Messages().AskYesNo("Sostituisco " + s + "?") != kIdYes)
         return;
-    if (TXBKTextAttributes* attributes = m_host.editor->TextAttributes())
+    if (TXBKTextAttributes* attributes = foundAttributes(*m_host.editor))
         attributes->ReplaceSelection(termOf(m_sostDest));
 }
 
@@ -560,7 +574,7 @@ void TFcerca::Bcerca2Click()
     if (Services().Messages().AskYesNo("Sostituisco " + s + "?") != kIdYes)
         return;
     const std::string r = termOf(m_sostDest);
-    if (TXBKTextAttributes* attributes = m_host.editor->TextAttributes(); attributes && !r.empty())
+    if (TXBKTextAttributes* attributes = foundAttributes(*m_host.editor); attributes && !r.empty())
         attributes->ReplaceSelection(r);
 }
 
@@ -574,7 +588,7 @@ bool TFcerca::ReplaceAllInPage(const std::string& s, const std::string& r)
             if (answer != kIdYes)
                 continue;
         }
-        if (TXBKTextAttributes* attributes = m_host.editor->TextAttributes())
+        if (TXBKTextAttributes* attributes = foundAttributes(*m_host.editor))
             attributes->ReplaceSelection(r);
     }
     return true;
@@ -596,7 +610,7 @@ TXBKoggetto* TFcerca::NextPageWith(const std::string& s) const
 {
     const std::int32_t last = m_host.document->ObjectCount(testoHtml);
     const int flags = m_host.editor->SearchOptions.matchCase ? 2 : 0;
-    for (std::int32_t i = RefIndex(m_host.editor->MainPageNumber()) + 1; i < last; ++i) {
+    for (std::int32_t i = firstAfterMainPage(*m_host.editor); i < last; ++i) {
         TXBKoggetto* page = m_host.document->GetObject(testoHtml, i);
         if (page && !page->IsFree() && !page->FindText(s, "", "", "", flags).empty())
             return page;
