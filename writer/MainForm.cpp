@@ -1,5 +1,10 @@
 #include "writer/MainForm.h"
 
+#include "platform/qt/PostedMessage.h"
+#include "writer/dialogs/SecondaryWindows.h"
+#include "writer/dialogs/search/TFcerca.h"
+#include "writer/dialogs/search/TFricerca.h"
+
 #include "writer/MainFormLinks.h"
 #include "writer/dialogs/base/DialogServices.h"
 
@@ -345,6 +350,10 @@ void TMainForm::FormClose()
     // A sign-up answered from now on is dropped: the window is going.
     delete m_newsletter.data();
     MainWindowClosing = true;
+    if (TFcerca* search = searchWindow())
+        search->SaveOptions();
+    // Its searches stop before the document goes.
+    delete m_fricerca.data();
     m_dialogCache->Clear();
     if (m_placements.Storing())
         storeLayout(kFormsSection, saveGeometry());
@@ -402,6 +411,15 @@ bool TMainForm::event(QEvent* e)
     // Hints are status tips; in viewer mode the status bar keeps its panels.
     if (e->type() == QEvent::StatusTip && m_viewerMode) {
         statusBar()->clearMessage();
+        return true;
+    }
+    if (const WindowMessageEvent* message = AsWindowMessage(e); message && message->Message() == kMsgFreeWindow) {
+        // The link exploration window has closed: freed here, once.
+        QObject* window = message->WParam().value<QPointer<QObject>>().data();
+        if (window && window == m_fricerca.data()) {
+            m_fricerca = nullptr;
+            delete window;
+        }
         return true;
     }
     return QMainWindow::event(e);

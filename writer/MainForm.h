@@ -45,6 +45,9 @@ class TXBKset;
 class TXBKtesto;
 class TXBKpage;
 class DialogServices;
+class TFcerca;
+class TFKeywords;
+class TFricerca;
 } // namespace kq
 
 namespace kq::writer {
@@ -276,6 +279,26 @@ public:
     // The page GetCurrentPage's view shows; nullptr with none.
     TXBKtesto* GetCurrentText();
 
+    // --- search commands (MainFormSearch.cpp)
+    void CercaKeyButtonClick(bool fromToolbar = false);
+    void Cercaconoperatori1Click();
+    void Cercasostituisci1Click();
+    void CercaSostituisci2Click();
+    void Ripetiultimaricerca1Click();
+    void Ripetinellipertesto1Click();
+    void KeyPageButtonClick();
+    void Trovafile1Click();
+    void Ricercheipertestualiecancellazioni1Click();
+    void Diagrammadeicollegamenti1Click();
+    // The link exploration window, while it exists.
+    TFricerca* linkExploration() const;
+    // The keywords window, when shown, follows the page of the edited box.
+    void KeywordsFollowPage();
+    // The search window when it exists (nullptr: not made yet or freed).
+    TFcerca* searchWindow() const;
+    // After a page change or a load: what the search window shows is reset.
+    void ResetSearchWindows(bool reloaded);
+
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
     // The newsletter service confirmed the sign-up.
@@ -317,6 +340,10 @@ private:
     std::vector<std::filesystem::path> utilitiesFolders() const;
     void ApplySearchWindowStyle(QWidget& form);
     void StartNewsletter();
+    TFcerca& FetchSearchWindow();
+    void ShowSearchWindow(TFcerca& form, QWidget* tab);
+    TFricerca& FetchLinkExploration(bool applyStyle);
+    void ShowLinkExploration(TFricerca& form, QWidget* tab);
 
     StartSwitches m_switches;
     MainFormHooks m_hooks;
@@ -328,6 +355,9 @@ private:
     // After the document: its forms go first.
     std::unique_ptr<DialogCache> m_dialogCache;
     ReferencePickers m_pickers;
+    QPointer<TFcerca> m_fcerca;
+    QPointer<TFKeywords> m_fkeywords;
+    QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
     QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_currentPage; // a TXBKpage
     TInsiemeCornici* m_editor = nullptr;

@@ -335,6 +335,8 @@ std::string MainFormLinks::historyEntry() const
 
 void MainFormLinks::EditorPageChanged()
 {
+    if (!m_form.m_closed)
+        m_form.ResetSearchWindows(false);
     if (!m_historyCombo || m_form.m_closed)
         return;
     FlagScope suppress(m_suppress, true);

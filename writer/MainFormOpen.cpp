@@ -87,6 +87,7 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
 {
     CommandRunner::BusyScope busy(m_commands);
     const fs::path file = wholePath(given);
+    ResetSearchWindows(true); // the link searches stop before the document goes
     m_editor->SetLinkedXBKset(nullptr);
     m_document->New();
     m_editor->SetBrowseMode(false);
@@ -107,6 +108,7 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
     m_editor->GoCoverPage();
     SetEditButtonDown(m_document->GetEditPassword() == "." && !m_viewerMode);
     EditButtonClick();
+    ResetSearchWindows(true);
     return loaded;
 }
 

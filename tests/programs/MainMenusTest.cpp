@@ -204,6 +204,10 @@ const std::set<std::string> kWired = {
     "FileExit",        "UndoButtonClick",   "UndoDropClick",     "EditCut",          "EditCopy",
     "EditPaste",       "EditButtonClick",   "Sololettura1Click", "CoverButtonClick", "SummaryButtonClick",
     "HelpAbout",       "BPrecedenteClick",  "BseguenteClick",    "HistoryComboClick", "SaveSFXebook1Click",
+    // Search, keywords, link exploration and the file finder.
+    "CercaKeyButtonClick", "Cercaconoperatori1Click", "Cercasostituisci1Click", "CercaSostituisci2Click",
+    "Ripetiultimaricerca1Click", "Ripetinellipertesto1Click", "KeyPageButtonClick", "Trovafile1Click",
+    "Ricercheipertestualiecancellazioni1Click", "Diagrammadeicollegamenti1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1"};
