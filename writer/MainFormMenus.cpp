@@ -65,6 +65,8 @@ CommandHandlers TMainForm::commandHandlers()
         {"CoverButtonClick", command(&TMainForm::CoverButtonClick)},
         {"SummaryButtonClick", command(&TMainForm::SummaryButtonClick)},
         {"HelpAbout", command(&TMainForm::HelpAbout)},
+        // A dialog command: its own runner, guard and refocus.
+        {"Opzionidelprogramma1Click", [this](QAction&) { Opzionidelprogramma1Click(); }},
         {"BPrecedenteClick", [this](QAction&) { BPrecedenteClick(); }},
         {"BseguenteClick", [this](QAction&) { BseguenteClick(); }},
         // The history box follows its own choice (MainFormLinks.cpp); bound, it is enabled.
