@@ -11,6 +11,7 @@
 #include "writer/RecentFileList.h"
 #include "writer/StartSwitches.h"
 #include "writer/WriterOptions.h"
+#include "writer/ZipBinding.h"
 #include "writer/dialogs/base/DialogCache.h"
 #include "writer/dialogs/base/FormPlacement.h"
 #include "editor/qt/ScreenCursors.h"
@@ -75,6 +76,8 @@ class MainFormLinks;
 // What other parts of the writer add to the window's life cycle.
 struct MainFormHooks {
     std::function<void(TMainForm&)> setupMenus; // at creation
+    // Where the package command finds its utilities; empty: the data folders.
+    std::vector<std::filesystem::path> utilitiesFolders;
     std::function<void(TMainForm&)> showMenus;  // at show, once viewer mode is known
     // Asked before the window closes (outside viewer mode): false keeps it
     // open; a SilentAbort (Cancel) keeps it open too.
@@ -171,6 +174,12 @@ public:
     bool saveSucceeded() const { return m_saveSucceeded; }
     bool IsExampleFile(const std::filesystem::path& file) const;
     bool IsTemplateFile(const std::filesystem::path& file) const;
+
+    // --- the self-installing e-book (MainFormPackage.cpp)
+    void SaveSFXebook1Click();
+    // The setup-text dialog; true when its OK built the archive.
+    bool EditPackageText(const std::filesystem::path& utilities, const std::filesystem::path& zipFile,
+                         const ZipParams& params, const std::vector<std::filesystem::path>& files);
 
     // --- modified state, undo, clipboard and the mode (MainFormEdit.cpp)
     void SetModified(bool value);
@@ -318,6 +327,7 @@ private:
     void setupLinks();
     void joinSpellChecker();
     void applySpellOptions();
+    std::vector<std::filesystem::path> utilitiesFolders() const;
     void ApplySearchWindowStyle(QWidget& form);
     void StartNewsletter();
 

@@ -203,7 +203,7 @@ const std::set<std::string> kWired = {
     "FileNew",         "FileOpen",          "FileSave",          "FileSaveAs",       "Salvacomemodello1Click",
     "FileExit",        "UndoButtonClick",   "UndoDropClick",     "EditCut",          "EditCopy",
     "EditPaste",       "EditButtonClick",   "Sololettura1Click", "CoverButtonClick", "SummaryButtonClick",
-    "HelpAbout",       "BPrecedenteClick",  "BseguenteClick",    "HistoryComboClick",
+    "HelpAbout",       "BPrecedenteClick",  "BseguenteClick",    "HistoryComboClick", "SaveSFXebook1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1"};
