@@ -16,6 +16,8 @@
 #include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
+#include "editor/spell/TOzSpellChecker.h"
+#include "writer/dialogs/options/CursorSet.h"
 #include "model/ProgramState.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
@@ -81,6 +83,7 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
     , m_services(editorServices(std::move(services)))
     , m_document(std::make_unique<TXBKset>(m_services))
     , m_library(std::make_unique<TXBKset>(editorServices(m_services)))
+    , m_spellChecker(std::make_unique<TOzSpellChecker>())
     , m_commands({[this](const std::string& text) { m_services->messages->ShowError(text); },
                   [this] {
                       if (m_editor && !m_closed) {
@@ -99,8 +102,10 @@ TMainForm::~TMainForm()
     m_dialogCache->Clear();
     FormDestroy();
     // The editor goes before the document it shows.
-    if (m_editor)
+    if (m_editor) {
+        m_editor->SetLinkedSpellChecker(nullptr);
         m_editor->SetLinkedXBKset(nullptr);
+    }
     delete m_editor;
 }
 
@@ -124,13 +129,14 @@ void TMainForm::FormCreate()
     layout->setSpacing(0);
     m_panelBordo = new QWidget(client);
     m_panelBordo->setObjectName(QStringLiteral("PanelBordo"));
-    m_panelBordo->setFixedWidth(8);
+    m_panelBordo->setFixedWidth(9);
     m_panelBordo->hide();
     m_editor = new TInsiemeCornici(client);
     m_editor->setObjectName(QStringLiteral("Editor"));
     m_editor->SetHintMoveToCreate(kHintMoveToCreate);
     // Leaving a page (another page, a save, closing) stores its edits into the document.
     m_editor->SetSaveOnExit(true);
+    m_spellChecker->SetLanguage(kDefaultSpellLanguage);
     setupPrinting();
     layout->addWidget(m_panelBordo);
     layout->addWidget(m_editor, 1);
@@ -178,6 +184,38 @@ void TMainForm::FormCreate()
     LoadOptions();
     m_editModeOn = false;
     setupLinks();
+}
+
+void TMainForm::joinSpellChecker()
+{
+    // Misspelt words are marked on the pages as they are typed, in the
+    // language of the settings (applied by LoadOptions), when its dictionary is installed.
+    m_editor->SetLinkedSpellChecker(m_spellChecker.get());
+    try {
+        m_spellChecker->Open();
+    } catch (const std::exception& e) {
+        m_services->Messages().ShowError(e.what());
+    }
+    m_spellAvailable = m_spellChecker->IsOpen();
+    for (const char* name : {"Controlloortografia1", "Controlloortografiaipertesto1"})
+        if (QAction* item = action(name))
+            item->setEnabled(m_spellAvailable);
+    m_editor->AutoSpellCheck = m_spellAvailable && m_options.spell.autoCheck;
+    if (TXBKpage* view = m_editor->MainPageView())
+        view->RestartSpellTimer(true);
+}
+
+void TMainForm::applySpellOptions()
+{
+    const SpellCheckerOptions& spell = m_options.spell;
+    m_spellChecker->SetOptions(TSpellOptions(spell.applyTo(unsigned(m_spellChecker->Options()))));
+    if (spell.showProgress)
+        m_spellChecker->ShowProgressWin = *spell.showProgress;
+    // Ignored while open and for a language the checker does not know.
+    if (spell.language && *spell.language > 0 && *spell.language <= 0xFFFF)
+        m_spellChecker->SetLanguage(TLanguage(*spell.language));
+    m_editor->AutoSpellCheck = spell.autoCheck && (!m_shown || m_spellAvailable);
+    m_editor->AutoEngQuote = m_options.typographicQuotes;
 }
 
 void TMainForm::makeFrameLayoutFolder()
@@ -235,8 +273,7 @@ void TMainForm::FormShow()
     }
     if (!m_viewerMode) {
         m_commands.run([this] { LoadComponentLibrary(); });
-        // The spell checker is not yet joined to the page view.
-        m_spellAvailable = false;
+        joinSpellChecker();
     }
     StartNewsletter(); // also in viewer mode
 }
@@ -295,6 +332,9 @@ void TMainForm::LoadOptions()
     ApplyDocumentOptions(*m_document, m_options.document);
     m_deferred->applySaveReminder(m_options.saveReminderMs);
     m_panelBordo->setVisible(m_options.leftBorder);
+    if (!m_viewerMode)
+        applySpellOptions();
+    LoadCursorSet(m_cursors);
 }
 
 void TMainForm::HideObjectToolbars()

@@ -14,6 +14,7 @@
 #include "writer/ZipBinding.h"
 #include "writer/dialogs/base/DialogCache.h"
 #include "writer/dialogs/base/FormPlacement.h"
+#include "editor/qt/ScreenCursors.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -37,6 +38,7 @@ class Launcher;
 class PrinterDialog;
 class SecondaryWindows;
 class TFseparato;
+class TOzSpellChecker;
 class TXBKoggetto;
 class TInsiemeCornici;
 class TPageSetupDialog;
@@ -230,6 +232,15 @@ public:
     void UpdateRecentMenu();
 
     void LoadOptions();
+    // The window's spell checker; the editor checks its pages with it.
+    TOzSpellChecker& OzSpellChecker1() { return *m_spellChecker; }
+    // The pointer set of the options (LoadOptions loads it).
+    const ScreenCursors& screenCursors() const { return m_cursors; }
+    // Strumenti > "Opzioni del programma...".
+    void Opzionidelprogramma1Click();
+    // The options dialog on its extensions tab (the file-link and image-edit
+    // dialogs' openers); imageEdit changes its labels.
+    void ShowExtensionOptions(bool imageEdit);
     void HideObjectToolbars();
     void LoadComponentLibrary();
     // Handles what is waiting, but no key or mouse input, so the user cannot
@@ -337,6 +348,8 @@ private:
     void savePlainText(const std::filesystem::path& file, bool flush);
     void setExportPrefix(const std::filesystem::path& chosen);
     void setupLinks();
+    void joinSpellChecker();
+    void applySpellOptions();
     std::vector<std::filesystem::path> utilitiesFolders() const;
     void ApplySearchWindowStyle(QWidget& form);
     void StartNewsletter();
@@ -350,6 +363,9 @@ private:
     std::shared_ptr<const DocumentServices> m_services;
     std::unique_ptr<TXBKset> m_document;
     std::unique_ptr<TXBKset> m_library;
+    // Before the editor, which checks the pages' spelling with it.
+    std::unique_ptr<TOzSpellChecker> m_spellChecker;
+    ScreenCursors m_cursors;
     FormPlacementStore m_placements;
     std::unique_ptr<DialogServices> m_dialogServices;
     // After the document: its forms go first.

@@ -84,6 +84,8 @@ CommandHandlers TMainForm::commandHandlers()
          [this](QAction&) { RunDialogCommand([this] { Ripetiultimaricerca1Click(); }); }},
         {"Ripetinellipertesto1Click",
          [this](QAction&) { RunDialogCommand([this] { Ripetinellipertesto1Click(); }); }},
+        // A dialog command: its own runner, guard and refocus.
+        {"Opzionidelprogramma1Click", [this](QAction&) { Opzionidelprogramma1Click(); }},
         {"BPrecedenteClick", [this](QAction&) { BPrecedenteClick(); }},
         {"BseguenteClick", [this](QAction&) { BseguenteClick(); }},
         // The history box follows its own choice (MainFormLinks.cpp); bound, it is enabled.
