@@ -116,7 +116,11 @@ std::optional<QByteArray> MergeRecentEntry(const QByteArray& list, const RecentD
     QXmlStreamReader check(list);
     bool rootSeen = false;
     while (!check.atEnd()) {
-        if (check.readNext() == QXmlStreamReader::StartElement && !rootSeen) {
+        const auto token = check.readNext();
+        // Entities of a document type would not survive the rewrite.
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
+            return std::nullopt;
+        if (token == QXmlStreamReader::StartElement && !rootSeen) {
             if (check.name() != QLatin1String("xbel"))
                 return std::nullopt;
             rootSeen = true;
@@ -129,8 +133,7 @@ std::optional<QByteArray> MergeRecentEntry(const QByteArray& list, const RecentD
     int depth = 0;
     while (!in.atEnd()) {
         const auto token = in.readNext();
-        if (token == QXmlStreamReader::StartDocument || token == QXmlStreamReader::EndDocument
-            || token == QXmlStreamReader::DTD)
+        if (token == QXmlStreamReader::StartDocument || token == QXmlStreamReader::EndDocument)
             continue;
         if (token == QXmlStreamReader::StartElement) {
             if (in.name() == QLatin1String("bookmark")
@@ -148,6 +151,13 @@ std::optional<QByteArray> MergeRecentEntry(const QByteArray& list, const RecentD
         out.writeCurrentToken(in);
     }
     out.writeEndDocument();
+    // The writer does not escape every copied part (namespace names): never
+    // replace a list with one that would not read back.
+    QXmlStreamReader again(result);
+    while (!again.atEnd())
+        again.readNext();
+    if (again.hasError())
+        return std::nullopt;
     return result;
 }
 

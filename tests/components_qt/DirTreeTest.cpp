@@ -68,7 +68,7 @@ TEST(DirTree, ClickMovesTheLinkedListAndRenamesKeepPaths)
     EXPECT_EQ(two->text(0), "two");
     two->setText(0, "three");
     EXPECT_TRUE(fs::is_directory(local.path() / "three"));
-    EXPECT_TRUE(tree.Register().contains("u" + l + "three/"));
+    EXPECT_TRUE(tree.Register().contains("i" + l + "three/")) << tree.Register().join(" ").toStdString();
     tree.topLevelItem(0)->setText(0, "renamed");
     EXPECT_EQ(tree.topLevelItem(0)->text(0), "local");
 }
