@@ -130,11 +130,18 @@ void FileBrowser::Search()
     const qsizetype slash = text.lastIndexOf('/');
     if (slash >= 0) {
         const QString folder = text.left(slash + 1);
-        if (folder != OzFileListView1->Directory())
+        if (folder != OzFileListView1->Directory()) {
             OzFileListView1->SetDirectory(folder);
+            // The search starts after the selection: from the top in a new folder.
+            OzFileListView1->CurrentView().clearSelection();
+        }
     }
     const QString name = text.mid(slash + 1);
-    ListViewFindText(OzFileListView1->CurrentView(), name);
+    const int selected = OzFileListView1->SelectedRow();
+    const bool already = selected >= 0
+        && OzFileListView1->Entries()[size_t(selected)].caption.compare(name, Qt::CaseInsensitive) == 0;
+    if (!already)
+        ListViewFindText(OzFileListView1->CurrentView(), name);
     ShowSelected();
 }
 
@@ -174,6 +181,7 @@ void FileBrowser::ClearPreview()
     m_preview->New();
     // Unlinked, the page list stays empty for the new document.
     XBKListViewFile->SetLinkedXBKset(nullptr);
+    XBKListViewFile->Reload();
     if (wasEmpty)
         return;
     emit PreviewChanged();
