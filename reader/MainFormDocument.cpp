@@ -8,6 +8,7 @@
 #include "model/TXBKset.h"
 #include "reader/ReaderMenus.h"
 #include "writer/TFabout.h"
+#include "writer/dialogs/user/TFAskName.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -191,11 +192,15 @@ void TMainForm::HelpAbout(QAction* sender)
     if (sender && sender->objectName() == QStringLiteral("Userdata1")) {
         if (m_hooks.askUserData)
             m_hooks.askUserData(*this);
-        return;
+        else
+            AskUserData(this);
+    } else {
+        writer::TFabout about(false, m_launcher, this);
+        about.BOk()->show();
+        about.exec();
     }
-    writer::TFabout about(false, m_launcher, this);
-    about.BOk()->show();
-    about.exec();
+    if (!m_closed)
+        m_editor->FocusActive();
 }
 
 } // namespace kq::reader

@@ -5,6 +5,7 @@
 
 #include "components/qt/TOzToolBar97.h"
 #include "components/qt/TPageSetupDialog.h"
+#include "components/qt/TOzWebThread.h"
 #include "convert/TXBKtoTxt.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
@@ -17,6 +18,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/qt/DataFolders.h"
 #include "printing/FrameSetPagePrinter.h"
+#include "writer/Newsletter.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -231,6 +233,24 @@ void TMainForm::FormShow()
         // The spell checker is not yet joined to the page view.
         m_spellAvailable = false;
     }
+    StartNewsletter(); // also in viewer mode
+}
+
+void TMainForm::StartNewsletter()
+{
+    // What is due first: the host lookup is not made once the sign-up succeeded.
+    const std::string address = NewsletterRequest(kWriterNewsletterPath);
+    if (address.empty())
+        return;
+    const OnlineProbe& given = m_hooks.onlineProbe;
+    if (!IsOnline(given.hostAddresses || given.networkOnline ? given : SystemOnlineProbe()))
+        return;
+    m_newsletter = TOzWebThread::Create(address, *this, [this] { NewsletterDone(); });
+}
+
+void TMainForm::NewsletterDone()
+{
+    MarkNewsletterDone();
 }
 
 void TMainForm::OpenLastFile()
@@ -322,6 +342,8 @@ void TMainForm::FormClose()
 {
     CommandRunner::BusyScope busy(m_commands);
     m_closed = true;
+    // A sign-up answered from now on is dropped: the window is going.
+    delete m_newsletter.data();
     MainWindowClosing = true;
     m_dialogCache->Clear();
     if (m_placements.Storing())

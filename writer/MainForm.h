@@ -4,12 +4,14 @@
 // options to them. Created once by the program's start-up and shown once.
 
 #include "components/qt/CommandTable.h"
+#include "components/qt/OnlineProbe.h"
 #include "writer/CommandRunner.h"
 #include "writer/DeferredActions.h"
 #include "writer/FileChooser.h"
 #include "writer/RecentFileList.h"
 #include "writer/StartSwitches.h"
 #include "writer/WriterOptions.h"
+#include "writer/ZipBinding.h"
 #include "writer/dialogs/base/DialogCache.h"
 #include "writer/dialogs/base/FormPlacement.h"
 
@@ -72,6 +74,8 @@ class MainFormLinks;
 // What other parts of the writer add to the window's life cycle.
 struct MainFormHooks {
     std::function<void(TMainForm&)> setupMenus; // at creation
+    // Where the package command finds its utilities; empty: the data folders.
+    std::vector<std::filesystem::path> utilitiesFolders;
     std::function<void(TMainForm&)> showMenus;  // at show, once viewer mode is known
     // Asked before the window closes (outside viewer mode): false keeps it
     // open; a SilentAbort (Cancel) keeps it open too.
@@ -86,6 +90,8 @@ struct MainFormHooks {
     DeferredActionTable actions;
     // Toolbars, menus, ruler and status bar from the selection, at the end of a dialog command.
     std::function<void(TMainForm&)> updateFromSelection;
+    // Asked before the newsletter sign-up (nothing: the machine's own answers).
+    OnlineProbe onlineProbe;
 };
 
 // An image the chooser gave: one of the document's, or a new one not yet registered.
@@ -166,6 +172,12 @@ public:
     bool saveSucceeded() const { return m_saveSucceeded; }
     bool IsExampleFile(const std::filesystem::path& file) const;
     bool IsTemplateFile(const std::filesystem::path& file) const;
+
+    // --- the self-installing e-book (MainFormPackage.cpp)
+    void SaveSFXebook1Click();
+    // The setup-text dialog; true when its OK built the archive.
+    bool EditPackageText(const std::filesystem::path& utilities, const std::filesystem::path& zipFile,
+                         const ZipParams& params, const std::vector<std::filesystem::path>& files);
 
     // --- modified state, undo, clipboard and the mode (MainFormEdit.cpp)
     void SetModified(bool value);
@@ -266,6 +278,8 @@ public:
 
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
+    // The newsletter service confirmed the sign-up.
+    void NewsletterDone();
 
 protected:
     bool event(QEvent* e) override;
@@ -300,7 +314,9 @@ private:
     void savePlainText(const std::filesystem::path& file, bool flush);
     void setExportPrefix(const std::filesystem::path& chosen);
     void setupLinks();
+    std::vector<std::filesystem::path> utilitiesFolders() const;
     void ApplySearchWindowStyle(QWidget& form);
+    void StartNewsletter();
 
     StartSwitches m_switches;
     MainFormHooks m_hooks;
@@ -319,6 +335,7 @@ private:
     CommandRunner m_commands;
     DeferredActions* m_deferred = nullptr;
     QPointer<QWidget> m_splash;
+    QPointer<QObject> m_newsletter;
     std::unique_ptr<FileChooser> m_chooser;
     std::unique_ptr<TXBKtoTxt> m_txtConverter;
     std::shared_ptr<Launcher> m_launcher;

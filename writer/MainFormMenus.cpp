@@ -54,6 +54,7 @@ CommandHandlers TMainForm::commandHandlers()
         {"FileSave", command(&TMainForm::FileSave)},
         {"FileSaveAs", command(&TMainForm::FileSaveAs)},
         {"Salvacomemodello1Click", command(&TMainForm::Salvacomemodello1Click)},
+        {"SaveSFXebook1Click", command(&TMainForm::SaveSFXebook1Click)},
         {"FileExit", command(&TMainForm::FileExit)},
         {"UndoButtonClick", command(&TMainForm::UndoButtonClick)},
         {"UndoDropClick", command(&TMainForm::UndoDropClick)},

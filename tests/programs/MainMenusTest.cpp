@@ -13,6 +13,7 @@
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
 #include "writer/FileChooser.h"
 #include "writer/MainMenus.h"
 #include "writer/StartWriter.h"
@@ -202,7 +203,7 @@ const std::set<std::string> kWired = {
     "FileNew",         "FileOpen",          "FileSave",          "FileSaveAs",       "Salvacomemodello1Click",
     "FileExit",        "UndoButtonClick",   "UndoDropClick",     "EditCut",          "EditCopy",
     "EditPaste",       "EditButtonClick",   "Sololettura1Click", "CoverButtonClick", "SummaryButtonClick",
-    "HelpAbout",       "BPrecedenteClick",  "BseguenteClick",    "HistoryComboClick",
+    "HelpAbout",       "BPrecedenteClick",  "BseguenteClick",    "HistoryComboClick", "SaveSFXebook1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1"};
@@ -277,6 +278,7 @@ protected:
     }
 
     kq::test::TempConfig config;
+    kq::test::StoredUserName userName;
     kq::test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
     std::shared_ptr<kq::MessageBoxRecorder> boxes = std::make_shared<kq::MessageBoxRecorder>();
     kq::writer::WriterEnvironment env;

@@ -59,7 +59,7 @@ TEST_F(DialogBaseTest, ExecAnswersTheButtonPressed)
     EXPECT_EQ(dialog.exec(), DialogBase::kResultCancel);
     QTimer::singleShot(0, &dialog, [&] {
         EXPECT_TRUE(dialog.ModalLoopRunning());
-        dialog.BOk->click();
+        QTest::mouseClick(dialog.BOk, Qt::LeftButton); // a press moves the focus off the search edit
     });
     EXPECT_EQ(dialog.exec(), DialogBase::kResultOk);
     EXPECT_FALSE(dialog.ModalLoopRunning());
