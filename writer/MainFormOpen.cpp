@@ -1,6 +1,7 @@
 // Opening, loading and new documents; the caption and the recent list.
 #include "writer/MainForm.h"
 
+#include "components/qt/AddToRecentDocs.h"
 #include "convert/TXBKtoTxt.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
@@ -102,6 +103,7 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
     } else {
         UpdateCaption(file);
         AddRecentFile(file);
+        AddToRecentDocs(QString::fromStdString(file.string()));
     }
     SetModified(false);
     m_editor->SetReadOnly(true);
