@@ -131,8 +131,6 @@ bool DesktopMenus::CreateGroup(const std::string& group)
         }
     }
     const std::string menu =
-        "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
         "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>" + escaped + "</Name>\n"
         "    <Directory>" + DirectoryFile(group).filename().string() + "</Directory>\n"
         "    <Include><Category>" + Category(group) + "</Category></Include>\n  </Menu>\n</Menu>\n";
