@@ -558,7 +558,11 @@ void RtfBodyWriter::WriteBitmapReference(TXBKoggetto& placed)
         return;
     bool saved = false;
     try {
-        saved = placed.SaveAsBitmap((std::filesystem::path(m_conv.ExportPath()) / name).string());
+        const std::filesystem::path target = std::filesystem::path(m_conv.ExportPath()) / name;
+        if (picture->Graphic().isMetafile() && m_conv.services.drawMetafile)
+            saved = SaveMetafileAsBitmap(picture->Graphic(), target, m_conv.services.drawMetafile);
+        else
+            saved = placed.SaveAsBitmap(target.string());
     } catch (const std::exception&) {
         saved = false;
     }

@@ -215,7 +215,8 @@ Bytes DibToBitmapFile(std::span<const std::uint8_t> dib)
     return file;
 }
 
-std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& p, bool convert, const PngDecoder& decodePng)
+std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& p, bool convert, const PngDecoder& decodePng,
+                                                 const MetafileDrawer& drawMetafile)
 {
     try {
         std::int32_t width = p.picw < 1 ? 1000 : p.picw;
@@ -248,17 +249,21 @@ std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& p, bool conv
         }
         case RtfBlip::Metafile: {
             checkPictureSize(px(width), px(height));
+            RtfStoredPicture wmf;
+            // A placeable header already there is not added again.
+            if (u32At(p.data, 0) != kPlaceableKey)
+                wmf.bytes = PlaceableHeader(px(width), px(height));
+            wmf.bytes.insert(wmf.bytes.end(), p.data.begin(), p.data.end());
+            if (convert && drawMetafile) {
+                if ((out = fromBitmap(drawMetafile(wmf.bytes, px(width), px(height)))))
+                    break;
+            }
             if (convert) {
                 if (const auto dib = SingleMetafileDib(p.data)) {
                     out = fromBitmap(decodeBmp(DibToBitmapFile(*dib)));
                     break;
                 }
             }
-            RtfStoredPicture wmf;
-            // A placeable header already there is not added again.
-            if (u32At(p.data, 0) != kPlaceableKey)
-                wmf.bytes = PlaceableHeader(px(width), px(height));
-            wmf.bytes.insert(wmf.bytes.end(), p.data.begin(), p.data.end());
             wmf.fileName = "p.wmf";
             wmf.width = px(width);
             wmf.height = px(height);
@@ -267,6 +272,8 @@ std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& p, bool conv
         }
         case RtfBlip::Emf:
             checkPictureSize(px(width), px(height));
+            if (convert && drawMetafile && (out = fromBitmap(drawMetafile(p.data, px(width), px(height)))))
+                break;
             out = RtfStoredPicture {p.data, "p.emf", false, px(width), px(height), 0, 0};
             break;
         case RtfBlip::Unknown:

@@ -37,6 +37,10 @@ struct RtfServices {
     // The pixels of a PNG picture of an imported file; empty when it does
     // not decode. Without it PNG pictures are not imported.
     std::function<RgbaImage(std::span<const std::uint8_t>)> decodePng;
+    // A metafile drawn on white at a size in pixels, for pictures converted
+    // on import; empty when it cannot be drawn. Without it a converted
+    // metafile keeps only a bitmap it holds alone, or stays a metafile.
+    MetafileDrawer drawMetafile;
 };
 
 // A line of the import report: kind 0 a page, 1 a new keyword.

@@ -1,6 +1,7 @@
 // Opening documents, the caption, the recent list, drops and the viewer set-up.
 #include "reader/MainForm.h"
 
+#include "components/qt/AddToRecentDocs.h"
 #include "components/qt/CommandTable.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
@@ -59,6 +60,7 @@ bool TMainForm::LoadDocument(const fs::path& given)
     } else {
         UpdateCaption(file);
         AddRecentFile(file);
+        AddToRecentDocs(QString::fromStdString(file.string()));
     }
     m_editor->SetReadOnly(true);
     m_editor->GoCoverPage();

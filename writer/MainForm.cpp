@@ -1,5 +1,10 @@
 #include "writer/MainForm.h"
 
+#include "platform/qt/PostedMessage.h"
+#include "writer/dialogs/SecondaryWindows.h"
+#include "writer/dialogs/search/TFcerca.h"
+#include "writer/dialogs/search/TFricerca.h"
+
 #include "writer/MainFormLinks.h"
 #include "writer/dialogs/base/DialogServices.h"
 
@@ -13,6 +18,7 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "editor/spell/TOzSpellChecker.h"
+#include "writer/dialogs/options/CursorSet.h"
 #include "model/ProgramState.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
@@ -78,6 +84,7 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
     , m_services(editorServices(std::move(services)))
     , m_document(std::make_unique<TXBKset>(m_services))
     , m_library(std::make_unique<TXBKset>(editorServices(m_services)))
+    , m_spellChecker(std::make_unique<TOzSpellChecker>())
     , m_commands({[this](const std::string& text) { m_services->messages->ShowError(text); },
                   [this] {
                       if (m_editor && !m_closed) {
@@ -124,13 +131,14 @@ void TMainForm::FormCreate()
     layout->setSpacing(0);
     m_panelBordo = new QWidget(client);
     m_panelBordo->setObjectName(QStringLiteral("PanelBordo"));
-    m_panelBordo->setFixedWidth(8);
+    m_panelBordo->setFixedWidth(9);
     m_panelBordo->hide();
     m_editor = new TInsiemeCornici(client);
     m_editor->setObjectName(QStringLiteral("Editor"));
     m_editor->SetHintMoveToCreate(kHintMoveToCreate);
     // Leaving a page (another page, a save, closing) stores its edits into the document.
     m_editor->SetSaveOnExit(true);
+    m_spellChecker->SetLanguage(kDefaultSpellLanguage);
     setupPrinting();
     layout->addWidget(m_panelBordo);
     layout->addWidget(m_editor, 1);
@@ -185,21 +193,33 @@ void TMainForm::FormCreate()
 void TMainForm::joinSpellChecker()
 {
     // Misspelt words are marked on the pages as they are typed, in the
-    // language of the settings, when its dictionary is installed.
-    m_spellChecker = std::make_unique<TOzSpellChecker>();
-    const SpellCheckerOptions& spell = m_options.spell;
-    m_spellChecker->SetOptions(TSpellOptions(spell.applyTo(unsigned(m_spellChecker->Options()))));
-    m_spellChecker->SetLanguage(TLanguage(spell.language.value_or(kDefaultSpellLanguage)));
+    // language of the settings (applied by LoadOptions), when its dictionary is installed.
+    m_editor->SetLinkedSpellChecker(m_spellChecker.get());
     try {
         m_spellChecker->Open();
     } catch (const std::exception& e) {
         m_services->Messages().ShowError(e.what());
     }
     m_spellAvailable = m_spellChecker->IsOpen();
-    m_editor->SetLinkedSpellChecker(m_spellChecker.get());
-    m_editor->AutoSpellCheck = m_spellAvailable && spell.autoCheck;
+    for (const char* name : {"Controlloortografia1", "Controlloortografiaipertesto1"})
+        if (QAction* item = action(name))
+            item->setEnabled(m_spellAvailable);
+    m_editor->AutoSpellCheck = m_spellAvailable && m_options.spell.autoCheck;
     if (TXBKpage* view = m_editor->MainPageView())
         view->RestartSpellTimer(true);
+}
+
+void TMainForm::applySpellOptions()
+{
+    const SpellCheckerOptions& spell = m_options.spell;
+    m_spellChecker->SetOptions(TSpellOptions(spell.applyTo(unsigned(m_spellChecker->Options()))));
+    if (spell.showProgress)
+        m_spellChecker->ShowProgressWin = *spell.showProgress;
+    // Ignored while open and for a language the checker does not know.
+    if (spell.language && *spell.language > 0 && *spell.language <= 0xFFFF)
+        m_spellChecker->SetLanguage(TLanguage(*spell.language));
+    m_editor->AutoSpellCheck = spell.autoCheck && (!m_shown || m_spellAvailable);
+    m_editor->AutoEngQuote = m_options.typographicQuotes;
 }
 
 void TMainForm::makeFrameLayoutFolder()
@@ -316,6 +336,9 @@ void TMainForm::LoadOptions()
     ApplyDocumentOptions(*m_document, m_options.document);
     m_deferred->applySaveReminder(m_options.saveReminderMs);
     m_panelBordo->setVisible(m_options.leftBorder);
+    if (!m_viewerMode)
+        applySpellOptions();
+    LoadCursorSet(m_cursors);
 }
 
 void TMainForm::HideObjectToolbars()
@@ -371,6 +394,10 @@ void TMainForm::FormClose()
     // A sign-up answered from now on is dropped: the window is going.
     delete m_newsletter.data();
     MainWindowClosing = true;
+    if (TFcerca* search = searchWindow())
+        search->SaveOptions();
+    // Its searches stop before the document goes.
+    delete m_fricerca.data();
     m_dialogCache->Clear();
     if (m_placements.Storing())
         storeLayout(kFormsSection, saveGeometry());
@@ -428,6 +455,15 @@ bool TMainForm::event(QEvent* e)
     // Hints are status tips; in viewer mode the status bar keeps its panels.
     if (e->type() == QEvent::StatusTip && m_viewerMode) {
         statusBar()->clearMessage();
+        return true;
+    }
+    if (const WindowMessageEvent* message = AsWindowMessage(e); message && message->Message() == kMsgFreeWindow) {
+        // The link exploration window has closed: freed here, once.
+        QObject* window = message->WParam().value<QPointer<QObject>>().data();
+        if (window && window == m_fricerca.data()) {
+            m_fricerca = nullptr;
+            delete window;
+        }
         return true;
     }
     return QMainWindow::event(e);

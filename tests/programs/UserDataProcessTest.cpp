@@ -78,10 +78,17 @@ main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Senza titolo' | h
 for i in $(seq 100); do grep -q ml_r.dll "$log" 2>/dev/null && break; sleep 0.1; done
 grep -q ml_r.dll "$log" 2>/dev/null || stop $pid 12
 sleep 3 # the splash closes
-xdotool windowfocus --sync "$main"
-xdotool key --clearmodifiers alt+question; sleep 0.5; xdotool key d
-win=$(form); [ -n "$win" ] || stop $pid 13
-xdotool windowfocus --sync "$win"; xdotool key Return; sleep 1
+win=""
+for try in 1 2 3; do # a loaded machine may open the menu after the key that chooses in it
+  xdotool windowfocus --sync "$main"
+  xdotool key --clearmodifiers alt+question; sleep 1; xdotool key d
+  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^Dati utente$' | head -n 1)
+  [ -n "$win" ] && break
+  xdotool key Escape
+done
+[ -n "$win" ] || stop $pid 13
+xdotool windowfocus --sync "$win"; xdotool key Return
+for i in $(seq 50); do [ -z "$(xdotool search --onlyvisible --name '^Dati utente$')" ] && break; sleep 0.2; done
 [ -z "$(xdotool search --onlyvisible --name '^Dati utente$')" ] || stop $pid 14
 xdotool windowfocus --sync "$main"; xdotool key --clearmodifiers alt+x
 gone $pid 10 || stop $pid 15
