@@ -167,7 +167,10 @@ void TMainForm::EditButtonClick()
         m_hooks.modeSwitched(*this, edit);
     if (!edit)
         HideObjectToolbars();
+    // The preview plays the pages as the reader does: slides move on.
+    m_editor->ActivePreview = !edit;
     m_editor->SetReadOnly(!edit);
+    m_editor->StartSlideShow();
     m_editModeOn = edit;
     if (edit) {
         m_editor->SelectionChanged(nullptr);

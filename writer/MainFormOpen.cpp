@@ -106,6 +106,8 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
         AddToRecentDocs(QString::fromStdString(file.string()));
     }
     SetModified(false);
+    // The mode chosen below decides whether the cover plays.
+    m_editor->ActivePreview = false;
     m_editor->SetReadOnly(true);
     m_editor->GoCoverPage();
     SetEditButtonDown(m_document->GetEditPassword() == "." && !m_viewerMode);

@@ -450,6 +450,11 @@ void TXBKpage::SaveText()
                 m_shownPage = nullptr;
                 return;
             }
+        } else if (!modified) {
+            // Only shown: committing the copy would rewrite the stored
+            // page and its objects, and mark the document changed.
+            m_shownPage = nullptr;
+            return;
         } else {
             m_shownPage->Clear();
             target = m_pageNumber;

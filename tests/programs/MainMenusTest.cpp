@@ -539,7 +539,7 @@ TEST_F(MainMenus, EditToolbarShowsEachCaptionOnce)
     EXPECT_EQ(drop->arrowType(), Qt::DownArrow) << "the undo steps open from an arrow beside the undo button";
     EXPECT_EQ(drop->toolButtonStyle(), Qt::ToolButtonIconOnly);
     EXPECT_EQ(drop->toolTip(), QStringLiteral("Undo"));
-    EXPECT_LT(drop->sizeHint().width(), page->widgetForAction(CommandAction(form, "UndoButton"))->sizeHint().width());
+    EXPECT_LT(drop->width(), page->widgetForAction(CommandAction(form, "UndoButton"))->sizeHint().width());
 }
 
 TEST_F(MainMenus, ThePageBoxIsASpinEditWithItsArrows)

@@ -14,6 +14,7 @@
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
 #include "writer/FileChooser.h"
 #include "writer/StartWriter.h"
 
@@ -72,6 +73,7 @@ protected:
         fs::copy_file(kq::test::exampleBook(), book, fs::copy_options::overwrite_existing);
         kq::ClosingRequested = false;
         kq::MainWindowClosing = false;
+        kq::test::StoreUserName();
     }
 
     TMainForm* start(std::vector<std::string> args)
@@ -213,6 +215,45 @@ TEST_F(WriterFirstSteps, FileCutShortIsRefusedWithOneErrorAndNeverSaved)
     EXPECT_NE(form->currentFile(), cut);
     form->close();
     EXPECT_EQ(fileBytes(cut), bytes);
+}
+
+TEST_F(WriterFirstSteps, BrowsingEveryPageChangesNothing)
+{
+    const std::string before = fileBytes(book);
+    TMainForm* form = start({book.string()});
+    ASSERT_NE(form, nullptr);
+    ASSERT_FALSE(form->Editor().ReadOnly()) << "pages are shown for editing";
+    form->action("SummaryButton")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownBox(*form) != nullptr; }));
+    EXPECT_FALSE(form->IsModified()) << "showing the contents page changes nothing";
+    std::vector<std::int32_t> pages;
+    form->mainXBKset().ForEachLive(kq::testoHtml, [&](kq::TXBKoggetto& page) { pages.push_back(page.Index()); });
+    ASSERT_GT(pages.size(), 3u);
+    for (const std::int32_t n : pages) {
+        form->Editor().SetMainPageNumber(n);
+        QTest::qWait(10);
+        EXPECT_FALSE(form->IsModified()) << "page " << n;
+    }
+    form->action("CoverButton")->trigger();
+    form->close();
+    EXPECT_TRUE(boxes->calls().empty()) << boxes->calls()[0].text;
+    EXPECT_EQ(fileBytes(book), before) << "the file is byte-identical";
+}
+
+TEST_F(WriterFirstSteps, ATextFileKeepsItsLineEndsAndFinalBreak)
+{
+    const fs::path text = config.folder() / "nota.txt";
+    std::ofstream(text, std::ios::binary) << "riga uno\nriga due\n";
+    TMainForm* form = start({text.string()});
+    ASSERT_NE(form, nullptr);
+    kq::TXBKbox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = shownBox(*form)) != nullptr; }));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(20, box->height() - 10));
+    QTest::keyClicks(QApplication::focusWidget(), " e tre");
+    ASSERT_TRUE(form->IsModified());
+    QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->IsModified(); }));
+    EXPECT_EQ(fileBytes(text), "riga uno\nriga due e tre\n");
 }
 
 // Where the character at index c of the caret's paragraph is drawn.
