@@ -273,11 +273,11 @@ TEST_F(Describe, FormValueStopsBeforeTheAppearanceBytes)
     raw.setU8(179, 9);
     f->Record().StaticField().SetValue(std::string(82, 'v'));
     EXPECT_EQ(f->Record().StaticField().Value(), std::string(79, 'v'));
-    EXPECT_EQ(raw[177], 7);
-    EXPECT_EQ(raw[178], 8);
-    EXPECT_EQ(raw[179], 9);
+    EXPECT_EQ(raw.u8(177), 7);
+    EXPECT_EQ(raw.u8(178), 8);
+    EXPECT_EQ(raw.u8(179), 9);
     // A stored value of 82 characters still reads whole.
-    raw[97] = 82;
+    raw.setU8(97, 82);
     EXPECT_EQ(f->Record().StaticField().Value().size(), 82u);
 }
 
