@@ -48,6 +48,7 @@ constexpr std::array<const char*, 7> kObjectToolbars = {"ToolbarFormato",  "Tool
                                                         "ToolBarImage",    "ToolbarTable",       "ToolbarInserimenti",
                                                         "ToolbarFloating"};
 constexpr int kViewerOffsetPx = 20;
+constexpr int kStartWorkFallbackMs = 500;
 
 std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const DocumentServices> given)
 {
@@ -137,7 +138,6 @@ void TMainForm::FormCreate()
     // Leaving a page (another page, a save, closing) stores its edits into the document.
     m_editor->SetSaveOnExit(true);
     m_spellChecker->SetLanguage(kDefaultSpellLanguage);
-    setupPrinting();
     layout->addWidget(m_panelBordo);
     layout->addWidget(m_editor, 1);
     setCentralWidget(client);
@@ -271,11 +271,35 @@ void TMainForm::FormShow()
         m_deferred->startNextActionTimer();
         UpdateRecentMenu();
     }
-    if (!m_viewerMode) {
-        m_commands.run([this] { LoadComponentLibrary(); });
-        joinSpellChecker();
-    }
+    // The printer, the component library and the spelling dictionary wait
+    // for the page's first paint; a window never painted gets them shortly.
+    m_editor->installEventFilter(this);
+    QTimer::singleShot(kStartWorkFallbackMs, this, [this] { FinishStart(); });
     StartNewsletter(); // also in viewer mode
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_editor && e->type() == QEvent::Paint && !m_startFinished) {
+        m_editor->removeEventFilter(this);
+        // Once this paint has reached the screen.
+        QTimer::singleShot(0, this, [this] { FinishStart(); });
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TMainForm::FinishStart()
+{
+    if (std::exchange(m_startFinished, true) || !m_shown)
+        return;
+    m_editor->removeEventFilter(this);
+    if (!m_viewerMode)
+        m_commands.run([this] { LoadComponentLibrary(); });
+    if (m_closed)
+        return;
+    setupPrinting();
+    if (!m_viewerMode)
+        joinSpellChecker();
 }
 
 void TMainForm::StartNewsletter()
@@ -387,6 +411,8 @@ void TMainForm::FormClose()
 {
     CommandRunner::BusyScope busy(m_commands);
     m_closed = true;
+    // A window closed before its first paint still leaves the library made.
+    FinishStart();
     // A sign-up answered from now on is dropped: the window is going.
     delete m_newsletter.data();
     MainWindowClosing = true;

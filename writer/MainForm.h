@@ -249,7 +249,7 @@ public:
 
     // --- printing (MainFormPrinting.cpp)
     // The window's page setup with its printer profile; the editor prints with it.
-    TPageSetupDialog& PageSetupDialog1() { return *m_pageSetup; }
+    TPageSetupDialog& PageSetupDialog1();
     // The printer dialog of the editor's page printing (the program's: Qt's).
     void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
 
@@ -317,6 +317,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -326,6 +327,9 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // What start-up leaves until the page is painted: the component library
+    // and the spell checker's dictionary. Runs once.
+    void FinishStart();
     bool FormCloseQuery();
     void FormClose();
     void FormDestroy();
@@ -335,7 +339,9 @@ private:
     void AppDeActivate();
     void OpenLastFile();
     void makeFrameLayoutFolder();
+    // The page setup and the printer dialog, made once when first needed.
     void setupPrinting();
+    void makePageSetup();
     void createActions();
     CommandHandlers commandHandlers();
     void setCommandVisible(const char* name, bool visible);
@@ -401,6 +407,8 @@ private:
     bool m_closed = false;
     bool m_editModeOn = false;
     bool m_spellAvailable = false;
+    bool m_startFinished = false;
+    bool m_printingSetUp = false;
     bool m_saveSucceeded = true;
     friend class MainFormLinks;
     // Last: its windows go before the document they may show.
