@@ -99,6 +99,8 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
 
 TMainForm::~TMainForm()
 {
+    if (m_spellLoader.joinable())
+        m_spellLoader.join();
     // Cached dialogs may show the document: they go first.
     m_dialogCache->Clear();
     FormDestroy();
@@ -188,14 +190,41 @@ void TMainForm::FormCreate()
 
 void TMainForm::joinSpellChecker()
 {
+    // The dictionary is read on a worker, so the window answers meanwhile;
+    // the checker opens with it once it arrives.
+    const TLanguage language = m_spellChecker->Language();
+    const fs::path userDictionary = m_spellChecker->UserDictionaryPath;
+    QPointer<TMainForm> self(this);
+    m_spellLoader = std::thread([self, language, userDictionary] {
+        auto loaded = std::make_shared<std::unique_ptr<SpellEngine>>();
+        auto error = std::make_shared<std::string>();
+        try {
+            *loaded = TOzSpellChecker::LoadEngine(language, userDictionary);
+        } catch (const std::exception& e) {
+            *error = e.what();
+        }
+        // The window joins this thread before it goes, so it is here to post to.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, loaded, error] {
+                if (self)
+                    self->spellDictionaryLoaded(std::move(*loaded), *error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TMainForm::spellDictionaryLoaded(std::unique_ptr<SpellEngine> engine, const std::string& error)
+{
+    if (m_closed)
+        return;
     // Misspelt words are marked on the pages as they are typed, in the
     // language of the settings (applied by LoadOptions), when its dictionary is installed.
     m_editor->SetLinkedSpellChecker(m_spellChecker.get());
-    try {
-        m_spellChecker->Open();
-    } catch (const std::exception& e) {
-        m_services->Messages().ShowError(e.what());
-    }
+    if (!error.empty())
+        m_services->Messages().ShowError(error);
+    else if (engine)
+        m_spellChecker->OpenWith(std::move(engine));
     m_spellAvailable = m_spellChecker->IsOpen();
     for (const char* name : {"Controlloortografia1", "Controlloortografiaipertesto1"})
         if (QAction* item = action(name))

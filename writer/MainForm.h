@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QAction;
@@ -39,6 +40,7 @@ class PrinterDialog;
 class SecondaryWindows;
 class TFseparato;
 class TOzSpellChecker;
+class SpellEngine;
 class TXBKoggetto;
 class TInsiemeCornici;
 class TPageSetupDialog;
@@ -355,6 +357,7 @@ private:
     void setExportPrefix(const std::filesystem::path& chosen);
     void setupLinks();
     void joinSpellChecker();
+    void spellDictionaryLoaded(std::unique_ptr<SpellEngine> engine, const std::string& error);
     void applySpellOptions();
     std::vector<std::filesystem::path> utilitiesFolders() const;
     void ApplySearchWindowStyle(QWidget& form);
@@ -408,6 +411,8 @@ private:
     bool m_editModeOn = false;
     bool m_spellAvailable = false;
     bool m_startFinished = false;
+    // Reads the spelling dictionary after the first paint; joined on destruction.
+    std::thread m_spellLoader;
     bool m_printingSetUp = false;
     bool m_saveSucceeded = true;
     friend class MainFormLinks;
