@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 // Exit codes of the driving script.
 constexpr int kNoWindow = 3;
 constexpr int kStillOpen = 4;
+constexpr int kNoSaveBox = 6;
 
 // One scenario per call: "$1" the scenario, "$2" the writer, "$3" the book,
 // "$4" a file to save to. Alt+X must end the writer without a question.
@@ -41,6 +42,14 @@ finish() {
   wait "$pid" || exit 5
 }
 keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.3; done; }
+# The program's second visible window, polled for up to 10 s.
+dialog() {
+  for _ in $(seq 100); do
+    d=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$win" | head -n 1)
+    if [ -n "$d" ]; then echo "$d"; return; fi
+    sleep 0.1
+  done
+}
 case "$scenario" in
 browse)
   start "$book" esempio
@@ -56,8 +65,13 @@ new)
   start "$book" esempio
   keys ctrl+n
   xdotool mousemove --window "$win" --sync 300 450 click 1
-  xdotool type --delay 30 "Primo ebook"; keys ctrl+s; sleep 1
-  xdotool type --delay 20 "$saved"; keys Return; sleep 1
+  xdotool type --delay 30 "Primo ebook"; keys ctrl+s
+  box=$(dialog); [ -n "$box" ] || { kill "$pid"; wait "$pid"; exit 6; }
+  xdotool windowfocus --sync "$box"
+  xdotool type --delay 20 "$saved"; keys Return
+  timeout 10 xdotool search --sync --onlyvisible --name "^$(basename "$saved")" >/dev/null
+  # Without a window manager nobody hands the focus back when the box closes.
+  xdotool windowfocus --sync "$win"
   finish
   start "$saved" nuovo
   finish ;;
@@ -145,6 +159,7 @@ TEST_F(FirstStepsProcess, NewDocumentTypedSavedAndOpenedAgain)
 {
     const int code = drive("new");
     ASSERT_NE(code, kNoWindow) << output;
+    ASSERT_NE(code, kNoSaveBox) << "Ctrl+S showed no save box: " << output;
     EXPECT_EQ(code, 0) << output;
     EXPECT_NE(coverMarkup(saved).find("Primo ebook"), std::string::npos);
 }
