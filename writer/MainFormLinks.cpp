@@ -37,7 +37,7 @@ namespace {
 bool sameDocumentFile(const fs::path& a, const fs::path& b) { return a == b || kq::sameFile(a, b); }
 
 constexpr const char* kHistoryToolbar = "ToolbarHistory";
-constexpr int kHistoryBoxCharacters = 48;
+constexpr int kHistoryBoxCharacters = 36;
 constexpr std::string_view kCdDrive = "cddrive:";
 
 bool fileExists(const fs::path& file)
