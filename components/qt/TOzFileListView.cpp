@@ -489,12 +489,10 @@ bool TOzFileListView::CreateNewFolder(const QString& name, QString& path)
 {
     if (m_directory.isEmpty())
         return false;
-    QString candidate = m_directory + name;
-    for (int n = 1; QFileInfo::exists(candidate); ++n)
-        candidate = m_directory + name + QStringLiteral(" (") + QString::number(n) + ')';
-    if (!QDir().mkpath(candidate))
+    const QString made = MakeNewFolder(m_directory, name);
+    if (made.isEmpty())
         return false;
-    path = candidate + '/';
+    path = made;
     m_selectAfterLoad = path;
     Refresh();
     return true;
