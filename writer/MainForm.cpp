@@ -132,6 +132,7 @@ void TMainForm::FormCreate()
     m_panelBordo->setFixedWidth(9);
     m_panelBordo->hide();
     m_editor = new TInsiemeCornici(client);
+    m_editor->SetScreenCursors(m_cursors);
     m_editor->setObjectName(QStringLiteral("Editor"));
     m_editor->SetHintMoveToCreate(kHintMoveToCreate);
     // Leaving a page (another page, a save, closing) stores its edits into the document.
@@ -334,7 +335,7 @@ void TMainForm::LoadOptions()
     m_panelBordo->setVisible(m_options.leftBorder);
     if (!m_viewerMode)
         applySpellOptions();
-    LoadCursorSet(m_cursors);
+    LoadCursorSet(*m_cursors);
 }
 
 void TMainForm::HideObjectToolbars()

@@ -235,7 +235,7 @@ public:
     // The window's spell checker; the editor checks its pages with it.
     TOzSpellChecker& OzSpellChecker1() { return *m_spellChecker; }
     // The pointer set of the options (LoadOptions loads it).
-    const ScreenCursors& screenCursors() const { return m_cursors; }
+    const ScreenCursors& screenCursors() const { return *m_cursors; }
     // Strumenti > "Opzioni del programma...".
     void Opzionidelprogramma1Click();
     // The options dialog on its extensions tab (the file-link and image-edit
@@ -365,7 +365,8 @@ private:
     std::unique_ptr<TXBKset> m_library;
     // Before the editor, which checks the pages' spelling with it.
     std::unique_ptr<TOzSpellChecker> m_spellChecker;
-    ScreenCursors m_cursors;
+    // Shared with the editor, whose boxes show them.
+    std::shared_ptr<ScreenCursors> m_cursors = std::make_shared<ScreenCursors>();
     FormPlacementStore m_placements;
     std::unique_ptr<DialogServices> m_dialogServices;
     // After the document: its forms go first.
