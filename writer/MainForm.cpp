@@ -116,7 +116,7 @@ void TMainForm::FormCreate()
     m_dialogCache = std::make_unique<DialogCache>(*this, [this] { return m_formLim; });
     SaveReminderHooks reminder{
         [this] { return m_viewerMode; },
-        [] { return false; }, // no link-exploration search runs yet
+        [this] { return linkSearchRunning(); },
         [this] { return m_document->Modified(); },
         [this](std::string_view question) { return m_services->messages->AskYesNo(question) == kIdYes; },
         [this] { FileSave(); },

@@ -303,6 +303,8 @@ public:
     void Diagrammadeicollegamenti1Click();
     // The link exploration window, while it exists.
     TFricerca* linkExploration() const;
+    // The link exploration's object search is running.
+    bool linkSearchRunning() const;
     // The keywords window, when shown, follows the page of the edited box.
     void KeywordsFollowPage();
     // The search window when it exists (nullptr: not made yet or freed).

@@ -165,6 +165,8 @@ void TMainForm::Trovafile1Click()
 
 TFricerca* TMainForm::linkExploration() const { return m_fricerca.data(); }
 
+bool TMainForm::linkSearchRunning() const { return m_fricerca && m_fricerca->Busy(); }
+
 TFricerca& TMainForm::FetchLinkExploration(bool applyStyle)
 {
     if (!m_fricerca) {
