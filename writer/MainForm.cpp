@@ -119,7 +119,7 @@ void TMainForm::FormCreate()
     m_dialogCache = std::make_unique<DialogCache>(*this, [this] { return m_formLim; });
     SaveReminderHooks reminder{
         [this] { return m_viewerMode; },
-        [] { return false; }, // no link-exploration search runs yet
+        [this] { return linkSearchRunning(); },
         [this] { return m_document->Modified(); },
         [this](std::string_view question) { return m_services->messages->AskYesNo(question) == kIdYes; },
         [this] { FileSave(); },
@@ -135,6 +135,7 @@ void TMainForm::FormCreate()
     m_panelBordo->setFixedWidth(9);
     m_panelBordo->hide();
     m_editor = new TInsiemeCornici(client);
+    m_editor->SetScreenCursors(m_cursors);
     m_editor->setObjectName(QStringLiteral("Editor"));
     m_editor->SetHintMoveToCreate(kHintMoveToCreate);
     // Leaving a page (another page, a save, closing) stores its edits into the document.
@@ -387,7 +388,7 @@ void TMainForm::LoadOptions()
     m_panelBordo->setVisible(m_options.leftBorder);
     if (!m_viewerMode)
         applySpellOptions();
-    LoadCursorSet(m_cursors);
+    LoadCursorSet(*m_cursors);
 }
 
 void TMainForm::HideObjectToolbars()

@@ -237,7 +237,7 @@ public:
     // The window's spell checker; the editor checks its pages with it.
     TOzSpellChecker& OzSpellChecker1() { return *m_spellChecker; }
     // The pointer set of the options (LoadOptions loads it).
-    const ScreenCursors& screenCursors() const { return m_cursors; }
+    const ScreenCursors& screenCursors() const { return *m_cursors; }
     // Strumenti > "Opzioni del programma...".
     void Opzionidelprogramma1Click();
     // The options dialog on its extensions tab (the file-link and image-edit
@@ -305,6 +305,8 @@ public:
     void Diagrammadeicollegamenti1Click();
     // The link exploration window, while it exists.
     TFricerca* linkExploration() const;
+    // The link exploration's object search is running.
+    bool linkSearchRunning() const;
     // The keywords window, when shown, follows the page of the edited box.
     void KeywordsFollowPage();
     // The search window when it exists (nullptr: not made yet or freed).
@@ -374,7 +376,8 @@ private:
     std::unique_ptr<TXBKset> m_library;
     // Before the editor, which checks the pages' spelling with it.
     std::unique_ptr<TOzSpellChecker> m_spellChecker;
-    ScreenCursors m_cursors;
+    // Shared with the editor, whose boxes show them.
+    std::shared_ptr<ScreenCursors> m_cursors = std::make_shared<ScreenCursors>();
     FormPlacementStore m_placements;
     std::unique_ptr<DialogServices> m_dialogServices;
     // After the document: its forms go first.

@@ -6,6 +6,7 @@
 #include "editor/DocumentStyles.h"
 #include "editor/DocumentUndo.h"
 #include "editor/qt/QtTextMeasurer.h"
+#include "editor/qt/ScreenCursors.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -192,6 +193,13 @@ void TXBKCustomFrameSet::SetLineStep(int value)
 void TXBKCustomFrameSet::SetBarWidth(int value)
 {
     m_barWidth = value;
+}
+
+const ScreenCursors* TXBKCustomFrameSet::Cursors() const
+{
+    if (!m_cursors)
+        m_cursors = std::make_shared<const ScreenCursors>();
+    return m_cursors.get();
 }
 
 bool TXBKCustomFrameSet::PopupShownByViews(FramePopup which)

@@ -257,6 +257,10 @@ TEST_F(MainFormDialogs, ProgramOptionsTakeEffectAtOnce)
     EXPECT_EQ(strip->width(), 9);
     EXPECT_EQ(ReadOption("BordoSx"), "1");
     EXPECT_EQ(form->screenCursors().Name(ScreenCursor::HandPoint), "SHANDPNT");
+    // The editor's boxes show the window's table.
+    auto* editor = form->findChild<TXBKCustomFrameSet*>(QStringLiteral("Editor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Cursors(), &form->screenCursors());
     EXPECT_TRUE(form->idle());
 }
 

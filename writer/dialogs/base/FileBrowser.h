@@ -18,7 +18,7 @@ class QToolButton;
 
 namespace kq {
 
-class DocumentServices;
+struct DocumentServices;
 class TOzFileComboBox;
 class TOzFileListView;
 class TXBKListView;
