@@ -3,6 +3,7 @@
 #include "writer/MainForm.h"
 
 #include "components/qt/CommandTable.h"
+#include "components/qt/TOzRuler.h"
 #include "editor/qt/TMyyFloating.h"
 #include "editor/qt/TMyyVisual.h"
 #include "editor/qt/TXBKbox.h"
@@ -97,6 +98,16 @@ void TMainForm::EditorEditStart(QObject* control)
     for (const char* name : kObjectMenus)
         if (QAction* a = menuAction(*this, name))
             a->setVisible(states.objectMenu && std::string_view(states.objectMenu) == name);
+    m_ruler->show();
+    m_ruler->SetShowControls(states.textMenus);
+    switch (*kind) {
+    case EditedKind::Image: UpdateImageInterface(); break;
+    case EditedKind::Floating: UpdateFloatingInterface(); break;
+    case EditedKind::OtherObject: UpdateObjectInterface(); break;
+    case EditedKind::Table:
+    case EditedKind::TextBox:
+    case EditedKind::TableCell: UpdateTextInterface(); break;
+    }
 }
 
 } // namespace kq::writer

@@ -88,11 +88,13 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
     CommandRunner::BusyScope busy(m_commands);
     const fs::path file = wholePath(given);
     m_editor->SetLinkedXBKset(nullptr);
+    ClearVisitedPages();
     m_document->New();
     m_editor->SetBrowseMode(false);
     // The loader says whether it worked; its boxes have told the user why not.
     const bool loaded = m_document->LoadFromFile(file);
     m_editor->SetLinkedXBKset(m_document.get());
+    AddFirstPages();
     if (!loaded) {
         RemoveRecentFile(file);
         UpdateCaption(kUntitled);
@@ -118,6 +120,7 @@ void TMainForm::NewDocument()
     m_document->New();
     m_editor->SetLinkedXBKset(m_document.get());
     m_editor->SetBrowseMode(false);
+    ClearVisitedPages();
     m_editor->GoCoverPage();
     if (!m_viewerMode)
         SetModified(false);
