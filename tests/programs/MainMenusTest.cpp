@@ -210,11 +210,17 @@ const std::set<std::string> kWired = {
     "Ricercheipertestualiecancellazioni1Click", "Diagrammadeicollegamenti1Click",
     // The program options.
     "Opzionidelprogramma1Click",
+    // Paragraph and character formatting.
+    "RiduciRientroButtonClick", "AumentaRientroButtonClick", "AlignButtonClick", "BulletsButtonClick",
+    "Riformatta1Click", "ParStyleClick", "SelectFont", "FontNameClick", "FontColorClick", "ApplyFontSize",
+    "Normale1Click", "Apice1Click", "Pedice1Click", "BoldButtonClick", "ItalicButtonClick",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1",
                                                // the spell checker having opened
-                                               "Controlloortografia1", "Controlloortografiaipertesto1"};
+                                               "Controlloortografia1", "Controlloortografiaipertesto1",
+                                               // the style editor having joined
+                                               "Stili1", "Stileparagrafo1", "Nuovostile1", "StyleParButton"};
 
 class NoFiles final : public kq::writer::FileChooser {
 public:
