@@ -1,11 +1,13 @@
 // A caret move on the 1 MB page in the writer's main window, with what follows
 // it: the toolbars, ruler and status bar updated and the ruler placed over
 // the box. The goal is under 1 ms a move.
+#include "bench/BenchApplication.h"
 #include "bench/MegabytePage.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
+#include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
 #include "tests/views/ViewsTestSupport.h"
@@ -13,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include <stdlib.h>
@@ -26,8 +27,10 @@ using namespace kq;
 void BM_CaretMoveWithUpdater(benchmark::State& state)
 {
     std::string pattern = (fs::temp_directory_path() / "kqbench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
+    if (!::mkdtemp(pattern.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
     const fs::path folder = pattern;
     ::setenv("KQ_CONFIG_ROOT", (folder / "KQ").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
@@ -37,8 +40,10 @@ void BM_CaretMoveWithUpdater(benchmark::State& state)
         set.New();
         const std::string& page = bench::megabytePage();
         views::addPage(set, std::string_view(page.data(), page.size() - 1));
-        if (!set.SaveToFile(file))
-            std::abort();
+        if (!set.SaveToFile(file)) {
+            state.SkipWithError("the page was not saved");
+            return;
+        }
     }
     bench::ensureApplication();
     auto services = MakeProgramServices(writer::kProgramName);
@@ -68,6 +73,8 @@ void BM_CaretMoveWithUpdater(benchmark::State& state)
             form.EditorRulerPosChanged(box);
         }
         state.counters["paragraphs"] = double(paragraphs);
+        state.counters["pages"] = double(form.mainXBKset().ObjectCount(testoHtml));
+        state.counters["shown"] = double(form.Editor().MainPageNumber());
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
