@@ -9,6 +9,7 @@
 #include "model/MessageBoxRecorder.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
 #include "model/qt/ProgramServices.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/MainForm.h"
@@ -34,17 +35,6 @@ void BM_CaretMoveWithUpdater(benchmark::State& state)
     const fs::path folder = pattern;
     ::setenv("KQ_CONFIG_ROOT", (folder / "KQ").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    const fs::path file = folder / "mega.xbk";
-    {
-        TXBKset set;
-        set.New();
-        const std::string& page = bench::megabytePage();
-        views::addPage(set, std::string_view(page.data(), page.size() - 1));
-        if (!set.SaveToFile(file)) {
-            state.SkipWithError("the page was not saved");
-            return;
-        }
-    }
     bench::ensureApplication();
     auto services = MakeProgramServices(writer::kProgramName);
     services->messages = std::make_shared<SilentMessageBoxes>();
@@ -53,8 +43,14 @@ void BM_CaretMoveWithUpdater(benchmark::State& state)
         form.resize(1000, 700);
         form.show();
         views::pump();
-        form.LoadDocument(file, false);
-        form.Editor().SetMainPageNumber(1);
+        // The page's links point at no object of this document: left out.
+        std::string page = bench::megabytePage();
+        page.pop_back();
+        for (const std::string mark : {"<$00000005>", "<%>"})
+            for (auto at = page.find(mark); at != std::string::npos; at = page.find(mark, at))
+                page.erase(at, mark.size());
+        const TXBKtesto* added = views::addPage(form.mainXBKset(), page);
+        form.Editor().SetMainPageNumber(added->Index());
         views::pump();
         TXBKpage* view = form.Editor().MainPageView();
         TXBKbox* box = view ? view->Box() : nullptr;
