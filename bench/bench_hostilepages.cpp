@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -89,7 +90,10 @@ BENCHMARK(BM_FrameFan1MB)->Arg(8)->Arg(64)->Arg(255)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_ManyCells)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// A file of count page records stored with one byte each.
+// A file of count page records stored with one byte each: the record file
+// is about count bytes, so 1,048,576 records make the 1 MB file
+// (1.14 GB, some 1,130 bytes per record, when every object held the whole
+// 668-byte record buffer). Goal: a few hundred bytes per record.
 void BM_OneByteRecords(benchmark::State& state)
 {
     test::TempFolder dir;
@@ -98,7 +102,7 @@ void BM_OneByteRecords(benchmark::State& state)
         test::CraftedXbk crafted;
         crafted.setRecordSize(testoHtml, 1);
         for (int i = 0; i < state.range(0); ++i)
-            crafted.add(testoHtml).bytes()[0] = std::uint8_t(i);
+            crafted.add(testoHtml).view().setU8(0, std::uint8_t(i));
         const test::FileBytes bytes = crafted.bytes();
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     std::streamsize(bytes.size()));
@@ -114,9 +118,11 @@ void BM_OneByteRecords(benchmark::State& state)
         peakMb = std::max(peakMb, double(memoryKb("VmHWM:")) / 1024.0);
     }
     state.counters["peak_MB"] = peakMb;
+    state.counters["file_MB"] = double(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
     state.counters["bytes_per_record"] = grownMb * 1024 * 1024 / double(state.range(0));
 }
-BENCHMARK(BM_OneByteRecords)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OneByteRecords)->Arg(100000)->Arg(200000)->Arg(400000)->Arg(1 << 20)->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A start that reads each of count settings once.
 void BM_SettingsStart(benchmark::State& state)

@@ -348,8 +348,7 @@ void HtmlPageScanner::RequestCellParagraph()
 {
     THt2State& state = *m_states.Current();
     if (TXBKoggetto* style = m_set.GetObject(stileParagrafo, 1)) {
-        const auto from = style->Record().view().bytes();
-        std::copy_n(from.begin(), THt2State::kRecordSize, state.Style().v.bytes().begin());
+        style->Record().Read(0, state.Style().v.bytes().first(THt2State::kRecordSize));
     }
     state.StyleNumber = 1;
     state.StyleFromClass = false;
@@ -361,8 +360,7 @@ void HtmlPageScanner::ResetPlainStyle()
 {
     THt2State& state = *m_states.Current();
     if (TXBKoggetto* style = m_set.GetObject(stileParagrafo, 0)) {
-        const auto from = style->Record().view().bytes();
-        std::copy_n(from.begin(), THt2State::kRecordSize, state.Style().v.bytes().begin());
+        style->Record().Read(0, state.Style().v.bytes().first(THt2State::kRecordSize));
     }
     state.StyleNumber = 0;
     state.StyleFromClass = false;

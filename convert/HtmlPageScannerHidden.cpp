@@ -90,7 +90,7 @@ private:
     HtmlImportContext& m_context;
 };
 
-void applyStyleLine(AttributeLine& line, StyleFields<RecordView> s)
+void applyStyleLine(AttributeLine& line, StyleFields<ObjectRecordView> s)
 {
     auto number = [&](char letter, auto set) {
         if (const auto v = line.Value(letter)) {
@@ -223,7 +223,7 @@ void HtmlPageScanner::StyleDefinitions()
         }
         if (current->IsFree() || !StyleUsedByPages(number)) {
             // Taken over in place: the document may hold the style object.
-            current->Record().bytes() = style->Record().bytes();
+            current->Record() = style->Record();
             current->SetInUse();
             current->SetName(style->GetName());
             m_styleMap[number] = number;
@@ -308,8 +308,7 @@ void HtmlPageScanner::StyleSwitch(std::string_view rest)
     m_page += "<Z S" + std::to_string(number) + " >";
     THt2State& state = *m_states.Current();
     if (style) {
-        const auto from = style->Record().view().bytes();
-        std::copy_n(from.begin(), THt2State::kRecordSize, state.Style().v.bytes().begin());
+        style->Record().Read(0, state.Style().v.bytes().first(THt2State::kRecordSize));
     }
     state.StyleNumber = number;
     state.StyleFromClass = false;

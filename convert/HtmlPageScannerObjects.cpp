@@ -364,8 +364,7 @@ void HtmlPageScanner::ResolveMaps()
         const auto found = m_maps.find(name);
         if (found == m_maps.end())
             continue;
-        auto bytes = placed->Record().view().bytes();
-        std::copy(found->second.begin(), found->second.end(), bytes.begin() + PlacedPictureLayout::ZonesAt);
+        placed->Record().Write(PlacedPictureLayout::ZonesAt, found->second);
     }
     m_mapUsers.clear();
 }

@@ -330,8 +330,7 @@ void HtmlPageScanner::Div()
         styleObject = m_set.GetObject(stileParagrafo, 0);
     state.StyleNumber = styleObject ? styleObject->Index() : 0;
     if (styleObject) {
-        const auto from = styleObject->Record().view().bytes();
-        std::copy_n(from.begin(), THt2State::kRecordSize, state.Style().v.bytes().begin());
+        styleObject->Record().Read(0, state.Style().v.bytes().first(THt2State::kRecordSize));
     }
     const THt2State before = state;
     if (const std::string* declarations = m_attrs.Find("STYLE"))

@@ -185,7 +185,8 @@ std::int16_t CssLengthPixels(std::string_view value)
     return roundedInt16(ConvertUnit(from, UnitPixel, float(std::clamp(number, -1e6, 1e6))));
 }
 
-void ApplyDeclarations(std::string_view text, StyleFields<RecordView> record, bool linkMode)
+template <class V>
+void ApplyDeclarations(std::string_view text, StyleFields<V> record, bool linkMode)
 {
     const Declarations d(text);
     if (linkMode) {
@@ -241,6 +242,9 @@ void ApplyDeclarations(std::string_view text, StyleFields<RecordView> record, bo
             record.SetNumbering(0);
     }
 }
+
+template void ApplyDeclarations(std::string_view, StyleFields<RecordView>, bool);
+template void ApplyDeclarations(std::string_view, StyleFields<ObjectRecordView>, bool);
 
 void ApplyDeclarationsToStyle(std::string_view text, TXBKoggetto& style, bool linkMode)
 {

@@ -20,8 +20,11 @@ class TXBKset;
 using HtmlClassTable = std::map<std::string, TXBKoggetto*, std::less<>>;
 
 // Applies a declaration list to the text and paragraph values of a style
-// record, or with linkMode to its link look.
-void ApplyDeclarations(std::string_view text, StyleFields<RecordView> record, bool linkMode);
+// record (a style object's record, or the state's own style bytes).
+template <class V>
+void ApplyDeclarations(std::string_view text, StyleFields<V> record, bool linkMode);
+extern template void ApplyDeclarations(std::string_view, StyleFields<RecordView>, bool);
+extern template void ApplyDeclarations(std::string_view, StyleFields<ObjectRecordView>, bool);
 void ApplyDeclarationsToStyle(std::string_view text, TXBKoggetto& style, bool linkMode);
 
 // A CSS point size ("10.5pt", "12px", "1cm") in whole points; -1 when the

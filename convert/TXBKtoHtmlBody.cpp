@@ -159,9 +159,7 @@ void HtmlBodyWriter::Paragraph(const MarkupParagraphTag& tag)
     THt2State& state = *m_states.Current();
     if (m_style) {
         auto s = state.Style();
-        const auto& bytes = m_style->Record().bytes();
-        for (std::size_t i = 0; i < THt2State::kRecordSize; ++i)
-            s.v.setU8(i, bytes[i]);
+        m_style->Record().Read(0, s.v.bytes().first(THt2State::kRecordSize));
     }
     {
         auto s = state.Style();

@@ -203,7 +203,9 @@ std::string HtmlBodyWriter::LinkStart(const TXBKoggetto& link)
     const auto now = state.Style();
     THt2State defaults;
     defaults.Reset();
-    const auto base = m_style ? m_style->Record().Style() : std::as_const(defaults).Style();
+    if (m_style)
+        m_style->Record().Read(0, defaults.Style().v.bytes().first(THt2State::kRecordSize));
+    const auto base = std::as_const(defaults).Style();
     std::string declarations;
     if (now.LinkColour() != base.LinkColour())
         declarations += "color:#" + ColorToHexRGB(std::uint32_t(now.LinkColour())) + ";";

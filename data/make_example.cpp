@@ -472,18 +472,18 @@ void writeFormPage(Book& b)
         made->SetState(state);
         for (std::size_t at : {FormRecord::kColumns, FormRecord::kRows, FormRecord::kWidthChars,
                                FormRecord::kShowValue, FormRecord::kChecked, FormRecord::kMultiSelect})
-            made->Record().bytes()[at] = 0;
+            made->Record().view().setU8(at, 0);
         return made;
     };
     TXBKoggetto* name = field(StaticFieldStates::TextBox);
     name->Record().StaticField().SetValue("Mario Rossi");
-    name->Record().bytes()[FormRecord::kWidthChars] = 20;
-    name->Record().bytes()[FormRecord::kShowValue] = 1;
+    name->Record().view().setU8(FormRecord::kWidthChars, 20);
+    name->Record().view().setU8(FormRecord::kShowValue, 1);
     TXBKoggetto* member = field(StaticFieldStates::CheckBox);
     member->Record().StaticField().SetValue("si");
-    member->Record().bytes()[FormRecord::kChecked] = 1;
+    member->Record().view().setU8(FormRecord::kChecked, 1);
     TXBKoggetto* choice = field(StaticFieldStates::List);
-    choice->Record().bytes()[FormRecord::kWidthChars] = 3;  // visible rows
+    choice->Record().view().setU8(FormRecord::kWidthChars, 3);  // visible rows
     choice->SetMainContent(WriteItemStream({{"Lettura", "L", false}, {"Scrittura", "S", true}, {"Stampa", "P", false}}));
     TXBKoggetto* reset = add(set, bottoneCGI);
     reset->SetState(ButtonStates::Reset);

@@ -26,7 +26,7 @@ inline constexpr std::size_t kFramePercent = 178;
 inline constexpr std::size_t kFrameHeight = 180;
 inline constexpr std::size_t kFrameWidth = 182;
 
-inline std::uint8_t Byte(const ObjectRecord& r, std::size_t at) { return r.bytes()[at]; }
+inline std::uint8_t Byte(const ObjectRecord& r, std::size_t at) { return r.At(at); }
 inline std::int16_t Int16(const ObjectRecord& r, std::size_t at) { return r.view().i16(at); }
 inline std::int32_t Int32(const ObjectRecord& r, std::size_t at) { return r.view().i32(at); }
 inline void SetInt16(ObjectRecord& r, std::size_t at, std::int16_t v) { r.view().setI16(at, v); }

@@ -1,6 +1,148 @@
 #include "model/ObjectRecord.h"
 
+#include <cstring>
+
 namespace kq {
+
+namespace {
+
+void checkRange(std::size_t off, std::size_t width)
+{
+    if (off > ObjectRecord::kSize || width > ObjectRecord::kSize - off)
+        throw RecordRangeError(off, width, ObjectRecord::kSize);
+}
+
+} // namespace
+
+ObjectRecord::ObjectRecord(const ObjectRecord& other) : m_cleared(other.m_cleared)
+{
+    if (other.m_held) {
+        m_bytes = std::make_unique_for_overwrite<std::uint8_t[]>(other.m_held);
+        std::memcpy(m_bytes.get(), other.m_bytes.get(), other.m_held);
+        m_held = other.m_held;
+    }
+}
+
+ObjectRecord& ObjectRecord::operator=(const ObjectRecord& other)
+{
+    if (this != &other)
+        *this = ObjectRecord(other);
+    return *this;
+}
+
+void ObjectRecord::Load(std::span<const std::uint8_t> stored, std::size_t reserve)
+{
+    Fill(0xFF);
+    // Cleared bytes at the end need not be held.
+    std::size_t n = std::min(stored.size(), kSize);
+    while (n > 0 && stored[n - 1] == m_cleared)
+        --n;
+    Grow(std::max(n, std::min(reserve, kSize)));
+    std::copy_n(stored.begin(), n, m_bytes.get());
+}
+
+void ObjectRecord::Reserve(std::size_t n)
+{
+    if (n > m_held)
+        Grow(std::min(n, kSize));
+}
+
+void ObjectRecord::Grow(std::size_t n)
+{
+    if (n <= m_held)
+        return;
+    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+    if (m_held)
+        std::memcpy(bytes.get(), m_bytes.get(), m_held);
+    std::memset(bytes.get() + m_held, m_cleared, n - m_held);
+    m_bytes = std::move(bytes);
+    m_held = std::uint16_t(n);
+}
+
+void ObjectRecord::Read(std::size_t off, std::span<std::uint8_t> out) const
+{
+    checkRange(off, out.size());
+    const std::size_t held = off < m_held ? std::min<std::size_t>(out.size(), m_held - off) : 0;
+    if (held)
+        std::memcpy(out.data(), m_bytes.get() + off, held);
+    std::fill(out.begin() + std::ptrdiff_t(held), out.end(), m_cleared);
+}
+
+void ObjectRecord::Write(std::size_t off, std::span<const std::uint8_t> bytes)
+{
+    checkRange(off, bytes.size());
+    if (bytes.empty())
+        return;
+    Grow(off + bytes.size());
+    std::memcpy(m_bytes.get() + off, bytes.data(), bytes.size());
+}
+
+void ObjectRecord::CopyFrom(const ObjectRecord& source, std::size_t from, std::size_t count, std::size_t to)
+{
+    checkRange(from, count);
+    Bytes buffer;
+    const auto part = std::span<std::uint8_t>(buffer).first(count);
+    source.Read(from, part);
+    Write(to, part);
+}
+
+void ObjectRecord::FillBytes(std::size_t off, std::size_t count, std::uint8_t value)
+{
+    checkRange(off, count);
+    Bytes buffer;
+    buffer.fill(value);
+    Write(off, std::span<const std::uint8_t>(buffer).first(count));
+}
+
+ObjectRecord::Bytes ObjectRecord::Image() const
+{
+    Bytes image;
+    Read(0, image);
+    return image;
+}
+
+void ObjectRecord::AppendPersistent(std::uint8_t kind, std::vector<std::uint8_t>& out) const
+{
+    const std::size_t n = std::min(std::size_t(RecordSizeOfKind(kind)), kSize);
+    const std::size_t at = out.size();
+    out.resize(at + n);
+    Read(0, std::span<std::uint8_t>(out).subspan(at, n));
+}
+
+std::vector<std::uint8_t> ObjectRecord::Persistent(std::uint8_t kind) const
+{
+    std::vector<std::uint8_t> bytes;
+    AppendPersistent(kind, bytes);
+    return bytes;
+}
+
+bool ObjectRecord::operator==(const ObjectRecord& other) const
+{
+    return Image() == other.Image();
+}
+
+void ObjectRecordView::setU8(std::size_t off, std::uint8_t v) const
+{
+    m_record->Write(off, std::span<const std::uint8_t>(&v, 1));
+}
+
+void ObjectRecordView::setRaw(std::size_t off, std::size_t width, std::uint64_t v) const
+{
+    std::array<std::uint8_t, 8> b{};
+    for (std::size_t i = 0; i < width; ++i)
+        b[i] = std::uint8_t(v >> (8 * i));
+    m_record->Write(off, std::span<const std::uint8_t>(b).first(width));
+}
+
+void ObjectRecordView::setShortString(std::size_t off, std::size_t n, std::string_view text) const
+{
+    checkRange(off, n + 1);
+    const std::size_t len = std::min({text.size(), n, std::size_t(255)});
+    std::array<std::uint8_t, 256> b{};
+    b[0] = std::uint8_t(len);
+    std::copy_n(text.begin(), len, b.begin() + 1);
+    m_record->Write(off, std::span<const std::uint8_t>(b).first(len + 1));
+}
 
 ContentFieldsOfKind ContentFieldsFor(std::uint8_t kind)
 {

@@ -1,53 +1,149 @@
 #pragma once
 // The 668-byte record every object carries. Only the first RecordSizeOfKind
 // bytes are stored in the file; the object stream carries all of them.
+// Memory holds what the record uses (ObjectRecord below).
 
 #include "model/ObjectRecordEmbeddedKinds.h"
 #include "model/ObjectStates.h"
 #include "model/TOggettiHel.h"
 
+#include "platform/RecordView.h"
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kq {
 
+class ObjectRecord;
+
+// Field access to an object's record, as RecordView gives it over plain
+// bytes: reads past the bytes the record holds give its cleared value, a
+// write there makes the record hold more. The view names the record, not its
+// bytes, so views taken before a write stay good after it.
+template <class Record>
+class BasicObjectRecordView {
+public:
+    BasicObjectRecordView() = default;
+    explicit BasicObjectRecordView(Record& record) : m_record(&record) {}
+
+    static constexpr std::size_t size() { return std::size_t(kRecordBufferSize); }
+
+    std::int8_t i8(std::size_t off) const { return std::int8_t(u8(off)); }
+    std::uint8_t u8(std::size_t off) const { return m_record->At(off); }
+    std::int16_t i16(std::size_t off) const { return std::int16_t(u16(off)); }
+    std::uint16_t u16(std::size_t off) const { return std::uint16_t(raw(off, 2)); }
+    std::int32_t i32(std::size_t off) const { return std::int32_t(u32(off)); }
+    std::uint32_t u32(std::size_t off) const { return std::uint32_t(raw(off, 4)); }
+    float single(std::size_t off) const { return std::bit_cast<float>(u32(off)); }
+    std::string shortString(std::size_t off, std::size_t n) const;
+
+protected:
+    std::uint64_t raw(std::size_t off, std::size_t width) const;
+
+    Record* m_record = nullptr;
+};
+
+using ConstObjectRecordView = BasicObjectRecordView<const ObjectRecord>;
+
+class ObjectRecordView : public BasicObjectRecordView<ObjectRecord> {
+public:
+    using BasicObjectRecordView::BasicObjectRecordView;
+    operator ConstObjectRecordView() const { return ConstObjectRecordView(*m_record); }
+
+    void setI8(std::size_t off, std::int8_t v) const { setU8(off, std::uint8_t(v)); }
+    void setU8(std::size_t off, std::uint8_t v) const;
+    void setI16(std::size_t off, std::int16_t v) const { setRaw(off, 2, std::uint16_t(v)); }
+    void setU16(std::size_t off, std::uint16_t v) const { setRaw(off, 2, v); }
+    void setI32(std::size_t off, std::int32_t v) const { setRaw(off, 4, std::uint32_t(v)); }
+    void setU32(std::size_t off, std::uint32_t v) const { setRaw(off, 4, v); }
+    void setSingle(std::size_t off, float v) const { setU32(off, std::bit_cast<std::uint32_t>(v)); }
+    // Writes the length byte and the characters only (text longer than n is
+    // cut); the bytes after them keep what they held.
+    void setShortString(std::size_t off, std::size_t n, std::string_view text) const;
+
+private:
+    void setRaw(std::size_t off, std::size_t width, std::uint64_t v) const;
+};
+
+// The record every object carries: kRecordBufferSize bytes as the object
+// stream and the record fields see them. Only the first bytes are held in
+// memory (at load, the kind's persistent size); every byte past them reads
+// as the record's cleared value (0xFF, or what Fill gave), and a write past
+// them makes the record hold up to the written field. A file of many small
+// objects thus costs what its records persist, not the whole buffer each.
 class ObjectRecord {
 public:
-    using Bytes = std::array<std::uint8_t, kRecordBufferSize>;
+    static constexpr std::size_t kSize = std::size_t(kRecordBufferSize);
+    using Bytes = std::array<std::uint8_t, kSize>;
 
-    ObjectRecord() { Fill(0xFF); }
+    ObjectRecord() = default;
+    ObjectRecord(const ObjectRecord& other);
+    ObjectRecord& operator=(const ObjectRecord& other);
+    ObjectRecord(ObjectRecord&&) noexcept = default;
+    ObjectRecord& operator=(ObjectRecord&&) noexcept = default;
 
-    void Fill(std::uint8_t value) { m_bytes.fill(value); }
-    Bytes& bytes() { return m_bytes; }
-    const Bytes& bytes() const { return m_bytes; }
-    // The persistent part of a kind's record.
-    std::span<const std::uint8_t> Persistent(std::uint8_t kind) const
+    // Every byte reads as value; nothing is held.
+    void Fill(std::uint8_t value)
     {
-        return std::span<const std::uint8_t>(m_bytes).first(std::size_t(RecordSizeOfKind(kind)));
+        m_bytes.reset();
+        m_held = 0;
+        m_cleared = value;
     }
+    // Takes a record as read: the given bytes (at most kSize) first, the
+    // cleared value 0xFF after them. At least reserve bytes are held, so the
+    // kind's own fields are written without growing again.
+    void Load(std::span<const std::uint8_t> stored, std::size_t reserve = 0);
 
-    // Takes a record as read: the given bytes (at most the buffer's size)
-    // first, 0xFF after them.
-    void Load(std::span<const std::uint8_t> stored)
+    // The value bytes past the held ones read as.
+    std::uint8_t Cleared() const { return m_cleared; }
+    // How many bytes the record holds in memory.
+    std::size_t Held() const { return m_held; }
+    // Holds at least n bytes (at most kSize).
+    void Reserve(std::size_t n);
+
+    // One byte; throws RecordRangeError past kSize.
+    std::uint8_t At(std::size_t off) const
     {
-        Fill(0xFF);
-        const std::size_t n = std::min(stored.size(), m_bytes.size());
-        std::copy_n(stored.begin(), n, m_bytes.begin());
+        if (off >= kSize)
+            throw RecordRangeError(off, 1, kSize);
+        return off < m_held ? m_bytes[off] : m_cleared;
     }
+    // Copies out.size() bytes from off; throws RecordRangeError past kSize.
+    void Read(std::size_t off, std::span<std::uint8_t> out) const;
+    // Writes the bytes at off, holding more when they reach past the held
+    // bytes; throws RecordRangeError past kSize.
+    void Write(std::size_t off, std::span<const std::uint8_t> bytes);
+    // Copies count bytes of source from `from` to `to` in this record.
+    void CopyFrom(const ObjectRecord& source, std::size_t from, std::size_t count, std::size_t to);
+    // Gives count bytes from off the value.
+    void FillBytes(std::size_t off, std::size_t count, std::uint8_t value);
+    // The whole record, as the object stream carries it.
+    Bytes Image() const;
+    // The persistent part of a kind's record, appended to out.
+    void AppendPersistent(std::uint8_t kind, std::vector<std::uint8_t>& out) const;
+    std::vector<std::uint8_t> Persistent(std::uint8_t kind) const;
 
-    RecordView view() { return RecordView(std::span<std::uint8_t>(m_bytes)); }
-    ConstRecordView view() const { return ConstRecordView(std::span<const std::uint8_t>(m_bytes)); }
+    // Records are equal when every byte reads the same, held or not.
+    bool operator==(const ObjectRecord& other) const;
+
+    ObjectRecordView view() { return ObjectRecordView(*this); }
+    ConstObjectRecordView view() const { return ConstObjectRecordView(*this); }
 
     std::int32_t MainOffset() const { return view().i32(0); }
     void SetMainOffset(std::int32_t v) { view().setI32(0, v); }
-    std::uint8_t State() const { return m_bytes[4]; }
-    void SetState(std::uint8_t v) { m_bytes[4] = v; }
+    std::uint8_t State() const { return At(4); }
+    void SetState(std::uint8_t v) { view().setU8(4, v); }
 
 #define KQ_KIND_VIEW(Fn, Type)                                          \
-    Type<RecordView> Fn() { return {{view()}}; }                        \
-    Type<ConstRecordView> Fn() const { return {{view()}}; }
+    Type<ObjectRecordView> Fn() { return {{view()}}; }                  \
+    Type<ConstObjectRecordView> Fn() const { return {{view()}}; }
 
     KQ_KIND_VIEW(Common, CommonFields)
     KQ_KIND_VIEW(Page, PageFields)
@@ -73,8 +169,37 @@ public:
 #undef KQ_KIND_VIEW
 
 private:
-    Bytes m_bytes;
+    friend class ObjectRecordView;
+    // Holds the first n bytes (n <= kSize), the new ones cleared.
+    void Grow(std::size_t n);
+    std::uint8_t* HeldBytes() { return m_bytes.get(); }
+
+    std::unique_ptr<std::uint8_t[]> m_bytes;
+    std::uint16_t m_held = 0;
+    std::uint8_t m_cleared = 0xFF;
 };
+
+template <class Record>
+std::uint64_t BasicObjectRecordView<Record>::raw(std::size_t off, std::size_t width) const
+{
+    std::array<std::uint8_t, 8> b{};
+    m_record->Read(off, std::span<std::uint8_t>(b).first(width));
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < width; ++i)
+        v |= std::uint64_t(b[i]) << (8 * i);
+    return v;
+}
+
+template <class Record>
+std::string BasicObjectRecordView<Record>::shortString(std::size_t off, std::size_t n) const
+{
+    std::array<std::uint8_t, 256> b{};
+    const std::size_t width = std::min<std::size_t>(n + 1, b.size());
+    if (off > kRecordBufferSize || n + 1 > kRecordBufferSize - off)
+        throw RecordRangeError(off, n + 1, kRecordBufferSize);
+    m_record->Read(off, std::span<std::uint8_t>(b).first(width));
+    return ConstRecordView(std::span<const std::uint8_t>(b).first(width)).shortString(0, width - 1);
+}
 
 // Offsets and capacities without a record at hand: PageLayout::TitleAt,
 // PageLayout::TitleMax, ... The same views read a record that is not in an

@@ -17,7 +17,7 @@ namespace kq {
 
 template <class V>
 struct RecordFields {
-    static constexpr bool kWritable = std::is_same_v<V, RecordView>;
+    static constexpr bool kWritable = requires(V& w) { w.setU8(std::size_t(0), std::uint8_t(0)); };
     mutable V v;
 };
 

@@ -137,14 +137,17 @@ void TXBKoggetto::Clear()
     }
 
     m_record.Fill(m_kind == stileParagrafo ? 0x00 : 0xFF);
-    m_externalFile.clear();
-    m_fileFallback = false;
+    if (m_attached) {
+        m_attached->externalFile.clear();
+        m_attached->fileFallback = false;
+    }
     SetDefaultsOfKind();
 
     m_mainInMemory.reset();
     m_mainInFile = false;
     m_aux.reset();
-    m_framesetText.clear();
+    if (m_attached)
+        m_attached->framesetText.clear();
 }
 
 void TXBKoggetto::SetDefaultsOfKind()
@@ -311,7 +314,8 @@ void TXBKoggetto::Assign(const TXBKoggetto& source)
         }
         if (source.m_aux)
             m_aux = source.m_aux;
-        m_framesetText = source.m_framesetText;
+        if (m_attached || !source.FramesetText().empty())
+            Attach().framesetText = source.FramesetText();
     }
     m_index = source.m_index;
     m_record = source.m_record;
@@ -339,12 +343,10 @@ void TXBKoggetto::Assign(const TXBKoggetto& source)
         placed.SetSecondPicture(-1);
         placed.SetAltPicture(-1);
         const auto zones = PictureLayout::kZoneSize * PictureLayout::kZoneCount;
-        auto& dst = m_record.bytes();
         if (zonesValid)
-            std::copy_n(source.m_record.bytes().begin() + PictureLayout::ZonesAt, zones,
-                        dst.begin() + PlacedPictureLayout::ZonesAt);
+            m_record.CopyFrom(source.m_record, PictureLayout::ZonesAt, zones, PlacedPictureLayout::ZonesAt);
         else
-            std::fill_n(dst.begin() + PlacedPictureLayout::ZonesAt, zones, std::uint8_t(0xFF));
+            m_record.FillBytes(PlacedPictureLayout::ZonesAt, zones, 0xFF);
         placed.SetLong69(-1);
     }
 }
@@ -512,19 +514,21 @@ bool TXBKoggetto::SameStyle(const TXBKoggetto& other) const
     if (m_kind != stileParagrafo || other.m_kind != stileParagrafo || IsFree())
         return false;
     using S = StyleLayout;
-    return std::equal(m_record.bytes().begin() + S::FormatAt, m_record.bytes().begin() + S::FormatAt + S::FormatSize,
-                      other.m_record.bytes().begin() + S::FormatAt);
+    const auto mine = m_record.Image();
+    const auto theirs = other.m_record.Image();
+    return std::equal(mine.begin() + S::FormatAt, mine.begin() + S::FormatAt + S::FormatSize,
+                      theirs.begin() + S::FormatAt);
 }
 
 TXBKoggetto* TXBKoggetto::ResolveRef(std::int32_t ref) const
 {
-    return ResolvePageRef(m_set, m_localObjects, ref);
+    return ResolvePageRef(m_set, Attached().localObjects, ref);
 }
 
 TXBKoggetto* TXBKoggetto::ResolveFromHere(std::int32_t ref) const
 {
-    if (m_containerPage)
-        return m_containerPage->ResolveRef(ref);
+    if (TXBKoggetto* page = ContainerPage())
+        return page->ResolveRef(ref);
     return m_set ? m_set->ObjectByRef(ref) : nullptr;
 }
 
@@ -539,21 +543,34 @@ void TXBKoggetto::SetMainContent(SharedBytes bytes)
 {
     m_mainInMemory = std::move(bytes);
     m_mainInFile = false;
-    m_fileFallback = false;
+    ForgetFileFallback();
 }
 
 void TXBKoggetto::SetMainContentInFile()
 {
     m_mainInMemory.reset();
     m_mainInFile = true;
-    m_fileFallback = false;
+    ForgetFileFallback();
 }
 
 void TXBKoggetto::DropMainContent()
 {
     m_mainInMemory.reset();
     m_mainInFile = false;
-    m_fileFallback = false;
+    ForgetFileFallback();
+}
+
+const TXBKoggetto::Attachments& TXBKoggetto::Attached() const
+{
+    static const Attachments none;
+    return m_attached ? *m_attached : none;
+}
+
+TXBKoggetto::Attachments& TXBKoggetto::Attach()
+{
+    if (!m_attached)
+        m_attached = std::make_unique<Attachments>();
+    return *m_attached;
 }
 
 ContentBlob TXBKoggetto::GetMainBlob() const
@@ -561,7 +578,7 @@ ContentBlob TXBKoggetto::GetMainBlob() const
     const ContentFieldsOfKind f = ContentFieldsFor(m_kind);
     if (f.mainOffset < 0)
         return {};
-    const ConstRecordView v = m_record.view();
+    const auto v = m_record.view();
     std::int64_t size;
     if (m_kind == tabellaHtml)
         size = m_record.Table().ContentFlag() == 0 ? 0 : m_record.Table().MainSize();
@@ -578,7 +595,7 @@ ContentBlob TXBKoggetto::GetAuxBlob() const
     const ContentFieldsOfKind f = ContentFieldsFor(m_kind);
     if (f.auxOffset < 0)
         return {};
-    const ConstRecordView v = m_record.view();
+    const auto v = m_record.view();
     const std::int32_t offset = v.i32(std::size_t(f.auxOffset));
     const std::int32_t size = v.i32(std::size_t(f.auxSize));
     if (offset < 0 || size < 0)
@@ -618,23 +635,24 @@ std::int32_t TXBKoggetto::WriteMainContent(std::vector<std::uint8_t>& out, bool 
             throw ContentReadError(std::string());
         return emit(ReadBlob(*file, GetMainBlob()));
     }
-    if ((m_kind == genLink || m_kind == immagine || m_kind == immagineNew) && !m_externalFile.empty()) {
+    const std::string& external = ExternalFile();
+    if ((m_kind == genLink || m_kind == immagine || m_kind == immagineNew) && !external.empty()) {
         std::error_code ec;
-        if (std::filesystem::exists(m_externalFile, ec)) {
+        if (std::filesystem::exists(external, ec)) {
             std::vector<std::uint8_t> bytes;
-            if (!readExternalFile(m_externalFile, bytes))
-                throw ContentReadError(m_externalFile);
+            if (!readExternalFile(external, bytes))
+                throw ContentReadError(external);
             return emit(bytes);
         }
         // The temporary copy is gone: the open document file still has it.
-        if (m_fileFallback) {
+        if (HasFileFallback()) {
             const ContentReader* file = m_set ? m_set->DocumentFile() : nullptr;
             if (!file)
-                throw ContentReadError(m_externalFile);
+                throw ContentReadError(external);
             try {
                 return emit(ReadBlob(*file, GetMainBlob()));
             } catch (const ContentReadError&) {
-                throw ContentReadError(m_externalFile);
+                throw ContentReadError(external);
             }
         }
         // A stream names files of another program that may be gone: the

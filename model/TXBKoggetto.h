@@ -130,8 +130,8 @@ public:
 
     // The frameset text a frame layout was loaded with; saving writes it
     // back as it is while frame layouts have no writer of their own.
-    const std::vector<std::uint8_t>& FramesetText() const { return m_framesetText; }
-    void SetFramesetText(std::vector<std::uint8_t> text) { m_framesetText = std::move(text); }
+    const std::vector<std::uint8_t>& FramesetText() const { return Attached().framesetText; }
+    void SetFramesetText(std::vector<std::uint8_t> text) { Attach().framesetText = std::move(text); }
 
     bool HasAuxContent() const { return m_aux != nullptr; }
     const std::vector<std::uint8_t>* AuxContent() const { return m_aux.get(); }
@@ -149,16 +149,18 @@ public:
     std::int32_t WriteMainContent(std::vector<std::uint8_t>& out, bool withHeader);
     std::int32_t WriteAuxContent(std::vector<std::uint8_t>& out) const;
 
-    const std::string& ExternalFile() const { return m_externalFile; }
+    const std::string& ExternalFile() const { return Attached().externalFile; }
     void SetExternalFile(std::string path)
     {
-        m_externalFile = std::move(path);
-        m_fileFallback = false;
+        if (path.empty() && !m_attached)
+            return;
+        Attach().externalFile = std::move(path);
+        m_attached->fileFallback = false;
     }
     // A content written out of the open document file (to be shown) can
     // still be read there while it is unchanged: the temporary folder may be
     // cleaned under us.
-    bool HasFileFallback() const { return m_fileFallback; }
+    bool HasFileFallback() const { return Attached().fileFallback; }
 
     // --- contents on disk and pictures (TXBKoggettoPictures.cpp)
     // Copies the main content (or the external file) to a file, a UTF-8
@@ -188,8 +190,8 @@ public:
     // rewritten; false otherwise, the file and the record as they were.
     bool SetPictureTransparency(bool transparent);
     // A placed picture without a picture object holds its own picture.
-    const std::shared_ptr<const TXBKpicture>& OwnPicture() const { return m_ownPicture; }
-    void SetOwnPicture(std::shared_ptr<const TXBKpicture> picture) { m_ownPicture = std::move(picture); }
+    const std::shared_ptr<const TXBKpicture>& OwnPicture() const { return Attached().ownPicture; }
+    void SetOwnPicture(std::shared_ptr<const TXBKpicture> picture) { Attach().ownPicture = std::move(picture); }
 
     // --- views
     virtual QObject* CreateControl(QObject* pageView);
@@ -202,20 +204,20 @@ public:
     ViewExtent GetPrintExtent(std::int32_t percentWidth, std::int32_t percentHeight) const;
     void UpdateFromView();
     // The views are held weakly: nullptr once the view was destroyed.
-    QObject* View() const { return m_view.get(); }
-    void SetView(ViewHandle view) { m_view = std::move(view); }
-    QObject* PrintView() const { return m_printView.get(); }
-    void SetPrintView(ViewHandle view) { m_printView = std::move(view); }
-    bool Inactive() const { return m_inactive; }
-    void SetInactive(bool inactive) { m_inactive = inactive; }
-    bool PlacementPending() const { return m_placementPending; }
-    void SetPlacementPending(bool pending) { m_placementPending = pending; }
-    bool PlacementRequested() const { return m_placementRequested; }
-    void SetPlacementRequested(bool requested) { m_placementRequested = requested; }
-    void* OwnerTag() const { return m_ownerTag; }
-    void SetOwnerTag(void* tag) { m_ownerTag = tag; }
-    TXBKoggetto* ContainerPage() const { return m_containerPage; }
-    void SetContainerPage(TXBKoggetto* page) { m_containerPage = page; }
+    QObject* View() const { return Attached().view.get(); }
+    void SetView(ViewHandle view) { Attach().view = std::move(view); }
+    QObject* PrintView() const { return Attached().printView.get(); }
+    void SetPrintView(ViewHandle view) { Attach().printView = std::move(view); }
+    bool Inactive() const { return Attached().inactive; }
+    void SetInactive(bool inactive) { Attach().inactive = inactive; }
+    bool PlacementPending() const { return Attached().placementPending; }
+    void SetPlacementPending(bool pending) { Attach().placementPending = pending; }
+    bool PlacementRequested() const { return Attached().placementRequested; }
+    void SetPlacementRequested(bool requested) { Attach().placementRequested = requested; }
+    void* OwnerTag() const { return Attached().ownerTag; }
+    void SetOwnerTag(void* tag) { Attach().ownerTag = tag; }
+    TXBKoggetto* ContainerPage() const { return Attached().containerPage; }
+    void SetContainerPage(TXBKoggetto* page) { Attach().containerPage = page; }
 
     // --- references, attributes and the object stream
     // (TXBKoggettoRefs.cpp, TXBKoggettoAttrs.cpp, TXBKoggettoStream.cpp)
@@ -247,8 +249,8 @@ public:
     bool LoadFromStream(std::span<const std::uint8_t> stream, std::size_t& pos);
     bool LoadFromStream(std::span<const std::uint8_t> stream);
     // A page's local objects, addressed by 0x6F references (not owned here).
-    std::vector<TXBKoggetto*>& PageLocalObjects() { return m_localObjects; }
-    const std::vector<TXBKoggetto*>& PageLocalObjects() const { return m_localObjects; }
+    std::vector<TXBKoggetto*>& PageLocalObjects() { return Attach().localObjects; }
+    const std::vector<TXBKoggetto*>& PageLocalObjects() const { return Attached().localObjects; }
 
     // --- page markup (TXBKoggettoPages.cpp, TXBKoggettoInstance.cpp)
     // Every page has markup; other subsystems ask before reading it.
@@ -299,28 +301,42 @@ private:
     // file; nothing when there are none. Throws ContentReadError.
     std::optional<std::vector<std::uint8_t>> PictureBytes() const;
 
+    // What few objects carry: views, a content written out to a file, a
+    // page's local objects. Kept apart, made on first use, so that the many
+    // objects of a document that show nothing do not pay for it.
+    struct Attachments {
+        ViewHandle view;
+        ViewHandle printView;
+        std::string externalFile;
+        std::vector<std::uint8_t> framesetText;
+        std::vector<TXBKoggetto*> localObjects;
+        std::shared_ptr<const TXBKpicture> ownPicture;
+        void* ownerTag = nullptr;
+        TXBKoggetto* containerPage = nullptr;
+        bool fileFallback = false;
+        bool inactive = false;
+        bool placementPending = false;
+        bool placementRequested = false;
+    };
+    const Attachments& Attached() const;
+    Attachments& Attach();
+    void ForgetFileFallback()
+    {
+        if (m_attached)
+            m_attached->fileFallback = false;
+    }
+
     std::uint8_t m_kind = testoHtmlRtf;
+    bool m_registered = false;
+    bool m_mainInFile = false;
     std::int32_t m_localRef = kNoRef;
     std::int32_t m_printIndex = -1;
     std::int32_t m_index = 0;
-    bool m_registered = false;
     TXBKset* m_set = nullptr;
     ObjectRecord m_record;
     SharedBytes m_mainInMemory;
-    bool m_mainInFile = false;
     SharedBytes m_aux;
-    std::vector<std::uint8_t> m_framesetText;
-    std::string m_externalFile;
-    bool m_fileFallback = false;
-    ViewHandle m_view;
-    ViewHandle m_printView;
-    bool m_inactive = false;
-    void* m_ownerTag = nullptr;
-    TXBKoggetto* m_containerPage = nullptr;
-    bool m_placementPending = false;
-    bool m_placementRequested = false;
-    std::vector<TXBKoggetto*> m_localObjects;
-    std::shared_ptr<const TXBKpicture> m_ownPicture;
+    std::unique_ptr<Attachments> m_attached;
 };
 
 // The file part of a stored path: what follows the last "\" or "/".

@@ -302,7 +302,7 @@ std::string TXBKoggetto::ShortObjectHint() const
     case ShortObjectStates::YSizePlaceholder: {
         std::string text(PlaceholderTexts[state - ShortObjectStates::PicturePlaceholder]);
         const TXBKset* wrapper = m_set ? m_set->WrapperSet() : nullptr;
-        if (state <= ShortObjectStates::MainObjectPlaceholder && m_view && wrapper)
+        if (state <= ShortObjectStates::MainObjectPlaceholder && View() && wrapper)
             if (const TXBKoggetto* target = wrapper->ObjectByRef(value))
                 text += " " + target->GetName();
         return text;

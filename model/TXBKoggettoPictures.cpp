@@ -51,7 +51,7 @@ bool TXBKoggetto::SaveContentToFile(const std::string& path) const
         if (ec)
             return false;
         // Copying the external file onto itself would empty it.
-        if (!m_mainInMemory && !m_mainInFile && !m_externalFile.empty() && SameFile(m_externalFile, file))
+        if (!m_mainInMemory && !m_mainInFile && !ExternalFile().empty() && SameFile(ExternalFile(), file))
             return true;
 
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -76,8 +76,8 @@ bool TXBKoggetto::SaveContentToFile(const std::string& path) const
                 put(chunk.data(), chunk.size());
                 done += std::int64_t(chunk.size());
             }
-        } else if (!m_externalFile.empty()) {
-            std::ifstream in(m_externalFile, std::ios::binary);
+        } else if (!ExternalFile().empty()) {
+            std::ifstream in(ExternalFile(), std::ios::binary);
             if (!in)
                 return false;
             out << in.rdbuf();
@@ -96,7 +96,7 @@ bool TXBKoggetto::SaveContentToFile(const std::string& path) const
 std::string TXBKoggetto::ExtractContent()
 {
     if (!HasMainContent())
-        return m_externalFile;
+        return ExternalFile();
     const std::string stored = GetFileName();
     std::string name;
     bool written = false;
@@ -120,23 +120,22 @@ std::string TXBKoggetto::ExtractContent()
                                  ? folderProblem
                                  : "Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
                                        + (name.empty() ? cp1252ToUtf8(stored) : name));
-        m_externalFile.clear();
-        m_fileFallback = false;
-        return m_externalFile;
+        SetExternalFile(std::string());
+        return std::string();
     }
     // While the content is unchanged the open document file stays its source.
     const bool wasInFile = MainContentInFile();
     DropMainContent();
-    m_fileFallback = wasInFile;
-    m_externalFile = name;
-    return m_externalFile;
+    Attach().externalFile = name;
+    m_attached->fileFallback = wasInFile;
+    return name;
 }
 
 std::shared_ptr<const TXBKpicture> TXBKoggetto::GetPicture()
 {
     if (m_kind == immagineNew) {
-        if (m_ownPicture)
-            return m_ownPicture;
+        if (OwnPicture())
+            return OwnPicture();
         TXBKoggetto* picture = m_set ? m_set->GetObject(immagine, m_record.PlacedPicture().Picture()) : nullptr;
         return picture ? picture->GetPicture() : nullptr;
     }
@@ -220,10 +219,10 @@ std::optional<std::vector<std::uint8_t>> TXBKoggetto::PictureBytes() const
 {
     if (HasMainContent())
         return ReadMainContent();
-    if (m_externalFile.empty())
+    if (ExternalFile().empty())
         return std::nullopt;
     try {
-        return readFileBytes(m_externalFile);
+        return readFileBytes(ExternalFile());
     } catch (const FileError&) {
         return std::nullopt;
     }

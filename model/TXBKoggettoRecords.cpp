@@ -39,10 +39,10 @@ void TXBKoggetto::ReadRecord(std::span<const std::uint8_t> stored, std::int32_t 
 {
     const std::size_t n = std::min<std::size_t>({stored.size(), std::size_t(std::max(storedSize, 0)),
                                                  std::size_t(kRecordBufferSize)});
-    m_record.Load(stored.first(n));
+    m_record.Load(stored.first(n), std::size_t(RecordSizeOfKind(m_kind)));
     const std::int32_t s = storedSize;
     const std::int32_t stamp = std::int32_t(std::uint32_t(SaveCounter()) - 1u);
-    RecordView v = m_record.view();
+    const ObjectRecordView v = m_record.view();
 
     // Records written by older versions of the program are brought up to date.
     switch (m_kind) {
@@ -371,7 +371,7 @@ void WriteObjectBlobs(const TXBKoggetto& object, ObjectRecord& record, XBKconten
 {
     const std::uint8_t kind = object.Kind();
     const ContentFieldsOfKind fields = ContentFieldsFor(kind);
-    RecordView v = record.view();
+    const ObjectRecordView v = record.view();
     // Offsets and sizes are stored in 32 bits; the save as a whole is
     // refused when the content area grows beyond that, never wrapped here.
     auto i32 = [](std::uint64_t value) { return std::int32_t(std::min<std::uint64_t>(value, INT32_MAX)); };
@@ -417,14 +417,12 @@ void WriteObjectRecord(const TXBKoggetto& object, std::vector<std::uint8_t>& rec
 {
     const std::uint8_t kind = object.Kind();
     if (object.IsFree()) {
-        const auto bytes = object.Record().Persistent(kind);
-        records.insert(records.end(), bytes.begin(), bytes.end());
+        object.Record().AppendPersistent(kind, records);
         return;
     }
     ObjectRecord record = object.Record();
     WriteObjectBlobs(object, record, contents, context);
-    const auto bytes = record.Persistent(kind);
-    records.insert(records.end(), bytes.begin(), bytes.end());
+    record.AppendPersistent(kind, records);
 }
 
 void WriteFreeRecord(std::uint8_t kind, std::vector<std::uint8_t>& records)
@@ -432,8 +430,7 @@ void WriteFreeRecord(std::uint8_t kind, std::vector<std::uint8_t>& records)
     TXBKoggetto empty;
     (void)empty.SetType(kind);
     empty.Clear();
-    const auto bytes = empty.Record().Persistent(kind);
-    records.insert(records.end(), bytes.begin(), bytes.end());
+    empty.Record().AppendPersistent(kind, records);
 }
 
 } // namespace kq

@@ -683,9 +683,10 @@ std::int32_t TXBKoggetto::IsContainedIn(TXBKoggetto* page)
         if (IsPageLocalRef(m_localRef)) {
             answer = m_localRef;
         } else {
-            page->m_localObjects.push_back(this);
-            m_containerPage = page;
-            answer = MakePageLocalRef(std::int32_t(page->m_localObjects.size() - 1));
+            auto& local = page->PageLocalObjects();
+            local.push_back(this);
+            SetContainerPage(page);
+            answer = MakePageLocalRef(std::int32_t(local.size() - 1));
         }
     }
     m_localRef = answer;

@@ -70,9 +70,11 @@ void TXBKoggetto::SaveToStream(std::vector<std::uint8_t>& out)
     std::vector<std::uint8_t> bytes;
     appendI32(bytes, m_index);
     bytes.push_back(m_kind);
-    bytes.insert(bytes.end(), m_record.bytes().begin(), m_record.bytes().end());
-    appendI32(bytes, std::int32_t(m_externalFile.size()));
-    bytes.insert(bytes.end(), m_externalFile.begin(), m_externalFile.end());
+    const ObjectRecord::Bytes record = m_record.Image();
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    const std::string& external = ExternalFile();
+    appendI32(bytes, std::int32_t(external.size()));
+    bytes.insert(bytes.end(), external.begin(), external.end());
     WriteMainContent(bytes, true);
     appendI32(bytes, m_aux ? std::int32_t(m_aux->size()) : 0);
     WriteAuxContent(bytes);
@@ -112,7 +114,8 @@ bool TXBKoggetto::LoadFromStream(std::span<const std::uint8_t> stream, std::size
         m_kind = kind;
     }
     m_record.Load(record);
-    m_externalFile.assign(fileName.begin(), fileName.end());
+    if (m_attached || !fileName.empty())
+        Attach().externalFile.assign(fileName.begin(), fileName.end());
     if (!main.empty())
         SetMainContent(std::vector<std::uint8_t>(main.begin(), main.end()));
     if (!aux.empty())

@@ -73,7 +73,7 @@ QObject* TXBKoggetto::CreateControl(QObject* pageView)
     if (QObject* old = View()) {
         if (factories)
             factories->DisposeView(old);
-        m_view = {};
+        m_attached->view = {};
     }
     if (m_kind == testoHtml) {
         Messages().ShowError("Non si deve usare questo!");
@@ -82,10 +82,10 @@ QObject* TXBKoggetto::CreateControl(QObject* pageView)
     const ViewFactory* factory = factories ? factories->ControlFactoryFor(m_kind) : nullptr;
     if (!factory)
         return nullptr;
-    m_view = (*factory)(*this, pageView);
+    Attach().view = (*factory)(*this, pageView);
     QObject* view = View();
     if (view)
-        m_placementPending = true;
+        m_attached->placementPending = true;
     return view;
 }
 
@@ -95,7 +95,7 @@ QObject* TXBKoggetto::CreatePrintControl(QObject* owner)
     if (QObject* old = PrintView()) {
         if (factories)
             factories->DisposeView(old);
-        m_printView = {};
+        m_attached->printView = {};
     }
     if (m_kind == testoHtml) {
         Messages().ShowError("Non si deve usare questo!");
@@ -104,10 +104,10 @@ QObject* TXBKoggetto::CreatePrintControl(QObject* owner)
     const ViewFactory* factory = factories ? factories->PrintControlFactoryFor(m_kind) : nullptr;
     if (!factory)
         return nullptr;
-    m_printView = (*factory)(*this, owner);
+    Attach().printView = (*factory)(*this, owner);
     QObject* view = PrintView();
     if (view)
-        m_placementPending = true;
+        m_attached->placementPending = true;
     return view;
 }
 

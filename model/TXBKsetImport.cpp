@@ -145,8 +145,7 @@ std::unique_ptr<TXBKoggetto> TXBKset::MakePlacedPicture(const TXBKoggetto* pictu
     const auto source = picture->Record().Picture();
     if (copyZones) {
         const std::size_t zones = PictureLayout::kZoneSize * PictureLayout::kZoneCount;
-        std::copy_n(picture->Record().bytes().begin() + PictureLayout::ZonesAt, zones,
-                    placed->Record().bytes().begin() + PlacedPictureLayout::ZonesAt);
+        placed->Record().CopyFrom(picture->Record(), PictureLayout::ZonesAt, zones, PlacedPictureLayout::ZonesAt);
     }
     fields.SetPicture(picture->Index());
     fields.SetName(m_copyPictureNames ? source.Name() : std::string());
@@ -287,10 +286,7 @@ int TXBKset::ImportCustomObject(const TXBKoggetto& prototype, TXBKoggetto*& resu
         AppendI32(rewritten, ref);
     rewritten.insert(rewritten.end(), content.begin() + std::ptrdiff_t(files.restAt), content.end());
 
-    auto& target = result->Record().bytes();
-    const auto& from = prototype.Record().bytes();
-    const std::size_t recordSize = std::size_t(RecordSizeOfKind(custom));
-    std::copy_n(from.begin(), recordSize, target.begin());
+    result->Record().CopyFrom(prototype.Record(), 0, std::size_t(RecordSizeOfKind(custom)), 0);
     result->Record().Prototype().SetMainSize(std::int32_t(rewritten.size()));
     result->SetMainContent(std::move(rewritten));
     if (prototype.HasAuxContent())

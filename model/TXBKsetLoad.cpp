@@ -239,7 +239,7 @@ void TXBKset::RewriteOldReferences()
         const std::int32_t now = OldToNew(value);
         return now == kNoRef ? value : now;
     };
-    auto field = [&](RecordView v, std::size_t at) { v.setI32(at, rewrite(v.i32(at))); };
+    auto field = [&](auto v, std::size_t at) { v.setI32(at, rewrite(v.i32(at))); };
 
     // Header references.
     for (std::size_t at : {XBKheader::ReadingOrderRefAt, XBKheader::CustomOrderRefAt, XBKheader::PropertyObjectRefAt})
@@ -251,7 +251,7 @@ void TXBKset::RewriteOldReferences()
             if (!object || object->IsFree())
                 continue;
             ObjectRecord& r = object->Record();
-            RecordView v = r.view();
+            const ObjectRecordView v = r.view();
             switch (kind) {
             case testoHtml:
                 field(v, PageLayout::NextSlideAt);

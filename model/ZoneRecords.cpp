@@ -3,6 +3,7 @@
 #include "model/TXBKoggetto.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <stdexcept>
 
@@ -63,7 +64,8 @@ ZoneRecord ReadZoneSlot(const ObjectRecord& record, std::size_t slot)
 {
     if (slot >= PlacedPictureLayout::kZoneCount)
         return EmptyZoneSlot();
-    const auto bytes = std::span<const std::uint8_t>(record.bytes()).subspan(slotOffset(slot), ZoneRecord::Size);
+    std::array<std::uint8_t, ZoneRecord::Size> bytes;
+    record.Read(slotOffset(slot), bytes);
     return *ReadZoneRecord(bytes);
 }
 
@@ -72,7 +74,7 @@ void WriteZoneSlot(ObjectRecord& record, std::size_t slot, const ZoneRecord& zon
     if (slot >= PlacedPictureLayout::kZoneCount)
         return;
     const auto bytes = ZoneRecordBytes(zone);
-    std::copy(bytes.begin(), bytes.end(), record.bytes().begin() + std::ptrdiff_t(slotOffset(slot)));
+    record.Write(slotOffset(slot), bytes);
 }
 
 ZoneRecord EmptyZoneSlot()

@@ -313,15 +313,15 @@ TEST(ObjectStep, StylesAndPicturesComeBackAndEveryFrameSetIsLaidOutAgain)
 
     // A picture: the copy takes the live object's place.
     auto picture = w.object(immagine);
-    picture->Record().bytes()[660] = 0x42;
+    picture->Record().view().setU8(660, 0x42);
     TXBKoggetto* shown = TXBKoggetto::Register(std::move(picture));
     const std::int32_t index = shown->Index();
     ASSERT_NE(TogBackup::Create(*shown, "Modifica immagine"), nullptr);
-    shown->Record().bytes()[660] = 0x43;
+    shown->Record().view().setU8(660, 0x43);
     EXPECT_TRUE(w.list().UndoOne().IsNoFocus());
     TXBKoggetto* back = w.set->GetObject(immagine, index);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->Record().bytes()[660], 0x42);
+    EXPECT_EQ(back->Record().At(660), 0x42);
     EXPECT_EQ(w.frameSet->relayouts, 2);
 
     // An object outside the document gets a step that restores nothing.

@@ -24,19 +24,19 @@ TEST(ViewStep, AnObjectGetsItsRecordAndContentsBack)
     TXBKoggetto& object = *view->Object();
     object.SetMainContent({1, 2, 3});
     object.SetAuxContent({9});
-    object.Record().bytes()[100] = 0x42;
-    const auto record = object.Record().bytes();
+    object.Record().view().setU8(100, 0x42);
+    const auto record = object.Record().Image();
     ASSERT_NE(TimBackup::Create(view, "Modifica oggetto"), nullptr);
     EXPECT_EQ(view->stores, 1);
 
     object.SetMainContent({7, 7});
     object.DropAuxContent();
-    object.Record().bytes()[100] = 0x43;
+    object.Record().view().setU8(100, 0x43);
     EXPECT_EQ(w.list().UndoOne().Control(), view);
     EXPECT_EQ(*object.MainMemory(), (Bytes {1, 2, 3}));
     ASSERT_TRUE(object.HasAuxContent());
     EXPECT_EQ(*object.AuxContent(), Bytes {9});
-    EXPECT_EQ(object.Record().bytes(), record);
+    EXPECT_EQ(object.Record().Image(), record);
     EXPECT_EQ(view->updates, 1);
     EXPECT_EQ(view->changes, 1);
     EXPECT_FALSE(w.box->Locked());
@@ -140,8 +140,8 @@ TEST(TableStep, AddedRowsGoAgainAndTheRecordComesBack)
 {
     TableWorld w;
     TXBKoggetto& object = *w.table->TableObject();
-    object.Record().bytes()[100] = 0x42;
-    const auto record = object.Record().bytes();
+    object.Record().view().setU8(100, 0x42);
+    const auto record = object.Record().Image();
     TtaBackup* step = TtaBackup::Create(w.table, "Inserisci righe");
     ASSERT_NE(step, nullptr);
     step->SetRowsAdded(3, 2);
@@ -150,10 +150,10 @@ TEST(TableStep, AddedRowsGoAgainAndTheRecordComesBack)
         w.table->AttachNewCell(r, 0);
         w.table->AttachNewCell(r, 1);
     }
-    object.Record().bytes()[100] = 0x43;
+    object.Record().view().setU8(100, 0x43);
     w.list().UndoOne();
     EXPECT_EQ(w.table->Rows(), 3);
-    EXPECT_EQ(object.Record().bytes(), record);
+    EXPECT_EQ(object.Record().Image(), record);
     EXPECT_EQ(w.markup(), w.before);
 }
 

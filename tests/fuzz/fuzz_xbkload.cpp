@@ -191,7 +191,7 @@ std::vector<std::vector<std::uint8_t>> FuzzSeeds()
     kq::test::CraftedXbk oneByte;
     oneByte.setRecordSize(kq::testoHtml, 1);
     for (int i = 0; i < 200; ++i)
-        oneByte.add(kq::testoHtml).bytes()[0] = std::uint8_t(i);
+        oneByte.add(kq::testoHtml).view().setU8(0, std::uint8_t(i));
     seeds.push_back(oneByte.bytes());
     return seeds;
 }

@@ -116,9 +116,8 @@ protected:
         fields.SetName("Tramonto sul lago di Garda, versione grande");
         fields.SetWidth(640);
         fields.SetHeight(480);
-        auto& bytes = picture->Record().bytes();
         for (std::size_t i = 0; i < 480; ++i)
-            bytes[PictureLayout::ZonesAt + i] = std::uint8_t(i);
+            picture->Record().view().setU8(PictureLayout::ZonesAt + i, std::uint8_t(i));
         return picture;
     }
 
@@ -144,9 +143,10 @@ TEST_F(PlacedPictures, ShowsARegisteredPicture)
     EXPECT_EQ(fields.Width(), 640);
     EXPECT_EQ(fields.NaturalHeight(), 480);
     EXPECT_EQ(fields.Height(), 480);
-    EXPECT_TRUE(std::equal(picture->Record().bytes().begin() + PictureLayout::ZonesAt,
-                           picture->Record().bytes().begin() + PictureLayout::ZonesAt + 480,
-                           placed->Record().bytes().begin() + PlacedPictureLayout::ZonesAt));
+    const auto from = picture->Record().Image();
+    const auto to = placed->Record().Image();
+    EXPECT_TRUE(std::equal(from.begin() + PictureLayout::ZonesAt, from.begin() + PictureLayout::ZonesAt + 480,
+                           to.begin() + PlacedPictureLayout::ZonesAt));
 
     set.SetCopyPictureNames(false);
     EXPECT_EQ(std::as_const(*set.AddImmagineNew(picture)).Record().PlacedPicture().Name(), "");

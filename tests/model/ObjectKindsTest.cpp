@@ -102,10 +102,10 @@ TEST(ObjectKinds, LoadedRecordKeepsFillAfterStoredBytes)
     record.Fill(0);
     const std::vector<std::uint8_t> stored(700, 7);
     record.Load(std::span(stored).first(28));
-    EXPECT_EQ(record.bytes()[27], 7);
-    EXPECT_EQ(record.bytes()[28], 0xFF);
+    EXPECT_EQ(record.At(27), 7);
+    EXPECT_EQ(record.At(28), 0xFF);
     record.Load(stored);  // more than a record: the rest is ignored
-    EXPECT_EQ(record.bytes()[667], 7);
+    EXPECT_EQ(record.At(667), 7);
 }
 
 TEST(ObjectKinds, KeywordIsFreeOnlyWhenNamedDash)
@@ -144,7 +144,7 @@ TEST(ObjectKinds, PageClearTakesTheDocumentDefaults)
     EXPECT_EQ(p.Byte200(), 0);
     EXPECT_EQ(p.GroupNumber(), -1);     // untouched fields keep 0xFF
     EXPECT_EQ(p.FrameLayout(), -1);
-    EXPECT_EQ(page->Record().bytes()[667], 0xFF);
+    EXPECT_EQ(page->Record().At(667), 0xFF);
 
     auto second = test::makeObject(&set, testoHtml);
     EXPECT_EQ(second->Record().Page().Title(), "Senza titolo 2");
@@ -216,7 +216,7 @@ TEST(ObjectKinds, ClearDefaultsOfOtherKinds)
     EXPECT_EQ(s.LineHeight(), -32000);
     EXPECT_EQ(s.Unit(), 1);
     EXPECT_EQ(s.VPosition(), 0);
-    EXPECT_EQ(style->Record().bytes()[667], 0);  // the whole buffer is zeroed
+    EXPECT_EQ(style->Record().At(667), 0);  // the whole buffer is zeroed
 
     EXPECT_EQ(test::makeObject(&set, mappaFrame)->GetName(), "Map");
     EXPECT_EQ(test::makeObject(&set, speclink)->Record().SpecialLink().WindowName(), "Oz");
@@ -285,7 +285,7 @@ TEST(ObjectKinds, AssigningPictureMakesPlacedPicture)
     pic.SetWidth(320);
     pic.SetHeight(200);
     pic.SetPlacedVAlign(3);
-    picture->Record().bytes()[PictureLayout::ZonesAt] = 0x42;
+    picture->Record().view().setU8(PictureLayout::ZonesAt, 0x42);
     picture->SetMainContent({1, 2, 3});
 
     for (bool valid : {false, true}) {
@@ -309,7 +309,7 @@ TEST(ObjectKinds, AssigningPictureMakesPlacedPicture)
         EXPECT_EQ(p.SecondPicture(), -1);
         EXPECT_EQ(p.AltPicture(), -1);
         EXPECT_EQ(p.Long69(), -1);
-        EXPECT_EQ(placed.Record().bytes()[PlacedPictureLayout::ZonesAt], valid ? 0x42 : 0xFF);
+        EXPECT_EQ(placed.Record().At(PlacedPictureLayout::ZonesAt), valid ? 0x42 : 0xFF);
         EXPECT_EQ(placed.GetImageObject(), picture);
     }
 }
@@ -324,7 +324,7 @@ TEST(ObjectKinds, AssignCopiesKindRecordAndContents)
     copy.Assign(*source);
     EXPECT_EQ(copy.Kind(), shortObj);
     EXPECT_EQ(copy.Index(), source->Index());
-    EXPECT_EQ(copy.Record().bytes(), source->Record().bytes());
+    EXPECT_EQ(copy.Record().Image(), source->Record().Image());
     EXPECT_EQ(*copy.MainMemory(), *source->MainMemory());
     EXPECT_EQ(*copy.AuxContent(), *source->AuxContent());
     EXPECT_FALSE(copy.Registered());

@@ -252,32 +252,32 @@ TEST_F(Describe, SetNameKeepsEachKindsLimit)
         SCOPED_TRACE(int(row.kind));
         auto object = test::makeObject(&set, row.kind);
         object->SetName(longName);
-        EXPECT_EQ(object->Record().bytes()[row.offset], row.max);
+        EXPECT_EQ(object->Record().At(row.offset), row.max);
         EXPECT_EQ(object->GetName(), longName.substr(0, row.max));
     }
     for (std::uint8_t kind : {zipLink, tabellaHtml, speclink, shortObj, formato, multiMedia}) {
         SCOPED_TRACE(int(kind));
         auto object = test::makeObject(&set, kind);
-        const auto before = object->Record().bytes();
+        const auto before = object->Record().Image();
         object->SetName("x");
-        EXPECT_EQ(object->Record().bytes(), before);
+        EXPECT_EQ(object->Record().Image(), before);
     }
 }
 
 TEST_F(Describe, FormValueStopsBeforeTheAppearanceBytes)
 {
     TXBKoggetto* f = staticField(1, true);
-    auto& raw = f->Record().bytes();
-    raw[177] = 7;
-    raw[178] = 8;
-    raw[179] = 9;
+    const auto raw = f->Record().view();
+    raw.setU8(177, 7);
+    raw.setU8(178, 8);
+    raw.setU8(179, 9);
     f->Record().StaticField().SetValue(std::string(82, 'v'));
     EXPECT_EQ(f->Record().StaticField().Value(), std::string(79, 'v'));
-    EXPECT_EQ(raw[177], 7);
-    EXPECT_EQ(raw[178], 8);
-    EXPECT_EQ(raw[179], 9);
+    EXPECT_EQ(raw.u8(177), 7);
+    EXPECT_EQ(raw.u8(178), 8);
+    EXPECT_EQ(raw.u8(179), 9);
     // A stored value of 82 characters still reads whole.
-    raw[97] = 82;
+    raw.setU8(97, 82);
     EXPECT_EQ(f->Record().StaticField().Value().size(), 82u);
 }
 

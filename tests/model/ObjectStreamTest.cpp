@@ -66,7 +66,7 @@ TEST_F(ObjectStream, RoundTripsByteForByte)
         EXPECT_EQ(copy.Kind(), object->Kind());
         EXPECT_EQ(copy.Index(), object->Index());
         EXPECT_EQ(copy.ExternalFile(), object->ExternalFile());
-        EXPECT_EQ(copy.Record().bytes(), object->Record().bytes());
+        EXPECT_EQ(copy.Record().Image(), object->Record().Image());
         EXPECT_EQ(saved(copy), first);
     }
 }

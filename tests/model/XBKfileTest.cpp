@@ -658,7 +658,7 @@ TEST(XBKrecords, OlderRecordsAreBroughtUpToDate)
         {"old table", tabellaHtml, 219,
          [](ObjectRecord& r) {
              for (std::size_t i = 0; i < 50; ++i)
-                 r.bytes()[97 + i] = std::uint8_t(i + 1);
+                 r.view().setU8(97 + i, std::uint8_t(i + 1));
          },
          [](const ObjectRecord& r) {
              const auto t = r.Table();
@@ -693,12 +693,13 @@ TEST(XBKrecords, OlderRecordsAreBroughtUpToDate)
         c.prepare(stored);
         TXBKoggetto object(&set);
         (void)object.SetType(c.kind);
-        object.ReadRecord(std::span<const std::uint8_t>(stored.bytes()).first(std::size_t(c.storedSize)),
+        const auto image = stored.Image();
+        object.ReadRecord(std::span<const std::uint8_t>(image).first(std::size_t(c.storedSize)),
                           c.storedSize);
         c.check(object.Record());
         // What the stored size did not cover reads as 0xFF.
         if (c.storedSize < 292 && c.kind == testoHtml) {
-            EXPECT_EQ(object.Record().bytes()[300], 0xFF);
+            EXPECT_EQ(object.Record().At(300), 0xFF);
         }
     }
 }
@@ -716,7 +717,8 @@ TEST(XBKrecords, OldFileNamesAreMadeUnique)
     stored.Picture().SetFileName("foto.gif");
     TXBKoggetto object(&set);
     (void)object.SetType(immagine);
-    object.ReadRecord(std::span<const std::uint8_t>(stored.bytes()).first(600), 600);
+    const auto image = stored.Image();
+    object.ReadRecord(std::span<const std::uint8_t>(image).first(600), 600);
     EXPECT_EQ(object.Record().Picture().FileName(), "ed000abc.gif");
 }
 
@@ -727,7 +729,7 @@ TEST(XBKrecords, LongerRecordsReadTheirFirstBytes)
     TXBKoggetto object(&set);
     (void)object.SetType(fontFace);
     object.ReadRecord(stored, 1000);
-    EXPECT_EQ(object.Record().bytes()[667], 0x42);
+    EXPECT_EQ(object.Record().At(667), 0x42);
 }
 
 } // namespace

@@ -38,9 +38,9 @@ TEST(ZoneRecord, SlotsLieAt73InSixteenByteSteps)
     ObjectRecord record;
     record.Fill(0);
     WriteZoneSlot(record, 29, zone(7, 1, 2, 3, 4));
-    EXPECT_EQ(record.bytes()[73 + 29 * 16], 7);
-    EXPECT_EQ(record.bytes()[73 + 29 * 16 + 14], 4);
-    EXPECT_EQ(record.bytes()[73 + 30 * 16], 0);
+    EXPECT_EQ(record.At(73 + 29 * 16), 7);
+    EXPECT_EQ(record.At(73 + 29 * 16 + 14), 4);
+    EXPECT_EQ(record.At(73 + 30 * 16), 0);
     EXPECT_EQ(ReadZoneSlot(record, 29), zone(7, 1, 2, 3, 4));
     // Slots beyond the array are empty and never written.
     WriteZoneSlot(record, 30, zone(9, 9, 9, 9, 9));

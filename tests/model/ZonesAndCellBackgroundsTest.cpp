@@ -17,7 +17,7 @@ TEST(ZoneRecords, LieSixteenBytesApartFromOffset73)
     TXBKoggetto* placed = test::addObject(set, immagineNew);
     EXPECT_EQ(ZoneCount(*placed), 0u) << "a cleared record holds no zone";
     SetZone(*placed, 1, {MakeRef(testoHtml, 3), 10, -2, 30, 40});
-    const ConstRecordView v = std::as_const(*placed).Record().view();
+    const auto v = std::as_const(*placed).Record().view();
     EXPECT_EQ(v.i32(73 + 16), 3);
     EXPECT_EQ(v.i32(73 + 16 + 4), 0);
     EXPECT_EQ(v.i16(73 + 16 + 8), 10);

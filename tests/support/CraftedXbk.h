@@ -65,7 +65,7 @@ public:
             table.setI32(at + XBKlayout::RowCountAt, std::int32_t(row.records.size()));
             for (const ObjectRecord& record : row.records)
                 for (std::int32_t i = 0; i < row.recordSize; ++i)
-                    records.push_back(std::size_t(i) < record.bytes().size() ? record.bytes()[std::size_t(i)] : 0);
+                    records.push_back(std::size_t(i) < ObjectRecord::kSize ? record.At(std::size_t(i)) : 0);
         }
         table.setI32(XBKlayout::RecordAreaSizeAt(m_header.highestKind), std::int32_t(records.size()));
         out.insert(out.end(), records.begin(), records.end());

@@ -126,7 +126,7 @@ ZoneRecord zone(std::int32_t link, int left, int top, int width, int height)
 
 std::vector<std::uint8_t> zoneArray(const TXBKoggetto& object)
 {
-    const auto& b = object.Record().bytes();
+    const auto b = object.Record().Image();
     return {b.begin() + PlacedPictureLayout::ZonesAt, b.begin() + PlacedPictureLayout::ZonesAt + 480};
 }
 

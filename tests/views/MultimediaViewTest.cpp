@@ -230,19 +230,19 @@ TEST(MultimediaView, ViewingPlaysTheCountAgainWithoutChangingTheDocument)
 {
     MediaDocument d;
     TXBKoggetto* original = d.media({.state = MultimediaStates::Sound, .mode = 1, .playCount = 2});
-    const auto before = original->Record().bytes();
+    const auto before = original->Record().Image();
     d.show("A" + d.tag(original), true);
     TMyyMultimedia* v = d.view();
     ASSERT_NE(v, nullptr);
-    const auto shownBefore = v->Object()->Record().bytes();
+    const auto shownBefore = v->Object()->Record().Image();
     EXPECT_EQ(d.count("play"), 1);
     EXPECT_EQ(v->RemainingCount(), 2);
     for (int i = 0; i < 5; ++i)
         d.fake()->EndOfMedia();
     EXPECT_EQ(d.count("play"), 3);
     EXPECT_EQ(v->RemainingCount(), 0);
-    EXPECT_EQ(original->Record().bytes(), before);
-    EXPECT_EQ(v->Object()->Record().bytes(), shownBefore);
+    EXPECT_EQ(original->Record().Image(), before);
+    EXPECT_EQ(v->Object()->Record().Image(), shownBefore);
 }
 
 TEST(MultimediaView, PlayCountZeroOpensWithoutPlaying)

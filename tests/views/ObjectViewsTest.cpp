@@ -67,13 +67,13 @@ struct FormDocument : ShownDocument {
         // the record it was copied from.
         for (View* v : set.findChildren<View*>())
             if (v->Object() && v->Object()->Kind() == original->Kind()
-                && v->Object()->Record().bytes() == original->Record().bytes())
+                && v->Object()->Record().Image() == original->Record().Image())
                 return v;
         return nullptr;
     }
 };
 
-void setByte(TXBKoggetto* o, std::size_t at, std::uint8_t v) { o->Record().bytes()[at] = v; }
+void setByte(TXBKoggetto* o, std::size_t at, std::uint8_t v) { o->Record().view().setU8(at, v); }
 
 TXBKoggetto* plainButton(FormDocument& d, const std::string& caption, std::uint8_t state = ButtonStates::Submit)
 {
@@ -742,12 +742,12 @@ TEST(ObjectViews, ABackupOfAViewIsUndoneToTheObjectAsItWas)
     TXBKundoList& list = DocumentUndo::Of(d.doc).List();
     const std::size_t steps = list.Count();
     ASSERT_NE(view->CreateBackup(), nullptr);
-    const std::vector<std::uint8_t> before(shown->Record().bytes().begin(), shown->Record().bytes().end());
+    const auto before = shown->Record().Image();
     ASSERT_EQ(list.Count(), steps + 1);
     EXPECT_EQ(list.Step(steps).Caption(), "Modifica campo");
-    setByte(shown, 20, std::uint8_t(shown->Record().bytes()[20] ^ 0x5a));
+    setByte(shown, 20, std::uint8_t(shown->Record().At(20) ^ 0x5a));
     list.Undo();
-    EXPECT_EQ(std::vector<std::uint8_t>(shown->Record().bytes().begin(), shown->Record().bytes().end()), before);
+    EXPECT_EQ(shown->Record().Image(), before);
 }
 
 } // namespace

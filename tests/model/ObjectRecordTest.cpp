@@ -1,0 +1,154 @@
+// An object's record holds only the bytes it uses: past them it reads as
+// cleared, a write there makes it hold up to the written field, and a file of
+// short records loads, saves and loads again to the same records.
+
+#include "model/ObjectRecord.h"
+#include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
+#include "tests/support/CraftedXbk.h"
+#include "tests/support/TempConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+namespace kq {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(ObjectRecord, ReadsPastWhatItHoldsAsCleared)
+{
+    Bytes mostlyCleared(ObjectRecord::kSize, 0xFF);
+    mostlyCleared[0] = 7;
+    const struct {
+        const char* name;
+        std::function<void(ObjectRecord&)> make;
+        std::uint8_t cleared;
+        std::size_t held;
+    } cases[] = {
+        {"new", [](ObjectRecord&) {}, 0xFF, 0},
+        {"zeroed", [](ObjectRecord& r) { r.Fill(0); }, 0x00, 0},
+        {"three bytes", [](ObjectRecord& r) { r.Load(Bytes{1, 2, 3}); }, 0xFF, 3},
+        {"trailing cleared bytes", [&](ObjectRecord& r) { r.Load(mostlyCleared); }, 0xFF, 1},
+        {"kind's size reserved", [](ObjectRecord& r) { r.Load(Bytes{1}, 292); }, 0xFF, 292},
+        {"zeroed after a load", [](ObjectRecord& r) { r.Load(Bytes(600, 9)); r.Fill(0); }, 0x00, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectRecord r;
+        c.make(r);
+        EXPECT_EQ(r.Held(), c.held);
+        const auto image = r.Image();
+        for (std::size_t i = c.held; i < ObjectRecord::kSize; ++i)
+            ASSERT_EQ(image[i], c.cleared) << i;
+        EXPECT_EQ(r.At(ObjectRecord::kSize - 1), c.cleared);
+        EXPECT_EQ(r.view().u32(ObjectRecord::kSize - 4), c.cleared * 0x01010101u);
+        EXPECT_EQ(r.view().shortString(600, 20).size(), c.cleared == 0 ? 0u : 20u);
+    }
+}
+
+TEST(ObjectRecord, WritesPastTheEndHoldUpToTheField)
+{
+    ObjectRecord r;
+    r.Load(Bytes{1, 2});
+    const auto before = r.view(); // taken before the record grows
+    r.view().setI32(300, 0x01020304);
+    EXPECT_EQ(r.Held(), 304u);
+    EXPECT_EQ(before.i32(300), 0x01020304);
+    EXPECT_EQ(before.u8(1), 2);
+    EXPECT_EQ(r.At(2), 0xFF);   // what lies between reads cleared
+    EXPECT_EQ(r.At(299), 0xFF);
+    EXPECT_EQ(r.At(304), 0xFF);
+
+    r.view().setShortString(600, 10, "abc");
+    EXPECT_EQ(r.Held(), 604u);
+    EXPECT_EQ(r.view().shortString(600, 10), "abc");
+    EXPECT_EQ(r.At(604), 0xFF);
+
+    // Fields reaching past the record are refused, and nothing grows.
+    EXPECT_THROW((void)r.view().i32(ObjectRecord::kSize - 2), RecordRangeError);
+    EXPECT_THROW(r.view().setI32(ObjectRecord::kSize - 2, 1), RecordRangeError);
+    EXPECT_THROW(r.view().setShortString(ObjectRecord::kSize - 5, 10, "x"), RecordRangeError);
+    EXPECT_EQ(r.Held(), 604u);
+}
+
+TEST(ObjectRecord, EqualWhenEveryByteReadsTheSame)
+{
+    ObjectRecord held;
+    held.Load(Bytes{1, 2, 0xFF, 0xFF}, 100);
+    ObjectRecord shorter;
+    shorter.Load(Bytes{1, 2});
+    EXPECT_EQ(held, shorter);
+    const ObjectRecord copy = held;
+    EXPECT_EQ(copy, shorter);
+    EXPECT_EQ(copy.Held(), held.Held());
+    ObjectRecord zeroed;
+    zeroed.Fill(0);
+    EXPECT_NE(zeroed, ObjectRecord());
+    shorter.CopyFrom(zeroed, 10, 5, 600);
+    EXPECT_EQ(shorter.At(604), 0);
+    EXPECT_NE(held, shorter);
+}
+
+// Pages stored with one byte each: each holds at most its kind's size, reads
+// its byte and the cleared value as before, and saves to a file that loads
+// to the same records, saved and loaded again.
+TEST(ObjectRecordFile, OneBytePageRecordsHoldTheirKindsSizeAndSaveEqual)
+{
+    constexpr int kPages = 40;
+    test::TempFolder folder;
+    const fs::path in = folder.path() / "uno.xbk";
+    const fs::path out = folder.path() / "salvato.xbk";
+    const fs::path outAgain = folder.path() / "risalvato.xbk";
+    {
+        test::CraftedXbk crafted;
+        crafted.setRecordSize(testoHtml, 1);
+        for (int i = 0; i < kPages; ++i)
+            crafted.add(testoHtml).view().setU8(0, std::uint8_t(i));
+        const test::FileBytes bytes = crafted.bytes();
+        std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                  std::streamsize(bytes.size()));
+    }
+    TXBKset set;
+    ASSERT_TRUE(set.LoadFromFile(in));
+    ASSERT_EQ(set.ObjectCount(testoHtml), kPages);
+    std::vector<ObjectRecord::Bytes> loaded;
+    for (int i = 0; i < kPages; ++i) {
+        const ObjectRecord& r = set.GetObject(testoHtml, i)->Record();
+        EXPECT_LE(r.Held(), std::size_t(RecordSizeOfKind(testoHtml)));
+        EXPECT_EQ(r.At(0), i);
+        EXPECT_EQ(r.State(), 0xFF);
+        EXPECT_EQ(r.At(ObjectRecord::kSize - 1), 0xFF);
+        EXPECT_EQ(r.Page().TextVersion(), 1); // brought up to date as a short record
+        loaded.push_back(r.Image());
+    }
+    ASSERT_TRUE(set.SaveToFile(out));
+    TXBKset again;
+    ASSERT_TRUE(again.LoadFromFile(out));
+    ASSERT_EQ(again.ObjectCount(testoHtml), kPages);
+    ASSERT_TRUE(again.SaveToFile(outAgain));
+    TXBKset third;
+    ASSERT_TRUE(third.LoadFromFile(outAgain));
+    ASSERT_EQ(third.ObjectCount(testoHtml), kPages);
+    for (int i = 0; i < kPages; ++i) {
+        const ObjectRecord& r = again.GetObject(testoHtml, i)->Record();
+        EXPECT_LE(r.Held(), std::size_t(RecordSizeOfKind(testoHtml)));
+        // The save wrote where the (empty) contents lie; the rest as loaded.
+        auto image = r.Image();
+        const auto& before = loaded[std::size_t(i)];
+        const ContentFieldsOfKind f = ContentFieldsFor(testoHtml);
+        for (int at : {f.mainOffset, f.mainSize, f.auxOffset, f.auxSize})
+            std::copy_n(before.begin() + at, 4, image.begin() + at);
+        EXPECT_EQ(image, before) << i;
+        EXPECT_EQ(third.GetObject(testoHtml, i)->Record(), r) << i;
+    }
+}
+
+} // namespace
+} // namespace kq
