@@ -8,6 +8,7 @@
 #include "writer/MainFormLinks.h"
 #include "writer/dialogs/base/DialogServices.h"
 
+#include "components/qt/TOzRuler.h"
 #include "components/qt/TOzToolBar97.h"
 #include "components/qt/TPageSetupDialog.h"
 #include "components/qt/TOzWebThread.h"
@@ -31,6 +32,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -127,10 +129,16 @@ void TMainForm::FormCreate()
     m_deferred = new DeferredActions(m_commands, m_hooks.actions, std::move(reminder), this);
 
     auto* client = new QWidget(this);
-    auto* layout = new QHBoxLayout(client);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    createRuler(client);
+    column->addWidget(m_ruler);
+    auto* layout = new QHBoxLayout();
+    column->addLayout(layout, 1);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_panelBordo = new QWidget(client);
+    m_panelBordo = new TOzPanel(client);
     m_panelBordo->setObjectName(QStringLiteral("PanelBordo"));
     m_panelBordo->setFixedWidth(9);
     m_panelBordo->hide();
@@ -145,7 +153,9 @@ void TMainForm::FormCreate()
     layout->addWidget(m_editor, 1);
     setCentralWidget(client);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    createStatusPanels();
     createActions();
+    setupSelectionEvents();
     setAcceptDrops(true);
     // After the editor's own drop handling has returned: opening replaces its pages.
     connect(m_editor, &TXBKCustomFrameSet::OnDropFile, this, [this](const QStringList& files, QObject*) {
@@ -396,6 +406,34 @@ void TMainForm::HideObjectToolbars()
     for (const char* name : kObjectToolbars)
         if (auto* bar = qobject_cast<TOzToolBar97*>(toolbar(name)))
             bar->SetDisabled(true);
+    m_ruler->hide();
+}
+
+void TMainForm::createRuler(QWidget* client)
+{
+    m_ruler = new TOzRuler(client);
+    m_ruler->setObjectName(QStringLiteral("Ruler"));
+    m_ruler->setFixedHeight(20);
+    m_ruler->SetMark2Size(3);
+    m_ruler->SetDivisions(10);
+    m_ruler->SetMarkSize(2);
+    m_ruler->SetMarkKind(TMarkKind::posA);
+    m_ruler->Background().transparent = true;
+    m_ruler->Background().trick = true;
+    m_ruler->SetWindowStartOfs(50);
+    m_ruler->SetWindowSize(450);
+    m_ruler->SetWindowColor(palette().color(QPalette::Button));
+    m_ruler->SetWindowTransparent(true);
+    m_ruler->SetBevel(TPanelBevel::bvLowered);
+    m_ruler->SetUnitOfMeasure(umMillimeters);
+    m_ruler->SetShowControls(false);
+    connect(m_ruler, &TOzRuler::OnIndentChangedAfterMove, this, [this] { RulerIndentChangedAfterMove(); });
+    connect(m_ruler, &TOzRuler::OnLeftChangedAfterMove, this, [this] { RulerLeftChangedAfterMove(); });
+    connect(m_ruler, &TOzRuler::OnIAndLChangedAfterMove, this, [this] { RulerIAndLChangedAfterMove(); });
+    connect(m_ruler, &TOzRuler::OnRightChangedAfterMove, this, [this] { RulerRightChangedAfterMove(); });
+    connect(m_ruler, &TOzRuler::OnGetTarget, this, [this](QWidget** target) { RulerGetTarget(target); });
+    connect(m_ruler, &TOzRuler::OnMoveStart, this, [this] { RulerMoveStart(); });
+    connect(m_ruler, &TOzRuler::OnMoveStop, this, [this] { RulerMoveStop(); });
 }
 
 void TMainForm::LoadComponentLibrary()

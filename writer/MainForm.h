@@ -30,6 +30,8 @@
 #include <vector>
 
 class QAction;
+class QLabel;
+class QTimer;
 class QToolBar;
 
 namespace kq {
@@ -43,6 +45,7 @@ class TOzSpellChecker;
 class SpellEngine;
 class TXBKoggetto;
 class TInsiemeCornici;
+class TOzRuler;
 class TPageSetupDialog;
 class TXBKtoTxt;
 class TXBKset;
@@ -114,6 +117,19 @@ struct ReferencePickers {
     std::function<std::optional<PickedImage>(std::int32_t preselected)> image;
     // The link dialog in mode 4, the given object preselected (nullptr: none).
     std::function<TXBKoggetto*(TXBKoggetto* preselected)> page;
+};
+
+// The style dialogs, plugged in by the style editor; unset, the commands
+// that need them are disabled.
+struct StyleDialogs {
+    // The style editor in a mode (0 all styles, 1 one style, 2 a new one from
+    // the template), the style it starts on (nullptr: none) and the example
+    // or template object; the name of the style made or edited, nothing after
+    // Cancel.
+    std::function<std::optional<std::string>(int mode, TXBKoggetto* style, TXBKoggetto* example)> styles;
+    // Asks what to do with a text that differs from its style: 1 change the
+    // style after the text, 3 reformat the text, anything else nothing.
+    std::function<int(const std::string& label)> choice;
 };
 
 class TMainForm : public QMainWindow {
@@ -223,6 +239,74 @@ public:
     bool closed() const { return m_closed; }
     // The editor's OnEditStart: the toolbars and menus fit the edited control (MainFormEditStart.cpp).
     void EditorEditStart(QObject* control);
+
+    // --- toolbars, menus and status bar follow the selection (MainFormSelection.cpp)
+    void EditorSelectionChange(QObject* control);
+    void UpdateTextInterface();
+    void UpdateImageInterface();
+    void UpdateFloatingInterface();
+    void UpdateObjectInterface();
+    void EnableCopyCut(bool enabled);
+    void UpdateStatusPanels();
+    void EditorRulerPosChanged(QObject* box);
+    void EditorFrameSetChanged();
+    void EditorClickFrame();
+    // While set, the updaters do not run again and the toolbar handlers do
+    // not apply back what the updaters show.
+    bool updating() const { return m_updating; }
+    // The four panels of the status bar, 0 to 3.
+    QLabel* StatusPanel(int index) const;
+
+    // --- visited pages in the page and quick-link menus (MainFormVisited.cpp)
+    void ClearVisitedPages();
+    void AddVisitedPage(std::int32_t page);
+    void AddFirstPages();
+    // The "Iper&testo" menu opens: its page entries show plain page names.
+    void Ipertesto1Click();
+    // A page entry of the page menus was chosen.
+    void VisitedPageClick(std::int32_t page);
+
+    // --- paragraph formatting (MainFormParagraph.cpp)
+    void RiduciRientroButtonClick();
+    void AumentaRientroButtonClick();
+    void AlignButtonClick(int alignment);
+    void BulletsButtonClick();
+    void RefillStyleBox();
+    void EditorAddStyle() { RefillStyleBox(); }
+    void ApplyStyleFromBox();
+    void Riformatta1Click() { ApplyStyleFromBox(); }
+    void StyleBoxConfirm();
+    void ParStyleClick();
+    void ParStyleReturn();
+    // The name "Nuovo stile n" with the smallest n no style has.
+    std::string NewStyleName() const;
+    void NewStyle(const std::string& name, bool apply);
+    void Nuovostile1Click();
+    void StyleParButtonClick();
+    void Stileparagrafo1Click();
+    void SetStyleDialogs(StyleDialogs dialogs);
+    // The ruler's drag events.
+    void RulerIndentChangedAfterMove();
+    void RulerLeftChangedAfterMove();
+    void RulerIAndLChangedAfterMove();
+    void RulerRightChangedAfterMove();
+    void RulerGetTarget(QWidget** target);
+    void RulerMoveStart();
+    void RulerMoveStop();
+    TOzRuler* Ruler() const { return m_ruler; }
+
+    // --- character formatting (MainFormCharacter.cpp)
+    void SelectFont();
+    void FontNameDropDown();
+    void FontNameClick();
+    void FontNameReturn();
+    void FontColorClick();
+    void Normale1Click();
+    void Apice1Click();
+    void Pedice1Click();
+    void BoldButtonClick();
+    void ItalicButtonClick();
+    void ApplyFontSize();
 
     // --- menus, toolbars and the commands bound to them (MainFormMenus.cpp)
     void FileExit();
@@ -363,6 +447,14 @@ private:
     void applySpellOptions();
     std::vector<std::filesystem::path> utilitiesFolders() const;
     void ApplySearchWindowStyle(QWidget& form);
+    void createStatusPanels();
+    void createRuler(QWidget* client);
+    void setupSelectionEvents();
+    void setupFormatBoxes();
+    void setupCharacterBoxes();
+    void textStatus(QWidget* control);
+    // Runs a formatting command: nothing in viewer mode, busy meanwhile.
+    void formatCommand(const std::function<void()>& command);
     void StartNewsletter();
     TFcerca& FetchSearchWindow();
     void ShowSearchWindow(TFcerca& form, QWidget* tab);
@@ -418,6 +510,15 @@ private:
     std::thread m_spellLoader;
     bool m_printingSetUp = false;
     bool m_saveSucceeded = true;
+    bool m_updating = false;
+    TOzRuler* m_ruler = nullptr;
+    StyleDialogs m_styleDialogs;
+    bool m_caretShownBeforeDrag = false;
+    // The box the ruler waits for until it is placed; gone with its page.
+    QPointer<QWidget> m_rulerBox;
+    QTimer* m_timerRuler = nullptr;
+    // The font name a click applied, so the Enter that follows does not apply it again.
+    bool m_fontNameApplied = false;
     friend class MainFormLinks;
     // Last: its windows go before the document they may show.
     std::unique_ptr<MainFormLinks> m_links;

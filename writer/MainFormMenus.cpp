@@ -90,6 +90,29 @@ CommandHandlers TMainForm::commandHandlers()
         {"BseguenteClick", [this](QAction&) { BseguenteClick(); }},
         // The history box follows its own choice (MainFormLinks.cpp); bound, it is enabled.
         {"HistoryComboClick", [](QAction&) {}},
+        // Formatting: each handler runs its own command.
+        {"RiduciRientroButtonClick", [this](QAction&) { RiduciRientroButtonClick(); }},
+        {"AumentaRientroButtonClick", [this](QAction&) { AumentaRientroButtonClick(); }},
+        {"AlignButtonClick",
+         [this](QAction& a) {
+             const QString name = a.objectName();
+             AlignButtonClick(name == QLatin1String("RightAlign") ? 1 : name == QLatin1String("CenterAlign") ? 2 : 0);
+         }},
+        {"BulletsButtonClick", [this](QAction&) { BulletsButtonClick(); }},
+        {"Riformatta1Click", [this](QAction&) { formatCommand([this] { Riformatta1Click(); }); }},
+        {"ParStyleClick", [](QAction&) {}},
+        {"Nuovostile1Click", [this](QAction&) { Nuovostile1Click(); }},
+        {"StyleParButtonClick", [this](QAction&) { StyleParButtonClick(); }},
+        {"Stileparagrafo1Click", [this](QAction&) { Stileparagrafo1Click(); }},
+        {"SelectFont", [this](QAction&) { SelectFont(); }},
+        {"FontNameClick", [](QAction&) {}},
+        {"FontColorClick", [](QAction&) {}},
+        {"ApplyFontSize", [](QAction&) {}},
+        {"Normale1Click", [this](QAction&) { Normale1Click(); }},
+        {"Apice1Click", [this](QAction&) { Apice1Click(); }},
+        {"Pedice1Click", [this](QAction&) { Pedice1Click(); }},
+        {"BoldButtonClick", [this](QAction&) { BoldButtonClick(); }},
+        {"ItalicButtonClick", [this](QAction&) { ItalicButtonClick(); }},
     };
 }
 
@@ -101,6 +124,12 @@ void TMainForm::createActions()
         m_editor->SetPopup(FramePopup(binding.popup), CommandMenu(*this, binding.menu));
     if (QMenu* file = CommandMenu(*this, kFileMenu))
         connect(file, &QMenu::aboutToShow, this, [this] { UpdateRecentMenu(); });
+    if (QMenu* hypertext = CommandMenu(*this, "Ipertesto1"))
+        connect(hypertext, &QMenu::aboutToShow, this, [this] { Ipertesto1Click(); });
+    setupFormatBoxes();
+    setupCharacterBoxes();
+    // The style dialogs come with the style editor.
+    SetStyleDialogs({});
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
 }
 
