@@ -210,11 +210,18 @@ const std::set<std::string> kWired = {
     "Ricercheipertestualiecancellazioni1Click", "Diagrammadeicollegamenti1Click",
     // The program options.
     "Opzionidelprogramma1Click",
+    // The link commands.
+    "LinkButtonClick", "LinkImmagineClick", "LinkZoneClick", "Definiscicollancora1Click",
+    "Collegamentoautoreferente1Click", "Seguicollegamentodoppioclic1Click", "Seguicollegamento1Click",
+    "SeguiGenLinkClick", "SeguiCollZoneClick",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1",
                                                // the spell checker having opened
-                                               "Controlloortografia1", "Controlloortografiaipertesto1"};
+                                               "Controlloortografia1", "Controlloortografiaipertesto1",
+                                               // the selection: a text, a link, a zone
+                                               "Collegamento1", "Collegamentoautoreferente1",
+                                               "Seguicollegamentodoppioclic1", "LinkZone"};
 
 class NoFiles final : public kq::writer::FileChooser {
 public:

@@ -65,9 +65,11 @@ signals:
     // The preview changed: another document, or none.
     void PreviewChanged();
 
+    // Empties the private document and its page list.
+    void ClearPreview();
+
 private:
     void Preview(const QString& file);
-    void ClearPreview();
     void RunFinder();
 
     std::unique_ptr<TXBKset> m_preview;
