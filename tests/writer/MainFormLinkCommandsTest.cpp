@@ -87,7 +87,9 @@ TEST_F(LinkCommands, OkNotChangingPageLinksAndPutsTheButtonDown)
     EXPECT_TRUE(item->isEnabled());
     test::WhenModalShows<TFCollega> act([](TFCollega& d) {
         d.Pages->ShowPage(3);
+        fprintf(stderr, "DEBUG sel=%d ok=%d vis=%d\n", d.Pages->SelectedPage(), d.OkEnabled(), d.isVisible());
         d.BokNotChange->click();
+        fprintf(stderr, "DEBUG after vis=%d\n", d.isVisible());
     });
     item->trigger();
     EXPECT_TRUE(act.came());

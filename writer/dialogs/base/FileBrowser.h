@@ -49,6 +49,8 @@ public:
     // The private document, and the file it holds (empty when none).
     TXBKset& PreviewDocument() const { return *m_preview; }
     QString PreviewFile() const { return m_held; }
+    // Empties the private document and its page list.
+    void ClearPreview();
 
     TOzFileListView* OzFileListView1;
     TOzFileComboBox* OzFileComboBox1;
@@ -64,9 +66,6 @@ public:
 signals:
     // The preview changed: another document, or none.
     void PreviewChanged();
-
-    // Empties the private document and its page list.
-    void ClearPreview();
 
 private:
     void Preview(const QString& file);
