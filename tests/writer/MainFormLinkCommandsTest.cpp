@@ -45,8 +45,10 @@ struct LinkCommands : ::testing::Test {
         for (int i = 0; i < 4; ++i)
             views::addPage(set, views::pageMarkup("Pagina numero " + std::to_string(i)));
         EXPECT_TRUE(set.SaveToFile(book));
-        EXPECT_TRUE(form->OpenFile(book));
+        // Shown first: the start-up's own new document comes before ours.
         form->show();
+        pump();
+        EXPECT_TRUE(form->OpenFile(book));
         pump();
         form->Editor().SetMainPageNumber(1);
         pump();
@@ -87,9 +89,7 @@ TEST_F(LinkCommands, OkNotChangingPageLinksAndPutsTheButtonDown)
     EXPECT_TRUE(item->isEnabled());
     test::WhenModalShows<TFCollega> act([](TFCollega& d) {
         d.Pages->ShowPage(3);
-        fprintf(stderr, "DEBUG sel=%d ok=%d vis=%d\n", d.Pages->SelectedPage(), d.OkEnabled(), d.isVisible());
         d.BokNotChange->click();
-        fprintf(stderr, "DEBUG after vis=%d\n", d.isVisible());
     });
     item->trigger();
     EXPECT_TRUE(act.came());
