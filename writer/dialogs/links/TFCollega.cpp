@@ -223,8 +223,11 @@ void TFCollega::buildTop()
     PanelTopp->setObjectName(QStringLiteral("PanelTopp"));
     auto* top = new QHBoxLayout(PanelTopp);
     top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(caption(PanelTopp, "(scegli una linguetta:)"));
+    QLabel* choose = caption(PanelTopp, "(scegli una linguetta:)");
+    choose->setWordWrap(false);
+    top->addWidget(choose);
     LabelLAb = caption(PanelTopp, "", "LabelLAb");
+    LabelLAb->setWordWrap(false);
     top->addWidget(LabelLAb, 1);
     PanelAncora = new QWidget(this);
     PanelAncora->setObjectName(QStringLiteral("PanelAncora"));
