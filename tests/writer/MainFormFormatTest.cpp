@@ -21,11 +21,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace kq;
 using kq::views::pump;
@@ -171,6 +174,25 @@ TEST_F(Format, RulerShowsTheParagraphInItsOwnUnit)
     para().SetMarginLeft(2);
     form->UpdateTextInterface();
     EXPECT_NEAR(form->Ruler()->MargLeft(), 20, 0.3); // one pixel is 0.26 mm
+}
+
+TEST_F(Format, RulerLiesOverTheEditedBoxWithTicksEveryCentimetre)
+{
+    form->EditorRulerPosChanged(box());
+    TOzRuler& ruler = *form->Ruler();
+    const int start = ruler.mapFrom(form.get(), box()->mapTo(form.get(), QPoint(box()->HorzScrollPos(), 0))).x();
+    EXPECT_EQ(ruler.WindowStartOfs(), start);
+    EXPECT_EQ(ruler.WindowSize(), form->Editor().MainPageView()->ClientSize().width());
+    ruler.SetShowControls(true);
+    QImage shot = ruler.grab().toImage();
+    for (int cm = 1; cm <= 3; ++cm) {
+        const int x = start + int(std::lround(cm * 96 / 2.54));
+        EXPECT_EQ(shot.pixelColor(x, ruler.height() / 2), QColor(Qt::black)) << cm;
+    }
+    ruler.SetShowControls(false);
+    shot = ruler.grab().toImage();
+    const QColor background = shot.pixelColor(start + 38, 1);
+    EXPECT_EQ(shot.pixelColor(start + 38, ruler.height() / 2), background);
 }
 
 TEST_F(Format, RulerDragStoresWholeUnitsInTheRulersUnit)
