@@ -212,27 +212,22 @@ const std::set<std::string> kWired = {
     "Ricercheipertestualiecancellazioni1Click", "Diagrammadeicollegamenti1Click",
     // The program options.
     "Opzionidelprogramma1Click",
-<<<<<<< HEAD
     // The link commands.
     "LinkButtonClick", "LinkImmagineClick", "LinkZoneClick", "Definiscicollancora1Click",
     "Collegamentoautoreferente1Click", "Seguicollegamentodoppioclic1Click", "Seguicollegamento1Click",
     "SeguiGenLinkClick", "SeguiCollZoneClick",
-=======
     // Paragraph and character formatting.
     "RiduciRientroButtonClick", "AumentaRientroButtonClick", "AlignButtonClick", "BulletsButtonClick",
     "Riformatta1Click", "ParStyleClick", "SelectFont", "FontNameClick", "FontColorClick", "ApplyFontSize",
     "Normale1Click", "Apice1Click", "Pedice1Click", "BoldButtonClick", "ItalicButtonClick",
->>>>>>> i49
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1",
                                                // the spell checker having opened
                                                "Controlloortografia1", "Controlloortografiaipertesto1",
-<<<<<<< HEAD
                                                // the selection: a text, a link, a zone
                                                "Collegamento1", "Collegamentoautoreferente1",
-                                               "Seguicollegamentodoppioclic1", "LinkZone"};
-=======
+                                               "Seguicollegamentodoppioclic1", "LinkZone",
                                                // the style editor having joined
                                                "Stili1", "Stileparagrafo1", "Nuovostile1", "StyleParButton"};
 
@@ -246,7 +241,6 @@ bool followsSelection(std::string_view name)
     return name == "CopyButton" || name == "CutButton" || name == "EditCopyItem" || name == "EditCutItem" ||
            name == "UndoButton" || name == "UndoDrop";
 }
->>>>>>> i49
 
 class NoFiles final : public kq::writer::FileChooser {
 public:
