@@ -5,6 +5,7 @@
 #include "bench/MegabytePage.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "tests/support/ScriptedDialogServices.h"
