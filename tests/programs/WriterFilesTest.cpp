@@ -459,6 +459,8 @@ TEST_F(WriterFiles, CtrlZUndoesAndCtrlShiftZDoesNothing)
     TMainForm& form = start();
     ASSERT_TRUE(form.editModeOn());
     QSignalSpy undo(form.action("EditUndoItem"), &QAction::triggered);
+    // It follows the undo list, empty here: enabled to see where the keys go.
+    form.action("EditUndoItem")->setEnabled(true);
     QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(undo.count(), 0);
     QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
