@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QAction;
@@ -41,6 +42,7 @@ class PrinterDialog;
 class SecondaryWindows;
 class TFseparato;
 class TOzSpellChecker;
+class SpellEngine;
 class TXBKoggetto;
 class TInsiemeCornici;
 class TOzRuler;
@@ -335,7 +337,7 @@ public:
 
     // --- printing (MainFormPrinting.cpp)
     // The window's page setup with its printer profile; the editor prints with it.
-    TPageSetupDialog& PageSetupDialog1() { return *m_pageSetup; }
+    TPageSetupDialog& PageSetupDialog1();
     // The printer dialog of the editor's page printing (the program's: Qt's).
     void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
 
@@ -428,6 +430,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -437,6 +440,9 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // What start-up leaves until the page is painted: the component library
+    // and the spell checker's dictionary. Runs once.
+    void FinishStart();
     bool FormCloseQuery();
     void FormClose();
     void FormDestroy();
@@ -446,7 +452,9 @@ private:
     void AppDeActivate();
     void OpenLastFile();
     void makeFrameLayoutFolder();
+    // The page setup and the printer dialog, made once when first needed.
     void setupPrinting();
+    void makePageSetup();
     void createActions();
     CommandHandlers commandHandlers();
     void setCommandVisible(const char* name, bool visible);
@@ -460,6 +468,7 @@ private:
     void setExportPrefix(const std::filesystem::path& chosen);
     void setupLinks();
     void joinSpellChecker();
+    void spellDictionaryLoaded(std::unique_ptr<SpellEngine> engine, const std::string& error);
     void applySpellOptions();
     std::vector<std::filesystem::path> utilitiesFolders() const;
     void ApplySearchWindowStyle(QWidget& form);
@@ -523,6 +532,10 @@ private:
     bool m_closed = false;
     bool m_editModeOn = false;
     bool m_spellAvailable = false;
+    bool m_startFinished = false;
+    // Reads the spelling dictionary after the first paint; joined on destruction.
+    std::thread m_spellLoader;
+    bool m_printingSetUp = false;
     bool m_saveSucceeded = true;
     bool m_updating = false;
     TOzRuler* m_ruler = nullptr;

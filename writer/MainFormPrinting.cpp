@@ -20,6 +20,23 @@ constexpr std::int32_t kDefaultMargin = 2500; // hundredths of a millimetre
 
 void TMainForm::setupPrinting()
 {
+    // Asking the system for its printer takes long: done when first needed;
+    // a printer dialog given before then stays.
+    makePageSetup();
+    if (!m_printingSetUp)
+        SetPrinterDialog(std::make_unique<QtPrinterDialog>(this));
+}
+
+TPageSetupDialog& TMainForm::PageSetupDialog1()
+{
+    setupPrinting();
+    return *m_pageSetup;
+}
+
+void TMainForm::makePageSetup()
+{
+    if (m_pageSetup)
+        return;
     m_pageSetup = std::make_unique<TPageSetupDialog>(m_services->Messages(), this);
     m_pageSetup->SetOptions(TPageSetupFlags::poDefaultMinMargins | TPageSetupFlags::poMargins
                             | TPageSetupFlags::poHundredthsOfMillimeters);
@@ -33,7 +50,6 @@ void TMainForm::setupPrinting()
     m_pageSetup->SetMarginTop(kDefaultMargin);
     m_pageSetup->SetMarginRight(kDefaultMargin);
     m_pageSetup->SetMarginBottom(kDefaultMargin);
-    SetPrinterDialog(std::make_unique<QtPrinterDialog>(this));
 }
 
 void TMainForm::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
@@ -41,9 +57,11 @@ void TMainForm::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
     // The editor never holds a printer whose dialog is gone.
     m_editor->SetPagePrinter(nullptr);
     m_pagePrinter.reset();
+    m_printingSetUp = true;
     m_printerDialog = std::move(dialog);
     if (!m_printerDialog)
         return;
+    makePageSetup();
     m_pagePrinter = std::make_unique<FrameSetPagePrinter>(*m_pageSetup, *m_printerDialog);
     m_editor->SetPagePrinter(m_pagePrinter.get());
 }
