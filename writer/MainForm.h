@@ -54,6 +54,7 @@ class TXBKpage;
 class DialogServices;
 class TFcerca;
 class TFKeywords;
+class TFCollega;
 class TFricerca;
 } // namespace kq
 
@@ -115,7 +116,8 @@ struct PickedImage {
 struct ReferencePickers {
     // The image chooser in mode 1, with the image of the reference preselected.
     std::function<std::optional<PickedImage>(std::int32_t preselected)> image;
-    // The link dialog in mode 4, the given object preselected (nullptr: none).
+    // The page and address picker, the given object preselected (nullptr:
+    // none); unset, the link dialog in mode 4.
     std::function<TXBKoggetto*(TXBKoggetto* preselected)> page;
 };
 
@@ -376,6 +378,31 @@ public:
     // The page GetCurrentPage's view shows; nullptr with none.
     TXBKtesto* GetCurrentText();
 
+    // --- link commands (MainFormLinkCommands.cpp)
+    // The link dialog from the cache, made on first use.
+    TFCollega& FetchLinkDialog();
+    // The link dialog's callback: the selected text or the selected zone
+    // links to the object (nullptr unlinks); a new address the dialog made
+    // is registered in the document first.
+    void LinkChosen(TFCollega* dialog, TXBKoggetto* object);
+    // True when a link was set or removed.
+    bool LinkSelection();
+    // The toolbar button or the menu item; a button's own toggle is undone first.
+    void LinkButtonClick(QAction* sender);
+    void LinkImmagineClick(QAction* sender);
+    void LinkZoneClick();
+    void Definiscicollancora1Click();
+    void Collegamentoautoreferente1Click();
+    void Seguicollegamentodoppioclic1Click();
+    void Seguicollegamento1Click();
+    void SeguiGenLinkClick();
+    void SeguiCollZoneClick();
+    // The link dialog in a picker mode, the object preselected; the object
+    // chosen (a new address registered in the document), nullptr on Cancel.
+    TXBKoggetto* PickLinkTarget(std::uint8_t mode, TXBKoggetto* preselected);
+    std::int32_t LastAnchor() const { return m_lastAnchor; }
+    void SetLastAnchor(std::int32_t anchor) { m_lastAnchor = anchor; }
+
     // --- search commands (MainFormSearch.cpp)
     void CercaKeyButtonClick(bool fromToolbar = false);
     void Cercaconoperatori1Click();
@@ -477,6 +504,9 @@ private:
     ReferencePickers m_pickers;
     QPointer<TFcerca> m_fcerca;
     QPointer<TFKeywords> m_fkeywords;
+    QPointer<TFCollega> m_fcollega;
+    // The number of the last anchor inserted; -1 until the anchor command sets one.
+    std::int32_t m_lastAnchor = -1;
     QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
     QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_currentPage; // a TXBKpage

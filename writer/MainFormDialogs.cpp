@@ -132,9 +132,9 @@ void TMainForm::PickReference(QObject* /*sender*/, std::uint8_t code, std::int32
         if (image)
             reference = image->GetRef();
     } else if (code >= kPickPageFirst && code <= kPickPageLast) {
-        if (!m_pickers.page)
-            return;
-        if (TXBKoggetto* chosen = m_pickers.page(m_document->ObjectByRef(reference)))
+        TXBKoggetto* preselected = m_document->ObjectByRef(reference);
+        TXBKoggetto* chosen = m_pickers.page ? m_pickers.page(preselected) : PickLinkTarget(4, preselected);
+        if (chosen)
             reference = chosen->GetRef();
     }
 }

@@ -113,6 +113,16 @@ CommandHandlers TMainForm::commandHandlers()
         {"Pedice1Click", [this](QAction&) { Pedice1Click(); }},
         {"BoldButtonClick", [this](QAction&) { BoldButtonClick(); }},
         {"ItalicButtonClick", [this](QAction&) { ItalicButtonClick(); }},
+        // Links: each handler runs its own command.
+        {"LinkButtonClick", [this](QAction& a) { LinkButtonClick(&a); }},
+        {"LinkImmagineClick", [this](QAction& a) { LinkImmagineClick(&a); }},
+        {"LinkZoneClick", [this](QAction&) { LinkZoneClick(); }},
+        {"Definiscicollancora1Click", [this](QAction&) { Definiscicollancora1Click(); }},
+        {"Collegamentoautoreferente1Click", [this](QAction&) { Collegamentoautoreferente1Click(); }},
+        {"Seguicollegamentodoppioclic1Click", [this](QAction&) { Seguicollegamentodoppioclic1Click(); }},
+        {"Seguicollegamento1Click", [this](QAction&) { Seguicollegamento1Click(); }},
+        {"SeguiGenLinkClick", [this](QAction&) { SeguiGenLinkClick(); }},
+        {"SeguiCollZoneClick", [this](QAction&) { SeguiCollZoneClick(); }},
     };
 }
 

@@ -83,7 +83,7 @@ void setDown(QAction* a, bool down)
 void enableBound(QAction* a, bool on)
 {
     if (a)
-        a->setEnabled(on && a->property("handler").toString() != QString());
+        a->setEnabled(on && a->property("bound").toBool());
 }
 
 } // namespace

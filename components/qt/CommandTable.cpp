@@ -120,6 +120,7 @@ private:
         a->setVisible(!(e.flags & kHidden));
         const auto handler = m_handlers.find(std::string_view(e.handler));
         const bool bound = handler != m_handlers.end() && handler->second;
+        a->setProperty("bound", bound);
         a->setEnabled(bound && !(e.flags & kStartDisabled));
         if (bound) {
             const CommandHandler run = handler->second;

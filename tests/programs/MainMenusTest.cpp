@@ -212,6 +212,10 @@ const std::set<std::string> kWired = {
     "Ricercheipertestualiecancellazioni1Click", "Diagrammadeicollegamenti1Click",
     // The program options.
     "Opzionidelprogramma1Click",
+    // The link commands.
+    "LinkButtonClick", "LinkImmagineClick", "LinkZoneClick", "Definiscicollancora1Click",
+    "Collegamentoautoreferente1Click", "Seguicollegamentodoppioclic1Click", "Seguicollegamento1Click",
+    "SeguiGenLinkClick", "SeguiCollZoneClick",
     // Paragraph and character formatting.
     "RiduciRientroButtonClick", "AumentaRientroButtonClick", "AlignButtonClick", "BulletsButtonClick",
     "Riformatta1Click", "ParStyleClick", "SelectFont", "FontNameClick", "FontColorClick", "ApplyFontSize",
@@ -221,6 +225,9 @@ const std::set<std::string> kWired = {
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1",
                                                // the spell checker having opened
                                                "Controlloortografia1", "Controlloortografiaipertesto1",
+                                               // the selection: a text, a link, a zone
+                                               "Collegamento1", "Collegamentoautoreferente1",
+                                               "Seguicollegamentodoppioclic1", "LinkZone",
                                                // the style editor having joined
                                                "Stili1", "Stileparagrafo1", "Nuovostile1", "StyleParButton"};
 
