@@ -1,20 +1,18 @@
 #pragma once
-// The widget benchmarks need one offscreen application for the whole run.
+// The widget benchmarks run under the one offscreen application that
+// BenchQtMain makes in main; a static one here would be destroyed after Qt's
+// own globals and crash at exit.
 
 #include <QApplication>
-#include <QByteArray>
+
+#include <cstdlib>
 
 namespace kq::bench {
 
 inline void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
+    if (!QApplication::instance())
+        std::abort(); // linked without BenchQtMain
 }
 
 } // namespace kq::bench

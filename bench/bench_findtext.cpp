@@ -1,5 +1,6 @@
 // Searching every page of a large document for a word, as the search
 // dialog does, beside a plain memmem over the same stored bytes.
+#include "bench/BesidePeer.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 
@@ -53,35 +54,35 @@ Document& document()
     return d;
 }
 
-// flags 0: in lower case; flags 2: as written. The word is on no page.
+int memmemAllPages(const Document& d)
+{
+    int found = 0;
+    for (kq::TXBKtesto* page : d.pages) {
+        const std::vector<std::uint8_t>& bytes = *page->MainMemory();
+        found += memmem(bytes.data(), bytes.size(), "inesistente", 11) != nullptr;
+        found += memmem(bytes.data(), bytes.size(), "Mancante", 8) != nullptr;
+    }
+    return found;
+}
+
+// flags 0: without regard to case; flags 2: as written. The word is on no
+// page. Beside it, in the same run, a plain memmem of the two words over the
+// stored bytes.
 void BM_FindTextAllPages(benchmark::State& state)
 {
     Document& d = document();
     const int flags = int(state.range(0));
-    for (auto _ : state) {
-        int found = 0;
-        for (kq::TXBKtesto* page : d.pages)
-            found += !page->FindText("inesistente", "", "Mancante", "", flags).empty();
-        benchmark::DoNotOptimize(found);
-    }
+    kq::bench::RunBesidePeer(
+        state,
+        [&] {
+            int found = 0;
+            for (kq::TXBKtesto* page : d.pages)
+                found += !page->FindText("inesistente", "", "Mancante", "", flags).empty();
+            benchmark::DoNotOptimize(found);
+        },
+        [&] { benchmark::DoNotOptimize(memmemAllPages(d)); });
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(d.bytes));
 }
-BENCHMARK(BM_FindTextAllPages)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
-
-void BM_MemmemAllPages(benchmark::State& state)
-{
-    Document& d = document();
-    for (auto _ : state) {
-        int found = 0;
-        for (kq::TXBKtesto* page : d.pages) {
-            const std::vector<std::uint8_t>& bytes = *page->MainMemory();
-            found += memmem(bytes.data(), bytes.size(), "inesistente", 11) != nullptr;
-            found += memmem(bytes.data(), bytes.size(), "Mancante", 8) != nullptr;
-        }
-        benchmark::DoNotOptimize(found);
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(d.bytes));
-}
-BENCHMARK(BM_MemmemAllPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindTextAllPages)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 // finding the paragraph again for each result, marking and repainting), the
 // goal being under 1 ms. The worker's own pauses (300 ms, then 100 ms a
 // paragraph) are not counted.
+#include "bench/BenchApplication.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
@@ -26,16 +27,7 @@ namespace {
 using namespace kq;
 using Clock = std::chrono::steady_clock;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_pagespell";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
+using kq::bench::ensureApplication;
 
 const char* const kSentences[] = {
     "Il gatto mangia la pappa nella cucina della nonna, perch\xE9 ha fame. ",

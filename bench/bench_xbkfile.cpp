@@ -1,7 +1,9 @@
 // Saving and loading a large document: 5,000 pages and 200 pictures of
 // 500 KB (about 100 MB), made in a temporary folder. Compare with copying
-// the same file (BM_CopyFile, or `cp` by hand).
+// the same file (BM_CopyFile, or `cp` by hand); BM_SaveBesideSyncedCopy puts
+// a save beside a copy of the same bytes made durable (fsync and rename).
 
+#include "bench/BesidePeer.h"
 #include "model/TXBKset.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +129,45 @@ void BM_SaveOverItself(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fs::file_size(own)));
 }
 BENCHMARK(BM_SaveOverItself)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What a durable copy costs at the least: the bytes read and written in
+// large blocks, flushed, renamed over the target.
+void syncedCopy(const fs::path& from, const fs::path& to)
+{
+    const fs::path temp = to.string() + ".tmp";
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::vector<char> buffer(1 << 20);
+    for (ssize_t n; (n = ::read(in, buffer.data(), buffer.size())) > 0;)
+        if (::write(out, buffer.data(), size_t(n)) != n)
+            std::abort();
+    ::fsync(out);
+    ::close(out);
+    ::close(in);
+    if (::rename(temp.c_str(), to.c_str()) != 0)
+        std::abort();
+}
+
+// A loaded document saved to another file, beside the durable copy of its
+// file in the same run.
+void BM_SaveBesideSyncedCopy(benchmark::State& state)
+{
+    TXBKset set(silentServices());
+    set.SetKeepBackup(false);
+    if (!set.LoadFromFile(big().file))
+        state.SkipWithError("load failed");
+    const fs::path copy = big().folder / "copia.xbk";
+    const fs::path synced = big().folder / "sincronizzata.xbk";
+    kq::bench::RunBesidePeer(
+        state,
+        [&] {
+            if (!set.SaveToFile(copy))
+                state.SkipWithError("save failed");
+        },
+        [&] { syncedCopy(big().file, synced); });
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fs::file_size(big().file)));
+}
+BENCHMARK(BM_SaveBesideSyncedCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CopyFile(benchmark::State& state)
 {

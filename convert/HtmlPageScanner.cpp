@@ -74,6 +74,7 @@ void HtmlPageScanner::Finish()
         m_page.insert(0, "<Z S0 >");
     CloseOpenTables();
     ResolveMaps();
+    ResolvePageLinks();
     m_scan.pageText = TablePostPass(m_page, m_set);
 }
 

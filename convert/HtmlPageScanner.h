@@ -12,6 +12,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,8 @@ private:
     void EndHeading();
     void Smaller(int times);
     void StyleFlag(std::uint8_t bit);
+    void EndStyleFlag(std::uint8_t bit);
+    void Span();
     void Li();
     void Link();
     void Body();
@@ -76,6 +79,12 @@ private:
     void AppendRef(const TXBKoggetto& object);
     TXBKoggetto* LinkObject(std::string href);
     TXBKoggetto* AddPicture(const std::string& src);
+    TXBKoggetto* PictureOfBytes(std::span<const std::uint8_t> bytes, std::string_view extension,
+                                std::string_view name);
+    TXBKoggetto* PageLink(const std::string& anchorName);
+    void PlaceAnchor(const std::string& name);
+    std::int32_t AnchorNumber(const std::string& name);
+    void ResolvePageLinks();
     void Anchor();
     void EndAnchor();
     void Image();
@@ -96,6 +105,7 @@ private:
     void StartCell();
     void EndCell();
     void EndRow();
+    void EndHeldCell(THt2TabXBKoggetto& table);
     void EndTable();
     void AppendCells(int count, std::string_view mark, bool bodyStyle);
     void CloseOpenTables();
@@ -134,6 +144,10 @@ private:
     std::vector<bool> m_anchors;
     std::vector<std::pair<TXBKoggetto*, std::string>> m_mapUsers;
     std::map<std::string, ZoneBlock, std::less<>> m_maps;
+    // Anchors read (name to number), and links to this page by anchor name.
+    std::map<std::string, std::int32_t, std::less<>> m_anchorNumbers;
+    std::map<std::int32_t, std::string> m_anchorNames;
+    std::map<std::string, TXBKoggetto*, std::less<>> m_pageLinks;
     // Style numbers of a file's own style definitions to the document's.
     std::map<std::int32_t, std::int32_t> m_styleMap;
     HtmlClassTable m_classes;

@@ -4,12 +4,15 @@
 #include "convert/ConvertLimits.h"
 #include "convert/TXBKtoHtmlFields.h"
 #include "convert/HtmlPageScanner.h"
+#include "convert/RtfNumbers.h"
 #include "model/ObjectRef.h"
 #include "model/TXBKset.h"
 #include "model/u3UtilsConst.h"
 #include "model/u3UtilsText.h"
 #include "model/ZoneRecords.h"
 #include "platform/CaseFold.h"
+#include "platform/Cp1252.h"
+#include "platform/FileBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +27,8 @@ namespace {
 constexpr std::size_t kAddressMax = 127;
 constexpr std::size_t kAltMax = 32;
 constexpr std::size_t kFieldTextMax = 79;
+// A picture file read whole into memory stays below this.
+constexpr std::uintmax_t kMaxPictureFile = std::uintmax_t(64) << 20;
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
 
@@ -84,6 +89,8 @@ void HtmlPageScanner::AppendRef(const TXBKoggetto& object)
 TXBKoggetto* HtmlPageScanner::LinkObject(std::string href)
 {
     href.erase(0, std::min(href.size(), href.find_first_not_of(" \t\r\n")));
+    if (href.starts_with('#'))
+        return PageLink(href.substr(1));
     const std::string scheme = UrlScheme(href);
     // Links that start programs come only from our own exports.
     if ((scheme == "run" || scheme == "prog") && !m_ownFile && !m_markerSeen) {
@@ -112,8 +119,91 @@ TXBKoggetto* HtmlPageScanner::LinkObject(std::string href)
     return equal;
 }
 
+TXBKoggetto* HtmlPageScanner::PageLink(const std::string& anchorName)
+{
+    // One link per anchor name: its target is set when the page is made,
+    // its anchor when the page is read to its end.
+    if (const auto known = m_pageLinks.find(anchorName); known != m_pageLinks.end())
+        return known->second;
+    auto link = NewObject(speclink, hi::kActionShowPage);
+    auto fields = link->Record().SpecialLink();
+    fields.SetTarget(kNoRef);
+    fields.SetAnchor(-1);
+    fields.SetTargetMode(hi::kShowThisFrame);
+    TXBKoggetto* registered = Register(std::move(link));
+    m_pageLinks.emplace(anchorName, registered);
+    m_scan.pageLinks.push_back(registered);
+    return registered;
+}
+
+std::int32_t HtmlPageScanner::AnchorNumber(const std::string& name)
+{
+    if (const auto known = m_anchorNumbers.find(name); known != m_anchorNumbers.end())
+        return known->second;
+    // Our own pages name anchor n "an<n>"; other names get the next number.
+    std::int32_t number = -1;
+    if (name.size() > 2 && name.size() <= 11 && name.starts_with("an")
+        && name.find_first_not_of("0123456789", 2) == std::string::npos) {
+        std::size_t at = 2;
+        if (!ParseSaturated(name, at, number) || m_anchorNames.contains(number))
+            number = -1;
+    }
+    if (number < 0)
+        number = m_anchorNames.empty() ? 1 : std::max(1, m_anchorNames.rbegin()->first + 1);
+    m_anchorNumbers.emplace(name, number);
+    m_anchorNames.emplace(number, name);
+    return number;
+}
+
+void HtmlPageScanner::PlaceAnchor(const std::string& name)
+{
+    if (m_anchorNumbers.contains(name))
+        return;
+    auto anchor = NewObject(shortObj, hi::kShortAnchor);
+    anchor->Record().ShortObject().SetValue(AnchorNumber(name));
+    TXBKoggetto* registered = Register(std::move(anchor));
+    StartPendingParagraph();
+    AppendRef(*registered);
+}
+
+void HtmlPageScanner::ResolvePageLinks()
+{
+    // A name no anchor of the page has leads to the page itself.
+    for (const auto& [name, link] : m_pageLinks) {
+        const auto found = m_anchorNumbers.find(name);
+        link->Record().SpecialLink().SetAnchor(found != m_anchorNumbers.end() ? found->second : -1);
+    }
+}
+
+TXBKoggetto* HtmlPageScanner::PictureOfBytes(std::span<const std::uint8_t> bytes, std::string_view extension,
+                                             std::string_view name)
+{
+    const std::optional<ImportedPicture> picture = ImportPictureBytes(bytes, extension, m_context.options.decodePng);
+    if (!picture)
+        return nullptr;
+    auto object = NewObject(immagine, picture->isGif ? 0 : 1);
+    object->SetName(name);
+    auto fields = object->Record().Picture();
+    fields.SetTransparency(picture->transparent ? -1 : -2);
+    fields.SetMainSize(std::int32_t(picture->bytes.size()));
+    fields.SetWidth(ClampToUint16(picture->width));
+    fields.SetHeight(ClampToUint16(picture->height));
+    object->SetMainContent(picture->bytes);
+    if (TXBKoggetto* equal = m_set.FindEqualObject(*object))
+        return equal;
+    object->SetFileName(std::string(name) + picture->extension);
+    return Register(std::move(object));
+}
+
 TXBKoggetto* HtmlPageScanner::AddPicture(const std::string& src)
 {
+    if (const auto known = m_context.pictures.find(src); known != m_context.pictures.end() && src.starts_with("data:"))
+        return known->second;
+    if (const std::optional<DataUriPicture> data = DecodeDataUriPicture(src)) {
+        TXBKoggetto* picture = PictureOfBytes(data->bytes, data->extension, "p");
+        m_context.pictures[src] = picture;
+        return picture;
+    }
     if (HasUrlScheme(src) && UrlScheme(src) != "file")
         return nullptr;
     const auto path = m_context.Resolve(m_folder, src);
@@ -129,7 +219,12 @@ TXBKoggetto* HtmlPageScanner::AddPicture(const std::string& src)
     std::error_code error;
     if (std::filesystem::is_regular_file(*path, error)) {
         try {
-            picture = m_set.AddImageFile(path->string());
+            if (toLower1252(path->extension().string()) == ".png") {
+                const std::vector<std::uint8_t> bytes = readFileBytes(*path, kMaxPictureFile);
+                picture = PictureOfBytes(bytes, ".png", utf8ToCp1252(path->stem().string()));
+            } else {
+                picture = m_set.AddImageFile(path->string());
+            }
         } catch (const std::exception&) {
             picture = nullptr;
         }
@@ -140,6 +235,11 @@ TXBKoggetto* HtmlPageScanner::AddPicture(const std::string& src)
 
 void HtmlPageScanner::Anchor()
 {
+    const std::string* name = m_attrs.Find("NAME");
+    if (!name)
+        name = m_attrs.Find("ID");
+    if (name && !name->empty())
+        PlaceAnchor(*name);
     const std::string* href = m_attrs.Find("HREF");
     TXBKoggetto* link = href ? LinkObject(*href) : nullptr;
     m_anchors.push_back(link != nullptr);

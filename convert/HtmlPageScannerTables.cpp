@@ -119,9 +119,17 @@ void HtmlPageScanner::StartCell()
     table->CellOpen = true;
     table->RowOpen = true;
     table->CellStart = m_page.size();
-    RequestCellParagraph();
     auto t = table->Record().Table();
     const bool firstRow = t.Rows() == 0;
+    if (!firstRow && t.Rows() < kMaxTableRows && table->RowCells >= t.Columns()) {
+        // A cell beyond the columns: its text goes on in the last cell.
+        if (!m_page.ends_with(' ') && !EndsInParagraphStart())
+            m_page += ' ';
+        m_paraCount = 1;
+        m_blankSeen = true;
+        return;
+    }
+    RequestCellParagraph();
     const int column = firstRow ? t.Columns() : table->RowCells;
     if (firstRow && column < kMaxTableColumns) {
         const std::string width = m_attrs.Text("WIDTH");
@@ -176,6 +184,7 @@ void HtmlPageScanner::EndCell()
     table->PendingCells = 0;
     auto t = table->Record().Table();
     bool placed = false;
+    bool extra = false;
     if (t.Rows() == 0) {
         if (t.Columns() < kMaxTableColumns) {
             t.SetColumns(std::uint8_t(t.Columns() + 1));
@@ -183,17 +192,30 @@ void HtmlPageScanner::EndCell()
         }
     } else if (t.Rows() < kMaxTableRows) {
         ++table->RowCells;
-        placed = t.Columns() >= table->RowCells;
+        extra = table->RowCells > t.Columns();
+        placed = table->RowCells < t.Columns();
+        if (table->RowCells == t.Columns())
+            table->LastCellHeld = true;
     }
     DropTrailingBlank();
     // An empty cell still holds a paragraph.
-    if (m_page.find("<Z S", table->CellStart) == std::string::npos)
+    if (!extra && m_page.find("<Z S", table->CellStart) == std::string::npos)
         StartParagraph();
     // Cells beyond the record's room run on into the last cell.
-    if (placed) {
+    if (placed)
         m_page += "<T>";
+    if (placed || table->LastCellHeld)
         m_paraCount = -1;
-    }
+}
+
+void HtmlPageScanner::EndHeldCell(THt2TabXBKoggetto& table)
+{
+    if (!table.LastCellHeld)
+        return;
+    DropTrailingBlank();
+    m_page += "<T>";
+    m_paraCount = -1;
+    table.LastCellHeld = false;
 }
 
 void HtmlPageScanner::AppendCells(int count, std::string_view mark, bool bodyStyle)
@@ -216,6 +238,7 @@ void HtmlPageScanner::EndRow()
     if (!table->RowOpen && table->RowCells == 0 && t.Rows() > 0)
         return; // a stray end tag
     table->RowOpen = false;
+    EndHeldCell(*table);
     if (t.Rows() >= kMaxTableRows)
         return;
     if (t.Rows() > 0)
@@ -234,6 +257,7 @@ void HtmlPageScanner::EndTable()
     if (!m_ownFile) {
         if (table->CellOpen)
             EndCell();
+        EndHeldCell(*table);
         // The last row, left open, gets its missing cells.
         if (table->RowOpen && t.Rows() > 0 && t.Rows() < kMaxTableRows)
             AppendCells(t.Columns() - std::min<int>(table->RowCells, t.Columns()), "<patchc>", false);

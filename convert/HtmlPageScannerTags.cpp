@@ -24,7 +24,7 @@ constexpr std::size_t kMaxNesting = 1 << 16;
 bool opensState(std::string_view name)
 {
     static constexpr std::string_view tags[] = {"B", "STRONG", "EM", "I", "U", "FONT", "DIV", "P", "PRE", "LISTING",
-                                                "SMALL", "SUB", "SUP", "TABLE", "TD", "TH", "H0", "H1", "H2", "H3",
+                                                "SMALL", "SPAN", "SUB", "SUP", "TABLE", "TD", "TH", "H0", "H1", "H2", "H3",
                                                 "H4", "H5", "H6", "H7"};
     return std::find(std::begin(tags), std::end(tags), name) != std::end(tags);
 }
@@ -95,19 +95,26 @@ void HtmlPageScanner::BodyTag(const std::string& name, std::size_t afterName)
         Anchor();
     } else if (name == "/A") {
         EndAnchor();
-    } else if (name == "B" || name == "STRONG" || name == "EM") {
+    } else if (name == "B" || name == "STRONG") {
         StyleFlag(kBold);
-    } else if (name == "I") {
+    } else if (name == "I" || name == "EM") {
         StyleFlag(kItalic);
     } else if (name == "U") {
         StyleFlag(kUnderline);
-    } else if (name == "/B" || name == "/I" || name == "/U" || name == "/EM" || name == "/STRONG"
-               || name == "/SMALL") {
+    } else if (name == "/B" || name == "/STRONG") {
+        EndStyleFlag(kBold);
+    } else if (name == "/I" || name == "/EM") {
+        EndStyleFlag(kItalic);
+    } else if (name == "/U") {
+        EndStyleFlag(kUnderline);
+    } else if (name == "/SMALL" || name == "/SPAN") {
         m_states.Close(ekInline);
         AppendRunFormatInParagraph();
+    } else if (name == "SPAN") {
+        Span();
     } else if (name == "BODY") {
         Body();
-    } else if (name == "BR" || name == "DL" || name == "DT" || name == "DD" || name == "HR" || name == "SPAN") {
+    } else if (name == "BR" || name == "DL" || name == "DT" || name == "DD" || name == "HR") {
         StartParagraph();
     } else if (name == "DIV") {
         Div();
@@ -209,9 +216,35 @@ void HtmlPageScanner::BodyTag(const std::string& name, std::size_t afterName)
 
 void HtmlPageScanner::StyleFlag(std::uint8_t bit)
 {
-    m_states.Open(ekInline);
+    m_states.Open(ekInline, bit);
     auto s = m_states.Current()->Style();
     s.SetFontStyle(std::uint8_t(s.FontStyle() | bit));
+    AppendRunFormatInParagraph();
+}
+
+void HtmlPageScanner::EndStyleFlag(std::uint8_t bit)
+{
+    // A stray end tag changes nothing.
+    if (m_states.CloseStyleBit(bit))
+        AppendRunFormatInParagraph();
+}
+
+void HtmlPageScanner::Span()
+{
+    // Only the character look of its style: a span is no block.
+    m_states.Open(ekInline);
+    const std::string* declarations = m_attrs.Find("STYLE");
+    if (!declarations)
+        return;
+    THt2State& state = *m_states.Current();
+    THt2State styled = state;
+    ApplyDeclarations(toLower1252(*declarations), styled.Style(), false);
+    auto to = state.Style();
+    const auto from = std::as_const(styled).Style();
+    to.SetFontName(from.FontName());
+    to.SetFontSize(from.FontSize());
+    to.SetTextColour(from.TextColour());
+    to.SetFontStyle(from.FontStyle());
     AppendRunFormatInParagraph();
 }
 

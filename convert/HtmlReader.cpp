@@ -121,6 +121,8 @@ HtmlImportOutcome ImportHtmlFiles(TXBKconv& converter, MessageBoxes& boxes, cons
             page->Clear();
             continue;
         }
+        for (TXBKoggetto* link : scan.pageLinks)
+            link->Record().SpecialLink().SetTarget(page->GetRef());
         if (outcome.firstPage == kNoImportedPage)
             outcome.firstPage = page->Index();
     }

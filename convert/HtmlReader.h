@@ -4,6 +4,7 @@
 // converter's import operation is built on it.
 
 #include "convert/HtmlImportPaths.h"
+#include "convert/HtmlPictureSource.h"
 #include "convert/HtmlStyleSheetReader.h"
 
 #include <cstdint>
@@ -26,6 +27,8 @@ struct HtmlImportOptions {
     bool preview = false;
     // TABLE, TR, TD, TH and TEXTAREA tags ignored: their contents flow as text.
     bool skipTables = false;
+    // PNG pictures; unset, they are left out.
+    HtmlPngDecoder decodePng;
 };
 
 // What the files of one import share.
@@ -65,6 +68,9 @@ struct HtmlPageScan {
     std::int32_t bodyLink = -1;
     std::int32_t bodyVisited = -1;
     TXBKoggetto* bodyPicture = nullptr;
+    // Links to the page itself (to an anchor of it or to its top): their
+    // target is the page the scan becomes.
+    std::vector<TXBKoggetto*> pageLinks;
 };
 
 // Scans the bytes of one HTML file read from fileName (an absolute path),

@@ -131,11 +131,31 @@ void applyStyleBits(const Declarations& d, std::uint8_t& bits)
     }
 }
 
+// The sixteen colour names of HTML 4.
+std::optional<std::string_view> namedColour(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {"aqua", "#00ffff"},  {"black", "#000000"}, {"blue", "#0000ff"},   {"fuchsia", "#ff00ff"},
+        {"gray", "#808080"},  {"green", "#008000"}, {"lime", "#00ff00"},   {"maroon", "#800000"},
+        {"navy", "#000080"},  {"olive", "#808000"}, {"purple", "#800080"}, {"red", "#ff0000"},
+        {"silver", "#c0c0c0"}, {"teal", "#008080"}, {"white", "#ffffff"},  {"yellow", "#ffff00"},
+    };
+    const std::string lower = toLower1252(name);
+    for (const auto& [word, hex] : kNames)
+        if (word == lower)
+            return hex;
+    return std::nullopt;
+}
+
 std::optional<std::int32_t> colourOf(const Declarations& d)
 {
     const auto v = d.Value("color");
-    if (!v || v->empty() || v->front() != '#')
+    if (!v || v->empty())
         return std::nullopt;
+    if (v->front() != '#') {
+        const auto hex = namedColour(*v);
+        return hex ? std::optional<std::int32_t>(std::int32_t(HtmlColorToColor(*hex))) : std::nullopt;
+    }
     return std::int32_t(HtmlColorToColor(*v));
 }
 

@@ -11,6 +11,7 @@
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
 #include "model/XBKpicture.h"
 
 #include <algorithm>
@@ -268,9 +269,40 @@ void RtfBodyWriter::LinkStart(TXBKoggetto& link)
             m_out += "\\uldb ";
         return;
     }
-    if (link.Kind() == internetLink)
+    if (link.Kind() == internetLink) {
         m_out += "{\\field{\\*\\fldinst { HYPERLINK \"" + TXBKtortf::EscapeAddress(link.Record().Link().Address())
                  + "\"}}{\\fldrslt ";
+        return;
+    }
+    // A link to a page the export writes leads to the page's bookmark.
+    const TXBKoggetto* page = LinkedPage(link);
+    m_linkBookmark = page ? m_conv.PageBookmark(page->Index()) : std::string();
+    if (!m_linkBookmark.empty())
+        m_out += "{\\field{\\*\\fldinst { HYPERLINK \\\\l \"" + m_linkBookmark + "\"}}{\\fldrslt ";
+}
+
+TXBKoggetto* RtfBodyWriter::LinkedPage(TXBKoggetto& link) const
+{
+    TXBKset* set = m_conv.LinkedXBKset();
+    if (!set)
+        return nullptr;
+    TXBKoggetto* target = nullptr;
+    if (link.Kind() == testoHtml) {
+        target = &link;
+    } else if (link.Kind() == speclink) {
+        if (link.State() == kLinkToTarget) {
+            const std::int32_t ref = link.Record().SpecialLink().Target();
+            target = m_page ? m_page->ResolveRef(ref) : nullptr;
+            if (!target)
+                target = set->ObjectByRef(ref);
+        } else if (link.State() == kPreviousPage || link.State() == kNextPage) {
+            const auto* page = dynamic_cast<const TXBKtesto*>(m_page);
+            if (page)
+                target = set->GetObject(testoHtml,
+                                        link.State() == kPreviousPage ? page->PrevPageIndex() : page->NextPageIndex());
+        }
+    }
+    return target && target->Kind() == testoHtml && !target->IsFree() ? target : nullptr;
 }
 
 void RtfBodyWriter::CloseLink()
@@ -278,10 +310,11 @@ void RtfBodyWriter::CloseLink()
     if (m_link && !m_conv.clipboardMode) {
         if (m_conv.WinHelpMode)
             m_out += WinHelpLinkEnd(*m_link);
-        else if (m_link->Kind() == internetLink)
+        else if (m_link->Kind() == internetLink || !m_linkBookmark.empty())
             m_out += "}}";
     }
     m_link = nullptr;
+    m_linkBookmark.clear();
 }
 
 void RtfBodyWriter::LinkEnd()
@@ -439,8 +472,12 @@ void RtfBodyWriter::WriteRowDefinition(const OpenTable& open, int row)
     std::int64_t x = 0;
     for (int c = 0; c < open.columns; ++c) {
         const std::size_t at = std::size_t(row) * std::size_t(open.columns) + std::size_t(c);
-        if (at < colours.size() && IsColourWord(colours[at]))
-            m_out += "\\clcfpat" + std::to_string(m_conv.ColorIndex(CellColourWord(colours[at]))) + "\\clshdng10000";
+        if (at < colours.size() && IsColourWord(colours[at])) {
+            // The background and the pattern both in the colour, without a
+            // full shading: LibreOffice paints a 100 % shading black.
+            const std::string colour = std::to_string(m_conv.ColorIndex(CellColourWord(colours[at])));
+            m_out += "\\clcbpat" + colour + "\\clcfpat" + colour;
+        }
         if (!border.empty())
             for (const char* side : {"\\clbrdrb", "\\clbrdrt", "\\clbrdrl", "\\clbrdrr"})
                 m_out += side + border;
@@ -521,7 +558,11 @@ void RtfBodyWriter::WriteBitmapReference(TXBKoggetto& placed)
         return;
     bool saved = false;
     try {
-        saved = placed.SaveAsBitmap((std::filesystem::path(m_conv.ExportPath()) / name).string());
+        const std::filesystem::path target = std::filesystem::path(m_conv.ExportPath()) / name;
+        if (picture->Graphic().isMetafile() && m_conv.services.drawMetafile)
+            saved = SaveMetafileAsBitmap(picture->Graphic(), target, m_conv.services.drawMetafile);
+        else
+            saved = placed.SaveAsBitmap(target.string());
     } catch (const std::exception&) {
         saved = false;
     }

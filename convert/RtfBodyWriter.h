@@ -49,6 +49,9 @@ private:
     void FontDelta(const TMyFont& font);
     void LinkStart(TXBKoggetto& link);
     void CloseLink();
+    // The page a link leads to (a page link, a special link to a page or
+    // to the previous or next one), nullptr when none.
+    TXBKoggetto* LinkedPage(TXBKoggetto& link) const;
     std::string WinHelpLinkEnd(TXBKoggetto& link);
     void StartTable(TXBKoggetto& table);
     void WriteRowDefinition(const OpenTable& table, int row);
@@ -70,6 +73,7 @@ private:
     std::optional<TMyFont> m_lastFont;
     int m_listCounter = 1;
     TXBKoggetto* m_link = nullptr;
+    std::string m_linkBookmark;  // of the open link's field, when it has one
     std::vector<OpenTable> m_tables;
     std::int32_t m_keptLeft = 0;
     std::int32_t m_keptRight = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // What an RTF import run hands to the converter that drives it: finished
 // pages, the points where a page may be split, WinHelp topic footnotes,
-// progress, and the decoding of PNG pictures (which needs a toolkit the
-// reader does without). The converter implements it; tests use a fake.
+// progress, and the decoding of PNG pictures and drawing of metafiles
+// (which need a toolkit the reader does without). The converter implements it; tests use a fake.
 
 #include "platform/Picture.h"
 
@@ -33,6 +33,8 @@ public:
     virtual void ReportProgress() {}
     // The pixels of a PNG picture; empty when it does not decode.
     virtual RgbaImage DecodePng(std::span<const std::uint8_t>) { return {}; }
+    // A metafile drawn on white at that size; empty when it cannot be drawn.
+    virtual RgbaImage DrawMetafile(std::span<const std::uint8_t>, int, int) { return {}; }
 };
 
 } // namespace kq

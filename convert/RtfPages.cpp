@@ -122,6 +122,11 @@ RgbaImage RtfPages::DecodePng(std::span<const std::uint8_t> bytes)
     return m_converter.services.decodePng ? m_converter.services.decodePng(bytes) : RgbaImage();
 }
 
+RgbaImage RtfPages::DrawMetafile(std::span<const std::uint8_t> bytes, int width, int height)
+{
+    return m_converter.services.drawMetafile ? m_converter.services.drawMetafile(bytes, width, height) : RgbaImage();
+}
+
 void RtfPages::StorePage(TRtfPage& page)
 {
     // A paste makes no pages.

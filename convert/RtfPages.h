@@ -33,6 +33,7 @@ public:
     bool ReadTopicFootnote(TRtfPage& page, RtfStream& s) override;
     void ReportProgress() override;
     RgbaImage DecodePng(std::span<const std::uint8_t> bytes) override;
+    RgbaImage DrawMetafile(std::span<const std::uint8_t> bytes, int width, int height) override;
 
     // Stores the reader's page text into a page (the topic's page in
     // WinHelp mode) and empties it. Answers the page to show: the run's

@@ -20,6 +20,8 @@ constexpr std::size_t kStretchDibBitsAt = 28;     // record header 6 + parameter
 constexpr std::size_t kDibStretchBltBitsAt = 26;  // record header 6 + parameters 20
 constexpr std::size_t kMetaHeaderSize = 18;
 constexpr std::size_t kPlaceableSize = 22;
+// Scales beyond this (percent) are no writer's; the size check catches the rest.
+constexpr std::int32_t kMaxScale = 10000;
 
 std::uint16_t u16At(std::span<const std::uint8_t> b, std::size_t at)
 {
@@ -120,6 +122,12 @@ RtfPictData ReadPictData(RtfStream& s)
     p.goalWidth = WordValue("picwgoal", words).value;
     p.goalHeight = WordValue("pichgoal", words).value;
     p.picbmp = WordValue("picbmp", words).Bare();
+    const auto scale = [&](std::string_view name) {
+        const RtfValue v = WordValue(name, words);
+        return v.Given() && v.value > 0 ? std::min(v.value, kMaxScale) : 100;
+    };
+    p.scaleX = scale("picscalex");
+    p.scaleY = scale("picscaley");
     if (p.data.empty())
         HexToStream(s, p.data);
     SkipToClosingBrace(s);
@@ -207,7 +215,8 @@ Bytes DibToBitmapFile(std::span<const std::uint8_t> dib)
     return file;
 }
 
-std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& p, bool convert, const PngDecoder& decodePng)
+std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& p, bool convert, const PngDecoder& decodePng,
+                                                 const MetafileDrawer& drawMetafile)
 {
     try {
         std::int32_t width = p.picw < 1 ? 1000 : p.picw;
@@ -240,17 +249,21 @@ std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& p, bool conv
         }
         case RtfBlip::Metafile: {
             checkPictureSize(px(width), px(height));
+            RtfStoredPicture wmf;
+            // A placeable header already there is not added again.
+            if (u32At(p.data, 0) != kPlaceableKey)
+                wmf.bytes = PlaceableHeader(px(width), px(height));
+            wmf.bytes.insert(wmf.bytes.end(), p.data.begin(), p.data.end());
+            if (convert && drawMetafile) {
+                if ((out = fromBitmap(drawMetafile(wmf.bytes, px(width), px(height)))))
+                    break;
+            }
             if (convert) {
                 if (const auto dib = SingleMetafileDib(p.data)) {
                     out = fromBitmap(decodeBmp(DibToBitmapFile(*dib)));
                     break;
                 }
             }
-            RtfStoredPicture wmf;
-            // A placeable header already there is not added again.
-            if (u32At(p.data, 0) != kPlaceableKey)
-                wmf.bytes = PlaceableHeader(px(width), px(height));
-            wmf.bytes.insert(wmf.bytes.end(), p.data.begin(), p.data.end());
             wmf.fileName = "p.wmf";
             wmf.width = px(width);
             wmf.height = px(height);
@@ -259,6 +272,8 @@ std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& p, bool conv
         }
         case RtfBlip::Emf:
             checkPictureSize(px(width), px(height));
+            if (convert && drawMetafile && (out = fromBitmap(drawMetafile(p.data, px(width), px(height)))))
+                break;
             out = RtfStoredPicture {p.data, "p.emf", false, px(width), px(height), 0, 0};
             break;
         case RtfBlip::Unknown:
@@ -274,8 +289,13 @@ std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& p, bool conv
         } else {
             out->shownWidth = px(goalWidth);
             out->shownHeight = px(goalHeight);
-            checkPictureSize(out->shownWidth, out->shownHeight);
         }
+        const auto scaled = [](int side, std::int32_t percent) {
+            return int(std::clamp<std::int64_t>(std::int64_t(side) * percent / 100, 1, INT32_MAX));
+        };
+        out->shownWidth = scaled(out->shownWidth, p.scaleX);
+        out->shownHeight = scaled(out->shownHeight, p.scaleY);
+        checkPictureSize(out->shownWidth, out->shownHeight);
         return out;
     } catch (...) {
         // Damaged data or sizes out of bounds: no picture.

@@ -3,6 +3,7 @@
 // picture object keeps of them. Pure functions of their input; sizes are
 // checked against the platform's picture limits before anything is made.
 
+#include "convert/RtfPicture.h"
 #include "convert/RtfScanner.h"
 #include "platform/Picture.h"
 
@@ -22,6 +23,8 @@ struct RtfPictData {
     std::int32_t pich = 0;
     std::int32_t goalWidth = 0;
     std::int32_t goalHeight = 0;
+    std::int32_t scaleX = 100;  // \picscalex, percent of the goal size
+    std::int32_t scaleY = 100;
     bool picbmp = false;  // \picbmp without parameter: convert to a bitmap
     Bytes data;
 };
@@ -58,8 +61,10 @@ struct RtfStoredPicture {
 using PngDecoder = std::function<RgbaImage(std::span<const std::uint8_t>)>;
 
 // The stored form of a picture; nothing when it cannot be decoded or its
-// size is out of bounds. Bitmaps (PNG, DIB, a metafile's single DIB when
-// converting) become GIF, else JPEG.
-std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& pict, bool convert, const PngDecoder& decodePng);
+// size is out of bounds. Bitmaps (PNG, DIB) become GIF, else JPEG; so do
+// metafiles when converting, drawn at their own pixel size (without a
+// drawer, a metafile's single DIB is taken, or the metafile is kept).
+std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& pict, bool convert, const PngDecoder& decodePng,
+                                                 const MetafileDrawer& drawMetafile = {});
 
 } // namespace kq

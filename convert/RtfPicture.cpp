@@ -1,5 +1,7 @@
 #include "convert/RtfPicture.h"
 
+#include "platform/BmpCodec.h"
+#include "platform/FileBytes.h"
 #include "platform/Picture.h"
 
 #include <algorithm>
@@ -95,6 +97,18 @@ std::optional<RtfPictureData> RtfPictureOf(const Picture& picture, const PngEnco
     case PictureFormat::None: break;
     }
     return std::nullopt;
+}
+
+bool SaveMetafileAsBitmap(const Picture& picture, std::filesystem::path path, const MetafileDrawer& draw)
+{
+    if (!picture.isMetafile() || !draw || picture.width() <= 0 || picture.height() <= 0)
+        return false;
+    const RgbaImage image = draw(picture.encoded(), picture.width(), picture.height());
+    if (image.empty())
+        return false;
+    path.replace_extension(".bmp");
+    writeFileAtomically(path, encodeBmp(image));
+    return true;
 }
 
 std::string RtfPictureGroup(const RtfPictureData& data, std::int32_t goalWidth, std::int32_t goalHeight)

@@ -5,6 +5,7 @@
 // function of the bytes.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -17,6 +18,9 @@ class Picture;
 struct RgbaImage;
 
 using PngEncoder = std::function<std::optional<std::vector<std::uint8_t>>(const RgbaImage&)>;
+// A metafile drawn on white at a width and height in pixels; empty when it
+// cannot be drawn. The player needs a toolkit, so the core is handed one.
+using MetafileDrawer = std::function<RgbaImage(std::span<const std::uint8_t>, int, int)>;
 
 struct RtfPictureData {
     std::string blip;                 // "\jpegblip", "\pngblip", "\wmetafile8", "\emfblip"
@@ -34,6 +38,11 @@ std::optional<RtfPictureData> RtfPictureOf(const Picture& picture, const PngEnco
 RtfPictureData RtfWindowsMetafile(std::span<const std::uint8_t> bytes, int pixelWidth, int pixelHeight);
 // An enhanced metafile and its frame (HIMETRIC) from its header.
 RtfPictureData RtfEnhancedMetafile(std::span<const std::uint8_t> bytes, int pixelWidth, int pixelHeight);
+
+// The metafile drawn over white at its natural size, saved as a bitmap file
+// under `path` with the extension ".bmp" (WinHelp pictures). False when it
+// cannot be drawn; throws FileError when the file cannot be written.
+bool SaveMetafileAsBitmap(const Picture& picture, std::filesystem::path path, const MetafileDrawer& draw);
 
 // "{\pict" + blip + sizes + goal sizes (twips), CR LF, the bytes as lower-case
 // hex in lines of 64 digits, "}".

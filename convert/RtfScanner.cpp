@@ -2,6 +2,7 @@
 #include "convert/RtfScanner.h"
 
 #include "convert/ConvertLimits.h"
+#include "platform/Cp1252.h"
 
 #include <algorithm>
 #include <array>
@@ -90,7 +91,7 @@ RtfValue WordValue(std::string_view name, const RtfWords& words)
 
 bool IsRtfTextWord(std::string_view name)
 {
-    return findSymbol(name) || name == "chatn" || name == "chftn";
+    return findSymbol(name) || name == "chatn" || name == "chftn" || name == "u";
 }
 
 void SkipLineBreaks(RtfStream& s)
@@ -150,10 +151,10 @@ void ReadControlWords(RtfStream& s, RtfWords& words)
             const std::size_t n = word.value > 0 ? std::min<std::size_t>(std::size_t(word.value), s.Remaining()) : 0;
             word.binary = s.data.substr(std::min(s.pos, s.data.size()), n);
             s.pos += n;
-        } else {
-            SkipLineBreaks(s);
-            if (s.Peek() == ' ')
-                ++s.pos;
+        } else if (s.Peek() == ' ') {
+            // Only a blank right after the word is its delimiter: one after
+            // a line break is text.
+            ++s.pos;
         }
         const bool breaks = word.name == "page" || word.name == "sect";
         words.push_back(std::move(word));
@@ -162,7 +163,63 @@ void ReadControlWords(RtfStream& s, RtfWords& words)
     }
 }
 
-void ReadRtfText(RtfStream& s, std::int32_t& footnoteCounter, std::string& out, bool markup)
+namespace {
+
+// Steps over the n characters a reader without Unicode takes in place of a
+// \u character: each an escape, a control word or symbol, or one byte of
+// text. A brace ends them.
+void skipFallback(RtfStream& s, std::int32_t n)
+{
+    while (n > 0 && !s.AtEnd()) {
+        const char c = s.data[s.pos];
+        if (c == '{' || c == '}')
+            return;
+        if (c == '\r' || c == '\n') {
+            ++s.pos;
+            continue;
+        }
+        --n;
+        if (c != '\\') {
+            ++s.pos;
+            continue;
+        }
+        const char next = s.Peek(1);
+        if (next == '\'') {
+            s.pos = std::min(s.data.size(), s.pos + 4);
+        } else if (isLetter(next)) {
+            s.pos += 1 + lettersAt(s, s.pos + 1).size();
+            while (!s.AtEnd() && (isDigit(s.data[s.pos]) || s.data[s.pos] == '-'))
+                ++s.pos;
+            if (s.Peek() == ' ')
+                ++s.pos;
+        } else {
+            s.pos = std::min(s.data.size(), s.pos + 2);
+        }
+    }
+}
+
+// \uN at the position (after the word's letter): the character, negative
+// values counted from 65536, as its Windows-1252 byte or "?".
+char unicodeCharacter(RtfStream& s)
+{
+    const std::size_t start = s.pos;
+    while (!s.AtEnd() && (isDigit(s.data[s.pos]) || s.data[s.pos] == '-'))
+        ++s.pos;
+    std::int32_t value = 0;
+    std::size_t at = 0;
+    if (s.pos == start || !ParseSaturated(s.data.substr(start, s.pos - start), at, value))
+        return '?';
+    std::int64_t code = value < 0 ? std::int64_t(value) + 65536 : std::int64_t(value);
+    if (s.Peek() == ' ')
+        ++s.pos;
+    const int byte = code >= 0 && code <= 0xFFFF ? unicodeToCp1252(char32_t(code)) : -1;
+    return byte < 0 ? '?' : char(byte);
+}
+
+} // namespace
+
+void ReadRtfText(RtfStream& s, std::int32_t& footnoteCounter, std::string& out, bool markup,
+                 std::int32_t fallbackCount)
 {
     const auto& special = markup ? kMarkupSpecial : kPlainSpecial;
     const std::string_view d = s.data;
@@ -180,6 +237,12 @@ void ReadRtfText(RtfStream& s, std::int32_t& footnoteCounter, std::string& out, 
         if (c == '{' || c == '}')
             return;
         if (c == '\r' || c == '\n') {
+            ++s.pos;
+            continue;
+        }
+        if (c == '\t') {
+            // A tab byte in the text is a blank.
+            out += ' ';
             ++s.pos;
             continue;
         }
@@ -221,6 +284,12 @@ void ReadRtfText(RtfStream& s, std::int32_t& footnoteCounter, std::string& out, 
         const std::string_view name = lettersAt(s, s.pos + 1);
         if (name.empty() || !IsRtfTextWord(name))
             return;
+        if (name == "u") {
+            s.pos += 2;
+            putChar(out, unicodeCharacter(s), markup);
+            skipFallback(s, fallbackCount);
+            continue;
+        }
         if (const Symbol* symbol = findSymbol(name)) {
             out += symbol->text;
         } else if (name == "chftn") {

@@ -54,17 +54,22 @@ RtfValue WordValue(std::string_view name, const RtfWords& words);
 bool IsRtfTextWord(std::string_view name);
 
 void SkipLineBreaks(RtfStream& s);
-// CR/LF, one blank, CR/LF.
+// CR/LF, one blank, CR/LF (for the header's tables, where blanks between
+// groups are no text).
 void SkipLineBreaksAndBlank(RtfStream& s);
 // Appends a run of control words; stops before text, braces, escapes and
-// text words, and after \page or \sect. A \bin word skips the bytes it
+// text words, and after \page or \sect. A word ends at a line break; only
+// a blank right after it is its delimiter. A \bin word skips the bytes it
 // announces, at most those that remain.
 void ReadControlWords(RtfStream& s, RtfWords& words);
 // Appends text up to the next brace or formatting word. In markup mode
 // "&", "<" and ">" become entities and control characters are dropped, so
 // the result is safe page markup; otherwise the bytes are kept decoded.
-// \chftn writes the footnote counter and increments it.
-void ReadRtfText(RtfStream& s, std::int32_t& footnoteCounter, std::string& out, bool markup = true);
+// \chftn writes the footnote counter and increments it. \uN is the
+// character N (its Windows-1252 byte, else "?"), the fallbackCount
+// characters after it (the group's \ucN) are skipped.
+void ReadRtfText(RtfStream& s, std::int32_t& footnoteCounter, std::string& out, bool markup = true,
+                 std::int32_t fallbackCount = 1);
 // Scans forward counting braces from `depth` until it reaches 0; the
 // position ends after the brace that closed it. False when the text ended
 // first. Escaped braces do not count and \bin data is stepped over.

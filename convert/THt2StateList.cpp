@@ -42,6 +42,7 @@ void THt2StateList::Clear()
     m_current.reset();
     m_saved.clear();
     m_kinds.clear();
+    m_flags.clear();
 }
 
 void THt2StateList::WarnMixed() const
@@ -56,6 +57,7 @@ void THt2StateList::Save(std::uint8_t kind)
     auto copy = std::make_unique<THt2State>(*m_current);
     m_saved.push_back(std::move(m_current));
     m_kinds.push_back(kind);
+    m_flags.push_back(0);
     m_current = std::move(copy);
 }
 
@@ -84,10 +86,11 @@ bool THt2StateList::Pop()
     return had;
 }
 
-void THt2StateList::Open(THt2EntryKind kind)
+void THt2StateList::Open(THt2EntryKind kind, std::uint8_t styleBit)
 {
     m_typed = true;
     Save(kind);
+    m_flags.back() = styleBit;
 }
 
 std::unique_ptr<THt2State> THt2StateList::Take(std::size_t i)
@@ -95,6 +98,7 @@ std::unique_ptr<THt2State> THt2StateList::Take(std::size_t i)
     std::unique_ptr<THt2State> state = std::move(m_saved[i]);
     m_saved.erase(m_saved.begin() + std::ptrdiff_t(i));
     m_kinds.erase(m_kinds.begin() + std::ptrdiff_t(i));
+    m_flags.erase(m_flags.begin() + std::ptrdiff_t(i));
     return state;
 }
 
@@ -151,11 +155,46 @@ bool THt2StateList::Close(THt2EntryKind kind)
     return any;
 }
 
+bool THt2StateList::CloseStyleBit(std::uint8_t bit)
+{
+    std::ptrdiff_t i = -1;
+    for (std::ptrdiff_t k = std::ptrdiff_t(m_kinds.size()) - 1; k >= 0; --k) {
+        const std::uint8_t kind = m_kinds[std::size_t(k)];
+        if (kind == ekTable || kind == ekCell)
+            break;
+        if (kind == ekInline && m_flags[std::size_t(k)] == bit) {
+            i = k;
+            break;
+        }
+    }
+    if (i < 0)
+        return false;
+    const auto at = std::size_t(i);
+    if (at + 1 == m_saved.size() || !m_current) {
+        EndInline(at);
+        return true;
+    }
+    // Closed under elements opened after it: only its own bit goes, in the
+    // current state and in the states those elements will restore.
+    const bool before = (m_saved[at]->Style().FontStyle() & bit) != 0;
+    Take(at);
+    if (before)
+        return true;
+    auto clear = [bit](THt2State& state) {
+        state.Style().SetFontStyle(std::uint8_t(state.Style().FontStyle() & ~bit));
+    };
+    clear(*m_current);
+    for (std::size_t k = at; k < m_saved.size(); ++k)
+        clear(*m_saved[k]);
+    return true;
+}
+
 void THt2StateList::UnwindTo(std::size_t i)
 {
     m_current = std::move(m_saved[i]);
     m_saved.resize(i);
     m_kinds.resize(i);
+    m_flags.resize(i);
 }
 
 void THt2StateList::EndBlock(std::size_t i)

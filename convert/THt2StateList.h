@@ -40,11 +40,17 @@ public:
     // cleared. Whether a saved state was there.
     bool Pop();
 
-    // Reader: saves Current under the kind and goes on with a copy.
-    void Open(THt2EntryKind kind);
+    // Reader: saves Current under the kind and goes on with a copy. An
+    // inline element that sets one style bit (B, I, U...) names it, so that
+    // its end tag closes it even when misnested.
+    void Open(THt2EntryKind kind, std::uint8_t styleBit = 0);
     // Reader: unwinds by kind. Table and cell: whether one was open (and
     // closed). Block, inline, sub/superscript: whether any entry was open.
     bool Close(THt2EntryKind kind);
+
+    // Reader: the end tag of the inline element opened with that bit, the
+    // innermost one not beyond a table or cell. False when none is open.
+    bool CloseStyleBit(std::uint8_t bit);
 
     THt2State* Current() const { return m_current.get(); }
     std::size_t Depth() const { return m_saved.size(); }
@@ -72,6 +78,7 @@ private:
     MessageBoxes& m_boxes;
     std::vector<std::unique_ptr<THt2State>> m_saved;
     std::vector<std::uint8_t> m_kinds;
+    std::vector<std::uint8_t> m_flags;  // the style bit an inline entry set
     std::unique_ptr<THt2State> m_current;
     bool m_typed = false;
 };

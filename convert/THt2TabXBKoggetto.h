@@ -23,6 +23,9 @@ public:
     // A row or a cell was opened and not closed yet.
     bool RowOpen = false;
     bool CellOpen = false;
+    // The end of the row's last cell waits for the row's end: cells beyond
+    // the columns put their text into it.
+    bool LastCellHeld = false;
     // Where the open cell's text begins in the page text.
     std::size_t CellStart = 0;
     // One colour word per cell, in cell order.

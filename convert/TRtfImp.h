@@ -2,11 +2,15 @@
 // One RTF import run (a file, or one clipboard paste): the document it fills,
 // the options it was started with, its header reader and the objects it made.
 
+#include "convert/RtfFieldLinks.h"
 #include "convert/RtfImportTarget.h"
 #include "convert/TRtfHeader.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -70,6 +74,20 @@ public:
 
     void ReportProgress() { m_target.ReportProgress(); }
 
+    // Links. A file import looks the file over first (FindBookmarks); a
+    // paste keeps link texts alone.
+    void FindBookmarks(std::string_view rtf);
+    // The object a HYPERLINK field's result links with: an address for a
+    // web or mail target, a link to the page of a bookmark of the file;
+    // nullptr for anything else (the result stays plain text).
+    TXBKoggetto* FieldLink(std::string_view instruction);
+    // The anchor object for a bookmark some link of the file names, made
+    // once; nullptr for other bookmarks.
+    TXBKoggetto* BookmarkAnchor(std::string_view name);
+    // Once the run's pages are stored: each bookmark link leads to the
+    // page that holds its anchor, at the anchor.
+    void ResolvePageLinks();
+
 private:
     TXBKset& m_document;
     RtfImportOptions m_options;
@@ -80,6 +98,16 @@ private:
     TXBKoggetto* m_contentsPage = nullptr;
     std::int32_t m_picturesBefore = 0;
     std::unordered_multimap<std::size_t, TXBKoggetto*> m_pictures;
+    RtfBookmarkNames m_bookmarkNames;
+    std::vector<bool> m_pagesBefore;  // pages in use when the run started
+    std::map<std::string, TXBKoggetto*, std::less<>> m_addresses;
+    struct Bookmark {
+        TXBKoggetto* anchor = nullptr;
+        TXBKoggetto* link = nullptr;
+        std::int32_t number = 0;
+    };
+    std::map<std::string, Bookmark, std::less<>> m_bookmarks;
+    std::int32_t m_anchorsMade = 0;
 };
 
 } // namespace kq

@@ -6,6 +6,7 @@
 #include "model/TXBKset.h"
 #include "model/u3UtilsColors.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -15,12 +16,15 @@ namespace kq {
 
 namespace {
 
+// More fallback characters than this after \u are no writer's.
+constexpr std::int32_t kMaxUnicodeFallback = 255;
+
 // The words ApplyControlWords acts on.
 enum class Word {
     Bold, Italic, Strike, Underline, UnderlineNone, Plain, Font, FontSize, Colour, Up, Down, Sub, Super,
     NoSuperSub, AlignLeft, AlignRight, AlignCentre, AlignJustify, Style, Pard, Sectd, Par, FirstIndent,
     LeftIndent, RightIndent, SpaceBefore, SpaceAfter, LineSpacing, Hidden, InTable, RowDefinition, Cellx,
-    CellPattern, Cell, Row,
+    CellPattern, CellBackground, Cell, Row, UnicodeFallback,
 };
 
 const std::unordered_map<std::string_view, Word>& wordTable()
@@ -36,7 +40,8 @@ const std::unordered_map<std::string_view, Word>& wordTable()
         {"ri", Word::RightIndent}, {"sb", Word::SpaceBefore}, {"sa", Word::SpaceAfter},
         {"sl", Word::LineSpacing}, {"v", Word::Hidden}, {"intbl", Word::InTable},
         {"trowd", Word::RowDefinition}, {"cellx", Word::Cellx}, {"clcfpat", Word::CellPattern},
-        {"cell", Word::Cell}, {"row", Word::Row},
+        {"clcbpat", Word::CellBackground},
+        {"cell", Word::Cell}, {"row", Word::Row}, {"line", Word::Par}, {"uc", Word::UnicodeFallback},
     };
     return table;
 }
@@ -45,7 +50,7 @@ const std::unordered_map<std::string_view, Word>& wordTable()
 bool isSkippedDestination(std::string_view w)
 {
     static constexpr std::string_view kSkipped[] = {
-        "aftncn", "aftnsep", "aftnsepc", "ftncn", "ftnsep", "ftnsepc", "bkmkstart", "bkmkend", "do",
+        "aftncn", "aftnsep", "aftnsepc", "ftncn", "ftnsep", "ftnsepc", "bkmkend", "do",
         "object", "pnseclvl", "pntext", "tc", "xe",
         // A field's instruction and the picture twin kept for old readers
         // are never text, starred or not.
@@ -143,6 +148,9 @@ TRtfPage::TRtfPage(TRtfImp& run, NestedKind kind, int nesting)
 bool TRtfPage::ReadBody(RtfStream& s, std::int32_t footnoteStart)
 {
     m_footnoteCounter = footnoteStart;
+    m_footnoteStart = footnoteStart;
+    m_fields.clear();
+    m_pendingAnchors.clear();
     m_topic = Topic();
     m_paragraphsOnPage = 0;
     m_run.Target().SegmentStarting(*this);
@@ -172,10 +180,12 @@ bool TRtfPage::ReadBody(RtfStream& s, std::int32_t footnoteStart)
                 continue;
         } else if (c == '}') {
             if (!m_states.Pop()) {
+                CloseFields(true);
                 EndTable();
                 return false;
             }
             ++s.pos;
+            CloseFields(false);
             continue;
         }
         words.clear();
@@ -184,13 +194,15 @@ bool TRtfPage::ReadBody(RtfStream& s, std::int32_t footnoteStart)
         SkipLineBreaks(s);
         if (!words.empty() && (words.back().name == "page" || words.back().name == "sect") && !words.back().hasParam) {
             WriteFormatTag(m_pending);
+            CloseFields(true);
             EndTable();
             return true;
         }
         text.clear();
-        ReadRtfText(s, m_footnoteCounter, text);
+        ReadRtfText(s, m_footnoteCounter, text, true, m_states.Current().unicodeFallback);
         if (!text.empty()) {
             WriteFormatTag(m_pending);
+            PlacePendingAnchors();
             if (winHelp && m_topic.collectingHidden) {
                 m_topic.hiddenText += text;
             } else {
@@ -203,6 +215,7 @@ bool TRtfPage::ReadBody(RtfStream& s, std::int32_t footnoteStart)
         if (s.pos == before)
             s.pos += s.LooksAt("\\*") ? 2 : 1;  // "\*" out of place, or a byte nothing reads
     }
+    CloseFields(true);
     EndTable();
     return false;
 }
@@ -213,7 +226,27 @@ bool TRtfPage::ReadDestinationGroup(RtfStream& s)
     if (d.word.empty())
         return false;
     const std::string_view w = d.word;
-    if (w == "field" || w == "fldrslt" || w == "shppict") {
+    if (w == "field") {
+        m_fields.push_back({m_states.Depth()});
+        s.pos = d.after;
+        return false;
+    }
+    if (w == "fldinst") {
+        s.pos = d.after;
+        ReadFieldInstruction(s);
+        return true;
+    }
+    if (w == "fldrslt") {
+        s.pos = d.after;
+        StartFieldResult();
+        return false;
+    }
+    if (w == "bkmkstart") {
+        s.pos = d.after;
+        ReadBookmark(s);
+        return true;
+    }
+    if (w == "shppict") {
         // Read as ordinary content; its words follow.
         s.pos = d.after;
         return false;
@@ -271,7 +304,9 @@ void TRtfPage::ReadNested(RtfStream& s, NestedKind kind)
         return;
     }
     TRtfPage nested(m_run, kind, m_nesting + 1);
-    if (nested.ReadBody(s, kind == kFootnote ? m_footnoteCounter : 0))
+    // The note's own mark shows the number of the mark before it.
+    const std::int32_t noteNumber = m_footnoteCounter > m_footnoteStart ? m_footnoteCounter - 1 : m_footnoteCounter;
+    if (nested.ReadBody(s, kind == kFootnote ? noteNumber : 0))
         SkipToClosingBrace(s);  // a break inside the group ends it
     if (kind == kHeaderFooter) {
         m_run.ReportProgress();
@@ -305,7 +340,74 @@ void TRtfPage::SkipIgnoredGroups(RtfStream& s)
     }
 }
 
-std::string TRtfPage::ReadGroupText(RtfStream& s)
+void TRtfPage::ReadFieldInstruction(RtfStream& s)
+{
+    const std::string instruction = ReadGroupText(s, false);
+    // Only the instruction of the field the group belongs to counts.
+    if (!m_fields.empty() && m_fields.back().depth + 1 == m_states.Depth() && !m_fields.back().link)
+        m_fields.back().link = m_run.FieldLink(instruction);
+}
+
+void TRtfPage::StartFieldResult()
+{
+    if (m_fields.empty())
+        return;
+    OpenField& field = m_fields.back();
+    if (!field.link || field.resultDepth != 0 || field.depth + 1 != m_states.Depth())
+        return;
+    WriteFormatTag(m_pending);
+    m_pending = false;
+    PlacePendingAnchors();
+    m_text += m_run.InlineTag(*field.link, 0);
+    field.resultDepth = m_states.Depth();
+}
+
+void TRtfPage::CloseFields(bool all)
+{
+    const std::size_t depth = m_states.Depth();
+    while (!m_fields.empty()) {
+        OpenField& field = m_fields.back();
+        if (field.resultDepth != 0 && (all || depth < field.resultDepth)) {
+            m_text += "<%>";
+            field.resultDepth = 0;
+            field.link = nullptr;
+        }
+        if (!all && depth >= field.depth)
+            break;
+        m_fields.pop_back();
+    }
+    if (all)
+        PlacePendingAnchors();
+}
+
+void TRtfPage::ReadBookmark(RtfStream& s)
+{
+    // The name as it stands, as the first look over the file read it.
+    const std::size_t start = s.pos;
+    SkipToClosingBrace(s);
+    std::string_view name = s.data.substr(start, s.pos - start);
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\r' || name.front() == '\n' || name.front() == '\t'))
+        name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\r' || name.back() == '\n' || name.back() == '\t'))
+        name.remove_suffix(1);
+    if (TXBKoggetto* anchor = m_run.BookmarkAnchor(name))
+        m_pendingAnchors.push_back(anchor);
+}
+
+void TRtfPage::PlacePendingAnchors()
+{
+    if (m_pendingAnchors.empty())
+        return;
+    if (m_pending) {
+        WriteFormatTag(true);
+        m_pending = false;
+    }
+    for (TXBKoggetto* anchor : m_pendingAnchors)
+        m_text += m_run.InlineTag(*anchor, 0);
+    m_pendingAnchors.clear();
+}
+
+std::string TRtfPage::ReadGroupText(RtfStream& s, bool markup)
 {
     std::string out;
     int depth = 1;
@@ -326,7 +428,7 @@ std::string TRtfPage::ReadGroupText(RtfStream& s)
         words.clear();
         ReadControlWords(s, words);
         SkipLineBreaks(s);
-        ReadRtfText(s, m_footnoteCounter, out);
+        ReadRtfText(s, m_footnoteCounter, out, markup);
         if (s.pos == before)
             ++s.pos;
     }
@@ -371,6 +473,8 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
 {
     const bool winHelp = m_run.Options().winHelpMode;
     m_pendingColour = -1;
+    // A cell's background colour wins over its pattern colour.
+    bool backgroundGiven = false;
     const auto& table = wordTable();
     for (const RtfWord& w : words) {
         const auto it = table.find(w.name);
@@ -441,6 +545,9 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
         case Word::Par:
             if (m_pending)
                 WriteFormatTag(true);
+            // An empty paragraph keeps the anchors of its bookmarks.
+            m_pending = false;
+            PlacePendingAnchors();
             m_pending = true;
             m_rowJustEnded = false;
             if (!m_inTable && m_table)
@@ -488,13 +595,20 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
         case Word::Cellx:
             if (m_table && w.hasParam)
                 TableCellx(w.value);
+            backgroundGiven = false;
             break;
         case Word::CellPattern:
-            if (w.hasParam)
+        case Word::CellBackground:
+            if (w.hasParam && (it->second == Word::CellBackground || !backgroundGiven))
                 m_pendingColour = std::int32_t(m_header.ColorAt(w.value));
+            backgroundGiven = backgroundGiven || (w.hasParam && it->second == Word::CellBackground);
             break;
         case Word::Cell: TableCell(); break;
         case Word::Row: TableRow(); break;
+        case Word::UnicodeFallback:
+            if (w.hasParam)
+                st.unicodeFallback = std::clamp(w.value, 0, kMaxUnicodeFallback);
+            break;
         }
     }
     if (m_inTable && !m_table) {

@@ -66,8 +66,9 @@ public:
     std::string sourceFileName;
 
     // Plain text of a whole group from its position (inside it) up to its
-    // closing brace, where the position stays; markup-safe.
-    std::string ReadGroupText(RtfStream& s);
+    // closing brace, where the position stays; markup-safe unless markup
+    // is false (then the bytes are kept decoded).
+    std::string ReadGroupText(RtfStream& s, bool markup = true);
 
 private:
     void ApplyControlWords(const RtfWords& words);
@@ -79,6 +80,17 @@ private:
     void ReadPn(RtfStream& s);
     void SkipIgnoredGroups(RtfStream& s);
     void ReadAnnotation(RtfStream& s);
+
+    // Fields and bookmarks: a HYPERLINK field's result becomes link text.
+    void ReadFieldInstruction(RtfStream& s);
+    void StartFieldResult();
+    // At a group's end (or the end of the body): links whose result
+    // group closed are ended, fields left are forgotten.
+    void CloseFields(bool all);
+    void ReadBookmark(RtfStream& s);
+    // Anchors of bookmarks wait for the text they stand before, so that
+    // the paragraph's own words still shape its tag.
+    void PlacePendingAnchors();
 
     // Tables (TRtfPageTables.cpp).
     void StartTable();
@@ -110,7 +122,15 @@ private:
     RtfStyleRecord m_runFont;        // the font the last tag left in force
     std::string m_author;
     std::vector<std::string> m_footnotes;
+    std::int32_t m_footnoteStart = 0;
     Topic m_topic;
+    struct OpenField {
+        std::size_t depth = 0;        // states saved once its group opened
+        TXBKoggetto* link = nullptr;  // from its instruction
+        std::size_t resultDepth = 0;  // of its open result group; 0 none
+    };
+    std::vector<OpenField> m_fields;
+    std::vector<TXBKoggetto*> m_pendingAnchors;
 
     // Table being filled.
     TXBKoggetto* m_table = nullptr;

@@ -19,8 +19,12 @@ void TRtfPage::ReadPictGroup(RtfStream& s)
 {
     const RtfPictData pict = ReadPictData(s);
     RtfImportTarget& target = m_run.Target();
-    const auto stored = StoredRtfPicture(pict, m_run.Options().convertPicturesToGif,
-                                         [&target](std::span<const std::uint8_t> png) { return target.DecodePng(png); });
+    const auto stored = StoredRtfPicture(
+        pict, m_run.Options().convertPicturesToGif,
+        [&target](std::span<const std::uint8_t> png) { return target.DecodePng(png); },
+        [&target](std::span<const std::uint8_t> metafile, int width, int height) {
+            return target.DrawMetafile(metafile, width, height);
+        });
     WriteFormatTag(m_pending);
     m_pending = false;
     if (!stored) {

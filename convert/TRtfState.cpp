@@ -61,6 +61,7 @@ void TRtfState::Reset()
     styleIndex = -1;
     hotspot = false;
     hidden = false;
+    unicodeFallback = 1;
 }
 
 bool TRtfStateList::Push()

@@ -48,6 +48,8 @@ public:
     std::int32_t styleIndex = -1;  // the document style, resolved lazily; -1 not yet
     bool hotspot = false;
     bool hidden = false;
+    // \ucN: the characters a \u character stands before, in this group.
+    std::int32_t unicodeFallback = 1;
 };
 
 // The current state and the saved ones. Groups nested deeper than

@@ -5,6 +5,7 @@
 // the pages declare that character set.
 
 #include "convert/HtmlExportNames.h"
+#include "convert/HtmlPictureSource.h"
 #include "convert/TXBKconv.h"
 
 #include <cstdint>
@@ -66,6 +67,9 @@ public:
     bool ExpCompatibleOB = false;
     bool ExpAlt = false;
     bool ImpSkipTable = false;
+    // Decodes the PNG pictures an import meets (a toolkit the core does
+    // without); unset, they stay out.
+    HtmlPngDecoder decodePng;
     // The maker's address written before "Quorin" in the generator META.
     std::string GeneratorAddress = "https://quorin.example/";
 

@@ -379,6 +379,14 @@ ExportStatus TXBKtortf::ExportPages(const std::vector<std::int32_t>& pages)
     for (const std::int32_t index : pages)
         if (TXBKoggetto* page = set->GetObject(testoHtml, index); page && !page->IsFree())
             live.push_back(page);
+    // Links between the pages written become links to their bookmarks.
+    struct Bookmarks {
+        std::set<std::int32_t>& pages;
+        ~Bookmarks() { pages.clear(); }
+    } bookmarks {m_bookmarkedPages};
+    if (!WinHelpMode)
+        for (const TXBKoggetto* page : live)
+            m_bookmarkedPages.insert(page->Index());
 
     try {
         std::ofstream body(bodyPath, std::ios::binary | std::ios::trunc);
@@ -408,6 +416,8 @@ ExportStatus TXBKtortf::ExportPages(const std::vector<std::int32_t>& pages)
                 group(fields.FooterPage(), header.defaultFooterPage, lastFooter, "\\footer", 2);
             }
             Progress(i, count, 1);
+            if (const std::string mark = PageBookmark(page.Index()); !mark.empty())
+                body << "{\\*\\bkmkstart " << mark << "}{\\*\\bkmkend " << mark << "}";
             body << PageText(page.Index(), 0);
             if (!body)
                 return ExportStatus::Failed(writeError(bodyPath.string()));
@@ -438,6 +448,13 @@ ExportStatus TXBKtortf::ExportPages(const std::vector<std::int32_t>& pages)
         return ExportStatus::Failed(writeError(ExportFileName()));
     }
     return {};
+}
+
+std::string TXBKtortf::PageBookmark(std::int32_t pageIndex) const
+{
+    if (!m_bookmarkedPages.contains(pageIndex))
+        return {};
+    return "pag" + std::to_string(pageIndex);
 }
 
 ExportStatus TXBKtortf::ExportPage(ExportObjectList*, ExportObjectList*, std::int32_t pageIndex)

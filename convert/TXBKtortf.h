@@ -14,6 +14,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <set>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,6 +37,10 @@ struct RtfServices {
     // The pixels of a PNG picture of an imported file; empty when it does
     // not decode. Without it PNG pictures are not imported.
     std::function<RgbaImage(std::span<const std::uint8_t>)> decodePng;
+    // A metafile drawn on white at a size in pixels, for pictures converted
+    // on import; empty when it cannot be drawn. Without it a converted
+    // metafile keeps only a bitmap it holds alone, or stays a metafile.
+    MetafileDrawer drawMetafile;
 };
 
 // A line of the import report: kind 0 a page, 1 a new keyword.
@@ -156,6 +161,11 @@ public:
     // export-safe name per picture, ".bmp"); isNew when it is not saved yet.
     std::string BitmapFileName(const void* picture, std::string_view storedName, bool& isNew);
 
+    // The bookmark a whole-document export sets at the start of a page it
+    // writes, which links to the page name; empty for a page it does not
+    // write (and in every other export).
+    std::string PageBookmark(std::int32_t pageIndex) const;
+
     // The empty selection a paste gives when the data is not RTF.
     static void WriteEmptySelection(std::string& dest);
     // The reader's options from the settings above.
@@ -176,6 +186,8 @@ private:
     std::vector<std::int32_t> m_usedStyles;
     std::vector<std::int32_t> m_usedColours {0};
     std::map<const void*, std::string> m_bitmapNames;
+    // Pages of the whole-document export under way.
+    std::set<std::int32_t> m_bookmarkedPages;
     // The contents page shared by the files of one import (CommonContents).
     TXBKoggetto* m_commonContents = nullptr;
 };

@@ -16,6 +16,8 @@ namespace kq {
 namespace {
 
 constexpr std::int32_t kSelectionVersion = 1;
+// Footnotes count from 1 on every page.
+constexpr std::int32_t kFirstFootnote = 1;
 // The paste's progress counts to this and starts again.
 constexpr int kPasteProgressCycle = 101;
 
@@ -109,10 +111,11 @@ int TXBKtortf::ImportFiles(const std::vector<std::string>& files, bool splitPage
                 problems.push_back(file);
                 continue;
             }
+            run.FindBookmarks(s.data);
             for (bool more = true; more;) {
                 SkipLineBreaks(s);
                 Progress(n, count, 2);
-                more = page.ReadBody(s, 0);
+                more = page.ReadBody(s, kFirstFootnote);
                 if (splitPages) {
                     page.sourceFileName = file;
                     const std::int32_t shown = pages.Store(page);
@@ -141,6 +144,7 @@ int TXBKtortf::ImportFiles(const std::vector<std::string>& files, bool splitPage
                 if (run.ContentsPage())
                     result = run.ContentsPage()->Index();
             }
+            run.ResolvePageLinks();
         } catch (const std::exception&) {
             currentPage = nullptr;
             problems.push_back(file);
@@ -188,7 +192,7 @@ void TXBKtortf::ImportClipboard(std::string_view source, std::string& dest, std:
     int counter = 0;
     for (bool more = true; more;) {
         SkipLineBreaks(s);
-        more = page.ReadBody(s, 0);
+        more = page.ReadBody(s, kFirstFootnote);
         counter = (counter + 1) % (kPasteProgressCycle + 1);
         Progress(counter, 100, 4);
     }

@@ -18,7 +18,9 @@ char EntityNameChar(size_t k);
 
 // Decodes the entity whose "&" is at pos and moves pos past it (and past a
 // ";" that follows). The end of the view, or a NUL byte, ends the text.
-// Numbers are decimal; one that no byte can hold gives '?'. At the end of
+// Numbers are decimal or hexadecimal ("&#x20AC;"), names those of HTML 4
+// closed by ";" or the list above; a character Windows-1252 lacks gives '?'
+// (0-255 are the bytes themselves). At the end of
 // the text the answer is NUL and pos stays; any other character than "&" is
 // answered as it is, one step on.
 char DecodeEntity(std::string_view text, size_t& pos);

@@ -89,13 +89,14 @@ std::string MatchQuery(std::string_view text, std::string a1, std::string a2, st
 {
     if (a1.empty() && a2.empty() && b1.empty() && b2.empty())
         return {};
-    std::string folded;
-    if (flags != 2) {
+    const bool anyCase = flags != 2;
+    if (anyCase)
         for (std::string* word : {&a1, &a2, &b1, &b2})
             *word = toLower1252(*word);
-        folded = toLower1252(text);
-        text = folded;
-    }
+    auto contains = [&](const std::string& word) {
+        return anyCase ? findNoCase1252(text, word) != std::string_view::npos
+                       : text.find(word) != std::string_view::npos;
+    };
     if (a1.empty() && a2.empty()) {
         a1 = std::move(b1);
         a2 = std::move(b2);
@@ -111,9 +112,9 @@ std::string MatchQuery(std::string_view text, std::string a1, std::string a2, st
         b2.clear();
     }
     auto test = [&](const std::string& first, const std::string& second) -> std::string {
-        if (first.empty() || text.find(first) == std::string_view::npos)
+        if (first.empty() || !contains(first))
             return {};
-        if (!second.empty() && text.find(second) == std::string_view::npos)
+        if (!second.empty() && !contains(second))
             return {};
         return first;
     };

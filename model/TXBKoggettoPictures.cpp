@@ -100,11 +100,15 @@ std::string TXBKoggetto::ExtractContent()
     const std::string stored = GetFileName();
     std::string name;
     bool written = false;
+    // A temporary folder that cannot be had is no matter of disk space: its
+    // own message says what is wrong.
+    std::string folderProblem;
     if (m_set) {
         try {
             name = m_set->TempFileName(stored);
             written = SaveContentToFile(name);
-        } catch (const TempFileError&) {
+        } catch (const TempFileError& error) {
+            folderProblem = error.what();
         }
     }
     if (!written) {
@@ -112,8 +116,10 @@ std::string TXBKoggetto::ExtractContent()
             std::error_code ec;
             fs::remove(name, ec);
         }
-        Messages().ShowError("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
-                             + (name.empty() ? cp1252ToUtf8(stored) : name));
+        Messages().ShowError(!folderProblem.empty()
+                                 ? folderProblem
+                                 : "Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
+                                       + (name.empty() ? cp1252ToUtf8(stored) : name));
         m_externalFile.clear();
         m_fileFallback = false;
         return m_externalFile;

@@ -198,12 +198,15 @@ std::int32_t TXBKset::CopyPackedFileIn(const TXBKoggetto& source)
     const std::string name = source.GetFileName();
     std::string copy;
     bool written = false;
+    std::string folderProblem;
     try {
         copy = TempFileName(name);
         if (source.HasMainContent())
             written = WriteWholeFile(copy, source.ReadMainContent());
         else if (!source.ExternalFile().empty())
             written = CopyFileOver(source.ExternalFile(), copy);
+    } catch (const TempFileError& error) {
+        folderProblem = error.what();
     } catch (const std::exception&) {
         written = false;
     }
@@ -212,8 +215,10 @@ std::int32_t TXBKset::CopyPackedFileIn(const TXBKoggetto& source)
             std::error_code ec;
             fs::remove(copy, ec);
         }
-        Messages().ShowError("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
-                  + cp1252ToUtf8(name));
+        Messages().ShowError(!folderProblem.empty()
+                                 ? folderProblem
+                                 : "Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
+                                       + cp1252ToUtf8(name));
         return 0;
     }
     auto file = std::make_unique<TXBKoggetto>(this);

@@ -46,8 +46,9 @@ struct SavePlan {
 };
 
 // Whether the loader takes the written file's header and kind table.
-bool loaderAccepts(const SafeFileWriter& out)
+bool loaderAccepts(SafeFileWriter& out)
 {
+    out.flush();
     ReadOnlyFile written;
     if (!written.open(out.tempPath()) || written.size() != out.size())
         return false;

@@ -1,6 +1,7 @@
 #include "platform/CaseFold.h"
 
 #include <array>
+#include <cstring>
 
 namespace kq {
 
@@ -35,6 +36,40 @@ constexpr Tables makeTables()
 }
 
 constexpr Tables kTables = makeTables();
+
+bool sameNoCase(const char* at, std::string_view needle)
+{
+    for (size_t i = 0; i < needle.size(); ++i)
+        if (kTables.lower[static_cast<unsigned char>(at[i])] != kTables.lower[static_cast<unsigned char>(needle[i])])
+            return false;
+    return true;
+}
+
+// How common a byte is in running text, lowest first: letters by their use in
+// Italian and English, the blank and vowels most common, other bytes rare.
+constexpr std::array<unsigned char, 256> makeCommonness()
+{
+    std::array<unsigned char, 256> rank{};
+    const char order[] = " eaiotnrslcdumphgbfvzqykwxj"; // most common first
+    for (int i = 0; order[i]; ++i) {
+        const auto value = static_cast<unsigned char>(255 - i * 8);
+        rank[static_cast<unsigned char>(order[i])] = value;
+        if (order[i] >= 'a' && order[i] <= 'z')
+            rank[static_cast<unsigned char>(order[i] - 32)] = value;
+    }
+    return rank;
+}
+
+constexpr std::array<unsigned char, 256> kCommonness = makeCommonness();
+
+size_t rarestByte(std::string_view needle)
+{
+    size_t best = 0;
+    for (size_t i = 1; i < needle.size(); ++i)
+        if (kCommonness[static_cast<unsigned char>(needle[i])] < kCommonness[static_cast<unsigned char>(needle[best])])
+            best = i;
+    return best;
+}
 
 } // namespace
 
@@ -78,11 +113,40 @@ int compareNoCase1252(std::string_view a, std::string_view b)
 
 size_t findNoCase1252(std::string_view haystack, std::string_view needle, size_t from)
 {
-    if (needle.size() > haystack.size())
+    if (needle.size() > haystack.size() || from > haystack.size() - needle.size())
         return std::string_view::npos;
-    for (size_t i = from; i + needle.size() <= haystack.size(); ++i)
-        if (compareNoCase1252(haystack.substr(i, needle.size()), needle) == 0)
-            return i;
+    if (needle.empty())
+        return from;
+    // Scan for the needle's rarest byte in both its case forms, then compare
+    // the rest through the table: memchr does the bulk of the work.
+    const size_t key = rarestByte(needle);
+    const unsigned char low = kTables.lower[static_cast<unsigned char>(needle[key])];
+    const unsigned char up = kTables.upper[low];
+    const char* const base = haystack.data();
+    const char* const last = base + (haystack.size() - needle.size()) + key; // last place the key may sit
+    const char* p = base + from + key;
+    const char* nextLow = nullptr;
+    const char* nextUp = up == low ? last + 1 : nullptr;
+    while (p <= last) {
+        const size_t span = size_t(last - p) + 1;
+        if (!nextLow || nextLow < p) {
+            nextLow = static_cast<const char*>(std::memchr(p, low, span));
+            if (!nextLow)
+                nextLow = last + 1;
+        }
+        if (!nextUp || nextUp < p) {
+            nextUp = static_cast<const char*>(std::memchr(p, up, span));
+            if (!nextUp)
+                nextUp = last + 1;
+        }
+        const char* hit = nextLow < nextUp ? nextLow : nextUp;
+        if (hit > last)
+            break;
+        const char* start = hit - key;
+        if (sameNoCase(start, needle))
+            return size_t(start - base);
+        p = hit + 1;
+    }
     return std::string_view::npos;
 }
 

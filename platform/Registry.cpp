@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include <fcntl.h>
@@ -25,9 +26,42 @@ namespace {
 // Far beyond any settings file; a bigger one is not ours.
 constexpr off_t kMaxHiveBytes = 64 * 1024 * 1024;
 
+// What stat tells of a hive file: a file replaced (a new inode), written to
+// (size, modification or change time) or moved away differs in one of them.
+struct HiveStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified {};
+    timespec changed {};
+    bool operator==(const HiveStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
+               && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
+               && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<HiveStamp> stampOf(const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode))
+        return std::nullopt;
+    return HiveStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+std::optional<HiveStamp> stampOf(const fs::path& file)
+{
+    struct stat st{};
+    if (::stat(file.c_str(), &st) != 0)
+        return std::nullopt;
+    return stampOf(st);
+}
+
 struct CachedHive {
     std::string bytes;
     std::shared_ptr<const RegNode> tree;
+    // The file as it was when bytes were read; none: compare the bytes.
+    std::optional<HiveStamp> stamp;
 };
 
 std::mutex g_mutex; // guards the two below
@@ -245,10 +279,33 @@ private:
     Fd m_fd; // closing it drops the lock
 };
 
-void remember(const fs::path& file, std::string bytes, std::shared_ptr<const RegNode> tree)
+void remember(const fs::path& file, std::string bytes, std::shared_ptr<const RegNode> tree,
+              std::optional<HiveStamp> stamp)
 {
     std::lock_guard lock(g_mutex);
-    g_cache[file.string()] = CachedHive{std::move(bytes), std::move(tree)};
+    g_cache[file.string()] = CachedHive{std::move(bytes), std::move(tree), stamp};
+}
+
+// The cached tree while the file is the one it was read from: a start reads
+// settings thousands of times, and reading the whole file each time made it
+// quadratic in the settings.
+std::shared_ptr<const RegNode> cachedWhileUnchanged(const fs::path& file, const std::optional<HiveStamp>& now)
+{
+    if (!now)
+        return nullptr;
+    // On a file system that keeps whole seconds, a second write within the
+    // same second could keep every field: such a recent stamp is not trusted.
+    if (now->modified.tv_nsec == 0 && now->changed.tv_nsec == 0) {
+        timespec clock{};
+        ::clock_gettime(CLOCK_REALTIME, &clock);
+        if (clock.tv_sec - now->changed.tv_sec < 2)
+            return nullptr;
+    }
+    std::lock_guard lock(g_mutex);
+    auto it = g_cache.find(file.string());
+    if (it != g_cache.end() && it->second.stamp && *it->second.stamp == *now)
+        return it->second.tree;
+    return nullptr;
 }
 
 std::shared_ptr<const RegNode> emptyTree()
@@ -262,6 +319,9 @@ std::shared_ptr<const RegNode> loadHive(RegRoot root)
 {
     const fs::path file = hiveFilePath(root);
     for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::optional<HiveStamp> before = stampOf(file);
+        if (auto tree = cachedWhileUnchanged(file, before))
+            return tree;
         std::string bytes;
         int err = 0;
         const ReadResult read = readWhole(file, bytes, err);
@@ -276,12 +336,16 @@ std::shared_ptr<const RegNode> loadHive(RegRoot root)
         {
             std::lock_guard lock(g_mutex);
             auto it = g_cache.find(file.string());
-            if (it != g_cache.end() && it->second.bytes == bytes)
+            if (it != g_cache.end() && it->second.bytes == bytes) {
+                // Unchanged while it was read: the stamp names these bytes.
+                if (before && stampOf(file) == before)
+                    it->second.stamp = before;
                 return it->second.tree;
+            }
         }
         try {
             auto tree = std::make_shared<const RegNode>(parseHive(bytes));
-            remember(file, std::move(bytes), tree);
+            remember(file, std::move(bytes), tree, before && stampOf(file) == before ? before : std::nullopt);
             return tree;
         } catch (const HiveFormatError& e) {
             HiveLock lock(file);
@@ -335,7 +399,8 @@ bool changeHive(RegRoot root, const std::function<bool(RegNode&)>& change)
         return false;
     std::string updated = serializeHive(tree);
     writeAtomically(file, updated);
-    remember(file, std::move(updated), std::make_shared<const RegNode>(std::move(tree)));
+    // Under the lock nobody else writes: the stamp is that of these bytes.
+    remember(file, std::move(updated), std::make_shared<const RegNode>(std::move(tree)), stampOf(file));
     return true;
 }
 

@@ -3,10 +3,10 @@
 // under $KQ_CONFIG_ROOT (else $XDG_CONFIG_HOME/KQ, else ~/.config/KQ).
 // Key paths are '\'-separated, leading and trailing '\' optional; keys and
 // value names compare without regard to case and keep their first spelling.
-// Every call reads the file afresh (a cache is kept only while the file's bytes
-// are unchanged), and every change is made under a file lock on the latest
-// file and saved by replacing the file whole, so the writer and the reader can
-// share the settings while both run.
+// Every call sees the file as it is now (what was read is kept while the
+// file's inode, size and times are unchanged), and every change is made under
+// a file lock on the latest file and saved by replacing the file whole, so the
+// writer and the reader can share the settings while both run.
 
 #include "platform/RegistryHive.h"
 

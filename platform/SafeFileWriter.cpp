@@ -251,6 +251,27 @@ void SafeFileWriter::write(std::span<const std::uint8_t> bytes)
         throw FileError("Errore nella scrittura file", m_target, EBADF);
     if (injectedWriteFault())
         fail("Errore nella scrittura file", ENOSPC);
+    // Small pieces gather into large blocks; a piece as large as a block
+    // goes straight to the file.
+    if (m_buffer.size() + bytes.size() > kBlock)
+        flush();
+    if (bytes.size() >= kBlock)
+        writeAll(bytes);
+    else
+        m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
+    m_written += bytes.size();
+}
+
+void SafeFileWriter::flush()
+{
+    if (m_buffer.empty())
+        return;
+    writeAll(m_buffer);
+    m_buffer.clear();
+}
+
+void SafeFileWriter::writeAll(std::span<const std::uint8_t> bytes)
+{
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
@@ -261,7 +282,6 @@ void SafeFileWriter::write(std::span<const std::uint8_t> bytes)
         }
         done += size_t(n);
     }
-    m_written += bytes.size();
 }
 
 void SafeFileWriter::write(std::string_view bytes)
@@ -271,17 +291,53 @@ void SafeFileWriter::write(std::string_view bytes)
 
 void SafeFileWriter::copyFrom(const ReadOnlyFile& source, std::uint64_t offset, std::uint64_t size)
 {
-    std::vector<std::uint8_t> buffer(size_t(std::min<std::uint64_t>(size, 64 * 1024)));
+    if (m_fd < 0)
+        throw FileError("Errore nella scrittura file", m_target, EBADF);
+    auto readFailed = [&] {
+        // The reading side failed: the caller reports the source file.
+        m_failed = true;
+        discard();
+        throw FileError("Errore nella lettura file", source.path(), EIO);
+    };
+    // The kernel copies file to file without the bytes passing through
+    // here; where it cannot, they go through a buffer.
+    bool inKernel = source.fd() >= 0;
+    if (inKernel)
+        flush();
+    std::vector<std::uint8_t> buffer;
     while (size > 0) {
-        const size_t piece = size_t(std::min<std::uint64_t>(size, buffer.size()));
-        const std::span<std::uint8_t> chunk(buffer.data(), piece);
-        if (injectedReadFault() || !source.readAt(offset, chunk)) {
-            // The reading side failed: the caller reports the source file.
-            m_failed = true;
-            discard();
-            throw FileError("Errore nella lettura file", source.path(), EIO);
+        const size_t piece = size_t(std::min<std::uint64_t>(size, kCopyPiece));
+        if (injectedReadFault())
+            readFailed();
+        if (injectedWriteFault())
+            fail("Errore nella scrittura file", ENOSPC);
+        size_t done = 0;
+        while (inKernel && done < piece) {
+            auto from = off_t(offset + done);
+            const ssize_t n = ::copy_file_range(source.fd(), &from, m_fd, nullptr, piece - done, 0);
+            if (n > 0) {
+                done += size_t(n);
+                continue;
+            }
+            if (n == 0)
+                readFailed(); // the source is shorter than it said
+            if (errno == EINTR)
+                continue;
+            if (errno == EIO)
+                readFailed();
+            if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)
+                fail("Errore nella scrittura file", errno);
+            inKernel = false; // not between these files: copy through the buffer
         }
-        write(chunk);
+        if (done < piece) {
+            buffer.resize(piece - done);
+            if (!source.readAt(offset + done, buffer))
+                readFailed();
+            if (m_buffer.size() + buffer.size() > kBlock)
+                flush();
+            m_buffer.insert(m_buffer.end(), buffer.begin(), buffer.end());
+        }
+        m_written += piece;
         offset += piece;
         size -= piece;
     }
@@ -291,6 +347,7 @@ void SafeFileWriter::commit()
 {
     if (m_fd < 0 || m_failed)
         throw FileError("Errore nella scrittura file", m_target, EBADF);
+    flush();
     if (faultState().faults.failSync || ::fsync(m_fd) != 0)
         fail("Errore nella scrittura file", faultState().faults.failSync ? EIO : errno);
     if (::close(m_fd) != 0) {
@@ -330,6 +387,7 @@ void SafeFileWriter::commit()
 
 void SafeFileWriter::discard()
 {
+    m_buffer.clear();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace kq {
 
@@ -53,9 +54,13 @@ public:
     // Appends bytes; FileError on failure (the writer then only discards).
     void write(std::span<const std::uint8_t> bytes);
     void write(std::string_view bytes);
-    // Streams size bytes from offset of an open file, in small pieces, without
-    // holding them in memory. A short source raises FileError naming it.
+    // Streams size bytes from offset of an open file, file to file where the
+    // kernel can, without holding them in memory. A short source raises
+    // FileError naming it.
     void copyFrom(const ReadOnlyFile& source, std::uint64_t offset, std::uint64_t size);
+
+    // Puts the bytes gathered so far into the file (commit does it too).
+    void flush();
 
     // Bytes written so far (the position of the next write).
     std::uint64_t size() const { return m_written; }
@@ -71,12 +76,17 @@ public:
 
 private:
     void fail(const char* what, int error);
+    void writeAll(std::span<const std::uint8_t> bytes);
+
+    static constexpr std::size_t kBlock = 1 << 20;      // gathered writes go out in blocks this large
+    static constexpr std::uint64_t kCopyPiece = 64 * 1024; // file to file, one piece at a time
 
     std::filesystem::path m_target;
     std::filesystem::path m_tempPath;
     Options m_options;
     int m_fd = -1;
     std::uint64_t m_written = 0;
+    std::vector<std::uint8_t> m_buffer;
     bool m_failed = false;
 };
 

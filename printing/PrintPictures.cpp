@@ -1,6 +1,7 @@
 #include "printing/PrintPictures.h"
 
 #include "platform/Picture.h"
+#include "platform/qt/PictureImage.h"
 #include "printing/PrintContext.h"
 
 #include <QPainter>
@@ -154,7 +155,7 @@ QImage ToQImage(const RgbaImage& image)
 
 QImage PrintImageOf(const Picture& picture)
 {
-    return picture.frames().empty() ? QImage() : ToQImage(picture.frames().front().image);
+    return PictureImage(picture);
 }
 
 } // namespace kq

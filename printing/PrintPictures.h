@@ -62,8 +62,8 @@ void PrintTiles(PrintContext& context, QPainter& painter, const QRect& area, con
 
 // A decoded picture frame as an image with its alpha channel.
 QImage ToQImage(const RgbaImage& image);
-// What a picture prints: its first frame (a GIF's transparent pixels with
-// alpha 0); a null image for pictures without frames (metafiles).
+// What a picture prints as an image: its first frame (a GIF's transparent
+// pixels with alpha 0), or a metafile drawn at its natural size.
 QImage PrintImageOf(const Picture& picture);
 
 } // namespace kq

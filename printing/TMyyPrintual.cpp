@@ -4,6 +4,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/XBKpicture.h"
+#include "platform/qt/MetafilePlayer.h"
 #include "printing/PrintPictures.h"
 #include "printing/TXBKboxP.h"
 #include "printing/TXBKpageP.h"
@@ -16,6 +17,16 @@
 #include <optional>
 
 namespace kq {
+
+namespace {
+
+// A metafile's size is its header's; nothing needs drawing to know it.
+QSize printedSize(const Picture& picture)
+{
+    return picture.isMetafile() ? QSize(picture.width(), picture.height()) : PrintImageOf(picture).size();
+}
+
+} // namespace
 
 std::int32_t InlinePrintual::InlineIndex() const
 {
@@ -95,7 +106,7 @@ void TMyyImageP::UpdateSize(std::int32_t)
     auto fields = PrintedObject->Record().PlacedPicture();
     if (TXBKoggetto* pictureObject = PrintedObject->GetImageObject()) {
         if (auto picture = pictureObject->GetPicture(); picture && !picture->Empty()) {
-            const QImage image = PrintImageOf(picture->Graphic());
+            const QSize image = printedSize(picture->Graphic());
             if (fields.NaturalWidth() != image.width() || fields.NaturalHeight() != image.height()) {
                 fields.SetNaturalWidth(std::int16_t(image.width()));
                 fields.SetNaturalHeight(std::int16_t(image.height()));
@@ -104,7 +115,7 @@ void TMyyImageP::UpdateSize(std::int32_t)
             }
         }
     } else if (const auto& own = PrintedObject->OwnPicture(); own && !own->Empty()) {
-        const QImage image = PrintImageOf(own->Graphic());
+        const QSize image = printedSize(own->Graphic());
         fields.SetWidth(std::int16_t(image.width()));
         fields.SetHeight(std::int16_t(image.height()));
     }
@@ -154,13 +165,22 @@ void TMyyImageP::Print()
         picture = PrintedObject->OwnPicture();
     if (!picture || picture->Empty())
         return;
-    const QImage image = PrintImageOf(picture->Graphic());
     const auto scale = PlacedPictureScale(QSize(fields.NaturalWidth(), fields.NaturalHeight()),
                                           QSize(fields.Width(), fields.Height()), m_printer->HorzPictureScale,
                                           m_printer->VertPictureScale);
-    if (!scale || image.isNull())
+    if (!scale)
         return;
     const QPoint at(m_printer->OriginX() + AbsoluteX(), m_printer->OriginY() + AbsoluteY());
+    if (picture->Graphic().isMetafile()) {
+        // Played straight onto the sheet at the printer's resolution.
+        const QSize size(int(std::int64_t(fields.NaturalWidth()) * scale->x / 100),
+                         int(std::int64_t(fields.NaturalHeight()) * scale->y / 100));
+        DrawMetafile(m_printer->Painter(), QRectF(at, size), picture->Graphic().encoded());
+        return;
+    }
+    const QImage image = PrintImageOf(picture->Graphic());
+    if (image.isNull())
+        return;
     // Transparency comes out white; opaque pictures print as they are.
     PrintGraphicOnWhite(m_printer->Context(), m_printer->Painter(), at, image, *scale);
 }

@@ -1,6 +1,7 @@
 #include "reader/MainForm.h"
 
 #include "components/qt/CommandTable.h"
+#include "components/qt/TOzWebThread.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -15,6 +16,7 @@
 #include "platform/qt/Launcher.h"
 #include "reader/ReaderFileChooser.h"
 #include "reader/ReaderLinks.h"
+#include "writer/Newsletter.h"
 #include "writer/dialogs/LinkAddress.h"
 #include "reader/ReaderMenus.h"
 
@@ -57,14 +59,7 @@ std::string ReaderTitle()
 
 std::string WriterDownloadAddress() { return ReadOption("WriterAddress"); }
 
-std::string NewsletterRequest()
-{
-    const std::string base = ReadOption("NewsletterAddress");
-    if (base.empty() || ReadSubOption("reg", "prereg") == kNewsletterDone || ReadSubOption("reg", "nl") == "1")
-        return {};
-    return base + kNewsletterPath + UrlEncode(ReadSubOption("reg", "email")) + "&fname=" +
-           UrlEncode(ReadSubOption("reg", "nome")) + "&lname=" + UrlEncode(ReadSubOption("reg", "cognome"));
-}
+std::string NewsletterRequest() { return writer::NewsletterRequest(kNewsletterPath); }
 
 TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, ReaderSwitches switches, ReaderHooks hooks,
                      QWidget* parent)
@@ -298,10 +293,17 @@ void TMainForm::FormShow()
 
 void TMainForm::StartNewsletter()
 {
+    // Unlike the writer, no online test: the request simply fails offline.
     const std::string address = NewsletterRequest();
-    if (!address.empty() && m_hooks.sendNewsletter)
+    if (address.empty())
+        return;
+    if (m_hooks.sendNewsletter)
         m_hooks.sendNewsletter(address);
+    else
+        m_newsletter = TOzWebThread::Create(address, *this, [this] { NewsletterDone(); });
 }
+
+void TMainForm::NewsletterDone() { writer::MarkNewsletterDone(); }
 
 void TMainForm::closeEvent(QCloseEvent* e)
 {
@@ -313,6 +315,8 @@ void TMainForm::FormClose()
 {
     if (std::exchange(m_closed, true))
         return;
+    // A sign-up answered from now on is dropped: the window is going.
+    delete m_newsletter.data();
     WriteSubOption(kFormsSection, kPlacementValue, std::to_string(x()) + "," + std::to_string(y()));
     m_editor->SetAnimated(false);
     m_editor->SetMainPageNumber(-1);

@@ -40,7 +40,6 @@ inline constexpr const char* kOpenFilter = "Quorin XBK ebook (*.xbk)";
 inline constexpr const char* kGetWriterText = "Prendi Quorin GRATIS a ";
 // The newsletter service's request after its base address.
 inline constexpr const char* kNewsletterPath = "/1r/ml_r.dll?ac=1&si=7&ml=";
-inline constexpr const char* kNewsletterDone = "1212";
 inline constexpr int kSplashMs = 2500;
 inline constexpr int kMaxCacheImgDefault = 20;
 inline constexpr int kUndoDeepSetting = 20;
@@ -56,9 +55,10 @@ class TMainForm;
 
 // What other parts of the reader add to the window.
 struct ReaderHooks {
-    // "&Dati utente...": the user-data form.
+    // "&Dati utente...": the user-data form (nothing: the program's own).
     std::function<void(TMainForm&)> askUserData;
-    // Sends the newsletter request to the address; the program's sends nothing yet.
+    // Sends the newsletter request to the address (nothing: a web request
+    // whose success calls NewsletterDone).
     std::function<void(const std::string& address)> sendNewsletter;
 };
 
@@ -115,6 +115,8 @@ public:
     void CoverButtonClick();
     void SummaryButtonClick();
     void HelpAbout(QAction* sender);
+    // The newsletter service confirmed the sign-up.
+    void NewsletterDone();
     // The open document's file (empty for an untitled one).
     std::filesystem::path DocumentFile() const;
 
@@ -195,6 +197,7 @@ private:
     QPointer<QComboBox> m_historyCombo;
     QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_splash;
+    QPointer<QObject> m_newsletter;
     QTimer m_splashTimer;
     QLabel* m_panels[3] = {};
     QSet<QString> m_boundHandlers;

@@ -1,12 +1,14 @@
 // Opening documents, the caption, the recent list, drops and the viewer set-up.
 #include "reader/MainForm.h"
 
+#include "components/qt/AddToRecentDocs.h"
 #include "components/qt/CommandTable.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/TXBKset.h"
 #include "reader/ReaderMenus.h"
 #include "writer/TFabout.h"
+#include "writer/dialogs/user/TFAskName.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -58,6 +60,7 @@ bool TMainForm::LoadDocument(const fs::path& given)
     } else {
         UpdateCaption(file);
         AddRecentFile(file);
+        AddToRecentDocs(QString::fromStdString(file.string()));
     }
     m_editor->SetReadOnly(true);
     m_editor->GoCoverPage();
@@ -189,11 +192,15 @@ void TMainForm::HelpAbout(QAction* sender)
     if (sender && sender->objectName() == QStringLiteral("Userdata1")) {
         if (m_hooks.askUserData)
             m_hooks.askUserData(*this);
-        return;
+        else
+            AskUserData(this);
+    } else {
+        writer::TFabout about(false, m_launcher, this);
+        about.BOk()->show();
+        about.exec();
     }
-    writer::TFabout about(false, m_launcher, this);
-    about.BOk()->show();
-    about.exec();
+    if (!m_closed)
+        m_editor->FocusActive();
 }
 
 } // namespace kq::reader

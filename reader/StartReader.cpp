@@ -1,5 +1,7 @@
 #include "reader/StartReader.h"
 
+#include "reader/ReaderInstall.h"
+
 #include "model/qt/ProgramServices.h"
 #include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"
@@ -8,8 +10,12 @@
 #include "platform/qt/Launcher.h"
 #include "writer/StartSwitches.h"
 #include "writer/TFabout.h"
+#include "writer/dialogs/user/TFAskName.h"
 
 #include <QApplication>
+
+#include <chrono>
+#include <thread>
 
 namespace kq::reader {
 
@@ -57,13 +63,20 @@ std::unique_ptr<ReaderRun> StartReader(const std::vector<std::string>& arguments
             run->m_deferred = env.doDeinst();
         return run; // Finish starts the program left to run; no window
     }
-    // A folder is removed only when the install manifest lists it; until the
-    // installer writes one, /DELETE removes and shows nothing.
-    if (switches.deleteFolder())
+    if (switches.deleteFolder()) {
+        // The reader that started us ends first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        DeleteInstalledFolder(switches.folder, *services->messages);
         return run;
+    }
 
-    if (ReadSubOption("reg", "nome").empty() && env.askUserData)
-        env.askUserData();
+    // The reader starts whatever the user entered, or closed the form.
+    if (ReadSubOption("reg", "nome").empty()) {
+        if (env.askUserData)
+            env.askUserData();
+        else
+            AskUserData(nullptr);
+    }
 
     auto* splash = new writer::TFabout(true, run->m_launcher);
     splash->setAttribute(Qt::WA_DeleteOnClose);

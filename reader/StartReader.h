@@ -29,7 +29,7 @@ struct ReaderEnvironment {
     std::shared_ptr<Launcher> launcher;               // nothing: the desktop's
     std::function<void()> doInit;                     // installs the e-book under /INIT
     std::function<writer::DeferredCommand()> doDeinst; // uninstalls; answers the program to run afterwards
-    std::function<void()> askUserData;                // the user-data form, when no name is stored
+    std::function<void()> askUserData;                // when no name is stored; nothing: the user-data form
     ReaderHooks hooks;
 };
 

@@ -39,6 +39,22 @@ std::optional<SaveChoice> QtFileChooser::chooseSaveFile(QWidget* parent, const s
     return SaveChoice{std::filesystem::path(dialog.selectedFiles().front().toStdString()), index};
 }
 
+std::optional<std::filesystem::path> QtFileChooser::choosePackageFile(QWidget* parent,
+                                                                     const std::filesystem::path& folder,
+                                                                     const std::string& proposed)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Ebook autoinstallante (*.run)"));
+    dialog.setDefaultSuffix(QStringLiteral("run"));
+    if (!folder.empty())
+        dialog.setDirectory(folderText(folder));
+    dialog.selectFile(QString::fromStdString(proposed));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}
+
 std::optional<std::string> QtFileChooser::askEditPassword(QWidget* parent)
 {
     bool ok = false;

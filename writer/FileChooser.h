@@ -30,6 +30,13 @@ public:
                                                      const std::string& proposed) = 0;
     // The masked box "Modo editor"; nothing after Cancel.
     virtual std::optional<std::string> askEditPassword(QWidget* parent) = 0;
+    // Where to save a self-installing e-book ("Ebook autoinstallante", *.run).
+    virtual std::optional<std::filesystem::path> choosePackageFile(QWidget* parent, const std::filesystem::path& folder,
+                                                                  const std::string& proposed)
+    {
+        const auto choice = chooseSaveFile(parent, folder, proposed);
+        return choice ? std::optional(choice->file) : std::nullopt;
+    }
 };
 
 class QtFileChooser final : public FileChooser {
@@ -38,6 +45,8 @@ public:
     std::optional<SaveChoice> chooseSaveFile(QWidget* parent, const std::filesystem::path& folder,
                                              const std::string& proposed) override;
     std::optional<std::string> askEditPassword(QWidget* parent) override;
+    std::optional<std::filesystem::path> choosePackageFile(QWidget* parent, const std::filesystem::path& folder,
+                                                          const std::string& proposed) override;
 };
 
 } // namespace kq::writer

@@ -1,16 +1,24 @@
 #include "writer/MainForm.h"
 
+#include "platform/qt/PostedMessage.h"
+#include "writer/dialogs/SecondaryWindows.h"
+#include "writer/dialogs/search/TFcerca.h"
+#include "writer/dialogs/search/TFricerca.h"
+
 #include "writer/MainFormLinks.h"
 #include "writer/dialogs/base/DialogServices.h"
 
 #include "components/qt/TOzRuler.h"
 #include "components/qt/TOzToolBar97.h"
 #include "components/qt/TPageSetupDialog.h"
+#include "components/qt/TOzWebThread.h"
 #include "convert/TXBKtoTxt.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
+#include "editor/spell/TOzSpellChecker.h"
+#include "writer/dialogs/options/CursorSet.h"
 #include "model/ProgramState.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
@@ -18,6 +26,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/qt/DataFolders.h"
 #include "printing/FrameSetPagePrinter.h"
+#include "writer/Newsletter.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -76,6 +85,7 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
     , m_services(editorServices(std::move(services)))
     , m_document(std::make_unique<TXBKset>(m_services))
     , m_library(std::make_unique<TXBKset>(editorServices(m_services)))
+    , m_spellChecker(std::make_unique<TOzSpellChecker>())
     , m_commands({[this](const std::string& text) { m_services->messages->ShowError(text); },
                   [this] {
                       if (m_editor && !m_closed) {
@@ -94,8 +104,10 @@ TMainForm::~TMainForm()
     m_dialogCache->Clear();
     FormDestroy();
     // The editor goes before the document it shows.
-    if (m_editor)
+    if (m_editor) {
+        m_editor->SetLinkedSpellChecker(nullptr);
         m_editor->SetLinkedXBKset(nullptr);
+    }
     delete m_editor;
 }
 
@@ -125,13 +137,14 @@ void TMainForm::FormCreate()
     layout->setSpacing(0);
     m_panelBordo = new TOzPanel(client);
     m_panelBordo->setObjectName(QStringLiteral("PanelBordo"));
-    m_panelBordo->setFixedWidth(8);
+    m_panelBordo->setFixedWidth(9);
     m_panelBordo->hide();
     m_editor = new TInsiemeCornici(client);
     m_editor->setObjectName(QStringLiteral("Editor"));
     m_editor->SetHintMoveToCreate(kHintMoveToCreate);
     // Leaving a page (another page, a save, closing) stores its edits into the document.
     m_editor->SetSaveOnExit(true);
+    m_spellChecker->SetLanguage(kDefaultSpellLanguage);
     setupPrinting();
     layout->addWidget(m_panelBordo);
     layout->addWidget(m_editor, 1);
@@ -181,6 +194,38 @@ void TMainForm::FormCreate()
     LoadOptions();
     m_editModeOn = false;
     setupLinks();
+}
+
+void TMainForm::joinSpellChecker()
+{
+    // Misspelt words are marked on the pages as they are typed, in the
+    // language of the settings (applied by LoadOptions), when its dictionary is installed.
+    m_editor->SetLinkedSpellChecker(m_spellChecker.get());
+    try {
+        m_spellChecker->Open();
+    } catch (const std::exception& e) {
+        m_services->Messages().ShowError(e.what());
+    }
+    m_spellAvailable = m_spellChecker->IsOpen();
+    for (const char* name : {"Controlloortografia1", "Controlloortografiaipertesto1"})
+        if (QAction* item = action(name))
+            item->setEnabled(m_spellAvailable);
+    m_editor->AutoSpellCheck = m_spellAvailable && m_options.spell.autoCheck;
+    if (TXBKpage* view = m_editor->MainPageView())
+        view->RestartSpellTimer(true);
+}
+
+void TMainForm::applySpellOptions()
+{
+    const SpellCheckerOptions& spell = m_options.spell;
+    m_spellChecker->SetOptions(TSpellOptions(spell.applyTo(unsigned(m_spellChecker->Options()))));
+    if (spell.showProgress)
+        m_spellChecker->ShowProgressWin = *spell.showProgress;
+    // Ignored while open and for a language the checker does not know.
+    if (spell.language && *spell.language > 0 && *spell.language <= 0xFFFF)
+        m_spellChecker->SetLanguage(TLanguage(*spell.language));
+    m_editor->AutoSpellCheck = spell.autoCheck && (!m_shown || m_spellAvailable);
+    m_editor->AutoEngQuote = m_options.typographicQuotes;
 }
 
 void TMainForm::makeFrameLayoutFolder()
@@ -238,9 +283,26 @@ void TMainForm::FormShow()
     }
     if (!m_viewerMode) {
         m_commands.run([this] { LoadComponentLibrary(); });
-        // The spell checker is not yet joined to the page view.
-        m_spellAvailable = false;
+        joinSpellChecker();
     }
+    StartNewsletter(); // also in viewer mode
+}
+
+void TMainForm::StartNewsletter()
+{
+    // What is due first: the host lookup is not made once the sign-up succeeded.
+    const std::string address = NewsletterRequest(kWriterNewsletterPath);
+    if (address.empty())
+        return;
+    const OnlineProbe& given = m_hooks.onlineProbe;
+    if (!IsOnline(given.hostAddresses || given.networkOnline ? given : SystemOnlineProbe()))
+        return;
+    m_newsletter = TOzWebThread::Create(address, *this, [this] { NewsletterDone(); });
+}
+
+void TMainForm::NewsletterDone()
+{
+    MarkNewsletterDone();
 }
 
 void TMainForm::OpenLastFile()
@@ -280,6 +342,9 @@ void TMainForm::LoadOptions()
     ApplyDocumentOptions(*m_document, m_options.document);
     m_deferred->applySaveReminder(m_options.saveReminderMs);
     m_panelBordo->setVisible(m_options.leftBorder);
+    if (!m_viewerMode)
+        applySpellOptions();
+    LoadCursorSet(m_cursors);
 }
 
 void TMainForm::HideObjectToolbars()
@@ -360,7 +425,13 @@ void TMainForm::FormClose()
 {
     CommandRunner::BusyScope busy(m_commands);
     m_closed = true;
+    // A sign-up answered from now on is dropped: the window is going.
+    delete m_newsletter.data();
     MainWindowClosing = true;
+    if (TFcerca* search = searchWindow())
+        search->SaveOptions();
+    // Its searches stop before the document goes.
+    delete m_fricerca.data();
     m_dialogCache->Clear();
     if (m_placements.Storing())
         storeLayout(kFormsSection, saveGeometry());
@@ -418,6 +489,15 @@ bool TMainForm::event(QEvent* e)
     // Hints are status tips; in viewer mode the status bar keeps its panels.
     if (e->type() == QEvent::StatusTip && m_viewerMode) {
         statusBar()->clearMessage();
+        return true;
+    }
+    if (const WindowMessageEvent* message = AsWindowMessage(e); message && message->Message() == kMsgFreeWindow) {
+        // The link exploration window has closed: freed here, once.
+        QObject* window = message->WParam().value<QPointer<QObject>>().data();
+        if (window && window == m_fricerca.data()) {
+            m_fricerca = nullptr;
+            delete window;
+        }
         return true;
     }
     return QMainWindow::event(e);

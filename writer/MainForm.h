@@ -4,14 +4,17 @@
 // options to them. Created once by the program's start-up and shown once.
 
 #include "components/qt/CommandTable.h"
+#include "components/qt/OnlineProbe.h"
 #include "writer/CommandRunner.h"
 #include "writer/DeferredActions.h"
 #include "writer/FileChooser.h"
 #include "writer/RecentFileList.h"
 #include "writer/StartSwitches.h"
 #include "writer/WriterOptions.h"
+#include "writer/ZipBinding.h"
 #include "writer/dialogs/base/DialogCache.h"
 #include "writer/dialogs/base/FormPlacement.h"
+#include "editor/qt/ScreenCursors.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -37,6 +40,7 @@ class Launcher;
 class PrinterDialog;
 class SecondaryWindows;
 class TFseparato;
+class TOzSpellChecker;
 class TXBKoggetto;
 class TInsiemeCornici;
 class TOzRuler;
@@ -46,6 +50,9 @@ class TXBKset;
 class TXBKtesto;
 class TXBKpage;
 class DialogServices;
+class TFcerca;
+class TFKeywords;
+class TFricerca;
 } // namespace kq
 
 namespace kq::writer {
@@ -75,6 +82,8 @@ class MainFormLinks;
 // What other parts of the writer add to the window's life cycle.
 struct MainFormHooks {
     std::function<void(TMainForm&)> setupMenus; // at creation
+    // Where the package command finds its utilities; empty: the data folders.
+    std::vector<std::filesystem::path> utilitiesFolders;
     std::function<void(TMainForm&)> showMenus;  // at show, once viewer mode is known
     // Asked before the window closes (outside viewer mode): false keeps it
     // open; a SilentAbort (Cancel) keeps it open too.
@@ -89,6 +98,8 @@ struct MainFormHooks {
     DeferredActionTable actions;
     // Toolbars, menus, ruler and status bar from the selection, at the end of a dialog command.
     std::function<void(TMainForm&)> updateFromSelection;
+    // Asked before the newsletter sign-up (nothing: the machine's own answers).
+    OnlineProbe onlineProbe;
 };
 
 // An image the chooser gave: one of the document's, or a new one not yet registered.
@@ -182,6 +193,12 @@ public:
     bool saveSucceeded() const { return m_saveSucceeded; }
     bool IsExampleFile(const std::filesystem::path& file) const;
     bool IsTemplateFile(const std::filesystem::path& file) const;
+
+    // --- the self-installing e-book (MainFormPackage.cpp)
+    void SaveSFXebook1Click();
+    // The setup-text dialog; true when its OK built the archive.
+    bool EditPackageText(const std::filesystem::path& utilities, const std::filesystem::path& zipFile,
+                         const ZipParams& params, const std::vector<std::filesystem::path>& files);
 
     // --- modified state, undo, clipboard and the mode (MainFormEdit.cpp)
     void SetModified(bool value);
@@ -299,6 +316,15 @@ public:
     void UpdateRecentMenu();
 
     void LoadOptions();
+    // The window's spell checker; the editor checks its pages with it.
+    TOzSpellChecker& OzSpellChecker1() { return *m_spellChecker; }
+    // The pointer set of the options (LoadOptions loads it).
+    const ScreenCursors& screenCursors() const { return m_cursors; }
+    // Strumenti > "Opzioni del programma...".
+    void Opzionidelprogramma1Click();
+    // The options dialog on its extensions tab (the file-link and image-edit
+    // dialogs' openers); imageEdit changes its labels.
+    void ShowExtensionOptions(bool imageEdit);
     void HideObjectToolbars();
     void LoadComponentLibrary();
     // Handles what is waiting, but no key or mouse input, so the user cannot
@@ -348,8 +374,30 @@ public:
     // The page GetCurrentPage's view shows; nullptr with none.
     TXBKtesto* GetCurrentText();
 
+    // --- search commands (MainFormSearch.cpp)
+    void CercaKeyButtonClick(bool fromToolbar = false);
+    void Cercaconoperatori1Click();
+    void Cercasostituisci1Click();
+    void CercaSostituisci2Click();
+    void Ripetiultimaricerca1Click();
+    void Ripetinellipertesto1Click();
+    void KeyPageButtonClick();
+    void Trovafile1Click();
+    void Ricercheipertestualiecancellazioni1Click();
+    void Diagrammadeicollegamenti1Click();
+    // The link exploration window, while it exists.
+    TFricerca* linkExploration() const;
+    // The keywords window, when shown, follows the page of the edited box.
+    void KeywordsFollowPage();
+    // The search window when it exists (nullptr: not made yet or freed).
+    TFcerca* searchWindow() const;
+    // After a page change or a load: what the search window shows is reset.
+    void ResetSearchWindows(bool reloaded);
+
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
+    // The newsletter service confirmed the sign-up.
+    void NewsletterDone();
 
 protected:
     bool event(QEvent* e) override;
@@ -384,6 +432,9 @@ private:
     void savePlainText(const std::filesystem::path& file, bool flush);
     void setExportPrefix(const std::filesystem::path& chosen);
     void setupLinks();
+    void joinSpellChecker();
+    void applySpellOptions();
+    std::vector<std::filesystem::path> utilitiesFolders() const;
     void ApplySearchWindowStyle(QWidget& form);
     void createStatusPanels();
     void createRuler(QWidget* client);
@@ -393,17 +444,28 @@ private:
     void textStatus(QWidget* control);
     // Runs a formatting command: nothing in viewer mode, busy meanwhile.
     void formatCommand(const std::function<void()>& command);
+    void StartNewsletter();
+    TFcerca& FetchSearchWindow();
+    void ShowSearchWindow(TFcerca& form, QWidget* tab);
+    TFricerca& FetchLinkExploration(bool applyStyle);
+    void ShowLinkExploration(TFricerca& form, QWidget* tab);
 
     StartSwitches m_switches;
     MainFormHooks m_hooks;
     std::shared_ptr<const DocumentServices> m_services;
     std::unique_ptr<TXBKset> m_document;
     std::unique_ptr<TXBKset> m_library;
+    // Before the editor, which checks the pages' spelling with it.
+    std::unique_ptr<TOzSpellChecker> m_spellChecker;
+    ScreenCursors m_cursors;
     FormPlacementStore m_placements;
     std::unique_ptr<DialogServices> m_dialogServices;
     // After the document: its forms go first.
     std::unique_ptr<DialogCache> m_dialogCache;
     ReferencePickers m_pickers;
+    QPointer<TFcerca> m_fcerca;
+    QPointer<TFKeywords> m_fkeywords;
+    QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
     QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_currentPage; // a TXBKpage
     TInsiemeCornici* m_editor = nullptr;
@@ -411,6 +473,7 @@ private:
     CommandRunner m_commands;
     DeferredActions* m_deferred = nullptr;
     QPointer<QWidget> m_splash;
+    QPointer<QObject> m_newsletter;
     std::unique_ptr<FileChooser> m_chooser;
     std::unique_ptr<TXBKtoTxt> m_txtConverter;
     std::shared_ptr<Launcher> m_launcher;

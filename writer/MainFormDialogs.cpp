@@ -14,6 +14,8 @@
 #include "writer/SilentAbort.h"
 #include "writer/dialogs/base/DialogBase.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/PerUseDialog.h"
+#include "writer/dialogs/options/TFopzProg.h"
 
 namespace kq::writer {
 
@@ -75,6 +77,40 @@ bool TMainForm::RunDialogCommand(const std::function<void()>& command)
     if (m_hooks.updateFromSelection && !m_closed)
         m_commands.run([this] { m_hooks.updateFromSelection(*this); });
     return ran;
+}
+
+namespace {
+
+std::unique_ptr<TFopzProg> makeOptionsDialog(TMainForm& window, TInsiemeCornici& editor, int& formLim)
+{
+    ProgramOptionsHost host;
+    host.spellChecker = &window.OzSpellChecker1();
+    host.editor = &editor;
+    host.formLim = [&formLim] { return formLim; };
+    host.setFormLim = [&formLim](int value) { formLim = value; };
+    host.loadOptions = [&window] { window.LoadOptions(); };
+    host.stopPlacements = [&window] { window.formPlacements().StopStoring(); };
+    return std::make_unique<TFopzProg>(window.dialogServices(), std::move(host), &window);
+}
+
+} // namespace
+
+void TMainForm::Opzionidelprogramma1Click()
+{
+    RunDialogCommand([this] {
+        auto dialog = makeOptionsDialog(*this, *m_editor, m_formLim);
+        dialog->ShowTab(TFopzProg::StartTab::Editor);
+        RunPerUseDialog(std::move(dialog));
+    });
+}
+
+void TMainForm::ShowExtensionOptions(bool imageEdit)
+{
+    auto dialog = makeOptionsDialog(*this, *m_editor, m_formLim);
+    dialog->ShowTab(TFopzProg::StartTab::Helper);
+    if (imageEdit)
+        dialog->SetImageEditLabels();
+    RunPerUseDialog(std::move(dialog));
 }
 
 void TMainForm::PickReference(QObject* /*sender*/, std::uint8_t code, std::int32_t& reference)

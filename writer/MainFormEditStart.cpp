@@ -86,6 +86,8 @@ void TMainForm::EditorEditStart(QObject* control)
     const std::optional<EditedKind> kind = editedKind(control);
     if (!kind)
         return;
+    if (*kind == EditedKind::TextBox || *kind == EditedKind::TableCell)
+        KeywordsFollowPage();
     const ToolbarStates states = statesOf(*kind, control);
     for (std::size_t i = 0; i < kToolbars.size(); ++i)
         if (QToolBar* bar = toolbar(kToolbars[i]); bar && states.enabled[i])

@@ -3,6 +3,7 @@
 #include "writer/MainFormLinks.h"
 #include "writer/FlagScope.h"
 
+#include "components/qt/TPathDialog.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/DocLinks.h"
@@ -22,7 +23,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCursor>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QToolBar>
 
@@ -83,10 +83,11 @@ MainFormLinks::MainFormLinks(TMainForm& form)
     : m_form(form), m_windows(std::make_unique<SecondaryWindows>(*this))
 {
     pickFolder = [&form](std::string_view prompt) -> std::optional<std::string> {
-        const QString folder = QFileDialog::getExistingDirectory(&form, QString::fromUtf8(prompt.data(), qsizetype(prompt.size())));
-        if (folder.isEmpty())
+        TPathDialog dialog(&form);
+        dialog.SetStatusText(QString::fromUtf8(prompt.data(), qsizetype(prompt.size())));
+        if (!dialog.Execute())
             return std::nullopt;
-        return folder.toStdString();
+        return dialog.Directory().toStdString();
     };
     if (QToolBar* bar = form.toolbar(kHistoryToolbar)) {
         m_historyCombo = bar->findChild<QComboBox*>(QStringLiteral("HistoryCombo"));
@@ -324,6 +325,8 @@ std::string MainFormLinks::historyEntry() const
 
 void MainFormLinks::EditorPageChanged()
 {
+    if (!m_form.m_closed)
+        m_form.ResetSearchWindows(false);
     if (!m_historyCombo || m_form.m_closed)
         return;
     FlagScope suppress(m_suppress, true);

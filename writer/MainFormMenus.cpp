@@ -54,6 +54,7 @@ CommandHandlers TMainForm::commandHandlers()
         {"FileSave", command(&TMainForm::FileSave)},
         {"FileSaveAs", command(&TMainForm::FileSaveAs)},
         {"Salvacomemodello1Click", command(&TMainForm::Salvacomemodello1Click)},
+        {"SaveSFXebook1Click", command(&TMainForm::SaveSFXebook1Click)},
         {"FileExit", command(&TMainForm::FileExit)},
         {"UndoButtonClick", command(&TMainForm::UndoButtonClick)},
         {"UndoDropClick", command(&TMainForm::UndoDropClick)},
@@ -65,6 +66,26 @@ CommandHandlers TMainForm::commandHandlers()
         {"CoverButtonClick", command(&TMainForm::CoverButtonClick)},
         {"SummaryButtonClick", command(&TMainForm::SummaryButtonClick)},
         {"HelpAbout", command(&TMainForm::HelpAbout)},
+        {"CercaKeyButtonClick",
+         [this](QAction& a) {
+             const bool toolbar = a.objectName() == QLatin1String("CercaKeyButton");
+             RunDialogCommand([this, toolbar] { CercaKeyButtonClick(toolbar); });
+         }},
+        {"Cercaconoperatori1Click", [this](QAction&) { RunDialogCommand([this] { Cercaconoperatori1Click(); }); }},
+        {"Cercasostituisci1Click", [this](QAction&) { RunDialogCommand([this] { Cercasostituisci1Click(); }); }},
+        {"CercaSostituisci2Click", [this](QAction&) { RunDialogCommand([this] { CercaSostituisci2Click(); }); }},
+        {"Ricercheipertestualiecancellazioni1Click",
+         [this](QAction&) { RunDialogCommand([this] { Ricercheipertestualiecancellazioni1Click(); }); }},
+        {"Diagrammadeicollegamenti1Click",
+         [this](QAction&) { RunDialogCommand([this] { Diagrammadeicollegamenti1Click(); }); }},
+        {"Trovafile1Click", [this](QAction&) { RunDialogCommand([this] { Trovafile1Click(); }); }},
+        {"KeyPageButtonClick", [this](QAction&) { RunDialogCommand([this] { KeyPageButtonClick(); }); }},
+        {"Ripetiultimaricerca1Click",
+         [this](QAction&) { RunDialogCommand([this] { Ripetiultimaricerca1Click(); }); }},
+        {"Ripetinellipertesto1Click",
+         [this](QAction&) { RunDialogCommand([this] { Ripetinellipertesto1Click(); }); }},
+        // A dialog command: its own runner, guard and refocus.
+        {"Opzionidelprogramma1Click", [this](QAction&) { Opzionidelprogramma1Click(); }},
         {"BPrecedenteClick", [this](QAction&) { BPrecedenteClick(); }},
         {"BseguenteClick", [this](QAction&) { BseguenteClick(); }},
         // The history box follows its own choice (MainFormLinks.cpp); bound, it is enabled.

@@ -1,6 +1,7 @@
 // Opening, loading and new documents; the caption and the recent list.
 #include "writer/MainForm.h"
 
+#include "components/qt/AddToRecentDocs.h"
 #include "convert/TXBKtoTxt.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
@@ -87,6 +88,7 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
 {
     CommandRunner::BusyScope busy(m_commands);
     const fs::path file = wholePath(given);
+    ResetSearchWindows(true); // the link searches stop before the document goes
     m_editor->SetLinkedXBKset(nullptr);
     ClearVisitedPages();
     m_document->New();
@@ -103,12 +105,14 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
     } else {
         UpdateCaption(file);
         AddRecentFile(file);
+        AddToRecentDocs(QString::fromStdString(file.string()));
     }
     SetModified(false);
     m_editor->SetReadOnly(true);
     m_editor->GoCoverPage();
     SetEditButtonDown(m_document->GetEditPassword() == "." && !m_viewerMode);
     EditButtonClick();
+    ResetSearchWindows(true);
     return loaded;
 }
 

@@ -1,10 +1,12 @@
 #include "writer/StartWriter.h"
 
 #include "model/qt/ProgramServices.h"
+#include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/Launcher.h"
 #include "writer/TFabout.h"
+#include "writer/dialogs/user/TFAskName.h"
 
 #include <QApplication>
 
@@ -46,7 +48,15 @@ std::unique_ptr<WriterRun> StartWriter(const std::vector<std::string>& arguments
         return run;
     if (switches.uninstall())
         return run; // Finish starts the deferred program; no window
-    // The user-data form comes with the newsletter sign-up.
+    // Without a user name the writer does not start.
+    if (ReadSubOption("reg", "nome").empty()) {
+        if (env.askUserData)
+            env.askUserData();
+        else
+            AskUserData(nullptr);
+        if (ReadSubOption("reg", "nome").empty())
+            return run;
+    }
 
     // ShowSplash; the tips window comes with its own form.
     if (ChooseSplash(switches) == Splash::AboutBox) {

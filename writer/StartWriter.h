@@ -29,6 +29,7 @@ struct WriterEnvironment {
     std::shared_ptr<Launcher> launcher;               // nothing: the desktop's
     std::function<bool()> doInit;                     // installs under /INIT; false ends the program
     std::function<DeferredCommand()> doDeinst;        // uninstalls; answers the program to run afterwards
+    std::function<void()> askUserData;                // when no name is stored; nothing: the user-data form
     MainFormHooks hooks;
 };
 

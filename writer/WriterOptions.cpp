@@ -3,6 +3,7 @@
 #include "model/u3UtilsOptions.h"
 #include "platform/CaseFold.h"
 #include "platform/qt/DataFolders.h"
+#include "writer/dialogs/options/WriterSettings.h"
 
 #include <algorithm>
 #include <array>
@@ -37,18 +38,18 @@ SpellCheckerOptions readSpellOptions()
     }};
     SpellCheckerOptions spell;
     for (const auto& [name, bit] : kBits) {
-        const std::string value = ReadSubOption("orto", name);
+        const std::string value = SettingText(name, "orto");
         if (value == "1")
             spell.setBits |= bit;
         else if (value == "0")
             spell.clearBits |= bit;
     }
-    const std::string progress = ReadSubOption("orto", "progr");
+    const std::string progress = SettingText("progr", "orto");
     if (progress == "1" || progress == "0")
         spell.showProgress = progress == "1";
-    if (const std::string lang = ReadSubOption("orto", "lang"); !lang.empty())
-        spell.language = intOption(lang, kDefaultSpellLanguage);
-    spell.autoCheck = ReadSubOption("orto", "auto") != "0";
+    if (!SettingText("lang", "orto").empty())
+        spell.language = SettingNumber("lang", "orto");
+    spell.autoCheck = SettingOn("auto", "orto");
     return spell;
 }
 
@@ -56,14 +57,14 @@ SpellCheckerOptions readSpellOptions()
 
 int ReadFormLim()
 {
-    return std::max(kMinFormLim, intOption(ReadOption("FormLim"), kMinFormLim));
+    return std::max(kMinFormLim, SettingNumber("FormLim"));
 }
 
 std::optional<int> ReadSaveReminderMs()
 {
-    if (ReadOption("PromemSave") != "1")
+    if (!SettingOn("PromemSave"))
         return std::nullopt;
-    const int minutes = intOption(ReadOption("TimeSave"), kDefaultTimeSaveMinutes);
+    const int minutes = SettingNumber("TimeSave");
     if (minutes <= 0)
         return std::nullopt;
     return std::min(minutes, kMaxTimeSaveMinutes) * kMillisecondsPerMinute;
@@ -85,10 +86,10 @@ WriterOptions LoadOptions(bool viewerMode)
     options.editing = !viewerMode;
     if (!viewerMode) {
         options.spell = readSpellOptions();
-        options.typographicQuotes = ReadOption("Virgolette") == "1";
+        options.typographicQuotes = SettingOn("Virgolette");
     }
-    options.leftBorder = ReadOption("BordoSx") == "1";
-    options.searchOnTop = ReadOption("CercaTop") == "1";
+    options.leftBorder = SettingOn("BordoSx");
+    options.searchOnTop = SettingOn("CercaTop");
     return options;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Picture.h"
+#include "platform/qt/MetafilePlayer.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -40,8 +41,22 @@ std::optional<std::uint8_t> pitchAndFamily(std::string_view name)
     return QFontDatabase::isFixedPitch(family) ? kModernFixed : kUnknownVariable;
 }
 
+RgbaImage drawMetafile(std::span<const std::uint8_t> bytes, int width, int height)
+{
+    const QImage image =
+        MetafileImage(bytes, QSize(width, height), Qt::white).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    RgbaImage out(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::copy(line, line + image.width(), out.pixels.begin() + std::ptrdiff_t(y) * image.width());
+    }
+    return out;
+}
+
 } // namespace
 
-RtfServices QtRtfServices() { return RtfServices {encodePng, pitchAndFamily, DecodeRtfPng}; }
+RtfServices QtRtfServices() { return RtfServices {encodePng, pitchAndFamily, DecodeRtfPng, drawMetafile}; }
 
 } // namespace kq

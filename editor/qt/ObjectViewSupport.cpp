@@ -6,6 +6,7 @@
 #include "editor/qt/TimBackup.h"
 #include "model/TXBKoggetto.h"
 #include "model/XBKpicture.h"
+#include "platform/qt/PictureImage.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -24,14 +25,12 @@ QImage PictureImage(TXBKoggetto& picture, bool* opaque)
         *opaque = true;
     try {
         const auto shown = picture.GetPicture();
-        if (!shown || shown->Graphic().frames().empty())
+        if (!shown)
             return {};
-        const RgbaImage& image = shown->Graphic().frames().front().image;
-        if (opaque)
+        QImage image = kq::PictureImage(shown->Graphic());
+        if (opaque && !image.isNull())
             *opaque = shown->IsOpaque();
-        return QImage(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
-                      qsizetype(image.width) * 4, QImage::Format_ARGB32)
-            .copy();
+        return image;
     } catch (const std::exception&) {
         return {};
     }

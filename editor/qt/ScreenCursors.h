@@ -8,6 +8,7 @@
 #include <QCursor>
 
 #include <map>
+#include <string>
 
 namespace kq {
 
@@ -34,10 +35,27 @@ public:
     // The cursor of a number; the arrow for a number that holds none.
     QCursor Cursor(int number) const;
     void Load(int number, const QCursor& cursor) { m_cursors[number] = cursor; }
+    // A cursor with the name of the picture it was loaded from.
+    void Load(int number, const QCursor& cursor, const std::string& name)
+    {
+        m_cursors[number] = cursor;
+        m_names[number] = name;
+    }
     bool Has(int number) const { return m_cursors.count(number) != 0; }
+    // The picture's name a number was loaded with; empty for Qt's own.
+    std::string Name(int number) const
+    {
+        const auto it = m_names.find(number);
+        return it == m_names.end() ? std::string() : it->second;
+    }
+    // Which number the text boxes show as their text cursor (9, or the I-beam -4).
+    int TextCursorNumber() const { return m_textCursor; }
+    void SetTextCursorNumber(int number) { m_textCursor = number; }
 
 private:
     std::map<int, QCursor> m_cursors;
+    std::map<int, std::string> m_names;
+    int m_textCursor = ScreenCursor::TextCursor;
 };
 
 } // namespace kq

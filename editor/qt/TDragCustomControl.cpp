@@ -3,7 +3,59 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <vector>
+
 namespace kq {
+
+namespace {
+
+// One connection for the whole program, made with the first control: a
+// connection per control made leaving a page of thousands of controls
+// quadratic (each disconnect walks the list). The controls concerned are
+// found from the two widgets, so nothing is registered or kept.
+class FocusWithinRouter : public QObject {
+public:
+    explicit FocusWithinRouter(QApplication* app) : QObject(app)
+    {
+        setObjectName(kName);
+        connect(app, &QApplication::focusChanged, this, &FocusWithinRouter::route);
+    }
+
+    static void ensure()
+    {
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (app && !app->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+            new FocusWithinRouter(app);
+    }
+
+private:
+    static constexpr const char* kName = "kqFocusWithinRouter";
+
+    static std::vector<QPointer<TDragCustomControl>> chain(QWidget* w)
+    {
+        std::vector<QPointer<TDragCustomControl>> found;
+        for (; w; w = w->parentWidget())
+            if (auto* control = qobject_cast<TDragCustomControl*>(w))
+                found.emplace_back(control);
+        return found;
+    }
+
+    void route(QWidget* old, QWidget* now)
+    {
+        // Collected first: activating a control may move the focus again.
+        const auto left = chain(old);
+        const auto entered = chain(now);
+        for (const auto& control : left)
+            if (control)
+                control->FocusWithinChanged(old, now);
+        for (const auto& control : entered)
+            if (control && std::find(left.begin(), left.end(), control) == left.end())
+                control->FocusWithinChanged(old, now);
+    }
+};
+
+} // namespace
 
 TDragCustomControl::TDragCustomControl(QWidget* parent)
     : TOzTransCustomControl(parent)
@@ -12,13 +64,13 @@ TDragCustomControl::TDragCustomControl(QWidget* parent)
     m_group->SetMode(kHandleResize);
     m_group->OnBeginResize = [this](TDragBorderGroup&) { BeginResize(); };
     m_group->OnEndResize = [this](TDragBorderGroup&) { EndResize(); };
-    connect(qApp, &QApplication::focusChanged, this, &TDragCustomControl::focusChanged);
+    FocusWithinRouter::ensure();
 }
 
 TDragCustomControl::~TDragCustomControl()
 {
-    // Focus moves while QWidget tears down; this part is gone by then.
-    disconnect(qApp, &QApplication::focusChanged, this, &TDragCustomControl::focusChanged);
+    // Focus moves while the parts tear down; this part is gone by then.
+    m_tearingDown = true;
     delete m_group.data();
 }
 
@@ -146,9 +198,9 @@ void TDragCustomControl::focusOutEvent(QFocusEvent* e)
         Deactivate();
 }
 
-void TDragCustomControl::focusChanged(QWidget* old, QWidget* now)
+void TDragCustomControl::FocusWithinChanged(QWidget* old, QWidget* now)
 {
-    if (FocusByMessage)
+    if (FocusByMessage || m_tearingDown)
         return;
     const bool was = old && (old == this || isAncestorOf(old));
     const bool is = now && (now == this || isAncestorOf(now));

@@ -40,6 +40,9 @@ public:
     // True: activation follows the control's own focus; false: focus
     // entering or leaving the control or any of its children.
     bool FocusByMessage = true;
+    // The focus moved from old to now, and one of them is this control or
+    // lies inside it.
+    void FocusWithinChanged(QWidget* old, QWidget* now);
 
 protected:
     void UpdateEditState();
@@ -59,8 +62,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    void focusChanged(QWidget* old, QWidget* now);
-
     QPointer<TDragBorderGroup> m_group;
     FrameSetEvents* m_frameSet = nullptr;
     bool m_selected = false;
@@ -69,6 +70,7 @@ private:
     bool m_animated = false;
     bool m_readOnly = false;
     bool m_clickPressed = false;
+    bool m_tearingDown = false;
 };
 
 } // namespace kq

@@ -1,5 +1,7 @@
 #include "editor/qt/TMyyImage.h"
 
+#include "platform/qt/PictureImage.h"
+
 #include "editor/qt/HintText.h"
 
 #include "components/uAImage.h"
@@ -340,13 +342,11 @@ void TMyyImage::paintPicture(QPainter& painter)
             }
         }
     }
-    if (m_stillPicture != picture) {
+    // Metafiles are drawn at the size they are shown, again when it changes.
+    const bool metafile = picture->Graphic().isMetafile();
+    if (m_stillPicture != picture || (metafile && m_stillImage.size() != target.size())) {
         m_stillPicture = picture;
-        const RgbaImage* first = picture->Graphic().frames().empty() ? nullptr : &picture->Graphic().frames().front().image;
-        m_stillImage = first ? QImage(reinterpret_cast<const uchar*>(first->pixels.data()), first->width, first->height,
-                                      qsizetype(first->width) * 4, QImage::Format_ARGB32)
-                                   .copy()
-                             : QImage();
+        m_stillImage = PictureImage(picture->Graphic(), metafile ? target.size() : QSize());
     }
     if (!m_stillImage.isNull())
         painter.drawImage(target, m_stillImage);

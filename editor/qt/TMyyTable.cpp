@@ -419,6 +419,8 @@ void TMyyTable::PlaceView(ParagraphHost& host, std::int32_t x, std::int32_t top)
 {
     if (auto* box = dynamic_cast<TXBKbox*>(&host); box && parentWidget() != box)
         setParent(box);
+    if (m_pendingWidth >= 0)
+        LayoutCells(m_pendingWidth, true);
     SetBounds(x, top, width(), height());
     const bool focus = m_table && m_table->PlacementRequested();
     if (m_table) {
@@ -476,10 +478,41 @@ void TMyyTable::FitToWidth(std::int32_t available)
             target = fields.WidthPercent() > 100 ? available : available * fields.WidthPercent() / 100;
         else
             target = m_lastLayoutWidth >= kMinFixedWidth ? m_lastLayoutWidth : fields.FixedWidth();
-        LayoutCells(target, true);
+        layoutAtWidth(target);
     }
     m_lastAvailableWidth = available;
     m_busy = false;
+}
+
+const TMyyTable* TMyyTable::layoutLeader() const
+{
+    const TMyyTable* leader = nullptr;
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* table = qobject_cast<const TMyyTable*>(w); table && table->m_layingOut)
+            leader = table;
+    return leader;
+}
+
+void TMyyTable::layoutAtWidth(std::int32_t width)
+{
+    const TMyyTable* leader = layoutLeader();
+    if (!leader) {
+        LayoutCells(width, true);
+        return;
+    }
+    if (m_memoPass != leader->m_leadPass) {
+        m_memoPass = leader->m_leadPass;
+        m_sizeAtWidth.clear();
+    }
+    if (auto known = m_sizeAtWidth.find(width); known != m_sizeAtWidth.end()) {
+        m_lastLayoutWidth = width;
+        m_pendingWidth = width == m_cellsWidth ? -1 : width;
+        if (size() != known->second)
+            resize(known->second);
+        return;
+    }
+    LayoutCells(width, true);
+    m_sizeAtWidth[width] = size();
 }
 
 void TMyyTable::ForgetFitWidth()
@@ -499,8 +532,15 @@ std::optional<std::int32_t> TMyyTable::WidthPercent(const ObjectRecord& record) 
 void TMyyTable::LayoutCells(std::int32_t width, bool refreshHeader)
 {
     m_lastLayoutWidth = width;
+    m_pendingWidth = -1;
     if (!m_table)
         return;
+    if (!m_layingOut && !layoutLeader()) {
+        // A new pass: what nested tables learned in earlier ones may be stale.
+        static std::uint64_t passes = 0;
+        m_leadPass = ++passes;
+    }
+    m_cellsWidth = width;
     const bool wasLayingOut = std::exchange(m_layingOut, true);
     auto fields = m_table->Record().Table();
     const std::int32_t s = fields.CellSpacing();

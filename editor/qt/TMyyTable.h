@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -199,6 +200,19 @@ private:
     std::int32_t m_lastAvailableWidth = -1;
     TXBKoggetto* m_table = nullptr;
     std::vector<std::vector<QPointer<TXBKbox>>> m_rows;
+
+    // Tables nest: each pass of a table lays its cells out again, and so the
+    // tables inside them, once per pass of every table around them. During
+    // the layout led by the outermost table being laid out, a nested table
+    // keeps the size it took at each width it was given, and a width asked
+    // again takes that size; its cells follow when it is placed.
+    void layoutAtWidth(std::int32_t width);
+    const TMyyTable* layoutLeader() const;
+    std::uint64_t m_leadPass = 0;       // the pass this table leads, while laying out
+    std::uint64_t m_memoPass = 0;       // the leader's pass the sizes belong to
+    std::map<std::int32_t, QSize> m_sizeAtWidth;
+    std::int32_t m_cellsWidth = -1;     // the width the cells are laid out at
+    std::int32_t m_pendingWidth = -1;   // a width the cells wait to be laid out at
 
     bool m_layingOut = false;
     bool m_tracking = false;

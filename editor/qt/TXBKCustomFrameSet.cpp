@@ -233,6 +233,15 @@ const DocumentStyles* TXBKCustomFrameSet::Styles()
 
 // --- showing pages
 
+PageViewBudget& TXBKCustomFrameSet::ViewBudget()
+{
+    TXBKCustomFrameSet* outermost = this;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* set = qobject_cast<TXBKCustomFrameSet*>(w))
+            outermost = set;
+    return outermost->m_viewBudget;
+}
+
 void TXBKCustomFrameSet::SetMainPageNumber(int n)
 {
     if (n == m_mainPage && !m_showingTmp) {

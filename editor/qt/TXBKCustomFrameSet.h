@@ -7,6 +7,7 @@
 
 #include "editor/TextSearch.h"
 #include "editor/qt/FrameSetEvents.h"
+#include "editor/qt/PageViewBudget.h"
 #include "editor/qt/TPosListEl.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKundoIndiciList.h"
@@ -157,6 +158,9 @@ public:
     int GoBack();
     bool GoToAnchor(std::int32_t n);
     const std::vector<TXBKpage*>& PageViews();
+    // The budget of page views of the outermost frame set: the sets nested
+    // in floating frames share it at every depth.
+    PageViewBudget& ViewBudget();
     bool HasNestedFrames() const { return false; }
     bool SelectFrameByName(const std::string& name);
     bool ShowInNamedFrame(const std::string& name, TXBKoggetto* obj, std::int32_t anchor, int mode);
@@ -332,6 +336,7 @@ private:
     bool m_modified = false;
     std::vector<std::int32_t> m_history;
     std::vector<TXBKpage*> m_pageViews;
+    PageViewBudget m_viewBudget;
     bool m_switching = false;
     QPointer<TXBKFrame> m_clickedFrame;
     TXBKFrame* m_root = nullptr;

@@ -7,6 +7,7 @@
 #include "editor/qt/TXBKcursor.h"
 #include "model/TXBKoggetto.h"
 #include "model/XBKpicture.h"
+#include "platform/qt/PictureImage.h"
 
 #include <QImage>
 #include <QPainter>
@@ -32,14 +33,7 @@ int floorMod(int a, int b)
 
 QImage imageOf(const TXBKpicture& picture)
 {
-    const auto& frames = picture.Graphic().frames();
-    if (frames.empty() || frames.front().image.empty())
-        return {};
-    const RgbaImage& image = frames.front().image;
-    // 0xAARRGGBB, not premultiplied: the layout of Format_ARGB32.
-    const QImage view(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
-                      qsizetype(image.width) * 4, QImage::Format_ARGB32);
-    return view.copy();
+    return PictureImage(picture.Graphic());
 }
 
 } // namespace

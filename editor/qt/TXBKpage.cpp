@@ -321,6 +321,16 @@ TXBKoggetto* TXBKpage::LoadPage(TXBKtesto* page)
     m_indexInSet = -1;
     UndoIndex();
     m_ownedWorking.reset();
+    if (page && page->Registered() && set) {
+        // Past what the shown page may open in all, the frame stays empty.
+        m_viewGrant = set->ViewBudget().Take(page->ContentSize());
+        if (!m_viewGrant) {
+            m_shownPage = nullptr;
+            m_pageNumber = -1;
+            m_temporary = false;
+            return nullptr;
+        }
+    }
     if (page && page->Registered()) {
         m_ownedWorking = page->CreatePageInstance(false, 0, nullptr, set);
         m_shownPage = page;
@@ -469,6 +479,7 @@ void TXBKpage::FreeText()
         m_workingPage->FreeHeaderFooter();
     m_workingPage = nullptr;
     m_shownPage = nullptr;
+    m_viewGrant.reset();
     // Steps naming this text cannot be undone any more; previews and print
     // boxes leave the editor's list alone.
     if (hadText)

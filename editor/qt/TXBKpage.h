@@ -8,6 +8,7 @@
 #include "editor/TXBKpar.h"
 #include "editor/TextSearch.h"
 #include "editor/qt/BoxPage.h"
+#include "editor/qt/PageViewBudget.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKundoIndiciList.h"
 #include "editor/qt/UndoTargets.h"
@@ -190,6 +191,8 @@ private:
     std::int32_t m_indexInSet = -1;
     int m_horzRange = 0;
     int m_vertRange = 1024;
+    // This view's share of the outermost frame set's view budget.
+    std::unique_ptr<PageViewBudget::Grant> m_viewGrant;
 };
 
 } // namespace kq

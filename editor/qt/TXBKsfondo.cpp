@@ -3,6 +3,7 @@
 #include "editor/qt/QtFonts.h"
 #include "model/TXBKoggetto.h"
 #include "model/XBKpicture.h"
+#include "platform/qt/PictureImage.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,13 +24,11 @@ void TXBKsfondo::SetPicture(TXBKoggetto* picture)
         return;
     try {
         const auto shown = picture->GetPicture();
-        if (!shown || shown->Graphic().frames().empty())
+        if (!shown)
             return;
-        const RgbaImage& image = shown->Graphic().frames().front().image;
-        m_tile = QImage(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
-                        qsizetype(image.width) * 4, QImage::Format_ARGB32)
-                     .copy();
-        m_opaque = shown->IsOpaque();
+        m_tile = PictureImage(shown->Graphic());
+        if (!m_tile.isNull())
+            m_opaque = shown->IsOpaque();
     } catch (const std::exception&) {
         // A picture that cannot be read leaves the plain colour.
         m_tile = QImage();

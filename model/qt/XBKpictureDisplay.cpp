@@ -1,6 +1,7 @@
 #include "model/qt/XBKpictureDisplay.h"
 
 #include "components/uAImage.h"
+#include "platform/qt/MetafilePlayer.h"
 
 #include <QImage>
 #include <QPainter>
@@ -87,9 +88,14 @@ void TXBKpictureDisplay::paintEvent(QPaintEvent*)
     // A picture file is being rewritten: what we hold may be about to change.
     if (GifConversionBusy)
         return;
+    if (m_copy.Graphic().isMetafile()) {
+        QPainter painter(this);
+        DrawMetafile(painter, QRectF(0, 0, m_copy.Width(), m_copy.Height()), m_copy.Graphic().encoded());
+        return;
+    }
     const auto& frames = m_copy.Graphic().frames();
     if (frames.empty())
-        return;   // empty picture, or a metafile (not drawn yet)
+        return;
     const RgbaImage& image = frames[std::size_t(m_frame) % frames.size()].image;
     QImage view(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
                 qsizetype(image.width) * 4, QImage::Format_ARGB32);

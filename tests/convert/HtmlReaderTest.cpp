@@ -15,6 +15,7 @@ using HtmlReader = HtmlImportTest;
 const std::string kPara = "<Z S0 A0 >" + kRun;
 const std::string kCell = "<Z S1 A0 >" + kRun;
 const std::string kBold = "<Y c000000 F\"Times New Roman\" s12 y1 p0 >";
+const std::string kItalic = "<Y c000000 F\"Times New Roman\" s12 y2 p0 >";
 
 struct MarkupCase {
     const char* name;
@@ -29,7 +30,7 @@ TEST_F(HtmlReader, EdgeCasesGiveExactMarkup)
         {"escaped less-than", "a &lt; b &amp; c", "<Z S0 >a &lt; b &amp; c"},
         {"blanks and line break", "uno   due\ntre", "<Z S0 >uno due tre"},
         {"P after text", "primo<P>secondo", "<Z S0 >primo" + kPara + kPara + "secondo"},
-        {"EM is bold", "<EM>forte</EM> no", "<Z S0 >" + kBold + "forte" + kRun + " no"},
+        {"EM is italic", "<EM>forte</EM> no", "<Z S0 >" + kItalic + "forte" + kRun + " no"},
         {"ragged 2x2 table", "<TABLE><TR><TD>a</TD><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>",
          kPara + "<$08000000>" + kCell + "a<T>" + kCell + "b<T>" + kCell + "c<T><Z S0 ><patchtr><T><Z S1 >"},
         {"LI without classes", "<UL><LI>punto</UL>", kPara + "<Z S0 A0 N10 >" + kRun + "punto"},

@@ -71,7 +71,9 @@ TEST(HtmlDeclarations, LinkModeSetsTheLinkLook)
     EXPECT_EQ(s.FontName(), "Times New Roman");
     ApplyDeclarations("font-family:\"Courier New\"; color:red", state.Style(), false);
     EXPECT_EQ(state.Style().FontName(), "Courier New");
-    EXPECT_EQ(state.Style().TextColour(), 0);
+    EXPECT_EQ(state.Style().TextColour(), 0x0000FF);  // HTML's colour names, as the document keeps red
+    ApplyDeclarations("color:rosso", state.Style(), false);
+    EXPECT_EQ(state.Style().TextColour(), 0x0000FF);
 }
 
 // A sheet as the HTML export writes it.

@@ -51,7 +51,7 @@ TEST(RtfScanner, FootnoteMarksCountAndAnnotationMarksVanish)
 
 TEST(RtfScanner, ControlWordsWithSaturatingParameters)
 {
-    RtfStream s {"\\b0\\fs99999999999999999999999999999999999999\\li-99999999999999999999\\plain\r\n \\ul text", 0};
+    RtfStream s {"\\b0\\fs99999999999999999999999999999999999999\\li-99999999999999999999\\plain\r\n\\ul text", 0};
     RtfWords words;
     ReadControlWords(s, words);
     ASSERT_EQ(words.size(), 5u);
@@ -64,6 +64,12 @@ TEST(RtfScanner, ControlWordsWithSaturatingParameters)
     EXPECT_EQ(s.data.substr(s.pos), "text");
     EXPECT_TRUE(WordValue("plain", words).Bare());
     EXPECT_FALSE(WordValue("i", words).present);
+    // A blank after a line break is text, not the word's delimiter.
+    RtfStream blank {"\\plain\r\n \\ul x", 0};
+    RtfWords first;
+    ReadControlWords(blank, first);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(blank.data.substr(blank.pos), " \\ul x");
 }
 
 TEST(RtfScanner, ControlWordsStopBeforeTextAndAfterBreaks)

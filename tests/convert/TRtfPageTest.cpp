@@ -126,9 +126,10 @@ TEST(TRtfPage, FootnotesAndHeadersGoElsewhere)
     EXPECT_EQ(r.target.storedPages[0], r.Para() + ">Testata");
     EXPECT_EQ(r.page->PageText(), r.Para() + ">Testo0.");
     ASSERT_EQ(r.page->FootnoteTexts().size(), 1u);
-    EXPECT_EQ(r.page->FootnoteTexts()[0], r.Para() + ">1 nota");
+    // The note's mark shows the number of the mark before it.
+    EXPECT_EQ(r.page->FootnoteTexts()[0], r.Para() + ">0 nota");
     r.page->AppendFootnotes();
-    EXPECT_EQ(r.page->PageText(), r.Para() + ">Testo0.<Z S0 >" + r.Para() + ">1 nota");
+    EXPECT_EQ(r.page->PageText(), r.Para() + ">Testo0.<Z S0 >" + r.Para() + ">0 nota");
 }
 
 TEST(TRtfPage, NestedReadersStopAtFourLevels)

@@ -1,7 +1,9 @@
 // Pages, tables, lists, links and comments written as RTF.
+#include "platform/BmpCodec.h"
 #include "platform/JpegCodec.h"
 #include "platform/SafeFileWriter.h"
 #include "tests/convert/RtfTestSupport.h"
+#include "tests/support/MetafileFixtures.h"
 
 using namespace kq;
 using namespace kq::test;
@@ -114,6 +116,8 @@ TEST_F(RtfBody, TableWidthsAndColours)
     EXPECT_NE(rtf.find("\\cellx5975"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\cellx9071"), std::string::npos) << rtf;
     EXPECT_EQ(countOf(rtf, "\\clcfpat"), 2u) << rtf;
+    EXPECT_EQ(countOf(rtf, "\\clcbpat"), 2u) << rtf;
+    EXPECT_EQ(countOf(rtf, "\\clshdng10000"), 0u) << rtf;
     EXPECT_NE(rtf.find("\\trbrdrt\\brdrs\\brdrw15"), std::string::npos) << rtf;
 }
 
@@ -322,6 +326,44 @@ TEST_F(RtfBody, PicturesAtTheirShownSize)
     EXPECT_FALSE(status.ok);
     EXPECT_EQ(status.message, "Problemi scrivendo il file temporaneo...");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(doc.set.GetTempDir()) / "rtfBody.tmp"));
+}
+
+TEST_F(RtfBody, MetafilesAsTheyAreAndAsWinHelpBitmaps)
+{
+    // 2000 x 1000 units at 960 per inch: 200 x 100 pixels, 5291 x 2645 HIMETRIC.
+    WmfWriter w;
+    w.window(0, 0, 2000, 1000).brush(0, colorRef(255, 0, 0)).select(0).rectangle(0, 0, 2000, 1000);
+    const MetaBytes wmf = w.bytes(0, 0, 2000, 1000, 960);
+    const std::filesystem::path file = folder / "disegno.wmf";
+    writeFileAtomically(file, wmf);
+    TXBKoggetto* picture = doc.set.AddImageFile(file.string());
+    ASSERT_NE(picture, nullptr);
+    TXBKoggetto* placed = TXBKoggetto::Register(doc.set.AddImmagineNew(picture));
+    placed->Record().PlacedPicture().SetWidth(100);
+    placed->Record().PlacedPicture().SetHeight(50);
+    const std::string markup = "<Z S0 >" + refTag(placed->GetRef());
+
+    // The bytes after the placeable header, at the size the picture is shown.
+    std::string hex;
+    for (std::size_t i = 22; i < 22 + 32; ++i) {
+        static constexpr char digits[] = "0123456789abcdef";
+        hex += digits[wmf[i] >> 4];
+        hex += digits[wmf[i] & 15];
+    }
+    const std::string rtf = pageExport(markup);
+    EXPECT_NE(rtf.find("{{\\pict\\wmetafile8\\picw5291\\pich2645\\picwgoal1500\\pichgoal750\r\n" + hex + "\r\n"),
+              std::string::npos)
+        << rtf.substr(0, 2000);
+
+    // WinHelp bitmaps: the metafile drawn by the converter's drawer.
+    converter.WinHelpMode = true;
+    converter.services.drawMetafile = [](std::span<const std::uint8_t>, int width, int height) {
+        return RgbaImage(width, height, rgba(0, 128, 0));
+    };
+    EXPECT_EQ(countOf(pageExport(markup), "\\{bmc disegno.bmp\\}"), 1u);
+    const RgbaImage bitmap = decodeBmp(readFileBytes((folder / "disegno.bmp").string()));
+    ASSERT_EQ(bitmap.width, 200);
+    EXPECT_EQ(bitmap.pixel(100, 50), rgba(0, 128, 0));
 }
 
 TEST_F(RtfBody, WinHelpJumpsAndMacros)

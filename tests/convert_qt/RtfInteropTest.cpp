@@ -100,7 +100,8 @@ protected:
     {
         QProcess process;
         process.start(program, args);
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        // A first start of LibreOffice makes its profile: that takes a while.
+        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
             ADD_FAILURE() << program.toStdString() << ": " << process.readAllStandardError().toStdString();
             return {};
         }
@@ -182,7 +183,10 @@ TEST_F(RtfInterop, LibreOfficeTextMatchesOurText)
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty())
         GTEST_SKIP() << "soffice non trovato: confronto testo saltato";
-    run(soffice, {"--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
+    // A profile of its own: no running LibreOffice and no user setting takes part.
+    const QString profile = QString::fromStdString("file://" + (folder / "profile").string());
+    run(soffice, {"-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to",
+                  "txt:Text (encoded):UTF8", "--outdir",
                   QString::fromStdString((folder / "lo").string()), QString::fromStdString((folder / "out.rtf").string())});
     const QString theirs = QString::fromStdString(readText(folder / "lo" / "out.txt"));
     TXBKtoTxt text(boxes);

@@ -11,7 +11,9 @@
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "model/qt/WeakView.h"
+#include "platform/qt/PictureImage.h"
 #include "tests/editor_qt/BoxPageStandIn.h"
+#include "tests/support/MetafileFixtures.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -468,6 +470,30 @@ TEST(OzClipboard, PicturesAsBitmapAndMetafile)
     EXPECT_EQ(metafile.format(), PictureFormat::Metafile);
     EXPECT_EQ(metafile.width(), 192);
     EXPECT_THROW(clipboard.GetPictureAs(ClipFormat::EnhancedMetafile), InvalidClipboardFormat);
+}
+
+TEST(OzClipboard, MetafilesOfBothFormatsDraw)
+{
+    TOzClipboard& clipboard = OzClipboard();
+    test::WmfWriter w;
+    w.window(0, 0, 100, 100).brush(0, test::colorRef(255, 0, 0)).select(0).rectangle(0, 0, 100, 100);
+    test::EmfWriter e;
+    e.brush(1, 0, test::colorRef(0, 0, 255)).select(1).rectangle(0, 0, 40, 20);
+    {
+        TOzClipboard::Writer writer(clipboard);
+        writer.SetStream(ClipFormat::Metafile, w.bytes(0, 0, 100, 100, 96));
+        writer.SetStream(ClipFormat::EnhancedMetafile, e.bytes(40, 20));
+        writer.Commit();
+    }
+    const QImage wmf = PictureImage(clipboard.GetPictureAs(ClipFormat::Metafile)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(wmf.size(), QSize(100, 100));
+    EXPECT_EQ(wmf.pixel(50, 50), qRgb(255, 0, 0));
+    const QImage emf =
+        PictureImage(clipboard.GetPictureAs(ClipFormat::EnhancedMetafile)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(emf.size(), QSize(40, 20));
+    EXPECT_EQ(emf.pixel(20, 10), qRgb(0, 0, 255));
+    // Neither is a picture of the plain kind.
+    EXPECT_THROW(clipboard.GetPicture(), InvalidClipboardFormat);
 }
 
 TEST(BoxClipboard, AFailingCopyLeavesBoxCursorAndClipboardAsTheyWere)

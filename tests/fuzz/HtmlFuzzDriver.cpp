@@ -24,7 +24,9 @@ const char* const kTokens[] = {
     "<SELECT SIZE=2><OPTION>a", "</SELECT>", "<TEXTAREA>", "</TEXTAREA>", "<EMBED>", "</EMBED>", "<? ORDER=3>",
     "<!QUIL>", "<!qu_t R=9999 C=9999 W0=5>", "<!qu_t R=2 C=2>", "<!qu_s1>", "<!qu_l1040>", "<!qu_c x>",
     "<!qu_z\nNome\nc00FF00 F\"Arial\" s14 \n>\n", "<!-- pagQuil=\"1;a.XBK\" -->", "<!--", "-->", "<!lisnum>",
-    "<!/lisnum>", "&nbsp;", "&amp;", "&lt;", "&#233;", "&#99999999;", "&", "<", ">", "\"", "'", " ", "\n",
+    "<!/lisnum>", "&nbsp;", "&amp;", "&lt;", "&#233;", "&#99999999;", "&#8217;", "&#x20AC;", "&rsquo;", "&hellip;", "&alpha;",
+    "<STRONG>", "</STRONG>", "</EM>", "<SPAN STYLE=\"color:red;font-weight:bold\">", "</SPAN>", "<A NAME=\"x\">",
+    "<A HREF=\"#x\">", "<A HREF=\"#y\">", "<IMG SRC=\"data:image/png;base64,iVBORw0KGgo=\">", "<IMG SRC=\"pic.png\">", "&", "<", ">", "\"", "'", " ", "\n",
     "\xC3\xA9", "" /* NUL */,
 };
 

@@ -18,7 +18,9 @@ const char* const kTokens[] = {
     "\\picwgoal", "\\picbmp", "0100090000", "ffd8ff", "\\trowd", "\\cellx", "\\cellx2000", "\\cellx-5",
     "\\clcfpat1", "\\intbl", "\\cell ", "\\row ", "\\page", "\\sect", "{\\footnote ", "{\\header ",
     "{\\*\\annotation ", "{\\*\\atnauthor ", "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt ", "{\\pn\\pnlvlbody}",
-    "{\\*\\shppict", "{\\nonshppict", "\\chftn", "\\tab", "\\emdash", "\\\\", "\\{", "\\}", "<", "&", "\r\n",
+    "{\\*\\shppict", "{\\nonshppict", "\\chftn", "\\u8364?", "\\u-3916 ", "\\uc0", "{\\uc2 ", "\\line", "\t", "\\picscalex50",
+    "{\\field{\\*\\fldinst{HYPERLINK \"http://x/\"}}{\\fldrslt ", "{\\*\\fldinst{HYPERLINK \\\\l \"b\"}}",
+    "{\\*\\bkmkstart b}", "{\\field{\\*\\fldinst HYPERLINK \"#b\"}{\\fldrslt x}}", "\\tab", "\\emdash", "\\\\", "\\{", "\\}", "<", "&", "\r\n",
     "" /* NUL */,
 };
 

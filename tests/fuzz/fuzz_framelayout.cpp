@@ -49,8 +49,23 @@ std::vector<Bytes> FuzzSeeds()
     kq::FrameNode nested = rows;
     nested.children[1].children.push_back(frame(kq::kFrameLeft, kq::kFrameSizePixels, 3));
     nested.children[1].children.push_back(frame(kq::kFrameRestRight, kq::kFrameSizeRest, 4));
+    // Splits nested to the depth limit, and one frame set fanned out to the
+    // frame limit, every frame showing the same page.
+    kq::FrameNode deep = frame(kq::kFrameLeft, kq::kFrameSizePercent, -1);
+    for (int level = 1; level < kq::kMaxFrameDepth; ++level) {
+        kq::FrameNode outer = frame(kq::kFrameLeft, kq::kFrameSizePercent, -1);
+        outer.children.push_back(frame(kq::kFrameTop, kq::kFrameSizePixels, level));
+        outer.children.push_back(std::move(deep));
+        outer.children.back().record.SetKind(kq::kFrameRestBelow);
+        deep = std::move(outer);
+    }
+    kq::FrameNode fan = frame(kq::kFrameLeft, kq::kFrameSizePercent, -1);
+    for (int i = 1; i < kq::kMaxFrameCount; ++i)
+        fan.children.push_back(frame(i + 1 < kq::kMaxFrameCount ? kq::kFrameTop : kq::kFrameRestBelow,
+                                     kq::kFrameSizePixels, 1));
     return {kq::WriteFrameLayoutStream(rows), kq::WriteFrameLayoutStream(nested),
-            kq::WriteFrameLayoutStream(frame(kq::kFrameLeft, kq::kFrameSizePercent, 0))};
+            kq::WriteFrameLayoutStream(frame(kq::kFrameLeft, kq::kFrameSizePercent, 0)),
+            kq::WriteFrameLayoutStream(deep), kq::WriteFrameLayoutStream(fan)};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)

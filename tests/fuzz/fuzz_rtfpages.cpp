@@ -9,6 +9,7 @@
 #include "convert/TXBKtortf.h"
 #include "editor/SelectionStream.h"
 #include "model/MessageBoxRecorder.h"
+#include "model/ObjectRef.h"
 #include "tests/convert/RtfMarkupCheck.h"
 #include "tests/fuzz/FuzzDocument.h"
 
@@ -73,10 +74,21 @@ void importAsPages(std::string_view input, bool winHelp, bool headings)
         RtfStream s {input, 0};
         if (!run.Header().Read(s))
             return;
+        run.FindBookmarks(s.data);
         for (bool more = true; more;) {
             SkipLineBreaks(s);
-            more = page.ReadBody(s, 0);
+            more = page.ReadBody(s, 1);
             pages.Store(page);
+        }
+        run.ResolvePageLinks();
+        // A link to a bookmark leads to a page or, its anchor unplaced, nowhere.
+        for (const TXBKoggetto* object : run.Objects()) {
+            if (object->Kind() != speclink)
+                continue;
+            const std::int32_t target = object->Record().SpecialLink().Target();
+            const TXBKoggetto* page = target == kNoRef ? nullptr : doc.ObjectByRef(target);
+            if (target != kNoRef && (!page || page->Kind() != testoHtml))
+                fuzz::fail("a bookmark link to no page");
         }
         pages.FlushContents(run);
         for (std::int32_t i = before; i < doc.ObjectCount(testoHtml); ++i)

@@ -21,7 +21,12 @@ std::vector<Bytes> FuzzSeeds()
     for (char c : std::string("<Z S0 >alfa"))
         block.push_back(std::uint8_t(c));
     block.insert(block.end(), {0, 0, 0, 0, 0});
-    return {kq::WriteCellBackgrounds(words), indices, block};
+    // A cell holding a table of its own, whose cell holds another.
+    Bytes nested {4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    for (char c : std::string("<Z S0 ><$FF000002><Z S0 ><$FF000003><Z S0 >fondo<T><T>"))
+        nested.push_back(std::uint8_t(c));
+    nested.insert(nested.end(), {0, 0, 0, 0, 0});
+    return {kq::WriteCellBackgrounds(words), indices, block, nested};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)

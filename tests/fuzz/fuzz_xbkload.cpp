@@ -2,11 +2,15 @@
 // never crash, hang or allocate beyond the file. What loads is read through
 // and, now and then, saved and loaded again.
 
+#include "model/FrameLayoutStream.h"
+#include "model/ObjectRef.h"
+#include "model/ObjectStates.h"
 #include "model/TXBKset.h"
 #include "platform/SystemInfo.h"
 #include "tests/support/CraftedXbk.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +81,68 @@ void readEverything(const kq::TXBKset& set)
 
 unsigned g_loaded = 0;
 
+// Tables nested in a page's cells, floating frames showing pages that hold
+// floating frames, and a frame map fanning one page out over many frames.
+std::vector<std::uint8_t> nestedPagesDocument()
+{
+    kq::TXBKset set(silentServices());
+    set.New();
+    auto add = [&](std::uint8_t kind) {
+        auto o = std::make_unique<kq::TXBKoggetto>(&set);
+        (void)o->SetType(kind);
+        o->Clear();
+        o->SetInUse();
+        return kq::TXBKoggetto::Register(std::move(o));
+    };
+    auto tag = [](const kq::TXBKoggetto* o) {
+        char text[16];
+        std::snprintf(text, sizeof text, "<$%08x>", unsigned(kq::MakeRef(o->Kind(), o->Index())));
+        return std::string(text);
+    };
+    auto page = [&](const std::string& text) {
+        kq::TXBKoggetto* p = add(kq::testoHtml);
+        std::string bytes = "<Z S0 >" + text;
+        bytes.push_back('\0');
+        p->SetMainContent(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        return p;
+    };
+    std::string cells = "fondo";
+    for (int level = 0; level < 6; ++level) {
+        kq::TXBKoggetto* t = add(kq::tabellaHtml);
+        auto f = t->Record().Table();
+        f.SetRows(1);
+        f.SetColumns(1);
+        f.SetWidthMode(1);
+        f.SetWidthPercent(100);
+        cells = tag(t) + "<Z S0 >" + cells + "<T>";
+    }
+    kq::TXBKoggetto* first = page(cells);
+    std::vector<kq::TXBKoggetto*> chain;
+    for (int level = 0; level < 4; ++level)
+        chain.push_back(page("livello"));
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        kq::TXBKoggetto* frame = add(kq::inputStat);
+        frame->Record().view().setU8(4, kq::StaticFieldStates::FloatingFrame);
+        frame->Record().view().setI32(108, chain[i + 1]->Index());
+        std::string text = "livello" + tag(frame) + tag(frame) + tag(frame);
+        text.push_back('\0');
+        chain[i]->SetMainContent(std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+    kq::FrameNode root {kq::FrameRecord::Defaults(1), {}};
+    for (int i = 0; i < 12; ++i) {
+        kq::FrameNode leaf {kq::FrameRecord::Defaults(i + 2), {}};
+        leaf.record.SetKind(i < 11 ? kq::kFrameTop : kq::kFrameRestBelow);
+        leaf.record.SetPageNumber(chain.front()->Index());
+        root.children.push_back(leaf);
+    }
+    kq::TXBKoggetto* map = add(kq::mappaFrame);
+    map->Record().FrameLayout().SetReaderParam(std::int32_t(kq::kFrameRecordSize));
+    map->SetMainContent(kq::WriteFrameLayoutRecords(root));
+    first->Record().Page().SetFrameLayout(map->Index());
+    const fs::path file = scratch().folder / "nested.xbk";
+    return set.SaveToFile(file) ? read(file) : std::vector<std::uint8_t>{};
+}
+
 } // namespace
 
 std::vector<std::vector<std::uint8_t>> FuzzSeeds()
@@ -120,6 +186,13 @@ std::vector<std::vector<std::uint8_t>> FuzzSeeds()
     seeds.push_back(kq::test::oldSizeFilesOfOneName(20));
     seeds.push_back(kq::test::version1FreeStateMapsAndFiles(gif));
     seeds.push_back(kq::test::version1LargeTableNamed(300));
+    seeds.push_back(nestedPagesDocument());
+    // Page records stored with one byte each.
+    kq::test::CraftedXbk oneByte;
+    oneByte.setRecordSize(kq::testoHtml, 1);
+    for (int i = 0; i < 200; ++i)
+        oneByte.add(kq::testoHtml).bytes()[0] = std::uint8_t(i);
+    seeds.push_back(oneByte.bytes());
     return seeds;
 }
 

@@ -28,14 +28,25 @@ TEST(DecodeEntity, GivesCharacterAndMovesPastEntity)
         {"&#0065;", 'A', 7},       // a long number is read whole
         {"&#256;", '?', 6},        // no byte holds it
         {"&#1234;", '?', 7},
-        {"&#8217;x", '?', 7},
+        {"&#8217;x", '\x92', 7},  // through the code page
+        {"&#x20AC;", '\x80', 8},
+        {"&#X2019", '\x92', 7},
+        {"&#x3B1;", '?', 7},
+        {"&#xFFFFFFFFFF;", '?', 14},
+        {"&rsquo;", '\x92', 7},
+        {"&euro;", '\x80', 6},
+        {"&hellip;", '\x85', 8},
+        {"&alpha;", '?', 7},
+        {"&not;", '\xAC', 5},
+        {"&eurox;", ' ', 1},     // no name: as before
         {"&#99999999999999999999;", '?', 23},
         {"&QUOT;", '"', 6},
         {"&quot;", '"', 6},
         {"&Quot;", ' ', 1},        // names are case-sensitive
-        {"&notin;", '\xAC', 4},    // "not" matches as a prefix
+        {"&notin;", '?', 7},       // an HTML 4 name whole, not "not" as a prefix
+        {"&notx", '\xAC', 4},      // the old names still match as a prefix
         {"&hibar;", '\xAF', 7},
-        {"&macr;", ' ', 1},
+        {"&macr;", '\xAF', 6},     // HTML 4's name of the byte "hibar" names
         {"&foo", ' ', 1},
         {"&", ' ', 1},
         {"&agrave;", '\xE0', 8},
@@ -66,8 +77,11 @@ TEST(DecodeEntity, StopsAtTheEndOfTheView)
 TEST(DecodeEntities, DecodesInOnePassLeavingTheRest)
 {
     EXPECT_EQ(DecodeEntities("a&lt;b&amp;c"), "a<b&c");
-    EXPECT_EQ(DecodeEntities("&notin;"), "\xAC" "in;");
-    EXPECT_EQ(DecodeEntities("&macr;"), " macr;");
+    EXPECT_EQ(DecodeEntities("&notin;"), "?");
+    EXPECT_EQ(DecodeEntities("&notin"), "\xAC" "in");
+    EXPECT_EQ(DecodeEntities("&macr;"), "\xAF");
+    EXPECT_EQ(DecodeEntities("l&#8217;uovo 5&#8364; &#x20AC; &rsquo; &euro; &hellip;"),
+              "l\x92uovo 5\x80 \x80 \x92 \x80 \x85");
     EXPECT_EQ(DecodeEntities("perch&eacute; &#232;"), "perch\xE9 \xE8");
     EXPECT_EQ(DecodeEntities("&#1234;5"), "?5");
     EXPECT_EQ(DecodeEntities("x&&"), "x&");

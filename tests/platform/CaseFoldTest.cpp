@@ -46,5 +46,36 @@ TEST(CaseFold, Comparisons)
     EXPECT_EQ(m.count("PAGINA"), 1u);
 }
 
+// The scan looks for one byte of the word in both its forms and checks the
+// rest: every place it could start or stop must still be found, and a word
+// that is nearly there must not be.
+TEST(CaseFold, FindsWithoutRegardToCaseAtEveryPlace)
+{
+    struct Case {
+        std::string_view haystack;
+        std::string_view needle;
+        size_t from;
+        size_t expected;
+    };
+    constexpr size_t none = std::string_view::npos;
+    const Case cases[] = {
+        {"PERCH\xC9 no", "perch\xE9", 0, 0},    // accented last letter
+        {"fine: perch\xE9", "PERCH\xC9", 0, 6}, // at the very end
+        {"qqQq qQz", "QZ", 0, 6},              // many near misses of the rare byte
+        {"zz zZ", "zz", 1, 3},                 // from past a match
+        {"\x9C\x9Cuvre", "\x8CUVRE", 0, 1},     // pairs outside A-Z
+        {"abc 123 x", "123 X", 0, 4},          // bytes with no case
+        {"abcab", "abd", 0, none},             // first bytes right, last wrong
+        {"abc", "", 3, 3},                     // an empty word is where the search starts
+        {"abc", "c", 3, none},                 // from at the end
+        {"abc", "a", 7, none},                 // from past the end
+        {std::string_view("a\0Bc", 4), std::string_view("\0b", 2), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.needle));
+        EXPECT_EQ(findNoCase1252(c.haystack, c.needle, c.from), c.expected);
+    }
+}
+
 } // namespace
 } // namespace kq

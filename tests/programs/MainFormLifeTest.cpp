@@ -8,6 +8,7 @@
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
 #include "writer/SilentAbort.h"
 #include "writer/StartWriter.h"
 
@@ -54,6 +55,7 @@ protected:
     }
 
     kq::test::TempConfig config;
+    kq::test::StoredUserName userName;
     kq::test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
     std::shared_ptr<kq::MessageBoxRecorder> boxes = std::make_shared<kq::MessageBoxRecorder>();
     kq::writer::WriterEnvironment env;

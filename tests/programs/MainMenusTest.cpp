@@ -13,6 +13,7 @@
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
 #include "writer/FileChooser.h"
 #include "writer/MainMenus.h"
 #include "writer/StartWriter.h"
@@ -202,10 +203,18 @@ const std::set<std::string> kWired = {
     "FileNew",         "FileOpen",          "FileSave",          "FileSaveAs",       "Salvacomemodello1Click",
     "FileExit",        "UndoButtonClick",   "UndoDropClick",     "EditCut",          "EditCopy",
     "EditPaste",       "EditButtonClick",   "Sololettura1Click", "CoverButtonClick", "SummaryButtonClick",
-    "HelpAbout",       "BPrecedenteClick",  "BseguenteClick",    "HistoryComboClick",
+    "HelpAbout",       "BPrecedenteClick",  "BseguenteClick",    "HistoryComboClick", "SaveSFXebook1Click",
+    // Search, keywords, link exploration and the file finder.
+    "CercaKeyButtonClick", "Cercaconoperatori1Click", "Cercasostituisci1Click", "CercaSostituisci2Click",
+    "Ripetiultimaricerca1Click", "Ripetinellipertesto1Click", "KeyPageButtonClick", "Trovafile1Click",
+    "Ricercheipertestualiecancellazioni1Click", "Diagrammadeicollegamenti1Click",
+    // The program options.
+    "Opzionidelprogramma1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
-const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1"};
+const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1",
+                                               // the spell checker having opened
+                                               "Controlloortografia1", "Controlloortografiaipertesto1"};
 
 class NoFiles final : public kq::writer::FileChooser {
 public:
@@ -277,6 +286,7 @@ protected:
     }
 
     kq::test::TempConfig config;
+    kq::test::StoredUserName userName;
     kq::test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
     std::shared_ptr<kq::MessageBoxRecorder> boxes = std::make_shared<kq::MessageBoxRecorder>();
     kq::writer::WriterEnvironment env;
@@ -333,9 +343,11 @@ TEST_F(MainMenus, OnlyBuiltCommandsAreEnabled)
             continue;
         QAction* a = CommandAction(form, e.name);
         ASSERT_NE(a, nullptr);
+        if (kFollowing.count(e.name))
+            continue;
         if (!wired) {
             EXPECT_FALSE(a->isEnabled());
-        } else if (a->isVisible() && !kFollowing.count(e.name)) {
+        } else if (a->isVisible()) {
             // A hidden action is also disabled.
             EXPECT_TRUE(a->isEnabled());
         }

@@ -1,6 +1,7 @@
 // Both programs open their main window and end cleanly when it is closed.
 #include "platform/Edition.h"
 #include "reader/MainForm.h"
+#include "tests/support/UserName.h"
 #include "writer/MainForm.h"
 
 #include <QApplication>
@@ -39,7 +40,13 @@ class ProgramProcess : public testing::TestWithParam<const char*> {};
 // status 0 when the desktop session asks it to end.
 TEST_P(ProgramProcess, StartsAndEndsCleanly)
 {
+    // Its own settings, with a user name, so it starts without asking for one.
+    kq::test::TempFolder config;
+    kq::test::StoreUserName(config.path());
     QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KQ_CONFIG_ROOT"), QString::fromStdString(config.path().string()));
+    p.setProcessEnvironment(environment);
     p.setProgram(QString::fromLatin1(KQ_BIN_DIR) + "/" + QString::fromLatin1(GetParam()));
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start();

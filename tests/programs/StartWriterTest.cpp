@@ -6,6 +6,7 @@
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "writer/StartWriter.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,6 +58,7 @@ protected:
     }
 
     kq::test::TempConfig config;
+    kq::test::StoredUserName userName;
     kq::test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
     std::shared_ptr<kq::MessageBoxRecorder> boxes = std::make_shared<kq::MessageBoxRecorder>();
     std::shared_ptr<kq::RecordingLauncher> launcher = std::make_shared<kq::RecordingLauncher>();
@@ -187,15 +190,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StartWriterProcess, UninstallExitsAtOnce)
 {
+    // The question comes first: answered No (Escape) on a virtual screen, the
+    // program ends at once without a window, in a home of its own.
+    for (const char* program : {"xvfb-run", "xdotool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            GTEST_SKIP() << program << " is not installed";
+    kq::test::TempFolder home;
+    const std::string script = "export HOME='" + home.path().string() + "' XDG_DATA_HOME='" + home.path().string()
+                               + "/data' XDG_CONFIG_HOME='" + home.path().string() + "/config' KQ_CONFIG_ROOT='"
+                               + home.path().string() + "/config/KQ'; unset QT_QPA_PLATFORM\n"
+                               "\"$1\" /DEINST & pid=$!\n"
+                               "w=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid | head -n 1)\n"
+                               "[ -n \"$w\" ] || { kill $pid; exit 3; }\n"
+                               "sleep 0.5; xdotool windowfocus --sync $w; xdotool key Escape\n"
+                               "timeout 5 tail --pid=$pid -f /dev/null || { kill $pid; exit 4; }\n"
+                               "wait $pid\n";
+    std::ofstream(home.path() / "run.sh") << script;
     QProcess p;
-    p.setProgram(QString::fromLatin1(KQ_BIN_DIR) + "/quorin");
-    p.setArguments({"/DEINST"});
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start();
+    p.start(QStringLiteral("xvfb-run"),
+            {QStringLiteral("-a"), QStringLiteral("bash"), QString::fromStdString((home.path() / "run.sh").string()),
+             QString::fromLatin1(KQ_BIN_DIR) + "/quorin"});
     ASSERT_TRUE(p.waitForStarted(5000));
-    ASSERT_TRUE(p.waitForFinished(5000)) << "still running after 5 s";
+    ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    EXPECT_FALSE(fs::exists(home.path() / "data" / "applications")) << "answered No, nothing is touched";
 }
 
 } // namespace

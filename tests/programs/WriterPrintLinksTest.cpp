@@ -11,6 +11,7 @@
 #include "printing/FrameSetPagePrinter.h"
 #include "tests/model/PageTestSupport.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/StartWriter.h"
 
@@ -86,6 +87,7 @@ protected:
     }
 
     kq::test::TempConfig config;
+    kq::test::StoredUserName userName;
     kq::test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
     std::shared_ptr<kq::MessageBoxRecorder> boxes = std::make_shared<kq::MessageBoxRecorder>();
     std::shared_ptr<kq::RecordingLauncher> launcher = std::make_shared<kq::RecordingLauncher>();

@@ -7,6 +7,7 @@
 #include "platform/Cp1252.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -70,6 +71,7 @@ TEST(WriterProcess, TypesSavesAndClosesOnAVirtualScreen)
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    kq::test::StoreUserName(folder.path() / "config");
     environment.insert(QStringLiteral("KQ_CONFIG_ROOT"), QString::fromStdString((folder.path() / "config").string()));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder.path() / "data").string()));
     run.setProcessEnvironment(environment);

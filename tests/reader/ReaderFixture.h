@@ -10,6 +10,7 @@
 #include "reader/StartReader.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -80,6 +81,7 @@ protected:
     }
 
     TempConfig config;
+    StoredUserName userName;
     ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
     std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();

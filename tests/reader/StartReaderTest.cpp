@@ -132,6 +132,7 @@ TEST_F(StartReader, LowResourcesSkipInstallingYetTheDocumentOpens)
 
 TEST_F(StartReader, TheUserDataFormComesOnlyWithoutAStoredName)
 {
+    kq::test::ClearUserName();
     int asked = 0;
     auto env = environment();
     env.askUserData = [&] { ++asked; };

@@ -18,6 +18,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/qt/PostedMessage.h"
 #include "tests/model/PageTestSupport.h"
+#include "tests/support/MetafileFixtures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -607,6 +608,32 @@ TEST(ImageView, OneFrameGifIsDrawnStretched)
     MainWindowClosing = true;
     EXPECT_EQ(drawnOverGreen(), QColor(Qt::green));
     MainWindowClosing = false;
+}
+
+TEST(ImageView, MetafileIsPlayedAtTheShownSize)
+{
+    ImageDocument d;
+    // A blue left half and nothing on the right, 100 x 50 pixels naturally.
+    test::WmfWriter w;
+    w.window(0, 0, 200, 100).brush(0, test::colorRef(0, 0, 255)).select(0).pen(5, 0, 0).select(1);
+    w.rectangle(0, 0, 100, 100);
+    TXBKoggetto* placed = d.placed(d.pictureFile("disegno.wmf", w.bytes(0, 0, 200, 100, 192)));
+    auto fields = placed->Record().PlacedPicture();
+    fields.SetWidth(160);
+    fields.SetHeight(80);
+    d.pages(placed, false);
+    d.show();
+    TMyyImage* view = d.image();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->size(), QSize(160, 80));
+    QPixmap pixmap(view->size());
+    pixmap.fill(Qt::green);
+    view->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QImage shown = pixmap.toImage();
+    EXPECT_EQ(QColor(shown.pixel(40, 40)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(shown.pixel(75, 70)), QColor(Qt::blue));
+    // A metafile is never opaque: what lies under it shows through.
+    EXPECT_EQ(QColor(shown.pixel(120, 40)), QColor(Qt::green));
 }
 
 TEST(ImageView, HoverPictureOnlyWhileTheProgramIsActive)

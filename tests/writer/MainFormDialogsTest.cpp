@@ -15,6 +15,14 @@
 #include "tests/writer_dialogs/TestDialog.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/base/PerUseDialog.h"
+#include "writer/dialogs/options/TFopzProg.h"
+#include "tests/support/WhenModalShows.h"
+#include "editor/qt/ScreenCursors.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 
 #include <QTest>
 #include <QTimer>
@@ -217,6 +225,56 @@ TEST_F(MainFormDialogs, TheCurrentPageAndText)
     form->ForgetCurrentPage();
     EXPECT_EQ(form->GetCurrentPage(), nullptr);
     EXPECT_EQ(form->DeleteObjects({}), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The options command on a shown window: enabled, opens on "Editor", and
+// what OK stores takes effect at once.
+TEST_F(MainFormDialogs, ProgramOptionsTakeEffectAtOnce)
+{
+    form->show();
+    QAction* item = form->action("Opzionidelprogramma1");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isEnabled());
+    QWidget* strip = form->findChild<QWidget*>("PanelBordo");
+    ASSERT_TRUE(strip);
+    EXPECT_FALSE(strip->isVisible());
+    bool onEditor = false;
+    test::WhenModalShows<TFopzProg> act([&](TFopzProg& d) {
+        auto* pages = d.findChild<QTabWidget*>("PageControl1");
+        onEditor = pages && pages->currentWidget()->objectName() == "TSeditor";
+        d.findChild<QCheckBox*>("CBbordo")->setChecked(true);
+        d.findChild<QRadioButton*>("RGcursors2")->setChecked(true);
+        d.findChild<QPushButton*>("BOk")->click();
+    });
+    item->trigger();
+    EXPECT_TRUE(act.came());
+    EXPECT_TRUE(onEditor);
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->width(), 9);
+    EXPECT_EQ(ReadOption("BordoSx"), "1");
+    EXPECT_EQ(form->screenCursors().Name(ScreenCursor::HandPoint), "SHANDPNT");
+    EXPECT_TRUE(form->idle());
+}
+
+// Yes to the reset: the placements are gone and stay gone when the window closes.
+TEST_F(MainFormDialogs, ResetWindowSettingsStopsTheMainWindowsPlacement)
+{
+    form->show();
+    WriteSubOption("forms", "TFopzProg", "x");
+    dialogs->boxes.answer(kIdYes);
+    test::WhenModalShows<TFopzProg> act([&](TFopzProg& d) {
+        d.findChild<QPushButton*>("BdelReg")->click();
+        d.findChild<QPushButton*>("BAnnulla")->click();
+    });
+    form->Opzionidelprogramma1Click();
+    EXPECT_TRUE(act.came());
+    EXPECT_EQ(ReadSubOption("forms", "TFopzProg"), "");
+    form->close();
+    EXPECT_EQ(ReadSubOption("forms", "TMainForm"), "");
 }
 
 } // namespace

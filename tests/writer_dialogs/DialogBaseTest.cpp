@@ -59,7 +59,7 @@ TEST_F(DialogBaseTest, ExecAnswersTheButtonPressed)
     EXPECT_EQ(dialog.exec(), DialogBase::kResultCancel);
     QTimer::singleShot(0, &dialog, [&] {
         EXPECT_TRUE(dialog.ModalLoopRunning());
-        dialog.BOk->click();
+        QTest::mouseClick(dialog.BOk, Qt::LeftButton); // a press moves the focus off the search edit
     });
     EXPECT_EQ(dialog.exec(), DialogBase::kResultOk);
     EXPECT_FALSE(dialog.ModalLoopRunning());
@@ -134,14 +134,14 @@ TEST_F(DialogBaseTest, AnErrorInAHandlerIsShownOnceAndTheDialogStays)
 // A dialog registered as each form of the placement table, with the panels it keeps.
 TEST_F(DialogBaseTest, EveryFormOfThePlacementTableKeepsItsPlacement)
 {
-    for (const FormPlacementSpec& spec : FormPlacementTable()) {
-        SCOPED_TRACE(std::string(spec.form));
+    for (const FormPlacementRow& placement : FormPlacementTable()) {
+        SCOPED_TRACE(std::string(placement.form));
         int stored = 0;
         {
-            test::TestDialog dialog(spec.form, services);
+            test::TestDialog dialog(placement.form, services);
             auto* splitter = new QSplitter(&dialog);
             dialog.layout()->addWidget(splitter);
-            for (std::string_view property : spec.stored) {
+            for (std::string_view property : placement.stored) {
                 const QString name = QString::fromLatin1(property.substr(0, property.find('.')));
                 if (!dialog.findChild<QWidget*>(name)) {
                     auto* panel = new QWidget(splitter);
@@ -150,16 +150,16 @@ TEST_F(DialogBaseTest, EveryFormOfThePlacementTableKeepsItsPlacement)
             }
             dialog.resize(1, 1);
             dialog.show();
-            EXPECT_GE(dialog.width(), spec.minTrack.width());
-            EXPECT_GE(dialog.height(), spec.minTrack.height());
+            EXPECT_GE(dialog.width(), placement.minTrack.width());
+            EXPECT_GE(dialog.height(), placement.minTrack.height());
             dialog.move(33, 44);
             dialog.close();
-            EXPECT_FALSE(ReadSubOption(kFormsSection, FormPlacementStore::GeometryValue(spec)).empty());
-            for (std::string_view property : spec.stored)
-                stored += !ReadSubOption(kFormsSection, FormPlacementStore::PropertyValue(spec, property)).empty();
+            EXPECT_FALSE(ReadSubOption(kFormsSection, FormPlacementStore::GeometryValue(placement)).empty());
+            for (std::string_view property : placement.stored)
+                stored += !ReadSubOption(kFormsSection, FormPlacementStore::PropertyValue(placement, property)).empty();
         }
-        EXPECT_EQ(stored, int(spec.stored.size()));
-        test::TestDialog again(spec.form, services);
+        EXPECT_EQ(stored, int(placement.stored.size()));
+        test::TestDialog again(placement.form, services);
         again.show();
         EXPECT_EQ(again.pos(), QPoint(33, 44));
     }
@@ -181,11 +181,11 @@ TEST_F(DialogBaseTest, PlacementTableRows)
         {"TFstileRif", 0, 0, PlacementKept::Position, 0},
     };
     for (const Row& row : rows) {
-        const FormPlacementSpec* spec = FormPlacementOf(row.form);
-        ASSERT_NE(spec, nullptr) << row.form;
-        EXPECT_EQ(spec->minTrack, row.w ? QSize(row.w, row.h) : QSize()) << row.form;
-        EXPECT_EQ(spec->kept, row.kept) << row.form;
-        EXPECT_EQ(spec->stored.size(), row.stored) << row.form;
+        const FormPlacementRow* placement = FormPlacementOf(row.form);
+        ASSERT_NE(placement, nullptr) << row.form;
+        EXPECT_EQ(placement->minTrack, row.w ? QSize(row.w, row.h) : QSize()) << row.form;
+        EXPECT_EQ(placement->kept, row.kept) << row.form;
+        EXPECT_EQ(placement->stored.size(), row.stored) << row.form;
     }
     for (const char* none : {"TFFiles", "TFseparato", "TTipForm", "TFnewTab", "TFdatiFinestra", "TFabout", "TFAskName"})
         EXPECT_EQ(FormPlacementOf(none), nullptr) << none;

@@ -4,6 +4,7 @@
 #include "writer/dialogs/TFdatiFinestra.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,21 @@ using namespace kq;
 namespace {
 
 std::int16_t i16At(const std::vector<std::uint8_t>& b, size_t at) { return std::int16_t(b[at] | (b[at + 1] << 8)); }
+
+// The panel's texts come from the form's localisation table, by component name.
+TEST(TDatiFinPanel, LabelsAndBoxesReadTheFormsTable)
+{
+    TDatiFinPanel panel;
+    const std::pair<const char*, const char*> texts[] = {
+        {"Label1", "Nome:"}, {"Label2", "Sinistra:"}, {"Label7", "Screen Y"}, {"Label8", "Visualizza:"}};
+    for (const auto& [name, text] : texts) {
+        auto* label = panel.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), QString::fromUtf8(text)) << name;
+    }
+    EXPECT_EQ(panel.findChild<QCheckBox*>(QStringLiteral("CBxy"))->text(), QStringLiteral("includi"));
+    EXPECT_EQ(panel.findChild<QCheckBox*>(QStringLiteral("CBtoolb"))->text(), QStringLiteral("toolbar pulsanti"));
+}
 
 TEST(TDatiFinPanel, AFreshPanelSavesTheDefaults)
 {

@@ -1,5 +1,6 @@
 #include "writer/dialogs/TFdatiFinestra.h"
 
+#include "components/qt/TOzLanguager.h"
 #include "components/qt/TOzSpinEdit.h"
 
 #include <QCheckBox>
@@ -14,6 +15,27 @@ namespace {
 
 // The window name is a short string of the link record.
 constexpr int kNameMax = 19;
+
+constexpr const char* kTable =
+    "*_*label1_caption\r\n Nome:\r\n"
+    "*_*label2_caption\r\n Sinistra:\r\n"
+    "*_*label3_caption\r\n Alto:\r\n"
+    "*_*label4_caption\r\n Larghezza:\r\n"
+    "*_*label5_caption\r\n Altezza:\r\n"
+    "*_*label6_caption\r\n Screen X\r\n"
+    "*_*label7_caption\r\n Screen Y\r\n"
+    "*_*label8_caption\r\n Visualizza:\r\n"
+    "*_*cblt_caption\r\n includi\r\n"
+    "*_*cbwh_caption\r\n includi\r\n"
+    "*_*cbxy_caption\r\n includi\r\n"
+    "*_*cbdepen_caption\r\n dipendente\r\n"
+    "*_*cbfulls_caption\r\n schermo pieno\r\n"
+    "*_*cblocat_caption\r\n barra indirizzo\r\n"
+    "*_*cbmenub_caption\r\n menu\r\n"
+    "*_*cbresiz_caption\r\n ridimensionabile\r\n"
+    "*_*cbscroll_caption\r\n con scroll bar\r\n"
+    "*_*cbstatu_caption\r\n barra di stato\r\n"
+    "*_*cbtoolb_caption\r\n toolbar pulsanti\r\n";
 
 template <class W>
 W* named(W* w, const char* name)
@@ -37,38 +59,41 @@ TFdatiFinestra::TFdatiFinestra(QWidget* parent) : QWidget(parent)
     auto* grid = new QGridLayout(PanelFin);
     Enome = named(new QLineEdit(PanelFin), "Enome");
     Enome->setMaxLength(kNameMax);
-    grid->addWidget(new QLabel(QStringLiteral("Nome:"), PanelFin), 0, 0);
+    int labels = 0;
+    auto label = [&] { return named(new QLabel(PanelFin), QStringLiteral("Label%1").arg(++labels).toLatin1().constData()); };
+    grid->addWidget(label(), 0, 0);
     grid->addWidget(Enome, 0, 1, 1, 4);
 
-    auto pairRow = [&](int row, const char* first, TOzSpinEdit*& a, const char* an, const char* second, TOzSpinEdit*& b,
-                       const char* bn, QCheckBox*& include, const char* cn) {
+    auto pairRow = [&](int row, TOzSpinEdit*& a, const char* an, TOzSpinEdit*& b, const char* bn, QCheckBox*& include,
+                       const char* cn) {
         a = numberBox(PanelFin, an);
         b = numberBox(PanelFin, bn);
-        include = named(new QCheckBox(QStringLiteral("includi"), PanelFin), cn);
-        grid->addWidget(new QLabel(QString::fromUtf8(first), PanelFin), row, 0);
+        include = named(new QCheckBox(PanelFin), cn);
+        grid->addWidget(label(), row, 0);
         grid->addWidget(a, row, 1);
-        grid->addWidget(new QLabel(QString::fromUtf8(second), PanelFin), row, 2);
+        grid->addWidget(label(), row, 2);
         grid->addWidget(b, row, 3);
         grid->addWidget(include, row, 4);
     };
-    pairRow(1, "Sinistra:", Eleft, "Eleft", "Alto:", Etop, "Etop", CBlt, "CBlt");
-    pairRow(2, "Larghezza:", Ewidth, "Ewidth", "Altezza:", Eheight, "Eheight", CBwh, "CBwh");
-    pairRow(3, "Screen X", Ex, "Ex", "Screen Y", Ey, "Ey", CBxy, "CBxy");
+    pairRow(1, Eleft, "Eleft", Etop, "Etop", CBlt, "CBlt");
+    pairRow(2, Ewidth, "Ewidth", Eheight, "Eheight", CBwh, "CBwh");
+    pairRow(3, Ex, "Ex", Ey, "Ey", CBxy, "CBxy");
 
-    grid->addWidget(new QLabel(QStringLiteral("Visualizza:"), PanelFin), 4, 0);
-    auto flag = [&](int i, const char* text, const char* name) {
-        auto* box = named(new QCheckBox(QString::fromUtf8(text), PanelFin), name);
+    grid->addWidget(label(), 4, 0);
+    auto flag = [&](int i, const char* name) {
+        auto* box = named(new QCheckBox(PanelFin), name);
         grid->addWidget(box, 5 + i / 2, 1 + (i % 2) * 2, 1, 2);
         return box;
     };
-    CBdepen = flag(0, "dipendente", "CBdepen");
-    CBfulls = flag(1, "schermo pieno", "CBfulls");
-    CBlocat = flag(2, "barra indirizzo", "CBlocat");
-    CBmenub = flag(3, "menu", "CBmenub");
-    CBresiz = flag(4, "ridimensionabile", "CBresiz");
-    CBscroll = flag(5, "con scroll bar", "CBscroll");
-    CBstatu = flag(6, "barra di stato", "CBstatu");
-    CBtoolb = flag(7, "toolbar pulsanti", "CBtoolb");
+    CBdepen = flag(0, "CBdepen");
+    CBfulls = flag(1, "CBfulls");
+    CBlocat = flag(2, "CBlocat");
+    CBmenub = flag(3, "CBmenub");
+    CBresiz = flag(4, "CBresiz");
+    CBscroll = flag(5, "CBscroll");
+    CBstatu = flag(6, "CBstatu");
+    CBtoolb = flag(7, "CBtoolb");
+    LocalizeForm(*this, kTable);
 }
 
 } // namespace kq

@@ -43,7 +43,7 @@ namespace kq {
 
 class DialogServices;
 class TXBKListView;
-struct FormPlacementSpec;
+struct FormPlacementRow;
 
 class DialogBase : public QDialog {
     Q_OBJECT
@@ -118,7 +118,7 @@ private:
 
     std::string m_formClass;
     DialogServices& m_services;
-    const FormPlacementSpec* m_placement = nullptr;
+    const FormPlacementRow* m_placement = nullptr;
     QPointer<QPushButton> m_ok;
     QPointer<QPushButton> m_cancel;
     std::vector<SearchEdit> m_searchEdits;

@@ -26,7 +26,7 @@ constexpr std::array<std::string_view, 2> kImpStored = {"PanelSx.Width", "WOzSpl
 
 constexpr QSize kNone;
 
-const FormPlacementSpec kTable[] = {
+const FormPlacementRow kTable[] = {
     {"TFCollega", P::Position, {630, 390}, kCollegaStored},
     {"TFalbum", P::Position, {468, 300}, kAlbumStored},
     {"TFprint", P::Position, {400, 400}, kPrintStored},
@@ -115,37 +115,37 @@ void applySize(QWidget& w, std::string_view what, int value)
 
 } // namespace
 
-std::span<const FormPlacementSpec> FormPlacementTable() { return kTable; }
+std::span<const FormPlacementRow> FormPlacementTable() { return kTable; }
 
-const FormPlacementSpec* FormPlacementOf(std::string_view formClass)
+const FormPlacementRow* FormPlacementOf(std::string_view formClass)
 {
-    for (const FormPlacementSpec& spec : kTable)
-        if (spec.form == formClass)
-            return &spec;
+    for (const FormPlacementRow& placement : kTable)
+        if (placement.form == formClass)
+            return &placement;
     return nullptr;
 }
 
-std::string FormPlacementStore::PropertyValue(const FormPlacementSpec& spec, std::string_view property)
+std::string FormPlacementStore::PropertyValue(const FormPlacementRow& placement, std::string_view property)
 {
-    return std::string(spec.form) + "." + std::string(property);
+    return std::string(placement.form) + "." + std::string(property);
 }
 
-void FormPlacementStore::ApplyMinimum(QWidget& form, const FormPlacementSpec& spec)
+void FormPlacementStore::ApplyMinimum(QWidget& form, const FormPlacementRow& placement)
 {
-    if (!spec.minTrack.isEmpty())
-        form.setMinimumSize(spec.minTrack);
+    if (!placement.minTrack.isEmpty())
+        form.setMinimumSize(placement.minTrack);
 }
 
-void FormPlacementStore::Restore(QWidget& form, const FormPlacementSpec& spec) const
+void FormPlacementStore::Restore(QWidget& form, const FormPlacementRow& placement) const
 {
     const QByteArray geometry =
-        QByteArray::fromBase64(QByteArray::fromStdString(ReadSubOption(kFormsSection, GeometryValue(spec))));
-    if (!geometry.isEmpty() && form.restoreGeometry(geometry) && spec.kept == PlacementKept::Position)
+        QByteArray::fromBase64(QByteArray::fromStdString(ReadSubOption(kFormsSection, GeometryValue(placement))));
+    if (!geometry.isEmpty() && form.restoreGeometry(geometry) && placement.kept == PlacementKept::Position)
         form.setWindowState(form.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-    for (std::string_view property : spec.stored) {
+    for (std::string_view property : placement.stored) {
         const auto [name, what] = splitProperty(property);
         auto* w = form.findChild<QWidget*>(name);
-        const std::string text = ReadSubOption(kFormsSection, PropertyValue(spec, property));
+        const std::string text = ReadSubOption(kFormsSection, PropertyValue(placement, property));
         int value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (w && !text.empty() && error == std::errc() && end == text.data() + text.size() && value >= 0)
@@ -153,15 +153,15 @@ void FormPlacementStore::Restore(QWidget& form, const FormPlacementSpec& spec) c
     }
 }
 
-void FormPlacementStore::Store(const QWidget& form, const FormPlacementSpec& spec) const
+void FormPlacementStore::Store(const QWidget& form, const FormPlacementRow& placement) const
 {
     if (!m_storing)
         return;
-    WriteSubOption(kFormsSection, GeometryValue(spec), form.saveGeometry().toBase64().toStdString());
-    for (std::string_view property : spec.stored) {
+    WriteSubOption(kFormsSection, GeometryValue(placement), form.saveGeometry().toBase64().toStdString());
+    for (std::string_view property : placement.stored) {
         const auto [name, what] = splitProperty(property);
         if (const auto* w = form.findChild<const QWidget*>(name))
-            WriteSubOption(kFormsSection, PropertyValue(spec, property), std::to_string(sizeOf(*w, what)));
+            WriteSubOption(kFormsSection, PropertyValue(placement, property), std::to_string(sizeOf(*w, what)));
     }
 }
 

@@ -19,7 +19,7 @@ namespace kq {
 // What of a form's window is kept.
 enum class PlacementKept { Position, PositionAndState };
 
-struct FormPlacementSpec {
+struct FormPlacementRow {
     std::string_view form;               // the form class, such as "TFimpStili"
     PlacementKept kept = PlacementKept::Position;
     QSize minTrack;                      // empty: no minimum of its own
@@ -27,9 +27,9 @@ struct FormPlacementSpec {
 };
 
 // The forms that keep a placement; a class not listed keeps none.
-std::span<const FormPlacementSpec> FormPlacementTable();
+std::span<const FormPlacementRow> FormPlacementTable();
 // nullptr for a class without placement.
-const FormPlacementSpec* FormPlacementOf(std::string_view formClass);
+const FormPlacementRow* FormPlacementOf(std::string_view formClass);
 
 // The key below the program key the values live under.
 inline constexpr const char* kFormsSection = "forms";
@@ -43,16 +43,16 @@ public:
     void StopStoring() { m_storing = false; }
 
     // Applies the minimum tracking size; nothing else.
-    static void ApplyMinimum(QWidget& form, const FormPlacementSpec& spec);
+    static void ApplyMinimum(QWidget& form, const FormPlacementRow& placement);
     // Puts the form back where it was stored, with the kept panel sizes.
     // Nothing stored leaves it as it is.
-    void Restore(QWidget& form, const FormPlacementSpec& spec) const;
-    // Writes what the spec keeps; nothing while the store is off.
-    void Store(const QWidget& form, const FormPlacementSpec& spec) const;
+    void Restore(QWidget& form, const FormPlacementRow& placement) const;
+    // Writes what the placement keeps; nothing while the store is off.
+    void Store(const QWidget& form, const FormPlacementRow& placement) const;
 
     // The value names (tests and the settings reset read them).
-    static std::string GeometryValue(const FormPlacementSpec& spec) { return std::string(spec.form); }
-    static std::string PropertyValue(const FormPlacementSpec& spec, std::string_view property);
+    static std::string GeometryValue(const FormPlacementRow& placement) { return std::string(placement.form); }
+    static std::string PropertyValue(const FormPlacementRow& placement, std::string_view property);
 
 private:
     bool m_storing = true;

@@ -1,0 +1,140 @@
+// Showing and leaving the hostile pages of the views' tests, each at growing
+// sizes of its parameter: nesting depth, floating frames per page, frames of
+// a layout, table cells. Also loading a file of one-byte records and a start
+// that reads every setting. Goals: each under 1 s and 200 MB, growing
+// linearly in its parameter.
+#include "bench/BenchApplication.h"
+#include "platform/Registry.h"
+#include "tests/support/CraftedXbk.h"
+#include "tests/support/TempConfig.h"
+#include "tests/views/HostilePages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace kq;
+using namespace kq::views;
+using kq::bench::ensureApplication;
+
+// Resident memory of the whole process in kB (Qt and the fonts take some
+// 60 MB of it): the high-water mark, or the present size.
+long memoryKb(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::string(field).size()));
+    return 0;
+}
+
+// From here on the high-water mark counts anew.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+using Build = TXBKtesto* (*)(HostileDocument&, int);
+
+void showAndLeave(benchmark::State& state, Build build)
+{
+    ensureApplication();
+    double peakMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto d = std::make_unique<HostileDocument>();
+        const TXBKtesto* page = build(*d, int(state.range(0)));
+        resetPeak();
+        state.ResumeTiming();
+        d->show(page);
+        d->leave();
+        pump();
+        state.PauseTiming();
+        peakMb = std::max(peakMb, double(memoryKb("VmHWM:")) / 1024.0);
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peakMb;
+}
+
+TXBKtesto* nested(HostileDocument& d, int depth) { return NestedTables(d, depth); }
+TXBKtesto* fan(HostileDocument& d, int perPage) { return FloatingFan(d, perPage); }
+TXBKtesto* frames(HostileDocument& d, int count)
+{
+    d.set.SetShowNested(true);
+    return FrameFan(d, count, 160 * 1024);
+}
+TXBKtesto* framesOfMegabyte(HostileDocument& d, int count)
+{
+    d.set.SetShowNested(true);
+    return FrameFan(d, count, 1024 * 1024);
+}
+TXBKtesto* cells(HostileDocument& d, int count) { return ManyCells(d, count); }
+
+void BM_NestedTables(benchmark::State& s) { showAndLeave(s, nested); }
+void BM_FloatingFan(benchmark::State& s) { showAndLeave(s, fan); }
+void BM_FrameFan160KB(benchmark::State& s) { showAndLeave(s, frames); }
+void BM_FrameFan1MB(benchmark::State& s) { showAndLeave(s, framesOfMegabyte); }
+void BM_ManyCells(benchmark::State& s) { showAndLeave(s, cells); }
+
+BENCHMARK(BM_NestedTables)->Arg(6)->Arg(12)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatingFan)->Arg(3)->Arg(6)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameFan160KB)->Arg(32)->Arg(64)->Arg(128)->Arg(255)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameFan1MB)->Arg(8)->Arg(64)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ManyCells)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A file of count page records stored with one byte each.
+void BM_OneByteRecords(benchmark::State& state)
+{
+    test::TempFolder dir;
+    const auto file = dir.path() / "uno.xbk";
+    {
+        test::CraftedXbk crafted;
+        crafted.setRecordSize(testoHtml, 1);
+        for (int i = 0; i < state.range(0); ++i)
+            crafted.add(testoHtml).bytes()[0] = std::uint8_t(i);
+        const test::FileBytes bytes = crafted.bytes();
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    std::streamsize(bytes.size()));
+    }
+    double peakMb = 0;
+    double grownMb = 0;
+    for (auto _ : state) {
+        const long before = memoryKb("VmRSS:");
+        resetPeak();
+        TXBKset doc;
+        benchmark::DoNotOptimize(doc.LoadFromFile(file));
+        grownMb = std::max(grownMb, double(memoryKb("VmHWM:") - before) / 1024.0);
+        peakMb = std::max(peakMb, double(memoryKb("VmHWM:")) / 1024.0);
+    }
+    state.counters["peak_MB"] = peakMb;
+    state.counters["bytes_per_record"] = grownMb * 1024 * 1024 / double(state.range(0));
+}
+BENCHMARK(BM_OneByteRecords)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A start that reads each of count settings once.
+void BM_SettingsStart(benchmark::State& state)
+{
+    test::TempConfig config;
+    const RegKey key = RegKey::create(RegRoot::CurrentUser, "Software\\KQ\\Prova");
+    {
+        // Written as one file: a write per key would itself be quadratic.
+        std::string text = "KQREG 1\nK Software\nK Software\\KQ\nK Software\\KQ\\Prova\n";
+        for (int i = 0; i < state.range(0); ++i)
+            text += "I v" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+        text += "END\n";
+        std::ofstream(hiveFilePath(RegRoot::CurrentUser)) << text;
+    }
+    for (auto _ : state)
+        for (int i = 0; i < state.range(0); ++i)
+            benchmark::DoNotOptimize(key.valueExists("v" + std::to_string(i)));
+}
+BENCHMARK(BM_SettingsStart)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

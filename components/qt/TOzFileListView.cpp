@@ -1,0 +1,507 @@
+#include "components/qt/TOzFileListView.h"
+
+#include "components/qt/FileListModel.h"
+#include "components/qt/FileNameRename.h"
+#include "components/qt/TOzDirTree.h"
+#include "components/qt/TOzFileComboBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeDatabase>
+#include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <set>
+
+namespace kq {
+
+namespace {
+
+// Entries past this many of one listing are named without asking for icons
+// and types, so huge folders open quickly.
+constexpr int kDescribedEntries = 300;
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString WithSlash(QString path)
+{
+    if (!path.isEmpty() && !path.endsWith('/'))
+        path += '/';
+    return path;
+}
+
+QString WithoutSlash(const QString& path)
+{
+    return path.size() > 1 && path.endsWith('/') ? path.chopped(1) : path;
+}
+
+} // namespace
+
+// Keeps track of the open editor so a rename can be dropped from outside.
+class FileNameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        m_editor = editor;
+        return editor;
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (editor == m_editor)
+            m_editor = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+    bool Open() const { return !m_editor.isNull(); }
+    void Cancel()
+    {
+        if (QWidget* editor = m_editor)
+            emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+
+private:
+    mutable QPointer<QWidget> m_editor;
+};
+
+TOzFileListView::TOzFileListView(QWidget* parent, MountSource mounts)
+    : QWidget(parent)
+    , m_model(new FileListModel(this))
+    , m_report(new QTreeView(this))
+    , m_icons(new QListView(this))
+    , m_stack(new QStackedLayout(this))
+    , m_reportDelegate(new FileNameDelegate(this))
+    , m_iconDelegate(new FileNameDelegate(this))
+    , m_watcher(new QFileSystemWatcher(this))
+    , m_refreshTimer(new QTimer(this))
+    , m_mounts(mounts ? std::move(mounts) : MountSource(&SystemMounts))
+{
+    m_report->setObjectName(QStringLiteral("FileListReport"));
+    m_icons->setObjectName(QStringLiteral("FileListIcons"));
+    m_report->setModel(m_model);
+    m_icons->setModel(m_model);
+    m_icons->setSelectionModel(m_report->selectionModel());
+    m_report->setRootIsDecorated(false);
+    m_report->setItemsExpandable(false);
+    m_report->setUniformRowHeights(true);
+    m_report->setItemDelegate(m_reportDelegate);
+    m_icons->setItemDelegate(m_iconDelegate);
+    m_icons->setResizeMode(QListView::Adjust);
+    m_report->header()->setSectionsClickable(true);
+    m_report->header()->setSortIndicatorShown(false);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_report), static_cast<QAbstractItemView*>(m_icons)}) {
+        view->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { OpenEntry(index.row()); });
+        connect(view, &QAbstractItemView::clicked, this, &TOzFileListView::OnClick);
+    }
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_report);
+    m_stack->addWidget(m_icons);
+    connect(m_report->header(), &QHeaderView::sectionClicked, this, &TOzFileListView::SortByColumn);
+    m_model->SetRenameHandler([this](int row, const QString& name) { return !m_readOnly && RenameEntry(row, name); });
+
+    // Saving a file often touches its folder several times in a row.
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(200);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_refreshTimer, qOverload<>(&QTimer::start));
+    connect(m_refreshTimer, &QTimer::timeout, this, &TOzFileListView::Refresh);
+    Load();
+}
+
+TOzFileListView::~TOzFileListView() = default;
+
+std::vector<MountEntry> TOzFileListView::Mounts() const
+{
+    return m_mounts();
+}
+
+const std::vector<FileListEntry>& TOzFileListView::Entries() const
+{
+    return m_model->Entries();
+}
+
+void TOzFileListView::SetDirectory(const QString& directory)
+{
+    const QString target = WithSlash(directory);
+    if (target == m_directory)
+        return;
+    if (!target.isEmpty() && !QFileInfo(target).isDir())
+        return;
+    m_directory = target;
+    Load();
+    if (m_tree)
+        m_tree->SetDirectory(m_directory);
+    if (m_model->rowCount() > 0)
+        SelectRow(0);
+    emit OnDirectoryChanged();
+}
+
+void TOzFileListView::SetMask(const QString& mask)
+{
+    if (mask == m_mask)
+        return;
+    m_mask = mask;
+    m_patterns = SplitMask(mask);
+}
+
+void TOzFileListView::SetFileSortType(TFileSortType type)
+{
+    if (type == m_sortType)
+        return;
+    m_sortType = type;
+    Sort(SortCodeForColumn(int(type), m_directory.isEmpty()));
+}
+
+void TOzFileListView::SetViewStyle(FileViewStyle style)
+{
+    m_style = style;
+    if (style == FileViewStyle::Report) {
+        m_stack->setCurrentWidget(m_report);
+        return;
+    }
+    m_icons->setViewMode(style == FileViewStyle::Icon ? QListView::IconMode : QListView::ListMode);
+    m_icons->setFlow(style == FileViewStyle::List ? QListView::TopToBottom : QListView::LeftToRight);
+    m_icons->setWrapping(true);
+    const int extent = style == FileViewStyle::Icon ? 32 : 16;
+    m_icons->setIconSize(QSize(extent, extent));
+    m_stack->setCurrentWidget(m_icons);
+}
+
+TOzFileComboBox* TOzFileListView::LinkedCombo() const
+{
+    return m_combo;
+}
+
+TOzDirTree* TOzFileListView::LinkedDirTree() const
+{
+    return m_tree;
+}
+
+void TOzFileListView::SetLinkedCombo(TOzFileComboBox* combo)
+{
+    m_combo = combo;
+    RefillCombo();
+}
+
+void TOzFileListView::SetLinkedDirTree(TOzDirTree* tree)
+{
+    m_tree = tree;
+    if (tree && tree->LinkedFileList() != this)
+        tree->SetLinkedFileList(this);
+}
+
+void TOzFileListView::RefillCombo()
+{
+    if (m_combo)
+        m_combo->Fill();
+}
+
+QAbstractItemView& TOzFileListView::CurrentView() const
+{
+    if (m_style == FileViewStyle::Report)
+        return *m_report;
+    return *m_icons;
+}
+
+int TOzFileListView::SelectedRow() const
+{
+    const QModelIndexList rows = m_report->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TOzFileListView::SelectRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex index = m_model->index(row, 0);
+    m_report->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    CurrentView().scrollTo(index);
+}
+
+QString TOzFileListView::GetItemFileName(int row) const
+{
+    const auto& entries = m_model->Entries();
+    if (row < 0 || row >= int(entries.size()) || entries[size_t(row)].kind != QLatin1String("file"))
+        return {};
+    return entries[size_t(row)].path;
+}
+
+void TOzFileListView::GoToParent()
+{
+    if (m_directory.isEmpty())
+        return;
+    if (m_directory == QLatin1String("/")) {
+        SetDirectory(QString());
+    } else {
+        QDir up(WithoutSlash(m_directory));
+        do {
+            const QString parent = QFileInfo(up.absolutePath()).path();
+            up.setPath(parent);
+        } while (!up.exists() && up.path() != QLatin1String("/"));
+        SetDirectory(up.path());
+    }
+    CurrentView().setFocus();
+    SelectRow(0);
+}
+
+void TOzFileListView::Reload()
+{
+    Load();
+    if (m_tree) {
+        m_tree->Reload();
+        m_tree->SetDirectory(m_directory);
+    }
+}
+
+void TOzFileListView::Load()
+{
+    if (m_refreshing)
+        return;
+    if (m_directory.isEmpty()) {
+        LoadDrives();
+        return;
+    }
+    WaitCursor wait;
+    m_model->SetDriveColumns(false);
+    m_model->SetEntries(ReadFolder());
+    Sort(SortCodeForColumn(int(m_sortType), false));
+    AfterFill();
+}
+
+void TOzFileListView::LoadDrives()
+{
+    std::vector<FileListEntry> entries;
+    QFileIconProvider icons;
+    for (const MountEntry& m : m_mounts()) {
+        FileListEntry e;
+        e.caption = m.name;
+        e.kind = QStringLiteral("drive");
+        e.path = m.root;
+        e.typeName = m.typeName;
+        e.sizeText = DriveSizeText(m.total);
+        e.modifiedText = DriveSizeText(m.free);
+        e.freeBytes = m.free;
+        e.icon = icons.icon(QFileIconProvider::Drive);
+        entries.push_back(std::move(e));
+    }
+    m_model->SetDriveColumns(true);
+    m_model->SetEntries(std::move(entries));
+    AfterFill();
+}
+
+std::vector<FileListEntry> TOzFileListView::ReadFolder() const
+{
+    std::vector<FileListEntry> entries;
+    QFileIconProvider icons;
+    icons.setOptions(QFileIconProvider::DontUseCustomDirectoryIcons);
+    const QMimeDatabase mime;
+    const QIcon plainFile = icons.icon(QFileIconProvider::File);
+    int listed = 0;
+    auto add = [&](const QFileInfo& fi, bool dir) {
+        FileListEntry e;
+        e.caption = fi.fileName();
+        e.kind = dir ? QStringLiteral("dir") : QStringLiteral("file");
+        e.path = dir ? fi.absoluteFilePath() + '/' : fi.absoluteFilePath();
+        e.size = dir ? 0 : fi.size();
+        e.sizeText = dir ? QString() : FileSizeText(e.size);
+        e.modified = fi.lastModified();
+        if (dir || listed < kDescribedEntries) {
+            e.icon = icons.icon(fi);
+            e.typeName = mime.mimeTypeForFile(fi, QMimeDatabase::MatchExtension).comment();
+            e.modifiedText = ModifiedText(e.modified);
+        } else {
+            e.icon = plainFile;
+        }
+        ++listed;
+        entries.push_back(std::move(e));
+    };
+    QDir dir(m_directory);
+    const bool seeHidden = m_options.testFlag(flSeeHidden);
+    if (m_options.testFlag(flSeeDir)) {
+        QDir::Filters f = QDir::Dirs | QDir::NoDotAndDotDot;
+        if (seeHidden)
+            f |= QDir::Hidden;
+        for (const QFileInfo& fi : dir.entryInfoList(f, QDir::NoSort))
+            if (fi.isDir())
+                add(fi, true);
+    }
+    if (m_options.testFlag(flSeeFiles)) {
+        QDir::Filters f = QDir::Files | QDir::System | QDir::Hidden;
+        for (const QFileInfo& fi : dir.entryInfoList(f, QDir::NoSort)) {
+            if (fi.isDir() || !MaskMatches(m_patterns, fi.fileName()))
+                continue;
+            const bool hidden = fi.fileName().startsWith('.');
+            const bool system = !fi.isFile();
+            const bool readOnly = !fi.isWritable();
+            if ((hidden && !seeHidden) || (system && !m_options.testFlag(flSeeSystem))
+                || (readOnly && !m_options.testFlag(flSeeReadOnly)))
+                continue;
+            add(fi, false);
+        }
+    }
+    return entries;
+}
+
+void TOzFileListView::AfterFill()
+{
+    WatchFolder();
+    if (!m_selectAfterLoad.isEmpty()) {
+        const auto& entries = m_model->Entries();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].path == m_selectAfterLoad) {
+                m_selectAfterLoad.clear();
+                SelectRow(int(i));
+                CurrentView().setFocus();
+                CurrentView().edit(m_model->index(int(i), 0));
+                break;
+            }
+        }
+    }
+    RefillCombo();
+}
+
+void TOzFileListView::WatchFolder()
+{
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    if (!m_directory.isEmpty() && QFileInfo(m_directory).isDir())
+        m_watcher->addPath(WithoutSlash(m_directory));
+}
+
+void TOzFileListView::showEvent(QShowEvent* event)
+{
+    WatchFolder();
+    QWidget::showEvent(event);
+}
+
+void TOzFileListView::Sort(int code)
+{
+    m_model->SortEntries([code](const FileListEntry& a, const FileListEntry& b) { return FileListLess(a, b, code); });
+}
+
+void TOzFileListView::SortByColumn(int column)
+{
+    Sort(SortCodeForColumn(column, m_directory.isEmpty()));
+}
+
+void TOzFileListView::Refresh()
+{
+    if (m_refreshing)
+        return;
+    if (m_directory.isEmpty()) {
+        LoadDrives();
+        return;
+    }
+    if (!QFileInfo(m_directory).isDir()) {
+        GoToParent();
+        return;
+    }
+    m_refreshing = true;
+    m_model->RemoveIf([](const FileListEntry& e) { return !QFileInfo::exists(e.path); });
+    std::set<QString> known;
+    for (const FileListEntry& e : m_model->Entries())
+        known.insert(e.path);
+    std::vector<FileListEntry> added;
+    for (FileListEntry& e : ReadFolder())
+        if (!known.count(e.path))
+            added.push_back(std::move(e));
+    m_model->Append(std::move(added));
+    m_refreshing = false;
+    AfterFill();
+}
+
+bool TOzFileListView::Editing() const
+{
+    return m_reportDelegate->Open() || m_iconDelegate->Open();
+}
+
+void TOzFileListView::CancelEditing()
+{
+    m_reportDelegate->Cancel();
+    m_iconDelegate->Cancel();
+}
+
+bool TOzFileListView::CreateNewFolder(const QString& name, QString& path)
+{
+    if (m_directory.isEmpty())
+        return false;
+    QString candidate = m_directory + name;
+    for (int n = 1; QFileInfo::exists(candidate); ++n)
+        candidate = m_directory + name + QStringLiteral(" (") + QString::number(n) + ')';
+    if (!QDir().mkpath(candidate))
+        return false;
+    path = candidate + '/';
+    m_selectAfterLoad = path;
+    Refresh();
+    return true;
+}
+
+bool TOzFileListView::RenameEntry(int row, const QString& newName)
+{
+    const auto& entries = m_model->Entries();
+    if (row < 0 || row >= int(entries.size()))
+        return false;
+    const FileListEntry& e = entries[size_t(row)];
+    if (e.kind == QLatin1String("drive"))
+        return false;
+    const QString from = WithoutSlash(e.path);
+    QString to;
+    if (!RenameWithinFolder(from, newName, to))
+        return false;
+    FileListEntry changed = e;
+    changed.caption = newName;
+    changed.path = e.kind == QLatin1String("dir") ? to + '/' : to;
+    m_model->Replace(row, std::move(changed));
+    return true;
+}
+
+void TOzFileListView::OpenEntry(int row)
+{
+    const auto& entries = m_model->Entries();
+    if (row >= 0 && row < int(entries.size())) {
+        const FileListEntry e = entries[size_t(row)];
+        if (e.kind == QLatin1String("dir") || (e.kind == QLatin1String("drive") && QFileInfo(e.path).isDir()))
+            SetDirectory(e.path);
+    }
+    emit OnDblClick();
+}
+
+bool TOzFileListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_report || watched == m_icons)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !Editing()) {
+            OpenEntry(SelectedRow());
+            return true;
+        }
+        if (key->key() == Qt::Key_Backspace && !Editing()) {
+            GoToParent();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyRelease && (watched == m_report || watched == m_icons))
+        emit OnClick();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kq

@@ -1,0 +1,46 @@
+#pragma once
+// One HTTP GET in the background: the completion handler runs on the main
+// thread, and only after the server answered with a 2xx status. Every
+// failure (no network, refused, non-2xx, time-out) is silent. The request
+// belongs to the object that started it: when that object goes, the request
+// is aborted and the handler never runs.
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QUrl;
+
+namespace kq {
+
+class TOzWebThread : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kTimeoutMs = 30000;
+    static constexpr const char* kUserAgent = "Quorin";
+
+    // Starts the request at once; the caller keeps no reference (the answer
+    // may be kept to abort early). The object frees itself when the request
+    // ends. address is already URL-encoded; one that is not an http or https
+    // address sends nothing and answers nullptr.
+    static TOzWebThread* Create(const std::string& address, QObject& owner, std::function<void()> handler,
+                                int timeoutMs = kTimeoutMs);
+    ~TOzWebThread() override;
+
+private:
+    TOzWebThread(QObject& owner, std::function<void()> handler);
+    void start(const QUrl& url, int timeoutMs);
+    void finished();
+
+    std::function<void()> m_handler;
+    QNetworkAccessManager* m_manager = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_timeout;
+};
+
+} // namespace kq

@@ -1,0 +1,226 @@
+#include "platform/FileAssociation.h"
+
+#include "platform/DesktopMenus.h"
+#include "platform/Registry.h"
+#include "platform/SafeFileWriter.h"
+#include "platform/XdgFolders.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+extern char** environ;
+
+namespace kq {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDefaultsGroup = "[Default Applications]";
+
+fs::path mimeappsList() { return XdgConfigHome() / "mimeapps.list"; }
+
+std::vector<std::string> readLines(const fs::path& file)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+void writeText(const fs::path& file, const std::string& text)
+{
+    SafeFileWriter out(file);
+    out.write(text);
+    out.commit();
+}
+
+std::string trim(std::string s)
+{
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+
+// The value of key in the group of mimeapps.list; empty when missing.
+std::string defaultEntry(const std::string& mimeType)
+{
+    bool inGroup = false;
+    for (const std::string& raw : readLines(mimeappsList())) {
+        const std::string line = trim(raw);
+        if (line.starts_with("["))
+            inGroup = line == kDefaultsGroup;
+        else if (inGroup && line.starts_with(mimeType + "="))
+            return line.substr(mimeType.size() + 1);
+    }
+    return {};
+}
+
+// Sets (or with an empty entry removes) the type's default, keeping every other line.
+void setDefaultEntry(const std::string& mimeType, const std::string& entry)
+{
+    std::vector<std::string> lines = readLines(mimeappsList());
+    std::vector<std::string> out;
+    bool inGroup = false;
+    bool groupSeen = false;
+    bool written = false;
+    for (const std::string& raw : lines) {
+        const std::string line = trim(raw);
+        if (line.starts_with("[")) {
+            if (inGroup && !written && !entry.empty()) {
+                out.push_back(mimeType + "=" + entry);
+                written = true;
+            }
+            inGroup = line == kDefaultsGroup;
+            groupSeen = groupSeen || inGroup;
+        } else if (inGroup && line.starts_with(mimeType + "=")) {
+            if (!entry.empty() && !written) {
+                out.push_back(mimeType + "=" + entry);
+                written = true;
+            }
+            continue;
+        }
+        out.push_back(raw);
+    }
+    if (!entry.empty() && !written) {
+        if (!groupSeen)
+            out.push_back(kDefaultsGroup);
+        out.push_back(mimeType + "=" + entry);
+    }
+    if (lines.empty() && entry.empty())
+        return;
+    std::string text;
+    for (const std::string& line : out)
+        text += line + "\n";
+    fs::create_directories(mimeappsList().parent_path());
+    writeText(mimeappsList(), text);
+}
+
+std::string xmlEscaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Runs the program with its arguments (no shell) and waits; false when it
+// could not run or failed.
+bool runAndWait(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string openCommand(const std::string& extension)
+{
+    const auto ext = RegKey::open(RegRoot::ClassesRoot, extension);
+    if (!ext)
+        return {};
+    const std::string key = ext->readString("");
+    if (key.empty())
+        return {};
+    const auto command = RegKey::open(RegRoot::ClassesRoot, key + "\\shell\\open\\command");
+    return command ? command->readString("") : std::string();
+}
+
+} // namespace
+
+std::string AssociationEntryId(const std::string& keyName) { return "kq-" + keyName + ".desktop"; }
+
+fs::path MimePackageFile(const std::string& mimeType)
+{
+    std::string name = mimeType;
+    for (char& c : name)
+        if (c == '/')
+            c = '-';
+    return XdgDataHome() / "mime" / "packages" / ("kq-" + name + ".xml");
+}
+
+std::string AssociatedProgram(const std::string& extension, const std::string& mimeType)
+{
+    if (std::string command = openCommand(extension); !command.empty())
+        return command;
+    return defaultEntry(mimeType);
+}
+
+void RemoveAssociation(const std::string& extension, const std::string& mimeType)
+{
+    if (const auto ext = RegKey::open(RegRoot::ClassesRoot, extension)) {
+        const std::string key = ext->readString("");
+        if (!key.empty())
+            RegKey::deleteTree(RegRoot::ClassesRoot, key);
+        RegKey::deleteTree(RegRoot::ClassesRoot, extension);
+    }
+    setDefaultEntry(mimeType, "");
+}
+
+void RegisterAssociation(const FileAssociation& a)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(a.pathToApp, ec))
+        return;
+    RegKey ext = RegKey::create(RegRoot::ClassesRoot, a.extension);
+    ext.writeString("", a.keyName);
+    if (a.showInNew)
+        RegKey::create(RegRoot::ClassesRoot, a.extension + "\\ShellNew").writeString("NullFile", "");
+    RegKey::create(RegRoot::ClassesRoot, a.keyName).writeString("", a.typeName);
+    RegKey::create(RegRoot::ClassesRoot, a.keyName + "\\DefaultIcon").writeString("", a.iconPath.string());
+    RegKey::create(RegRoot::ClassesRoot, a.keyName + "\\shell\\open\\command")
+        .writeString("", a.pathToApp.string() + " %1");
+
+    const fs::path package = MimePackageFile(a.mimeType);
+    fs::create_directories(package.parent_path());
+    writeText(package, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                       "  <mime-type type=\"" + xmlEscaped(a.mimeType) + "\">\n"
+                       "    <comment>" + xmlEscaped(a.typeName) + "</comment>\n"
+                       "    <glob pattern=\"*" + xmlEscaped(a.extension) + "\"/>\n"
+                       "  </mime-type>\n</mime-info>\n");
+    runAndWait({"update-mime-database", (XdgDataHome() / "mime").string()});
+
+    // The desktop's side needs the applications folder; without it the
+    // class keys still say who opens the documents.
+    try {
+        const fs::path entry = XdgDataHome() / "applications" / AssociationEntryId(a.keyName);
+        fs::create_directories(entry.parent_path());
+        writeText(entry, "[Desktop Entry]\nType=Application\nName=" + DesktopStringValue(a.typeName)
+                             + "\nExec=" + DesktopStringValue(DesktopExecLine({a.pathToApp, {}})) + " %f\nPath="
+                             + DesktopStringValue(a.pathToApp.parent_path().string())
+                             + "\nMimeType=" + a.mimeType + ";\nNoDisplay=true\nTerminal=false\n");
+        setDefaultEntry(a.mimeType, AssociationEntryId(a.keyName));
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace kq

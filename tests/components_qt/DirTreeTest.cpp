@@ -1,0 +1,97 @@
+#include "components/qt/TOzDirTree.h"
+#include "components/qt/TOzFileListView.h"
+#include "components/qt/TPathDialog.h"
+
+#include "tests/support/TempConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kq {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString Q(const fs::path& p)
+{
+    return QString::fromStdString(p.string());
+}
+
+TEST(DirTree, RemovableMountsWaitForExpandingAndRefusedRootsStayOut)
+{
+    test::TempFolder local, removable, refused;
+    fs::create_directories(local.path() / "Beta" / "inner");
+    fs::create_directories(local.path() / "alpha");
+    fs::create_directories(removable.path() / "stick");
+    const QString l = Q(local.path()) + "/", r = Q(removable.path()) + "/", x = Q(refused.path()) + "/";
+    std::vector<MountEntry> mounts{{l, "local", "Drive locale", -1, -1, false, false},
+                                   {r, "usb", "Floppy Disk", -1, -1, true, false},
+                                   {x, "net", "Drive di rete", -1, -1, false, true}};
+    QStringList asked;
+    TOzDirTree tree(nullptr, [&] { return mounts; });
+    tree.SetOnAddDir([&](const QString& path, bool& doAdd) {
+        asked << path;
+        doAdd = path != x;
+    });
+    tree.Load();
+    EXPECT_EQ(tree.Register(), (QStringList{"i" + l, "u" + l + "alpha/", "u" + l + "Beta/", "z" + r}));
+    EXPECT_FALSE(asked.contains(r + "stick/"));
+
+    tree.expandItem(tree.topLevelItem(1));
+    EXPECT_TRUE(tree.Register().contains("i" + r));
+    EXPECT_TRUE(tree.Register().contains("i" + r + "stick/")); // its children listed for the expand marks
+
+    // Case is kept: "beta" names no folder here.
+    tree.SetDirectory(l + "beta/inner");
+    EXPECT_EQ(tree.GetDirectory(), QString());
+    tree.SetDirectory(l + "Beta/inner");
+    EXPECT_EQ(tree.GetDirectory(), l + "Beta/inner/");
+}
+
+TEST(DirTree, ClickMovesTheLinkedListAndRenamesKeepPaths)
+{
+    test::TempFolder local;
+    fs::create_directories(local.path() / "one");
+    fs::create_directories(local.path() / "two");
+    const QString l = Q(local.path()) + "/";
+    std::vector<MountEntry> mounts{{l, "local", "Drive locale", -1, -1, false, false}};
+    TOzFileListView list(nullptr, [&] { return mounts; });
+    TOzDirTree tree(nullptr, [&] { return mounts; });
+    tree.SetLinkedFileList(&list);
+    list.SetDirectory(l + "one");
+    EXPECT_EQ(tree.GetDirectory(), l + "one/");
+
+    QTreeWidgetItem* two = tree.NodeFor(l + "two/");
+    ASSERT_NE(two, nullptr);
+    two->setText(0, "one"); // taken: refused
+    EXPECT_EQ(two->text(0), "two");
+    two->setText(0, "three");
+    EXPECT_TRUE(fs::is_directory(local.path() / "three"));
+    EXPECT_TRUE(tree.Register().contains("i" + l + "three/")) << tree.Register().join(" ").toStdString();
+    tree.topLevelItem(0)->setText(0, "renamed");
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), "local");
+}
+
+TEST(PathDialog, CancelKeepsDirectoryAndConfirmSetsIt)
+{
+    QString title, start;
+    QString answer;
+    TPathDialog dialog(nullptr, [&](QWidget*, const QString& t, const QString& s) {
+        title = t;
+        start = s;
+        return answer;
+    });
+    dialog.SetDirectory("/tmp");
+    dialog.SetStatusText("Dove si trova il CD?");
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.Directory(), "/tmp");
+    EXPECT_EQ(title, "Dove si trova il CD?");
+    EXPECT_EQ(start, "/tmp");
+    answer = "/media/cd";
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.Directory(), "/media/cd");
+}
+
+} // namespace
+} // namespace kq

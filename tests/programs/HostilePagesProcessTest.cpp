@@ -1,0 +1,108 @@
+// Both real programs on a virtual screen open each hostile page saved as a
+// document whose cover it is, show it and end on Alt+X within a few seconds.
+// Without xvfb-run or xdotool the test is skipped and names the missing
+// program.
+#include "model/XBKheader.h"
+#include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
+#include "tests/views/HostilePages.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kq::views;
+
+// Exit codes of the driving script, the failing file's number added.
+constexpr int kNoWindow = 10;
+constexpr int kStillOpen = 40;
+
+// Opens each file in turn, waits for its window, lets the page show and
+// ends the program; a program that does not end by itself is stopped.
+constexpr const char* kScript = R"sh(set -u
+program="$1"; shift
+n=0
+for book in "$@"; do
+  "$program" "$book" & pid=$!
+  win=$(timeout 30 xdotool search --sync --onlyvisible --name "^$(basename "$book")" | head -n 1)
+  if [ -z "$win" ]; then kill "$pid"; wait "$pid"; exit $((10 + n)); fi
+  sleep 2
+  xdotool windowfocus --sync "$win"; xdotool key --clearmodifiers alt+x
+  if ! timeout 15 tail --pid="$pid" -f /dev/null; then kill -9 "$pid"; wait "$pid"; exit $((40 + n)); fi
+  wait "$pid" || exit $((70 + n))
+  n=$((n + 1))
+done
+)sh";
+
+struct Fixture {
+    const char* file;
+    std::function<kq::TXBKtesto*(HostileDocument&)> build;
+};
+
+// The sizes at which each fault took seconds or gigabytes.
+const std::vector<Fixture> kFixtures = {
+    {"tabelle.xbk", [](HostileDocument& d) { return NestedTables(d, 24); }},
+    {"cornici.xbk", [](HostileDocument& d) { return FloatingFan(d, 13); }},
+    {"riquadri.xbk", [](HostileDocument& d) { return FrameFan(d, 255, 160 * 1024); }},
+    {"celle.xbk", [](HostileDocument& d) { return ManyCells(d, 16000); }},
+};
+
+// The page saved as the cover of a document of its own.
+void save(const Fixture& fixture, const fs::path& file)
+{
+    HostileDocument d;
+    const kq::TXBKtesto* page = fixture.build(d);
+    d.doc.Header().setI32(kq::XBKheader::CoverPageAt, page->Index());
+    ASSERT_TRUE(d.doc.SaveToFile(file)) << ::testing::PrintToString(d.doc.ErrorList());
+}
+
+class HostilePagesProcess : public testing::TestWithParam<const char*> {};
+
+TEST_P(HostilePagesProcess, OpensShowsAndEnds)
+{
+    for (const char* program : {"xvfb-run", "xdotool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            GTEST_SKIP() << program << " is not installed";
+    kq::test::TempFolder folder;
+    QStringList arguments = {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+                             QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
+                             QString::fromLatin1(KQ_BIN_DIR) + "/" + QString::fromLatin1(GetParam())};
+    std::ofstream(folder.path() / "drive.sh") << kScript;
+    for (const Fixture& fixture : kFixtures) {
+        const fs::path file = folder.path() / fixture.file;
+        save(fixture, file);
+        arguments << QString::fromStdString(file.string());
+    }
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    kq::test::StoreUserName(folder.path() / "config");
+    environment.insert(QStringLiteral("KQ_CONFIG_ROOT"), QString::fromStdString((folder.path() / "config").string()));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder.path() / "data").string()));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("xvfb-run"), arguments);
+    ASSERT_TRUE(run.waitForStarted(10000));
+    ASSERT_TRUE(run.waitForFinished(180000));
+    const std::string output = run.readAll().toStdString();
+    const int code = run.exitCode();
+    const auto failed = [&](int base) { return code >= base && code < base + int(kFixtures.size()); };
+    EXPECT_FALSE(failed(kNoWindow)) << kFixtures[size_t(code - kNoWindow) % kFixtures.size()].file
+                                    << " showed no window: " << output;
+    EXPECT_FALSE(failed(kStillOpen)) << kFixtures[size_t(code - kStillOpen) % kFixtures.size()].file
+                                     << " left the program open after Alt+X: " << output;
+    EXPECT_EQ(code, 0) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HostilePagesProcess, testing::Values("quorin", "velmar"));
+
+} // namespace

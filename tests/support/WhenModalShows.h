@@ -1,0 +1,36 @@
+#pragma once
+// Acts on a modal window of type W once the code under test shows it, from
+// inside its nested event loop.
+
+#include <QApplication>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+namespace kq::test {
+
+template <class W>
+class WhenModalShows {
+public:
+    explicit WhenModalShows(std::function<void(W&)> act) : m_act(std::move(act))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                m_came = true;
+                m_act(*window);
+            }
+        });
+        m_timer.start();
+    }
+    bool came() const { return m_came; }
+
+private:
+    std::function<void(W&)> m_act;
+    QTimer m_timer;
+    bool m_came = false;
+};
+
+} // namespace kq::test

@@ -1,0 +1,158 @@
+// The package stub run as a user runs it: a package is the real stub, the
+// length field and a zip; a fake reader records the arguments it gets.
+#include "platform/InstallManifest.h"
+#include "platform/ZipWriter.h"
+#include "tests/support/TempConfig.h"
+#include "tools/tandrel/EbookPackage.h"
+
+#include <sys/wait.h>
+#include <zip.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kq::test::TempFolder;
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& file, const std::string& bytes, fs::perms mode = fs::perms::owner_read | fs::perms::owner_write)
+{
+    std::ofstream(file, std::ios::binary) << bytes;
+    fs::permissions(file, mode);
+}
+
+// A zip of (name, bytes) entries in this order, made with libzip directly so
+// a name the writer never makes can be tried.
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries, const fs::path& work)
+{
+    const fs::path archive = work / "a.zip";
+    int err = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    std::vector<std::string> keep;
+    keep.reserve(entries.size());
+    for (const auto& [name, data] : entries) {
+        keep.push_back(data);
+        zip_source_t* s = zip_source_buffer(z, keep.back().data(), keep.back().size(), 0);
+        zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+    }
+    zip_close(z);
+    const std::string bytes = readFile(archive);
+    fs::remove(archive);
+    return bytes;
+}
+
+std::string lengthField(std::uint64_t v)
+{
+    std::string out(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        out[std::size_t(i)] = char(v >> (8 * i));
+    return out;
+}
+
+const std::string kReaderScript = "#!/bin/sh\npwd > \"$0.args\"\nfor a in \"$@\"; do echo \"[$a]\" >> \"$0.args\"; done\n";
+
+struct PackageCase {
+    const char* name;
+    std::string document;  // the start line's document
+    std::string entryName; // the document's name inside the zip
+    int cut = 0;           // bytes cut from the end
+    std::int64_t lengthDelta = 0;
+    bool ok = true;
+};
+
+void PrintTo(const PackageCase& c, std::ostream* os) { *os << c.name; }
+
+class Tandrel : public testing::TestWithParam<PackageCase> {
+protected:
+    TempFolder work;
+    fs::path data = work.path() / "data";
+    fs::path temp = work.path() / "tmp";
+
+    // Runs the package with the folders pointed into the test's own; answers the exit status.
+    int runPackage(const fs::path& package, std::string& errors)
+    {
+        fs::create_directories(temp);
+        const std::string command = "env HOME=" + work.path().string() + " XDG_DATA_HOME=" + data.string()
+                                    + " TMPDIR=" + temp.string() + " '" + package.string() + "' > '"
+                                    + (work.path() / "out").string() + "' 2> '" + (work.path() / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        errors = readFile(work.path() / "err");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_P(Tandrel, InstallsAWholePackageAndNothingOfADamagedOne)
+{
+    const PackageCase& c = GetParam();
+    const std::string stub = readFile(fs::path(KQ_BIN_DIR) / "tandrel");
+    ASSERT_FALSE(stub.empty());
+    const std::string setup = "a=velmar /INIT " + c.document + "\r\nRiga uno\r\nRiga due\r\n";
+    std::string zip = zipOf({{"velmar", kReaderScript}, {"!!licenseE.txt", setup}, {c.entryName, "XBK"}}, work.path());
+    std::string package = stub + lengthField(std::uint64_t(std::int64_t(stub.size() + 8 + zip.size()) + c.lengthDelta)) + zip;
+    package.resize(package.size() - std::size_t(c.cut));
+    const fs::path file = work.path() / "libro.run";
+    writeFile(file, package, fs::perms::owner_all);
+
+    std::string errors;
+    const int status = runPackage(file, errors);
+    const fs::path ebooks = data / "KQ" / "ebooks";
+    if (!c.ok) {
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(errors.find("tandrel: pacchetto danneggiato"), std::string::npos) << errors;
+        EXPECT_FALSE(fs::exists(data));
+        EXPECT_TRUE(fs::is_empty(temp));
+        return;
+    }
+    ASSERT_EQ(status, 0) << errors;
+    EXPECT_EQ(readFile(work.path() / "out"), "Riga uno\nRiga due\n");
+    EXPECT_EQ(readFile(ebooks / c.document), "XBK");
+    EXPECT_EQ(fs::status(ebooks / "velmar").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    EXPECT_EQ(readFile(temp / ("kq-" + std::to_string(::geteuid())) / "!!licenseE.txt"), setup);
+    EXPECT_EQ(kq::ReadManifest(ebooks), (std::vector<std::string>{"velmar", c.document}));
+    // Started in the folder, the document whole as one argument.
+    EXPECT_EQ(readFile(ebooks / "velmar.args"), fs::canonical(ebooks).string() + "\n[/INIT]\n[" + c.document + "]\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, Tandrel,
+    testing::Values(PackageCase{"Plain", "libro.xbk", "libro.xbk"},
+                    PackageCase{"BlankInName", "a b.xbk", "a b.xbk"},
+                    PackageCase{"Truncated", "libro.xbk", "libro.xbk", 30, 0, false},
+                    PackageCase{"WrongLength", "libro.xbk", "libro.xbk", 0, 1, false},
+                    PackageCase{"EntryLeavesFolder", "../x", "../x", 0, 0, false},
+                    PackageCase{"DocumentMissing", "libro.xbk", "altro.xbk", 0, 0, false}),
+    [](const testing::TestParamInfo<PackageCase>& info) { return info.param.name; });
+
+TEST(EbookPackage, ReadsTheZipAfterTheStubAndItsStartLine)
+{
+    TempFolder work;
+    const std::string zip =
+        zipOf({{"velmar", "R"}, {"!!licenseE.txt", "a=velmar /INIT x.xbk\r\nL\r\n"}, {"x.xbk", "D"}}, work.path());
+    const std::string stub = "STUB";
+    const std::string package = stub + lengthField(stub.size() + 8 + zip.size()) + zip;
+    EXPECT_EQ(kq::tandrel::ArchiveOffset(package), stub.size() + 8);
+    const kq::tandrel::EbookPackage p = kq::tandrel::ReadEbookPackage(package);
+    EXPECT_EQ(p.program.data, "R");
+    EXPECT_EQ(p.document.name, "x.xbk");
+    EXPECT_EQ(p.licenceLines, std::vector<std::string>{"L"});
+    EXPECT_EQ(kq::tandrel::ReaderArguments(p), (std::vector<std::string>{"/INIT", "x.xbk"}));
+    // A fourth file, or a start line without /INIT, is not a package of ours.
+    for (const std::string& bad :
+         {zipOf({{"velmar", "R"}, {"!!licenseE.txt", "a=velmar /INIT x.xbk"}, {"x.xbk", "D"}, {"y", "Y"}}, work.path()),
+          zipOf({{"velmar", "R"}, {"!!licenseE.txt", "a=velmar x.xbk"}, {"x.xbk", "D"}}, work.path())})
+        EXPECT_THROW(kq::tandrel::ReadEbookPackage(stub + lengthField(stub.size() + 8 + bad.size()) + bad),
+                     kq::tandrel::PackageError);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// The self-installing e-book package as the stub reads it: the stub's own
+// bytes, the package length (8 bytes, little-endian), then a zip holding the
+// reader program, the setup text and the document.
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kq::tandrel {
+
+inline constexpr const char* kSetupTextName = "!!licenseE.txt";
+inline constexpr const char* kStartLinePrefix = "a=";
+inline constexpr const char* kInitSwitch = "/INIT";
+
+class PackageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PackageEntry {
+    std::string name;
+    std::string data;
+};
+
+struct EbookPackage {
+    PackageEntry program;
+    PackageEntry setupText;
+    PackageEntry document;
+    // The setup text's lines after the start line: the licence message.
+    std::vector<std::string> licenceLines;
+};
+
+// Where the zip starts in a package of these bytes; PackageError when there
+// is no zip end record or the length field does not hold the package size.
+std::uint64_t ArchiveOffset(std::string_view package);
+
+// Reads and checks the whole package: exactly the program, the setup text and
+// the document its start line names, each a plain file name.
+EbookPackage ReadEbookPackage(std::string_view package);
+
+// Where the files go.
+struct InstallTarget {
+    std::filesystem::path folder;     // the e-books' shared folder
+    std::filesystem::path tempFolder; // the setup text's
+};
+
+// $XDG_DATA_HOME/KQ/ebooks (else ~/.local/share/KQ/ebooks) and the user's
+// own temporary folder ($TMPDIR, else /tmp, then kq-<uid>).
+InstallTarget DefaultInstallTarget();
+
+// Writes the files, each replaced whole, and lists the folder's two in its
+// manifest. Throws PackageError or std::filesystem::filesystem_error.
+void InstallEbookPackage(const EbookPackage& package, const InstallTarget& target);
+
+// The reader's arguments: "/INIT" and the document as one argument.
+std::vector<std::string> ReaderArguments(const EbookPackage& package);
+
+} // namespace kq::tandrel

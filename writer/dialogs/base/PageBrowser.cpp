@@ -1,0 +1,169 @@
+#include "writer/dialogs/base/PageBrowser.h"
+
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "model/qt/ListViewFindText.h"
+#include "model/qt/TXBKListView.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kq {
+
+namespace {
+
+QToolButton* SpeedButton(QWidget* parent, const char* name, const char* caption)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(QString::fromUtf8(caption));
+    button->setToolTip(QString::fromUtf8(caption));
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+PageBrowser::PageBrowser(QWidget* parent)
+    : QWidget(parent)
+{
+    XBKListViewPag = new TXBKListView(this);
+    XBKListViewPag->setObjectName(QStringLiteral("XBKListViewPag"));
+    XBKListViewPag->SetObjects(testoHtml);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    BCerca = new QPushButton(QStringLiteral("Cerca"), this);
+    BCerca->setObjectName(QStringLiteral("BCerca"));
+    Preview = new TInsiemeCornici(this);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->SetReadOnly(true);
+    Preview->SetAutoJump(true);
+    SBindietro = SpeedButton(this, "SBindietro", "Indietro");
+    SBcopertina = SpeedButton(this, "SBcopertina", "Copertina");
+    SBsommario = SpeedButton(this, "SBsommario", "Sommario");
+    SBeditor = SpeedButton(this, "SBeditor", "Pagina dell'editor");
+    SBgrandi = SpeedButton(this, "SBgrandi", "Icone grandi");
+    SBpiccole = SpeedButton(this, "SBpiccole", "Icone piccole");
+    SBlista = SpeedButton(this, "SBlista", "Lista");
+
+    auto* buttons = new QHBoxLayout;
+    for (QToolButton* b : {SBindietro, SBcopertina, SBsommario, SBeditor, SBgrandi, SBpiccole, SBlista})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* search = new QHBoxLayout;
+    search->addWidget(Edit1);
+    search->addWidget(BCerca);
+    auto* left = new QWidget(this);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addLayout(search);
+    leftLayout->addWidget(XBKListViewPag);
+    auto* split = new QSplitter(this);
+    split->addWidget(left);
+    split->addWidget(Preview);
+    split->setStretchFactor(1, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(buttons);
+    layout->addWidget(split, 1);
+
+    connect(BCerca, &QPushButton::clicked, this, &PageBrowser::Search);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&XBKListViewPag->ReportView()),
+                                    static_cast<QAbstractItemView*>(&XBKListViewPag->IconView())}) {
+        connect(view, &QAbstractItemView::clicked, this, &PageBrowser::ShowSelected);
+        view->installEventFilter(this);
+    }
+    // A page link followed inside the preview selects its page here.
+    connect(Preview, &TXBKCustomFrameSet::OnPageChanged, this, [this] {
+        if (!m_selecting)
+            SelectPageInList(Preview->MainPageNumber());
+    });
+    connect(SBindietro, &QToolButton::clicked, this, [this] { SelectPageInList(Preview->GoLastVisited()); });
+    connect(SBcopertina, &QToolButton::clicked, this, [this] { SelectPageInList(Preview->GoCoverPage()); });
+    connect(SBsommario, &QToolButton::clicked, this, [this] { SelectPageInList(Preview->GoSummaryPage()); });
+    connect(SBeditor, &QToolButton::clicked, this, [this] {
+        if (m_editor)
+            ShowPage(m_editor->MainPageNumber());
+    });
+    connect(SBgrandi, &QToolButton::clicked, this, [this] { XBKListViewPag->SetViewStyle(ListViewStyle::Icon); });
+    connect(SBpiccole, &QToolButton::clicked, this, [this] { XBKListViewPag->SetViewStyle(ListViewStyle::SmallIcon); });
+    connect(SBlista, &QToolButton::clicked, this, [this] { XBKListViewPag->SetViewStyle(ListViewStyle::Report); });
+}
+
+PageBrowser::~PageBrowser() = default;
+
+void PageBrowser::SetDocument(TXBKset* document, TInsiemeCornici* editor)
+{
+    m_document = document;
+    m_editor = editor;
+    XBKListViewPag->SetLinkedXBKset(document);
+    Preview->SetLinkedXBKset(document);
+    SBeditor->setEnabled(editor != nullptr);
+}
+
+void PageBrowser::Refill()
+{
+    XBKListViewPag->Reload();
+}
+
+void PageBrowser::Search()
+{
+    ListViewFindText(*XBKListViewPag, Edit1->text());
+    ShowSelected();
+}
+
+int PageBrowser::SelectedPage() const
+{
+    TXBKoggetto* page = XBKListViewPag->SelectedObject();
+    return page ? page->Index() : -1;
+}
+
+void PageBrowser::ShowSelected()
+{
+    const int n = SelectedPage();
+    if (n < 0 || !m_document)
+        return;
+    m_selecting = true;
+    Preview->SetMainPageNumber(n);
+    m_selecting = false;
+    emit PageChosen(n);
+}
+
+void PageBrowser::ShowPage(int n)
+{
+    if (!m_document || n < 0)
+        return;
+    SelectPageInList(n);
+    if (SelectedPage() == n)
+        ShowSelected();
+}
+
+void PageBrowser::SelectPageInList(int n)
+{
+    const ObjectListModel& model = XBKListViewPag->Model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        TXBKoggetto* page = XBKListViewPag->ItemObject(model.index(row, 0));
+        if (page && page->Index() == n) {
+            XBKListViewPag->SelectByRef(model.Item(row).ref);
+            return;
+        }
+    }
+}
+
+bool PageBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease)
+        ShowSelected();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kq

@@ -1,0 +1,68 @@
+#pragma once
+// The page list with a preview that many dialogs share: the main document's
+// pages, a search edit, a read-only preview of the chosen page, and buttons
+// for the back, cover, summary and editor pages and the list's view style.
+// The dialog embeds it and hands its search edit to RegisterSearchEdit.
+
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+class QPushButton;
+
+namespace kq {
+
+class TInsiemeCornici;
+class TXBKListView;
+class TXBKset;
+
+class PageBrowser : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PageBrowser(QWidget* parent = nullptr);
+    ~PageBrowser() override;
+
+    // The document whose pages are listed and previewed, and the main editor
+    // whose page the editor-page button shows (may be null).
+    void SetDocument(TXBKset* document, TInsiemeCornici* editor);
+    // Fills the list again (the dialog's FormShow).
+    void Refill();
+    // The next page whose title holds the edit's text, then shown as if clicked.
+    void Search();
+    // Shows the selected page in the preview.
+    void ShowSelected();
+    // Shows page n and selects it in the list; nothing for a page not there.
+    void ShowPage(int n);
+    // The selected page's index, -1 without one.
+    int SelectedPage() const;
+
+    TXBKListView* XBKListViewPag;
+    QLineEdit* Edit1;
+    QPushButton* BCerca;
+    TInsiemeCornici* Preview;
+    QToolButton* SBindietro;
+    QToolButton* SBcopertina;
+    QToolButton* SBsommario;
+    QToolButton* SBeditor;
+    QToolButton* SBgrandi;
+    QToolButton* SBpiccole;
+    QToolButton* SBlista;
+
+signals:
+    // A page was shown in the preview by the user's choice.
+    void PageChosen(int page);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SelectPageInList(int n);
+
+    TXBKset* m_document = nullptr;
+    QPointer<TInsiemeCornici> m_editor;
+    bool m_selecting = false;
+};
+
+} // namespace kq
