@@ -512,7 +512,10 @@ bool TXBKoggetto::SameStyle(const TXBKoggetto& other) const
     if (m_kind != stileParagrafo || other.m_kind != stileParagrafo || IsFree())
         return false;
     using S = StyleLayout;
-    return std::equal(m_record.bytes().begin() + S::FormatAt, m_record.bytes().begin() + S::FormatAt + S::FormatSize,
+    // Only the stored bytes: past the record's end a loaded style holds 0xFF
+    // and one made in memory does not, so equal styles would differ.
+    const std::size_t end = std::min(S::FormatAt + S::FormatSize, std::size_t(RecordSizeOfKind(stileParagrafo)));
+    return std::equal(m_record.bytes().begin() + S::FormatAt, m_record.bytes().begin() + end,
                       other.m_record.bytes().begin() + S::FormatAt);
 }
 

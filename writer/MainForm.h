@@ -53,6 +53,7 @@ class DialogServices;
 class TFcerca;
 class TFKeywords;
 class TFricerca;
+class TFstileRif;
 } // namespace kq
 
 namespace kq::writer {
@@ -283,6 +284,8 @@ public:
     void StyleParButtonClick();
     void Stileparagrafo1Click();
     void SetStyleDialogs(StyleDialogs dialogs);
+    // The style editor and the style question (MainFormStyles.cpp).
+    StyleDialogs ProgramStyleDialogs();
     // The ruler's drag events.
     void RulerIndentChangedAfterMove();
     void RulerLeftChangedAfterMove();
@@ -466,6 +469,7 @@ private:
     QPointer<TFcerca> m_fcerca;
     QPointer<TFKeywords> m_fkeywords;
     QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
+    QPointer<TFstileRif> m_fstileRif;
     QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_currentPage; // a TXBKpage
     TInsiemeCornici* m_editor = nullptr;

@@ -210,6 +210,8 @@ const std::set<std::string> kWired = {
     "Ricercheipertestualiecancellazioni1Click", "Diagrammadeicollegamenti1Click",
     // The program options.
     "Opzionidelprogramma1Click",
+    // The style editor.
+    "StyleParButtonClick", "Stileparagrafo1Click", "Nuovostile1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1",
