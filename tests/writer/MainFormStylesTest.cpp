@@ -50,8 +50,9 @@ struct MainFormStyles : ::testing::Test {
         form->resize(800, 600);
         book = config.folder() / "esempio.xbk";
         fs::copy_file(test::exampleBook(), book);
-        EXPECT_TRUE(form->OpenFile(book));
         form->show();
+        pump();
+        EXPECT_TRUE(form->OpenFile(book));
         pump();
     }
     ~MainFormStyles() override
@@ -60,14 +61,14 @@ struct MainFormStyles : ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     TXBKset& doc() { return form->mainXBKset(); }
-    // The caret in the cover's second paragraph, a "Corpo testo" one.
+    // The caret in the contents page's third paragraph, a "Corpo testo" one.
     void caretInBody()
     {
-        form->Editor().SetMainPageNumber(doc().GetCoverPage());
+        form->Editor().SetMainPageNumber(doc().GetContentsPage());
         pump();
         TXBKbox* box = form->Editor().MainPageView()->Box();
         ASSERT_TRUE(box);
-        box->SetSelection(TXBKPos{1, 0, 0}, TXBKPos{1, 0, 0});
+        box->SetSelection(TXBKPos{2, 0, 0}, TXBKPos{2, 0, 0});
         form->Editor().SelectionChanged(box);
         ASSERT_EQ(form->Editor().ParaAttributes()->GetStyleName(), "Corpo testo");
     }
