@@ -114,7 +114,7 @@ TFstili::TFstili(DialogServices& services, StyleEditorHost host, QWidget* parent
     PanelLista = named(new QWidget(this), "PanelLista");
     XBKstili = named(new TXBKListView(PanelLista), "XBKstili");
     XBKstili->SetObjects(stileParagrafo);
-    XBKstili->SetViewStyle(ListViewStyle::Report);
+    XBKstili->SetViewStyle(ListViewStyle::List);
     XBKstili->SetLinkedXBKset(m_host.document);
     BCanc = named(new QPushButton(PanelLista), "BCanc");
     BImportaSt = named(new QPushButton(PanelLista), "BImportaSt");
@@ -165,7 +165,7 @@ TFstili::TFstili(DialogServices& services, StyleEditorHost host, QWidget* parent
     layout->addLayout(top);
     layout->addWidget(XBKstyleView1, 1);
     layout->addLayout(bottom);
-    resize(640, 520);
+    resize(780, 560);
 
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
