@@ -111,6 +111,7 @@ TFimpStili::TFimpStili(DialogServices& services, TXBKset& document, QWidget* par
     auto* split = new QSplitter(tab);
     split->addWidget(Browser);
     split->addWidget(right);
+    split->setSizes({500, 380});
     (new QVBoxLayout(tab))->addWidget(split);
 
     BOk = named(new QPushButton(this), "BOk");
@@ -122,7 +123,7 @@ TFimpStili::TFimpStili(DialogServices& services, TXBKset& document, QWidget* par
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);
-    resize(760, 520);
+    resize(920, 560);
 
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
@@ -186,7 +187,7 @@ void TFimpStili::Refresh()
     if (TXBKoggetto* style = valid ? XBKListViewAI->SelectedObject() : nullptr)
         XBKstyleView1->SetStyle(*style);
     else
-        XBKstyleView1->NewStyle();
+        ShowNewStyle();
     bool any = false;
     for (int row = 0; row < XBKListViewAI->Model().Count(); ++row)
         any = any || XBKListViewAI->Model().Checked(row);
@@ -200,9 +201,16 @@ void TFimpStili::BtuttiClick()
     Refresh();
 }
 
-void TFimpStili::FormShow()
+void TFimpStili::ShowNewStyle()
 {
     XBKstyleView1->NewStyle();
+    // The sample page shows the defaults too.
+    XBKstyleView1->SetStyle(*XBKstyleView1->PreviewStyle());
+}
+
+void TFimpStili::FormShow()
+{
+    ShowNewStyle();
     PanelStiliAI->hide();
 }
 

@@ -55,6 +55,7 @@ protected:
 
 private:
     void ImportChecked();
+    void ShowNewStyle();
 
     TXBKset& m_document;
     int m_imported = 0;
