@@ -4,6 +4,7 @@
 
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzRuler.h"
+#include "components/qt/TOzToolBar97.h"
 #include "editor/qt/TMyyFloating.h"
 #include "editor/qt/TMyyVisual.h"
 #include "editor/qt/TXBKbox.h"
@@ -90,8 +91,12 @@ void TMainForm::EditorEditStart(QObject* control)
         KeywordsFollowPage();
     const ToolbarStates states = statesOf(*kind, control);
     for (std::size_t i = 0; i < kToolbars.size(); ++i)
-        if (QToolBar* bar = toolbar(kToolbars[i]); bar && states.enabled[i])
+        if (QToolBar* bar = toolbar(kToolbars[i]); bar && states.enabled[i]) {
+            // Shown as well: a toolbar left to show itself hides while disabled.
+            if (auto* auto97 = qobject_cast<TOzToolBar97*>(bar))
+                auto97->SetDisabled(!*states.enabled[i]);
             bar->setEnabled(*states.enabled[i]);
+        }
     if (QAction* insert = menuAction(*this, "Inserisci1"))
         insert->setVisible(states.textMenus);
     for (const char* name : kTextItems)

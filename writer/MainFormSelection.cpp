@@ -94,11 +94,16 @@ void TMainForm::createStatusPanels()
     for (int i = 0; i < int(kPanelWidths.size()); ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFixedWidth(kPanelWidths[std::size_t(i)]);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         if (i == 1)
             panel->setAlignment(Qt::AlignCenter);
-        bar->addWidget(panel);
+        // The last panel takes the rest of the bar, as status bars do.
+        const bool last = i + 1 == int(kPanelWidths.size());
+        if (last)
+            panel->setMinimumWidth(kPanelWidths[std::size_t(i)]);
+        else
+            panel->setFixedWidth(kPanelWidths[std::size_t(i)]);
+        bar->addWidget(panel, last ? 1 : 0);
     }
 }
 

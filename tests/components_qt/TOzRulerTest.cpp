@@ -121,6 +121,22 @@ TEST_F(Ruler, PaintsTicksAndLabelsOnlyWithControls)
         ASSERT_EQ(shot.pixelColor(x, 10), background) << x;
 }
 
+TEST_F(Ruler, AScaleStepBelowOnePixelPaintsNoTicks)
+{
+    struct Case {
+        TUnitOfMeasure unit;
+        int divisions;
+    };
+    for (const Case c : {Case{umInches, 200}, Case{umPixel, 101}}) {
+        ruler.SetUnitOfMeasure(c.unit);
+        ruler.SetDivisions(c.divisions);
+        const QImage shot = ruler.grab().toImage();
+        const QColor window = shot.pixelColor(300, 10);
+        for (int x = 60; x < 490; ++x)
+            ASSERT_EQ(shot.pixelColor(x, 10), window) << c.divisions << " at " << x;
+    }
+}
+
 TEST(RulerMarkerModel, ChangingTheMinimumPutsANormalMarkerOnIt)
 {
     RulerMarker m;

@@ -51,8 +51,10 @@ struct Format : ::testing::Test {
         form->resize(800, 600);
         book = config.folder() / "libro.xbk";
         writeBook(book, pages);
-        EXPECT_TRUE(form->OpenFile(book));
+        // Shown first: showing opens the last document or a new one.
         form->show();
+        pump();
+        EXPECT_TRUE(form->OpenFile(book));
         pump();
         form->Editor().SetMainPageNumber(1);
         pump();
@@ -91,12 +93,14 @@ struct TwentyPages : Format {
     TwentyPages() : Format(20) {}
 };
 
-TEST_F(Format, DISABLED_StatusPanelsShowCaretPageAndModifiedFlags)
+TEST_F(Format, StatusPanelsShowCaretPageAndModifiedFlags)
 {
     form->UpdateTextInterface();
     EXPECT_EQ(form->StatusPanel(0)->text(), QStringLiteral("0: 0"));
     EXPECT_TRUE(form->StatusPanel(3)->text().startsWith(QStringLiteral("Testo: \""))) << form->StatusPanel(3)->text().toStdString();
     EXPECT_TRUE(form->StatusPanel(3)->text().contains(QStringLiteral(" @1/4"))) << form->StatusPanel(3)->text().toStdString();
+    // Leaving the cover page stored it, which marks the document: cleared here.
+    form->SetModified(false);
     EXPECT_EQ(form->StatusPanel(1)->text(), QString());
     form->SetModified(true);
     EXPECT_EQ(form->StatusPanel(1)->text(), QStringLiteral("I modificato"));
@@ -104,7 +108,7 @@ TEST_F(Format, DISABLED_StatusPanelsShowCaretPageAndModifiedFlags)
     EXPECT_EQ(form->StatusPanel(1)->text(), QString());
 }
 
-TEST_F(Format, DISABLED_VisitedPagesListNewestFirstAndRecaption)
+TEST_F(Format, VisitedPagesListNewestFirstAndRecaption)
 {
     // After loading: the five pages, the highest index first.
     QStringList pages = entries("Vaiapagina1");
@@ -126,7 +130,7 @@ TEST_F(Format, DISABLED_VisitedPagesListNewestFirstAndRecaption)
     EXPECT_FALSE(CommandAction(*form, "N37")->isVisible());
 }
 
-TEST_F(TwentyPages, DISABLED_VisitedMenusKeepAtMostSeventeenItems)
+TEST_F(TwentyPages, VisitedMenusKeepAtMostSeventeenItems)
 {
     EXPECT_EQ(entries("Vaiapagina1").size(), 15);
     for (int page = 15; page < 20; ++page)
@@ -161,12 +165,12 @@ TEST_F(Format, ReduceIndentKeepsMarginAtZeroAndResetsAnIndentBeyondIt)
     EXPECT_NEAR(para().GetMarginLeft(), 1, 0.02);
 }
 
-TEST_F(Format, DISABLED_RulerShowsTheParagraphInItsOwnUnit)
+TEST_F(Format, RulerShowsTheParagraphInItsOwnUnit)
 {
     para().SetUnits(UnitCentimeter);
     para().SetMarginLeft(2);
     form->UpdateTextInterface();
-    EXPECT_NEAR(form->Ruler()->MargLeft(), 20, 0.1);
+    EXPECT_NEAR(form->Ruler()->MargLeft(), 20, 0.3); // one pixel is 0.26 mm
 }
 
 TEST_F(Format, RulerDragStoresWholeUnitsInTheRulersUnit)
@@ -196,7 +200,7 @@ TEST_F(Format, AlignmentAndListsFollowTheButtons)
     EXPECT_EQ(para().GetNumbering(), 0);
 }
 
-TEST_F(Format, DISABLED_FontSizeReadsItsOwnTextAndIsOneStep)
+TEST_F(Format, FontSizeReadsItsOwnTextAndIsOneStep)
 {
     auto* size = qobject_cast<TOzSpinEdit*>(CommandBox(*form, "FontSize"));
     ASSERT_TRUE(size);
@@ -214,7 +218,7 @@ TEST_F(Format, DISABLED_FontSizeReadsItsOwnTextAndIsOneStep)
     EXPECT_EQ(size->text(), QStringLiteral("10"));
 }
 
-TEST_F(Format, DISABLED_FontNameClickThenEnterAppliesOnce)
+TEST_F(Format, FontNameClickThenEnterAppliesOnce)
 {
     auto* name = qobject_cast<QComboBox*>(CommandBox(*form, "FontName"));
     ASSERT_TRUE(name);
@@ -268,13 +272,15 @@ TEST_F(Format, EnterWithAnUnknownStyleNameMakesAndAppliesIt)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(Format, DISABLED_WithoutATextBoxCommandsOnlyRefocus)
+TEST_F(Format, WithoutATextBoxCommandsOnlyRefocus)
 {
-    form->Editor().SelectionChanged(nullptr);
     const std::size_t before = undoSteps();
-    form->BoldButtonClick();
-    form->Apice1Click();
-    form->RiduciRientroButtonClick();
+    // Each command refocuses, which makes the page's box active again.
+    for (void (writer::TMainForm::*command)() : {&writer::TMainForm::BoldButtonClick, &writer::TMainForm::Apice1Click,
+                                                 &writer::TMainForm::RiduciRientroButtonClick}) {
+        form->Editor().SelectionChanged(nullptr);
+        (form.get()->*command)();
+    }
     EXPECT_EQ(undoSteps(), before);
 }
 
