@@ -111,6 +111,7 @@ TFimpStili::TFimpStili(DialogServices& services, TXBKset& document, QWidget* par
     auto* split = new QSplitter(tab);
     split->addWidget(Browser);
     split->addWidget(right);
+    right->setMinimumWidth(320);
     split->setSizes({500, 380});
     (new QVBoxLayout(tab))->addWidget(split);
 
