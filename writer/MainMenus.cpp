@@ -379,7 +379,7 @@ constexpr CommandEntry kCommands[] = {
     button("ToolbarFile", "CercaKeyButton", "Cerca", "CercaKeyButtonClick"),
     button("ToolbarFile", "NewButton", "Nuovo ipertesto", "FileNew"),
 
-    toolbar("ToolbarFormato", "Formato"),
+    toolbar("ToolbarFormato", "Formato", kNewRow),
     button("ToolbarFormato", "FontButton", "Font", "SelectFont"),
     button("ToolbarFormato", "BoldButton", "Grassetto", "BoldButtonClick", kCheckable),
     button("ToolbarFormato", "ItalicButton", "Corsivo", "ItalicButtonClick", kCheckable),

@@ -166,7 +166,10 @@ private:
     {
         auto* bar = new TOzToolBar97(&m_window);
         bar->setObjectName(nameOf(e.name));
-        m_window.addToolBar((e.flags & kBottom) ? Qt::BottomToolBarArea : Qt::TopToolBarArea, bar);
+        const Qt::ToolBarArea area = (e.flags & kBottom) ? Qt::BottomToolBarArea : Qt::TopToolBarArea;
+        if (e.flags & kNewRow)
+            m_window.addToolBarBreak(area);
+        m_window.addToolBar(area, bar);
         m_toolbars[e.name] = bar;
         if (e.flags & kHidden)
             bar->SetVisibleMode(TOzToolBar97::vmEverInvisible);

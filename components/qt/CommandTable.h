@@ -47,6 +47,7 @@ enum CommandFlag : unsigned {
     kAllowAllUp = 1u << 5,    // in a radio group that may have none down
     kDropArrow = 1u << 6,     // a button shown as the drop arrow beside the button before it
     kEditable = 1u << 7,      // a box that takes typed text
+    kNewRow = 1u << 8,        // a toolbar that starts a row of its own
 };
 
 struct CommandEntry {
