@@ -56,6 +56,7 @@ class TFcerca;
 class TFKeywords;
 class TFCollega;
 class TFricerca;
+class TFstileRif;
 } // namespace kq
 
 namespace kq::writer {
@@ -287,6 +288,8 @@ public:
     void StyleParButtonClick();
     void Stileparagrafo1Click();
     void SetStyleDialogs(StyleDialogs dialogs);
+    // The style editor and the style question (MainFormStyles.cpp).
+    StyleDialogs ProgramStyleDialogs();
     // The ruler's drag events.
     void RulerIndentChangedAfterMove();
     void RulerLeftChangedAfterMove();
@@ -508,6 +511,7 @@ private:
     // The number of the last anchor inserted; -1 until the anchor command sets one.
     std::int32_t m_lastAnchor = -1;
     QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
+    QPointer<TFstileRif> m_fstileRif;
     QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_currentPage; // a TXBKpage
     TInsiemeCornici* m_editor = nullptr;

@@ -138,8 +138,7 @@ void TMainForm::createActions()
         connect(hypertext, &QMenu::aboutToShow, this, [this] { Ipertesto1Click(); });
     setupFormatBoxes();
     setupCharacterBoxes();
-    // The style dialogs come with the style editor.
-    SetStyleDialogs({});
+    SetStyleDialogs(ProgramStyleDialogs());
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
 }
 

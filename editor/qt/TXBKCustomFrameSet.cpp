@@ -673,12 +673,9 @@ void TXBKCustomFrameSet::RelayoutFrameBoxes()
 {
     for (TXBKpage* view : PageViews())
         if (TXBKbox* box = view->Box()) {
-            // Styles or pictures changed: every line is measured again.
-            for (const auto& p : box->ParagraphList())
-                p->MarkChanged();
-            const auto n = std::int32_t(box->ParagraphList().size());
-            if (n > 0)
-                box->RelayoutParagraphs(0, n - 1);
+            // Styles or pictures changed: the characters' widths are
+            // measured again, else the lines break at the old widths.
+            box->RebuildAll();
             box->update();
         }
 }

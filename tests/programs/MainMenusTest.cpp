@@ -220,6 +220,8 @@ const std::set<std::string> kWired = {
     "RiduciRientroButtonClick", "AumentaRientroButtonClick", "AlignButtonClick", "BulletsButtonClick",
     "Riformatta1Click", "ParStyleClick", "SelectFont", "FontNameClick", "FontColorClick", "ApplyFontSize",
     "Normale1Click", "Apice1Click", "Pedice1Click", "BoldButtonClick", "ItalicButtonClick",
+    // The style editor.
+    "StyleParButtonClick", "Stileparagrafo1Click", "Nuovostile1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1",
