@@ -58,7 +58,7 @@ TFCollega& TMainForm::FetchLinkDialog()
         CollegaHost host;
         host.document = m_document.get();
         host.editor = m_editor;
-        host.cursors = &m_cursors;
+        host.cursors = m_cursors.get();
         host.saveAs = [this] { FileSaveAs(); };
         host.deleteObjects = [this](const std::vector<TXBKoggetto*>& objects) { DeleteObjects(objects); };
         host.findFile = [this](QWidget*, int mode, const QString& caption, const QString& preset) -> std::optional<QString> {

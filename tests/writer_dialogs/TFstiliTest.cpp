@@ -145,7 +145,7 @@ TEST(TFstili, ListEditsSizeAndMarginWithOneUndoStepAndSaves)
     ASSERT_TRUE(t.doc->SaveToFile(file));
     TXBKset saved(t.services);
     ASSERT_TRUE(saved.LoadFromFile(file));
-    const ConstRecordView stored = saved.FindStyle("Corpo testo")->Record().view();
+    const ConstObjectRecordView stored = saved.FindStyle("Corpo testo")->Record().view();
     EXPECT_EQ(stored.i16(72), 14);
     EXPECT_EQ(stored.i16(86), 38);
 }
