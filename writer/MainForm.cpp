@@ -121,6 +121,8 @@ void TMainForm::FormCreate()
         [this](std::string_view question) { return m_services->messages->AskYesNo(question) == kIdYes; },
         [this] { FileSave(); },
     };
+    if (!m_hooks.actions.print)
+        m_hooks.actions.print = [this] { FilePrint(); };
     m_deferred = new DeferredActions(m_commands, m_hooks.actions, std::move(reminder), this);
 
     auto* client = new QWidget(this);

@@ -210,6 +210,9 @@ const std::set<std::string> kWired = {
     "Ricercheipertestualiecancellazioni1Click", "Diagrammadeicollegamenti1Click",
     // The program options.
     "Opzionidelprogramma1Click",
+    // Printing, the printer and margin setup and the default page order.
+    "FilePrint", "Stampatutte1Click", "Ordinepredefinitopagine1Click", "Stampapaginacorrente1Click",
+    "Impostastampante1Click", "Impostamargini1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1",
