@@ -118,6 +118,8 @@ struct MainFormPrinting : ::testing::Test {
         EXPECT_TRUE(form->OpenFile(book));
         form->show();
         printer().setOutputFormat(QPrinter::PdfFormat);
+        // Sheets of a few hundred pixels for the image device.
+        printer().setResolution(75);
     }
     ~MainFormPrinting() override
     {

@@ -15,6 +15,7 @@
 #include "model/qt/TXBKorderedTree.h"
 #include "model/u3UtilsOptions.h"
 #include "platform/BmpCodec.h"
+#include "platform/Cp1252.h"
 #include "platform/FileBytes.h"
 #include "printing/ImagePrintDevice.h"
 #include "printing/PrintViews.h"
@@ -25,7 +26,9 @@
 #include "writer/dialogs/base/PageChoiceList.h"
 #include "writer/dialogs/links/TFscegliPag.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,6 +62,14 @@ std::unique_ptr<ImagePrintDevice> SheetsOf(const QPrinter& printer, int dpi = 0)
     return std::make_unique<ImagePrintDevice>(QSize(px(mm.width()), px(mm.height())), mm);
 }
 
+// Sheets of a few hundred pixels: the page setup's factors follow the printer.
+void LowResolution(TPageSetupDialog& setup)
+{
+    setup.SetRegString("\\Software\\KQ\\printerProfiles");
+    setup.Printer().setResolution(75);
+    setup.SetIniSettings("Prova");
+}
+
 std::string Title(const char* page) { return std::string("Quorin, pag: ") + page; }
 
 struct PrintDialogFixture : ::testing::Test {
@@ -66,6 +77,7 @@ struct PrintDialogFixture : ::testing::Test {
     {
         EXPECT_TRUE(doc.LoadFromFile(test::exampleBook()));
         setup.SetOptions(TPageSetupFlags::poMargins | TPageSetupFlags::poHundredthsOfMillimeters);
+        LowResolution(setup);
         for (auto set : {&TPageSetupDialog::SetMarginLeft, &TPageSetupDialog::SetMarginTop,
                          &TPageSetupDialog::SetMarginRight, &TPageSetupDialog::SetMarginBottom})
             (setup.*set)(1000);
@@ -116,7 +128,7 @@ struct PrintDialogFixture : ::testing::Test {
         std::vector<std::string> names;
         doc.ForEachLive(testoHtml, [&](TXBKoggetto& page) {
             if (!page.IsDocLink())
-                names.push_back(page.GetName());
+                names.push_back(cp1252ToUtf8(page.GetName()));
         });
         return names;
     }
@@ -167,8 +179,9 @@ TEST_F(PrintDialogFixture, FillersAndMoves)
     const std::int32_t modulo = Ref("Modulo");
     doc.GetObject(testoHtml, modulo)->Clear();
     dialog->SpeedButton2->click();
-    EXPECT_EQ(Listed(*dialog), LivePages());
-    EXPECT_EQ(std::count(Listed(*dialog).begin(), Listed(*dialog).end(), "Modulo"), 0);
+    const std::vector<std::string> all = Listed(*dialog);
+    EXPECT_EQ(all, LivePages());
+    EXPECT_EQ(std::count(all.begin(), all.end(), "Modulo"), 0);
 
     // Up on the first and down on the last change nothing; a middle one moves.
     const std::vector<std::string> before = Listed(*dialog);
@@ -213,8 +226,8 @@ TEST_F(PrintDialogFixture, DefaultOrderFollowsTheTreeWithoutChapters)
     tree.GetOrderedObjects(ordered);
     std::vector<std::string> expected;
     for (TXBKoggetto* page : ordered)
-        if (std::find(expected.begin(), expected.end(), page->GetName()) == expected.end())
-            expected.push_back(page->GetName());
+        if (std::find(expected.begin(), expected.end(), cp1252ToUtf8(page->GetName())) == expected.end())
+            expected.push_back(cp1252ToUtf8(page->GetName()));
     dialog->Btutte->click();
     EXPECT_EQ(Listed(*dialog), expected);
     EXPECT_EQ(std::count(expected.begin(), expected.end(), std::string(kNewChapter)), 0);
@@ -250,6 +263,27 @@ TEST_F(PrintDialogFixture, PrintingStoresTheOrderAndMarksTheDocumentModified)
     EXPECT_FALSE(stored.empty());
 }
 
+// What a fresh tree reads from the document's order object.
+std::vector<std::uint8_t> StoredOrder(TXBKset& doc)
+{
+    TXBKorderedTree tree;
+    tree.SetLinkedXBKset(&doc);
+    tree.Reload();
+    std::vector<std::uint8_t> bytes;
+    tree.SaveNodes(bytes);
+    return bytes;
+}
+
+// Ends the caption edit a new chapter starts, taking the caption.
+void EndEdit(TXBKorderedTree& tree)
+{
+    if (QWidget* editor = tree.indexWidget(tree.currentIndex())) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        views::pump(); // the delegate commits in a queued call
+    }
+}
+
 TEST_F(PrintDialogFixture, ModeOneShowsOnlyTheOrderAndOkStoresIt)
 {
     ImagePrintDevice device = Device();
@@ -262,38 +296,40 @@ TEST_F(PrintDialogFixture, ModeOneShowsOnlyTheOrderAndOkStoresIt)
     EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(kOrderCaption));
 
     dialog->BaddCapitoloClick(false);
+    EndEdit(*dialog->XBKorderedTree1);
     std::vector<std::uint8_t> shown;
     dialog->XBKorderedTree1->SaveNodes(shown);
     dialog->Bokey->click();
     EXPECT_EQ(marked, 1);
     EXPECT_EQ(dialog->result(), DialogBase::kResultOk);
-    // A fresh tree reads back what the dialog showed.
-    TXBKorderedTree reread;
-    reread.SetLinkedXBKset(&doc);
-    reread.Reload();
-    std::vector<std::uint8_t> stored;
-    reread.SaveNodes(stored);
-    EXPECT_EQ(stored, shown);
+    EXPECT_EQ(StoredOrder(doc), shown);
 }
 
-TEST_F(PrintDialogFixture, CancelLeavesTheSavedFileAsItWas)
+TEST_F(PrintDialogFixture, CancelLeavesTheStoredOrderAsItWas)
 {
-    test::TempFolder folder;
-    const auto before = folder.path() / "prima.xbk";
-    const auto after = folder.path() / "dopo.xbk";
-    {
-        ImagePrintDevice device = Device();
-        auto dialog = Dialog(device, 1); // the first show stores the default order
-        dialog->BAnnulla->click();
-    }
-    ASSERT_TRUE(doc.SaveToFile(before));
+    const std::vector<std::uint8_t> before = StoredOrder(doc);
+    const bool modified = doc.Modified();
     ImagePrintDevice device = Device();
     auto dialog = Dialog(device, 1);
     dialog->BaddCapitoloClick(false);
+    EndEdit(*dialog->XBKorderedTree1);
     dialog->BAnnulla->click();
+    EXPECT_TRUE(dialog->isHidden());
     EXPECT_EQ(marked, 0);
-    ASSERT_TRUE(doc.SaveToFile(after));
-    EXPECT_EQ(readFileBytes(before.string()), readFileBytes(after.string()));
+    EXPECT_EQ(doc.Modified(), modified);
+    EXPECT_EQ(StoredOrder(doc), before);
+}
+
+TEST_F(PrintDialogFixture, ClosingIsRefusedOnceWhileANodeCaptionIsEdited)
+{
+    ImagePrintDevice device = Device();
+    auto dialog = Dialog(device, 1);
+    dialog->BaddCapitoloClick(false);
+    ASSERT_NE(dialog->XBKorderedTree1->indexWidget(dialog->XBKorderedTree1->currentIndex()), nullptr);
+    dialog->BAnnulla->click();
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->BAnnulla->click();
+    EXPECT_TRUE(dialog->isHidden());
 }
 
 TEST_F(PrintDialogFixture, ResetAnsweredNoChangesNothingYesGivesTheDefaultTree)
@@ -440,6 +476,7 @@ TEST(PrintDialogOptions, BackgroundAndPictureScale)
     MessageBoxRecorder setupBoxes;
     TPageSetupDialog setup(setupBoxes);
     setup.SetOptions(TPageSetupFlags::poMargins | TPageSetupFlags::poHundredthsOfMillimeters);
+    LowResolution(setup);
     test::ScriptedDialogServices services;
     auto print = [&](bool background, int scale) {
         auto device = SheetsOf(setup.Printer());

@@ -98,12 +98,11 @@ TEST_F(Chooser, AddingTwiceListsOnceAndDeletingNeedsNoModifier)
 TEST_F(Chooser, FollowingLinksWhileMarkingAddsThePagesInTheOrderVisited)
 {
     dialog->CBsegna->setChecked(true);
+    dialog->Browser->ShowPage(doc.GetCoverPage());
+    ASSERT_NE(dialog->Browser->Preview->MainPageView(), nullptr);
     for (const char* name : {"Le tabelle", "Modulo", "Indice"}) {
         TXBKoggetto* target = Page(name);
-        dialog->Browser->Preview->PostLink(dialog->Browser->Preview->MainPageView()
-                                               ? static_cast<QObject*>(dialog->Browser->Preview->MainPageView()->Box())
-                                               : dialog->Browser->Preview,
-                                           target);
+        dialog->Browser->Preview->PostLink(dialog->Browser->Preview->MainPageView()->Box(), target);
         views::pump();
         EXPECT_EQ(dialog->Browser->Preview->MainPageNumber(), target->Index()) << name;
         EXPECT_EQ(dialog->Browser->SelectedPage(), target->Index()) << name;
