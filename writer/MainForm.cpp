@@ -1,4 +1,5 @@
 #include "writer/MainForm.h"
+#include "printing/PrintViews.h"
 
 #include "platform/qt/PostedMessage.h"
 #include "writer/dialogs/SecondaryWindows.h"
@@ -53,6 +54,8 @@ std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const Doc
 {
     auto services = std::make_shared<DocumentServices>(given ? *given : *MakeProgramServices(kProgramName));
     InstallEditorPageViews(*services);
+    // Without them a printed page has nothing to print.
+    InstallPrintViews(*services);
     RegisterObjectViewFactories(*services);
     return services;
 }

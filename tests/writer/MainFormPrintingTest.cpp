@@ -10,6 +10,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
+#include "model/qt/TXBKorderedTree.h"
 #include "printing/FrameSetPagePrinter.h"
 #include "printing/ImagePrintDevice.h"
 #include "tests/support/ExampleBook.h"
@@ -23,6 +24,8 @@
 #include "writer/dialogs/printing/TFprint.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -115,11 +118,11 @@ struct MainFormPrinting : ::testing::Test {
         form->resize(800, 600);
         book = config.folder() / "esempio.xbk";
         fs::copy_file(test::exampleBook(), book);
-        EXPECT_TRUE(form->OpenFile(book));
         form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(form->OpenFile(book));
         printer().setOutputFormat(QPrinter::PdfFormat);
-        // Sheets of a few hundred pixels for the image device.
-        printer().setResolution(75);
+        printer().setResolution(600);
     }
     ~MainFormPrinting() override
     {
@@ -191,6 +194,7 @@ TEST_F(MainFormPrinting, PrintAllWithoutAPrinterTellsItOnceAndPrintsNothing)
 
 TEST_F(MainFormPrinting, PrintAllPrintsEveryPageOfTheDefaultOrder)
 {
+    printer().setResolution(75); // sheets of a few hundred pixels
     auto owned = SheetsOf(printer());
     ImagePrintDevice* device = owned.get();
     form->SetPrintDevices([device] { return std::make_unique<Forward>(*device); });
@@ -220,6 +224,7 @@ TEST_F(MainFormPrinting, TheCurrentPageWithUnsavedEditsPrintsTheEditedTextAndIts
     EXPECT_TRUE(pdfText(pdf).contains("Zebrato")) << pdfText(pdf).toStdString();
     EXPECT_EQ(pdfTitle(pdf), QString("Quorin, pag: Modulo"));
 
+    printer().setResolution(75); // sheets of a few hundred pixels
     auto device = SheetsOf(printer());
     ImagePrintDevice* kept = device.get();
     form->SetPrintDevices([kept] {
@@ -250,6 +255,13 @@ TEST_F(MainFormPrinting, TheOrderCommandOpensModeOneAndCancelLeavesTheDocument)
             caption = dialog.windowTitle();
             printTab = dialog.PageControl1->isTabVisible(dialog.PageControl1->indexOf(dialog.TSstampa));
             dialog.BaddCapitoloClick(false);
+            // The new chapter's caption edit ends with Enter, taking the caption.
+            TXBKorderedTree& tree = *dialog.XBKorderedTree1;
+            if (QWidget* editor = tree.indexWidget(tree.currentIndex())) {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(editor, &enter);
+                QCoreApplication::processEvents();
+            }
             (ok ? dialog.Bokey : dialog.BAnnulla)->click();
         });
         form->Ordinepredefinitopagine1Click();
@@ -303,13 +315,10 @@ TEST(MainFormPrintingChild, PrintsTheStoredProfile)
 
 TEST_F(MainFormPrinting, MarginsComeBackInANewProcess)
 {
+    printer().setPageSize(QPageSize(QPageSize::A4));
     test::WhenModalShows<QPageSetupDialog> act([](QPageSetupDialog& d) {
         if (auto* unit = d.findChild<QComboBox*>("unitCombo"))
             unit->setCurrentIndex(0); // millimetres
-        if (auto* size = d.findChild<QComboBox*>("pageSizeCombo"))
-            for (int i = 0; i < size->count(); ++i)
-                if (size->itemText(i).startsWith("A4"))
-                    size->setCurrentIndex(i);
         if (auto* landscape = d.findChild<QRadioButton*>("landscape"))
             landscape->click();
         for (const char* margin : {"leftMargin", "topMargin", "rightMargin", "bottomMargin"})
@@ -346,8 +355,8 @@ TEST(MainFormPrintStart, ThePrintSwitchOpensThePrintDialogAfterTheWindowShows)
         openedAfter = clock.elapsed();
         dialog.BAnnulla->click();
     });
-    form.show();
     clock.start();
+    form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY_WITH_TIMEOUT(act.came(), 5000);
     EXPECT_GE(openedAfter, 280);

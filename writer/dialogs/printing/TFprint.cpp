@@ -373,7 +373,12 @@ void TFprint::FormShow()
     XBKListView1->Reload();
     XBKorderedTree1->SetLinkedXBKset(m_host.document);
     XBKorderedTree1->SetEditable(true);
+    // Building the default order for a document without one is no change
+    // of the author's: Cancel must leave the document unmodified.
+    const bool modified = m_host.document && m_host.document->Modified();
     XBKorderedTree1->Reload();
+    if (m_host.document && !modified)
+        m_host.document->SetModified(false);
     SelectRoot();
     PageControl1->setTabVisible(PageControl1->indexOf(TSordine), m_host.editOrder);
     if (mode == 1) {
