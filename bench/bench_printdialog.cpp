@@ -89,6 +89,26 @@ void BM_PrintAllThroughTheDialog(benchmark::State& state)
 }
 BENCHMARK(BM_PrintAllThroughTheDialog)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
+// The dialog's share alone: made, shown, listing the order, closed; no page printed.
+void BM_TheDialogWithoutPrinting(benchmark::State& state)
+{
+    HundredPages& p = pages();
+    FormPlacementStore placements;
+    QtDialogServices services(p.boxes, placements);
+    for (auto _ : state) {
+        PrinterJobsDevice device(p.setup->Printer());
+        PrintDialogHost host;
+        host.document = &p.doc;
+        host.pageSetup = p.setup.get();
+        host.device = &device;
+        TFprint dialog(services, host);
+        dialog.show();
+        dialog.BtutteClick();
+        dialog.hide();
+    }
+}
+BENCHMARK(BM_TheDialogWithoutPrinting)->Unit(benchmark::kMillisecond);
+
 void BM_PrintAllWithThePagePrinterAlone(benchmark::State& state)
 {
     HundredPages& p = pages();

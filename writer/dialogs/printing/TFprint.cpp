@@ -189,10 +189,13 @@ QWidget* TFprint::BuildPrintTab()
     auto* bar = new QHBoxLayout;
     for (QToolButton* b : {BIndietro, BCurPag, BSummary, BCover})
         bar->addWidget(b);
-    bar->addWidget(BAggiungiPagina);
-    bar->addWidget(CBsegna);
     bar->addStretch();
     r->addLayout(bar);
+    auto* adding = new QHBoxLayout;
+    adding->addWidget(BAggiungiPagina);
+    adding->addWidget(CBsegna);
+    adding->addStretch();
+    r->addLayout(adding);
     r->addWidget(Preview, 1);
     auto* split = new QSplitter;
     split->addWidget(left);
