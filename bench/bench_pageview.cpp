@@ -1,7 +1,10 @@
 // Opening a page in a frame set: reading its working copy, laying it out and
 // the first grab, beside reading the markup alone; and switching between two
 // pages as a reader paging back and forth does (goal: under 50 ms a switch).
+// The growth table opens pages of 100 to 50,000 paragraphs to their first
+// grab beside QTextEdit::setPlainText of the same text to its first grab.
 #include "bench/BenchApplication.h"
+#include "bench/BesidePeer.h"
 #include "editor/Markup.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -11,6 +14,7 @@
 #include "model/TXBKtesto.h"
 
 #include <QApplication>
+#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +34,32 @@ std::string markupOf(size_t bytes)
     while (s.size() < bytes)
         s += std::string("<Z S0 >") + kSentence;
     s += '\0';
+    return s;
+}
+
+// The sentence as the peer shows it: no tags, entities resolved, in UTF-8.
+const char kPlainSentence[] = "Nel mezzo del cammin di nostra vita mi ritrovai per una selva oscura, "
+                              "ch\xC3\xA9 la diritta via era smarrita. Ahi quanto a dir qual era & cosa dura "
+                              "esta selva selvaggia e aspra e forte <che nel pensier> rinova la paura!";
+
+std::string markupOfParagraphs(int paragraphs)
+{
+    std::string s;
+    for (int i = 0; i < paragraphs; ++i)
+        s += std::string("<Z S0 >") + kSentence;
+    s += '\0';
+    return s;
+}
+
+QString plainOfParagraphs(int paragraphs)
+{
+    QString s;
+    const QString sentence = QString::fromUtf8(kPlainSentence);
+    for (int i = 0; i < paragraphs; ++i) {
+        if (i)
+            s += QLatin1Char('\n');
+        s += sentence;
+    }
     return s;
 }
 
@@ -74,6 +104,38 @@ void BM_OpenMegabytePageToFirstGrab(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMegabytePageToFirstGrab)->Unit(benchmark::kMillisecond);
 
+void BM_OpenPageToFirstGrab_BesideSetPlainText(benchmark::State& state)
+{
+    const int paragraphs = int(state.range(0));
+    Shown shown({markupOfParagraphs(paragraphs)});
+    const QString plain = plainOfParagraphs(paragraphs);
+    QTextEdit edit;
+    edit.resize(800, 600);
+    edit.show();
+    kq::bench::RunBesidePeer(
+        state,
+        [&] {
+            shown.set.SetMainPageNumber(-1);
+            shown.set.SetMainPageNumber(0);
+            QImage shot = shown.set.grab().toImage();
+            benchmark::DoNotOptimize(shot);
+        },
+        [&] {
+            edit.clear();
+            edit.setPlainText(plain);
+            QImage shot = edit.grab().toImage();
+            benchmark::DoNotOptimize(shot);
+        });
+    state.counters["paragraphs"] = paragraphs;
+}
+BENCHMARK(BM_OpenPageToFirstGrab_BesideSetPlainText)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 void BM_ReadMegabyteMarkupAlone(benchmark::State& state)
 {
     Shown shown({markupOf(1u << 20)});
@@ -86,6 +148,7 @@ void BM_ReadMegabyteMarkupAlone(benchmark::State& state)
         ReadParagraphBlock(box, ps, stream, true);
         benchmark::DoNotOptimize(ps);
     }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(markup.size()));
 }
 BENCHMARK(BM_ReadMegabyteMarkupAlone)->Unit(benchmark::kMillisecond);
 

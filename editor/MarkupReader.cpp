@@ -214,8 +214,9 @@ void Reader::addRun(size_t from, size_t to)
     const size_t n = to - from;
     if (records.capacity() < records.size() + n)
         records.reserve(std::max(records.size() + n, 2 * records.capacity()));
+    // The first character takes the trailing record; the others are
+    // appended as they are measured, written once.
     size_t last = records.size() - 1;
-    records.resize(records.size() + n, TXBKcharRecord {0, 0, 0, -1, -1, m_link});
     std::string& text = m_para.text;
     const size_t textStart = text.size();
     text.resize(textStart + n);
@@ -234,14 +235,18 @@ void Reader::addRun(size_t from, size_t to)
         const std::string_view piece = chars.substr(k, std::size(widths));
         m_canvas.CharAdvances(m_memory.previous, piece, widths);
         m_memory.previous = (unsigned char)piece.back();
-        for (size_t j = 0; j < piece.size(); ++j) {
+        size_t j = 0;
+        if (last < records.size() && !piece.empty()) {
             TXBKcharRecord& rec = records[last++];
-            rec.width = widths[j];
+            rec.width = widths[j++];
             rec.height = m_metrics.height;
             rec.ascent = m_metrics.ascent;
         }
+        for (; j < piece.size(); ++j, ++last)
+            records.push_back({widths[j], m_metrics.height, m_metrics.ascent, -1, -1, m_link});
     }
-    records.resize(last + 1);
+    if (last == records.size())
+        records.push_back({0, 0, 0, -1, -1, m_link});
     m_count += std::int32_t(added);
 }
 

@@ -49,6 +49,7 @@ constexpr std::array<const char*, 7> kObjectToolbars = {"ToolbarFormato",  "Tool
                                                         "ToolBarImage",    "ToolbarTable",       "ToolbarInserimenti",
                                                         "ToolbarFloating"};
 constexpr int kViewerOffsetPx = 20;
+constexpr int kStartWorkFallbackMs = 500;
 
 std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const DocumentServices> given)
 {
@@ -101,6 +102,8 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
 
 TMainForm::~TMainForm()
 {
+    if (m_spellLoader.joinable())
+        m_spellLoader.join();
     // Cached dialogs may show the document: they go first.
     m_dialogCache->Clear();
     FormDestroy();
@@ -142,7 +145,6 @@ void TMainForm::FormCreate()
     // Leaving a page (another page, a save, closing) stores its edits into the document.
     m_editor->SetSaveOnExit(true);
     m_spellChecker->SetLanguage(kDefaultSpellLanguage);
-    setupPrinting();
     layout->addWidget(m_panelBordo);
     layout->addWidget(m_editor, 1);
     setCentralWidget(client);
@@ -193,14 +195,41 @@ void TMainForm::FormCreate()
 
 void TMainForm::joinSpellChecker()
 {
+    // The dictionary is read on a worker, so the window answers meanwhile;
+    // the checker opens with it once it arrives.
+    const TLanguage language = m_spellChecker->Language();
+    const fs::path userDictionary = m_spellChecker->UserDictionaryPath;
+    QPointer<TMainForm> self(this);
+    m_spellLoader = std::thread([self, language, userDictionary] {
+        auto loaded = std::make_shared<std::unique_ptr<SpellEngine>>();
+        auto error = std::make_shared<std::string>();
+        try {
+            *loaded = TOzSpellChecker::LoadEngine(language, userDictionary);
+        } catch (const std::exception& e) {
+            *error = e.what();
+        }
+        // The window joins this thread before it goes, so it is here to post to.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, loaded, error] {
+                if (self)
+                    self->spellDictionaryLoaded(std::move(*loaded), *error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TMainForm::spellDictionaryLoaded(std::unique_ptr<SpellEngine> engine, const std::string& error)
+{
+    if (m_closed)
+        return;
     // Misspelt words are marked on the pages as they are typed, in the
     // language of the settings (applied by LoadOptions), when its dictionary is installed.
     m_editor->SetLinkedSpellChecker(m_spellChecker.get());
-    try {
-        m_spellChecker->Open();
-    } catch (const std::exception& e) {
-        m_services->Messages().ShowError(e.what());
-    }
+    if (!error.empty())
+        m_services->Messages().ShowError(error);
+    else if (engine)
+        m_spellChecker->OpenWith(std::move(engine));
     m_spellAvailable = m_spellChecker->IsOpen();
     for (const char* name : {"Controlloortografia1", "Controlloortografiaipertesto1"})
         if (QAction* item = action(name))
@@ -276,11 +305,35 @@ void TMainForm::FormShow()
         m_deferred->startNextActionTimer();
         UpdateRecentMenu();
     }
-    if (!m_viewerMode) {
-        m_commands.run([this] { LoadComponentLibrary(); });
-        joinSpellChecker();
-    }
+    // The printer, the component library and the spelling dictionary wait
+    // for the page's first paint; a window never painted gets them shortly.
+    m_editor->installEventFilter(this);
+    QTimer::singleShot(kStartWorkFallbackMs, this, [this] { FinishStart(); });
     StartNewsletter(); // also in viewer mode
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_editor && e->type() == QEvent::Paint && !m_startFinished) {
+        m_editor->removeEventFilter(this);
+        // Once this paint has reached the screen.
+        QTimer::singleShot(0, this, [this] { FinishStart(); });
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TMainForm::FinishStart()
+{
+    if (std::exchange(m_startFinished, true) || !m_shown)
+        return;
+    m_editor->removeEventFilter(this);
+    if (!m_viewerMode)
+        m_commands.run([this] { LoadComponentLibrary(); });
+    if (m_closed)
+        return;
+    setupPrinting();
+    if (!m_viewerMode)
+        joinSpellChecker();
 }
 
 void TMainForm::StartNewsletter()
@@ -392,6 +445,8 @@ void TMainForm::FormClose()
 {
     CommandRunner::BusyScope busy(m_commands);
     m_closed = true;
+    // A window closed before its first paint still leaves the library made.
+    FinishStart();
     // A sign-up answered from now on is dropped: the window is going.
     delete m_newsletter.data();
     MainWindowClosing = true;

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QAction;
@@ -41,6 +42,7 @@ struct PrintDialogHost;
 class SecondaryWindows;
 class TFseparato;
 class TOzSpellChecker;
+class SpellEngine;
 class TXBKoggetto;
 class TInsiemeCornici;
 class TPageSetupDialog;
@@ -251,7 +253,7 @@ public:
 
     // --- printing (MainFormPrinting.cpp)
     // The window's page setup with its printer profile; the editor prints with it.
-    TPageSetupDialog& PageSetupDialog1() { return *m_pageSetup; }
+    TPageSetupDialog& PageSetupDialog1();
     // The printer dialog of the editor's page printing and of the printer
     // setup (the program's: Qt's).
     void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
@@ -328,6 +330,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -337,6 +340,9 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // What start-up leaves until the page is painted: the component library
+    // and the spell checker's dictionary. Runs once.
+    void FinishStart();
     bool FormCloseQuery();
     void FormClose();
     void FormDestroy();
@@ -346,7 +352,9 @@ private:
     void AppDeActivate();
     void OpenLastFile();
     void makeFrameLayoutFolder();
+    // The page setup and the printer dialog, made once when first needed.
     void setupPrinting();
+    void makePageSetup();
     // A print command: the low-resources guard may cancel it; busy
     // throughout, an error shown once, the editor refocused.
     bool RunPrintCommand(const std::function<void()>& command);
@@ -368,6 +376,7 @@ private:
     void setExportPrefix(const std::filesystem::path& chosen);
     void setupLinks();
     void joinSpellChecker();
+    void spellDictionaryLoaded(std::unique_ptr<SpellEngine> engine, const std::string& error);
     void applySpellOptions();
     std::vector<std::filesystem::path> utilitiesFolders() const;
     void ApplySearchWindowStyle(QWidget& form);
@@ -421,6 +430,10 @@ private:
     bool m_closed = false;
     bool m_editModeOn = false;
     bool m_spellAvailable = false;
+    bool m_startFinished = false;
+    // Reads the spelling dictionary after the first paint; joined on destruction.
+    std::thread m_spellLoader;
+    bool m_printingSetUp = false;
     bool m_saveSucceeded = true;
     friend class MainFormLinks;
     // Last: its windows go before the document they may show.

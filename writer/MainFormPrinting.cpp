@@ -31,6 +31,23 @@ constexpr std::int32_t kDefaultMargin = 2500; // hundredths of a millimetre
 
 void TMainForm::setupPrinting()
 {
+    // Asking the system for its printer takes long: done when first needed;
+    // a printer dialog given before then stays.
+    makePageSetup();
+    if (!m_printingSetUp)
+        SetPrinterDialog(std::make_unique<QtPrinterDialog>(this));
+}
+
+TPageSetupDialog& TMainForm::PageSetupDialog1()
+{
+    setupPrinting();
+    return *m_pageSetup;
+}
+
+void TMainForm::makePageSetup()
+{
+    if (m_pageSetup)
+        return;
     m_pageSetup = std::make_unique<TPageSetupDialog>(m_services->Messages(), this);
     m_pageSetup->SetOptions(TPageSetupFlags::poDefaultMinMargins | TPageSetupFlags::poMargins
                             | TPageSetupFlags::poHundredthsOfMillimeters);
@@ -44,7 +61,6 @@ void TMainForm::setupPrinting()
     m_pageSetup->SetMarginTop(kDefaultMargin);
     m_pageSetup->SetMarginRight(kDefaultMargin);
     m_pageSetup->SetMarginBottom(kDefaultMargin);
-    SetPrinterDialog(std::make_unique<QtPrinterDialog>(this));
 }
 
 void TMainForm::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
@@ -52,9 +68,11 @@ void TMainForm::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
     // The editor never holds a printer whose dialog is gone.
     m_editor->SetPagePrinter(nullptr);
     m_pagePrinter.reset();
+    m_printingSetUp = true;
     m_printerDialog = std::move(dialog);
     if (!m_printerDialog)
         return;
+    makePageSetup();
     m_pagePrinter = std::make_unique<FrameSetPagePrinter>(*m_pageSetup, *m_printerDialog);
     m_editor->SetPagePrinter(m_pagePrinter.get());
 }
@@ -87,7 +105,7 @@ std::unique_ptr<PrintDevice> TMainForm::MakePrintDevice()
 {
     if (m_printDevices)
         return m_printDevices();
-    return std::make_unique<PrinterJobsDevice>(m_pageSetup->Printer());
+    return std::make_unique<PrinterJobsDevice>(PageSetupDialog1().Printer());
 }
 
 PrintDialogHost TMainForm::PrintHost(PrintDevice& device)
@@ -95,7 +113,7 @@ PrintDialogHost TMainForm::PrintHost(PrintDevice& device)
     PrintDialogHost host;
     host.document = m_document.get();
     host.editor = m_editor;
-    host.pageSetup = m_pageSetup.get();
+    host.pageSetup = &PageSetupDialog1();
     host.device = &device;
     host.markModified = [this] {
         m_editor->SetModified();
@@ -108,7 +126,7 @@ void TMainForm::FilePrint()
 {
     RunPrintCommand([this] {
         StorePage();
-        m_pageSetup->SetIniSettings(kFrameSetPrinterProfile);
+        PageSetupDialog1().SetIniSettings(kFrameSetPrinterProfile);
         const std::unique_ptr<PrintDevice> device = MakePrintDevice();
         auto dialog = std::make_unique<TFprint>(dialogServices(), PrintHost(*device), this);
         dialog->mode = 0;
@@ -120,7 +138,7 @@ void TMainForm::Stampatutte1Click()
 {
     RunPrintCommand([this] {
         StorePage();
-        m_pageSetup->SetIniSettings(kFrameSetPrinterProfile);
+        PageSetupDialog1().SetIniSettings(kFrameSetPrinterProfile);
         const std::unique_ptr<PrintDevice> device = MakePrintDevice();
         auto dialog = std::make_unique<TFprint>(dialogServices(), PrintHost(*device), this);
         dialog->mode = 0;
@@ -151,7 +169,7 @@ void TMainForm::Stampapaginacorrente1Click()
 {
     RunPrintCommand([this] {
         StorePage();
-        m_pageSetup->SetIniSettings(kFrameSetPrinterProfile);
+        PageSetupDialog1().SetIniSettings(kFrameSetPrinterProfile);
         TXBKoggetto* page = m_document->GetObject(testoHtml, m_editor->MainPageNumber());
         if (!page)
             return;
@@ -160,7 +178,7 @@ void TMainForm::Stampapaginacorrente1Click()
         printer.PrintPageBackground = true;
         printer.PrintTableBackgrounds = false;
         try {
-            printer.PrintOrThrow(*page, *m_pageSetup);
+            printer.PrintOrThrow(*page, PageSetupDialog1());
         } catch (const PrintJobError& e) {
             m_services->messages->ShowError(std::string(kNoPrinterMessage) + " (" + e.what() + ")");
         }
@@ -170,23 +188,23 @@ void TMainForm::Stampapaginacorrente1Click()
 void TMainForm::Impostastampante1Click()
 {
     RunPrintCommand([this] {
-        m_pageSetup->SetIniSettings(kFrameSetPrinterProfile);
-        if (m_pageSetup->NoPrinter()) {
+        PageSetupDialog1().SetIniSettings(kFrameSetPrinterProfile);
+        if (PageSetupDialog1().NoPrinter()) {
             m_services->messages->ShowError(kNoPrinterMessage);
             return;
         }
         if (m_printerDialog)
-            m_printerDialog->Execute(m_pageSetup->Printer());
-        m_pageSetup->SaveSettings();
+            m_printerDialog->Execute(PageSetupDialog1().Printer());
+        PageSetupDialog1().SaveSettings();
     });
 }
 
 void TMainForm::Impostamargini1Click()
 {
     RunPrintCommand([this] {
-        m_pageSetup->SetIniSettings(kFrameSetPrinterProfile);
-        m_pageSetup->Execute();
-        m_pageSetup->SaveSettings();
+        PageSetupDialog1().SetIniSettings(kFrameSetPrinterProfile);
+        PageSetupDialog1().Execute();
+        PageSetupDialog1().SaveSettings();
     });
 }
 

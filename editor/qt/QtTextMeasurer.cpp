@@ -5,8 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kq {
+
+namespace {
+
+constexpr size_t kPairSlots = 256 * 256;
+constexpr std::int32_t kUnmeasured = std::numeric_limits<std::int32_t>::min();
+
+} // namespace
 
 struct QtTextMeasurer::Measured {
     explicit Measured(const QFont& f) : font(f), metrics(f)
@@ -17,6 +25,10 @@ struct QtTextMeasurer::Measured {
     QFontMetrics metrics;
     std::array<int, 256> singles;
     std::unordered_map<unsigned, int> pairs;
+    // Advances after a predecessor, one slot per pair of bytes: paragraphs
+    // ask for every character, so this is a look-up, not a hash. Made on
+    // first use.
+    std::unique_ptr<std::int32_t[]> advances;
 
     int measure(std::string_view text) const
     {
@@ -89,13 +101,16 @@ std::int32_t QtTextMeasurer::CharAdvance(int prev, unsigned char c)
         const char one[1] = {char(c)};
         return TextWidth(std::string_view(one, 1));
     }
-    const unsigned key = 0x10000u | (unsigned(prev & 0xFF) << 8) | c;
-    auto it = m.pairs.find(key);
-    if (it == m.pairs.end()) {
-        const char pair[2] = {char(prev), char(c)};
-        it = m.pairs.emplace(key, TextWidth(std::string_view(pair, 2)) - TextWidth(std::string_view(pair, 1))).first;
+    if (!m.advances) {
+        m.advances = std::make_unique<std::int32_t[]>(kPairSlots);
+        std::fill_n(m.advances.get(), kPairSlots, kUnmeasured);
     }
-    return it->second;
+    std::int32_t& advance = m.advances[(unsigned(prev & 0xFF) << 8) | c];
+    if (advance == kUnmeasured) {
+        const char pair[2] = {char(prev), char(c)};
+        advance = TextWidth(std::string_view(pair, 2)) - TextWidth(std::string_view(pair, 1));
+    }
+    return advance;
 }
 
 void QtTextMeasurer::CharAdvances(int prev, std::string_view chars, std::int32_t* widths)

@@ -44,11 +44,18 @@ void TOzSpellChecker::Open()
 {
     if (IsOpen())
         return;
-    std::optional<SpellDictionaryFiles> files = FindSpellDictionary(m_language);
+    if (std::unique_ptr<SpellEngine> engine = LoadEngine(m_language, UserDictionaryPath))
+        OpenWith(std::move(engine));
+    // else no speller for the language: stay closed, say nothing
+}
+
+std::unique_ptr<SpellEngine> TOzSpellChecker::LoadEngine(TLanguage language, const std::filesystem::path& userDictionary)
+{
+    std::optional<SpellDictionaryFiles> files = FindSpellDictionary(language);
     if (!files)
-        return; // no speller for the language: stay closed, say nothing
+        return nullptr;
     auto words = std::make_unique<HunspellWords>(files->aff, files->dic);
-    OpenWith(std::make_unique<DictionaryEngine>(std::move(words), UserDictionary(UserDictionaryPath)));
+    return std::make_unique<DictionaryEngine>(std::move(words), UserDictionary(userDictionary));
 }
 
 void TOzSpellChecker::OpenWith(std::unique_ptr<SpellEngine> engine)

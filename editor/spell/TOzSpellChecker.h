@@ -74,6 +74,10 @@ public:
     // closed, silently, when none is installed. ESpellError when the files
     // cannot be read.
     void Open();
+    // What Open reads, made without the checker: a worker thread may load
+    // it while the window is used. Nothing when no dictionary is installed;
+    // ESpellError when the files cannot be read.
+    static std::unique_ptr<SpellEngine> LoadEngine(TLanguage language, const std::filesystem::path& userDictionary);
     // Opens with a given engine (tests, other engines).
     void OpenWith(std::unique_ptr<SpellEngine> engine);
     void Close();

@@ -1,5 +1,8 @@
 // The writer's main window remembers what it should between runs, and
 // applies the stored options to what it owns.
+#include "components/qt/TPageSetupDialog.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
@@ -138,6 +141,31 @@ TEST_F(MainFormLife, ComponentLibraryAndFrameLayoutsLiveWithTheUser)
     const fs::path user = config.folder() / "data" / "KQ" / "quorin";
     EXPECT_TRUE(fs::is_regular_file(user / "Custom" / "default.cus"));
     EXPECT_TRUE(fs::is_directory(user / "ModelliCornici"));
+}
+
+TEST_F(MainFormLife, PageIsPaintedBeforeTheLibraryAndThePrinterAreMade)
+{
+    const fs::path library = config.folder() / "data" / "KQ" / "quorin" / "Custom" / "default.cus";
+    auto run = StartWriter({book("a.xbk").string()}, env);
+    TMainForm& form = *run->mainForm();
+    EXPECT_FALSE(fs::exists(library)) << "made after the first paint";
+    EXPECT_NE(form.Editor().MainPageView(), nullptr) << "the cover page is shown at once";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QElapsedTimer waited;
+    waited.start();
+    while (!fs::is_regular_file(library) && waited.elapsed() < 5000)
+        QTest::qWait(10);
+    EXPECT_TRUE(fs::is_regular_file(library));
+}
+
+TEST_F(MainFormLife, PageSetupAskedBeforeTheFirstPaintIsMadeThen)
+{
+    auto run = StartWriter({}, env);
+    TMainForm& form = *run->mainForm();
+    kq::TPageSetupDialog& setup = form.PageSetupDialog1();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(50);
+    EXPECT_EQ(&form.PageSetupDialog1(), &setup) << "made once";
 }
 
 TEST_F(MainFormLife, StoredOptionsAreApplied)
