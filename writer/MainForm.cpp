@@ -1,4 +1,5 @@
 #include "writer/MainForm.h"
+#include "printing/PrintViews.h"
 
 #include "platform/qt/PostedMessage.h"
 #include "writer/dialogs/SecondaryWindows.h"
@@ -56,6 +57,8 @@ std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const Doc
 {
     auto services = std::make_shared<DocumentServices>(given ? *given : *MakeProgramServices(kProgramName));
     InstallEditorPageViews(*services);
+    // Without them a printed page has nothing to print.
+    InstallPrintViews(*services);
     RegisterObjectViewFactories(*services);
     return services;
 }
@@ -126,6 +129,8 @@ void TMainForm::FormCreate()
         [this](std::string_view question) { return m_services->messages->AskYesNo(question) == kIdYes; },
         [this] { FileSave(); },
     };
+    if (!m_hooks.actions.print)
+        m_hooks.actions.print = [this] { FilePrint(); };
     m_deferred = new DeferredActions(m_commands, m_hooks.actions, std::move(reminder), this);
 
     auto* client = new QWidget(this);

@@ -39,6 +39,8 @@ struct DocumentServices;
 class FrameSetPagePrinter;
 class Launcher;
 class PrinterDialog;
+class PrintDevice;
+struct PrintDialogHost;
 class SecondaryWindows;
 class TFseparato;
 class TOzSpellChecker;
@@ -341,8 +343,17 @@ public:
     // --- printing (MainFormPrinting.cpp)
     // The window's page setup with its printer profile; the editor prints with it.
     TPageSetupDialog& PageSetupDialog1();
-    // The printer dialog of the editor's page printing (the program's: Qt's).
+    // The printer dialog of the editor's page printing and of the printer
+    // setup (the program's: Qt's).
     void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
+    // Where the print commands' jobs go (unset: the page setup's printer).
+    void SetPrintDevices(std::function<std::unique_ptr<PrintDevice>()> make) { m_printDevices = std::move(make); }
+    void FilePrint();
+    void Stampatutte1Click();
+    void Ordinepredefinitopagine1Click();
+    void Stampapaginacorrente1Click();
+    void Impostastampante1Click();
+    void Impostamargini1Click();
 
     // --- dialogs and the services they call back (MainFormDialogs.cpp)
     // What the dialogs ask of the user (the program's: Qt's dialogs).
@@ -460,6 +471,14 @@ private:
     // The page setup and the printer dialog, made once when first needed.
     void setupPrinting();
     void makePageSetup();
+    // A print command: the low-resources guard may cancel it; busy
+    // throughout, an error shown once, the editor refocused.
+    bool RunPrintCommand(const std::function<void()>& command);
+    void GuardLowResources();
+    // Unsaved edits of the editor's page go into the document first.
+    void StorePage();
+    std::unique_ptr<PrintDevice> MakePrintDevice();
+    PrintDialogHost PrintHost(PrintDevice& device);
     void createActions();
     CommandHandlers commandHandlers();
     void setCommandVisible(const char* name, bool visible);
@@ -527,6 +546,7 @@ private:
     std::unique_ptr<TPageSetupDialog> m_pageSetup;
     std::unique_ptr<PrinterDialog> m_printerDialog;
     std::unique_ptr<FrameSetPagePrinter> m_pagePrinter;
+    std::function<std::unique_ptr<PrintDevice>()> m_printDevices;
     QAction* m_editButton = nullptr;
     WriterOptions m_options;
     HtmlExportOptions m_htmlExport;

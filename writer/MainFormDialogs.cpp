@@ -58,20 +58,25 @@ void TMainForm::ApplySearchWindowStyle(QWidget& form)
         form.show();
 }
 
+void TMainForm::GuardLowResources()
+{
+    const LowResourcesCheck check = LowResources(true);
+    MessageBoxes& boxes = *m_services->messages;
+    if (check.action == LowResourcesCheck::Action::Cancel) {
+        if (!check.text.empty())
+            boxes.ShowError(check.text);
+        throw SilentAbort();
+    }
+    if (check.action == LowResourcesCheck::Action::Ask && boxes.AskYesNo(check.text) != kIdYes)
+        throw SilentAbort();
+}
+
 bool TMainForm::RunDialogCommand(const std::function<void()>& command)
 {
     if (m_viewerMode)
         return false;
     const bool ran = m_commands.run([&] {
-        const LowResourcesCheck check = LowResources(true);
-        MessageBoxes& boxes = *m_services->messages;
-        if (check.action == LowResourcesCheck::Action::Cancel) {
-            if (!check.text.empty())
-                boxes.ShowError(check.text);
-            throw SilentAbort();
-        }
-        if (check.action == LowResourcesCheck::Action::Ask && boxes.AskYesNo(check.text) != kIdYes)
-            throw SilentAbort();
+        GuardLowResources();
         command();
     });
     if (m_hooks.updateFromSelection && !m_closed)

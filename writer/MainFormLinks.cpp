@@ -131,6 +131,9 @@ Launcher& MainFormLinks::LinkLauncher()
     return *m_form.m_launcher;
 }
 
+void MainFormLinks::PrinterSetup() { m_form.Impostastampante1Click(); }
+void MainFormLinks::MarginsSetup() { m_form.Impostamargini1Click(); }
+
 // --- following
 
 bool MainFormLinks::ReadOnly() const { return m_form.Editor().ReadOnly(); }

@@ -86,6 +86,13 @@ CommandHandlers TMainForm::commandHandlers()
          [this](QAction&) { RunDialogCommand([this] { Ripetinellipertesto1Click(); }); }},
         // A dialog command: its own runner, guard and refocus.
         {"Opzionidelprogramma1Click", [this](QAction&) { Opzionidelprogramma1Click(); }},
+        // The print commands: their own runner and low-resources guard.
+        {"FilePrint", [this](QAction&) { FilePrint(); }},
+        {"Stampatutte1Click", [this](QAction&) { Stampatutte1Click(); }},
+        {"Ordinepredefinitopagine1Click", [this](QAction&) { Ordinepredefinitopagine1Click(); }},
+        {"Stampapaginacorrente1Click", [this](QAction&) { Stampapaginacorrente1Click(); }},
+        {"Impostastampante1Click", [this](QAction&) { Impostastampante1Click(); }},
+        {"Impostamargini1Click", [this](QAction&) { Impostamargini1Click(); }},
         {"BPrecedenteClick", [this](QAction&) { BPrecedenteClick(); }},
         {"BseguenteClick", [this](QAction&) { BseguenteClick(); }},
         // The history box follows its own choice (MainFormLinks.cpp); bound, it is enabled.

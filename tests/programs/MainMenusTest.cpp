@@ -222,6 +222,9 @@ const std::set<std::string> kWired = {
     "Normale1Click", "Apice1Click", "Pedice1Click", "BoldButtonClick", "ItalicButtonClick",
     // The style editor.
     "StyleParButtonClick", "Stileparagrafo1Click", "Nuovostile1Click",
+    // Printing, the printer and margin setup and the default page order.
+    "FilePrint", "Stampatutte1Click", "Ordinepredefinitopagine1Click", "Stampapaginacorrente1Click",
+    "Impostastampante1Click", "Impostamargini1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1",
