@@ -1,41 +1,31 @@
 #include "model/ProgramState.h"
 
+#include "model/StoredSetting.h"
 #include "model/TXBKset.h"
 #include "model/u3UtilsOptions.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace kq {
 
 bool ClosingRequested = false;
 bool MainWindowClosing = false;
 
-namespace {
-
-int countOption(const std::string& text)
-{
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
-        return 20;
-    return value;
-}
-
-} // namespace
-
 DocumentOptions ReadDocumentOptions(const std::function<std::string(std::string_view)>& readOption)
 {
-    auto read = [&](std::string_view name) { return readOption ? readOption(name) : ReadOption(name); };
+    auto read = [&](const StoredSetting& setting) {
+        return readOption ? readOption(setting.name) : ReadOption(setting.name);
+    };
+    auto on = [&](const StoredSetting& setting) { return FlagReads(setting, read(setting)); };
+    auto number = [&](const StoredSetting& setting) { return NumberReads(setting, read(setting)); };
     DocumentOptions options;
-    options.keepBackup = read("Bak") != "0";
-    options.copyPictureNames = read("Alt") == "1";
-    options.debug = read("DBdebug") == "1";
-    options.debugMap = read("DBdebugMap") == "1";
+    options.keepBackup = on(kBakSetting);
+    options.copyPictureNames = on(kAltSetting);
+    options.debug = on(kDebugSetting);
+    options.debugMap = on(kDebugMapSetting);
     // A cache of no picture would drop the picture it has just handed out.
-    options.maxCacheImg = std::max(1, countOption(read("maxCacheImg")));
-    options.undoDeep = countOption(read("undoDeep"));
+    options.maxCacheImg = std::max(1, number(kMaxCacheImgSetting));
+    options.undoDeep = number(kUndoDeepSetting);
     return options;
 }
 

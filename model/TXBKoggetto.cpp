@@ -514,10 +514,12 @@ bool TXBKoggetto::SameStyle(const TXBKoggetto& other) const
     if (m_kind != stileParagrafo || other.m_kind != stileParagrafo || IsFree())
         return false;
     using S = StyleLayout;
+    // Only the stored bytes: past the record's end a loaded style reads 0xFF
+    // and one made in memory does not, so equal styles would differ.
+    const std::size_t end = std::min(S::FormatAt + S::FormatSize, std::size_t(RecordSizeOfKind(stileParagrafo)));
     const auto mine = m_record.Image();
     const auto theirs = other.m_record.Image();
-    return std::equal(mine.begin() + S::FormatAt, mine.begin() + S::FormatAt + S::FormatSize,
-                      theirs.begin() + S::FormatAt);
+    return std::equal(mine.begin() + S::FormatAt, mine.begin() + end, theirs.begin() + S::FormatAt);
 }
 
 TXBKoggetto* TXBKoggetto::ResolveRef(std::int32_t ref) const

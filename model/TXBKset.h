@@ -215,6 +215,8 @@ public:
     std::int32_t IndexOfStyle(std::string_view name) const;
     TXBKoggetto* FindStyle(std::string_view name) const;
     void MakeStyleNamesUnique();
+    // The names of the live paragraph styles, sorted without regard to case.
+    std::vector<std::string> GetStyleNames() const;
     TXBKoggetto* FindEqualObject(const TXBKoggetto& object) const;
     TXBKoggetto* FindEqualStyle(const TXBKoggetto& style) const;
     TXBKoggetto* FindNamesake(const TXBKoggetto& object) const;

@@ -4,6 +4,7 @@
 
 #include "platform/CaseFold.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kq {
@@ -55,6 +56,16 @@ void TXBKset::MakeStyleNamesUnique()
         if (first >= 0 && std::size_t(first) < i)
             styles[i]->SetName(UniqueStyleName(name));
     }
+}
+
+std::vector<std::string> TXBKset::GetStyleNames() const
+{
+    std::vector<std::string> names;
+    ForEachLive(stileParagrafo, [&names](TXBKoggetto& style) { names.push_back(style.GetName()); });
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return compareNoCase1252(a, b) < 0;
+    });
+    return names;
 }
 
 TXBKoggetto* TXBKset::FindEqualObject(const TXBKoggetto& object) const

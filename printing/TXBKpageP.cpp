@@ -69,14 +69,25 @@ TXBKoggetto* TXBKpageP::Riempi(TXBKoggetto* page, const TPageSetupDialog* dialog
 
 TXBKoggetto* TXBKpageP::Riempi(TXBKoggetto* page, const PrintSetup& setup)
 {
+    Print(page, setup, false);
+    return page;
+}
+
+void TXBKpageP::PrintOrThrow(TXBKoggetto& page, const TPageSetupDialog& dialog)
+{
+    Print(&page, PrintSetupOf(dialog), true);
+}
+
+void TXBKpageP::Print(TXBKoggetto* page, const PrintSetup& setup, bool raiseJobErrors)
+{
     if (!page) {
         NoDocumentMessageBoxes().ShowInfo("Invalid use of TXBKpageP.Riempi");
-        return page;
+        return;
     }
     MessageBoxes& messages = page->Messages();
     if (!page->HasPageMarkup() || !page->Set()) {
         messages.ShowError(kNotPrintableMessage);
-        return page;
+        return;
     }
     ReleasePage();
     try {
@@ -102,16 +113,21 @@ TXBKoggetto* TXBKpageP::Riempi(TXBKoggetto* page, const PrintSetup& setup)
         m_job = nullptr;
     } catch (const PrintAreaError& e) {
         m_job = nullptr;
+        ReleasePage();
+        if (raiseJobErrors)
+            throw;
         messages.ShowError(e.what());
     } catch (const PrintJobError& e) {
         m_job = nullptr;
+        ReleasePage();
+        if (raiseJobErrors)
+            throw;
         messages.ShowError(e.what());
     } catch (const std::exception& e) {
         m_job = nullptr;
         messages.ShowError(e.what());
     }
     ReleasePage();
-    return page;
 }
 
 void TXBKpageP::PrintTree()

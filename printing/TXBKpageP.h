@@ -44,6 +44,10 @@ public:
     // is told through the page's document boxes and prints nothing.
     TXBKoggetto* Riempi(TXBKoggetto* page, const TPageSetupDialog* dialog);
     TXBKoggetto* Riempi(TXBKoggetto* page, const PrintSetup& setup);
+    // As Riempi, but a job that cannot start (no printer, margins leaving no
+    // room) is thrown to the caller as PrintJobError or PrintAreaError, so a
+    // series of jobs ends at the first one instead of telling it per page.
+    void PrintOrThrow(TXBKoggetto& page, const TPageSetupDialog& dialog);
 
     bool PrintPageBackground = false;
     bool PrintTableBackgrounds = false;
@@ -87,6 +91,7 @@ public:
 private:
     void ReleasePage();
     void PrintTree();
+    void Print(TXBKoggetto* page, const PrintSetup& setup, bool raiseJobErrors);
 
     PrintDevice& m_device;
     PrintJob* m_job = nullptr;

@@ -1,4 +1,5 @@
 #include "reader/MainForm.h"
+#include "printing/PrintViews.h"
 
 #include "components/qt/CommandIcons.h"
 #include "components/qt/CommandTable.h"
@@ -44,6 +45,8 @@ std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const Doc
 {
     auto services = std::make_shared<DocumentServices>(given ? *given : *MakeProgramServices(kProgramName));
     InstallEditorPageViews(*services);
+    // Without them a printed page has nothing to print.
+    InstallPrintViews(*services);
     RegisterObjectViewFactories(*services);
     return services;
 }

@@ -1,4 +1,5 @@
 #include "writer/MainForm.h"
+#include "printing/PrintViews.h"
 
 #include "platform/qt/PostedMessage.h"
 #include "writer/dialogs/SecondaryWindows.h"
@@ -8,6 +9,7 @@
 #include "writer/MainFormLinks.h"
 #include "writer/dialogs/base/DialogServices.h"
 
+#include "components/qt/TOzRuler.h"
 #include "components/qt/TOzToolBar97.h"
 #include "components/qt/TPageSetupDialog.h"
 #include "components/qt/TOzWebThread.h"
@@ -32,6 +34,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -55,6 +58,8 @@ std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const Doc
 {
     auto services = std::make_shared<DocumentServices>(given ? *given : *MakeProgramServices(kProgramName));
     InstallEditorPageViews(*services);
+    // Without them a printed page has nothing to print.
+    InstallPrintViews(*services);
     RegisterObjectViewFactories(*services);
     return services;
 }
@@ -121,22 +126,31 @@ void TMainForm::FormCreate()
     m_dialogCache = std::make_unique<DialogCache>(*this, [this] { return m_formLim; });
     SaveReminderHooks reminder{
         [this] { return m_viewerMode; },
-        [] { return false; }, // no link-exploration search runs yet
+        [this] { return linkSearchRunning(); },
         [this] { return m_document->Modified(); },
         [this](std::string_view question) { return m_services->messages->AskYesNo(question) == kIdYes; },
         [this] { FileSave(); },
     };
+    if (!m_hooks.actions.print)
+        m_hooks.actions.print = [this] { FilePrint(); };
     m_deferred = new DeferredActions(m_commands, m_hooks.actions, std::move(reminder), this);
 
     auto* client = new QWidget(this);
-    auto* layout = new QHBoxLayout(client);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    createRuler(client);
+    column->addWidget(m_ruler);
+    auto* layout = new QHBoxLayout();
+    column->addLayout(layout, 1);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_panelBordo = new QWidget(client);
+    m_panelBordo = new TOzPanel(client);
     m_panelBordo->setObjectName(QStringLiteral("PanelBordo"));
     m_panelBordo->setFixedWidth(9);
     m_panelBordo->hide();
     m_editor = new TInsiemeCornici(client);
+    m_editor->SetScreenCursors(m_cursors);
     m_editor->setObjectName(QStringLiteral("Editor"));
     m_editor->SetHintMoveToCreate(kHintMoveToCreate);
     // Leaving a page (another page, a save, closing) stores its edits into the document.
@@ -146,7 +160,9 @@ void TMainForm::FormCreate()
     layout->addWidget(m_editor, 1);
     setCentralWidget(client);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    createStatusPanels();
     createActions();
+    setupSelectionEvents();
     setAcceptDrops(true);
     // After the editor's own drop handling has returned: opening replaces its pages.
     connect(m_editor, &TXBKCustomFrameSet::OnDropFile, this, [this](const QStringList& files, QObject*) {
@@ -391,7 +407,7 @@ void TMainForm::LoadOptions()
     m_panelBordo->setVisible(m_options.leftBorder);
     if (!m_viewerMode)
         applySpellOptions();
-    LoadCursorSet(m_cursors);
+    LoadCursorSet(*m_cursors);
 }
 
 void TMainForm::HideObjectToolbars()
@@ -399,6 +415,34 @@ void TMainForm::HideObjectToolbars()
     for (const char* name : kObjectToolbars)
         if (auto* bar = qobject_cast<TOzToolBar97*>(toolbar(name)))
             bar->SetDisabled(true);
+    m_ruler->hide();
+}
+
+void TMainForm::createRuler(QWidget* client)
+{
+    m_ruler = new TOzRuler(client);
+    m_ruler->setObjectName(QStringLiteral("Ruler"));
+    m_ruler->setFixedHeight(20);
+    m_ruler->SetMark2Size(3);
+    m_ruler->SetDivisions(10);
+    m_ruler->SetMarkSize(2);
+    m_ruler->SetMarkKind(TMarkKind::posA);
+    m_ruler->Background().transparent = true;
+    m_ruler->Background().trick = true;
+    m_ruler->SetWindowStartOfs(50);
+    m_ruler->SetWindowSize(450);
+    m_ruler->SetWindowColor(palette().color(QPalette::Button));
+    m_ruler->SetWindowTransparent(true);
+    m_ruler->SetBevel(TPanelBevel::bvLowered);
+    m_ruler->SetUnitOfMeasure(umMillimeters);
+    m_ruler->SetShowControls(false);
+    connect(m_ruler, &TOzRuler::OnIndentChangedAfterMove, this, [this] { RulerIndentChangedAfterMove(); });
+    connect(m_ruler, &TOzRuler::OnLeftChangedAfterMove, this, [this] { RulerLeftChangedAfterMove(); });
+    connect(m_ruler, &TOzRuler::OnIAndLChangedAfterMove, this, [this] { RulerIAndLChangedAfterMove(); });
+    connect(m_ruler, &TOzRuler::OnRightChangedAfterMove, this, [this] { RulerRightChangedAfterMove(); });
+    connect(m_ruler, &TOzRuler::OnGetTarget, this, [this](QWidget** target) { RulerGetTarget(target); });
+    connect(m_ruler, &TOzRuler::OnMoveStart, this, [this] { RulerMoveStart(); });
+    connect(m_ruler, &TOzRuler::OnMoveStop, this, [this] { RulerMoveStop(); });
 }
 
 void TMainForm::LoadComponentLibrary()

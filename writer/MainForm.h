@@ -30,6 +30,8 @@
 #include <vector>
 
 class QAction;
+class QLabel;
+class QTimer;
 class QToolBar;
 
 namespace kq {
@@ -37,12 +39,15 @@ struct DocumentServices;
 class FrameSetPagePrinter;
 class Launcher;
 class PrinterDialog;
+class PrintDevice;
+struct PrintDialogHost;
 class SecondaryWindows;
 class TFseparato;
 class TOzSpellChecker;
 class SpellEngine;
 class TXBKoggetto;
 class TInsiemeCornici;
+class TOzRuler;
 class TPageSetupDialog;
 class TXBKtoTxt;
 class TXBKset;
@@ -51,7 +56,9 @@ class TXBKpage;
 class DialogServices;
 class TFcerca;
 class TFKeywords;
+class TFCollega;
 class TFricerca;
+class TFstileRif;
 } // namespace kq
 
 namespace kq::writer {
@@ -112,8 +119,22 @@ struct PickedImage {
 struct ReferencePickers {
     // The image chooser in mode 1, with the image of the reference preselected.
     std::function<std::optional<PickedImage>(std::int32_t preselected)> image;
-    // The link dialog in mode 4, the given object preselected (nullptr: none).
+    // The page and address picker, the given object preselected (nullptr:
+    // none); unset, the link dialog in mode 4.
     std::function<TXBKoggetto*(TXBKoggetto* preselected)> page;
+};
+
+// The style dialogs, plugged in by the style editor; unset, the commands
+// that need them are disabled.
+struct StyleDialogs {
+    // The style editor in a mode (0 all styles, 1 one style, 2 a new one from
+    // the template), the style it starts on (nullptr: none) and the example
+    // or template object; the name of the style made or edited, nothing after
+    // Cancel.
+    std::function<std::optional<std::string>(int mode, TXBKoggetto* style, TXBKoggetto* example)> styles;
+    // Asks what to do with a text that differs from its style: 1 change the
+    // style after the text, 3 reformat the text, anything else nothing.
+    std::function<int(const std::string& label)> choice;
 };
 
 class TMainForm : public QMainWindow {
@@ -226,6 +247,76 @@ public:
     // The editor's OnEditStart: the toolbars and menus fit the edited control (MainFormEditStart.cpp).
     void EditorEditStart(QObject* control);
 
+    // --- toolbars, menus and status bar follow the selection (MainFormSelection.cpp)
+    void EditorSelectionChange(QObject* control);
+    void UpdateTextInterface();
+    void UpdateImageInterface();
+    void UpdateFloatingInterface();
+    void UpdateObjectInterface();
+    void EnableCopyCut(bool enabled);
+    void UpdateStatusPanels();
+    void EditorRulerPosChanged(QObject* box);
+    void EditorFrameSetChanged();
+    void EditorClickFrame();
+    // While set, the updaters do not run again and the toolbar handlers do
+    // not apply back what the updaters show.
+    bool updating() const { return m_updating; }
+    // The four panels of the status bar, 0 to 3.
+    QLabel* StatusPanel(int index) const;
+
+    // --- visited pages in the page and quick-link menus (MainFormVisited.cpp)
+    void ClearVisitedPages();
+    void AddVisitedPage(std::int32_t page);
+    void AddFirstPages();
+    // The "Iper&testo" menu opens: its page entries show plain page names.
+    void Ipertesto1Click();
+    // A page entry of the page menus was chosen.
+    void VisitedPageClick(std::int32_t page);
+
+    // --- paragraph formatting (MainFormParagraph.cpp)
+    void RiduciRientroButtonClick();
+    void AumentaRientroButtonClick();
+    void AlignButtonClick(int alignment);
+    void BulletsButtonClick();
+    void RefillStyleBox();
+    void EditorAddStyle() { RefillStyleBox(); }
+    void ApplyStyleFromBox();
+    void Riformatta1Click() { ApplyStyleFromBox(); }
+    void StyleBoxConfirm();
+    void ParStyleClick();
+    void ParStyleReturn();
+    // The name "Nuovo stile n" with the smallest n no style has.
+    std::string NewStyleName() const;
+    void NewStyle(const std::string& name, bool apply);
+    void Nuovostile1Click();
+    void StyleParButtonClick();
+    void Stileparagrafo1Click();
+    void SetStyleDialogs(StyleDialogs dialogs);
+    // The style editor and the style question (MainFormStyles.cpp).
+    StyleDialogs ProgramStyleDialogs();
+    // The ruler's drag events.
+    void RulerIndentChangedAfterMove();
+    void RulerLeftChangedAfterMove();
+    void RulerIAndLChangedAfterMove();
+    void RulerRightChangedAfterMove();
+    void RulerGetTarget(QWidget** target);
+    void RulerMoveStart();
+    void RulerMoveStop();
+    TOzRuler* Ruler() const { return m_ruler; }
+
+    // --- character formatting (MainFormCharacter.cpp)
+    void SelectFont();
+    void FontNameDropDown();
+    void FontNameClick();
+    void FontNameReturn();
+    void FontColorClick();
+    void Normale1Click();
+    void Apice1Click();
+    void Pedice1Click();
+    void BoldButtonClick();
+    void ItalicButtonClick();
+    void ApplyFontSize();
+
     // --- menus, toolbars and the commands bound to them (MainFormMenus.cpp)
     void FileExit();
     void Sololettura1Click();
@@ -239,7 +330,7 @@ public:
     // The window's spell checker; the editor checks its pages with it.
     TOzSpellChecker& OzSpellChecker1() { return *m_spellChecker; }
     // The pointer set of the options (LoadOptions loads it).
-    const ScreenCursors& screenCursors() const { return m_cursors; }
+    const ScreenCursors& screenCursors() const { return *m_cursors; }
     // Strumenti > "Opzioni del programma...".
     void Opzionidelprogramma1Click();
     // The options dialog on its extensions tab (the file-link and image-edit
@@ -254,8 +345,17 @@ public:
     // --- printing (MainFormPrinting.cpp)
     // The window's page setup with its printer profile; the editor prints with it.
     TPageSetupDialog& PageSetupDialog1();
-    // The printer dialog of the editor's page printing (the program's: Qt's).
+    // The printer dialog of the editor's page printing and of the printer
+    // setup (the program's: Qt's).
     void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
+    // Where the print commands' jobs go (unset: the page setup's printer).
+    void SetPrintDevices(std::function<std::unique_ptr<PrintDevice>()> make) { m_printDevices = std::move(make); }
+    void FilePrint();
+    void Stampatutte1Click();
+    void Ordinepredefinitopagine1Click();
+    void Stampapaginacorrente1Click();
+    void Impostastampante1Click();
+    void Impostamargini1Click();
 
     // --- dialogs and the services they call back (MainFormDialogs.cpp)
     // What the dialogs ask of the user (the program's: Qt's dialogs).
@@ -294,6 +394,31 @@ public:
     // The page GetCurrentPage's view shows; nullptr with none.
     TXBKtesto* GetCurrentText();
 
+    // --- link commands (MainFormLinkCommands.cpp)
+    // The link dialog from the cache, made on first use.
+    TFCollega& FetchLinkDialog();
+    // The link dialog's callback: the selected text or the selected zone
+    // links to the object (nullptr unlinks); a new address the dialog made
+    // is registered in the document first.
+    void LinkChosen(TFCollega* dialog, TXBKoggetto* object);
+    // True when a link was set or removed.
+    bool LinkSelection();
+    // The toolbar button or the menu item; a button's own toggle is undone first.
+    void LinkButtonClick(QAction* sender);
+    void LinkImmagineClick(QAction* sender);
+    void LinkZoneClick();
+    void Definiscicollancora1Click();
+    void Collegamentoautoreferente1Click();
+    void Seguicollegamentodoppioclic1Click();
+    void Seguicollegamento1Click();
+    void SeguiGenLinkClick();
+    void SeguiCollZoneClick();
+    // The link dialog in a picker mode, the object preselected; the object
+    // chosen (a new address registered in the document), nullptr on Cancel.
+    TXBKoggetto* PickLinkTarget(std::uint8_t mode, TXBKoggetto* preselected);
+    std::int32_t LastAnchor() const { return m_lastAnchor; }
+    void SetLastAnchor(std::int32_t anchor) { m_lastAnchor = anchor; }
+
     // --- search commands (MainFormSearch.cpp)
     void CercaKeyButtonClick(bool fromToolbar = false);
     void Cercaconoperatori1Click();
@@ -307,6 +432,8 @@ public:
     void Diagrammadeicollegamenti1Click();
     // The link exploration window, while it exists.
     TFricerca* linkExploration() const;
+    // The link exploration's object search is running.
+    bool linkSearchRunning() const;
     // The keywords window, when shown, follows the page of the edited box.
     void KeywordsFollowPage();
     // The search window when it exists (nullptr: not made yet or freed).
@@ -346,6 +473,14 @@ private:
     // The page setup and the printer dialog, made once when first needed.
     void setupPrinting();
     void makePageSetup();
+    // A print command: the low-resources guard may cancel it; busy
+    // throughout, an error shown once, the editor refocused.
+    bool RunPrintCommand(const std::function<void()>& command);
+    void GuardLowResources();
+    // Unsaved edits of the editor's page go into the document first.
+    void StorePage();
+    std::unique_ptr<PrintDevice> MakePrintDevice();
+    PrintDialogHost PrintHost(PrintDevice& device);
     void createActions();
     CommandHandlers commandHandlers();
     void setCommandVisible(const char* name, bool visible);
@@ -363,6 +498,14 @@ private:
     void applySpellOptions();
     std::vector<std::filesystem::path> utilitiesFolders() const;
     void ApplySearchWindowStyle(QWidget& form);
+    void createStatusPanels();
+    void createRuler(QWidget* client);
+    void setupSelectionEvents();
+    void setupFormatBoxes();
+    void setupCharacterBoxes();
+    void textStatus(QWidget* control);
+    // Runs a formatting command: nothing in viewer mode, busy meanwhile.
+    void formatCommand(const std::function<void()>& command);
     void StartNewsletter();
     TFcerca& FetchSearchWindow();
     void ShowSearchWindow(TFcerca& form, QWidget* tab);
@@ -376,7 +519,8 @@ private:
     std::unique_ptr<TXBKset> m_library;
     // Before the editor, which checks the pages' spelling with it.
     std::unique_ptr<TOzSpellChecker> m_spellChecker;
-    ScreenCursors m_cursors;
+    // Shared with the editor, whose boxes show them.
+    std::shared_ptr<ScreenCursors> m_cursors = std::make_shared<ScreenCursors>();
     FormPlacementStore m_placements;
     std::unique_ptr<DialogServices> m_dialogServices;
     // After the document: its forms go first.
@@ -384,7 +528,11 @@ private:
     ReferencePickers m_pickers;
     QPointer<TFcerca> m_fcerca;
     QPointer<TFKeywords> m_fkeywords;
+    QPointer<TFCollega> m_fcollega;
+    // The number of the last anchor inserted; -1 until the anchor command sets one.
+    std::int32_t m_lastAnchor = -1;
     QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
+    QPointer<TFstileRif> m_fstileRif;
     QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_currentPage; // a TXBKpage
     TInsiemeCornici* m_editor = nullptr;
@@ -400,6 +548,7 @@ private:
     std::unique_ptr<TPageSetupDialog> m_pageSetup;
     std::unique_ptr<PrinterDialog> m_printerDialog;
     std::unique_ptr<FrameSetPagePrinter> m_pagePrinter;
+    std::function<std::unique_ptr<PrintDevice>()> m_printDevices;
     QAction* m_editButton = nullptr;
     WriterOptions m_options;
     HtmlExportOptions m_htmlExport;
@@ -417,6 +566,15 @@ private:
     std::thread m_spellLoader;
     bool m_printingSetUp = false;
     bool m_saveSucceeded = true;
+    bool m_updating = false;
+    TOzRuler* m_ruler = nullptr;
+    StyleDialogs m_styleDialogs;
+    bool m_caretShownBeforeDrag = false;
+    // The box the ruler waits for until it is placed; gone with its page.
+    QPointer<QWidget> m_rulerBox;
+    QTimer* m_timerRuler = nullptr;
+    // The font name a click applied, so the Enter that follows does not apply it again.
+    bool m_fontNameApplied = false;
     friend class MainFormLinks;
     // Last: its windows go before the document they may show.
     std::unique_ptr<MainFormLinks> m_links;

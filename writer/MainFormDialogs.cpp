@@ -58,20 +58,25 @@ void TMainForm::ApplySearchWindowStyle(QWidget& form)
         form.show();
 }
 
+void TMainForm::GuardLowResources()
+{
+    const LowResourcesCheck check = LowResources(true);
+    MessageBoxes& boxes = *m_services->messages;
+    if (check.action == LowResourcesCheck::Action::Cancel) {
+        if (!check.text.empty())
+            boxes.ShowError(check.text);
+        throw SilentAbort();
+    }
+    if (check.action == LowResourcesCheck::Action::Ask && boxes.AskYesNo(check.text) != kIdYes)
+        throw SilentAbort();
+}
+
 bool TMainForm::RunDialogCommand(const std::function<void()>& command)
 {
     if (m_viewerMode)
         return false;
     const bool ran = m_commands.run([&] {
-        const LowResourcesCheck check = LowResources(true);
-        MessageBoxes& boxes = *m_services->messages;
-        if (check.action == LowResourcesCheck::Action::Cancel) {
-            if (!check.text.empty())
-                boxes.ShowError(check.text);
-            throw SilentAbort();
-        }
-        if (check.action == LowResourcesCheck::Action::Ask && boxes.AskYesNo(check.text) != kIdYes)
-            throw SilentAbort();
+        GuardLowResources();
         command();
     });
     if (m_hooks.updateFromSelection && !m_closed)
@@ -132,9 +137,9 @@ void TMainForm::PickReference(QObject* /*sender*/, std::uint8_t code, std::int32
         if (image)
             reference = image->GetRef();
     } else if (code >= kPickPageFirst && code <= kPickPageLast) {
-        if (!m_pickers.page)
-            return;
-        if (TXBKoggetto* chosen = m_pickers.page(m_document->ObjectByRef(reference)))
+        TXBKoggetto* preselected = m_document->ObjectByRef(reference);
+        TXBKoggetto* chosen = m_pickers.page ? m_pickers.page(preselected) : PickLinkTarget(4, preselected);
+        if (chosen)
             reference = chosen->GetRef();
     }
 }

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QToolBar>
 
 #include <array>
@@ -40,6 +41,7 @@ void TMainForm::SetModified(bool value)
         return;
     // The main window's own flag is only shown; the document's is the one asked.
     m_document->SetModified(value);
+    UpdateStatusPanels();
 }
 
 bool TMainForm::IsModified() const
@@ -114,6 +116,7 @@ void TMainForm::EditCut()
         m_hooks.editCut(active);
     else if (auto* box = qobject_cast<TXBKbox*>(active))
         box->CutToClipboard();
+    EnableCopyCut(false);
 }
 
 void TMainForm::EditCopy()
@@ -175,6 +178,10 @@ void TMainForm::EditButtonClick()
     if (edit) {
         m_editor->SelectionChanged(nullptr);
         m_editor->setFocus();
+        UpdateTextInterface();
+    } else {
+        for (int i = 0; i < 4; ++i)
+            StatusPanel(i)->clear();
     }
 }
 

@@ -3,6 +3,8 @@
 #include "writer/MainForm.h"
 
 #include "components/qt/CommandTable.h"
+#include "components/qt/TOzRuler.h"
+#include "components/qt/TOzToolBar97.h"
 #include "editor/qt/TMyyFloating.h"
 #include "editor/qt/TMyyVisual.h"
 #include "editor/qt/TXBKbox.h"
@@ -89,8 +91,12 @@ void TMainForm::EditorEditStart(QObject* control)
         KeywordsFollowPage();
     const ToolbarStates states = statesOf(*kind, control);
     for (std::size_t i = 0; i < kToolbars.size(); ++i)
-        if (QToolBar* bar = toolbar(kToolbars[i]); bar && states.enabled[i])
+        if (QToolBar* bar = toolbar(kToolbars[i]); bar && states.enabled[i]) {
+            // Shown as well: a toolbar left to show itself hides while disabled.
+            if (auto* auto97 = qobject_cast<TOzToolBar97*>(bar))
+                auto97->SetDisabled(!*states.enabled[i]);
             bar->setEnabled(*states.enabled[i]);
+        }
     if (QAction* insert = menuAction(*this, "Inserisci1"))
         insert->setVisible(states.textMenus);
     for (const char* name : kTextItems)
@@ -99,6 +105,16 @@ void TMainForm::EditorEditStart(QObject* control)
     for (const char* name : kObjectMenus)
         if (QAction* a = menuAction(*this, name))
             a->setVisible(states.objectMenu && std::string_view(states.objectMenu) == name);
+    m_ruler->show();
+    m_ruler->SetShowControls(states.textMenus);
+    switch (*kind) {
+    case EditedKind::Image: UpdateImageInterface(); break;
+    case EditedKind::Floating: UpdateFloatingInterface(); break;
+    case EditedKind::OtherObject: UpdateObjectInterface(); break;
+    case EditedKind::Table:
+    case EditedKind::TextBox:
+    case EditedKind::TableCell: UpdateTextInterface(); break;
+    }
 }
 
 } // namespace kq::writer

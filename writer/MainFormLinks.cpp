@@ -1,6 +1,7 @@
 // Following links, the page history and the secondary viewer windows of the
 // main window.
 #include "writer/MainFormLinks.h"
+#include "writer/FlagScope.h"
 
 #include "components/qt/TPathDialog.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -55,18 +56,6 @@ void dropMissingCdFolder()
     if (!folder.empty() && !fs::is_directory(fs::path(folder), ec))
         setting.write("");
 }
-
-class FlagScope {
-public:
-    FlagScope(bool& flag, bool value) : m_flag(flag), m_old(flag) { flag = value; }
-    ~FlagScope() { m_flag = m_old; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 // Enter in the history box chooses the entry it shows.
 class EnterChooses : public QObject {
@@ -143,6 +132,9 @@ Launcher& MainFormLinks::LinkLauncher()
         m_form.m_launcher = std::make_shared<DesktopLauncher>();
     return *m_form.m_launcher;
 }
+
+void MainFormLinks::PrinterSetup() { m_form.Impostastampante1Click(); }
+void MainFormLinks::MarginsSetup() { m_form.Impostamargini1Click(); }
 
 // --- following
 
@@ -351,6 +343,7 @@ void MainFormLinks::EditorPageChanged()
         return;
     const int at = m_historyCombo->currentIndex() + 1;
     m_historyCombo->insertItem(at, entry);
+    m_form.AddVisitedPage(editor.MainPageNumber());
     GoToHistoryItem(at);
 }
 

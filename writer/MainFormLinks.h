@@ -48,6 +48,8 @@ public:
     TXBKCustomFrameSet* MainEditor() override;
     void FollowLink(TXBKoggetto* obj, const LinkClick& click) override;
     Launcher& LinkLauncher() override;
+    void PrinterSetup() override;
+    void MarginsSetup() override;
 
 protected:
     bool ReadOnly() const override;

@@ -87,10 +87,50 @@ CommandHandlers TMainForm::commandHandlers()
          [this](QAction&) { RunDialogCommand([this] { Ripetinellipertesto1Click(); }); }},
         // A dialog command: its own runner, guard and refocus.
         {"Opzionidelprogramma1Click", [this](QAction&) { Opzionidelprogramma1Click(); }},
+        // The print commands: their own runner and low-resources guard.
+        {"FilePrint", [this](QAction&) { FilePrint(); }},
+        {"Stampatutte1Click", [this](QAction&) { Stampatutte1Click(); }},
+        {"Ordinepredefinitopagine1Click", [this](QAction&) { Ordinepredefinitopagine1Click(); }},
+        {"Stampapaginacorrente1Click", [this](QAction&) { Stampapaginacorrente1Click(); }},
+        {"Impostastampante1Click", [this](QAction&) { Impostastampante1Click(); }},
+        {"Impostamargini1Click", [this](QAction&) { Impostamargini1Click(); }},
         {"BPrecedenteClick", [this](QAction&) { BPrecedenteClick(); }},
         {"BseguenteClick", [this](QAction&) { BseguenteClick(); }},
         // The history box follows its own choice (MainFormLinks.cpp); bound, it is enabled.
         {"HistoryComboClick", [](QAction&) {}},
+        // Formatting: each handler runs its own command.
+        {"RiduciRientroButtonClick", [this](QAction&) { RiduciRientroButtonClick(); }},
+        {"AumentaRientroButtonClick", [this](QAction&) { AumentaRientroButtonClick(); }},
+        {"AlignButtonClick",
+         [this](QAction& a) {
+             const QString name = a.objectName();
+             AlignButtonClick(name == QLatin1String("RightAlign") ? 1 : name == QLatin1String("CenterAlign") ? 2 : 0);
+         }},
+        {"BulletsButtonClick", [this](QAction&) { BulletsButtonClick(); }},
+        {"Riformatta1Click", [this](QAction&) { formatCommand([this] { Riformatta1Click(); }); }},
+        {"ParStyleClick", [](QAction&) {}},
+        {"Nuovostile1Click", [this](QAction&) { Nuovostile1Click(); }},
+        {"StyleParButtonClick", [this](QAction&) { StyleParButtonClick(); }},
+        {"Stileparagrafo1Click", [this](QAction&) { Stileparagrafo1Click(); }},
+        {"SelectFont", [this](QAction&) { SelectFont(); }},
+        {"FontNameClick", [](QAction&) {}},
+        {"FontColorClick", [](QAction&) {}},
+        {"ApplyFontSize", [](QAction&) {}},
+        {"Normale1Click", [this](QAction&) { Normale1Click(); }},
+        {"Apice1Click", [this](QAction&) { Apice1Click(); }},
+        {"Pedice1Click", [this](QAction&) { Pedice1Click(); }},
+        {"BoldButtonClick", [this](QAction&) { BoldButtonClick(); }},
+        {"ItalicButtonClick", [this](QAction&) { ItalicButtonClick(); }},
+        // Links: each handler runs its own command.
+        {"LinkButtonClick", [this](QAction& a) { LinkButtonClick(&a); }},
+        {"LinkImmagineClick", [this](QAction& a) { LinkImmagineClick(&a); }},
+        {"LinkZoneClick", [this](QAction&) { LinkZoneClick(); }},
+        {"Definiscicollancora1Click", [this](QAction&) { Definiscicollancora1Click(); }},
+        {"Collegamentoautoreferente1Click", [this](QAction&) { Collegamentoautoreferente1Click(); }},
+        {"Seguicollegamentodoppioclic1Click", [this](QAction&) { Seguicollegamentodoppioclic1Click(); }},
+        {"Seguicollegamento1Click", [this](QAction&) { Seguicollegamento1Click(); }},
+        {"SeguiGenLinkClick", [this](QAction&) { SeguiGenLinkClick(); }},
+        {"SeguiCollZoneClick", [this](QAction&) { SeguiCollZoneClick(); }},
     };
 }
 
@@ -103,6 +143,11 @@ void TMainForm::createActions()
         m_editor->SetPopup(FramePopup(binding.popup), CommandMenu(*this, binding.menu));
     if (QMenu* file = CommandMenu(*this, kFileMenu))
         connect(file, &QMenu::aboutToShow, this, [this] { UpdateRecentMenu(); });
+    if (QMenu* hypertext = CommandMenu(*this, "Ipertesto1"))
+        connect(hypertext, &QMenu::aboutToShow, this, [this] { Ipertesto1Click(); });
+    setupFormatBoxes();
+    setupCharacterBoxes();
+    SetStyleDialogs(ProgramStyleDialogs());
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
 }
 

@@ -90,11 +90,13 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
     const fs::path file = wholePath(given);
     ResetSearchWindows(true); // the link searches stop before the document goes
     m_editor->SetLinkedXBKset(nullptr);
+    ClearVisitedPages();
     m_document->New();
     m_editor->SetBrowseMode(false);
     // The loader says whether it worked; its boxes have told the user why not.
     const bool loaded = m_document->LoadFromFile(file);
     m_editor->SetLinkedXBKset(m_document.get());
+    AddFirstPages();
     if (!loaded) {
         RemoveRecentFile(file);
         UpdateCaption(kUntitled);
@@ -124,6 +126,7 @@ void TMainForm::NewDocument()
     m_document->New();
     m_editor->SetLinkedXBKset(m_document.get());
     m_editor->SetBrowseMode(false);
+    ClearVisitedPages();
     // Editable before it shows the cover: the editor makes the missing cover
     // page only where the user may type.
     if (!m_viewerMode)

@@ -13,8 +13,7 @@
 #include "writer/dialogs/search/TFKeywords.h"
 #include "writer/dialogs/search/TFcerca.h"
 #include "writer/dialogs/search/TFricerca.h"
-#include "writer/dialogs/search/TFTrovaFile.h"
-#include "writer/dialogs/base/PerUseDialog.h"
+#include "writer/dialogs/search/FileFinderHook.h"
 #include "platform/qt/Launcher.h"
 #include "platform/qt/PostedMessage.h"
 #include "writer/dialogs/SecondaryWindows.h"
@@ -159,17 +158,14 @@ void TMainForm::KeywordsFollowPage()
 
 void TMainForm::Trovafile1Click()
 {
-    auto finder = std::make_unique<TFTrovaFile>(dialogServices(), m_document->SharedServices(), this);
-    finder->Mode = 0;
-    QString chosen;
-    if (RunPerUseDialog<TFTrovaFile>(std::move(finder), [&](TFTrovaFile& f) { chosen = f.ChosenFile; }) !=
-        DialogBase::kResultOk)
-        return;
-    if (AskSaveChanges())
-        OpenAnyFile(std::filesystem::path(chosen.toStdString()), false);
+    const std::optional<QString> chosen = FileFinderHook(dialogServices(), m_document->SharedServices())(this, 0);
+    if (chosen && AskSaveChanges())
+        OpenAnyFile(std::filesystem::path(chosen->toStdString()), false);
 }
 
 TFricerca* TMainForm::linkExploration() const { return m_fricerca.data(); }
+
+bool TMainForm::linkSearchRunning() const { return m_fricerca && m_fricerca->Busy(); }
 
 TFricerca& TMainForm::FetchLinkExploration(bool applyStyle)
 {

@@ -29,9 +29,18 @@ constexpr CommandEntry button(const char* bar, const char* name, const char* hin
 {
     return {CommandKind::Button, name, bar, hint, "", hint, handler, flags, group};
 }
-constexpr CommandEntry combo(const char* bar, const char* name, const char* hint, const char* handler)
+constexpr CommandEntry combo(const char* bar, const char* name, const char* hint, const char* handler,
+                             unsigned flags = 0)
 {
-    return {CommandKind::ComboBox, name, bar, "", "", hint, handler, 0, ""};
+    return {CommandKind::ComboBox, name, bar, "", "", hint, handler, flags, ""};
+}
+constexpr CommandEntry fontBox(const char* bar, const char* name, const char* hint, const char* handler)
+{
+    return {CommandKind::FontBox, name, bar, "", "", hint, handler, 0, ""};
+}
+constexpr CommandEntry colorBox(const char* bar, const char* name, const char* hint, const char* handler)
+{
+    return {CommandKind::ColorBox, name, bar, "", "", hint, handler, 0, ""};
 }
 constexpr CommandEntry spin(const char* bar, const char* name, const char* hint, const char* handler)
 {

@@ -1,6 +1,8 @@
 #include "components/qt/CommandTable.h"
 
 #include "components/LocalizationTable.h"
+#include "components/qt/TFColorComboBox.h"
+#include "components/qt/TFFontComboBox.h"
 #include "components/qt/TOzLanguager.h"
 #include "components/qt/TOzSpinEdit.h"
 #include "components/qt/TOzToolBar97.h"
@@ -54,7 +56,8 @@ void addEntry(std::string& out, std::string_view name, std::string_view property
 
 bool hasCaption(CommandKind kind)
 {
-    return kind != CommandKind::Separator && kind != CommandKind::ComboBox && kind != CommandKind::SpinBox;
+    return kind != CommandKind::Separator && kind != CommandKind::ComboBox && kind != CommandKind::SpinBox &&
+           kind != CommandKind::FontBox && kind != CommandKind::ColorBox;
 }
 
 class Builder {
@@ -80,6 +83,8 @@ public:
             break;
         case CommandKind::ComboBox:
         case CommandKind::SpinBox:
+        case CommandKind::FontBox:
+        case CommandKind::ColorBox:
             addBox(e);
             break;
         }
@@ -118,6 +123,7 @@ private:
         a->setVisible(!(e.flags & kHidden));
         const auto handler = m_handlers.find(std::string_view(e.handler));
         const bool bound = handler != m_handlers.end() && handler->second;
+        a->setProperty("bound", bound);
         a->setEnabled(bound && !(e.flags & kStartDisabled));
         if (bound) {
             const CommandHandler run = handler->second;
@@ -168,7 +174,10 @@ private:
     {
         auto* bar = new TOzToolBar97(&m_window);
         bar->setObjectName(nameOf(e.name));
-        m_window.addToolBar((e.flags & kBottom) ? Qt::BottomToolBarArea : Qt::TopToolBarArea, bar);
+        const Qt::ToolBarArea area = (e.flags & kBottom) ? Qt::BottomToolBarArea : Qt::TopToolBarArea;
+        if (e.flags & kNewRow)
+            m_window.addToolBarBreak(area);
+        m_window.addToolBar(area, bar);
         m_toolbars[e.name] = bar;
         if (e.flags & kHidden)
             bar->SetVisibleMode(TOzToolBar97::vmEverInvisible);
@@ -180,10 +189,19 @@ private:
         if (!bar)
             return;
         QWidget* box = nullptr;
-        if (e.kind == CommandKind::SpinBox)
-            box = new TOzSpinEdit(bar); // without bounds
-        else
-            box = new QComboBox(bar);
+        switch (e.kind) {
+        case CommandKind::SpinBox: box = new TOzSpinEdit(bar); break; // without bounds
+        case CommandKind::FontBox: box = new TFFontComboBox(bar); break;
+        case CommandKind::ColorBox: box = new TFColorComboBox(bar); break;
+        default: {
+            auto* combo = new QComboBox(bar);
+            combo->setEditable(e.flags & kEditable);
+            box = combo;
+            break;
+        }
+        }
+        if (*e.hint)
+            box->setToolTip(QString::fromUtf8(e.hint));
         box->setObjectName(nameOf(e.name));
         const auto handler = m_handlers.find(std::string_view(e.handler));
         box->setEnabled(handler != m_handlers.end() && handler->second);

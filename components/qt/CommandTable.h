@@ -34,6 +34,8 @@ enum class CommandKind : std::uint8_t {
     Button,    // a toolbar button
     ComboBox,  // a box on a toolbar
     SpinBox,   // a number box on a toolbar
+    FontBox,   // the font-name box on a toolbar
+    ColorBox,  // the colour box on a toolbar
 };
 
 enum CommandFlag : unsigned {
@@ -44,6 +46,8 @@ enum CommandFlag : unsigned {
     kBottom = 1u << 4,        // a toolbar docked at the bottom
     kAllowAllUp = 1u << 5,    // in a radio group that may have none down
     kDropArrow = 1u << 6,     // a button shown as the drop arrow beside the button before it
+    kEditable = 1u << 7,      // a box that takes typed text
+    kNewRow = 1u << 8,        // a toolbar that starts a row of its own
 };
 
 struct CommandEntry {

@@ -108,15 +108,23 @@ QString DriveSizeText(std::int64_t bytes)
     return QString::number(double(bytes) / 1073741824.0, 'g', 3) + QStringLiteral(" GByte");
 }
 
-QString ModifiedText(const QDateTime& modified)
+ModifiedTexts::ModifiedTexts() : m_timeFormat(m_locale.timeFormat(QLocale::ShortFormat))
+{
+    m_timeFormat.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
+}
+
+QString ModifiedTexts::operator()(const QDateTime& modified) const
 {
     if (!modified.isValid())
         return {};
-    const QLocale locale;
     const QDateTime local = modified.toLocalTime();
-    QString time = locale.timeFormat(QLocale::ShortFormat);
-    time.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
-    return locale.toString(local.date(), QLocale::ShortFormat) + QStringLiteral("  ") + local.time().toString(time);
+    return m_locale.toString(local.date(), QLocale::ShortFormat) + QStringLiteral("  ")
+           + local.time().toString(m_timeFormat);
+}
+
+QString ModifiedText(const QDateTime& modified)
+{
+    return ModifiedTexts()(modified);
 }
 
 static QString Extension(const QString& lowerName)
@@ -125,26 +133,77 @@ static QString Extension(const QString& lowerName)
     return dot < 0 ? QString() : lowerName.mid(dot);
 }
 
-bool FileListLess(const FileListEntry& a, const FileListEntry& b, int code)
+namespace {
+
+// What the orders compare of an entry, worked out once per sort.
+struct SortKey {
+    QString lowerName;
+    QString extension;
+};
+
+SortKey KeyOf(const FileListEntry& e, int code)
+{
+    SortKey key;
+    if (code == 0 || code == 2)
+        key.lowerName = e.caption.toLower();
+    if (code == 2)
+        key.extension = Extension(key.lowerName);
+    return key;
+}
+
+bool KeyLess(const FileListEntry& a, const SortKey& ka, const FileListEntry& b, const SortKey& kb, int code)
 {
     if (a.kind != b.kind)
         return a.kind < b.kind;
     switch (code) {
     case 1:
         return a.size < b.size;
-    case 2: {
-        const QString la = a.caption.toLower(), lb = b.caption.toLower();
-        const QString ea = Extension(la), eb = Extension(lb);
-        if (ea != eb)
-            return ea < eb;
-        return la < lb;
-    }
+    case 2:
+        if (ka.extension != kb.extension)
+            return ka.extension < kb.extension;
+        return ka.lowerName < kb.lowerName;
     case 3:
         return a.modified > b.modified;
     case 4:
         return a.freeBytes < b.freeBytes;
     default:
-        return a.caption.toLower() < b.caption.toLower();
+        return ka.lowerName < kb.lowerName;
+    }
+}
+
+} // namespace
+
+bool FileListLess(const FileListEntry& a, const FileListEntry& b, int code)
+{
+    return KeyLess(a, KeyOf(a, code), b, KeyOf(b, code), code);
+}
+
+void SortFileList(std::vector<FileListEntry>& entries, int code)
+{
+    std::vector<SortKey> keys;
+    keys.reserve(entries.size());
+    for (const FileListEntry& e : entries)
+        keys.push_back(KeyOf(e, code));
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return KeyLess(entries[a], keys[a], entries[b], keys[b], code);
+    });
+    // The order applied in place, cycle by cycle: no second list of entries.
+    std::vector<bool> placed(order.size());
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        FileListEntry held = std::move(entries[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            entries[at] = std::move(entries[order[at]]);
+            placed[at] = true;
+            at = order[at];
+        }
+        entries[at] = std::move(held);
+        placed[at] = true;
     }
 }
 

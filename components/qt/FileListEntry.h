@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QIcon>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -53,10 +54,22 @@ bool MaskMatches(const QStringList& patterns, const QString& name);
 QString FileSizeText(std::int64_t bytes);
 QString DriveSizeText(std::int64_t bytes);
 QString ModifiedText(const QDateTime& modified);
+// The same for many entries, the locale's formats read once.
+class ModifiedTexts {
+public:
+    ModifiedTexts();
+    QString operator()(const QDateTime& modified) const;
+
+private:
+    QLocale m_locale;
+    QString m_timeFormat;
+};
 
 // Order of two entries by sort code 0 to 4: folders before drives before
 // files, then name, size, type, newest first, free space. True when a goes first.
 bool FileListLess(const FileListEntry& a, const FileListEntry& b, int code);
+// The entries in that order (stable), each name lowered once.
+void SortFileList(std::vector<FileListEntry>& entries, int code);
 
 // The sort code a column click or a sort type gives in a folder or the drive list.
 int SortCodeForColumn(int column, bool driveList);

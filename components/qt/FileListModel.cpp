@@ -89,10 +89,10 @@ void FileListModel::SetDriveColumns(bool drives)
     emit headerDataChanged(Qt::Horizontal, 0, 3);
 }
 
-void FileListModel::SortEntries(const std::function<bool(const FileListEntry&, const FileListEntry&)>& less)
+void FileListModel::SortEntries(int code)
 {
     emit layoutAboutToBeChanged();
-    std::stable_sort(m_entries.begin(), m_entries.end(), less);
+    SortFileList(m_entries, code);
     emit layoutChanged();
 }
 

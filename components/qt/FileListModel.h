@@ -28,7 +28,7 @@ public:
     const std::vector<FileListEntry>& Entries() const { return m_entries; }
     void SetEntries(std::vector<FileListEntry> entries);
     void SetDriveColumns(bool drives);
-    void SortEntries(const std::function<bool(const FileListEntry&, const FileListEntry&)>& less);
+    void SortEntries(int code);
     void RemoveIf(const std::function<bool(const FileListEntry&)>& gone);
     void Append(std::vector<FileListEntry> entries);
     void Replace(int row, FileListEntry entry);

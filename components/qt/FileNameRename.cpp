@@ -1,5 +1,6 @@
 #include "components/qt/FileNameRename.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,6 +28,16 @@ bool RenameWithinFolder(const QString& from, const QString& newName, QString& to
     if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
         return false;
     return std::rename(a.constData(), b.constData()) == 0;
+}
+
+QString MakeNewFolder(const QString& parent, const QString& name)
+{
+    QString candidate = parent + name;
+    for (int n = 1; QFileInfo::exists(candidate); ++n)
+        candidate = parent + name + QStringLiteral(" (") + QString::number(n) + ')';
+    if (!QDir().mkpath(candidate))
+        return {};
+    return candidate + '/';
 }
 
 } // namespace kq

@@ -205,12 +205,10 @@ bool TOzDirTree::CreateNewFolder(const QString& name, QString& path)
     const QString selected = GetDirectory();
     if (selected.isEmpty())
         return false;
-    QString candidate = selected + name;
-    for (int n = 1; QFileInfo::exists(candidate); ++n)
-        candidate = selected + name + QStringLiteral(" (") + QString::number(n) + ')';
-    if (!QDir().mkpath(candidate))
+    const QString made = MakeNewFolder(selected, name);
+    if (made.isEmpty())
         return false;
-    path = candidate + '/';
+    path = made;
     Reload();
     if (QTreeWidgetItem* node = NodeFor(path)) {
         setCurrentItem(node);

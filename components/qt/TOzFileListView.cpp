@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -23,6 +24,14 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
+
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kq {
 
@@ -283,8 +292,9 @@ void TOzFileListView::Load()
     }
     WaitCursor wait;
     m_model->SetDriveColumns(false);
-    m_model->SetEntries(ReadFolder());
-    Sort(SortCodeForColumn(int(m_sortType), false));
+    std::vector<FileListEntry> entries = ReadFolder();
+    SortFileList(entries, SortCodeForColumn(int(m_sortType), false));
+    m_model->SetEntries(std::move(entries));
     AfterFill();
 }
 
@@ -312,51 +322,85 @@ void TOzFileListView::LoadDrives()
 std::vector<FileListEntry> TOzFileListView::ReadFolder() const
 {
     std::vector<FileListEntry> entries;
+    QString folder = QDir(m_directory).absolutePath();
+    if (!folder.endsWith('/'))
+        folder += '/';
+    // The folder read directly: one stat an entry, relative to the open
+    // folder, and no file information object for the entries not described.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return entries;
+    const int fd = ::dirfd(dir);
     QFileIconProvider icons;
     icons.setOptions(QFileIconProvider::DontUseCustomDirectoryIcons);
     const QMimeDatabase mime;
     const QIcon plainFile = icons.icon(QFileIconProvider::File);
-    int listed = 0;
-    auto add = [&](const QFileInfo& fi, bool dir) {
-        FileListEntry e;
-        e.caption = fi.fileName();
-        e.kind = dir ? QStringLiteral("dir") : QStringLiteral("file");
-        e.path = dir ? fi.absoluteFilePath() + '/' : fi.absoluteFilePath();
-        e.size = dir ? 0 : fi.size();
-        e.sizeText = dir ? QString() : FileSizeText(e.size);
-        e.modified = fi.lastModified();
-        if (dir || listed < kDescribedEntries) {
+    const ModifiedTexts modifiedText;
+    // Icon and type by extension, each looked up once a folder.
+    std::unordered_map<QString, std::pair<QIcon, QString>> described;
+    auto describe = [&](const QFileInfo& fi, bool isDir, FileListEntry& e) {
+        const QString key = isDir ? QStringLiteral("/") : fi.suffix().toLower();
+        if (key.isEmpty()) {
             e.icon = icons.icon(fi);
             e.typeName = mime.mimeTypeForFile(fi, QMimeDatabase::MatchExtension).comment();
-            e.modifiedText = ModifiedText(e.modified);
+            return;
+        }
+        auto [at, added] = described.try_emplace(key);
+        if (added)
+            at->second = {icons.icon(fi), mime.mimeTypeForFile(fi, QMimeDatabase::MatchExtension).comment()};
+        e.icon = at->second.first;
+        e.typeName = at->second.second;
+    };
+    const bool seeHidden = m_options.testFlag(flSeeHidden);
+    const bool seeDirs = m_options.testFlag(flSeeDir), seeFiles = m_options.testFlag(flSeeFiles);
+    std::size_t folders = 0;
+    while (const dirent* d = ::readdir(dir)) {
+        const char* raw = d->d_name;
+        if (std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0)
+            continue;
+        struct stat st {};
+        // A dangling link is an entry that is neither file nor folder.
+        if (::fstatat(fd, raw, &st, 0) != 0 && ::fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const bool isDir = S_ISDIR(st.st_mode);
+        const bool hidden = raw[0] == '.';
+        FileListEntry e;
+        e.caption = QFile::decodeName(raw);
+        if (isDir) {
+            if (!seeDirs || (hidden && !seeHidden))
+                continue;
+            e.kind = QStringLiteral("dir");
+            e.path = folder + e.caption + '/';
+        } else {
+            const bool system = !S_ISREG(st.st_mode);
+            if (!seeFiles || (hidden && !seeHidden) || (system && !m_options.testFlag(flSeeSystem))
+                || !MaskMatches(m_patterns, e.caption))
+                continue;
+            // Writable is a system call of its own: asked only when it matters.
+            if (!m_options.testFlag(flSeeReadOnly) && ::faccessat(fd, raw, W_OK, 0) != 0)
+                continue;
+            e.kind = QStringLiteral("file");
+            e.path = folder + e.caption;
+            e.size = std::int64_t(st.st_size);
+            e.sizeText = FileSizeText(e.size);
+        }
+        e.modified = QDateTime::fromMSecsSinceEpoch(
+            std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
+        folders += isDir;
+        entries.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    // Folders count first: every folder is described, then the files in the
+    // order read up to the limit; the rest get the plain icon and no type or
+    // time text.
+    std::size_t describedFiles = 0;
+    for (FileListEntry& e : entries) {
+        const bool isDir = e.path.endsWith('/');
+        if (isDir || folders + describedFiles++ < std::size_t(kDescribedEntries)) {
+            describe(QFileInfo(isDir ? e.path.chopped(1) : e.path), isDir, e);
+            e.modifiedText = modifiedText(e.modified);
         } else {
             e.icon = plainFile;
-        }
-        ++listed;
-        entries.push_back(std::move(e));
-    };
-    QDir dir(m_directory);
-    const bool seeHidden = m_options.testFlag(flSeeHidden);
-    if (m_options.testFlag(flSeeDir)) {
-        QDir::Filters f = QDir::Dirs | QDir::NoDotAndDotDot;
-        if (seeHidden)
-            f |= QDir::Hidden;
-        for (const QFileInfo& fi : dir.entryInfoList(f, QDir::NoSort))
-            if (fi.isDir())
-                add(fi, true);
-    }
-    if (m_options.testFlag(flSeeFiles)) {
-        QDir::Filters f = QDir::Files | QDir::System | QDir::Hidden;
-        for (const QFileInfo& fi : dir.entryInfoList(f, QDir::NoSort)) {
-            if (fi.isDir() || !MaskMatches(m_patterns, fi.fileName()))
-                continue;
-            const bool hidden = fi.fileName().startsWith('.');
-            const bool system = !fi.isFile();
-            const bool readOnly = !fi.isWritable();
-            if ((hidden && !seeHidden) || (system && !m_options.testFlag(flSeeSystem))
-                || (readOnly && !m_options.testFlag(flSeeReadOnly)))
-                continue;
-            add(fi, false);
         }
     }
     return entries;
@@ -396,7 +440,7 @@ void TOzFileListView::showEvent(QShowEvent* event)
 
 void TOzFileListView::Sort(int code)
 {
-    m_model->SortEntries([code](const FileListEntry& a, const FileListEntry& b) { return FileListLess(a, b, code); });
+    m_model->SortEntries(code);
 }
 
 void TOzFileListView::SortByColumn(int column)
@@ -445,12 +489,10 @@ bool TOzFileListView::CreateNewFolder(const QString& name, QString& path)
 {
     if (m_directory.isEmpty())
         return false;
-    QString candidate = m_directory + name;
-    for (int n = 1; QFileInfo::exists(candidate); ++n)
-        candidate = m_directory + name + QStringLiteral(" (") + QString::number(n) + ')';
-    if (!QDir().mkpath(candidate))
+    const QString made = MakeNewFolder(m_directory, name);
+    if (made.isEmpty())
         return false;
-    path = candidate + '/';
+    path = made;
     m_selectAfterLoad = path;
     Refresh();
     return true;

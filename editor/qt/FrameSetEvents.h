@@ -20,6 +20,8 @@ class TXBKoggetto;
 // The frame set's menus a text box pops up.
 enum class BoxPopupKind : std::uint8_t { Spell, SpecialLink, GenLink, Inactive, Drop };
 
+class ScreenCursors;
+
 class FrameSetEvents {
 public:
     virtual ~FrameSetEvents() = default;
@@ -38,6 +40,8 @@ public:
     virtual bool FrameSetReadOnly() const { return false; }
     // Straight quotes typed become typographic ones (AutoEngQuote).
     virtual bool TypographicQuotes() const { return false; }
+    // The window's cursor pictures for the boxes; nullptr: the fixed ones.
+    virtual const ScreenCursors* Cursors() const { return nullptr; }
     // Wrapper mode: the clipboard carries text only and pasted text comes
     // in as code.
     virtual bool WrapperMode() const { return false; }

@@ -6,6 +6,7 @@
 #include "editor/DocumentStyles.h"
 #include "editor/DocumentUndo.h"
 #include "editor/qt/QtTextMeasurer.h"
+#include "editor/qt/ScreenCursors.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -192,6 +193,13 @@ void TXBKCustomFrameSet::SetLineStep(int value)
 void TXBKCustomFrameSet::SetBarWidth(int value)
 {
     m_barWidth = value;
+}
+
+const ScreenCursors* TXBKCustomFrameSet::Cursors() const
+{
+    if (!m_cursors)
+        m_cursors = std::make_shared<const ScreenCursors>();
+    return m_cursors.get();
 }
 
 bool TXBKCustomFrameSet::PopupShownByViews(FramePopup which)
@@ -670,12 +678,9 @@ void TXBKCustomFrameSet::RelayoutFrameBoxes()
 {
     for (TXBKpage* view : PageViews())
         if (TXBKbox* box = view->Box()) {
-            // Styles or pictures changed: every line is measured again.
-            for (const auto& p : box->ParagraphList())
-                p->MarkChanged();
-            const auto n = std::int32_t(box->ParagraphList().size());
-            if (n > 0)
-                box->RelayoutParagraphs(0, n - 1);
+            // Styles or pictures changed: the characters' widths are
+            // measured again, else the lines break at the old widths.
+            box->RebuildAll();
             box->update();
         }
 }

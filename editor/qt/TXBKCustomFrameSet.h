@@ -115,6 +115,10 @@ public:
     bool AutoEngQuote = false;
     bool Wrapper = false;
     bool TypographicQuotes() const override { return AutoEngQuote; }
+    // The boxes' cursor pictures: the window's table, shared so that a
+    // change of set reaches every box; the fixed ones until one is given.
+    const ScreenCursors* Cursors() const override;
+    void SetScreenCursors(std::shared_ptr<const ScreenCursors> cursors) { m_cursors = std::move(cursors); }
     bool KeepHistory = false;
     bool NoHistory = false;
     bool SlideJumpPending = false;
@@ -295,6 +299,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    mutable std::shared_ptr<const ScreenCursors> m_cursors;
     bool showPage(int n);
     void LeaveFrameLayout();
     void buildSingleFrame(TXBKtesto* page);

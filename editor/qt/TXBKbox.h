@@ -177,6 +177,8 @@ public:
     void RelayoutParagraphs(std::int32_t a, std::int32_t b);
     // The same without the caret step, for a table on its parent box.
     void RelayoutParagraphsKeepCaret(std::int32_t a, std::int32_t b);
+    // The selected paragraphs are laid out again, after their style changed.
+    void RebuildSelection();
     void ReparseParagraphs(std::int32_t a, std::int32_t b);
     void RebuildAll();
     void SetBounds(int left, int top, int width, int height) override;

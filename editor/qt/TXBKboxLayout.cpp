@@ -111,6 +111,16 @@ void TXBKbox::RelayoutParagraphsKeepCaret(std::int32_t a, std::int32_t b)
     RelayoutRange(a, b, false, m_paragraphs[size_t(b)]->bottom + 1, m_paragraphs[size_t(a)]->top);
 }
 
+void TXBKbox::RebuildSelection()
+{
+    const std::int32_t a = GetSelStart().paragraph;
+    const std::int32_t b = GetSelEnd().paragraph;
+    for (std::int32_t i = std::max(a, 0); i <= b && i < std::int32_t(m_paragraphs.size()); ++i)
+        m_paragraphs[size_t(i)]->MarkChanged();
+    RelayoutParagraphs(a, b);
+    update();
+}
+
 void TXBKbox::applyWidestExtent()
 {
     if (IsTableCell()) {

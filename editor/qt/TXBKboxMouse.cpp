@@ -23,11 +23,14 @@ namespace {
 // Pixels the pointer moves before a press becomes a selection or a drag.
 constexpr int kDragThreshold = 4;
 
-const ScreenCursors& cursors()
+const ScreenCursors& cursorsOf(const FrameSetEvents* frameSet)
 {
-    // The editor's fixed cursor pictures; nothing here changes them.
-    static const ScreenCursors table;
-    return table;
+    if (frameSet)
+        if (const ScreenCursors* table = frameSet->Cursors())
+            return *table;
+    // A box shown outside a frame set gets the fixed pictures.
+    static const ScreenCursors fixed;
+    return fixed;
 }
 
 } // namespace
@@ -186,6 +189,7 @@ void TXBKbox::hover(const TXBKPos& hit, int x, int y)
     const std::int32_t link = LinkAt(hit);
     const bool inSelection = m_selection.selectionActive && InSelection(hit) && !ReadOnly();
     const bool outsideBody = m_paragraphs[size_t(hit.paragraph)]->kind != 0;
+    const ScreenCursors& cursors = cursorsOf(GetFrameSet());
     if (link == -1) {
         m_input.hintShown = false;
         m_input.hintLink = -1;
@@ -195,15 +199,15 @@ void TXBKbox::hover(const TXBKPos& hit, int x, int y)
         else if (inSelection)
             setCursor(Qt::DragMoveCursor);
         else
-            setCursor(cursors().Cursor(ScreenCursor::TextCursor));
+            setCursor(cursors.Cursor(cursors.TextCursorNumber()));
         return;
     }
     if (ReadOnly() || outsideBody)
-        setCursor(cursors().Cursor(ScreenCursor::HandPoint));
+        setCursor(cursors.Cursor(ScreenCursor::HandPoint));
     else if (inSelection)
         setCursor(Qt::DragMoveCursor);
     else
-        setCursor(cursors().Cursor(ScreenCursor::EditHand));
+        setCursor(cursors.Cursor(ScreenCursor::EditHand));
     if (!m_input.hintShown || m_input.hintLink != link) {
         m_input.hintLink = link;
         m_input.hintShown = true;

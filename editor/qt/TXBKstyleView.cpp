@@ -64,13 +64,10 @@ void TXBKstyleView::SetStyle(TXBKoggetto& style)
 {
     const std::vector<std::uint8_t> bytes = StreamOf(style);
     (void)m_style->LoadFromStream(bytes);
-    if (MainPageNumber() != 0) {
+    if (MainPageNumber() != 0)
         SetMainPageNumber(0);
-    } else {
-        for (TXBKpage* view : PageViews())
-            if (TXBKbox* box = view->Box())
-                box->RelayoutParagraphs(0, std::numeric_limits<std::int32_t>::max());
-    }
+    else
+        RelayoutFrameBoxes(); // measured again: another style has other widths
     emit OnStyleChange(this);
 }
 

@@ -60,6 +60,23 @@ void ObjectListModel::SetCaption(int row, std::string caption)
     emit dataChanged(index(row, 0), index(row, 0));
 }
 
+void ObjectListModel::SetCheckBoxes(bool on)
+{
+    if (on == m_checkBoxes)
+        return;
+    m_checkBoxes = on;
+    if (Count() > 0)
+        emit dataChanged(index(0, 0), index(Count() - 1, 0));
+}
+
+void ObjectListModel::SetChecked(int row, bool checked)
+{
+    if (row < 0 || row >= Count() || m_items[std::size_t(row)].checked == checked)
+        return;
+    m_items[std::size_t(row)].checked = checked;
+    emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+}
+
 void ObjectListModel::Sort(const std::function<bool(const ObjectListItem&, const ObjectListItem&)>& less)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -103,6 +120,10 @@ QVariant ObjectListModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::DecorationRole:
         return column == 0 && !item.icon.isNull() ? QVariant(item.icon) : QVariant();
+    case Qt::CheckStateRole:
+        if (column == 0 && m_checkBoxes)
+            return item.checked ? Qt::Checked : Qt::Unchecked;
+        return {};
     default:
         return {};
     }
@@ -125,13 +146,21 @@ Qt::ItemFlags ObjectListModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
-    if (index.column() == 0)
+    if (index.column() == 0 && !m_readOnly)
         flags |= Qt::ItemIsEditable;
+    if (index.column() == 0 && m_checkBoxes)
+        flags |= Qt::ItemIsUserCheckable;
     return flags;
 }
 
 bool ObjectListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
+    if (role == Qt::CheckStateRole && m_checkBoxes && index.isValid() && index.column() == 0 && index.row() < Count()) {
+        SetChecked(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    if (m_readOnly)
+        return false;
     if (role != Qt::EditRole || !index.isValid() || index.column() != 0 || index.row() >= Count())
         return false;
     if (m_captionEdited)

@@ -20,6 +20,7 @@ struct ObjectListItem {
     std::vector<std::string> subItems; // size, file name, and for pages the index and its hex form
     QIcon icon;
     std::int32_t ref = kNoRef;
+    bool checked = false; // shown only while the model has check boxes
 };
 
 class ObjectListModel final : public QAbstractTableModel {
@@ -33,6 +34,14 @@ public:
     explicit ObjectListModel(QObject* parent = nullptr);
 
     void SetCaptionEdited(CaptionEdited handler) { m_captionEdited = std::move(handler); }
+    // Each caption with a check box the user ticks.
+    bool CheckBoxes() const { return m_checkBoxes; }
+    void SetCheckBoxes(bool on);
+    // Captions the user cannot edit in place.
+    bool ReadOnlyCaptions() const { return m_readOnly; }
+    void SetReadOnlyCaptions(bool on) { m_readOnly = on; }
+    bool Checked(int row) const { return row >= 0 && row < Count() && m_items[std::size_t(row)].checked; }
+    void SetChecked(int row, bool checked);
 
     int Count() const { return int(m_items.size()); }
     const ObjectListItem& Item(int row) const { return m_items[std::size_t(row)]; }
@@ -59,6 +68,8 @@ public:
 private:
     std::vector<ObjectListItem> m_items;
     CaptionEdited m_captionEdited;
+    bool m_checkBoxes = false;
+    bool m_readOnly = false;
 };
 
 } // namespace kq

@@ -5,6 +5,7 @@
 #include "editor/DocumentUndo.h"
 #include "editor/TXBKundoList.h"
 #include "editor/spell/TOzSpellChecker.h"
+#include "editor/qt/ScreenCursors.h"
 #include "editor/qt/TXBKcursor.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKtesto.h"
@@ -60,6 +61,7 @@ struct InputEvents : FrameSetRecorder {
     bool WrapperMode() const override { return wrapper; }
     void DoAddStyle() override { ++addedStyles; }
     void SpellCheckPage(TXBKbox*, int paragraph, int offset) override { checks.push_back({paragraph, offset}); }
+    const ScreenCursors* Cursors() const override { return cursors.get(); }
 
     std::vector<std::pair<QObject*, TXBKoggetto*>> links;
     std::vector<std::pair<QStringList, QWidget*>> drops;
@@ -69,6 +71,7 @@ struct InputEvents : FrameSetRecorder {
     TOzSpellChecker* checker = nullptr;
     bool wrapper = false;
     int addedStyles = 0;
+    std::shared_ptr<ScreenCursors> cursors;
 };
 
 class InputPage : public PageViewStandIn {
@@ -351,6 +354,25 @@ TEST(BoxMouse, LinksShowTheirHintAndCursor)
     EXPECT_EQ(w.box->cursor().shape(), Qt::PointingHandCursor);
     w.mouse(QEvent::MouseMove, Qt::NoButton, w.pointOf(0, 5));
     EXPECT_EQ(w.box->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(BoxMouse, PointerPicturesComeFromTheFrameSetsTable)
+{
+    World w;
+    const std::int32_t link = w.link("http://example.org/");
+    w.load("<Z S0 >ab<$" + hex8(link) + ">cd<%>ef");
+    auto table = std::make_shared<ScreenCursors>();
+    table->Load(ScreenCursor::TextCursor, QCursor(Qt::CrossCursor));
+    table->Load(ScreenCursor::EditHand, QCursor(Qt::SizeAllCursor));
+    w.page->events.cursors = table;
+    w.mouse(QEvent::MouseMove, Qt::NoButton, w.pointOf(0, 0));
+    EXPECT_EQ(w.box->cursor().shape(), Qt::CrossCursor);
+    w.mouse(QEvent::MouseMove, Qt::NoButton, w.pointOf(0, 3));
+    EXPECT_EQ(w.box->cursor().shape(), Qt::SizeAllCursor);
+    // A set without its own text cursor: the I-beam.
+    table->SetTextCursorNumber(ScreenCursor::IBeam);
+    w.mouse(QEvent::MouseMove, Qt::NoButton, w.pointOf(0, 1));
+    EXPECT_EQ(w.box->cursor().shape(), Qt::IBeamCursor);
 }
 
 TEST(BoxMouse, DoubleClickSelectsAWordOrFollowsALink)

@@ -371,5 +371,19 @@ TEST(SameAs, PicturesCompareContentsWhereverTheyAre)
     EXPECT_FALSE(c->SameAs(*a));
 }
 
+TEST(SameAs, StylesCompareTheirStoredFormatOnly)
+{
+    TXBKset set;
+    set.New();
+    TXBKoggetto* a = test::addObject(set, stileParagrafo);
+    TXBKoggetto* b = test::addObject(set, stileParagrafo);
+    b->Record() = a->Record();
+    // Past the record's end, where a loaded style holds 0xFF.
+    b->Record().view().setU8(110, std::uint8_t(~a->Record().At(110)));
+    EXPECT_TRUE(a->SameStyle(*b));
+    b->Record().Style().SetFontSize(std::int16_t(a->Record().Style().FontSize() + 1));
+    EXPECT_FALSE(a->SameStyle(*b));
+}
+
 } // namespace
 } // namespace kq

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <map>
 #include <set>
 
@@ -210,12 +212,41 @@ const std::set<std::string> kWired = {
     "Ricercheipertestualiecancellazioni1Click", "Diagrammadeicollegamenti1Click",
     // The program options.
     "Opzionidelprogramma1Click",
+    // The link commands.
+    "LinkButtonClick", "LinkImmagineClick", "LinkZoneClick", "Definiscicollancora1Click",
+    "Collegamentoautoreferente1Click", "Seguicollegamentodoppioclic1Click", "Seguicollegamento1Click",
+    "SeguiGenLinkClick", "SeguiCollZoneClick",
+    // Paragraph and character formatting.
+    "RiduciRientroButtonClick", "AumentaRientroButtonClick", "AlignButtonClick", "BulletsButtonClick",
+    "Riformatta1Click", "ParStyleClick", "SelectFont", "FontNameClick", "FontColorClick", "ApplyFontSize",
+    "Normale1Click", "Apice1Click", "Pedice1Click", "BoldButtonClick", "ItalicButtonClick",
+    // The style editor.
+    "StyleParButtonClick", "Stileparagrafo1Click", "Nuovostile1Click",
+    // Printing, the printer and margin setup and the default page order.
+    "FilePrint", "Stampatutte1Click", "Ordinepredefinitopagine1Click", "Stampapaginacorrente1Click",
+    "Impostastampante1Click", "Impostamargini1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
                                                "Indietro1",    "Avanti1",
                                                // the spell checker having opened
-                                               "Controlloortografia1", "Controlloortografiaipertesto1"};
+                                               "Controlloortografia1", "Controlloortografiaipertesto1",
+                                               // the selection: a text, a link, a zone
+                                               "Collegamento1", "Collegamentoautoreferente1",
+                                               "Seguicollegamentodoppioclic1", "LinkZone",
+                                               // the style editor having joined
+                                               "Stili1", "Stileparagrafo1", "Nuovostile1", "StyleParButton"};
+
+// Copy and cut everywhere follow the selection; undo follows the undo list.
+bool followsSelection(std::string_view name)
+{
+    for (std::string_view prefix : {"Taglia", "Copia"})
+        if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+            std::isdigit(static_cast<unsigned char>(name[prefix.size()])))
+            return true;
+    return name == "CopyButton" || name == "CutButton" || name == "EditCopyItem" || name == "EditCutItem" ||
+           name == "UndoButton" || name == "UndoDrop";
+}
 
 class NoFiles final : public kq::writer::FileChooser {
 public:
@@ -344,7 +375,7 @@ TEST_F(MainMenus, OnlyBuiltCommandsAreEnabled)
             continue;
         QAction* a = CommandAction(form, e.name);
         ASSERT_NE(a, nullptr);
-        if (kFollowing.count(e.name))
+        if (kFollowing.count(e.name) || followsSelection(e.name))
             continue;
         if (!wired) {
             EXPECT_FALSE(a->isEnabled());
@@ -395,6 +426,9 @@ TEST_F(MainMenus, KeysTriggerTheirItems)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
+        // Copy and cut follow the selection, undo the undo list: enabled for the same reason, before each key.
+        for (const char* name : {"EditCopyItem", "EditCutItem", "EditUndoItem"})
+            CommandAction(form, name)->setEnabled(true);
         EXPECT_EQ(triggeredBy(form, c.key, c.mods), std::vector<std::string>{c.item});
     }
     EXPECT_EQ(chooser->opens, 1) << "Ctrl+F12 opens a document";
@@ -575,8 +609,11 @@ TEST_F(MainMenus, EditorPopupsAreTheWindowsMenus)
                                   "C&arica disposizione cornici...", "Collegamento speciale &veloce a",
                                   "&Seleziona tutto", "Copia s&fondo in cartella appunti"}));
     EXPECT_EQ(CommandMenu(form, "Collegamentospecialevelocea5")->actions().front()->text(), QStringLiteral("Copertina"));
-    // A pop-up's cut runs the same command as the menu's.
+    // A pop-up's cut runs the same command as the menu's, and follows the selection with it.
+    form.EnableCopyCut(true);
     EXPECT_TRUE(CommandAction(form, "Taglia3")->isEnabled());
+    form.EnableCopyCut(false);
+    EXPECT_FALSE(CommandAction(form, "Taglia3")->isEnabled());
 }
 
 TEST_F(MainMenus, RecentDocumentsFollowTheFileMenu)

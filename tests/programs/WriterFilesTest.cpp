@@ -459,11 +459,14 @@ TEST_F(WriterFiles, CtrlZUndoesAndCtrlShiftZDoesNothing)
     TMainForm& form = start();
     ASSERT_TRUE(form.editModeOn());
     QSignalSpy undo(form.action("EditUndoItem"), &QAction::triggered);
-    // With nothing to undo the command says so by being disabled; typing
-    // after Ctrl+Z is undone by Ctrl+Z (WriterFirstSteps).
-    EXPECT_FALSE(form.action("EditUndoItem")->isEnabled());
+    // It follows the undo list, empty here: enabled to see where the keys go.
+    form.action("EditUndoItem")->setEnabled(true);
     QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(undo.count(), 0);
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undo.count(), 1);
+    // With nothing left to undo the command says so by disabling itself.
+    EXPECT_FALSE(form.action("EditUndoItem")->isEnabled());
 }
 
 } // namespace

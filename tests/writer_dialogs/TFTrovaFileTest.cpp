@@ -5,10 +5,14 @@
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
+#include "tests/support/WhenModalShows.h"
+#include "writer/dialogs/base/FileBrowser.h"
 #include "writer/dialogs/search/FileFinder.h"
+#include "writer/dialogs/search/FileFinderHook.h"
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +62,7 @@ struct FinderFixture {
     FinderFixture()
     {
         boxes = std::make_shared<MessageBoxRecorder>();
-        auto docServices = std::make_shared<DocumentServices>(*test::servicesWith(boxes));
+        docServices = std::make_shared<DocumentServices>(*test::servicesWith(boxes));
         InstallEditorPageViews(*docServices);
         finder = std::make_unique<TFTrovaFile>(services, docServices);
         finder->SetFolder(QString::fromStdString(tree.root.path().string()));
@@ -74,6 +78,7 @@ struct FinderFixture {
     Tree tree;
     test::ScriptedDialogServices services;
     std::shared_ptr<MessageBoxRecorder> boxes;
+    std::shared_ptr<DocumentServices> docServices;
     std::unique_ptr<TFTrovaFile> finder;
 };
 
@@ -110,6 +115,31 @@ TEST(TFTrovaFile, OneFileByNameAndAPrototypeLibraryWithoutPreview)
     EXPECT_TRUE(f.button("BApri").isEnabled());
     EXPECT_FALSE(f.finder->findChild<QWidget*>(QStringLiteral("InsiemeCornici1"))->isVisible());
     EXPECT_FALSE(f.finder->findChild<QWidget*>(QStringLiteral("Image1"))->isVisible());
+}
+
+TEST(TFTrovaFile, FileBrowserFindsThroughItInItsMode)
+{
+    FinderFixture f;
+    const QString root = QString::fromStdString(f.tree.root.path().string());
+    FileBrowser browser(f.docServices);
+    browser.SetFinder(FileFinderHook(f.services, f.docServices), 3);
+    int mode = -1;
+    test::WhenModalShows<TFTrovaFile> act([&](TFTrovaFile& finder) {
+        mode = finder.Mode;
+        finder.SetFolder(root);
+        finder.SetSingleFile(QStringLiteral("*.xbk"));
+        finder.BCercaClick();
+        auto& list = *finder.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+        auto& cerca = *finder.findChild<QPushButton*>(QStringLiteral("BCerca"));
+        for (int i = 0; i < 500 && cerca.text() != QStringLiteral("&Cerca"); ++i)
+            pump(2);
+        list.setCurrentRow(0);
+        finder.findChild<QPushButton*>(QStringLiteral("BApri"))->click();
+    });
+    browser.SBtrovaFile->click();
+    ASSERT_TRUE(act.came());
+    EXPECT_EQ(mode, 3);
+    EXPECT_EQ(browser.SelectedFile(), root + QStringLiteral("/a/b/c/Esempio.XBK"));
 }
 
 TEST(TFTrovaFile, NothingArrivesAfterTheSearchStops)

@@ -1,5 +1,7 @@
 #include "writer/dialogs/base/FileBrowser.h"
 
+#include "writer/dialogs/base/BrowserButtons.h"
+
 #include "components/qt/TOzFileComboBox.h"
 #include "components/qt/TOzFileListView.h"
 #include "model/TXBKset.h"
@@ -18,20 +20,6 @@
 #include <QVBoxLayout>
 
 namespace kq {
-
-namespace {
-
-QToolButton* SpeedButton(QWidget* parent, const char* name, const char* caption)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QString::fromUtf8(caption));
-    button->setToolTip(QString::fromUtf8(caption));
-    button->setAutoRaise(true);
-    return button;
-}
-
-} // namespace
 
 bool PreviewUsable(const QString& file, const QString& refused)
 {
@@ -63,9 +51,14 @@ FileBrowser::FileBrowser(std::shared_ptr<const DocumentServices> services, QWidg
     SBdirPrec = SpeedButton(this, "SBdirPrec", "Directory precedente");
     SBtrovaFile = SpeedButton(this, "SBtrovaFile", "Trova file...");
     SBtrovaFile->setVisible(false);
-    SBgrandi = SpeedButton(this, "SBgrandiFile", "Icone grandi");
-    SBpiccole = SpeedButton(this, "SBpiccoleFile", "Icone piccole");
-    SBlista = SpeedButton(this, "SBlistaFile", "Lista");
+    const ViewButtons views = MakeViewButtons(this, "File", [this](BrowserView view) {
+        OzFileListView1->SetViewStyle(view == BrowserView::LargeIcons   ? FileViewStyle::Icon
+                                      : view == BrowserView::SmallIcons ? FileViewStyle::SmallIcon
+                                                                        : FileViewStyle::Report);
+    });
+    SBgrandi = views.large;
+    SBpiccole = views.small;
+    SBlista = views.list;
     XBKListViewFile = new TXBKListView(this);
     XBKListViewFile->setObjectName(QStringLiteral("XBKListViewFile"));
     XBKListViewFile->SetObjects(testoHtml);
@@ -94,9 +87,6 @@ FileBrowser::FileBrowser(std::shared_ptr<const DocumentServices> services, QWidg
     connect(BCercaFile, &QPushButton::clicked, this, &FileBrowser::Search);
     connect(SBdirPrec, &QToolButton::clicked, OzFileListView1, &TOzFileListView::GoToParent);
     connect(SBtrovaFile, &QToolButton::clicked, this, &FileBrowser::RunFinder);
-    connect(SBgrandi, &QToolButton::clicked, this, [this] { OzFileListView1->SetViewStyle(FileViewStyle::Icon); });
-    connect(SBpiccole, &QToolButton::clicked, this, [this] { OzFileListView1->SetViewStyle(FileViewStyle::SmallIcon); });
-    connect(SBlista, &QToolButton::clicked, this, [this] { OzFileListView1->SetViewStyle(FileViewStyle::Report); });
     connect(OzFileListView1, &TOzFileListView::OnClick, this, &FileBrowser::ShowSelected);
     connect(OzFileListView1, &TOzFileListView::OnDirectoryChanged, this, &FileBrowser::ShowSelected);
 }

@@ -18,7 +18,7 @@ class QToolButton;
 
 namespace kq {
 
-class DocumentServices;
+struct DocumentServices;
 class TOzFileComboBox;
 class TOzFileListView;
 class TXBKListView;
@@ -49,6 +49,8 @@ public:
     // The private document, and the file it holds (empty when none).
     TXBKset& PreviewDocument() const { return *m_preview; }
     QString PreviewFile() const { return m_held; }
+    // Empties the private document and its page list.
+    void ClearPreview();
 
     TOzFileListView* OzFileListView1;
     TOzFileComboBox* OzFileComboBox1;
@@ -67,7 +69,6 @@ signals:
 
 private:
     void Preview(const QString& file);
-    void ClearPreview();
     void RunFinder();
 
     std::unique_ptr<TXBKset> m_preview;

@@ -1,5 +1,7 @@
 #include "writer/dialogs/base/PageBrowser.h"
 
+#include "writer/dialogs/base/BrowserButtons.h"
+
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/TXBKoggetto.h"
@@ -19,20 +21,6 @@
 
 namespace kq {
 
-namespace {
-
-QToolButton* SpeedButton(QWidget* parent, const char* name, const char* caption)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QString::fromUtf8(caption));
-    button->setToolTip(QString::fromUtf8(caption));
-    button->setAutoRaise(true);
-    return button;
-}
-
-} // namespace
-
 PageBrowser::PageBrowser(QWidget* parent)
     : QWidget(parent)
 {
@@ -51,9 +39,14 @@ PageBrowser::PageBrowser(QWidget* parent)
     SBcopertina = SpeedButton(this, "SBcopertina", "Copertina");
     SBsommario = SpeedButton(this, "SBsommario", "Sommario");
     SBeditor = SpeedButton(this, "SBeditor", "Pagina dell'editor");
-    SBgrandi = SpeedButton(this, "SBgrandi", "Icone grandi");
-    SBpiccole = SpeedButton(this, "SBpiccole", "Icone piccole");
-    SBlista = SpeedButton(this, "SBlista", "Lista");
+    const ViewButtons views = MakeViewButtons(this, "", [this](BrowserView view) {
+        XBKListViewPag->SetViewStyle(view == BrowserView::LargeIcons   ? ListViewStyle::Icon
+                                     : view == BrowserView::SmallIcons ? ListViewStyle::SmallIcon
+                                                                       : ListViewStyle::Report);
+    });
+    SBgrandi = views.large;
+    SBpiccole = views.small;
+    SBlista = views.list;
 
     auto* buttons = new QHBoxLayout;
     for (QToolButton* b : {SBindietro, SBcopertina, SBsommario, SBeditor, SBgrandi, SBpiccole, SBlista})
@@ -94,9 +87,6 @@ PageBrowser::PageBrowser(QWidget* parent)
         if (m_editor)
             ShowPage(m_editor->MainPageNumber());
     });
-    connect(SBgrandi, &QToolButton::clicked, this, [this] { XBKListViewPag->SetViewStyle(ListViewStyle::Icon); });
-    connect(SBpiccole, &QToolButton::clicked, this, [this] { XBKListViewPag->SetViewStyle(ListViewStyle::SmallIcon); });
-    connect(SBlista, &QToolButton::clicked, this, [this] { XBKListViewPag->SetViewStyle(ListViewStyle::Report); });
 }
 
 PageBrowser::~PageBrowser() = default;

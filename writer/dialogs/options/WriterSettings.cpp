@@ -4,7 +4,6 @@
 #include "platform/CaseFold.h"
 
 #include <array>
-#include <charconv>
 #include <stdexcept>
 
 namespace kq::writer {
@@ -23,14 +22,14 @@ constexpr std::array kSettings = {
     WriterSetting{kOptionsSection, "Virgolette", R::OnWhen1},
     WriterSetting{kOptionsSection, "PromemSave", R::OnWhen1},
     WriterSetting{kOptionsSection, "TimeSave", R::Number, 5},
-    WriterSetting{kOptionsSection, "Bak", R::OnUnless0},
-    WriterSetting{kOptionsSection, "maxCacheImg", R::Number, 20},
-    WriterSetting{kOptionsSection, "undoDeep", R::Number, 20},
+    kBakSetting,
+    kMaxCacheImgSetting,
+    kUndoDeepSetting,
     WriterSetting{kOptionsSection, "FormLim", R::Number, 3},
     WriterSetting{kOptionsSection, "BordoSx", R::OnWhen1},
     WriterSetting{kOptionsSection, "CercaTop", R::OnWhen1},
     WriterSetting{kOptionsSection, "Cursors", R::Number, 0},
-    WriterSetting{kOptionsSection, "Alt", R::OnWhen1},
+    kAltSetting,
     WriterSetting{kOptionsSection, "NotSaveTool", R::OnUnless0},
     WriterSetting{kOptionsSection, "DefaultLib", R::Text},
     WriterSetting{kOptionsSection, "demoShown", R::OnWhen1},
@@ -43,8 +42,8 @@ constexpr std::array kSettings = {
     WriterSetting{kOptionsSection, "SlidePreview", R::OnWhen1},
     WriterSetting{kOptionsSection, "clicprintprev", R::OnUnless0},
     WriterSetting{kOptionsSection, "anteprintprev", R::OnUnless0},
-    WriterSetting{kOptionsSection, "DBdebug", R::OnWhen1},
-    WriterSetting{kOptionsSection, "DBdebugMap", R::OnWhen1},
+    kDebugSetting,
+    kDebugMapSetting,
     // Section "orto": a missing box leaves the checker's own default, so
     // its readers tell "1" and "0" from absent through SettingText.
     WriterSetting{kOrto, "lang", R::Number, 1040},
@@ -82,21 +81,6 @@ const WriterSetting& SettingOf(std::string_view section, std::string_view name)
         if (sameName(setting.section, section) && sameName(setting.name, name))
             return setting;
     throw std::out_of_range("setting not in the table: " + std::string(name));
-}
-
-bool FlagReads(const WriterSetting& setting, std::string_view stored)
-{
-    return setting.reading == R::OnUnless0 ? stored != "0" : stored == "1";
-}
-
-int NumberReads(const WriterSetting& setting, std::string_view stored)
-{
-    int value = 0;
-    const char* end = stored.data() + stored.size();
-    const auto [ptr, ec] = std::from_chars(stored.data(), end, value);
-    if (stored.empty() || ec != std::errc() || ptr != end)
-        return setting.defaultNumber;
-    return value;
 }
 
 bool SettingOn(std::string_view name, std::string_view section)

@@ -1,0 +1,309 @@
+// The main window keeps its toolbars, menus, ruler and status bar with the
+// selection, lists the visited pages, and formats paragraphs and characters.
+#include "components/qt/CommandTable.h"
+#include "components/qt/TOzRuler.h"
+#include "components/qt/TOzSpinEdit.h"
+#include "editor/DocumentUndo.h"
+#include "editor/TXBKParaAttributes.h"
+#include "editor/TXBKTextAttributes.h"
+#include "editor/TXBKundoList.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/TOggettiHel.h"
+#include "model/TXBKoggetto.h"
+#include "model/qt/ProgramServices.h"
+#include "model/uConvert.h"
+#include "tests/support/TempConfig.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "writer/MainForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeBook(const fs::path& file, int pages)
+{
+    TXBKset set;
+    set.New();
+    for (int i = 0; i < pages; ++i)
+        views::addPage(set, views::pageMarkup("Pagina " + std::to_string(i)));
+    ASSERT_TRUE(set.SaveToFile(file));
+}
+
+struct Format : ::testing::Test {
+    explicit Format(int pages = 5)
+    {
+        auto services = MakeProgramServices(writer::kProgramName);
+        services->messages = boxes;
+        form = std::make_unique<writer::TMainForm>(services);
+        form->resize(800, 600);
+        book = config.folder() / "libro.xbk";
+        writeBook(book, pages);
+        // Shown first: showing opens the last document or a new one.
+        form->show();
+        pump();
+        EXPECT_TRUE(form->OpenFile(book));
+        pump();
+        form->Editor().SetMainPageNumber(1);
+        pump();
+        select();
+    }
+    ~Format() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
+    void select()
+    {
+        ASSERT_TRUE(box());
+        form->Editor().SelectionChanged(box());
+    }
+    TXBKParaAttributes& para() { return *form->Editor().ParaAttributes(); }
+    QMenu* menu(const char* name) { return CommandMenu(*form, name); }
+    QStringList entries(const char* name)
+    {
+        QStringList out;
+        for (QAction* a : menu(name)->actions())
+            if (a->property("visitedPage").isValid())
+                out << a->text();
+        return out;
+    }
+    std::size_t undoSteps() { return DocumentUndo::Of(form->mainXBKset()).List().Count(); }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    std::unique_ptr<writer::TMainForm> form;
+    fs::path book;
+};
+
+struct TwentyPages : Format {
+    TwentyPages() : Format(20) {}
+};
+
+TEST_F(Format, StatusPanelsShowCaretPageAndModifiedFlags)
+{
+    form->UpdateTextInterface();
+    EXPECT_EQ(form->StatusPanel(0)->text(), QStringLiteral("0: 0"));
+    EXPECT_TRUE(form->StatusPanel(3)->text().startsWith(QStringLiteral("Testo: \""))) << form->StatusPanel(3)->text().toStdString();
+    EXPECT_TRUE(form->StatusPanel(3)->text().contains(QStringLiteral(" @1/4"))) << form->StatusPanel(3)->text().toStdString();
+    // Leaving the cover page stored it, which marks the document: cleared here.
+    form->SetModified(false);
+    EXPECT_EQ(form->StatusPanel(1)->text(), QString());
+    form->SetModified(true);
+    EXPECT_EQ(form->StatusPanel(1)->text(), QStringLiteral("I modificato"));
+    form->SetModified(false);
+    EXPECT_EQ(form->StatusPanel(1)->text(), QString());
+}
+
+TEST_F(Format, VisitedPagesListNewestFirstAndRecaption)
+{
+    // After loading: the five pages, the highest index first.
+    QStringList pages = entries("Vaiapagina1");
+    ASSERT_GE(pages.size(), 5);
+    EXPECT_TRUE(pages.front().endsWith(QStringLiteral(" (@4)"))) << pages.front().toStdString();
+    EXPECT_TRUE(CommandAction(*form, "N37")->isVisible());
+    const QStringList before = entries("Collegamentospecialevelocea2");
+    form->AddVisitedPage(2);
+    EXPECT_EQ(entries("Collegamentospecialevelocea2"), before);
+    form->Ipertesto1Click();
+    for (const QString& entry : entries("Vaiapagina1"))
+        EXPECT_FALSE(entry.contains(QStringLiteral("(@"))) << entry.toStdString();
+    // Quick-link entries keep the index.
+    EXPECT_TRUE(entries("Collegamentospecialevelocea1").front().contains(QStringLiteral("(@")));
+    form->VisitedPageClick(3);
+    EXPECT_EQ(form->Editor().MainPageNumber(), 3);
+    form->ClearVisitedPages();
+    EXPECT_TRUE(entries("Vaiapagina1").isEmpty());
+    EXPECT_FALSE(CommandAction(*form, "N37")->isVisible());
+}
+
+TEST_F(TwentyPages, VisitedMenusKeepAtMostSeventeenItems)
+{
+    EXPECT_EQ(entries("Vaiapagina1").size(), 15);
+    for (int page = 15; page < 20; ++page)
+        form->AddVisitedPage(page);
+    for (const char* name : {"Vaiapagina1", "PopupMenuChPag", "Collegamentospecialevelocea1",
+                             "Collegamentospecialevelocea2", "Collegamentospecialevelocea3",
+                             "Collegamentospecialevelocea4", "Collegamentospecialevelocea5"})
+        EXPECT_LE(menu(name)->actions().size(), 17) << name;
+    EXPECT_EQ(entries("Vaiapagina1").size(), 15);
+    EXPECT_TRUE(entries("Vaiapagina1").front().endsWith(QStringLiteral("(@19)")));
+}
+
+TEST_F(Format, ReduceIndentKeepsMarginAtZeroAndResetsAnIndentBeyondIt)
+{
+    struct Case {
+        float margin, indent, wantMargin, wantIndent;
+    };
+    for (const Case c : {Case{5, 0, 0, 0}, Case{5, -10, 0, -10}, Case{20, 15, 10, 0}}) {
+        para().SetUnits(UnitMillimeter);
+        para().SetMarginLeft(c.margin);
+        para().SetIndent(c.indent);
+        form->RiduciRientroButtonClick();
+        select();
+        EXPECT_NEAR(para().GetMarginLeft(), c.wantMargin, 0.3) << c.margin << "/" << c.indent;
+        EXPECT_NEAR(para().GetIndent(), c.wantIndent, 0.3) << c.margin << "/" << c.indent;
+    }
+    // In centimetres the step is still 10 mm.
+    para().SetUnits(UnitCentimeter);
+    para().SetMarginLeft(2);
+    form->RiduciRientroButtonClick();
+    select();
+    EXPECT_NEAR(para().GetMarginLeft(), 1, 0.02);
+}
+
+TEST_F(Format, RulerShowsTheParagraphInItsOwnUnit)
+{
+    para().SetUnits(UnitCentimeter);
+    para().SetMarginLeft(2);
+    form->UpdateTextInterface();
+    EXPECT_NEAR(form->Ruler()->MargLeft(), 20, 0.3); // one pixel is 0.26 mm
+}
+
+TEST_F(Format, RulerLiesOverTheEditedBoxWithTicksEveryCentimetre)
+{
+    form->EditorRulerPosChanged(box());
+    TOzRuler& ruler = *form->Ruler();
+    const int start = ruler.mapFrom(form.get(), box()->mapTo(form.get(), QPoint(box()->HorzScrollPos(), 0))).x();
+    EXPECT_EQ(ruler.WindowStartOfs(), start);
+    EXPECT_EQ(ruler.WindowSize(), form->Editor().MainPageView()->ClientSize().width());
+    ruler.SetShowControls(true);
+    QImage shot = ruler.grab().toImage();
+    for (int cm = 1; cm <= 3; ++cm) {
+        const int x = start + int(std::lround(cm * 96 / 2.54));
+        EXPECT_EQ(shot.pixelColor(x, ruler.height() / 2), QColor(Qt::black)) << cm;
+    }
+    ruler.SetShowControls(false);
+    shot = ruler.grab().toImage();
+    const QColor background = shot.pixelColor(start + 38, 1);
+    EXPECT_EQ(shot.pixelColor(start + 38, ruler.height() / 2), background);
+}
+
+TEST_F(Format, RulerDragStoresWholeUnitsInTheRulersUnit)
+{
+    para().SetUnits(UnitCentimeter);
+    form->Ruler()->SetMargLeft(12.7f);
+    form->RulerLeftChangedAfterMove();
+    select();
+    EXPECT_EQ(para().GetUnits(), UnitMillimeter);
+    EXPECT_NEAR(para().GetMarginLeft(), 12, 0.3);
+}
+
+TEST_F(Format, AlignmentAndListsFollowTheButtons)
+{
+    para().SetAlignment(2);
+    form->UpdateTextInterface();
+    EXPECT_TRUE(CommandAction(*form, "CenterAlign")->isChecked());
+    // An alignment outside the three moves no button.
+    form->UpdateTextInterface();
+    CommandAction(*form, "BulletsButton")->setChecked(true);
+    form->BulletsButtonClick();
+    select();
+    EXPECT_EQ(para().GetNumbering(), 10);
+    CommandAction(*form, "BulletsButton")->setChecked(false);
+    form->BulletsButtonClick();
+    select();
+    EXPECT_EQ(para().GetNumbering(), 0);
+}
+
+TEST_F(Format, FontSizeReadsItsOwnTextAndIsOneStep)
+{
+    auto* size = qobject_cast<TOzSpinEdit*>(CommandBox(*form, "FontSize"));
+    ASSERT_TRUE(size);
+    box()->SelectAll();
+    select();
+    const std::size_t before = undoSteps();
+    size->setText(QStringLiteral("-3"));
+    form->ApplyFontSize();
+    EXPECT_EQ(size->text(), QStringLiteral("1"));
+    select();
+    EXPECT_EQ(form->Editor().TextAttributes()->GetSize(), 1);
+    EXPECT_EQ(undoSteps(), before + 1);
+    size->setText(QStringLiteral("abc"));
+    form->ApplyFontSize();
+    EXPECT_EQ(size->text(), QStringLiteral("10"));
+}
+
+TEST_F(Format, FontNameClickThenEnterAppliesOnce)
+{
+    auto* name = qobject_cast<QComboBox*>(CommandBox(*form, "FontName"));
+    ASSERT_TRUE(name);
+    box()->SelectAll();
+    select();
+    const int arial = name->findText(QStringLiteral("Arial"));
+    ASSERT_GE(arial, 0);
+    name->setCurrentIndex(arial);
+    const std::size_t before = undoSteps();
+    form->FontNameClick();
+    form->FontNameReturn();
+    EXPECT_EQ(undoSteps(), before + 1);
+    select();
+    EXPECT_EQ(form->Editor().TextAttributes()->GetName(), "Arial");
+}
+
+TEST_F(Format, NewStyleNamesTakeTheFirstFreeNumber)
+{
+    for (const char* n : {"Nuovo stile 0", "Nuovo stile 1"}) {
+        auto style = form->mainXBKset().MakeObjectOfKind(stileParagrafo);
+        style->SetName(n);
+        form->mainXBKset().RegisterObject(stileParagrafo, -1, std::move(style));
+    }
+    EXPECT_EQ(form->NewStyleName(), "Nuovo stile 2");
+}
+
+TEST_F(Format, EnterWithAnUnknownStyleNameMakesAndAppliesIt)
+{
+    int calls = 0;
+    writer::StyleDialogs dialogs;
+    dialogs.styles = [&](int mode, TXBKoggetto*, TXBKoggetto* templ) -> std::optional<std::string> {
+        ++calls;
+        EXPECT_EQ(mode, 2);
+        const std::string name = templ->GetName();
+        auto style = form->mainXBKset().MakeObjectOfKind(stileParagrafo);
+        style->SetName(name);
+        form->mainXBKset().RegisterObject(stileParagrafo, -1, std::move(style));
+        return name;
+    };
+    form->SetStyleDialogs(std::move(dialogs));
+    auto* styles = qobject_cast<QComboBox*>(CommandBox(*form, "ParStyle"));
+    ASSERT_TRUE(styles);
+    styles->setEditText(QStringLiteral("Titoletto"));
+    form->ParStyleReturn();
+    EXPECT_EQ(calls, 1);
+    select();
+    EXPECT_EQ(para().GetStyleName(), "Titoletto");
+    // A blank name changes nothing.
+    styles->setEditText(QStringLiteral("  "));
+    form->ParStyleReturn();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Format, WithoutATextBoxCommandsOnlyRefocus)
+{
+    const std::size_t before = undoSteps();
+    // Each command refocuses, which makes the page's box active again.
+    for (void (writer::TMainForm::*command)() : {&writer::TMainForm::BoldButtonClick, &writer::TMainForm::Apice1Click,
+                                                 &writer::TMainForm::RiduciRientroButtonClick}) {
+        form->Editor().SelectionChanged(nullptr);
+        (form.get()->*command)();
+    }
+    EXPECT_EQ(undoSteps(), before);
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+// The main window's link commands on a shown window: linking the selected
+// text through the link dialog, unlinking with the button, the address made
+// of the selected text, the anchor link and following with F9.
+#include "components/qt/CommandTable.h"
+#include "editor/TXBKTextAttributes.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/ObjectStates.h"
+#include "model/TXBKoggetto.h"
+#include "model/qt/ProgramServices.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/writer/ScriptedWriter.h"
+#include "tests/support/TempConfig.h"
+#include "tests/support/WhenModalShows.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "writer/MainForm.h"
+#include "writer/dialogs/base/PageBrowser.h"
+#include "writer/dialogs/links/TFCollega.h"
+
+#include <QAction>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LinkCommands : ::testing::Test {
+    LinkCommands()
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        book = config.folder() / "libro.xbk";
+        TXBKset set;
+        set.New();
+        for (int i = 0; i < 4; ++i)
+            views::addPage(set, views::pageMarkup("Pagina numero " + std::to_string(i)));
+        EXPECT_TRUE(set.SaveToFile(book));
+        // Shown first: the start-up's own new document comes before ours.
+        form->show();
+        pump();
+        EXPECT_TRUE(form->OpenFile(book));
+        pump();
+        form->Editor().SetMainPageNumber(1);
+        pump();
+    }
+    ~LinkCommands() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
+    // Selects the first word of the page's text.
+    void selectWord()
+    {
+        TXBKbox* b = box();
+        ASSERT_TRUE(b);
+        const TXBKPos start = b->TextStartPos();
+        TXBKPos end = start;
+        end.character += 6;
+        b->SetSelection(start, end);
+        form->Editor().SelectionChanged(b);
+        form->UpdateTextInterface();
+    }
+    TXBKoggetto* linkOfSelection() { return box()->GetTextAttributes()->GetLink(); }
+    QAction* linkButton() { return form->action("LinkButton"); }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    std::unique_ptr<writer::TMainForm> form;
+    test::ScriptedDialogServices* dialogs = nullptr;
+    fs::path book;
+};
+
+TEST_F(LinkCommands, OkNotChangingPageLinksAndPutsTheButtonDown)
+{
+    selectWord();
+    QAction* item = form->action("Collegamento1");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isEnabled());
+    test::WhenModalShows<TFCollega> act([](TFCollega& d) {
+        d.Pages->ShowPage(3);
+        d.BokNotChange->click();
+    });
+    item->trigger();
+    EXPECT_TRUE(act.came());
+    EXPECT_EQ(form->Editor().MainPageNumber(), 1);
+    EXPECT_EQ(linkOfSelection(), form->mainXBKset().GetObject(testoHtml, 3));
+    EXPECT_TRUE(linkButton()->isChecked());
+    EXPECT_TRUE(form->idle());
+}
+
+TEST_F(LinkCommands, OkChangesPageAndLeavesTheButton)
+{
+    selectWord();
+    test::WhenModalShows<TFCollega> act([](TFCollega& d) {
+        d.Pages->ShowPage(2);
+        d.BOk->click();
+    });
+    linkButton()->trigger();
+    EXPECT_TRUE(act.came());
+    EXPECT_EQ(form->Editor().MainPageNumber(), 2);
+    EXPECT_FALSE(linkButton()->isChecked());
+    // The link was set on page 1 before the page changed.
+    form->Editor().SetMainPageNumber(1);
+    pump();
+    selectWord();
+    EXPECT_EQ(linkOfSelection(), form->mainXBKset().GetObject(testoHtml, 2));
+}
+
+TEST_F(LinkCommands, TheButtonOverALinkedSelectionUnlinksWithoutTheDialog)
+{
+    selectWord();
+    box()->GetTextAttributes()->SetLink(form->mainXBKset().GetObject(testoHtml, 2));
+    form->UpdateTextInterface();
+    ASSERT_TRUE(linkButton()->isChecked());
+    linkButton()->trigger();
+    EXPECT_EQ(form->findChild<TFCollega*>(), nullptr);
+    EXPECT_EQ(linkOfSelection(), nullptr);
+    EXPECT_FALSE(linkButton()->isChecked());
+}
+
+TEST_F(LinkCommands, WithoutASelectionTheUserIsToldToSelect)
+{
+    TXBKbox* b = box();
+    ASSERT_TRUE(b);
+    b->SetSelection(b->TextStartPos(), b->TextStartPos());
+    form->Editor().SelectionChanged(b);
+    EXPECT_FALSE(form->LinkSelection());
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Seleziona prima un'immagine o un blocco di testo!"});
+    EXPECT_EQ(form->findChild<TFCollega*>(), nullptr);
+}
+
+TEST_F(LinkCommands, SelfReferencingAddressesRegisterAddressObjects)
+{
+    struct Case {
+        const char* address;
+        std::uint8_t state;
+    };
+    for (const Case& c : {Case{"mailto:a@b.it", 8}, Case{"http://x.it", 7}, Case{"quil:b.xbk|2", 6}}) {
+        SCOPED_TRACE(c.address);
+        TXBKbox* b = box();
+        b->SelectAll();
+        b->GetTextAttributes()->ReplaceSelection(c.address);
+        b->SelectAll();
+        form->Editor().SelectionChanged(b);
+        form->UpdateTextInterface();
+        QAction* item = form->action("Collegamentoautoreferente1");
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        TXBKoggetto* link = linkOfSelection();
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->Kind(), internetLink);
+        EXPECT_EQ(link->GetName(), c.address);
+        EXPECT_EQ(link->State(), c.state);
+        EXPECT_TRUE(link->Registered());
+        EXPECT_TRUE(linkButton()->isChecked());
+    }
+}
+
+TEST_F(LinkCommands, AnchorLinkNeedsAZoneAndF9FollowsTheLink)
+{
+    selectWord();
+    EXPECT_EQ(form->LastAnchor(), -1);
+    form->Definiscicollancora1Click();
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Problem detected #3. (Definiscicollancora1)"});
+
+    box()->GetTextAttributes()->SetLink(form->mainXBKset().GetObject(testoHtml, 3));
+    form->UpdateTextInterface();
+    QAction* follow = form->action("Seguicollegamentodoppioclic1");
+    ASSERT_TRUE(follow->isEnabled());
+    EXPECT_EQ(follow->shortcut(), QKeySequence(Qt::Key_F9));
+    follow->trigger();
+    pump();
+    EXPECT_EQ(form->Editor().MainPageNumber(), 3);
+}
+
+TEST_F(LinkCommands, ThePickerOfPagesIsTheLinkDialogInModeFour)
+{
+    std::int32_t reference = form->mainXBKset().GetObject(testoHtml, 1)->GetRef();
+    std::uint8_t mode = 0;
+    test::WhenModalShows<TFCollega> act([&](TFCollega& d) {
+        mode = d.Mode;
+        EXPECT_EQ(d.Pages->SelectedPage(), 1);
+        d.Pages->ShowPage(2);
+        d.BOk->click();
+    });
+    form->PickReference(nullptr, 23, reference);
+    EXPECT_TRUE(act.came());
+    EXPECT_EQ(mode, 4);
+    EXPECT_EQ(reference, form->mainXBKset().GetObject(testoHtml, 2)->GetRef());
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// The Format menu's style commands open the style editor on the caret
+// paragraph's style, and the style box asks its question with the cached form.
+#include "components/qt/CommandTable.h"
+#include "components/qt/TOzSpinEdit.h"
+#include "editor/DocumentUndo.h"
+#include "editor/TXBKParaAttributes.h"
+#include "editor/TXBKbackup.h"
+#include "editor/TXBKundoList.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/ObjectRecord.h"
+#include "model/TOggettiHel.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "model/qt/ProgramServices.h"
+#include "model/qt/TXBKListView.h"
+#include "tests/support/ExampleBook.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "tests/support/WhenModalShows.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "writer/MainForm.h"
+#include "writer/dialogs/styles/TFstileRif.h"
+#include "writer/dialogs/styles/TFstili.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct MainFormStyles : ::testing::Test {
+    MainFormStyles()
+    {
+        auto services = MakeProgramServices(writer::kProgramName);
+        services->messages = boxes;
+        form = std::make_unique<writer::TMainForm>(services);
+        form->SetDialogServices(std::make_unique<test::ScriptedDialogServices>());
+        form->resize(800, 600);
+        book = config.folder() / "esempio.xbk";
+        fs::copy_file(test::exampleBook(), book);
+        form->show();
+        pump();
+        EXPECT_TRUE(form->OpenFile(book));
+        pump();
+    }
+    ~MainFormStyles() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TXBKset& doc() { return form->mainXBKset(); }
+    // The caret in the contents page's third paragraph, a "Corpo testo" one.
+    void caretInBody()
+    {
+        form->Editor().SetMainPageNumber(doc().GetContentsPage());
+        pump();
+        TXBKbox* box = form->Editor().MainPageView()->Box();
+        ASSERT_TRUE(box);
+        box->SetSelection(TXBKPos{2, 0, 0}, TXBKPos{2, 0, 0});
+        form->Editor().SelectionChanged(box);
+        ASSERT_EQ(form->Editor().ParaAttributes()->GetStyleName(), "Corpo testo");
+    }
+    TXBKundoList& undo() { return DocumentUndo::Of(doc()).List(); }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    std::unique_ptr<writer::TMainForm> form;
+    fs::path book;
+};
+
+TEST_F(MainFormStyles, FormatStylesOpensTheListOnTheCaretStyleAndOkChangesIt)
+{
+    caretInBody();
+    QAction* styles = CommandAction(*form, "Stili1");
+    ASSERT_TRUE(styles);
+    EXPECT_TRUE(styles->isEnabled());
+    TXBKoggetto* body = doc().FindStyle("Corpo testo");
+    const std::int16_t margin = body->Record().view().i16(86);
+    QString title;
+    test::WhenModalShows<TFstili> edit([&](TFstili& d) {
+        title = d.windowTitle();
+        EXPECT_EQ(d.XBKstili->SelectedObject(), body);
+        d.FontSize->SetValue(14);
+        d.RGmis[0]->click();
+        d.SEsx->setValue(1.0);
+        d.BOk->click();
+    });
+    styles->trigger();
+    EXPECT_TRUE(edit.came());
+    EXPECT_EQ(title, QStringLiteral("Proprietà stili"));
+    EXPECT_EQ(body->Record().view().i16(72), 14);
+    EXPECT_EQ(body->Record().view().i16(86), 38);
+    ASSERT_TRUE(undo().CanUndo());
+    EXPECT_EQ(undo().Step(undo().Count() - 1).Caption(), "Modifica stile: Corpo testo");
+    undo().UndoOne();
+    EXPECT_EQ(body->Record().view().i16(72), 12);
+    EXPECT_EQ(body->Record().view().i16(86), margin);
+}
+
+TEST_F(MainFormStyles, NewStyleRegistersNuovoStile0)
+{
+    caretInBody();
+    test::WhenModalShows<TFstili> create([](TFstili& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Crea stile"));
+        d.BOk->click();
+    });
+    CommandAction(*form, "Nuovostile1")->trigger();
+    EXPECT_TRUE(create.came());
+    TXBKoggetto* made = doc().FindStyle("Nuovo stile 0");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Kind(), stileParagrafo);
+    EXPECT_EQ(made->Record().Style().FontSize(), 12); // after the caret paragraph
+}
+
+TEST_F(MainFormStyles, TheStyleQuestionIsCachedAndKeepsItsChoice)
+{
+    writer::StyleDialogs dialogs = form->ProgramStyleDialogs();
+    QPointer<TFstileRif> first;
+    test::WhenModalShows<TFstileRif> answer([&](TFstileRif& d) {
+        first = &d;
+        EXPECT_EQ(d.Label1->text(), QStringLiteral("Stile \"Corpo testo\""));
+        d.RadioButton2->setChecked(true);
+        d.Button1->click();
+    });
+    EXPECT_EQ(dialogs.choice("Stile \"Corpo testo\""), 3);
+    test::WhenModalShows<TFstileRif> again([&](TFstileRif& d) {
+        EXPECT_EQ(&d, first.data());
+        EXPECT_TRUE(d.RadioButton2->isChecked());
+        d.Button2->click();
+    });
+    EXPECT_EQ(dialogs.choice("x"), 2);
+}
+
+} // namespace

@@ -1,0 +1,545 @@
+// The link dialog on a small e-book with an editor beside it: the modes,
+// OK and cancel, the target tabs and the new-page tabs.
+#include "components/qt/TOzFileListView.h"
+#include "components/qt/TOzSpinEdit.h"
+#include "editor/DocumentUndo.h"
+#include "editor/TXBKundoList.h"
+#include "editor/qt/EditorPageViews.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/DocumentServices.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
+#include "model/qt/TXBKListView.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "writer/dialogs/base/PageBrowser.h"
+#include "writer/dialogs/links/TFCollega.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::shared_ptr<DocumentServices> Services()
+{
+    auto services = std::make_shared<DocumentServices>();
+    services->messages = std::make_shared<MessageBoxRecorder>();
+    InstallEditorPageViews(*services);
+    return services;
+}
+
+void writeBook(const fs::path& file, const std::string& prefix, int pages)
+{
+    TXBKset set;
+    set.New();
+    for (int i = 0; i < pages; ++i)
+        views::addPage(set, views::pageMarkup(prefix + std::to_string(i)));
+    ASSERT_TRUE(set.SaveToFile(file));
+}
+
+struct Collega : ::testing::Test {
+    Collega()
+    {
+        book = dir.path() / "main" / "a.xbk";
+        fs::create_directories(book.parent_path());
+        writeBook(book, "Pagina ", 4);
+        EXPECT_TRUE(doc.LoadFromFile(book));
+        editor.SetLinkedXBKset(&doc);
+        editor.resize(500, 400);
+        editor.show();
+        editor.SetMainPageNumber(1);
+        pump();
+        CollegaHost host;
+        host.document = &doc;
+        host.editor = &editor;
+        host.templateFolders = [this] { return std::vector<fs::path>{dir.path() / "Templates"}; };
+        host.deleteObjects = [this](const std::vector<TXBKoggetto*>& objects) { deleted = objects.size(); };
+        dialog = std::make_unique<TFCollega>(services, std::move(host));
+        dialog->resize(900, 600);
+    }
+    ~Collega() override
+    {
+        dialog.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void open(std::uint8_t mode, TXBKoggetto* current = nullptr)
+    {
+        dialog->Mode = mode;
+        dialog->CurrentObject = current;
+        dialog->show();
+        pump();
+    }
+    std::vector<std::string> visibleTabs() const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < dialog->PageControl1->count(); ++i)
+            if (dialog->PageControl1->isTabVisible(i))
+                names.push_back(dialog->PageControl1->widget(i)->objectName().toStdString());
+        return names;
+    }
+    TXBKbox* editorBox() const { return editor.MainPageView() ? editor.MainPageView()->Box() : nullptr; }
+    std::string boxText(TXBKbox* box) const
+    {
+        std::string out;
+        if (box)
+            box->WriteParagraphs(out);
+        return out;
+    }
+    int livePages() const
+    {
+        int n = 0;
+        for (std::int32_t i = 0; i < doc.ObjectCount(testoHtml); ++i)
+            if (TXBKoggetto* p = doc.GetObject(testoHtml, i); p && !p->IsFree())
+                ++n;
+        return n;
+    }
+    std::string newestUndo()
+    {
+        const TXBKundoList& list = DocumentUndo::Of(doc).List();
+        return list.Count() ? list.Step(list.Count() - 1).Caption() : std::string();
+    }
+
+    test::TempFolder dir;
+    fs::path book;
+    TXBKset doc{Services()};
+    TInsiemeCornici editor;
+    test::ScriptedDialogServices services;
+    std::unique_ptr<TFCollega> dialog;
+    std::size_t deleted = 0;
+};
+
+TEST_F(Collega, EachModeShowsItsCaptionTabsAndPanels)
+{
+    const std::vector<std::string> all = {"TSlinkInterno", "TSaltroIpertesto", "TSinternet", "TSzip", "TSmodelli",
+                                          "TSlinkInternoC", "TSaltroIpertestoC", "TShtml", "TSvuota"};
+    const std::vector<std::string> page = {"TSlinkInterno"};
+    const std::vector<std::string> copies = {"TSmodelli", "TSlinkInternoC", "TSaltroIpertestoC", "TShtml"};
+    struct Case {
+        std::uint8_t mode;
+        const char* caption;
+        std::vector<std::string> tabs;
+        bool top, anchor, notChange;
+        const char* active;
+    };
+    std::vector<std::string> nine = copies;
+    nine.push_back("TSvuota");
+    const Case cases[] = {
+        {0, "Collega a...", all, true, false, true, "TSlinkInterno"},
+        {1, "Collega a...", all, true, true, true, "TSlinkInterno"},
+        {2, "Collega a...", {"TSlinkInterno", "TSaltroIpertesto", "TSinternet", "TSzip"}, true, true, false, "TSlinkInterno"},
+        {3, "Collega a...", page, false, true, false, "TSlinkInterno"},
+        {4, "Collega a...", {"TSlinkInterno", "TSinternet", "TSzip"}, true, false, false, "TSlinkInterno"},
+        {5, "Collega a...", page, false, false, false, "TSlinkInterno"},
+        {6, "Visualizza...", page, false, false, false, "TSlinkInterno"},
+        {7, "Collega a...", {"TSlinkInterno", "TSaltroIpertesto", "TSinternet"}, true, false, false, "TSlinkInterno"},
+        {9, "Nuova...", nine, true, false, false, "TSvuota"},
+        {10, "Incolla...", copies, true, false, false, "TSlinkInternoC"},
+        {11, "Collega a...", {"TSzip"}, true, false, false, "TSzip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        open(c.mode);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(visibleTabs(), c.tabs);
+        EXPECT_EQ(dialog->PanelTopp->isVisible(), c.top);
+        EXPECT_EQ(dialog->PanelAncor->isVisible(), c.anchor);
+        EXPECT_EQ(dialog->BokNotChange->isVisible(), c.notChange);
+        EXPECT_EQ(dialog->PageControl1->currentWidget()->objectName().toStdString(), c.active);
+        // No tab caption carries leading blanks; every tab has its picture.
+        for (int i = 0; i < dialog->PageControl1->count(); ++i) {
+            EXPECT_FALSE(dialog->PageControl1->tabText(i).startsWith(' '));
+            EXPECT_FALSE(dialog->PageControl1->tabIcon(i).isNull());
+        }
+        if (c.mode == 10) {
+            EXPECT_EQ(dialog->PageControl1->tabText(5), QStringLiteral("Da pagina esistente"));
+            EXPECT_EQ(dialog->PageControl1->tabText(4), QStringLiteral("Da modello"));
+        }
+        dialog->BAnnulla->click();
+        EXPECT_FALSE(dialog->isVisible());
+    }
+    dialog->Mode = 8;
+    EXPECT_EQ(dialog->exec(), 0);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(Collega, AnchorModeWaitsForAnAnchorClickedOrTyped)
+{
+    dialog->Anchor = -1;
+    open(3, doc.GetObject(testoHtml, 2));
+    EXPECT_TRUE(dialog->PanelAncora->isVisible());
+    EXPECT_EQ(dialog->EditAncor->text(), QStringLiteral("-1"));
+    EXPECT_FALSE(dialog->OkEnabled());
+    dialog->EditAncor->setText(QStringLiteral("0"));
+    EXPECT_TRUE(dialog->OkEnabled());
+    dialog->EditAncor->setText(QStringLiteral("-1"));
+    EXPECT_FALSE(dialog->OkEnabled());
+
+    dialog->AnchorClicked(4);
+    EXPECT_EQ(dialog->EditAncor->text(), QStringLiteral("4"));
+    EXPECT_TRUE(dialog->OkEnabled());
+    EXPECT_TRUE(dialog->Timer1->isActive());
+    QTest::qWait(750);
+    EXPECT_FALSE(dialog->Timer1->isActive()) << "three blinks, then the timer stops";
+    dialog->BOk->click();
+    EXPECT_EQ(dialog->result(), DialogBase::kResultOk);
+    EXPECT_EQ(dialog->ChosenObject, doc.GetObject(testoHtml, 2));
+    EXPECT_EQ(dialog->PageChanged, 0);
+}
+
+TEST_F(Collega, CancelAfterAPreselectionChoosesNothingAndTheNextUseStartsClean)
+{
+    dialog->Anchor = 5;
+    open(1, doc.GetObject(testoHtml, 2));
+    EXPECT_EQ(dialog->Pages->SelectedPage(), 2);
+    dialog->ShowTabHint(1);
+    dialog->ElinkAI->setText(QStringLiteral("quil://x.xbk|1"));
+    dialog->BAnnulla->click();
+    EXPECT_EQ(dialog->result(), DialogBase::kResultCancel);
+    EXPECT_EQ(dialog->ChosenObject, nullptr);
+    EXPECT_EQ(dialog->CurrentObject, nullptr);
+    EXPECT_EQ(dialog->Anchor, -1);
+
+    open(0);
+    EXPECT_EQ(dialog->EditAncor->text(), QStringLiteral("-1"));
+    EXPECT_EQ(dialog->LabelLAb->text(), QString());
+    EXPECT_EQ(dialog->ChosenObject, nullptr);
+    EXPECT_FALSE(dialog->LabelAggiornata->isVisible());
+    EXPECT_EQ(dialog->ElinkAI->text(), QString());
+    EXPECT_EQ(dialog->Pages->SelectedPage(), -1);
+    EXPECT_FALSE(dialog->OkEnabled());
+    dialog->BAnnulla->click();
+}
+
+TEST_F(Collega, EnterInEverySearchEditSearchesAndStaysOpen)
+{
+    open(0);
+    for (const char* name : {"Edit1", "EditFileAI", "EditAI", "EditFileZip", "EditZip", "EditMod", "EditHtml"}) {
+        SCOPED_TRACE(name);
+        auto* edit = dialog->findChild<QLineEdit*>(name);
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromStdString(doc.GetObject(testoHtml, 2)->GetName()));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    // The page search found its page.
+    EXPECT_EQ(dialog->Pages->SelectedPage(), 2);
+    dialog->BAnnulla->click();
+}
+
+TEST_F(Collega, TabHintClearsAfterThePointerLeaves)
+{
+    open(0);
+    QTabBar* bar = dialog->PageControl1->tabBar();
+    QMouseEvent move(QEvent::MouseMove, bar->tabRect(0).center(), bar->mapToGlobal(bar->tabRect(0).center()),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &move);
+    EXPECT_EQ(dialog->LabelLAb->text(), QStringLiteral("(Pagina dell'ipertesto)"));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(bar, &leave);
+    EXPECT_EQ(dialog->Timer2->interval(), 900);
+    EXPECT_TRUE(dialog->Timer2->isActive());
+    QTest::qWait(1000);
+    EXPECT_EQ(dialog->LabelLAb->text(), QString());
+    dialog->BAnnulla->click();
+}
+
+TEST_F(Collega, OkOnThePageTabLinksAndOnlyTheFirstButtonChangesPage)
+{
+    int called = 0;
+    dialog->OnLinkChosen = [&](TFCollega&, TXBKoggetto*&) { ++called; };
+    open(0);
+    dialog->Pages->ShowPage(3);
+    dialog->BokNotChange->click();
+    EXPECT_EQ(dialog->ChosenObject, doc.GetObject(testoHtml, 3));
+    EXPECT_EQ(dialog->PageChanged, 0);
+    EXPECT_EQ(editor.MainPageNumber(), 1);
+    open(0);
+    dialog->Pages->ShowPage(3);
+    // A double click on the list acts as OK.
+    QAbstractItemView& view = dialog->Pages->XBKListViewPag->CurrentView();
+    emit view.doubleClicked(view.currentIndex());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->PageChanged, 1);
+    EXPECT_EQ(editor.MainPageNumber(), 3);
+    EXPECT_EQ(called, 2);
+}
+
+TEST_F(Collega, UnsavedEditsOfTheEditorShowInThePreview)
+{
+    TXBKbox* box = editorBox();
+    ASSERT_TRUE(box);
+    TXBKPos end = box->TextStartPos();
+    end.character += 6;
+    box->SetSelection(box->TextStartPos(), end);
+    box->GetTextAttributes()->ReplaceSelection("nuovo testo");
+    box->SetSelection(end, end);
+    ASSERT_NE(boxText(box).find("nuovo testo"), std::string::npos);
+    const int pages = livePages();
+    open(0);
+    dialog->Pages->ShowPage(1);
+    EXPECT_TRUE(dialog->LabelAggiornata->isVisible());
+    EXPECT_TRUE(dialog->PreviewTmp->isVisible());
+    EXPECT_FALSE(dialog->Pages->Preview->isVisible());
+    TXBKpage* shown = dialog->PreviewTmp->MainPageView();
+    ASSERT_TRUE(shown);
+    EXPECT_NE(boxText(shown->Box()).find("nuovo testo"), std::string::npos);
+    // The editor's own selection is as it was.
+    EXPECT_EQ(box->SelStartIndex(), box->SelEndIndex());
+    // Another page: the plain preview again, the temporary page freed.
+    dialog->Pages->ShowPage(2);
+    EXPECT_FALSE(dialog->LabelAggiornata->isVisible());
+    EXPECT_TRUE(dialog->Pages->Preview->isVisible());
+    EXPECT_EQ(livePages(), pages);
+    dialog->BAnnulla->click();
+    EXPECT_EQ(livePages(), pages);
+}
+
+TEST_F(Collega, OtherEbookGivesARelativeAddressAndRefusesTheOpenDocument)
+{
+    const fs::path other = dir.path() / "other" / "b.xbk";
+    fs::create_directories(other.parent_path());
+    writeBook(other, "Altra ", 5);
+    open(0);
+    dialog->ActivateTab(CollegaTab::AltroIpertesto);
+    dialog->FilesAI->EditFile->setText(QString::fromStdString(book.string()));
+    dialog->FilesAI->Search();
+    EXPECT_TRUE(dialog->FilesAI->PreviewFile().isEmpty()) << "the open document is reached on the page tab";
+    EXPECT_FALSE(dialog->OkEnabled());
+
+    dialog->OpenFileAndPage(QString::fromStdString(other.string()), 3);
+    EXPECT_EQ(dialog->SelectedPageAI(), 3);
+    EXPECT_EQ(dialog->ElinkAI->text(), QStringLiteral("quil://..\\other\\b.xbk|3"));
+    ASSERT_TRUE(dialog->OkEnabled());
+    // Pressed with the pointer, the button takes the focus from the search edit.
+    dialog->BOk->setFocus();
+    dialog->BOk->click();
+    ASSERT_NE(dialog->ChosenObject, nullptr);
+    EXPECT_EQ(dialog->ChosenObject->Kind(), internetLink);
+    EXPECT_EQ(dialog->ChosenObject->GetName(), "quil://..\\other\\b.xbk|3");
+    EXPECT_FALSE(dialog->ChosenObject->Registered());
+    std::unique_ptr<TXBKoggetto> taken = dialog->TakeMadeObject(dialog->ChosenObject);
+    EXPECT_NE(taken, nullptr);
+
+    // Preselecting that address opens the file on its page again.
+    TXBKoggetto* address = TXBKoggetto::Register(std::move(taken));
+    open(0, address);
+    EXPECT_EQ(dialog->ActiveTab(), CollegaTab::AltroIpertesto);
+    EXPECT_EQ(dialog->SelectedPageAI(), 3);
+    dialog->BAnnulla->click();
+}
+
+TEST_F(Collega, AddressBookAddsAnEntryToEditAndReturnsCopies)
+{
+    open(0);
+    dialog->ActivateTab(CollegaTab::Internet);
+    // The empty book acted as "Aggiungi" with the first kind.
+    ASSERT_EQ(dialog->XBKListViewInt->Model().rowCount(), 1);
+    EXPECT_EQ(dialog->XBKListViewInt->SelectedObject()->GetName(), "http://");
+    dialog->XBKListViewInt->CancelEdit();
+    dialog->RGtipoIndIntern->button(1)->click();
+    dialog->BAggiungi->click();
+    TXBKoggetto* entry = dialog->XBKListViewInt->SelectedObject();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetName(), "mailto:");
+    EXPECT_TRUE(dialog->XBKListViewInt->Editing());
+    dialog->XBKListViewInt->CancelEdit();
+    entry->SetName("mailto:a@b.it");
+    std::vector<TXBKoggetto*> returned;
+    for (int use = 0; use < 2; ++use) {
+        if (use == 1) {
+            open(0);
+            dialog->ActivateTab(CollegaTab::Internet);
+            dialog->XBKListViewInt->SelectByRef(entry->GetRef());
+            dialog->UpdateOk();
+        }
+        dialog->BOk->click();
+        ASSERT_EQ(dialog->result(), DialogBase::kResultOk);
+        ASSERT_NE(dialog->ChosenObject, nullptr);
+        EXPECT_NE(dialog->ChosenObject, entry);
+        EXPECT_EQ(dialog->ChosenObject->GetName(), "mailto:a@b.it");
+        returned.push_back(dialog->TakeMadeObject(dialog->ChosenObject).release());
+    }
+    EXPECT_NE(returned[0], returned[1]);
+    for (TXBKoggetto* object : returned)
+        delete object;
+    EXPECT_EQ(entry->GetName(), "mailto:a@b.it");
+    EXPECT_EQ(doc.ObjectCount(internetLink), 2);
+    open(0);
+    dialog->ActivateTab(CollegaTab::Internet);
+    dialog->XBKListViewInt->SelectByRef(entry->GetRef());
+    dialog->BCestinaInt->click();
+    EXPECT_EQ(deleted, 1u);
+    dialog->BAnnulla->click();
+}
+
+TEST_F(Collega, AFileFromDiskIsPackedAndReturned)
+{
+    const fs::path file = dir.path() / "disk" / "nota.txt";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "testo";
+    open(11);
+    EXPECT_FALSE(dialog->PanelCollZip->isVisible());
+    EXPECT_EQ(dialog->PageControlZip->currentWidget(), dialog->TSdisco);
+    dialog->FilesZip->EditFile->setText(QString::fromStdString(file.string()));
+    dialog->FilesZip->Search();
+    dialog->UpdateOk();
+    ASSERT_TRUE(dialog->OkEnabled());
+    dialog->BOk->click();
+    ASSERT_NE(dialog->ChosenObject, nullptr);
+    EXPECT_EQ(dialog->ChosenObject->Kind(), genLink);
+    EXPECT_TRUE(dialog->ChosenObject->Registered());
+    EXPECT_EQ(doc.ObjectCount(genLink), 1);
+    // The album has it now: the next use opens on the album.
+    open(11);
+    EXPECT_EQ(dialog->PageControlZip->currentWidget(), dialog->TSalbum);
+    dialog->BAnnulla->click();
+}
+
+TEST_F(Collega, NewBlankPageIsShownAndNothingIsChosen)
+{
+    const int pages = livePages();
+    TXBKoggetto* passed = nullptr;
+    dialog->OnLinkChosen = [&](TFCollega&, TXBKoggetto*& object) { passed = object; };
+    open(9);
+    EXPECT_TRUE(dialog->CBsfondo->isVisible());
+    EXPECT_FALSE(dialog->CBsfondo->isEnabled());
+    dialog->BOk->click();
+    EXPECT_EQ(dialog->result(), DialogBase::kResultOk);
+    EXPECT_EQ(dialog->ChosenObject, nullptr);
+    EXPECT_EQ(livePages(), pages + 1);
+    ASSERT_NE(passed, nullptr);
+    EXPECT_EQ(editor.MainPageNumber(), passed->Index());
+    EXPECT_TRUE(passed->GetName().starts_with("Senza titolo ")) << passed->GetName();
+}
+
+TEST_F(Collega, NewPageCopiesTextAndBackground)
+{
+    TXBKoggetto* source = doc.GetObject(testoHtml, 2);
+    source->Record().Page().SetBackgroundColour(0x123456);
+    const int pages = livePages();
+    open(9);
+    dialog->ActivateTab(CollegaTab::LinkInternoC);
+    EXPECT_TRUE(dialog->Panel_LI->isVisible());
+    EXPECT_TRUE(dialog->LabelNuova->isVisible());
+    dialog->Pages->ShowPage(2);
+    dialog->BOk->click();
+    ASSERT_EQ(dialog->result(), DialogBase::kResultOk);
+    EXPECT_EQ(livePages(), pages + 1);
+    EXPECT_EQ(newestUndo(), TFCollega::kPageCopyCaption);
+    TXBKpage* view = editor.MainPageView();
+    ASSERT_TRUE(view);
+    view->SaveText();
+    TXBKoggetto* made = doc.GetObject(testoHtml, editor.MainPageNumber());
+    EXPECT_NE(made, source);
+    // The paste writes the run's font out; the text is the source's.
+    std::string copied = views::contentOf(*made);
+    if (const std::size_t run = copied.find("<Y >"); run != std::string::npos)
+        copied.erase(run, 4);
+    EXPECT_EQ(copied, views::contentOf(*source));
+    EXPECT_EQ(std::as_const(*made).Record().Page().BackgroundColour(), 0x123456);
+}
+
+TEST_F(Collega, PasteInsertsAtTheCaretAndTakesTheBackgroundOnlyWhenAsked)
+{
+    doc.GetObject(testoHtml, 2)->Record().Page().SetBackgroundColour(0x123456);
+    TXBKbox* box = editorBox();
+    ASSERT_TRUE(box);
+    editor.SelectionChanged(box);
+    box->SetSelection(box->TextEndPos(), box->TextEndPos());
+    const int pages = livePages();
+    const std::int32_t before = std::as_const(*doc.GetObject(testoHtml, 1)).Record().Page().BackgroundColour();
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background);
+        open(10);
+        EXPECT_EQ(dialog->ActiveTab(), CollegaTab::LinkInternoC);
+        dialog->CBsfondo->setChecked(background);
+        dialog->Pages->ShowPage(2);
+        dialog->BOk->click();
+        EXPECT_EQ(dialog->result(), DialogBase::kResultOk);
+        EXPECT_EQ(livePages(), pages);
+        EXPECT_EQ(editor.MainPageNumber(), 1);
+        EXPECT_NE(boxText(editorBox()).find("Pagina 2"), std::string::npos);
+        editor.MainPageView()->SaveText();
+        const std::int32_t colour = std::as_const(*doc.GetObject(testoHtml, 1)).Record().Page().BackgroundColour();
+        EXPECT_EQ(colour, background ? 0x123456 : before);
+    }
+}
+
+TEST_F(Collega, ACopyTabWithoutAPageStaysOpen)
+{
+    open(9);
+    dialog->ActivateTab(CollegaTab::AltroIpertestoC);
+    EXPECT_FALSE(dialog->OkEnabled());
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->BAnnulla->click();
+}
+
+TEST_F(Collega, MarkedHtmlPageOffersItsEbookAndFastPreviewStopsEarly)
+{
+    const fs::path html = dir.path() / "html" / "pagina.htm";
+    fs::create_directories(html.parent_path());
+    {
+        std::ofstream out(html);
+        out << "<html><head><!--pageQuil=\"2;../main/a.xbk\"--></head><body><p>";
+        for (int i = 0; i < 800; ++i)
+            out << "parola" << i << ' ';
+        out << "</p></body></html>\n";
+    }
+    open(9);
+    dialog->ActivateTab(CollegaTab::Html);
+    dialog->CBfast->setChecked(true);
+    dialog->FilesHtml->EditFile->setText(QString::fromStdString(html.string()));
+    dialog->FilesHtml->Search();
+    dialog->UpdateHtml();
+    EXPECT_TRUE(dialog->BHyp->isVisible());
+    EXPECT_TRUE(dialog->LabelHtml->text().startsWith(
+        QStringLiteral("Questa pagina html è marcata come appartenente all'ipertesto  \"")));
+    EXPECT_TRUE(dialog->LabelHtml->text().endsWith(QStringLiteral("usando il pulsante \"Da ipertesto\"")));
+    TXBKpage* preview = dialog->PreviewHtml->MainPageView();
+    ASSERT_TRUE(preview);
+    const std::string fast = boxText(preview->Box());
+    EXPECT_EQ(fast.find("parola799"), std::string::npos);
+    EXPECT_NE(fast.find("parola1 "), std::string::npos);
+    ASSERT_TRUE(dialog->OkEnabled());
+    dialog->BOk->setFocus();
+    dialog->BOk->click();
+    ASSERT_EQ(dialog->result(), DialogBase::kResultOk);
+    EXPECT_NE(boxText(editorBox()).find("parola799"), std::string::npos) << "OK converts the whole file";
+
+    // "Da ipertesto..." opens the marked e-book's page: here the open one.
+    open(9);
+    dialog->ActivateTab(CollegaTab::Html);
+    dialog->FilesHtml->EditFile->setText(QString::fromStdString(html.string()));
+    dialog->FilesHtml->Search();
+    dialog->UpdateHtml();
+    dialog->BHyp->click();
+    EXPECT_EQ(dialog->ActiveTab(), CollegaTab::LinkInternoC);
+    EXPECT_EQ(dialog->Pages->SelectedPage(), 2);
+    dialog->BAnnulla->click();
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "writer/dialogs/links/TFscegliPag.h"
+
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/TOggettiHel.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "model/qt/TXBKListView.h"
+#include "writer/dialogs/base/PageBrowser.h"
+#include "writer/dialogs/base/PageChoiceList.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kq {
+
+namespace {
+
+constexpr const char* kTable = "*_*fsceglipag_caption\r\n Scegli pagine\r\n";
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+} // namespace
+
+TFscegliPag::TFscegliPag(DialogServices& services, TXBKset* document, TInsiemeCornici* editor, QWidget* parent)
+    : DialogBase("TFscegliPag", services, parent)
+{
+    setWindowTitle(QStringLiteral("Scegli pagine"));
+    Browser = named(new PageBrowser(this), "PageBrowser");
+    Browser->SetDocument(document, editor);
+    Browser->Edit1->setPlaceholderText(QStringLiteral("Cerca pagina per titolo:"));
+    LabelNum = named(new QLabel(QStringLiteral("(...)")), "LabelNum");
+    BAggiungiPagina = named(new QPushButton(QStringLiteral("Aggiungi pagina a destra")), "BAggiungiPagina");
+    BCestinaFile = named(new QPushButton(QStringLiteral("Cestina")), "BCestinaFile");
+    BCestinaFile->setToolTip(QStringLiteral("Cestina selezione"));
+    PagScelte = named(new PageChoiceList, "PagScelte");
+    CBsegna = named(new QCheckBox(QStringLiteral("Aggiungi in lista tutte le pagine toccate navigando")), "CBsegna");
+    BOk = named(new QPushButton(QStringLiteral("&Ok")), "BOk");
+    BAnnulla = named(new QPushButton(QStringLiteral("A&nnulla")), "BAnnulla");
+    for (QPushButton* b : {BAggiungiPagina, BCestinaFile})
+        b->setAutoDefault(false);
+
+    auto* chosen = new QVBoxLayout;
+    chosen->addWidget(named(new QLabel(QStringLiteral("Pagine disponibili:")), "Label1"));
+    chosen->addWidget(LabelNum);
+    chosen->addWidget(named(new QLabel(QStringLiteral("Pagine scelte:")), "Label2"));
+    auto* chosenButtons = new QHBoxLayout;
+    chosenButtons->addWidget(BAggiungiPagina);
+    chosenButtons->addWidget(BCestinaFile);
+    chosenButtons->addStretch();
+    chosen->addLayout(chosenButtons);
+    chosen->addWidget(PagScelte, 1);
+    chosen->addWidget(CBsegna);
+    auto* top = new QHBoxLayout;
+    top->addLayout(chosen, 1);
+    top->addWidget(Browser, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BOk);
+    buttons->addWidget(BAnnulla);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+
+    SetOkButton(BOk);
+    SetCancelButton(BAnnulla);
+    RegisterSearchEdit(Browser->Edit1, [this] { Browser->Search(); });
+    RegisterCaptionEdit(Browser->XBKListViewPag);
+    ConnectGuarded(BAggiungiPagina, &QPushButton::clicked, [this] { BAggiungiPaginaClick(); });
+    ConnectGuarded(BCestinaFile, &QPushButton::clicked, [this] { BCestinaFileClick(); });
+    connect(&Browser->XBKListViewPag->ReportView(), &QAbstractItemView::doubleClicked, this,
+            [this] { Guarded([this] { BAggiungiPaginaClick(); }); });
+    connect(&Browser->XBKListViewPag->IconView(), &QAbstractItemView::doubleClicked, this,
+            [this] { Guarded([this] { BAggiungiPaginaClick(); }); });
+    connect(Browser->Preview, &TXBKCustomFrameSet::OnDoLink, this,
+            [this](QObject*, TXBKoggetto* target) { Guarded([this, target] { PreviewDoLink(target); }); });
+    RegisterPreview([this] { Browser->Preview->update(); });
+    FormCreate(kTable);
+}
+
+TFscegliPag::~TFscegliPag() = default;
+
+void TFscegliPag::FormShow()
+{
+    Browser->Refill();
+}
+
+std::vector<std::int32_t> TFscegliPag::ChosenRefs() const
+{
+    return PagScelte->Refs();
+}
+
+void TFscegliPag::BAggiungiPaginaClick()
+{
+    if (TXBKoggetto* page = Browser->XBKListViewPag->SelectedObject())
+        PagScelte->AddPage(*page);
+}
+
+void TFscegliPag::BCestinaFileClick()
+{
+    PagScelte->DeleteSelected();
+}
+
+void TFscegliPag::PreviewDoLink(TXBKoggetto* target)
+{
+    // The preview followed the link and the browser selected its page.
+    if (!CBsegna->isChecked() || !target || target->Kind() != testoHtml)
+        return;
+    if (TXBKoggetto* shown = Browser->Preview->CurrentPageObject(); shown && shown->Kind() == testoHtml)
+        PagScelte->AddPage(*shown);
+}
+
+} // namespace kq
