@@ -92,6 +92,23 @@ void WriteBookmark(QXmlStreamWriter& out, const RecentDocEntry& e, const QString
     out.writeEndElement(); // bookmark
 }
 
+// Our prefixes on the copied root, where it lacks their namespaces and the
+// prefix is free; else the writer names them where they are used.
+void declareMissing(QXmlStreamWriter& out, const QXmlStreamNamespaceDeclarations& declared)
+{
+    for (const auto& [uri, prefix] : {std::pair{kBookmarkNs, QStringLiteral("bookmark")},
+                                      std::pair{kMimeNs, QStringLiteral("mime")}}) {
+        bool uriDeclared = false;
+        bool prefixTaken = false;
+        for (const QXmlStreamNamespaceDeclaration& d : declared) {
+            uriDeclared = uriDeclared || d.namespaceUri() == uri;
+            prefixTaken = prefixTaken || d.prefix() == prefix;
+        }
+        if (!uriDeclared && !prefixTaken)
+            out.writeNamespace(uri, prefix);
+    }
+}
+
 } // namespace
 
 std::optional<QByteArray> MergeRecentEntry(const QByteArray& list, const RecentDocEntry& entry)
@@ -99,13 +116,13 @@ std::optional<QByteArray> MergeRecentEntry(const QByteArray& list, const RecentD
     QByteArray result;
     QXmlStreamWriter out(&result);
     out.setAutoFormatting(true);
-    out.writeNamespace(kBookmarkNs, QStringLiteral("bookmark"));
-    out.writeNamespace(kMimeNs, QStringLiteral("mime"));
     out.writeStartDocument();
     QString added;
     std::vector<AppRecord> apps;
     if (list.trimmed().isEmpty()) {
         out.writeStartElement(QStringLiteral("xbel"));
+        out.writeNamespace(kBookmarkNs, QStringLiteral("bookmark"));
+        out.writeNamespace(kMimeNs, QStringLiteral("mime"));
         out.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
         WriteBookmark(out, entry, added, apps);
         out.writeEndElement();
@@ -149,6 +166,10 @@ std::optional<QByteArray> MergeRecentEntry(const QByteArray& list, const RecentD
             continue; // the writer indents on its own
         }
         out.writeCurrentToken(in);
+        // The copied root keeps its own declarations; a second one of a
+        // prefix would not be XML.
+        if (token == QXmlStreamReader::StartElement && depth == 1)
+            declareMissing(out, in.namespaceDeclarations());
     }
     out.writeEndDocument();
     // The writer does not escape every copied part (namespace names): never

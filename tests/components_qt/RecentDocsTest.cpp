@@ -52,7 +52,8 @@ TEST(RecentDocs, OneEntryNamesEveryProgramAndKeepsOthers)
   </bookmark>
 </xbel>
 )";
-    for (const QByteArray& start : {QByteArray(), others}) {
+    const QByteArray bare = "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\"/>\n";
+    for (const QByteArray& start : {QByteArray(), others, bare}) {
         auto once = MergeRecentEntry(start, Entry("quorin"));
         ASSERT_TRUE(once);
         auto twice = MergeRecentEntry(*once, Entry("velmar"));
@@ -61,8 +62,11 @@ TEST(RecentDocs, OneEntryNamesEveryProgramAndKeepsOthers)
         ASSERT_TRUE(again);
         auto marks = Bookmarks(*again);
         EXPECT_EQ(marks["file:///home/u/esempio.xbk"], (QStringList{"type=application/x-xbk", "quorin", "velmar"}));
-        EXPECT_EQ(marks.size(), start.isEmpty() ? 1u : 2u);
-        if (!start.isEmpty()) {
+        EXPECT_EQ(marks.size(), start == others ? 2u : 1u);
+        // A prefix declared twice on one element is not XML, though Qt reads it.
+        EXPECT_EQ(again->count("xmlns:bookmark="), 1) << again->toStdString();
+        EXPECT_EQ(again->count("xmlns:mime="), 1) << again->toStdString();
+        if (start == others) {
             EXPECT_EQ(marks["file:///home/u/foto.png"], (QStringList{"type=image/png", "gimp"}));
         }
         EXPECT_TRUE(again->contains("count=\"2\""));
