@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 // Helpers every driving script starts with: the writer on the book, a
 // stop that ends it with a step's code, one screen pixel as hex and waits
 // that poll instead of sleeping.
-constexpr const char* kPrelude = R"(set -u
+constexpr const char* kPrelude = R"sh(set -u
 quorin="$1"; book="$2"; out="$3"
 "$quorin" "$book" & pid=$!
 stop() { import -window root "$out/failed.png"; kill "$pid"; wait "$pid"; exit "$1"; }
@@ -43,13 +43,13 @@ ends() { xdotool windowfocus --sync "$main"; xdotool key --clearmodifiers alt+x
     [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -gt 1 ] && xdotool key --clearmodifiers alt+n
     sleep 0.2; done
   kill -0 "$pid" 2>/dev/null && stop 90; wait "$pid"; }
-)";
+)sh";
 
 // Strumenti > Opzioni del programma: "Bordo a sinistra" (twelve tabs from
 // the first control) checked, OK; then the dialog is moved, cancelled and
 // opened again. The pixel at 5,400 lies on the editor's white page until
 // the strip covers it.
-constexpr const char* kOptionsScript = R"(
+constexpr const char* kOptionsScript = R"sh(
 options() { xdotool windowfocus --sync "$main"; xdotool key --clearmodifiers alt+s o; find '^Opzioni del programma$'; }
 waitpixel 5 400 = FFFFFF || stop 4
 import -window root "$out/before.png"
@@ -70,11 +70,11 @@ xdotool getwindowgeometry --shell "$d" > "$out/reopened.txt"
 import -window root "$out/reopened.png"
 xdotool key Escape; gone '^Opzioni del programma$' || stop 11
 ends
-)";
+)sh";
 
 // Cerca > Cerca per parola chiave: "iper" typed and Return on the keyword
 // tab; the window's geometry and the screen before and after are kept.
-constexpr const char* kKeywordScript = R"(
+constexpr const char* kKeywordScript = R"sh(
 xdotool windowfocus --sync "$main"; xdotool key --clearmodifiers alt+c h
 w=$(find '^Cerca:$'); [ -n "$w" ] || stop 5
 xdotool getwindowgeometry --shell "$w" > "$out/search.txt"
@@ -89,7 +89,7 @@ done; [ "$m" = 1 ] || stop 6
 import -window root "$out/found.png"
 xdotool key Escape; gone '^Cerca:$' || stop 7
 ends
-)";
+)sh";
 
 // The values of `xdotool getwindowgeometry --shell`.
 std::map<std::string, int> geometry(const fs::path& file)
