@@ -40,7 +40,7 @@ main=$(timeout 30 xdotool search --sync --onlyvisible --name '^esempio' | head -
 # Alt+X; a question about saving, when one comes, is answered No.
 ends() { xdotool windowfocus --sync "$main"; xdotool key --clearmodifiers alt+x
   for i in $(seq 75); do kill -0 "$pid" 2>/dev/null || break
-    [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -gt 1 ] && xdotool key --clearmodifiers alt+n
+    [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -gt 1 ] && touch "$out/asked" && xdotool key --clearmodifiers alt+n
     sleep 0.2; done
   kill -0 "$pid" 2>/dev/null && stop 90; wait "$pid"; }
 )sh";
@@ -184,6 +184,8 @@ TEST_F(OptionsAndSearchProcess, LeftStripShowsAfterOkAndTheDialogReopensWhereItW
     EXPECT_EQ(reopened.at("WIDTH"), first.at("WIDTH"));
     EXPECT_EQ(reopened.at("HEIGHT"), first.at("HEIGHT"));
 
+    EXPECT_FALSE(fs::exists(folder.path() / "asked")) << "the options leave the document unmodified";
+
     const kq::test::ScopedEnv root("KQ_CONFIG_ROOT", config.string());
     EXPECT_EQ(kq::ReadOption("BordoSx"), "1");
 }
@@ -200,8 +202,9 @@ TEST_F(OptionsAndSearchProcess, KeywordTabFindsIpertestoAndListsItsPages)
     // The lower third holds the pages' list: blank before, icons and titles after.
     const QRect pages(window.at("X") + 20, window.at("Y") + window.at("HEIGHT") * 2 / 3,
                       window.at("WIDTH") - 60, window.at("HEIGHT") / 4);
-    EXPECT_LT(inked(empty, pages), 50);
-    EXPECT_GT(inked(found, pages), 500);
+    const int area = pages.width() * pages.height();
+    EXPECT_LT(inked(empty, pages), area / 50) << "only the list's frame";
+    EXPECT_GT(inked(found, pages), area / 20);
 }
 
 } // namespace
