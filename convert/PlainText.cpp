@@ -135,6 +135,38 @@ std::vector<std::string_view> SplitTextLines(std::string_view text)
     return lines;
 }
 
+TextLayout TextLayoutOf(std::string_view bytes)
+{
+    TextLayout layout;
+    const std::size_t end = bytes.find_first_of("\r\n");
+    if (end == std::string_view::npos)
+        return layout;
+    if (bytes[end] == '\n')
+        layout.lineEnd = "\n";
+    else if (end + 1 < bytes.size() && bytes[end + 1] == '\n')
+        layout.lineEnd = "\r\n";
+    else
+        layout.lineEnd = "\r";
+    layout.finalBreak = bytes.back() == '\n' || bytes.back() == '\r';
+    return layout;
+}
+
+std::string WithTextLayout(std::string_view text, TextLayout layout)
+{
+    std::string out;
+    out.reserve(text.size() + layout.lineEnd.size());
+    std::size_t start = 0;
+    for (std::size_t at = text.find(kLineBreak); at != std::string_view::npos; at = text.find(kLineBreak, start)) {
+        out += text.substr(start, at - start);
+        out += layout.lineEnd;
+        start = at + kLineBreak.size();
+    }
+    out += text.substr(start);
+    if (layout.finalBreak && !out.empty())
+        out += layout.lineEnd;
+    return out;
+}
+
 std::string TextFileToMarkup(std::string_view bytes)
 {
     static constexpr std::string_view paragraph = "<Z S0 >";

@@ -31,6 +31,20 @@ std::string DecodeTextBytes(std::string_view bytes);
 // at the very end adds no empty line.
 std::vector<std::string_view> SplitTextLines(std::string_view text);
 
+// How a text file ends its lines: its first line end (CR LF, LF or CR) and
+// whether its last line is ended too. Text without a line end has CR LF
+// and no final break, as the text writer writes.
+struct TextLayout {
+    std::string_view lineEnd = "\r\n";
+    bool finalBreak = false;
+    bool operator==(const TextLayout&) const = default;
+};
+TextLayout TextLayoutOf(std::string_view bytes);
+
+// Text written by MarkupToText (lines ended by CR LF) with the layout's line
+// ends, and a final break when the layout has one.
+std::string WithTextLayout(std::string_view text, TextLayout layout);
+
 // A text file's bytes as the markup of an imported page, without its 0 byte:
 // one "<Z S0 >" paragraph per line, the line made markup-safe; an empty file
 // gives one empty paragraph.

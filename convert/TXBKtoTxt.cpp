@@ -120,16 +120,24 @@ std::string TXBKtoTxt::PageText(std::int32_t pageIndex)
 ExportStatus TXBKtoTxt::WriteFile(const std::vector<std::int32_t>& pages, bool withProgress)
 {
     try {
-        SafeFileWriter file {std::filesystem::path(ExportFileName())};
+        const std::filesystem::path path(ExportFileName());
+        // A file written over keeps its own line ends and final break.
+        TextLayout layout;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec))
+            layout = TextLayoutOf(AsText(readFileBytes(path)));
+        std::string text;
         const int count = int(pages.size());
         for (int i = 0; i < count; ++i) {
             // Each page starts on a line of its own.
             if (i > 0)
-                file.write(std::string_view("\r\n"));
-            file.write(cp1252ToUtf8(PageText(pages[std::size_t(i)])));
+                text += "\r\n";
+            text += PageText(pages[std::size_t(i)]);
             if (withProgress)
                 Progress(i, count, 1);
         }
+        SafeFileWriter file {path};
+        file.write(cp1252ToUtf8(WithTextLayout(text, layout)));
         file.commit();
     } catch (const std::exception& error) {
         return ExportStatus::Failed(error.what());

@@ -475,18 +475,24 @@ void writeFormPage(Book& b)
             made->Record().view().setU8(at, 0);
         return made;
     };
+    // Named as a form sends them; a field left unnamed exports as nothing useful.
     TXBKoggetto* name = field(StaticFieldStates::TextBox);
+    name->SetName("nome");
     name->Record().StaticField().SetValue("Mario Rossi");
     name->Record().view().setU8(FormRecord::kWidthChars, 20);
     name->Record().view().setU8(FormRecord::kShowValue, 1);
     TXBKoggetto* member = field(StaticFieldStates::CheckBox);
+    member->SetName("iscritto");
     member->Record().StaticField().SetValue("si");
     member->Record().view().setU8(FormRecord::kChecked, 1);
     TXBKoggetto* choice = field(StaticFieldStates::List);
+    choice->SetName("interessi");
+    choice->Record().StaticField().SetValue("");
     choice->Record().view().setU8(FormRecord::kWidthChars, 3);  // visible rows
     choice->SetMainContent(WriteItemStream({{"Lettura", "L", false}, {"Scrittura", "S", true}, {"Stampa", "P", false}}));
     TXBKoggetto* reset = add(set, bottoneCGI);
     reset->SetState(ButtonStates::Reset);
+    reset->SetName("annulla");
     auto button = reset->Record().Button();
     button.SetCaption("Annulla");
     button.SetPicture(-1);

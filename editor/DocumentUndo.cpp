@@ -23,6 +23,7 @@ std::shared_ptr<TXBKundoList> DocumentUndo::freshList(TXBKset& set)
     // The reader keeps the list's own depth; the document's setting is only stored.
     if (!isReaderEdition())
         list->SetDepth(set.UndoDeep());
+    list->SetOnChanged(m_onListChanged);
     return list;
 }
 
@@ -30,7 +31,16 @@ void DocumentUndo::DocumentCleared(TXBKset& set)
 {
     // The old list's steps go now, before the objects they copied.
     std::shared_ptr<TXBKundoList> old = std::exchange(m_list, freshList(set));
+    old->SetOnChanged(nullptr);
     old->Clear();
+    if (m_onListChanged)
+        m_onListChanged();
+}
+
+void DocumentUndo::SetOnListChanged(std::function<void()> changed)
+{
+    m_onListChanged = std::move(changed);
+    m_list->SetOnChanged(m_onListChanged);
 }
 
 } // namespace kq

@@ -8,6 +8,7 @@
 #include "editor/UndoIndexRegistry.h"
 #include "model/DocumentEditorState.h"
 
+#include <functional>
 #include <memory>
 
 namespace kq {
@@ -30,9 +31,15 @@ public:
 
     void DocumentCleared(TXBKset& set) override;
 
+    // Told after every change of the steps, also of the lists that replace
+    // this one when the document is cleared.
+    void SetOnListChanged(std::function<void()> changed);
+
 private:
     std::shared_ptr<TXBKundoList> freshList(TXBKset& set);
 
+    // Before the list: the list is made with it.
+    std::function<void()> m_onListChanged;
     std::shared_ptr<TXBKundoList> m_list;
     std::unique_ptr<UndoIndexRegistry> m_frameSets;
 };

@@ -18,6 +18,7 @@ void TXBKundoList::Clear()
         std::unique_ptr<TXBKbackup> step = std::move(m_undo.back());
         m_undo.pop_back();
     }
+    changed();
 }
 
 void TXBKundoList::SetDepth(std::int32_t n)
@@ -36,7 +37,9 @@ TXBKbackup* TXBKundoList::Push(std::unique_ptr<TXBKbackup> step)
     if (m_depth != 0 && m_undo.size() > size_t(m_depth))
         m_undo.erase(m_undo.begin());
     m_undo.push_back(std::move(step));
-    return m_undo.back().get();
+    TXBKbackup* pushed = m_undo.back().get();
+    changed();
+    return pushed;
 }
 
 UndoFocus TXBKundoList::UndoOne()
@@ -48,12 +51,14 @@ UndoFocus TXBKundoList::UndoOne()
     std::unique_ptr<TXBKbackup> step = std::move(m_undo.back());
     m_undo.pop_back();
     TXBKset* document = m_document;
+    UndoFocus focus;
     try {
-        return step->Restore();
+        focus = step->Restore();
     } catch (const std::exception& e) {
         (document ? document->Messages() : NoDocumentMessageBoxes()).ShowError(e.what());
     }
-    return {};
+    changed();
+    return focus;
 }
 
 } // namespace kq

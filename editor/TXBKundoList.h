@@ -5,6 +5,7 @@
 #include "editor/TXBKbackup.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,8 +47,18 @@ public:
     bool CanRedo() const { return false; }
     void Redo() {}
 
+    // Told after every change of the steps, so the undo controls follow them.
+    void SetOnChanged(std::function<void()> changed) { m_onChanged = std::move(changed); }
+
 private:
+    void changed() const
+    {
+        if (m_onChanged)
+            m_onChanged();
+    }
+
     TXBKset* m_document;
+    std::function<void()> m_onChanged;
     std::vector<std::unique_ptr<TXBKbackup>> m_undo;
     std::int32_t m_depth = kDefaultDepth;
     bool m_busy = false;

@@ -52,9 +52,10 @@ public:
                 TXBKoggetto* copy = m_instance.AdoptObject(makeCopy(*original));
                 copy->SetContainerPage(&m_main);
                 rewriteFields(*copy);
-                now = MakeInlineRef(std::int32_t(m_instance.m_inlineObjects.size()));
-                m_instance.m_inlineObjects.push_back(copy);
-                m_instance.m_inlinePositions.push_back(tag.digits);
+                TXBKtesto::WorkingState& working = m_instance.Work();
+                now = MakeInlineRef(std::int32_t(working.inlineObjects.size()));
+                working.inlineObjects.push_back(copy);
+                working.inlinePositions.push_back(tag.digits);
             }
             WriteRefDigits(markup, tag.digits, now);
             changed = true;
@@ -115,8 +116,9 @@ std::unique_ptr<TXBKtesto> TXBKoggetto::CreatePageInstance(bool headerOrFooter, 
     auto instance = std::make_unique<TXBKtesto>(m_set);
     instance->SetOwnerTag(ownerTag);
     instance->Assign(*this);
-    instance->m_headerOrFooter = headerOrFooter;
-    instance->m_passThrough = passThrough;
+    TXBKtesto::WorkingState& working = instance->Work();
+    working.headerOrFooter = headerOrFooter;
+    working.passThrough = passThrough;
     TXBKtesto& main = mainInstance ? *mainInstance : *instance;
 
     std::vector<std::uint8_t> content;
@@ -143,9 +145,9 @@ std::unique_ptr<TXBKtesto> TXBKoggetto::CreatePageInstance(bool headerOrFooter, 
             return found && !found->IsFree() && found != this ? found : nullptr;
         };
         if (TXBKoggetto* top = pageOf(page.HeaderPage(), XBKheader::DefaultHeaderPageAt))
-            instance->m_header = top->CreatePageInstance(true, passThrough, &main, ownerTag);
+            working.header = top->CreatePageInstance(true, passThrough, &main, ownerTag);
         if (TXBKoggetto* bottom = pageOf(page.FooterPage(), XBKheader::DefaultFooterPageAt))
-            instance->m_footer = bottom->CreatePageInstance(true, passThrough, &main, ownerTag);
+            working.footer = bottom->CreatePageInstance(true, passThrough, &main, ownerTag);
     }
     return instance;
 }

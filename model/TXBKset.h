@@ -86,8 +86,9 @@ public:
     void SetXBKFileName(const std::filesystem::path& fileName);
     const std::filesystem::path& XBKFileName() const { return m_fileName; }
     // The header step of loading the open file: reads and checks the
-    // header and kind table into layout, showing the box of a refusal.
-    bool ReadHeader(const ReadOnlyFile& file, XBKlayout& layout);
+    // header and kind table into layout, showing the box of a refusal
+    // (told says whether there was one).
+    bool ReadHeader(const ReadOnlyFile& file, XBKlayout& layout, bool& told);
     // Saves to fileName (UTF-8) and loads the document again from what was
     // written. False when something went wrong; ErrorList() then says what,
     // and the target file and the document are as they were.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace kq {
 
@@ -46,6 +47,36 @@ private:
 };
 
 std::string displayName(const std::filesystem::path& file) { return file.string(); }
+
+// Every content a live object points at lies inside the file: a file cut
+// short would otherwise open with blank pages, and a save would write the
+// blanks over what was left. Empty when all fit; else what does not.
+std::string contentOutsideFile(const TXBKset& set, std::uint64_t fileSize)
+{
+    std::string damage;
+    const auto outside = [fileSize](ContentBlob blob) {
+        if (blob.size <= 0)
+            return false;
+        return blob.position < 0 || std::uint64_t(blob.position) > fileSize
+               || std::uint64_t(blob.size) > fileSize - std::uint64_t(blob.position);
+    };
+    for (int kind = 0; kind < kKindCount && damage.empty(); ++kind)
+        set.ForEachLive(kind, [&](TXBKoggetto& object) {
+            if (damage.empty() && (outside(object.GetMainBlob()) || outside(object.GetAuxBlob())))
+                damage = std::string(XBKdamagedContentText) + " (oggetto " + std::to_string(object.Index())
+                         + " di tipo " + std::to_string(kind) + ", file di " + std::to_string(fileSize) + " byte)";
+        });
+    return damage;
+}
+
+// A file that cannot be read says why, as the system tells it.
+std::string readFailure(const std::filesystem::path& file, const std::exception& e)
+{
+    std::string text = "Errore nella lettura file: " + displayName(file);
+    if (const auto* failed = dynamic_cast<const FileError*>(&e); failed && failed->error() != 0)
+        text += " (" + std::string(std::strerror(failed->error())) + ")";
+    return text;
+}
 
 // The in-use state of a picture made from an old image map: by what its
 // content is.
@@ -112,10 +143,11 @@ TXBKset::FrameSetPages::~FrameSetPages()
 
 // --- loading
 
-bool TXBKset::ReadHeader(const ReadOnlyFile& file, XBKlayout& layout)
+bool TXBKset::ReadHeader(const ReadOnlyFile& file, XBKlayout& layout, bool& told)
 {
     XBKlayoutResult result = ReadXBKfile(file);
     if (!result.ok()) {
+        told = result.messageKind() != XBKmessageKind::None;
         switch (result.messageKind()) {
         case XBKmessageKind::Information: Messages().ShowInfo(result.message()); break;
         case XBKmessageKind::Error: Messages().ShowError(result.message()); break;
@@ -327,6 +359,9 @@ bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
     }
 
     bool ok = false;
+    // One failure, one box: what the header step or the content check said,
+    // else the reading error with its reason.
+    bool told = false;
     {
         BusyCursor busy(Services());
         try {
@@ -339,18 +374,23 @@ bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
             SetDocumentFile(file, 0);
 
             XBKlayout layout;
-            if (ReadHeader(file->File(), layout)) {
+            if (ReadHeader(file->File(), layout, told)) {
                 SetDocumentFile(file, std::int64_t(layout.contentStart));
                 ClearOldToNew();
                 const bool fileHasStyles = layout.row(stileParagrafo).count > 0;
                 if (!fileHasStyles)
                     CreateDefaultStyles();
                 ReadObjects(layout);
-                if (layout.header.version == 1)
-                    ConvertVersion1Objects();
-                if (fileHasStyles)
-                    SetDefaultStylesFromFile();
-                ok = true;
+                if (const std::string damage = contentOutsideFile(*this, file->Size()); !damage.empty()) {
+                    Messages().ShowError(damage);
+                    told = true;
+                } else {
+                    if (layout.header.version == 1)
+                        ConvertVersion1Objects();
+                    if (fileHasStyles)
+                        SetDefaultStylesFromFile();
+                    ok = true;
+                }
             } else if (file->Size() == 0) {
                 New();
                 XBKheader header = XBKheader::read(m_header);
@@ -362,13 +402,18 @@ bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
                 m_fileName = fileName;
                 RaiseAfterNew();
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             ok = false;
+            if (!told) {
+                Messages().ShowError(readFailure(fileName, e));
+                told = true;
+            }
         }
     }
     if (!ok) {
         New();
-        Messages().ShowInfo("Errore nella lettura file: " + displayName(fileName));
+        if (!told)
+            Messages().ShowError("Errore nella lettura file: " + displayName(fileName));
     }
     SetModified(false);
     return ok;

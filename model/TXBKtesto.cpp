@@ -37,6 +37,19 @@ TXBKtesto::~TXBKtesto()
     FreeLocalObjects();
 }
 
+const TXBKtesto::WorkingState& TXBKtesto::Working() const
+{
+    static const WorkingState none;
+    return m_working ? *m_working : none;
+}
+
+TXBKtesto::WorkingState& TXBKtesto::Work() const
+{
+    if (!m_working)
+        m_working = std::make_unique<WorkingState>();
+    return *m_working;
+}
+
 void TXBKtesto::FreeLocalObjects()
 {
     for (TXBKoggetto*& object : PageLocalObjects()) {
@@ -67,22 +80,26 @@ void TXBKtesto::Clear()
                 object->Clear();
         }
     }
-    m_importName.reset();
+    if (m_working)
+        m_working->importName.reset();
     TXBKoggetto::Clear();
 }
 
 void TXBKtesto::FreeHeaderFooter()
 {
-    m_header.reset();
-    m_footer.reset();
+    if (m_working) {
+        m_working->header.reset();
+        m_working->footer.reset();
+    }
 }
 
 void TXBKtesto::SetInlineRef(std::size_t position, std::int32_t index, std::uint8_t kind)
 {
-    if (m_inlinePositions.empty() || position >= m_inlinePositions.size() || !MainMemory())
+    const std::vector<std::size_t>& positions = Working().inlinePositions;
+    if (positions.empty() || position >= positions.size() || !MainMemory())
         return;
     std::vector<std::uint8_t> content = *MainMemory();
-    const std::size_t at = m_inlinePositions[position];
+    const std::size_t at = positions[position];
     if (at > content.size() || content.size() - at < 8)
         return;
     std::string digits(AsText(content).substr(at, 8));
@@ -96,27 +113,30 @@ TXBKoggetto* TXBKtesto::AdoptObject(std::unique_ptr<TXBKoggetto> object)
     if (!object)
         return nullptr;
     object->SetContainerPage(this);
-    m_embedded.push_back(std::move(object));
-    return m_embedded.back().get();
+    std::vector<std::unique_ptr<TXBKoggetto>>& embedded = Work().embedded;
+    embedded.push_back(std::move(object));
+    return embedded.back().get();
 }
 
 bool TXBKtesto::OwnsObject(const TXBKoggetto* object) const
 {
-    return std::any_of(m_embedded.begin(), m_embedded.end(), [&](const auto& owned) { return owned.get() == object; });
+    const auto& embedded = Working().embedded;
+    return std::any_of(embedded.begin(), embedded.end(), [&](const auto& owned) { return owned.get() == object; });
 }
 
 template <class Make>
 void TXBKtesto::PlaceInlineObjects(Make make)
 {
-    for (TXBKtesto* instance : {this, m_header.get(), m_footer.get()}) {
-        if (!instance)
+    for (TXBKtesto* instance : {this, HeaderInstance(), FooterInstance()}) {
+        if (!instance || !instance->m_working)
             continue;
-        for (std::size_t i = 0; i < instance->m_inlineObjects.size(); ++i) {
-            const std::int32_t index = make(*instance->m_inlineObjects[i]);
+        WorkingState& working = *instance->m_working;
+        for (std::size_t i = 0; i < working.inlineObjects.size(); ++i) {
+            const std::int32_t index = make(*working.inlineObjects[i]);
             instance->SetInlineRef(i, index, kInlineTag);
         }
-        instance->m_inlineObjects.clear();
-        instance->m_inlinePositions.clear();
+        working.inlineObjects.clear();
+        working.inlinePositions.clear();
     }
 }
 
@@ -151,15 +171,17 @@ QObject* TXBKtesto::CreatePrintControl(QObject* owner)
             services->views.DisposeView(old);
         SetPrintView({});
     }
-    m_printObjects.clear();
+    if (m_working)
+        m_working->printObjects.clear();
     if (!views || !owner)
         return nullptr;
     ViewHandle box = views->MakePrintBox(*this, owner);
     if (!box)
         return nullptr;
     PlaceInlineObjects([&](TXBKoggetto& object) {
-        const auto position = std::int32_t(m_printObjects.size());
-        m_printObjects.push_back(&object);
+        std::vector<TXBKoggetto*>& printObjects = Work().printObjects;
+        const auto position = std::int32_t(printObjects.size());
+        printObjects.push_back(&object);
         object.CreatePrintControl(owner);
         object.SetPrintIndex(position);
         return position;
@@ -171,9 +193,10 @@ QObject* TXBKtesto::CreatePrintControl(QObject* owner)
 
 QObject* TXBKtesto::GetPrintObject(std::int32_t index) const
 {
-    if (index < 0 || std::size_t(index) >= m_printObjects.size())
+    const std::vector<TXBKoggetto*>& printObjects = Working().printObjects;
+    if (index < 0 || std::size_t(index) >= printObjects.size())
         return nullptr;
-    return m_printObjects[std::size_t(index)]->PrintView();
+    return printObjects[std::size_t(index)]->PrintView();
 }
 
 namespace {
@@ -212,9 +235,10 @@ std::int32_t TXBKtesto::NextPageIndex() const { return neighbourPage(*this, true
 
 std::string TXBKtesto::GetImportName() const
 {
-    if (!m_importName)
-        m_importName = TXBKoggetto::GetImportName();
-    return *m_importName;
+    std::optional<std::string>& name = Work().importName;
+    if (!name)
+        name = TXBKoggetto::GetImportName();
+    return *name;
 }
 
 void TXBKtesto::RewriteOldRefs(TXBKoggetto& page, const std::vector<TXBKset::OldToNewPair>& table)

@@ -35,8 +35,8 @@ public:
     // list, nullptr outside it.
     QObject* GetPrintObject(std::int32_t index) const;
 
-    TXBKtesto* HeaderInstance() const { return m_header.get(); }
-    TXBKtesto* FooterInstance() const { return m_footer.get(); }
+    TXBKtesto* HeaderInstance() const { return Working().header.get(); }
+    TXBKtesto* FooterInstance() const { return Working().footer.get(); }
     void FreeHeaderFooter();
 
     // Writes kind << 24 | index as 8 lower-case hex digits where the
@@ -45,8 +45,8 @@ public:
     void SetInlineRef(std::size_t position, std::int32_t index, std::uint8_t kind);
     // Copies of embedded objects waiting for their views, and where their
     // reference digits start in the content.
-    const std::vector<TXBKoggetto*>& InlineObjects() const { return m_inlineObjects; }
-    const std::vector<std::size_t>& InlinePositions() const { return m_inlinePositions; }
+    const std::vector<TXBKoggetto*>& InlineObjects() const { return Working().inlineObjects; }
+    const std::vector<std::size_t>& InlinePositions() const { return Working().inlinePositions; }
 
     // Takes over an embedded object the editor made for this instance, so
     // that committing can register it.
@@ -54,8 +54,8 @@ public:
     // Whether the instance holds (owns) the object.
     bool OwnsObject(const TXBKoggetto* object) const;
 
-    bool IsHeaderOrFooter() const { return m_headerOrFooter; }
-    std::uint8_t PassThrough() const { return m_passThrough; }
+    bool IsHeaderOrFooter() const { return Working().headerOrFooter; }
+    std::uint8_t PassThrough() const { return Working().passThrough; }
 
     // The pages before and after this one in its group, or its own index.
     std::int32_t PrevPageIndex() const;
@@ -88,16 +88,24 @@ private:
     template <class Make>
     void PlaceInlineObjects(Make make);
 
-    std::unique_ptr<TXBKtesto> m_header;
-    std::unique_ptr<TXBKtesto> m_footer;
-    std::vector<TXBKoggetto*> m_printObjects;
-    std::vector<TXBKoggetto*> m_inlineObjects;
-    std::vector<std::size_t> m_inlinePositions;
-    mutable std::optional<std::string> m_importName;
-    // Every embedded copy the instance made or was handed, until committed.
-    std::vector<std::unique_ptr<TXBKoggetto>> m_embedded;
-    bool m_headerOrFooter = false;
-    std::uint8_t m_passThrough = 0;
+    // What only a working copy uses. Kept apart, made on first use, so that
+    // the stored pages of a document do not pay for it.
+    struct WorkingState {
+        std::unique_ptr<TXBKtesto> header;
+        std::unique_ptr<TXBKtesto> footer;
+        std::vector<TXBKoggetto*> printObjects;
+        std::vector<TXBKoggetto*> inlineObjects;
+        std::vector<std::size_t> inlinePositions;
+        std::optional<std::string> importName;
+        // Every embedded copy the instance made or was handed, until committed.
+        std::vector<std::unique_ptr<TXBKoggetto>> embedded;
+        bool headerOrFooter = false;
+        std::uint8_t passThrough = 0;
+    };
+    const WorkingState& Working() const;
+    WorkingState& Work() const;
+
+    mutable std::unique_ptr<WorkingState> m_working;
 };
 
 } // namespace kq

@@ -107,10 +107,13 @@ private:
     std::unique_ptr<TXBKoggetto> take(TXBKoggetto& object)
     {
         std::unique_ptr<TXBKoggetto> owned;
-        for (auto& held : m_page.m_embedded)
-            if (held.get() == &object)
-                owned = std::move(held);
-        std::erase(m_page.m_embedded, nullptr);
+        if (m_page.m_working) {
+            std::vector<std::unique_ptr<TXBKoggetto>>& embedded = m_page.m_working->embedded;
+            for (auto& held : embedded)
+                if (held.get() == &object)
+                    owned = std::move(held);
+            std::erase(embedded, nullptr);
+        }
         bool listed = false;
         for (TXBKoggetto*& entry : m_page.PageLocalObjects())
             if (entry == &object) {

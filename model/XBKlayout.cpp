@@ -16,6 +16,7 @@ const char* const XBKtooNewText =
     "Richiedere al produttore una versione aggiornata del programma.";
 const char* const XBKdamagedTableText = "File danneggiato: la tabella degli oggetti non è valida.";
 const char* const XBKdamagedRecordsText = "File danneggiato: gli oggetti non sono contenuti nel file.";
+const char* const XBKdamagedContentText = "File danneggiato: il contenuto di un oggetto va oltre la fine del file";
 
 std::uint64_t XBKlayout::recordPosition(int kind, std::int32_t i) const
 {
@@ -49,11 +50,12 @@ std::string XBKlayoutResult::message() const
 XBKmessageKind XBKlayoutResult::messageKind() const
 {
     switch (status) {
+    case XBKlayoutStatus::Obsolete: return XBKmessageKind::Information;
+    // A file that cannot be opened is an error, shown as one.
     case XBKlayoutStatus::UnknownFormat:
-    case XBKlayoutStatus::Obsolete:
     case XBKlayoutStatus::TooManyKinds:
     case XBKlayoutStatus::DamagedTable:
-    case XBKlayoutStatus::DamagedRecords: return XBKmessageKind::Information;
+    case XBKlayoutStatus::DamagedRecords:
     case XBKlayoutStatus::TooNew: return XBKmessageKind::Error;
     case XBKlayoutStatus::Ok:
     case XBKlayoutStatus::TooShort:

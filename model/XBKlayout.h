@@ -81,6 +81,9 @@ extern const char* const XBKobsoleteText;
 extern const char* const XBKtooNewText;
 extern const char* const XBKdamagedTableText;
 extern const char* const XBKdamagedRecordsText;
+// A content that lies beyond the file's end (a file cut short); the loader
+// adds which object.
+extern const char* const XBKdamagedContentText;
 
 // Reads exactly out.size() bytes at offset; false when it cannot.
 using XBKreadAt = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> out)>;

@@ -21,9 +21,11 @@ template <typename Byte>
 std::string BasicRecordView<Byte>::shortString(size_t off, size_t n) const
 {
     check(off, n + 1);
-    size_t len = std::uint8_t(m_bytes[off]);
+    // A length beyond the field is damage (a cleared record reads 0xFF):
+    // nothing was stored there.
+    const size_t len = std::uint8_t(m_bytes[off]);
     if (len > n)
-        len = n;
+        return {};
     std::string s(len, '\0');
     for (size_t i = 0; i < len; ++i)
         s[i] = char(m_bytes[off + 1 + i]);

@@ -1,6 +1,7 @@
 #include "reader/MainForm.h"
 #include "printing/PrintViews.h"
 
+#include "components/qt/CommandIcons.h"
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzWebThread.h"
 #include "editor/qt/EditorPageViews.h"
@@ -148,7 +149,14 @@ void TMainForm::FormCreate()
     connect(m_editor, &TXBKCustomFrameSet::OnDropFile, this, [this](const QStringList& files, QObject*) {
         QTimer::singleShot(0, this, [this, files] { run([this, &files] { EditorDropFile(files); }); });
     });
-    connect(m_editor, &TXBKCustomFrameSet::OnPageChanged, this, [this] { EditorPageChanged(); });
+    connect(m_editor, &TXBKCustomFrameSet::OnPageChanged, this, [this] {
+        EditorPageChanged();
+        // After a link, Back or Forward the page keeps the keys: they scroll it.
+        QTimer::singleShot(0, m_editor, [this] {
+            if (!m_closed && m_editor->isVisible())
+                m_editor->TakeFocus();
+        });
+    });
 
     m_lastFile.clear();
     m_recording = true;
@@ -198,6 +206,7 @@ void TMainForm::createCommands()
         {"HelpSearch", nothing},
     };
     BuildCommands(*this, ReaderCommands(), handlers);
+    SetToolbarIcons(*this);
     for (const auto& [name, handler] : handlers)
         m_boundHandlers.insert(QString::fromStdString(name));
     for (const PopupBinding& binding : EditorPopupBindings())
@@ -215,11 +224,13 @@ void TMainForm::createCommands()
     if (QAction* open = action("FileOpenItem"))
         open->setStatusTip(QString());
 
+    // Wide enough for a document's name and the page after it.
+    constexpr int kHistoryBoxCharacters = 48;
     m_historyCombo = qobject_cast<QComboBox*>(CommandBox(*this, "HistoryCombo"));
     if (m_historyCombo) {
         m_historyCombo->setEditable(true);
         m_historyCombo->setInsertPolicy(QComboBox::NoInsert);
-        m_historyCombo->setMinimumContentsLength(24);
+        m_historyCombo->setMinimumContentsLength(kHistoryBoxCharacters);
         m_historyCombo->setToolTip(QStringLiteral("URL"));
         connect(m_historyCombo, &QComboBox::activated, this, [this](int) { run([this] { HistoryComboClick(); }); });
         m_historyCombo->lineEdit()->installEventFilter(this);

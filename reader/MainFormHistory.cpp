@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace kq::reader {
 
@@ -56,6 +57,9 @@ void TMainForm::GoToHistoryItem(int index)
     {
         SuppressHistory suppress(*this);
         m_historyCombo->setCurrentIndex(index);
+        // The end of an entry tells the pages apart: it stays in sight.
+        if (QLineEdit* edit = m_historyCombo->lineEdit())
+            edit->end(false);
     }
     setBackForward(index);
 }

@@ -8,6 +8,7 @@
 #include "platform/Edition.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/Launcher.h"
+#include "platform/qt/QtTranslation.h"
 #include "writer/StartSwitches.h"
 #include "writer/TFabout.h"
 #include "writer/dialogs/user/TFAskName.h"
@@ -36,6 +37,9 @@ int ReaderRun::Finish()
 
 std::unique_ptr<ReaderRun> StartReader(const std::vector<std::string>& arguments, ReaderEnvironment env)
 {
+    // Qt's own buttons and dialogs speak the program's language.
+    if (auto* app = QCoreApplication::instance())
+        InstallQtTranslation(*app);
     if (!env.launcher)
         env.launcher = std::make_shared<DesktopLauncher>();
     std::shared_ptr<const DocumentServices> services = env.services;

@@ -10,6 +10,8 @@ namespace {
 
 const QString kNativeFilter = QStringLiteral("Salva ebook Quorin (*.xbk)");
 const QString kOtherFilter = QStringLiteral("Salva in altri formati (*)");
+const QStringList kOpenFilters = {QStringLiteral("Carica ebook Quorin (*.xbk)"),
+                                  QStringLiteral("Importa altri formati (*.htm *.rtf *.txt *.asc *.c *.pas *.doc)")};
 
 QString folderText(const std::filesystem::path& folder) { return QString::fromStdString(folder.string()); }
 
@@ -17,16 +19,21 @@ QString folderText(const std::filesystem::path& folder) { return QString::fromSt
 
 std::optional<std::filesystem::path> QtFileChooser::chooseOpenFile(QWidget* parent, const std::filesystem::path& folder)
 {
-    const QString file = QFileDialog::getOpenFileName(parent, QString(), folderText(folder));
-    if (file.isEmpty())
+    QFileDialog dialog(parent, QString(), folderText(folder));
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(kOpenFilters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return std::filesystem::path(file.toStdString());
+    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
 }
 
 std::optional<SaveChoice> QtFileChooser::chooseSaveFile(QWidget* parent, const std::filesystem::path& folder,
                                                        const std::string& proposed)
 {
     QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({kNativeFilter, kOtherFilter});
     dialog.setDefaultSuffix(QStringLiteral("xbk"));

@@ -14,6 +14,7 @@
 #include "components/qt/TPageSetupDialog.h"
 #include "components/qt/TOzWebThread.h"
 #include "convert/TXBKtoTxt.h"
+#include "editor/DocumentUndo.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -109,6 +110,7 @@ TMainForm::~TMainForm()
     // Cached dialogs may show the document: they go first.
     m_dialogCache->Clear();
     FormDestroy();
+    DocumentUndo::Of(*m_document).SetOnListChanged(nullptr);
     // The editor goes before the document it shows.
     if (m_editor) {
         m_editor->SetLinkedSpellChecker(nullptr);
@@ -188,6 +190,8 @@ void TMainForm::FormCreate()
 
     m_document->New();
     m_editor->SetLinkedXBKset(m_document.get());
+    DocumentUndo::Of(*m_document).SetOnListChanged([this] { EnableUndo(); });
+    EnableUndo();
     m_txtConverter = std::make_unique<TXBKtoTxt>(m_services->Messages());
     m_txtConverter->SetLinkedXBKset(m_document.get());
     m_txtConverter->SetOnExpProgress([this](const void*, int page, int total, int phase) {

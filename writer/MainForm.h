@@ -213,6 +213,8 @@ public:
     void UndoButtonClick();
     void UndoDropClick();
     void AfterUndo(QWidget* target, QWidget* previous, bool noFocus);
+    // The undo controls follow the list: enabled while a step can be undone.
+    void EnableUndo();
     void EditCut();
     void EditCopy();
     void EditPaste();

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QToolBar>
 
 #include <array>
 
@@ -26,6 +27,9 @@ namespace {
 
 // The paste controls EnablePaste turns on again.
 constexpr std::array<const char*, 2> kPasteActions = {"EditPasteItem", "PasteButton"};
+// The undo controls, enabled while a step can be undone.
+constexpr std::array<const char*, 3> kUndoActions = {"EditUndoItem", "UndoButton", "UndoDrop"};
+constexpr const char* kPageToolbar = "ToolbarEdit";
 
 bool canFocus(const QWidget* w) { return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus; }
 
@@ -70,7 +74,12 @@ void TMainForm::UndoDropClick()
     QWidget* previous = m_editor->ActiveControl();
     m_editor->SelectionChanged(nullptr);
     QPointer<QWidget> before(previous);
-    ShowStepsBox(DocumentUndo::Of(*m_document).WeakList(), 0, this, [this, before](UndoFocus focus) {
+    // The list opens under the arrow that was pressed.
+    QWidget* anchor = this;
+    if (QToolBar* bar = toolbar(kPageToolbar))
+        if (QWidget* arrow = bar->widgetForAction(action("UndoDrop")); arrow && arrow->isVisible())
+            anchor = arrow;
+    ShowStepsBox(DocumentUndo::Of(*m_document).WeakList(), 0, anchor, [this, before](UndoFocus focus) {
         AfterUndo(focus.Control(), before.data(), focus.IsNoFocus());
     });
 }
@@ -79,15 +88,22 @@ void TMainForm::AfterUndo(QWidget* target, QWidget* previous, bool noFocus)
 {
     if (m_viewerMode)
         return;
-    const bool more = DocumentUndo::Of(*m_document).List().CanUndo();
-    if (QAction* undo = action("EditUndoItem"))
-        undo->setEnabled(more);
+    EnableUndo();
     if (noFocus)
         return;
     if (target && canFocus(target))
         target->setFocus();
     else if (canFocus(previous))
         previous->setFocus();
+}
+
+void TMainForm::EnableUndo()
+{
+    const TXBKundoList& list = DocumentUndo::Of(*m_document).List();
+    const bool more = !m_viewerMode && list.CanUndo();
+    for (const char* name : kUndoActions)
+        if (QAction* undo = action(name))
+            undo->setEnabled(more);
 }
 
 void TMainForm::EditCut()
@@ -154,7 +170,10 @@ void TMainForm::EditButtonClick()
         m_hooks.modeSwitched(*this, edit);
     if (!edit)
         HideObjectToolbars();
+    // The preview plays the pages as the reader does: slides move on.
+    m_editor->ActivePreview = !edit;
     m_editor->SetReadOnly(!edit);
+    m_editor->StartSlideShow();
     m_editModeOn = edit;
     if (edit) {
         m_editor->SelectionChanged(nullptr);

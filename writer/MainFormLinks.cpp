@@ -38,6 +38,7 @@ namespace {
 bool sameDocumentFile(const fs::path& a, const fs::path& b) { return a == b || kq::sameFile(a, b); }
 
 constexpr const char* kHistoryToolbar = "ToolbarHistory";
+constexpr int kHistoryBoxCharacters = 36;
 constexpr std::string_view kCdDrive = "cddrive:";
 
 bool fileExists(const fs::path& file)
@@ -95,9 +96,10 @@ MainFormLinks::MainFormLinks(TMainForm& form)
             m_historyCombo = new QComboBox(bar);
             m_historyCombo->setObjectName(QStringLiteral("HistoryCombo"));
             m_historyCombo->setToolTip(QStringLiteral("URL"));
-            m_historyCombo->setMinimumContentsLength(30);
             bar->addWidget(m_historyCombo);
         }
+        // Wide enough for a document's name and the page after it.
+        m_historyCombo->setMinimumContentsLength(kHistoryBoxCharacters);
         QObject::connect(m_historyCombo, &QComboBox::activated, &form, [this](int index) {
             if (!m_suppress && !m_form.Editor().SlideJumpPending)
                 m_form.commands().run([this, index] { GoToHistoryItem(index); });

@@ -3,6 +3,7 @@
 // items, and the items each start-up switch and mode shows or hides.
 #include "writer/MainForm.h"
 
+#include "components/qt/CommandIcons.h"
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzToolBar97.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -136,6 +137,7 @@ CommandHandlers TMainForm::commandHandlers()
 void TMainForm::createActions()
 {
     BuildCommands(*this, WriterCommands(), commandHandlers());
+    SetToolbarIcons(*this);
     m_editButton = action("EditButton");
     for (const PopupBinding& binding : EditorPopupBindings())
         m_editor->SetPopup(FramePopup(binding.popup), CommandMenu(*this, binding.menu));

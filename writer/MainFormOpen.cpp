@@ -108,6 +108,8 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
         AddToRecentDocs(QString::fromStdString(file.string()));
     }
     SetModified(false);
+    // The mode chosen below decides whether the cover plays.
+    m_editor->ActivePreview = false;
     m_editor->SetReadOnly(true);
     m_editor->GoCoverPage();
     SetEditButtonDown(m_document->GetEditPassword() == "." && !m_viewerMode);
@@ -125,6 +127,10 @@ void TMainForm::NewDocument()
     m_editor->SetLinkedXBKset(m_document.get());
     m_editor->SetBrowseMode(false);
     ClearVisitedPages();
+    // Editable before it shows the cover: the editor makes the missing cover
+    // page only where the user may type.
+    if (!m_viewerMode)
+        m_editor->SetReadOnly(false);
     m_editor->GoCoverPage();
     if (!m_viewerMode)
         SetModified(false);

@@ -5,6 +5,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/Launcher.h"
+#include "platform/qt/QtTranslation.h"
 #include "writer/TFabout.h"
 #include "writer/dialogs/user/TFAskName.h"
 
@@ -29,6 +30,9 @@ int WriterRun::Finish()
 
 std::unique_ptr<WriterRun> StartWriter(const std::vector<std::string>& arguments, WriterEnvironment env)
 {
+    // Qt's own buttons and dialogs speak the program's language.
+    if (auto* app = QCoreApplication::instance())
+        InstallQtTranslation(*app);
     if (!env.launcher)
         env.launcher = std::make_shared<DesktopLauncher>();
     auto run = std::make_unique<WriterRun>(env.launcher);

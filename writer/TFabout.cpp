@@ -3,6 +3,7 @@
 #include "writer/dialogs/base/ScreenDepth.h"
 
 #include "model/u3UtilsOptions.h"
+#include "platform/Edition.h"
 #include "platform/qt/Launcher.h"
 
 #include <QCloseEvent>
@@ -115,6 +116,13 @@ TFabout::TFabout(bool asSplash, std::shared_ptr<Launcher> launcher, QWidget* par
     m_maker->setCursor(Qt::PointingHandCursor);
     m_secondLink = makeLabel(this, "Image5", QRect(24, kHeight - 40, 120, 24));
     m_secondLink->setCursor(Qt::PointingHandCursor);
+    // The box says which program it belongs to.
+    QLabel* name = makeLabel(this, "labelProgram", QRect(110, 18, 200, 30));
+    name->setText(isReaderEdition() ? QStringLiteral("Velmar") : QStringLiteral("Quorin"));
+    QFont nameFont = name->font();
+    nameFont.setPixelSize(22);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
     m_version = makeLabel(this, "labelv", QRect(110, 48, 200, 24));
     m_version->setText(QString::fromStdString(ProgramVersionText()));
     m_hidden = makeLabel(this, "HiddenPicture", QRect(kWidth / 2 - 40, kHeight / 2 - 40, 80, 80));

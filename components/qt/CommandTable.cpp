@@ -21,6 +21,9 @@ namespace kq {
 
 namespace {
 
+// Room for the frame around a drop arrow.
+constexpr int kArrowPaddingPx = 8;
+
 QString nameOf(const char* name) { return QString::fromLatin1(name); }
 
 // A value line of the localisation table: a blank as separator, apostrophes
@@ -148,6 +151,10 @@ private:
         if (auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(&a))) {
             button->setArrowType(Qt::DownArrow);
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            // Half as wide as the picture buttons it stands beside.
+            button->setIconSize(QSize(bar.iconSize().width() / 2, bar.iconSize().height()));
+            // Styles give an arrow button the width of a picture button.
+            button->setFixedWidth(bar.iconSize().width() / 2 + kArrowPaddingPx);
         }
     }
 

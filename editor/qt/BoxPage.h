@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class QMenu;
 class QWidget;
 
 namespace kq {
@@ -53,6 +54,8 @@ public:
     // The page object whose text the box shows, nullptr when none: links
     // typed into the text are named through it.
     virtual TXBKoggetto* PageObject() const { return nullptr; }
+    // The menu a right click on a table cell of the page shows; nullptr for none.
+    virtual QMenu* TablePopupMenu() const { return nullptr; }
 };
 
 } // namespace kq

@@ -135,19 +135,17 @@ void TMyyCheckBox::ReleasedInside()
 void TMyyCheckBox::PaintMark(QPainter& painter, int top)
 {
     const QPalette& pal = palette();
+    painter.setRenderHint(QPainter::Antialiasing, false);
     const QRect box(0, top, kMarkSide, kMarkSide);
-    painter.fillRect(box, pal.color(QPalette::Button));
-    painter.fillRect(box.adjusted(2, 2, -1, -1), Pressed() ? pal.color(QPalette::Button) : QColor(Qt::white));
-    // Sunken border: shadow and black above and left, highlight below and right.
+    painter.fillRect(box, Pressed() ? pal.color(QPalette::Button) : QColor(Qt::white));
+    // A closed frame, sunken by a dark inner line above and left: the light
+    // edges of a raised look vanish on a white page.
     painter.setPen(pal.color(QPalette::Dark));
-    painter.drawLine(box.left(), box.top(), box.right(), box.top());
-    painter.drawLine(box.left(), box.top(), box.left(), box.bottom());
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
     painter.setPen(Qt::black);
     painter.drawLine(box.left() + 1, box.top() + 1, box.right() - 1, box.top() + 1);
     painter.drawLine(box.left() + 1, box.top() + 1, box.left() + 1, box.bottom() - 1);
-    painter.setPen(pal.color(QPalette::Light));
-    painter.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
-    painter.drawLine(box.right(), box.top(), box.right(), box.bottom());
     if (Checked()) {
         painter.setPen(Qt::black);
         // Three parallel strokes make the tick.

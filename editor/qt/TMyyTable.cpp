@@ -64,6 +64,8 @@ TXBKbox* TMyyTable::makeCell()
 {
     auto* cell = new TXBKbox(this);
     cell->SetPage(Page());
+    if (Page())
+        cell->SetPopupMenu(Page()->TablePopupMenu());
     cell->SetTextServices({&Canvas(), &Styles(), &Messages()});
     cell->SetOwnerTable(this, m_table);
     cell->SetReadOnly(ReadOnly());

@@ -48,8 +48,8 @@ void TUndoBox::Popup(const QPoint& screenPoint)
 
 void TUndoBox::CloseBox()
 {
-    if (m_anchor)
-        m_anchor->setEnabled(false);
+    // The anchor keeps its state: whoever gets the report enables the undo
+    // controls from the list.
     hide();
     report();
 }

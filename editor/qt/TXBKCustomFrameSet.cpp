@@ -344,16 +344,21 @@ bool TXBKCustomFrameSet::showPage(int n)
     }
     m_modified = false;
 
-    if (n != -1 && m_readOnly && ActivePreview) {
-        const TXBKoggetto* page = CurrentPageObject();
-        const auto fields = page ? std::optional(std::as_const(*page).Record().Page()) : std::nullopt;
-        if (fields && fields->NextSlide() != -1) {
-            m_nextSlide = LinkTarget {fields->NextSlide(), false, m_document, m_generation};
-            m_slideTimer.setInterval(std::max(kSlideMinimumMs, int(fields->SlideDelay()) * kSlideUnitMs));
-            m_slideTimer.start();
-        }
-    }
+    StartSlideShow();
     return n != -1;
+}
+
+void TXBKCustomFrameSet::StartSlideShow()
+{
+    if (m_mainPage == -1 || !m_readOnly || !ActivePreview || m_slideTimer.isActive())
+        return;
+    const TXBKoggetto* page = CurrentPageObject();
+    const auto fields = page ? std::optional(std::as_const(*page).Record().Page()) : std::nullopt;
+    if (fields && fields->NextSlide() != -1) {
+        m_nextSlide = LinkTarget {fields->NextSlide(), false, m_document, m_generation};
+        m_slideTimer.setInterval(std::max(kSlideMinimumMs, int(fields->SlideDelay()) * kSlideUnitMs));
+        m_slideTimer.start();
+    }
 }
 
 // The root frame fills the set: a resized window resizes its frames.

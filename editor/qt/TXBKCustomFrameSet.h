@@ -147,6 +147,9 @@ public:
     QWidget* ScrollBox() const { return m_scrollBox; }
     TXBKFrame* RootFrame() const { return m_root; }
     TXBKFrame* ClickedFrame() const { return m_clickedFrame; }
+    // Times the move to the shown page's next slide, when it names one and
+    // the set is read-only with ActivePreview on.
+    void StartSlideShow();
     bool SlideTimerActive() const { return m_slideTimer.isActive(); }
     int SlideInterval() const { return m_slideTimer.interval(); }
     // While set, slide timer ticks do nothing (the guided demo's pause).

@@ -78,6 +78,9 @@ void TXBKCustomFrameSet::FocusActive()
 {
     if (m_switching)
         return;
+    // A page read, not edited, takes the keys itself: they scroll it.
+    if (m_readOnly && !hasFocus() && isVisible())
+        TakeFocus();
     if (!m_activeControl)
         m_activeControl = ActiveBox();
     QWidget* control = m_activeControl;

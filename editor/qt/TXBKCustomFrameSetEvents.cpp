@@ -151,6 +151,9 @@ void TXBKCustomFrameSet::keyPressEvent(QKeyEvent* e)
 {
     auto* box = qobject_cast<TXBKbox*>(m_scrollBox.data());
     TXBKpage* view = box ? pageViewOf(box) : nullptr;
+    // A page just shown scrolls the main page until a box is clicked.
+    if (!view && m_readOnly)
+        view = MainPageView();
     if (!view) {
         QFrame::keyPressEvent(e);
         return;
@@ -162,6 +165,10 @@ void TXBKCustomFrameSet::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Right: horizontal->setValue(horizontal->value() + kArrowScroll); break;
     case Qt::Key_Up: vertical->setValue(vertical->value() - kArrowScroll); break;
     case Qt::Key_Down: vertical->setValue(vertical->value() + kArrowScroll); break;
+    case Qt::Key_PageUp: vertical->setValue(vertical->value() - vertical->pageStep()); break;
+    case Qt::Key_PageDown: vertical->setValue(vertical->value() + vertical->pageStep()); break;
+    case Qt::Key_Home: vertical->setValue(vertical->minimum()); break;
+    case Qt::Key_End: vertical->setValue(vertical->maximum()); break;
     default: QFrame::keyPressEvent(e); return;
     }
     e->accept();

@@ -69,6 +69,9 @@ TXBKpage* TXBKFrame::newPageView()
         view->SetReadOnly(m_set->ReadOnly());
         view->SetAnimated(m_set->Animated());
         view->SetShowFramesOnly(m_set->ShowFramesOnly());
+        const bool root = IsRoot();
+        view->SetPopupMenus(m_set->Popup(root ? FramePopup::Frame : FramePopup::FrameChild),
+                            m_set->Popup(root ? FramePopup::Table : FramePopup::TableChild));
     }
     view->SetScrollMode(m_scrollMode);
     if (!view->ShowFramesOnly())

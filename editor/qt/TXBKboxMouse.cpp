@@ -53,6 +53,14 @@ void TXBKbox::mousePressEvent(QMouseEvent* e)
     const TXBKPos editable = PositionAtPoint(kHitEditable, x, y);
     const TXBKPos any = PositionAtPoint(kHitAll, x, y);
     if (any.paragraph < 0) {
+        // Below the last line the caret goes to the end of the text, as in
+        // every editor, so typing right away goes somewhere.
+        if (button == Qt::LeftButton && !ReadOnly() && !Inactive() && !m_paragraphs.empty()
+            && y >= m_paragraphs.back()->bottom) {
+            placeCaretAtEdge(true);
+            e->accept();
+            return;
+        }
         TDragCustomControl::mousePressEvent(e);
         return;
     }

@@ -371,12 +371,21 @@ TXBKoggetto* TXBKpage::LoadPage(std::unique_ptr<TXBKtesto> temporary)
     return m_workingPage;
 }
 
+void TXBKpage::SetPopupMenus(QMenu* text, QMenu* table)
+{
+    m_textPopup = text;
+    m_tablePopup = table;
+    if (m_box)
+        m_box->SetPopupMenu(text);
+}
+
 void TXBKpage::loadWorkingPage()
 {
     if (m_workingPage)
         m_box = qobject_cast<TXBKbox*>(m_workingPage->CreateControl(this));
     if (m_box) {
         m_box->setContextMenuPolicy(Qt::PreventContextMenu);
+        m_box->SetPopupMenu(m_textPopup);
         m_box->SetReadOnly(m_readOnly);
         m_box->SetAnimated(m_animated);
         applyBoxFocus();
@@ -441,6 +450,11 @@ void TXBKpage::SaveText()
                 m_shownPage = nullptr;
                 return;
             }
+        } else if (!modified) {
+            // Only shown: committing the copy would rewrite the stored
+            // page and its objects, and mark the document changed.
+            m_shownPage = nullptr;
+            return;
         } else {
             m_shownPage->Clear();
             target = m_pageNumber;

@@ -13,6 +13,7 @@
 #include "editor/qt/TXBKundoIndiciList.h"
 #include "editor/qt/UndoTargets.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -52,6 +53,10 @@ public:
     TXBKCustomFrameSet* OwnerSet() const;
     void SetOwnerSet(TXBKCustomFrameSet* set);
     TXBKFrame* OwnerFrame() const;
+    // The menus of a right click on the page's text and on its tables' cells:
+    // those of the frame that shows the page.
+    void SetPopupMenus(QMenu* text, QMenu* table);
+    QMenu* TablePopupMenu() const override { return m_tablePopup; }
 
     // --- page text
     // Shows page (a new temporary page for nullptr) and answers the page
@@ -183,6 +188,8 @@ private:
     std::unique_ptr<TXBKtesto> m_ownedWorking;
     QPointer<TXBKbox> m_box;
     std::uint8_t m_scrollMode = 3;
+    QPointer<QMenu> m_textPopup;
+    QPointer<QMenu> m_tablePopup;
     bool m_temporary = false;
     bool m_framesOnly = false;
     bool m_modified = false;

@@ -1,6 +1,5 @@
 #include "platform/qt/Launcher.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
@@ -8,6 +7,8 @@
 namespace kq {
 
 namespace {
+
+constexpr int kOpenerStartMs = 5000;
 
 // "http://a", "mailto:x" and "file:///p" are addresses; "/home/a.xbk",
 // "a b.txt" and "C:\x" (one letter before the colon) are files.
@@ -22,15 +23,40 @@ bool isAddress(const QString& target)
 
 } // namespace
 
-bool DesktopLauncher::openWithDesktop(const QString& target)
+DesktopLauncher::DesktopLauncher(QString opener) : m_opener(std::move(opener)) {}
+
+bool DesktopLauncher::openWithDesktop(const QString& target, OpenFailed failed)
 {
     if (target.isEmpty())
         return false;
     // A file whose name has a colon in it is still a file.
     const QFileInfo file(target);
+    QString argument;
     if (file.exists())
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
-    return isAddress(target) && QDesktopServices::openUrl(QUrl(target));
+        argument = file.absoluteFilePath();
+    else if (isAddress(target))
+        argument = QString::fromLatin1(QUrl(target).toEncoded());
+    else
+        return false;
+    auto* opener = new QProcess;
+    opener->setProgram(m_opener);
+    opener->setArguments({argument});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, failed = std::move(failed), alive = std::weak_ptr<int>(m_alive)](
+                         int code, QProcess::ExitStatus status) {
+                         opener->deleteLater();
+                         if ((code != 0 || status != QProcess::NormalExit) && failed && !alive.expired())
+                             failed();
+                     });
+    opener->start();
+    // Only the start is waited for: the opener may run as long as it likes.
+    if (!opener->waitForStarted(kOpenerStartMs)) {
+        delete opener;
+        return false;
+    }
+    return true;
 }
 
 bool DesktopLauncher::startProgram(const QString& program, const QStringList& args, const QString& folder)

@@ -6,25 +6,40 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 namespace kq {
 
 class Launcher {
 public:
+    // Called from the event loop when the opener, once started, ends with an
+    // error status (nothing can open the address); never after the launcher
+    // is gone.
+    using OpenFailed = std::function<void()>;
+
     virtual ~Launcher() = default;
     // Opens a file (a path) or an address (with a scheme, as "http://...")
-    // with the program the desktop associates with it. False when nothing
-    // opened it: the file is missing, or no opener took it.
-    virtual bool openWithDesktop(const QString& target) = 0;
+    // with the program the desktop associates with it and returns at once.
+    // False when nothing could be started: the file is missing, or there is
+    // no opener; a later failure of the opener calls `failed`.
+    virtual bool openWithDesktop(const QString& target, OpenFailed failed = {}) = 0;
     // Starts the program with the arguments in the working folder (empty: the
     // current one) and returns at once; false when it could not be started.
     virtual bool startProgram(const QString& program, const QStringList& args, const QString& folder) = 0;
 };
 
-// The desktop's opener (xdg-open) and detached processes.
+// The desktop's opener (xdg-open, or the program given) and detached processes.
 class DesktopLauncher final : public Launcher {
 public:
-    bool openWithDesktop(const QString& target) override;
+    explicit DesktopLauncher(QString opener = QStringLiteral("xdg-open"));
+    bool openWithDesktop(const QString& target, OpenFailed failed = {}) override;
     bool startProgram(const QString& program, const QStringList& args, const QString& folder) override;
+
+private:
+    QString m_opener;
+    // Openers still running hold it weakly: their reports die with us.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 } // namespace kq

@@ -17,9 +17,10 @@ public:
         bool operator==(const Start&) const = default;
     };
 
-    bool openWithDesktop(const QString& target) override
+    bool openWithDesktop(const QString& target, OpenFailed failed = {}) override
     {
         opened.push_back(target);
+        openFailures.push_back(std::move(failed));
         return openResult;
     }
     bool startProgram(const QString& program, const QStringList& args, const QString& folder) override
@@ -29,6 +30,8 @@ public:
     }
 
     std::vector<QString> opened;
+    // What each opening would call if its opener failed later.
+    std::vector<OpenFailed> openFailures;
     std::vector<Start> started;
     bool openResult = true;
     bool startResult = true;

@@ -108,6 +108,29 @@ TEST_F(TextExport, FilesAreUtf8AndFailuresReturnAStatus)
     EXPECT_EQ(written(), "perch\xC3\xA9 \xC3\xA8");
 }
 
+TEST_F(TextExport, AFileWrittenOverKeepsItsLineEndsAndFinalBreak)
+{
+    const TXBKoggetto* page = addPage(doc.set, "<Z S0 >uno<Z S0 >due");
+    struct Case {
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"a\nb\n", "uno\ndue\n"},
+        {"a\nb", "uno\ndue"},
+        {"a\r\nb\r\n", "uno\r\ndue\r\n"},
+        {"a\rb\r", "uno\rdue\r"},
+        {"", "uno\r\ndue"},
+        {"one line", "uno\r\ndue"},
+        {"\n", "uno\ndue\n"},
+    };
+    for (const Case& c : cases) {
+        writeFileAtomically(folder / "out.txt", std::vector<std::uint8_t>(c.before.begin(), c.before.end()));
+        ASSERT_TRUE(converter.ExportPage(nullptr, nullptr, page->Index()).ok);
+        EXPECT_EQ(written(), c.after) << testing::PrintToString(c.before);
+    }
+}
+
 TEST_F(TextExport, SelectionUsesTheRegistryAndEndsInNul)
 {
     TXBKoggetto* placeholder = addPlaceholder(doc.set, 21, 0x05000003);

@@ -367,6 +367,14 @@ TEST_F(ExampleBook, ListsTablesAndPicturesArePresent)
     EXPECT_TRUE(boxes->calls().empty());
 }
 
+TEST_F(ExampleBook, FormFieldsAndTheirButtonHaveNames)
+{
+    std::set<std::string> names;
+    for (int kind : {inputStat, bottoneCGI})
+        document->ForEachLive(kind, [&](TXBKoggetto& o) { names.insert(o.GetName()); });
+    EXPECT_EQ(names, (std::set<std::string>{"annulla", "interessi", "iscritto", "nome"}));
+}
+
 TEST_F(ExampleBook, TextIsWindows1252AndFormattedInRuns)
 {
     ReadPage read(*document, *chapters().front());

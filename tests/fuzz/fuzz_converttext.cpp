@@ -1,5 +1,5 @@
 // Fuzz target of the text converter's byte readers: text files becoming page
-// markup, clipboard text pasted in code mode, and page markup written as
+// markup and their line ends, clipboard text pasted in code mode, and page markup written as
 // text through the shared markup walk. Any bytes must go through without a
 // fault and give output in proportion to the input.
 #include "tests/fuzz/FuzzDocument.h"
@@ -54,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         fail("imported markup not one page of paragraphs");
     if (markup.size() > 15 * size + 7)
         fail("imported markup out of proportion");
+
+    const kq::TextLayout layout = kq::TextLayoutOf(input);
+    if (kq::WithTextLayout(input, layout).size() > input.size() + layout.lineEnd.size())
+        fail("line ends out of proportion");
 
     kq::TXBKtoTxt converter(boxes);
     converter.SetLinkedXBKset(&doc.set);

@@ -49,7 +49,8 @@ TEST(ObjectRecord, ReadsPastWhatItHoldsAsCleared)
             ASSERT_EQ(image[i], c.cleared) << i;
         EXPECT_EQ(r.At(ObjectRecord::kSize - 1), c.cleared);
         EXPECT_EQ(r.view().u32(ObjectRecord::kSize - 4), c.cleared * 0x01010101u);
-        EXPECT_EQ(r.view().shortString(600, 20).size(), c.cleared == 0 ? 0u : 20u);
+        // A field wide enough for the cleared length byte reads the cleared bytes.
+        EXPECT_EQ(r.view().shortString(400, 255).size(), c.cleared == 0 ? 0u : 255u);
     }
 }
 

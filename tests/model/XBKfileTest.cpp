@@ -400,26 +400,26 @@ TEST_F(XBKfileTest, LoadingOddFiles)
         {"empty file: a new document", {}, true, {}},
         {"100 bytes", Bytes8(100, 'O'), false, {readError}},
         {"magic in lower case", patched(0, {'o', 'z', 'n', 'o'}), true, {}},
-        {"unknown magic", patched(0, {'X', 'Z', 'N', 'O'}), false, {"Formato sconosciuto.", readError}},
+        {"unknown magic", patched(0, {'X', 'Z', 'N', 'O'}), false, {"Formato sconosciuto."}},
         {"version 0 reads like 2", patched(XBKheader::VersionAt, {0, 0}), true, {}},
         {"version 3 refused", patched(XBKheader::VersionAt, {3, 0}), false,
          {"File non supportato dalla corrente versione del programma.\rRichiedere al produttore una versione "
-          "aggiornata del programma.",
-          readError}},
+          "aggiornata del programma."}},
         {"version 1 with H = 7", patched(XBKheader::HighestKindAt, {7, 1, 0}), false,
          {"Attenzione: file salvato con una versione del programma\ranteriore alla 0.98. Non più supportato. "
-          "UNSUPPORTED\r",
-          readError}},
+          "UNSUPPORTED\r"}},
         {"record area beyond the file", patched(XBKlayout::RecordAreaSizeAt(XBKheader::SavedHighestKind), {0xFF, 0xFF, 0xFF, 0x7F}), false,
-         {"File danneggiato: gli oggetti non sono contenuti nel file.", readError}},
+         {"File danneggiato: gli oggetti non sono contenuti nel file."}},
         {"a count of 2^24 - 1 styles", patched(XBKlayout::RowAt(stileParagrafo) + XBKlayout::RowCountAt, {0xFF, 0xFF, 0xFF, 0x00}), false,
-         {"File danneggiato: gli oggetti non sono contenuti nel file.", readError}},
+         {"File danneggiato: gli oggetti non sono contenuti nel file."}},
         {"a negative record size", patched(XBKlayout::RowAt(stileParagrafo) + XBKlayout::RowRecordSizeAt, {0xFF, 0xFF, 0xFF, 0xFF}), false,
-         {"File danneggiato: la tabella degli oggetti non è valida.", readError}},
+         {"File danneggiato: la tabella degli oggetti non è valida."}},
+        {"cut short in its contents", Bytes8(saved.begin(), saved.end() - 1), false,
+         {std::string(XBKdamagedContentText) + " (oggetto 0 di tipo 13, file di " + std::to_string(saved.size() - 1)
+          + " byte)"}},
         {"H of 27", patched(XBKheader::HighestKindAt, {27}), false,
          {"File non supportato dalla corrente versione del programma.\rRichiedere al produttore una versione "
-          "aggiornata del programma.",
-          readError}},
+          "aggiornata del programma."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,7 +456,7 @@ TEST_F(XBKfileTest, MissingFileLeavesTheDocumentAlone)
     EXPECT_EQ(set.GetObject(keyword, 0)->Record().Keyword().Text(), "resta");
 }
 
-TEST_F(XBKfileTest, ContentsOutsideTheFileAreLeftEmpty)
+TEST_F(XBKfileTest, ContentsOutsideTheFileRefuseTheFile)
 {
     TXBKset set(services);
     fillDocument(set);
@@ -473,14 +473,16 @@ TEST_F(XBKfileTest, ContentsOutsideTheFileAreLeftEmpty)
     v.setI32(pictureAt, -50);
     writeAll(file("h.xbk"), bytes);
 
+    // Opened, its pages would show blank and a save would write the blanks
+    // over what the file still holds: it is refused, with one error box.
+    boxes.clear();
     TXBKset loaded(services);
-    ASSERT_TRUE(loaded.LoadFromFile(file("h.xbk")));
-    EXPECT_FALSE(loaded.GetObject(testoHtml, 0)->HasMainContent());
-    EXPECT_FALSE(loaded.GetObject(genLink, 0)->HasMainContent());
-    EXPECT_FALSE(loaded.GetObject(immagine, 0)->HasMainContent());
-    // What could be read is there, and the document saves again.
-    EXPECT_EQ(*loaded.GetObject(testoHtml, 0)->AuxContent(), bytesOf("attr=1"));
-    EXPECT_TRUE(loaded.SaveToFile(file("h2.xbk")));
+    EXPECT_FALSE(loaded.LoadFromFile(file("h.xbk")));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].icon, MessageIcon::Error);
+    EXPECT_EQ(boxes.texts()[0].rfind(XBKdamagedContentText, 0), 0u);
+    EXPECT_TRUE(loaded.XBKFileName().empty()) << "never open for saving";
+    EXPECT_EQ(readAll(file("h.xbk")), bytes);
 }
 
 TEST_F(XBKfileTest, NoStylesInTheFileGivesTheDefaultStyles)

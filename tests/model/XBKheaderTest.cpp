@@ -73,11 +73,11 @@ TEST(XBKheader, UnknownBytesRoundTripByteForByte)
         raw[i] = std::uint8_t(i * 37 + 11);
     raw[XBKheader::TitleAt] = 3;            // title "..." followed by leftovers
     raw[XBKheader::FurtherInfoAt + 10] = 0;      // free text ends early, garbage after it
-    raw[XBKheader::ExpPrefixAt] = 200;       // length beyond 16: reads as 16
+    raw[XBKheader::ExpPrefixAt] = 200;       // length beyond 16: damage, reads as empty
     const XBKheader h = XBKheader::read(raw);
     EXPECT_EQ(h.title.size(), 3u);
     EXPECT_EQ(h.furtherInfo.size(), 10u);
-    EXPECT_EQ(h.ExpPrefix.size(), 16u);
+    EXPECT_EQ(h.ExpPrefix.size(), 0u);
     EXPECT_EQ(bytesOf(h), raw);
 
     // Changing one field changes only its bytes.

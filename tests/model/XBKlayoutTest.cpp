@@ -137,7 +137,7 @@ TEST(XBKlayout, MessagesAndBoxKinds)
     XBKlayoutResult r;
     r.status = XBKlayoutStatus::UnknownFormat;
     EXPECT_EQ(r.message(), "Formato sconosciuto.");
-    EXPECT_EQ(r.messageKind(), XBKmessageKind::Information);
+    EXPECT_EQ(r.messageKind(), XBKmessageKind::Error);
     r.status = XBKlayoutStatus::Obsolete;
     EXPECT_EQ(r.message(), "Attenzione: file salvato con una versione del programma\ranteriore alla 0.98. "
                            "Non più supportato. UNSUPPORTED\r");
@@ -146,9 +146,12 @@ TEST(XBKlayout, MessagesAndBoxKinds)
     EXPECT_EQ(r.messageKind(), XBKmessageKind::Error);
     r.status = XBKlayoutStatus::TooManyKinds;
     EXPECT_EQ(r.message(), XBKtooNewText);
-    EXPECT_EQ(r.messageKind(), XBKmessageKind::Information);
+    EXPECT_EQ(r.messageKind(), XBKmessageKind::Error);
     r.status = XBKlayoutStatus::DamagedTable;
     EXPECT_EQ(r.message().rfind("File danneggiato", 0), 0u);
+    EXPECT_EQ(r.messageKind(), XBKmessageKind::Error) << "a damaged file is an error";
+    r.status = XBKlayoutStatus::Obsolete;
+    EXPECT_EQ(r.messageKind(), XBKmessageKind::Information);
     r.status = XBKlayoutStatus::TooShort;
     EXPECT_EQ(r.message(), "");
     EXPECT_EQ(r.messageKind(), XBKmessageKind::None);

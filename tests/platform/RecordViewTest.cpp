@@ -57,11 +57,13 @@ TEST(RecordView, ShortStrings)
     EXPECT_EQ(r.shortString(1, 5), "abcde");
     EXPECT_EQ(buf[7], 'x');
 
-    buf[1] = 200; // damaged length byte reads as the field's capacity
-    EXPECT_EQ(r.shortString(1, 5), "abcde");
-
     ConstRecordView c = r;
     EXPECT_EQ(c.shortString(1, 5), "abcde");
+
+    buf[1] = 200; // a damaged length byte reads as empty, never as the bytes after it
+    EXPECT_EQ(r.shortString(1, 5), "");
+    buf[1] = 0xFF; // a cleared record
+    EXPECT_EQ(r.shortString(1, 5), "");
 }
 
 } // namespace

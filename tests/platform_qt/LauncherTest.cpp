@@ -3,43 +3,39 @@
 
 #include "tests/support/TempConfig.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QObject>
 #include <QTest>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace kq {
 namespace {
 
-// Takes what the desktop would be asked to open, for the length of a test.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    explicit UrlCatcher(std::vector<QString> schemes) : m_schemes(std::move(schemes))
-    {
-        for (const QString& s : m_schemes)
-            QDesktopServices::setUrlHandler(s, this, "open");
-    }
-    ~UrlCatcher() override
-    {
-        for (const QString& s : m_schemes)
-            QDesktopServices::unsetUrlHandler(s);
-    }
-    std::vector<QUrl> urls;
+// A stand-in for the desktop's opener: writes its one argument on a line of
+// "opened.txt" beside it and ends with the status given.
+QString fakeOpener(const std::filesystem::path& folder, int status)
+{
+    const std::filesystem::path script = folder / "opener.sh";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened.txt\"\nexit " << status << "\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    return QString::fromStdString(script.string());
+}
 
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-
-private:
-    std::vector<QString> m_schemes;
-};
+std::vector<std::string> openedLines(const std::filesystem::path& folder)
+{
+    std::ifstream in(folder / "opened.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
 
 TEST(Launcher, StartsProgramWithArgumentsAsTheyAre)
 {
@@ -70,26 +66,47 @@ TEST(Launcher, HandsFilesAndAddressesToTheDesktopWhole)
     const std::filesystem::path colon = folder.path() / "note:2024.txt";
     QFile(QString::fromStdString(colon.string())).open(QIODevice::WriteOnly);
     QFile(QString::fromStdString(file.string())).open(QIODevice::WriteOnly);
-    UrlCatcher catcher({QStringLiteral("file"), QStringLiteral("https"), QStringLiteral("mailto")});
-    DesktopLauncher launcher;
-    EXPECT_TRUE(launcher.openWithDesktop(QString::fromStdString(file.string())));
-    EXPECT_TRUE(launcher.openWithDesktop(QStringLiteral("https://example.org/a b?x=1&y=2")));
-    EXPECT_TRUE(launcher.openWithDesktop(QStringLiteral("mailto:posta@example.org")));
+    DesktopLauncher launcher(fakeOpener(folder.path(), 0));
+    int failures = 0;
+    const auto failed = [&failures] { ++failures; };
+    EXPECT_TRUE(launcher.openWithDesktop(QString::fromStdString(file.string()), failed));
+    EXPECT_TRUE(launcher.openWithDesktop(QStringLiteral("https://example.org/a b?x=1&y=2"), failed));
+    EXPECT_TRUE(launcher.openWithDesktop(QStringLiteral("mailto:posta@example.org"), failed));
     // One letter before a colon is a drive, not a scheme: a missing file.
     EXPECT_FALSE(launcher.openWithDesktop(QStringLiteral("C:\\manca.xbk")));
-    ASSERT_EQ(catcher.urls.size(), 3u);
     {
         // A name with a colon, given relative to the current folder, is a file.
         const QString old = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(folder.path().string()));
         EXPECT_TRUE(launcher.openWithDesktop(QStringLiteral("note:2024.txt")));
         QDir::setCurrent(old);
-        ASSERT_EQ(catcher.urls.size(), 4u);
-        EXPECT_EQ(catcher.urls[3].toLocalFile().toStdString(), colon.string());
     }
-    EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), file.string());
-    EXPECT_EQ(catcher.urls[1], QUrl(QStringLiteral("https://example.org/a%20b?x=1&y=2")));
-    EXPECT_EQ(catcher.urls[2].scheme(), QStringLiteral("mailto"));
+    QTRY_COMPARE_WITH_TIMEOUT(openedLines(folder.path()).size(), size_t(4), 5000);
+    const std::vector<std::string> opened = openedLines(folder.path());
+    // Openers run side by side: the order they wrote in is theirs.
+    for (const std::string& expected : {file.string(), std::string("https://example.org/a%20b?x=1&y=2"),
+                                        std::string("mailto:posta@example.org"), colon.string()})
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), expected), 1) << expected;
+    QTest::qWait(50);
+    EXPECT_EQ(failures, 0);
+}
+
+TEST(Launcher, AnOpenerEndingInErrorIsReportedFromTheEventLoop)
+{
+    test::TempFolder folder;
+    int failures = 0;
+    {
+        DesktopLauncher launcher(fakeOpener(folder.path(), 4));
+        EXPECT_TRUE(launcher.openWithDesktop(QStringLiteral("http://example.org/"), [&failures] { ++failures; }));
+        EXPECT_EQ(failures, 0) << "the call returns without waiting for the opener";
+        QTRY_COMPARE_WITH_TIMEOUT(failures, 1, 5000);
+        // Gone with the launcher: a late report reaches nobody.
+        EXPECT_TRUE(launcher.openWithDesktop(QStringLiteral("http://example.org/"), [&failures] { ++failures; }));
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(failures, 1);
+    DesktopLauncher missing(QString::fromStdString((folder.path() / "no-opener").string()));
+    EXPECT_FALSE(missing.openWithDesktop(QStringLiteral("http://example.org/"))) << "no opener to start";
 }
 
 TEST(Launcher, RecordingDoubleRecordsAndAnswers)
@@ -106,4 +123,3 @@ TEST(Launcher, RecordingDoubleRecordsAndAnswers)
 } // namespace
 } // namespace kq
 
-#include "LauncherTest.moc"

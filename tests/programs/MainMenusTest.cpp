@@ -227,7 +227,8 @@ const std::set<std::string> kWired = {
     "Impostastampante1Click", "Impostamargini1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
-const std::set<std::string_view> kFollowing = {"EditUndoItem", "BPrecedente", "Bseguente", "Indietro1", "Avanti1",
+const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
+                                               "Indietro1",    "Avanti1",
                                                // the spell checker having opened
                                                "Controlloortografia1", "Controlloortografiaipertesto1",
                                                // the selection: a text, a link, a zone
@@ -572,7 +573,7 @@ TEST_F(MainMenus, EditToolbarShowsEachCaptionOnce)
     EXPECT_EQ(drop->arrowType(), Qt::DownArrow) << "the undo steps open from an arrow beside the undo button";
     EXPECT_EQ(drop->toolButtonStyle(), Qt::ToolButtonIconOnly);
     EXPECT_EQ(drop->toolTip(), QStringLiteral("Undo"));
-    EXPECT_LT(drop->sizeHint().width(), page->widgetForAction(CommandAction(form, "UndoButton"))->sizeHint().width());
+    EXPECT_LT(drop->width(), page->widgetForAction(CommandAction(form, "UndoButton"))->sizeHint().width());
 }
 
 TEST_F(MainMenus, ThePageBoxIsASpinEditWithItsArrows)

@@ -129,6 +129,10 @@ TEST_F(Writer, PageLinksMakeAHistoryThatBackAndForwardWalk)
     EXPECT_EQ(form->links().HistoryCombo()->currentIndex(), 1);
     form->BseguenteClick();
     EXPECT_EQ(form->Editor().MainPageNumber(), 2);
+    // The box shows the page part of an entry, not only its scheme.
+    const QComboBox* box = form->links().HistoryCombo();
+    const QString named = QStringLiteral("quil:///home/utente/") + QString::fromStdString(book.filename().string()) + "|2";
+    EXPECT_GE(box->sizeHint().width(), box->fontMetrics().horizontalAdvance(named));
 }
 
 TEST_F(Writer, AQuilLinkOpensTheOtherDocumentsCoverAskingFirstWhenModified)

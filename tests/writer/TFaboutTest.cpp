@@ -1,6 +1,7 @@
 // The about box and the splash it also serves as; the error list.
 #include "platform/qt/RecordingLauncher.h"
 #include "model/u3UtilsOptions.h"
+#include "platform/Edition.h"
 #include "tests/support/TempConfig.h"
 #include "writer/TFabout.h"
 #include "writer/TFlistErr.h"
@@ -30,6 +31,20 @@ TEST(TFabout, ALogoClickClosesTheSplash)
     EXPECT_TRUE(part(*splash, "Image2")->isVisible()) << "the splash shows its background picture";
     QTest::mouseClick(part(*splash, "ImageQuil"), Qt::LeftButton);
     QTRY_VERIFY(splash.isNull());
+}
+
+TEST(TFabout, TheBoxNamesItsProgram)
+{
+    kq::test::TempConfig config;
+    {
+        TFabout box(false, nullptr);
+        ASSERT_NE(part(box, "labelProgram"), nullptr);
+        EXPECT_EQ(part(box, "labelProgram")->text(), QStringLiteral("Quorin"));
+    }
+    kq::setReaderEdition(true);
+    TFabout box(false, nullptr);
+    kq::setReaderEdition(false);
+    EXPECT_EQ(part(box, "labelProgram")->text(), QStringLiteral("Velmar"));
 }
 
 TEST(TFabout, ALogoClickInTheAboutBoxRunsTheCredits)

@@ -76,6 +76,14 @@ TEST_F(ProgramLinks, AFailedOpeningIsTold)
     launcher.openResult = false;
     OpenLinkAddress("mailto:a@example.org", launcher, boxes);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Errore nell'apertura file: mailto:a@example.org"});
+    // The opener started, and later found nothing to open the address with.
+    boxes.clear();
+    launcher.openResult = true;
+    OpenLinkAddress("http://www.example.org/", launcher, boxes);
+    EXPECT_TRUE(boxes.calls().empty());
+    ASSERT_TRUE(launcher.openFailures.back());
+    launcher.openFailures.back()();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Errore nell'apertura file: http://www.example.org/"});
 }
 
 TEST_F(ProgramLinks, AnExecutableBesideTheDocumentStartsThereAnythingElseIsOpened)

@@ -67,11 +67,13 @@ void runFile(std::string_view pathText, const ProgramLinkServices& s)
         return;
     }
     const QFileInfo info(qs(file));
+    MessageBoxes& messages = s.messages;
+    const auto failed = [&messages, name = file.string()] { messages.ShowError(std::string(kOpenFileError) + name); };
     const bool started = info.isFile() && info.isExecutable()
                              ? s.launcher.startProgram(qs(file), {}, qs(s.documentFolder))
-                             : s.launcher.openWithDesktop(qs(file));
+                             : s.launcher.openWithDesktop(qs(file), failed);
     if (!started)
-        s.messages.ShowError(std::string(kOpenFileError) + file.string());
+        failed();
 }
 
 void runProgram(std::string_view address, const TXBKoggetto* link, const ProgramLinkServices& s)
@@ -120,8 +122,9 @@ LinkAddressKind ClassifyLinkAddress(std::string_view address)
 void OpenLinkAddress(std::string_view address, Launcher& launcher, MessageBoxes& messages)
 {
     const std::string text = cp1252ToUtf8(address);
-    if (!launcher.openWithDesktop(qs(text)))
-        messages.ShowError(std::string(kOpenFileError) + text);
+    const auto failed = [&messages, text] { messages.ShowError(std::string(kOpenFileError) + text); };
+    if (!launcher.openWithDesktop(qs(text), failed))
+        failed();
 }
 
 void RunProgramLink(std::string_view address, const TXBKoggetto* link, const ProgramLinkServices& services)
@@ -134,8 +137,10 @@ void RunProgramLink(std::string_view address, const TXBKoggetto* link, const Pro
         // The attribute list goes in a file the desktop opens by its extension.
         const std::string ext = fs::path(cp1252ToUtf8(address)).extension().string();
         const std::string params = writeParams(link, "params" + ext, services);
-        if (!params.empty() && !services.launcher.openWithDesktop(qs(params)))
-            services.messages.ShowError(std::string(kOpenFileError) + params);
+        MessageBoxes& messages = services.messages;
+        const auto failed = [&messages, params] { messages.ShowError(std::string(kOpenFileError) + params); };
+        if (!params.empty() && !services.launcher.openWithDesktop(qs(params), failed))
+            failed();
     }
 }
 

@@ -42,7 +42,8 @@ struct ProgramLinkServices {
 };
 
 // Hands the address (document text) to the desktop's opener as one
-// argument; a failure shows kOpenFileError with it.
+// argument; a failure, also the opener's own ending in error later, shows
+// kOpenFileError with it. The messages live as long as the launcher.
 void OpenLinkAddress(std::string_view address, Launcher& launcher, MessageBoxes& messages);
 
 // A "run:" or "prog:" address (document text) of the link object.
