@@ -460,7 +460,12 @@ void TXBKpage::SaveText()
             target = m_pageNumber;
         }
     }
+    // An unchanged page stored back into its own slot leaves the document
+    // as clean as it was.
+    const bool documentWasModified = doc->Modified();
     TXBKtesto* stored = TXBKtesto::CommitPage(m_ownedWorking, target, modified);
+    if (!modified && target >= 0)
+        doc->SetModified(documentWasModified);
     if (stored) {
         m_workingPage = stored;
         if (replaced)

@@ -34,6 +34,23 @@ TEST(PageView, StoredPageReReadsWithIdenticalMarkup)
     EXPECT_EQ(d.pageCount(), 1);
 }
 
+TEST(PageView, LeavingAnUnchangedPageKeepsTheDocumentsModifiedFlag)
+{
+    for (const bool before : {false, true}) {
+        ShownDocument d(2);
+        d.set.SetSaveOnExit(true);
+        d.set.SetMainPageNumber(0);
+        ASSERT_NE(d.box(), nullptr);
+        d.doc.SetModified(before);
+        d.set.SetMainPageNumber(1);
+        EXPECT_EQ(d.doc.Modified(), before) << "was modified: " << before;
+        // A changed page marks it.
+        d.view()->SetModified();
+        d.set.SetMainPageNumber(0);
+        EXPECT_TRUE(d.doc.Modified());
+    }
+}
+
 TEST(PageView, NilShowsATemporaryPageAndStoringRegistersIt)
 {
     ShownDocument d(2);
