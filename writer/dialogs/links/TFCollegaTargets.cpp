@@ -203,12 +203,18 @@ void TFCollega::ShowPage(int n)
         TXBKpage* view = PreviewTmp->MainPageView();
         if (!view || !view->Box() || !m_tmpPage)
             throw std::runtime_error("preview");
+        // Shown at its final size before the copy: the page is laid out once.
+        Pages->Preview->hide();
+        PreviewTmp->show();
+        if (auto* split = qobject_cast<QSplitter*>(PreviewTmp->parentWidget()))
+            split->refresh();
         if (!text.empty()) {
             TXBKbox& box = *view->Box();
             box.PasteStream(text, kPreviewCopyCaption, false);
             if (auto* page = dynamic_cast<TXBKtesto*>(m_tmpPage))
                 box.LoadBackground(background, *page);
             box.Deselect();
+            view->SetVertPos(0);
         }
         PreviewTmp->SetReadOnly(true);
         Pages->Preview->hide();
