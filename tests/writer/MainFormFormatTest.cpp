@@ -161,27 +161,30 @@ TEST_F(Format, VisitedPagesListNewestFirstAndRecaption)
 
 TEST_F(Example, StatusPanelsShowCaretPageAndFrame)
 {
+    // The default header page's paragraph comes first: the text starts at paragraph 1.
     box()->SetSelection(box()->TextStartPos(), box()->TextStartPos());
     select();
-    EXPECT_EQ(form->StatusPanel(0)->text(), QStringLiteral("0: 0"));
-    EXPECT_EQ(form->StatusPanel(3)->text(), QStringLiteral("Testo: \"Indice\" @1/13; \"Pag1\""));
+    EXPECT_EQ(box()->HeaderCount, 1);
+    EXPECT_EQ(form->StatusPanel(0)->text().toStdString(), "1: 0");
+    EXPECT_EQ(form->StatusPanel(3)->text().toStdString(), "Testo: \"Indice\" @1/13; \"Pag1\"");
     // In preview the bar's message names the page.
     form->SetEditButtonDown(false);
     form->EditButtonClick();
     select();
-    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Testo: \"Indice\" "));
+    EXPECT_EQ(form->statusBar()->currentMessage().toStdString(), "Testo: \"Indice\" ");
     form->SetEditButtonDown(true);
     form->EditButtonClick();
     // The upper frame of "Due cornici" shows the first chapter.
-    show(10);
-    TXBKbox* upper = nullptr;
-    for (TXBKpage* view : form->Editor().PageViews())
-        if (view->OwnerFrame() && view->OwnerFrame()->Name() == "Sopra")
-            upper = view->Box();
-    ASSERT_TRUE(upper);
+    form->Editor().SetMainPageNumber(10);
+    pump();
+    TXBKFrame* frame = TXBKCustomFrameSet::FindFrameByName(&form->Editor(), "Sopra");
+    ASSERT_TRUE(frame);
+    auto* view = frame->findChild<TXBKpage*>();
+    ASSERT_TRUE(view && view->Box());
+    TXBKbox* upper = view->Box();
     form->Editor().SelectionChanged(upper);
-    EXPECT_EQ(form->StatusPanel(3)->text(),
-              QStringLiteral("Testo: \"Che cos'è un ipertesto\" @2/13; Cornice: \"Sopra\""));
+    EXPECT_EQ(form->StatusPanel(3)->text().toStdString(),
+              "Testo: \"Che cos'è un ipertesto\" @2/13; Cornice: \"Sopra\"");
 }
 
 TEST_F(Example, SelectedImageShowsItsSizeAndCommandsOnlyRefocus)
@@ -190,8 +193,8 @@ TEST_F(Example, SelectedImageShowsItsSizeAndCommandsOnlyRefocus)
     auto* logo = firstView<TMyyImage>();
     ASSERT_TRUE(logo);
     form->Editor().SelectionChanged(logo);
-    EXPECT_EQ(form->StatusPanel(0)->text(), QStringLiteral("48x32"));
-    EXPECT_EQ(form->StatusPanel(3)->text(), QStringLiteral("Immagine "));
+    EXPECT_EQ(form->StatusPanel(0)->text().toStdString(), "48x32");
+    EXPECT_EQ(form->StatusPanel(3)->text().toStdString(), "Immagine ");
     const std::size_t before = undoSteps();
     for (void (writer::TMainForm::*command)() :
          {&writer::TMainForm::BoldButtonClick, &writer::TMainForm::ItalicButtonClick, &writer::TMainForm::Apice1Click,
@@ -230,8 +233,10 @@ TEST_F(Example, OneColumnTableDisablesDeletingColumns)
     };
     // The table commands may not be built yet: marked built here to see the updater follow the columns.
     for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}}) {
-        if (c.oneColumn)
+        if (c.oneColumn) {
             table->DeleteColumns(1, table->ColumnCount() - 1);
+            pump(); // the columns go in a posted step
+        }
         ASSERT_EQ(table->ColumnCount() == 1, c.oneColumn);
         for (const char* name : items) {
             CommandAction(*form, name)->setProperty("bound", c.built);
