@@ -1,6 +1,7 @@
 // The character commands: the font dialog, the font-name, colour and size
 // boxes, bold and italic, normal, superscript and subscript.
 #include "writer/MainForm.h"
+#include "writer/EnterKeyFilter.h"
 
 #include "components/qt/CommandTable.h"
 #include "components/qt/TFColorComboBox.h"
@@ -25,28 +26,6 @@ namespace {
 constexpr std::uint8_t kBold = 1;
 constexpr std::uint8_t kItalic = 2;
 constexpr std::int32_t kUnreadableSize = 10;
-
-// Enter in a box: swallowed, and handed to the window.
-class EnterKey : public QObject {
-public:
-    EnterKey(QObject* parent, std::function<void()> enter) : QObject(parent), m_enter(std::move(enter)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_enter();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    std::function<void()> m_enter;
-};
 
 TFFontComboBox* fontNameBox(const QWidget& form) { return qobject_cast<TFFontComboBox*>(CommandBox(form, "FontName")); }
 TFColorComboBox* fontColorBox(const QWidget& form)
@@ -197,9 +176,9 @@ void TMainForm::setupCharacterBoxes()
         name->setEditable(true);
         name->SetTrueTypeOnly(true);
         connect(name, &QComboBox::activated, this, [this] { FontNameClick(); });
-        name->installEventFilter(new EnterKey(name, [this] { FontNameReturn(); }));
+        name->installEventFilter(new EnterKeyFilter(name, [this] { FontNameReturn(); }));
         if (name->lineEdit())
-            name->lineEdit()->installEventFilter(new EnterKey(name, [this] { FontNameReturn(); }));
+            name->lineEdit()->installEventFilter(new EnterKeyFilter(name, [this] { FontNameReturn(); }));
     }
     if (TFColorComboBox* colour = fontColorBox(*this)) {
         connect(colour, &TFColorComboBox::OnClick, this, [this] { FontColorClick(); });
@@ -208,7 +187,7 @@ void TMainForm::setupCharacterBoxes()
                     dialogServices().ChooseColour(this, ColorFromModel(colour->ItemColor(colour->count() - 1))))
                 colour->SetColorValue(ColorToModel(*chosen));
         });
-        colour->installEventFilter(new EnterKey(colour, [this] { FontColorClick(); }));
+        colour->installEventFilter(new EnterKeyFilter(colour, [this] { FontColorClick(); }));
     }
     if (TOzSpinEdit* size = fontSizeBox(*this)) {
         connect(size, &TOzSpinEdit::OnReturn, this, [this] { ApplyFontSize(); });

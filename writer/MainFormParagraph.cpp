@@ -1,6 +1,7 @@
 // The paragraph commands: indents, the ruler's drag events, alignment,
 // lists and the paragraph-style box with its dialogs.
 #include "writer/MainForm.h"
+#include "writer/EnterKeyFilter.h"
 
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzRuler.h"
@@ -40,28 +41,6 @@ std::string boxStyleName(const QWidget& form)
     QComboBox* box = styleBox(form);
     return box ? utf8ToCp1252(box->currentText().toStdString()) : std::string();
 }
-
-// Enter in the style box: swallowed, and handed to the window.
-class StyleBoxKeys : public QObject {
-public:
-    StyleBoxKeys(QObject* parent, std::function<void()> enter) : QObject(parent), m_enter(std::move(enter)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_enter();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    std::function<void()> m_enter;
-};
 
 } // namespace
 
@@ -355,8 +334,8 @@ void TMainForm::setupFormatBoxes()
 {
     if (QComboBox* box = styleBox(*this)) {
         box->lineEdit()->setPlaceholderText(QString::fromLatin1(kNoStyle));
-        box->installEventFilter(new StyleBoxKeys(box, [this] { ParStyleReturn(); }));
-        box->lineEdit()->installEventFilter(new StyleBoxKeys(box, [this] { ParStyleReturn(); }));
+        box->installEventFilter(new EnterKeyFilter(box, [this] { ParStyleReturn(); }));
+        box->lineEdit()->installEventFilter(new EnterKeyFilter(box, [this] { ParStyleReturn(); }));
         connect(box, &QComboBox::activated, this, [this] { ParStyleClick(); });
     }
 }

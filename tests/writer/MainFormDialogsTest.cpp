@@ -10,6 +10,7 @@
 #include "model/u3UtilsOptions.h"
 #include "platform/SystemInfo.h"
 #include "tests/support/ScriptedDialogServices.h"
+#include "tests/writer/ScriptedWriter.h"
 #include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/writer_dialogs/TestDialog.h"
@@ -42,13 +43,7 @@ struct Cached2 : test::TestDialog { using TestDialog::TestDialog; };
 struct MainFormDialogs : ::testing::Test {
     MainFormDialogs()
     {
-        auto services = MakeProgramServices(writer::kProgramName);
-        services->messages = boxes;
-        form = std::make_unique<writer::TMainForm>(services);
-        auto scripted = std::make_unique<test::ScriptedDialogServices>();
-        dialogs = scripted.get();
-        form->SetDialogServices(std::move(scripted));
-        form->resize(800, 600);
+        form = test::MakeScriptedWriter(boxes, dialogs);
         book = config.folder() / "libro.xbk";
         TXBKset set;
         set.New();

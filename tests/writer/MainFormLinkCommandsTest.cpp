@@ -11,6 +11,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/qt/ProgramServices.h"
 #include "tests/support/ScriptedDialogServices.h"
+#include "tests/writer/ScriptedWriter.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
@@ -32,13 +33,7 @@ namespace {
 struct LinkCommands : ::testing::Test {
     LinkCommands()
     {
-        auto services = MakeProgramServices(writer::kProgramName);
-        services->messages = boxes;
-        form = std::make_unique<writer::TMainForm>(services);
-        auto scripted = std::make_unique<test::ScriptedDialogServices>();
-        dialogs = scripted.get();
-        form->SetDialogServices(std::move(scripted));
-        form->resize(800, 600);
+        form = test::MakeScriptedWriter(boxes, dialogs);
         book = config.folder() / "libro.xbk";
         TXBKset set;
         set.New();

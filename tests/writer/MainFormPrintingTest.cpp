@@ -15,6 +15,7 @@
 #include "printing/ImagePrintDevice.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/ScriptedDialogServices.h"
+#include "tests/writer/ScriptedWriter.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
@@ -109,13 +110,7 @@ private:
 struct MainFormPrinting : ::testing::Test {
     MainFormPrinting()
     {
-        auto services = MakeProgramServices(writer::kProgramName);
-        services->messages = boxes;
-        form = std::make_unique<writer::TMainForm>(services);
-        auto scripted = std::make_unique<test::ScriptedDialogServices>();
-        dialogs = scripted.get();
-        form->SetDialogServices(std::move(scripted));
-        form->resize(800, 600);
+        form = test::MakeScriptedWriter(boxes, dialogs);
         book = config.folder() / "esempio.xbk";
         fs::copy_file(test::exampleBook(), book);
         form->show();
