@@ -74,6 +74,13 @@ TXBKpage* pageViewOf(const QWidget* control)
     return nullptr;
 }
 
+// The root carries its own name; the frames of a layout are named by their records.
+std::string frameName(const TXBKFrame& frame)
+{
+    const std::string recorded = frame.Record().Name();
+    return recorded.empty() ? frame.Name() : recorded;
+}
+
 void setDown(QAction* a, bool down)
 {
     if (a)
@@ -220,7 +227,7 @@ void TMainForm::textStatus(QWidget* control)
             if (frame->IsRoot())
                 text += QStringLiteral("; ") + quoted(frame->Name());
             else
-                text += QStringLiteral("; Cornice: ") + quoted(frame->Name());
+                text += QStringLiteral("; Cornice: ") + quoted(frameName(*frame));
         }
         StatusPanel(3)->setText(text);
         const auto [paragraph, character] = box->SelStartIndex();

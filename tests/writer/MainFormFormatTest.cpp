@@ -8,6 +8,9 @@
 #include "editor/TXBKTextAttributes.h"
 #include "editor/TXBKundoList.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyImage.h"
+#include "editor/qt/TMyyTable.h"
+#include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
@@ -15,6 +18,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/qt/ProgramServices.h"
 #include "model/uConvert.h"
+#include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/MainForm.h"
@@ -24,11 +28,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace kq;
 using kq::views::pump;
@@ -46,14 +52,15 @@ void writeBook(const fs::path& file, int pages)
 }
 
 struct Format : ::testing::Test {
-    explicit Format(int pages = 5)
+    explicit Format(int pages = 5) : Format("libro.xbk", [pages](const fs::path& file) { writeBook(file, pages); }) {}
+    Format(const char* name, const std::function<void(const fs::path&)>& make)
     {
         auto services = MakeProgramServices(writer::kProgramName);
         services->messages = boxes;
         form = std::make_unique<writer::TMainForm>(services);
         form->resize(800, 600);
-        book = config.folder() / "libro.xbk";
-        writeBook(book, pages);
+        book = config.folder() / name;
+        make(book);
         // Shown first: showing opens the last document or a new one.
         form->show();
         pump();
@@ -96,6 +103,25 @@ struct TwentyPages : Format {
     TwentyPages() : Format(20) {}
 };
 
+// The example e-book (14 pages), opened on its contents page "Indice".
+struct Example : Format {
+    Example()
+        : Format("esempio.xbk", [](const fs::path& file) { fs::copy_file(test::exampleBook(), file); })
+    {
+    }
+    void show(int page)
+    {
+        form->Editor().SetMainPageNumber(page);
+        pump();
+        select();
+    }
+    template <class View> View* firstView()
+    {
+        const QList<View*> views = form->Editor().MainPageView()->findChildren<View*>();
+        return views.isEmpty() ? nullptr : views.front();
+    }
+};
+
 TEST_F(Format, StatusPanelsShowCaretPageAndModifiedFlags)
 {
     form->UpdateTextInterface();
@@ -131,6 +157,124 @@ TEST_F(Format, VisitedPagesListNewestFirstAndRecaption)
     form->ClearVisitedPages();
     EXPECT_TRUE(entries("Vaiapagina1").isEmpty());
     EXPECT_FALSE(CommandAction(*form, "N37")->isVisible());
+}
+
+TEST_F(Example, StatusPanelsShowCaretPageAndFrame)
+{
+    // The default header page's paragraph comes first: the text starts at paragraph 1.
+    box()->SetSelection(box()->TextStartPos(), box()->TextStartPos());
+    select();
+    EXPECT_EQ(box()->HeaderCount, 1);
+    EXPECT_EQ(form->StatusPanel(0)->text().toStdString(), "1: 0");
+    EXPECT_EQ(form->StatusPanel(3)->text().toStdString(), "Testo: \"Indice\" @1/13; \"Pag1\"");
+    // In preview the bar's message names the page.
+    form->SetEditButtonDown(false);
+    form->EditButtonClick();
+    select();
+    EXPECT_EQ(form->statusBar()->currentMessage().toStdString(), "Testo: \"Indice\" ");
+    form->SetEditButtonDown(true);
+    form->EditButtonClick();
+    // The upper frame of "Due cornici" shows the first chapter.
+    form->Editor().SetMainPageNumber(10);
+    pump();
+    TXBKFrame* frame = TXBKCustomFrameSet::FindFrameByName(&form->Editor(), "Sopra");
+    ASSERT_TRUE(frame);
+    auto* view = frame->findChild<TXBKpage*>();
+    ASSERT_TRUE(view && view->Box());
+    TXBKbox* upper = view->Box();
+    form->Editor().SelectionChanged(upper);
+    EXPECT_EQ(form->StatusPanel(3)->text().toStdString(),
+              "Testo: \"Che cos'è un ipertesto\" @2/13; Cornice: \"Sopra\"");
+}
+
+TEST_F(Example, SelectedImageShowsItsSizeAndCommandsOnlyRefocus)
+{
+    show(0);
+    auto* logo = firstView<TMyyImage>();
+    ASSERT_TRUE(logo);
+    form->Editor().SelectionChanged(logo);
+    EXPECT_EQ(form->StatusPanel(0)->text().toStdString(), "48x32");
+    EXPECT_EQ(form->StatusPanel(3)->text().toStdString(), "Immagine ");
+    const std::size_t before = undoSteps();
+    for (void (writer::TMainForm::*command)() :
+         {&writer::TMainForm::BoldButtonClick, &writer::TMainForm::ItalicButtonClick, &writer::TMainForm::Apice1Click,
+          &writer::TMainForm::ApplyFontSize, &writer::TMainForm::FontColorClick,
+          &writer::TMainForm::RiduciRientroButtonClick, &writer::TMainForm::AumentaRientroButtonClick,
+          &writer::TMainForm::BulletsButtonClick}) {
+        (form.get()->*command)();
+        EXPECT_EQ(form->Editor().ActiveControl(), logo);
+    }
+    EXPECT_EQ(undoSteps(), before);
+}
+
+TEST_F(Example, VisitedPagesListTheFourteenPages)
+{
+    QStringList pages = entries("Vaiapagina1");
+    ASSERT_EQ(pages.size(), 14);
+    EXPECT_EQ(pages.front(), QStringLiteral("Piè di pagina (@13)"));
+    // Revisiting only re-captions.
+    for (int page : {1, 10, 0})
+        form->VisitedPageClick(page);
+    pages = entries("Vaiapagina1");
+    EXPECT_EQ(pages.size(), 14);
+    EXPECT_EQ(form->Editor().MainPageNumber(), 0);
+}
+
+TEST_F(Example, OneColumnTableDisablesDeletingColumns)
+{
+    show(6); // "Le tabelle"
+    auto* table = firstView<TMyyTable>();
+    ASSERT_TRUE(table);
+    const char* const items[] = {"CancColonna", "Eliminacolonna1", "Eliminacolonna2"};
+    struct Case {
+        bool built;
+        bool oneColumn;
+        bool enabled;
+    };
+    // The table commands may not be built yet: marked built here to see the updater follow the columns.
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}}) {
+        if (c.oneColumn) {
+            table->DeleteColumns(1, table->ColumnCount() - 1);
+            pump(); // the columns go in a posted step
+        }
+        ASSERT_EQ(table->ColumnCount() == 1, c.oneColumn);
+        for (const char* name : items) {
+            CommandAction(*form, name)->setProperty("bound", c.built);
+            CommandAction(*form, name)->setEnabled(!c.enabled);
+        }
+        form->Editor().SelectionChanged(table->GetCell(0, 0));
+        for (const char* name : items)
+            EXPECT_EQ(CommandAction(*form, name)->isEnabled(), c.enabled) << name << " " << c.built << c.oneColumn;
+    }
+    EXPECT_EQ(CommandAction(*form, "Eliminacolonna1")->text(), QStringLiteral("&Elimina colonna"));
+}
+
+TEST_F(Example, RulerLabelsEveryCentimetreThatFits)
+{
+    TOzRuler& ruler = *form->Ruler();
+    ruler.SetShowControls(true);
+    ruler.SetWindowStartOfs(50);
+    ruler.SetWindowSize(450);
+    const QImage shot = ruler.grab().toImage();
+    const QFontMetrics metrics(ruler.font());
+    // Ink above the short ticks, right of the tick where a label starts.
+    auto ink = [&](int x, const QString& label) {
+        int dark = 0;
+        for (int px = x + 2; px < x + 2 + metrics.horizontalAdvance(label); ++px)
+            for (int py = ruler.MarkSize(); py < ruler.height() / 2 - 2; ++py)
+                dark += shot.pixelColor(px, py).lightness() < 128;
+        return dark;
+    };
+    for (int cm = 1; cm <= 11; ++cm) {
+        const int x = 50 + int(std::lround(cm * 96 / 2.54));
+        EXPECT_EQ(shot.pixelColor(x, 3), QColor(Qt::black)) << x;
+        EXPECT_EQ(shot.pixelColor(x, ruler.height() - 5), QColor(Qt::black)) << x;
+        const QString label = QString::number(cm * 10);
+        if (cm <= 10)
+            EXPECT_GT(ink(x, label), 0) << label.toStdString();
+        else
+            EXPECT_EQ(ink(x, label), 0) << label.toStdString();
+    }
 }
 
 TEST_F(TwentyPages, VisitedMenusKeepAtMostSeventeenItems)
