@@ -15,6 +15,7 @@
 #include "platform/qt/DataFolders.h"
 #include "writer/FileKinds.h"
 #include "writer/TFlistErr.h"
+#include "platform/qt/BusyCursor.h"
 
 #include <QGuiApplication>
 #include <QStatusBar>
@@ -39,15 +40,6 @@ fs::path userTemplatesFolder()
     fs::create_directories(folder, ec);
     return folder;
 }
-
-// Shows the hourglass for a scope.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 

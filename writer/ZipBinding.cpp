@@ -1,23 +1,12 @@
 #include "writer/ZipBinding.h"
 
 #include "model/uMsgDirBoxes.h"
+#include "platform/qt/BusyCursor.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
 namespace kq::writer {
-
-namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 ZipParams InitZipParams(QWidget* owner)
 {
@@ -50,7 +39,7 @@ ZipOutcome ZipFiles(const std::filesystem::path& archive, const ZipParams& param
         return params.callback ? params.callback(ZipCallbackRecord{action, size}) : 0;
     };
     try {
-        WaitCursor cursor;
+        BusyCursor cursor;
         return WriteZipArchive(archive, inputs, params.level, progress) ? ZipOutcome::Built : ZipOutcome::Stopped;
     } catch (const ZipError& e) {
         std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include "components/qt/FileNameRename.h"
 #include "components/qt/TOzFileListView.h"
+#include "platform/qt/BusyCursor.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -27,14 +28,6 @@ QString WithSlash(QString path)
         path += '/';
     return path;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -75,7 +68,7 @@ QTreeWidgetItem* TOzDirTree::AddNode(QTreeWidgetItem* parent, const QString& pat
 
 void TOzDirTree::Load()
 {
-    WaitCursor wait;
+    BusyCursor wait;
     m_loading = true;
     clear();
     for (const MountEntry& m : m_mounts()) {
@@ -172,7 +165,7 @@ void TOzDirTree::SetDirectory(const QString& path)
     const QString target = WithSlash(path);
     if (target.isEmpty() || target == GetDirectory() || !QFileInfo(target).isDir())
         return;
-    WaitCursor wait;
+    BusyCursor wait;
     if (QTreeWidgetItem* node = NodeFor(target)) {
         setCurrentItem(node);
         scrollToItem(node);

@@ -4,6 +4,7 @@
 #include "components/qt/FileNameRename.h"
 #include "components/qt/TOzDirTree.h"
 #include "components/qt/TOzFileComboBox.h"
+#include "platform/qt/BusyCursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,14 +41,6 @@ namespace {
 // Entries past this many of one listing are named without asking for icons
 // and types, so huge folders open quickly.
 constexpr int kDescribedEntries = 300;
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString WithSlash(QString path)
 {
@@ -290,7 +283,7 @@ void TOzFileListView::Load()
         LoadDrives();
         return;
     }
-    WaitCursor wait;
+    BusyCursor wait;
     m_model->SetDriveColumns(false);
     std::vector<FileListEntry> entries = ReadFolder();
     SortFileList(entries, SortCodeForColumn(int(m_sortType), false));

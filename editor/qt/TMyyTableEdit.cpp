@@ -5,7 +5,7 @@
 
 #include "editor/Markup.h"
 #include "editor/TableStreams.h"
-#include "editor/qt/BusyCursor.h"
+#include "platform/qt/BusyCursor.h"
 #include "editor/qt/TtaBackup.h"
 #include "model/TXBKoggetto.h"
 

@@ -3,7 +3,7 @@
 // holding the box's text that no slot, view or undo list ever sees.
 #include "editor/qt/TXBKCustomFrameSet.h"
 
-#include "editor/qt/BusyCursor.h"
+#include "platform/qt/BusyCursor.h"
 #include "editor/qt/FrameSetPrinter.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"

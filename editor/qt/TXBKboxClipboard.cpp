@@ -6,7 +6,7 @@
 #include "convert/TXBKtortf.h"
 #include "editor/Markup.h"
 #include "editor/SelectionPaste.h"
-#include "editor/qt/BusyCursor.h"
+#include "platform/qt/BusyCursor.h"
 #include "editor/qt/TOzClipboard.h"
 #include "editor/qt/TboBackup.h"
 #include "editor/qt/UndoTargets.h"

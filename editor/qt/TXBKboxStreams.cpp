@@ -3,7 +3,7 @@
 #include "editor/qt/TXBKbox.h"
 
 #include "editor/Markup.h"
-#include "editor/qt/BusyCursor.h"
+#include "platform/qt/BusyCursor.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 

@@ -24,6 +24,7 @@
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/links/DocLinkAddress.h"
+#include "platform/qt/BusyCursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -178,12 +179,7 @@ void TFCollega::ShowPage(int n)
             Pages->Preview->SetMainPageNumber(n);
         return;
     }
-    struct CursorScope {
-        CursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~CursorScope() { QApplication::restoreOverrideCursor(); }
-        CursorScope(const CursorScope&) = delete;
-        CursorScope& operator=(const CursorScope&) = delete;
-    } busy;
+    BusyCursor busy;
     LabelAggiornata->show();
     TXBKbox* active = m_host.editor->ActiveBox();
     std::string state;

@@ -12,6 +12,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "platform/qt/BusyCursor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -51,14 +52,6 @@ QPushButton* toolButton(const char* name, const char* hint)
 }
 
 QString display(const TXBKoggetto& object) { return QString::fromStdString(cp1252ToUtf8(object.GetName())); }
-
-class OverrideCursor {
-public:
-    OverrideCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
-    OverrideCursor(const OverrideCursor&) = delete;
-    OverrideCursor& operator=(const OverrideCursor&) = delete;
-};
 
 } // namespace
 
@@ -262,7 +255,7 @@ void TFKeywords::CancellaKeyGlobClick()
         return;
     if (Services().Messages().AskYesNo(kAskDelete) != kIdYes)
         return;
-    OverrideCursor cursor;
+    BusyCursor cursor;
     const std::int32_t index = RefIndex(key->GetRef());
     // Every slot that holds it, not only the first: a duplicate left behind
     // would pass to the next keyword made in that slot.

@@ -14,6 +14,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "platform/qt/BusyCursor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -532,12 +533,11 @@ void TFcerca::BContinuaNellIpertestoClick()
 
 void TFcerca::SpeedButton1Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor busy;
     try {
         m_listPagPar->Reload();
     } catch (...) {
     }
-    QApplication::restoreOverrideCursor();
 }
 
 // --- replace
