@@ -102,7 +102,9 @@ wait $pid
 
 KQ_CONFIG_ROOT="$writerConfig" "$quorin" & pid=$!
 win=$(form); [ -n "$win" ] || stop $pid 23
-fill "$win" "Niccolò" "d'Angelo" "n.dangelo@example.it"
+# ASCII only: xdotool types other letters through a borrowed key that a loaded
+# server may read after it was given back (accents are covered by the form's own tests)
+fill "$win" "Niccolo" "d'Angelo" "n.dangelo@example.it"
 main=$(timeout 30 xdotool search --sync --onlyvisible --name 'Quorin FREE' | head -n 1); [ -n "$main" ] || stop $pid 24
 sleep 2
 xdotool windowfocus --sync "$main"; xdotool key --clearmodifiers alt+x
@@ -178,7 +180,7 @@ TEST(UserDataProcess, BothProgramsAskFirstAndTheReaderSignsUp)
     EXPECT_EQ(readReg(readerConfig, velmarReg, "prereg"), "1212");
     EXPECT_EQ(readReg(readerConfig, velmarReg, "cognome"), "ROSSI");
     const char* quorinReg = "\\SOFTWARE\\KQ\\Quorin_\\reg\\";
-    EXPECT_EQ(readReg(writerConfig, quorinReg, "nome"), "NICCOLÒ");
+    EXPECT_EQ(readReg(writerConfig, quorinReg, "nome"), "NICCOLO");
     EXPECT_EQ(readReg(writerConfig, quorinReg, "cognome"), "D ANGELO");
     EXPECT_EQ(readReg(writerConfig, quorinReg, "email"), "n.dangelo@example.it");
 }
