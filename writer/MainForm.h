@@ -8,6 +8,7 @@
 #include "writer/CommandRunner.h"
 #include "writer/DeferredActions.h"
 #include "writer/FileChooser.h"
+#include "writer/PageDialogs.h"
 #include "writer/RecentFileList.h"
 #include "writer/StartSwitches.h"
 #include "writer/WriterOptions.h"
@@ -59,6 +60,10 @@ class TFKeywords;
 class TFCollega;
 class TFricerca;
 class TFstileRif;
+class TMyyTable;
+class TXBKbox;
+struct HypertextOptionsHost;
+struct PagePropertiesHost;
 } // namespace kq
 
 namespace kq::writer {
@@ -446,6 +451,59 @@ public:
     // The newsletter service confirmed the sign-up.
     void NewsletterDone();
 
+    // --- page, view and object commands (MainFormPages.cpp)
+    // Unsaved edits of the editor's page go into the document.
+    void FlushCurrentPage();
+    void GoToPageNumber();
+    void PageNumberBtnClick();
+    void Pagina11Click(int step);
+    void ScegliDaAnteprima1Click();
+    void VaiATestata1Click();
+    void VaiAPie1Click();
+    void Nessunaintestazione1Click();
+    void Nessunpidipagina1Click();
+    void Ricaricapagina1Click();
+    void Mostracornici1Click(QAction* sender);
+    void NestedButtonClick();
+    void Editacornicedasola1Click();
+    void Selezionabrano1Click();
+    void Selezionatutto3Click();
+    void CopiaSfondoincartellaappuntiClick();
+    void Stampacorrentecornice1Click();
+    void Albumimmaginiefiles1Click();
+    void Cancellapagine1Click();
+    void Slides1Click();
+    void PropCornClick();
+    void NuovaPaginaClick();
+    void Incollapaginada1Click();
+    void Proprietaipertesto1Click();
+    void ImgPercentClick(int percent);
+    void AddClickZoneClick();
+    void CancelClickZoneClick();
+    void SecondoPianoClick();
+    void PrimoPianoClick();
+    void ProprietImmag1Click();
+    void EditaImgClick();
+    void ProprietaTabellaClick();
+    void Selezionatabella1Click();
+    void Aggiungicolonna1Click();
+    void Aggiungiriga1Click();
+    void Eliminariga1Click();
+    void Eliminacolonna1Click();
+    void Aggiungi1Click();
+    // The selected table and, when a cell is edited, that cell.
+    bool GetSelectedTable(TMyyTable*& table, TXBKbox*& cell);
+    // The dialogs other parts build; the commands that need an unset one stay disabled.
+    void SetPageDialogs(PageDialogs dialogs);
+    const PageDialogs& pageDialogs() const { return m_pageDialogs; }
+    // What the hypertext options get from the window (MainFormPageDialogs.cpp).
+    HypertextOptionsHost hypertextOptionsHost();
+    PagePropertiesHost pagePropertiesHost();
+    // The page-properties dialog on the tab its opener's name chooses.
+    void DiPagina1Click(QAction* sender);
+    // The same on a dialog page (TFpropTesto::Opening) for the active box's page.
+    void ShowPageProperties(int kind);
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -575,6 +633,12 @@ private:
     QTimer* m_timerRuler = nullptr;
     // The font name a click applied, so the Enter that follows does not apply it again.
     bool m_fontNameApplied = false;
+    // The page commands' handlers and the page box (MainFormPages.cpp).
+    CommandHandlers pageCommandHandlers();
+    void setupPageCommands();
+    void enablePageDialogCommands();
+    void showPageNumber(int page, bool beyond);
+    PageDialogs m_pageDialogs;
     friend class MainFormLinks;
     // Last: its windows go before the document they may show.
     std::unique_ptr<MainFormLinks> m_links;

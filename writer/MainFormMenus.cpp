@@ -136,7 +136,9 @@ CommandHandlers TMainForm::commandHandlers()
 
 void TMainForm::createActions()
 {
-    BuildCommands(*this, WriterCommands(), commandHandlers());
+    CommandHandlers handlers = commandHandlers();
+    handlers.merge(pageCommandHandlers());
+    BuildCommands(*this, WriterCommands(), handlers);
     SetToolbarIcons(*this);
     m_editButton = action("EditButton");
     for (const PopupBinding& binding : EditorPopupBindings())
@@ -148,6 +150,7 @@ void TMainForm::createActions()
     setupFormatBoxes();
     setupCharacterBoxes();
     SetStyleDialogs(ProgramStyleDialogs());
+    setupPageCommands();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
 }
 

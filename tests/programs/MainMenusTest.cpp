@@ -225,6 +225,14 @@ const std::set<std::string> kWired = {
     // Printing, the printer and margin setup and the default page order.
     "FilePrint", "Stampatutte1Click", "Ordinepredefinitopagine1Click", "Stampapaginacorrente1Click",
     "Impostastampante1Click", "Impostamargini1Click",
+    // The page, view and object commands whose dialogs are built.
+    "PageNumberChange", "Pagina11Click", "ScegliDaAnteprima1Click", "VaiATestata1Click", "VaiAPie1Click",
+    "Nessunaintestazione1Click", "Nessunpidipagina1Click", "Ricaricapagina1Click", "Mostracornici1Click",
+    "Editacornicedasola1Click", "Selezionabrano1Click", "Selezionatutto3Click", "CopiaSfondoincartellaappuntiClick",
+    "Stampacorrentecornice1Click", "NuovaPaginaClick", "Incollapaginada1Click", "Proprietaipertesto1Click",
+    "Img50percClick", "Img100percClick", "AddClickZoneClick", "CancelClickZoneClick", "SecondoPianoClick",
+    "PrimoPianoClick", "Selezionatabella1Click", "Aggiungicolonna1Click", "Aggiungiriga1Click",
+    "Eliminariga1Click", "Eliminacolonna1Click", "DiPagina1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
