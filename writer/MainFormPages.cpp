@@ -157,7 +157,9 @@ void TMainForm::setupPageCommands()
     // The box names the page the editor shows.
     connect(m_editor, &TXBKCustomFrameSet::OnPageChanged, this, [this] {
         const int page = m_editor->MainPageNumber();
-        if (page >= 0)
+        // The page the box asked for keeps the colour the box gave it.
+        auto* box = qobject_cast<TOzSpinEdit*>(CommandBox(*this, kPageBox));
+        if (page >= 0 && box && box->text().trimmed() != QString::number(page))
             showPageNumber(page, page >= m_document->ObjectCount(0));
     });
     enablePageDialogCommands();

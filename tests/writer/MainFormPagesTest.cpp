@@ -16,6 +16,18 @@
 #include "tests/support/TempConfig.h"
 #include "tests/views/HostilePages.h"
 #include "tests/writer/ScriptedWriter.h"
+#include "tests/support/ExampleBook.h"
+#include "tests/support/WhenModalShows.h"
+#include "editor/qt/TXBKFrame.h"
+#include "model/FrameLayoutStream.h"
+#include "model/TXBKset.h"
+#include "writer/dialogs/pages/TFpropTesto.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include "writer/MainForm.h"
 
 #include <QAction>
@@ -117,6 +129,9 @@ TEST_F(PageCommands, StepsStayInsideTheDocument)
     form->action("Pagina11")->trigger();
     pump();
     EXPECT_EQ(form->Editor().MainPageNumber(), 3) << "the deleted page 2 is stepped over";
+    EXPECT_FALSE(red());
+    form.reset();
+    open(4, {}, 3);
     form->action("Pagina11")->trigger();
     pump();
     EXPECT_EQ(form->Editor().MainPageNumber(), 4);
@@ -213,6 +228,92 @@ TEST_F(TableCommands, AFiftyFirstColumnIsRefused)
     pump();
     EXPECT_EQ(table->ColumnCount(), 50);
     EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Il numero massimo di colonne \xE8 limitato."});
+}
+
+struct ExampleBook : PageCommands {
+    void openExample()
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        book = config.folder() / "esempio.xbk";
+        fs::copy_file(test::exampleBook(), book);
+        form->show();
+        pump();
+        ASSERT_TRUE(form->OpenFile(book));
+        pump();
+    }
+    int pageNamed(const std::string& name)
+    {
+        TXBKset& doc = form->mainXBKset();
+        for (int i = 0; i < doc.ObjectCount(0); ++i)
+            if (TXBKoggetto* p = doc.GetObject(0, i); p && !p->IsFree() && p->GetName() == name)
+                return i;
+        return -1;
+    }
+    TXBKFrame* frameNamed(const std::string& name)
+    {
+        for (TXBKFrame* frame : form->Editor().findChildren<TXBKFrame*>())
+            if (frame->Record().Name() == name)
+                return frame;
+        return nullptr;
+    }
+    fs::path book;
+};
+
+TEST_F(ExampleBook, TheCoverMovesOnToTheContents)
+{
+    openExample();
+    form->Editor().SetMainPageNumber(pageNamed("Copertina"));
+    pump();
+    form->SetPopupControl(form->Editor().MainPageView()->Box());
+    QString next;
+    QString delay;
+    test::WhenModalShows<TFpropTesto> act([&](TFpropTesto& d) {
+        next = d.Label8->text();
+        delay = d.Ecambia->text();
+        d.reject();
+    });
+    form->DiPagina1Click(form->action("Diapositive1"));
+    EXPECT_TRUE(act.came());
+    EXPECT_EQ(next, "Indice");
+    EXPECT_EQ(delay, "8");
+}
+
+TEST_F(ExampleBook, AFramePercentIsSavedInTheLayout)
+{
+    openExample();
+    const int framed = pageNamed("Due cornici");
+    ASSERT_GE(framed, 0);
+    form->Editor().SetMainPageNumber(framed);
+    pump();
+    TXBKFrame* upper = frameNamed("Sopra");
+    ASSERT_TRUE(upper && upper->PageView());
+    form->SetPopupControl(upper->PageView()->Box());
+    bool frameTab = false;
+    test::WhenModalShows<TFpropTesto> act([&](TFpropTesto& d) {
+        frameTab = d.PageControl1->currentWidget() == d.TScornici && d.EditTitCor->text() == "Sopra";
+        d.RGdim->button(0)->click();
+        d.EditPerc->setText("40");
+        d.findChild<QPushButton*>(QStringLiteral("BOk"))->click();
+    });
+    form->DiPagina1Click(form->action("Sceglipaginaincornice1"));
+    form->SetPopupControl(nullptr);
+    EXPECT_TRUE(act.came());
+    EXPECT_TRUE(frameTab);
+    EXPECT_EQ(upper->Record().Percent(), 40);
+    form->SaveDocumentAs(book, writer::kSaveNative, true, false);
+    pump();
+    TXBKset saved;
+    ASSERT_TRUE(saved.LoadFromFile(book));
+    TXBKoggetto* page = saved.GetObject(0, framed);
+    ASSERT_TRUE(page);
+    TXBKoggetto* layout = saved.GetObject(mappaFrame, page->Record().Page().FrameLayout());
+    ASSERT_TRUE(layout);
+    const std::vector<std::uint8_t> records = layout->ReadMainContent();
+    ASSERT_GE(records.size(), 2 * kFrameRecordSize);
+    const FrameNode root = ReadFrameLayoutRecords(records, std::int32_t(kFrameRecordSize));
+    ASSERT_FALSE(root.children.empty());
+    EXPECT_EQ(root.children.front().record.Name(), "Sopra");
+    EXPECT_EQ(root.children.front().record.Bytes()[38], 40);
 }
 
 } // namespace

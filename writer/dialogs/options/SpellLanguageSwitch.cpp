@@ -1,6 +1,7 @@
 #include "writer/dialogs/options/SpellLanguageSwitch.h"
 
 #include "editor/qt/TXBKCustomFrameSet.h"
+#include "editor/qt/TXBKpage.h"
 #include "editor/spell/TOzSpellChecker.h"
 #include "writer/dialogs/options/WriterSettings.h"
 

@@ -2,6 +2,7 @@
 
 #include "editor/qt/ObjectViewSupport.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
+#include "editor/qt/TXBKpage.h"
 #include "editor/spell/TOzSpellChecker.h"
 #include "model/EditLock.h"
 #include "model/TXBKoggetto.h"

@@ -43,7 +43,6 @@ constexpr const char* kTable =
 
 constexpr std::size_t kTitleMax = 71;
 constexpr std::size_t kAliasMax = 40;
-constexpr std::size_t kFrameNameMax = 19;
 constexpr int kDelayMax = 32767;
 constexpr int kBarMax = 255;
 constexpr int kPercentMax = 100;
