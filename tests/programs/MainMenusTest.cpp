@@ -533,7 +533,7 @@ TEST_F(MainMenus, PreviewHidesTheEditOnlyItems)
     for (const char* name : {"Immagine2", "Bottone2", "Tabella2", "Cornicelibera1"})
         EXPECT_FALSE(shown(form, name)) << name;
     EXPECT_TRUE(shown(form, "Ricaricapagina1"));
-    EXPECT_FALSE(CommandAction(form, "Ricaricapagina1")->isEnabled()) << "shown, still waiting for its command";
+    EXPECT_TRUE(CommandAction(form, "Ricaricapagina1")->isEnabled()) << "shown, with its command";
     EXPECT_TRUE(CommandAction(form, "Sololettura1")->isChecked());
 
     QTest::keyClick(&form, Qt::Key_F11); // Solo lettura: back to edit mode
