@@ -14,6 +14,8 @@
 #include "writer/ZipBinding.h"
 #include "writer/dialogs/base/DialogCache.h"
 #include "writer/dialogs/base/FormPlacement.h"
+#include "writer/dialogs/tables/TableHtmlPanel.h"
+#include "writer/dialogs/tables/TableImagePick.h"
 #include "editor/qt/ScreenCursors.h"
 
 #include <QMainWindow>
@@ -59,6 +61,10 @@ class TFKeywords;
 class TFCollega;
 class TFricerca;
 class TFstileRif;
+class TFnewTab;
+class TFtabelle;
+class TMyyTable;
+class TXBKbox;
 } // namespace kq
 
 namespace kq::writer {
@@ -441,6 +447,22 @@ public:
     // After a page change or a load: what the search window shows is reset.
     void ResetSearchWindows(bool reloaded);
 
+    // --- table commands (MainFormTables.cpp)
+    void TableButtonClick();
+    void ProprietaTabellaClick();
+    void Aggiungi1Click();
+    // The table view and cell box of the current control, else of the
+    // control the table pop-up was raised for (then forgotten); cell is
+    // nullptr for a table selected whole. False when there is no table.
+    bool GetSelectedTable(TMyyTable*& table, TXBKbox*& cell);
+    // Puts a new object at the caret of the active text box, one undo step;
+    // false when no text box takes it.
+    bool InsertObjectAtCaret(std::unique_ptr<TXBKoggetto> object);
+    // The image chooser in mode 0 and the raw-HTML panel of the table
+    // dialogs; set before their first use.
+    void SetTableImageChooser(TableImageChooser chooser) { m_tableImages = std::move(chooser); }
+    void SetTableHtmlPanel(TableHtmlPanelMaker maker) { m_tableHtmlPanel = std::move(maker); }
+
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
     // The newsletter service confirmed the sign-up.
@@ -533,6 +555,10 @@ private:
     std::int32_t m_lastAnchor = -1;
     QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
     QPointer<TFstileRif> m_fstileRif;
+    QPointer<TFnewTab> m_fnewTab;
+    QPointer<TFtabelle> m_ftabelle;
+    TableImageChooser m_tableImages;
+    TableHtmlPanelMaker m_tableHtmlPanel;
     QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_currentPage; // a TXBKpage
     TInsiemeCornici* m_editor = nullptr;
