@@ -15,6 +15,8 @@
 #include "writer/ZipBinding.h"
 #include "writer/dialogs/base/DialogCache.h"
 #include "writer/dialogs/base/FormPlacement.h"
+#include "writer/dialogs/tables/TableHtmlPanel.h"
+#include "writer/dialogs/tables/TableImagePick.h"
 #include "editor/qt/ScreenCursors.h"
 
 #include <QMainWindow>
@@ -64,6 +66,8 @@ class TMyyTable;
 class TXBKbox;
 struct HypertextOptionsHost;
 struct PagePropertiesHost;
+class TFnewTab;
+class TFtabelle;
 } // namespace kq
 
 namespace kq::writer {
@@ -446,6 +450,22 @@ public:
     // After a page change or a load: what the search window shows is reset.
     void ResetSearchWindows(bool reloaded);
 
+    // --- table commands (MainFormTables.cpp)
+    void TableButtonClick();
+    void ProprietaTabellaClick();
+    void Aggiungi1Click();
+    // The table view and cell box of the current control, else of the
+    // control the table pop-up was raised for (then forgotten); cell is
+    // nullptr for a table selected whole. False when there is no table.
+    bool GetSelectedTable(TMyyTable*& table, TXBKbox*& cell);
+    // Puts a new object at the caret of the active text box, one undo step;
+    // false when no text box takes it.
+    bool InsertObjectAtCaret(std::unique_ptr<TXBKoggetto> object);
+    // The image chooser in mode 0 and the raw-HTML panel of the table
+    // dialogs; set before their first use.
+    void SetTableImageChooser(TableImageChooser chooser) { m_tableImages = std::move(chooser); }
+    void SetTableHtmlPanel(TableHtmlPanelMaker maker) { m_tableHtmlPanel = std::move(maker); }
+
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
     // The newsletter service confirmed the sign-up.
@@ -484,15 +504,11 @@ public:
     void PrimoPianoClick();
     void ProprietImmag1Click();
     void EditaImgClick();
-    void ProprietaTabellaClick();
     void Selezionatabella1Click();
     void Aggiungicolonna1Click();
     void Aggiungiriga1Click();
     void Eliminariga1Click();
     void Eliminacolonna1Click();
-    void Aggiungi1Click();
-    // The selected table and, when a cell is edited, that cell.
-    bool GetSelectedTable(TMyyTable*& table, TXBKbox*& cell);
     // The dialogs other parts build; the commands that need an unset one stay disabled.
     void SetPageDialogs(PageDialogs dialogs);
     const PageDialogs& pageDialogs() const { return m_pageDialogs; }
@@ -591,6 +607,10 @@ private:
     std::int32_t m_lastAnchor = -1;
     QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
     QPointer<TFstileRif> m_fstileRif;
+    QPointer<TFnewTab> m_fnewTab;
+    QPointer<TFtabelle> m_ftabelle;
+    TableImageChooser m_tableImages;
+    TableHtmlPanelMaker m_tableHtmlPanel;
     QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_currentPage; // a TXBKpage
     TInsiemeCornici* m_editor = nullptr;

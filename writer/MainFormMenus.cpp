@@ -131,6 +131,10 @@ CommandHandlers TMainForm::commandHandlers()
         {"Seguicollegamento1Click", [this](QAction&) { Seguicollegamento1Click(); }},
         {"SeguiGenLinkClick", [this](QAction&) { SeguiGenLinkClick(); }},
         {"SeguiCollZoneClick", [this](QAction&) { SeguiCollZoneClick(); }},
+        // Tables: dialog commands.
+        {"TableButtonClick", [this](QAction&) { RunDialogCommand([this] { TableButtonClick(); }); }},
+        {"ProprietaTabellaClick", [this](QAction&) { RunDialogCommand([this] { ProprietaTabellaClick(); }); }},
+        {"Aggiungi1Click", [this](QAction&) { RunDialogCommand([this] { Aggiungi1Click(); }); }},
     };
 }
 

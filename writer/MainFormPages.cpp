@@ -124,13 +124,11 @@ CommandHandlers TMainForm::pageCommandHandlers()
         {"PrimoPianoClick", command(&TMainForm::PrimoPianoClick)},
         {"ProprietImmag1Click", dialog(&TMainForm::ProprietImmag1Click)},
         {"EditaImgClick", dialog(&TMainForm::EditaImgClick)},
-        {"ProprietaTabellaClick", dialog(&TMainForm::ProprietaTabellaClick)},
         {"Selezionatabella1Click", command(&TMainForm::Selezionatabella1Click)},
         {"Aggiungicolonna1Click", command(&TMainForm::Aggiungicolonna1Click)},
         {"Aggiungiriga1Click", command(&TMainForm::Aggiungiriga1Click)},
         {"Eliminariga1Click", command(&TMainForm::Eliminariga1Click)},
         {"Eliminacolonna1Click", command(&TMainForm::Eliminacolonna1Click)},
-        {"Aggiungi1Click", dialog(&TMainForm::Aggiungi1Click)},
     };
 }
 
@@ -180,8 +178,6 @@ void TMainForm::enablePageDialogCommands()
         {"ProprietImmag1Click", bool(m_pageDialogs.imageProperties)},
         {"Slides1Click", bool(m_pageDialogs.slides)},
         {"PropCornClick", bool(m_pageDialogs.frameSetProperties)},
-        {"ProprietaTabellaClick", bool(m_pageDialogs.tableProperties)},
-        {"Aggiungi1Click", bool(m_pageDialogs.addToTable)},
     };
     for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
         for (const auto& [handler, on] : plugged)
@@ -519,16 +515,6 @@ bool TMainForm::GetSelectedTable(TMyyTable*& table, TXBKbox*& cell)
     return tableOf(remembered, table, cell);
 }
 
-void TMainForm::ProprietaTabellaClick()
-{
-    TMyyTable* table = nullptr;
-    TXBKbox* cell = nullptr;
-    if (!m_pageDialogs.tableProperties || !GetSelectedTable(table, cell))
-        return;
-    m_pageDialogs.tableProperties(*table, cell);
-    m_editor->FocusActive();
-}
-
 void TMainForm::Selezionatabella1Click()
 {
     TMyyTable* table = nullptr;
@@ -599,26 +585,6 @@ void TMainForm::Eliminacolonna1Click()
         return;
     ButtonOff off(action("CancColonna"));
     table->DeleteColumnAtCell(cell);
-}
-
-void TMainForm::Aggiungi1Click()
-{
-    TMyyTable* table = nullptr;
-    TXBKbox* cell = nullptr;
-    if (!m_pageDialogs.addToTable || !GetSelectedTable(table, cell) || !cell)
-        return;
-    QPointer<TMyyTable> guard(table);
-    const std::optional<TableAddition> added = m_pageDialogs.addToTable(*table, cell);
-    int row = 0;
-    int col = 0;
-    if (!added || !guard || !guard->FindCell(cell, row, col))
-        return;
-    const int count = std::clamp(added->count, 1, 20);
-    const int position = std::clamp(added->position, 0, 1);
-    if (added->columns)
-        guard->AddColumns(col + position, count);
-    else
-        guard->AddRows(row + position, count);
 }
 
 } // namespace kq::writer

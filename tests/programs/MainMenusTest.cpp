@@ -233,6 +233,8 @@ const std::set<std::string> kWired = {
     "Img50percClick", "Img100percClick", "AddClickZoneClick", "CancelClickZoneClick", "SecondoPianoClick",
     "PrimoPianoClick", "Selezionatabella1Click", "Aggiungicolonna1Click", "Aggiungiriga1Click",
     "Eliminariga1Click", "Eliminacolonna1Click", "DiPagina1Click",
+    // The new table, the table properties and adding rows and columns.
+    "TableButtonClick", "ProprietaTabellaClick", "Aggiungi1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
