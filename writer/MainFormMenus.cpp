@@ -131,6 +131,12 @@ CommandHandlers TMainForm::commandHandlers()
         {"Seguicollegamento1Click", [this](QAction&) { Seguicollegamento1Click(); }},
         {"SeguiGenLinkClick", [this](QAction&) { SeguiGenLinkClick(); }},
         {"SeguiCollZoneClick", [this](QAction&) { SeguiCollZoneClick(); }},
+        // Frame layouts: dialog commands.
+        {"SalvaDispCorniciClick", [this](QAction&) { RunDialogCommand([this] { SalvaDispCorniciClick(); }); }},
+        {"Caricadisposizionecornici1Click",
+         [this](QAction&) { RunDialogCommand([this] { Caricadisposizionecornici1Click(); }); }},
+        {"Caricadisposizionecornici2Click",
+         [this](QAction&) { RunDialogCommand([this] { Caricadisposizionecornici2Click(); }); }},
     };
 }
 
