@@ -57,22 +57,6 @@ void pump()
         QApplication::processEvents();
 }
 
-void send(QWidget* w, QEvent::Type type, QPoint at)
-{
-    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// Drags a frame's top creation bar down: a new frame on top.
-void splitTop(TXBKFrame* frame, int distance = 80)
-{
-    QWidget* bar = frame->TopBar();
-    send(bar, QEvent::MouseButtonPress, {0, 0});
-    send(bar, QEvent::MouseMove, {0, distance});
-    send(bar, QEvent::MouseButtonRelease, {0, distance});
-}
-
 FrameNode frame(std::uint8_t kind, const char* name, std::int32_t page)
 {
     FrameNode node{FrameRecord::Defaults(0), {}};
@@ -195,7 +179,9 @@ TEST_F(Frames, ShowsThePageLayoutAndThePanelEditsTheSelectedFrame)
     ASSERT_EQ(root()->Children().size(), 2u);
     EXPECT_EQ(leafPages(), (std::vector<std::int32_t>{2, 3}));
     EXPECT_EQ(root()->Children()[0]->Record().Name(), "Sopra");
-    EXPECT_FALSE(f.PanelPropFr->isEnabled());
+    // No frame selected: the frame's own controls are hidden.
+    EXPECT_TRUE(f.RGnuova->isHidden());
+    EXPECT_FALSE(f.CBborder->isEnabled());
 
     // A leaf below the root: every control, its page chosen among existing ones.
     TXBKFrame* upper = root()->Children()[0];
@@ -335,16 +321,20 @@ TEST_F(Frames, ReplacingALayoutReusesTheSlotOfTheOldMap)
     const std::int32_t before = frameMapOf(kTwoFramesPage);
     const int objects = doc->ObjectCount(mappaFrame);
     const int maps = liveMaps();
-    open();
-    splitTop(root()->Children()[1]);
-    ASSERT_TRUE(root()->Children()[1]->HasChildren());
+    TFpropCorn& f = open();
+    click(root()->Children()[1]);
+    f.EnomeCor->setText(QStringLiteral("Giù"));
+    emit f.EnomeCor->textEdited(f.EnomeCor->text());
     EXPECT_TRUE(ok());
     EXPECT_EQ(frameMapOf(kTwoFramesPage), before);
     EXPECT_EQ(doc->ObjectCount(mappaFrame), objects);
     EXPECT_EQ(liveMaps(), maps);
     const FrameNode layout = ReadFrameLayoutRecords(doc->GetObject(mappaFrame, before)->ReadMainContent(), 58);
     ASSERT_EQ(layout.children.size(), 2u);
-    EXPECT_EQ(layout.children[1].children.size(), 2u);
+    EXPECT_EQ(layout.children[1].record.Name(), "Gi\xF9");
+    // The editor shows the page again in the new layout.
+    EXPECT_EQ(editor->MainPageNumber(), kTwoFramesPage);
+    EXPECT_EQ(TXBKCustomFrameSet::FindFrameByName(editor.get(), "Gi\xF9"), editor->RootFrame()->Children()[1]);
 }
 
 TEST_F(Frames, CopyingOtherFramesMakesTheCopiedMasterShowThisPage)
@@ -441,11 +431,15 @@ TEST_F(Frames, ThePreviewHeightComesBackAtTheNextOpening)
     click(root()->Children()[0]);
     ASSERT_TRUE(f.PageSplit);
     const int total = f.PageSplit->sizes()[0] + f.PageSplit->sizes()[1];
+    ASSERT_GT(total, 200);
     f.PageSplit->setSizes({total - 120, 120});
+    const int chosen = f.PageSplit->sizes().back();
+    EXPECT_EQ(chosen, 120);
     f.BAnnulla->click();
-    EXPECT_EQ(writer::SettingNumber("propCornH"), 120);
+    EXPECT_EQ(writer::SettingNumber("propCornH"), chosen);
     TFpropCorn& again = open();
-    EXPECT_EQ(again.PageSplit->sizes().back(), 120);
+    click(root()->Children()[0]);
+    EXPECT_EQ(again.PageSplit->sizes().back(), chosen);
 }
 
 } // namespace

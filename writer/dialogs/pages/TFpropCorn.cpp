@@ -89,7 +89,7 @@ TFpropCorn::TFpropCorn(DialogServices& services, TInsiemeCornici& editor, std::f
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);
-    resize(760, 540);
+    resize(900, 680);
 
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
@@ -151,8 +151,10 @@ void TFpropCorn::buildFramesTab()
         b->hide();
     PagePanel->Edit1->setPlaceholderText(QStringLiteral("Cerca per titolo:"));
     PageSplit = PagePanel->findChild<QSplitter*>();
-    if (PageSplit)
+    if (PageSplit) {
         PageSplit->setOrientation(Qt::Vertical);
+        PageSplit->setChildrenCollapsible(false);
+    }
 
     auto* checks = new QVBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(CBscroll), static_cast<QWidget*>(CBborder), static_cast<QWidget*>(CBsize)})
@@ -301,11 +303,8 @@ void TFpropCorn::FormShow()
     ResetFrameEditor();
     LoadLayout(*InsiemeCorniciFrame, stream, 0, true);
     AfterLoad();
-    if (PageSplit) {
-        const int total = PageSplit->height() > 0 ? PageSplit->height() : 400;
-        const int preview = writer::SettingNumber("propCornH");
-        PageSplit->setSizes({std::max(1, total - preview), preview});
-    }
+    // Placed when the page panel first shows, at its real size.
+    m_previewHeight = writer::SettingNumber("propCornH");
     m_copyListLoaded = false;
     PageControl1->setCurrentIndex(StartTab);
     TabChanged();
@@ -314,7 +313,8 @@ void TFpropCorn::FormShow()
 
 void TFpropCorn::FormClose()
 {
-    if (PageSplit && PageSplit->sizes().size() == 2 && PageSplit->sizes().back() > 0)
+    // Only a preview the user could see has a height of his.
+    if (m_previewHeight < 0 && PageSplit && PageSplit->sizes().size() == 2)
         writer::WriteSettingNumber("propCornH", PageSplit->sizes().back());
 }
 

@@ -125,6 +125,7 @@ private:
     void ShowNoFrame();
     void EmptyPreview(TInsiemeCornici& set);
     void ApplyOk();
+    void PlacePreview();
 
     TInsiemeCornici& m_editor;
     std::filesystem::path m_templates;
@@ -132,6 +133,8 @@ private:
     bool m_loading = false;
     bool m_radio = false;
     bool m_copyListLoaded = false;
+    // The preview height still to place; -1 once placed.
+    int m_previewHeight = -1;
 };
 
 } // namespace kq

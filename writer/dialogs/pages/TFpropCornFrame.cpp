@@ -13,7 +13,9 @@
 #include "writer/dialogs/pages/RadioGroup.h"
 
 #include <QCheckBox>
+#include <QLayout>
 #include <QLineEdit>
+#include <QSplitter>
 
 #include <algorithm>
 
@@ -87,6 +89,7 @@ void TFpropCorn::Refresh()
     }
     if (!leaf)
         return;
+    PlacePreview();
     const std::int32_t page = record.PageNumber();
     PagePanel->ShowPage(page);
     {
@@ -98,6 +101,22 @@ void TFpropCorn::Refresh()
     ApplyRGnuova();
     if (RGnuova->ItemIndex() == kExistingPage)
         PagePanel->ShowPage(page);
+}
+
+void TFpropCorn::PlacePreview()
+{
+    if (m_previewHeight < 0 || !PageSplit || !PageSplit->isVisible())
+        return;
+    // The panel just showed: its layout gives the splitter its size first.
+    if (QLayout* layout = PanelPropFr->layout())
+        layout->activate();
+    if (QLayout* layout = PagePanel->layout())
+        layout->activate();
+    const int total = PageSplit->height() - PageSplit->handleWidth();
+    if (total <= 0)
+        return;
+    PageSplit->setSizes({std::max(1, total - m_previewHeight), m_previewHeight});
+    m_previewHeight = -1;
 }
 
 void TFpropCorn::ApplyRGnuova()
