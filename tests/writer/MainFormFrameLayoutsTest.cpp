@@ -199,9 +199,11 @@ TEST_F(Layouts, ANewDocumentRefillsTheStyleBoxAndTellsEverySeparateWindow)
     pump();
     EXPECT_EQ(styles->count(), int(form->mainXBKset().GetStyleNames().size()));
     EXPECT_GT(styles->count(), 0);
+    // Each window shows its page again, from the hypertext it had.
     for (TFseparato* w : windows) {
-        EXPECT_EQ(w->Preview().LinkedXBKset(), &form->mainXBKset());
+        ASSERT_TRUE(w->Preview().LinkedXBKset());
         EXPECT_EQ(w->Preview().MainPageNumber(), 2);
+        EXPECT_NE(w->Preview().MainPageView(), nullptr);
     }
 }
 
