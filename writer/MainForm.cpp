@@ -163,6 +163,7 @@ void TMainForm::FormCreate()
     createStatusPanels();
     createActions();
     setupSelectionEvents();
+    setupFrameLayouts();
     setAcceptDrops(true);
     // After the editor's own drop handling has returned: opening replaces its pages.
     connect(m_editor, &TXBKCustomFrameSet::OnDropFile, this, [this](const QStringList& files, QObject*) {
@@ -175,7 +176,7 @@ void TMainForm::FormCreate()
         m_hooks.setupMenus(*this);
     m_formLim = ReadFormLim();
     if (ReadOption("NotSaveTool") == "0")
-        restoreState(storedLayout(kToolbarSection));
+        RestoreToolbarLayout(storedLayout(kToolbarSection));
     m_document->SetModified(false);
     m_htmlExport = ReadHtmlExportOptions();
     makeFrameLayoutFolder();

@@ -465,6 +465,21 @@ public:
     // dialogs; set before their first use.
     void SetTableImageChooser(TableImageChooser chooser) { m_tableImages = std::move(chooser); }
     void SetTableHtmlPanel(TableHtmlPanelMaker maker) { m_tableHtmlPanel = std::move(maker); }
+    // --- frame layouts, document change, custom colour, toolbar layout and
+    // ruler (MainFormFrameLayouts.cpp)
+    void SalvaDispCorniciClick();
+    void Caricadisposizionecornici1Click();
+    void Caricadisposizionecornici2Click();
+    // The frame-set properties for one use, on a tab of TFpropCorn (0 the
+    // layout editor, 1 the templates, 2 the copy from another page).
+    void OpenFrameSetProperties(int tab);
+    // Where frame layout files are saved and looked for first.
+    std::filesystem::path FrameLayoutFolder() const;
+    void mainXBKsetAfterNew();
+    void FontColorCustomColor();
+    void PanelSottoInsiemeCorniciResize();
+    // Toolbars moved or restored keep their boxes: none applies its value.
+    void RestoreToolbarLayout(const QByteArray& state);
 
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
@@ -577,6 +592,7 @@ private:
     void setupSelectionEvents();
     void setupFormatBoxes();
     void setupCharacterBoxes();
+    void setupFrameLayouts();
     void textStatus(QWidget* control);
     // Runs a formatting command: nothing in viewer mode, busy meanwhile.
     void formatCommand(const std::function<void()>& command);

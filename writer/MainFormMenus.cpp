@@ -135,6 +135,12 @@ CommandHandlers TMainForm::commandHandlers()
         {"TableButtonClick", [this](QAction&) { RunDialogCommand([this] { TableButtonClick(); }); }},
         {"ProprietaTabellaClick", [this](QAction&) { RunDialogCommand([this] { ProprietaTabellaClick(); }); }},
         {"Aggiungi1Click", [this](QAction&) { RunDialogCommand([this] { Aggiungi1Click(); }); }},
+        // Frame layouts: dialog commands.
+        {"SalvaDispCorniciClick", [this](QAction&) { RunDialogCommand([this] { SalvaDispCorniciClick(); }); }},
+        {"Caricadisposizionecornici1Click",
+         [this](QAction&) { RunDialogCommand([this] { Caricadisposizionecornici1Click(); }); }},
+        {"Caricadisposizionecornici2Click",
+         [this](QAction&) { RunDialogCommand([this] { Caricadisposizionecornici2Click(); }); }},
     };
 }
 

@@ -235,6 +235,8 @@ const std::set<std::string> kWired = {
     "Eliminariga1Click", "Eliminacolonna1Click", "DiPagina1Click",
     // The new table, the table properties and adding rows and columns.
     "TableButtonClick", "ProprietaTabellaClick", "Aggiungi1Click",
+    // Frame layout files and the frame-set properties on its templates tab.
+    "SalvaDispCorniciClick", "Caricadisposizionecornici1Click", "Caricadisposizionecornici2Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
