@@ -31,6 +31,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QTimer;
 class QToolBar;
 
@@ -43,6 +44,7 @@ class PrintDevice;
 struct PrintDialogHost;
 class SecondaryWindows;
 class TFseparato;
+class TMyyFloating;
 class TOzSpellChecker;
 class SpellEngine;
 class TXBKoggetto;
@@ -419,6 +421,31 @@ public:
     std::int32_t LastAnchor() const { return m_lastAnchor; }
     void SetLastAnchor(std::int32_t anchor) { m_lastAnchor = anchor; }
 
+    // --- object commands (MainFormObjects.cpp)
+    // The seam to the one insert path: make runs once the active text box is
+    // known, and the object it gives goes in at the caret. Unplugged, the
+    // object insert commands do nothing.
+    using ObjectInsertPath = std::function<void(const std::function<std::unique_ptr<TXBKoggetto>()>& make)>;
+    void SetObjectInsertPath(ObjectInsertPath path) { m_objectInsertPath = std::move(path); }
+    // The property dialog of an embedded object; nothing for other kinds.
+    void ShowObjectProperties(TXBKoggetto* object);
+    // The object of the control the pop-up menu was opened on, else of the
+    // editor's current control; the remembered control is forgotten.
+    TXBKoggetto* PopupTargetObject(QMenu* menu);
+    TMyyFloating* PopupFloatingFrame();
+    void EditorProperties(TXBKoggetto* object);
+    void ProprietaOggettoInClick();
+    void ProprietaBottoniClick();
+    void ProprietaSempliceClick();
+    void PrecedenteFloatClick();
+    void ProprietaFloatingClick();
+    void EditaFloatingClick();
+    void FloatingButtonClick();
+    void Controlloortografia1Click();
+    void Controlloortografiaipertesto1Click();
+    void setupObjectCommands();
+    CommandHandlers objectCommandHandlers();
+
     // --- search commands (MainFormSearch.cpp)
     void CercaKeyButtonClick(bool fromToolbar = false);
     void Cercaconoperatori1Click();
@@ -531,6 +558,7 @@ private:
     QPointer<TFCollega> m_fcollega;
     // The number of the last anchor inserted; -1 until the anchor command sets one.
     std::int32_t m_lastAnchor = -1;
+    ObjectInsertPath m_objectInsertPath;
     QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
     QPointer<TFstileRif> m_fstileRif;
     QPointer<QWidget> m_popupControl;

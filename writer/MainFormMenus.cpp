@@ -136,7 +136,9 @@ CommandHandlers TMainForm::commandHandlers()
 
 void TMainForm::createActions()
 {
-    BuildCommands(*this, WriterCommands(), commandHandlers());
+    CommandHandlers handlers = commandHandlers();
+    handlers.merge(objectCommandHandlers());
+    BuildCommands(*this, WriterCommands(), std::move(handlers));
     SetToolbarIcons(*this);
     m_editButton = action("EditButton");
     for (const PopupBinding& binding : EditorPopupBindings())
@@ -149,6 +151,7 @@ void TMainForm::createActions()
     setupCharacterBoxes();
     SetStyleDialogs(ProgramStyleDialogs());
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
+    setupObjectCommands();
 }
 
 QAction* TMainForm::action(const char* name) const

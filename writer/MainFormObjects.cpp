@@ -1,0 +1,239 @@
+// The main window's object commands: the property dialogs of embedded
+// objects (from a double click or a pop-up menu), the floating-frame
+// commands and the spell check of the page or of the whole book.
+#include "writer/MainForm.h"
+
+#include "components/qt/TOzSpinEdit.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyButton.h"
+#include "editor/qt/TMyyFloating.h"
+#include "editor/qt/TMyyVisual.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/ObjectStates.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
+#include "writer/dialogs/base/PerUseDialog.h"
+#include "writer/dialogs/links/TFancora.h"
+#include "writer/dialogs/objects/TFFloat.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace kq::writer {
+
+namespace {
+
+constexpr const char* kInputPopup = "PopupMenuInput";
+constexpr const char* kButtonPopup = "PopupMenuButton";
+constexpr const char* kSimplePopup = "PopupMenuSemplice";
+constexpr const char* kFloatingPopup = "PopupMenuFloating";
+
+template <class View>
+View* viewAt(QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto* view = qobject_cast<View*>(w))
+            return view;
+    return nullptr;
+}
+
+// A standard control sits inside an object view; anything else stands alone.
+bool standardControl(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w)
+           || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractButton*>(w)
+           || qobject_cast<const QComboBox*>(w) || qobject_cast<const QListWidget*>(w);
+}
+
+TXBKoggetto* objectOfControl(QWidget* control)
+{
+    if (auto* view = qobject_cast<TMyyVisual*>(control))
+        return view->Object();
+    if (control && standardControl(control))
+        if (auto* view = viewAt<TMyyVisual>(control->parentWidget()))
+            return view->Object();
+    return nullptr;
+}
+
+// The floating-frame dialog's page chooser: the link dialog choosing a page.
+FloatHost floatHost(TMainForm& window, TXBKset* document)
+{
+    return {document, [&window, document](QWidget*, std::int32_t preselected) -> std::optional<std::int32_t> {
+                TXBKoggetto* chosen = window.PickLinkTarget(5, document->ObjectByRef(preselected));
+                if (!chosen)
+                    return std::nullopt;
+                return chosen->GetRef();
+            }};
+}
+
+} // namespace
+
+CommandHandlers TMainForm::objectCommandHandlers()
+{
+    auto command = [this](void (TMainForm::*method)()) -> CommandHandler {
+        return [this, method](QAction&) { (this->*method)(); };
+    };
+    return {
+        {"ProprietaOggettoInClick", command(&TMainForm::ProprietaOggettoInClick)},
+        {"ProprietaBottoniClick", command(&TMainForm::ProprietaBottoniClick)},
+        {"ProprietaSempliceClick", command(&TMainForm::ProprietaSempliceClick)},
+        {"PrecedenteFloatClick", command(&TMainForm::PrecedenteFloatClick)},
+        {"ProprietaFloatingClick", command(&TMainForm::ProprietaFloatingClick)},
+        {"EditaFloatingClick", command(&TMainForm::EditaFloatingClick)},
+        {"FloatingButtonClick", command(&TMainForm::FloatingButtonClick)},
+        {"Controlloortografia1Click", command(&TMainForm::Controlloortografia1Click)},
+        {"Controlloortografiaipertesto1Click", command(&TMainForm::Controlloortografiaipertesto1Click)},
+    };
+}
+
+void TMainForm::setupObjectCommands()
+{
+    connect(m_editor, &TXBKCustomFrameSet::OnProperties, this, [this](TXBKoggetto* object) { EditorProperties(object); });
+    // Each object pop-up remembers the control it opened on.
+    for (const char* name : {kInputPopup, kButtonPopup, kSimplePopup, kFloatingPopup}) {
+        QMenu* menu = CommandMenu(*this, name);
+        if (!menu)
+            continue;
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            QWidget* under = QApplication::widgetAt(QCursor::pos());
+            if (under && m_editor->isAncestorOf(under))
+                m_popupControl = under;
+        });
+    }
+}
+
+void TMainForm::ShowObjectProperties(TXBKoggetto* object)
+{
+    if (m_viewerMode || !object)
+        return;
+    RunDialogCommand([this, object] {
+        if (object->Kind() == shortObj && object->State() == ShortObjectStates::Anchor) {
+            auto dialog = std::make_unique<TFancora>(dialogServices(), this);
+            auto fields = object->Record().ShortObject();
+            dialog->Eancora->SetValue(fields.Value());
+            RunPerUseDialog<TFancora>(std::move(dialog), [&](TFancora& d) {
+                fields.SetValue(d.Eancora->Value());
+                if (auto* view = qobject_cast<TMyyVisual*>(object->View()))
+                    view->UpdateFromObject();
+                m_editor->SetModified();
+            });
+        }
+        // The inserted-object and multimedia dialogs plug in here.
+    });
+    m_editor->FocusActive();
+}
+
+TXBKoggetto* TMainForm::PopupTargetObject(QMenu* menu)
+{
+    QWidget* remembered = menu ? m_popupControl.data() : nullptr;
+    if (menu && remembered) {
+        m_popupControl = nullptr;
+        return objectOfControl(remembered);
+    }
+    auto* view = qobject_cast<TMyyVisual*>(m_editor->ActiveControl());
+    return view ? view->Object() : nullptr;
+}
+
+TMyyFloating* TMainForm::PopupFloatingFrame()
+{
+    QWidget* remembered = m_popupControl.data();
+    m_popupControl = nullptr;
+    if (remembered) {
+        if (auto* floating = qobject_cast<TMyyFloating*>(remembered))
+            return floating;
+        // An object view or a text box inside a frame: the frame that holds it.
+        if (qobject_cast<TMyyVisual*>(remembered) || qobject_cast<TXBKbox*>(remembered))
+            if (auto* floating = viewAt<TMyyFloating>(remembered->parentWidget()))
+                return floating;
+    }
+    return qobject_cast<TMyyFloating*>(m_editor->ActiveControl());
+}
+
+void TMainForm::EditorProperties(TXBKoggetto* object)
+{
+    if (!m_viewerMode && !m_editor->ReadOnly())
+        ShowObjectProperties(object);
+}
+
+void TMainForm::ProprietaOggettoInClick() { ShowObjectProperties(PopupTargetObject(CommandMenu(*this, kInputPopup))); }
+
+void TMainForm::ProprietaBottoniClick() { ShowObjectProperties(PopupTargetObject(CommandMenu(*this, kButtonPopup))); }
+
+void TMainForm::ProprietaSempliceClick()
+{
+    if (qobject_cast<TMyyVisual*>(m_popupControl.data()))
+        ShowObjectProperties(PopupTargetObject(CommandMenu(*this, kSimplePopup)));
+}
+
+void TMainForm::PrecedenteFloatClick()
+{
+    if (TMyyFloating* floating = PopupFloatingFrame(); floating && floating->NestedSet())
+        floating->NestedSet()->GoLastVisited();
+    m_editor->FocusActive();
+}
+
+void TMainForm::ProprietaFloatingClick()
+{
+    if (m_viewerMode)
+        return;
+    TMyyFloating* floating = PopupFloatingFrame();
+    if (!floating || !floating->Object())
+        return;
+    m_commands.run([this, floating] {
+        auto dialog = std::make_unique<TFFloat>(dialogServices(), floatHost(*this, m_document.get()), this);
+        dialog->EditObject = floating->Object();
+        dialog->exec();
+    });
+    m_editor->FocusActive();
+}
+
+void TMainForm::EditaFloatingClick()
+{
+    if (m_viewerMode)
+        return;
+    if (TMyyFloating* floating = PopupFloatingFrame(); floating && floating->NestedSet())
+        m_editor->PostGoToPage(floating->NestedSet()->MainPageNumber());
+}
+
+void TMainForm::FloatingButtonClick()
+{
+    if (m_viewerMode || !m_objectInsertPath)
+        return;
+    m_objectInsertPath([this]() -> std::unique_ptr<TXBKoggetto> {
+        auto dialog = std::make_unique<TFFloat>(dialogServices(), floatHost(*this, m_document.get()), this);
+        // The frame's home page is the page it goes into.
+        const TXBKtesto* page = GetCurrentText();
+        dialog->NewHomePage = page ? page->GetRef() : 0;
+        std::unique_ptr<TXBKoggetto> made;
+        RunPerUseDialog<TFFloat>(std::move(dialog), [&](TFFloat& d) { made = d.TakeMadeObject(); });
+        return made;
+    });
+}
+
+void TMainForm::Controlloortografia1Click()
+{
+    if (m_viewerMode)
+        return;
+    m_commands.run([this] { m_editor->SpellCheckFromCaret(); });
+    m_editor->FocusActive();
+}
+
+void TMainForm::Controlloortografiaipertesto1Click()
+{
+    if (m_viewerMode)
+        return;
+    m_commands.run([this] { m_editor->SpellCheckDocument(); });
+    m_editor->FocusActive();
+}
+
+} // namespace kq::writer
