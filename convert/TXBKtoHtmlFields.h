@@ -4,7 +4,7 @@
 // the clickable zones, the form fields' appearance bytes and the comment's
 // export flag.
 
-#include "model/ObjectRecord.h"
+#include "model/FloatingFrameRecord.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the floating frame (kind 20, state 18) and the form button (kind 22) that
 // the object views read and write.
 
-#include "model/ObjectRecord.h"
+#include "model/FloatingFrameRecord.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -166,7 +166,6 @@ public:
     KQ_KIND_VIEW(Button, ButtonFields)
     KQ_KIND_VIEW(FormStart, FormStartFields)
     KQ_KIND_VIEW(Multimedia, MultimediaFields)
-    KQ_KIND_VIEW(FloatingFrame, FloatingFrameFields)
 #undef KQ_KIND_VIEW
 
 private:

@@ -5,7 +5,7 @@
 #include "editor/qt/QtFonts.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyVisual.h"
-#include "model/ObjectRecord.h"
+#include "model/FloatingFrameRecord.h"
 #include "model/ObjectStates.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
@@ -181,7 +181,7 @@ void TFFloat::FormShow()
         return;
     }
     setWindowTitle(QStringLiteral("Proprietà cornice indipendente"));
-    const auto f = std::as_const(*EditObject).Record().FloatingFrame();
+    const auto f = FloatingFrame(std::as_const(*EditObject).Record());
     Ename->setText(ScreenText(f.Name()));
     CBpercent->setChecked(f.Percent() != 0);
     CBuseframeset->setChecked(f.ShowFrames() != 0);
@@ -212,7 +212,7 @@ void TFFloat::ChoosePage()
 {
     if (!m_host.choosePage)
         return;
-    const std::int32_t preselected = EditObject ? std::as_const(*EditObject).Record().FloatingFrame().ShownPage() : -1;
+    const std::int32_t preselected = EditObject ? FloatingFrame(std::as_const(*EditObject).Record()).ShownPage() : -1;
     if (const std::optional<std::int32_t> page = m_host.choosePage(this, preselected))
         Preview->SetMainPageNumber(*page);
 }
@@ -235,7 +235,7 @@ bool TFFloat::eventFilter(QObject* watched, QEvent* event)
 void TFFloat::Store(TXBKoggetto& frame)
 {
     ObjectRecord& record = frame.Record();
-    const Fields f = record.FloatingFrame();
+    const Fields f = FloatingFrame(record);
     record.SetState(StaticFieldStates::FloatingFrame);
     f.SetName(DocumentText(Ename->text()).substr(0, kNameMax));
     f.SetScrolling(CBscroll->isChecked() ? 1 : 0);
