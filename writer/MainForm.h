@@ -45,6 +45,7 @@ struct PrintDialogHost;
 class SecondaryWindows;
 class TFseparato;
 class TMyyFloating;
+struct CommentiHost;
 class TOzSpellChecker;
 class SpellEngine;
 class TXBKoggetto;
@@ -443,8 +444,13 @@ public:
     void FloatingButtonClick();
     void Controlloortografia1Click();
     void Controlloortografiaipertesto1Click();
+    void InMezzoAlTestoClick(QAction* sender);
     void setupObjectCommands();
     CommandHandlers objectCommandHandlers();
+    CommentiHost commentiHost();
+    // The inserted-object dialog on an object (nullptr: a new one, left in
+    // m_madeObject) with that page preset; true on OK.
+    bool runCommenti(TXBKoggetto* object, int page);
 
     // --- search commands (MainFormSearch.cpp)
     void CercaKeyButtonClick(bool fromToolbar = false);
@@ -559,6 +565,7 @@ private:
     // The number of the last anchor inserted; -1 until the anchor command sets one.
     std::int32_t m_lastAnchor = -1;
     ObjectInsertPath m_objectInsertPath;
+    std::unique_ptr<TXBKoggetto> m_madeObject;
     QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
     QPointer<TFstileRif> m_fstileRif;
     QPointer<QWidget> m_popupControl;

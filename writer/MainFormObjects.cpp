@@ -17,6 +17,8 @@
 #include "writer/dialogs/base/PerUseDialog.h"
 #include "writer/dialogs/links/TFancora.h"
 #include "writer/dialogs/objects/TFFloat.h"
+#include "writer/dialogs/objects/TFcommenti.h"
+#include "platform/SystemInfo.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -76,7 +78,56 @@ FloatHost floatHost(TMainForm& window, TXBKset* document)
             }};
 }
 
+constexpr std::uint8_t kFirstInsertedObject = 10;
+constexpr std::uint8_t kLastInsertedObject = 13;
+
 } // namespace
+
+CommentiHost TMainForm::commentiHost()
+{
+    CommentiHost host;
+    host.document = m_document.get();
+    host.currentText = [this]() -> TXBKoggetto* {
+        ForgetCurrentPage();
+        return GetCurrentText();
+    };
+    host.chooseWindowPage = [this](QWidget*, TXBKoggetto* preselected) { return PickLinkTarget(7, preselected); };
+    host.userName = systemInfo().userName;
+    return host;
+}
+
+bool TMainForm::runCommenti(TXBKoggetto* object, int page)
+{
+    auto dialog = std::make_unique<TFcommenti>(dialogServices(), commentiHost(), this);
+    dialog->EditObject = object;
+    dialog->SetStartPage(TFcommenti::Page(page));
+    TXBKoggetto* target = nullptr;
+    std::unique_ptr<TXBKoggetto> made;
+    const bool ok = RunPerUseDialog<TFcommenti>(std::move(dialog), [&](TFcommenti& d) {
+        target = d.EditTarget();
+        made = d.TakeMadeObject();
+    }) == DialogBase::kResultOk;
+    if (ok)
+        m_editor->SetModified();
+    m_madeObject = std::move(made);
+    if (target)
+        m_editor->PostGoToPage(target->Index());
+    return ok;
+}
+
+void TMainForm::InMezzoAlTestoClick(QAction* sender)
+{
+    if (m_viewerMode || !m_objectInsertPath)
+        return;
+    const QString name = sender ? sender->objectName() : QString();
+    const int page = name == QLatin1String("Annotazioni1")     ? TFcommenti::kAnnotation
+                     : name == QLatin1String("Lanciafinestre1") ? TFcommenti::kWindow
+                                                                : TFcommenti::kHtml;
+    m_objectInsertPath([this, page]() -> std::unique_ptr<TXBKoggetto> {
+        runCommenti(nullptr, page);
+        return std::move(m_madeObject);
+    });
+}
 
 CommandHandlers TMainForm::objectCommandHandlers()
 {
@@ -91,6 +142,7 @@ CommandHandlers TMainForm::objectCommandHandlers()
         {"ProprietaFloatingClick", command(&TMainForm::ProprietaFloatingClick)},
         {"EditaFloatingClick", command(&TMainForm::EditaFloatingClick)},
         {"FloatingButtonClick", command(&TMainForm::FloatingButtonClick)},
+        {"InMezzoAlTestoClick", [this](QAction& a) { InMezzoAlTestoClick(&a); }},
         {"Controlloortografia1Click", command(&TMainForm::Controlloortografia1Click)},
         {"Controlloortografiaipertesto1Click", command(&TMainForm::Controlloortografiaipertesto1Click)},
     };
@@ -128,7 +180,10 @@ void TMainForm::ShowObjectProperties(TXBKoggetto* object)
                 m_editor->SetModified();
             });
         }
-        // The inserted-object and multimedia dialogs plug in here.
+        if (object->Kind() == shortObj && object->State() >= kFirstInsertedObject
+            && object->State() <= kLastInsertedObject)
+            runCommenti(object, TFcommenti::kAnnotation);
+        // The multimedia dialog plugs in here.
     });
     m_editor->FocusActive();
 }
