@@ -445,6 +445,16 @@ public:
     void Controlloortografia1Click();
     void Controlloortografiaipertesto1Click();
     void InMezzoAlTestoClick(QAction* sender);
+    // --- pop-up preparation (MainFormPopups.cpp)
+    void setupPopupPreparation();
+    void PopupDefocusFormPopup(QMenu* menu);
+    void PopupMenuImmaginePopup(QMenu* menu);
+    void PopupMenuZonaPopup(QMenu* menu);
+    void PopupMenuChPagPopup(QMenu* menu);
+    void SeguicollegamentoBtnClick();
+    void Vaiapaginariferita1Click();
+    void Segui1Click();
+    void Vaiaprossimaslide1Click();
     void setupObjectCommands();
     CommandHandlers objectCommandHandlers();
     CommentiHost commentiHost();

@@ -38,7 +38,6 @@ namespace {
 constexpr const char* kInputPopup = "PopupMenuInput";
 constexpr const char* kButtonPopup = "PopupMenuButton";
 constexpr const char* kSimplePopup = "PopupMenuSemplice";
-constexpr const char* kFloatingPopup = "PopupMenuFloating";
 
 template <class View>
 View* viewAt(QWidget* w)
@@ -143,6 +142,10 @@ CommandHandlers TMainForm::objectCommandHandlers()
         {"EditaFloatingClick", command(&TMainForm::EditaFloatingClick)},
         {"FloatingButtonClick", command(&TMainForm::FloatingButtonClick)},
         {"InMezzoAlTestoClick", [this](QAction& a) { InMezzoAlTestoClick(&a); }},
+        {"SeguicollegamentoBtnClick", command(&TMainForm::SeguicollegamentoBtnClick)},
+        {"Vaiapaginariferita1Click", command(&TMainForm::Vaiapaginariferita1Click)},
+        {"Segui1Click", command(&TMainForm::Segui1Click)},
+        {"Vaiaprossimaslide1Click", command(&TMainForm::Vaiaprossimaslide1Click)},
         {"Controlloortografia1Click", command(&TMainForm::Controlloortografia1Click)},
         {"Controlloortografiaipertesto1Click", command(&TMainForm::Controlloortografiaipertesto1Click)},
     };
@@ -151,17 +154,7 @@ CommandHandlers TMainForm::objectCommandHandlers()
 void TMainForm::setupObjectCommands()
 {
     connect(m_editor, &TXBKCustomFrameSet::OnProperties, this, [this](TXBKoggetto* object) { EditorProperties(object); });
-    // Each object pop-up remembers the control it opened on.
-    for (const char* name : {kInputPopup, kButtonPopup, kSimplePopup, kFloatingPopup}) {
-        QMenu* menu = CommandMenu(*this, name);
-        if (!menu)
-            continue;
-        connect(menu, &QMenu::aboutToShow, this, [this] {
-            QWidget* under = QApplication::widgetAt(QCursor::pos());
-            if (under && m_editor->isAncestorOf(under))
-                m_popupControl = under;
-        });
-    }
+    setupPopupPreparation();
 }
 
 void TMainForm::ShowObjectProperties(TXBKoggetto* object)

@@ -5,6 +5,7 @@
 #include "components/qt/TFColorComboBox.h"
 #include "model/MessageBoxRecorder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>

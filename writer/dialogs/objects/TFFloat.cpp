@@ -4,6 +4,7 @@
 #include "editor/qt/ObjectViewSupport.h"
 #include "editor/qt/QtFonts.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
 #include "editor/qt/TMyyVisual.h"
 #include "model/FloatingFrameRecord.h"
 #include "model/ObjectStates.h"
