@@ -35,7 +35,7 @@ constexpr int kKindPage = 6;
 constexpr int kKindPackedFile = 8;
 constexpr int kKindExternal = 9;
 
-QString screen(const std::string& text) { return QString::fromStdU16String(cp1252ToUtf16(text)); }
+QString shownText(const std::string& text) { return QString::fromStdU16String(cp1252ToUtf16(text)); }
 std::string document(const QString& text) { return utf16ToCp1252(text.toStdU16String()); }
 
 bool picked(int type) { return type >= kKindPage && type <= kKindPackedFile; }
@@ -311,7 +311,7 @@ void TOzPropList::commitText()
     } else if (m_column == 0 && m_kind == TOzPropListType::PropCreate) {
         prop->name = UniqueName(CleanName(document(TEdit1->text())), m_current);
         sortRows();
-        TEdit1->setText(screen(prop->name));
+        TEdit1->setText(shownText(prop->name));
         TEdit1->move(0, rowRect(m_current).top());
     }
     update();
@@ -342,7 +342,7 @@ void TOzPropList::showEditor(bool focus)
     const QRect value(m_split + 2, r.top(), std::max(1, r.right() - m_split - 1), r.height());
     if (m_column == 0) {
         if (m_kind == TOzPropListType::PropCreate)
-            textEditor(QRect(0, r.top(), m_split, r.height()), screen(prop->name), false);
+            textEditor(QRect(0, r.top(), m_split, r.height()), shownText(prop->name), false);
     } else if (m_kind == TOzPropListType::PropCreate) {
         KindCombo->setGeometry(value);
         KindCombo->setCurrentIndex(KindCombo->findData(prop->type));
@@ -355,16 +355,16 @@ void TOzPropList::showEditor(bool focus)
         if (prop->value.empty())
             prop->value = kDefaultFont;
         FontCombo->setGeometry(value);
-        FontCombo->SetFontName(screen(prop->value));
+        FontCombo->SetFontName(shownText(prop->value));
         shown = FontCombo;
     } else if (picked(prop->type)) {
         const int side = r.height() - 2;
         TSpeedButton1->setGeometry(r.right() - side, r.top() + 1, side, side);
         TSpeedButton1->show();
         textEditor(QRect(value.left(), r.top(), std::max(1, TSpeedButton1->x() - value.left()), r.height()),
-                   screen(GetValueName(prop->value)), true);
+                   shownText(GetValueName(prop->value)), true);
     } else if (prop->type != 0 && prop->type <= PropKindCount) {
-        textEditor(value, screen(prop->value), false);
+        textEditor(value, shownText(prop->value), false);
     }
     if (shown) {
         shown->show();
@@ -529,7 +529,7 @@ void TOzPropList::paintEvent(QPaintEvent*)
         painter.drawLine(m_split + 1, r.top(), m_split + 1, r.bottom());
         painter.setPen(Qt::black);
         const QRect name(r.left() + 5, r.top() + 3, std::max(0, m_split - 5), r.height() - 3);
-        painter.drawText(name, Qt::AlignLeft | Qt::AlignTop, screen(PropKey(prop.name)));
+        painter.drawText(name, Qt::AlignLeft | Qt::AlignTop, shownText(PropKey(prop.name)));
         const QRect value(m_split + 4, r.top() + 3, std::max(0, r.right() - m_split - 4), r.height() - 3);
         if (m_kind == TOzPropListType::PropCreate) {
             const std::string_view kind = PropKindName(prop.type);
@@ -541,11 +541,11 @@ void TOzPropList::paintEvent(QPaintEvent*)
             painter.fillRect(swatch, ColorFromModel(HtmlColorToColor(prop.value)));
             painter.drawRect(swatch);
             if (m_colorNames)
-                painter.drawText(value.adjusted(28, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, screen(prop.value));
+                painter.drawText(value.adjusted(28, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, shownText(prop.value));
         } else if (picked(prop.type)) {
-            painter.drawText(value, Qt::AlignLeft | Qt::AlignTop, screen(GetValueName(prop.value)));
+            painter.drawText(value, Qt::AlignLeft | Qt::AlignTop, shownText(GetValueName(prop.value)));
         } else if (prop.type != 0 && prop.type <= PropKindCount) {
-            painter.drawText(value, Qt::AlignLeft | Qt::AlignTop, screen(prop.value));
+            painter.drawText(value, Qt::AlignLeft | Qt::AlignTop, shownText(prop.value));
         }
     }
 }

@@ -69,7 +69,7 @@ TEST_F(PropList, NamesAreListedLowerCaseCleanedAndUnique)
     const struct {
         const char* typed;
         const char* clean;
-    } cases[] = {{"2nd name", "_nd_name"}, {"a1_b", "a1_b"}, {"è", "_"}, {"", ""}};
+    } cases[] = {{"2nd name", "_nd_name"}, {"a1_b", "a1_b"}, {"\xE8", "_"}, {"", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(TOzPropList::CleanName(c.typed), c.clean) << c.typed;
 }

@@ -225,6 +225,11 @@ const std::set<std::string> kWired = {
     // Printing, the printer and margin setup and the default page order.
     "FilePrint", "Stampatutte1Click", "Ordinepredefinitopagine1Click", "Stampapaginacorrente1Click",
     "Impostastampante1Click", "Impostamargini1Click",
+    // Object properties, floating frames, inserted objects, pop-ups and spelling.
+    "ProprietaOggettoInClick", "ProprietaBottoniClick", "ProprietaSempliceClick", "PrecedenteFloatClick",
+    "ProprietaFloatingClick", "EditaFloatingClick", "FloatingButtonClick", "InMezzoAlTestoClick",
+    "SeguicollegamentoBtnClick", "Vaiapaginariferita1Click", "Segui1Click", "Vaiaprossimaslide1Click",
+    "Controlloortografia1Click", "Controlloortografiaipertesto1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
@@ -235,7 +240,9 @@ const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "Un
                                                "Collegamento1", "Collegamentoautoreferente1",
                                                "Seguicollegamentodoppioclic1", "LinkZone",
                                                // the style editor having joined
-                                               "Stili1", "Stileparagrafo1", "Nuovostile1", "StyleParButton"};
+                                               "Stili1", "Stileparagrafo1", "Nuovostile1", "StyleParButton",
+                                               // the pop-up preparation: the next slide
+                                               "Vaiaprossimaslide1"};
 
 // Copy and cut everywhere follow the selection; undo follows the undo list.
 bool followsSelection(std::string_view name)

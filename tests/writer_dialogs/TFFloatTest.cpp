@@ -71,7 +71,7 @@ TEST_F(FloatDialog, PercentClampsTheSizeTo100)
     dialog->CBpercent->setChecked(false);
     dialog->EditX->SetValue(250);
     dialog->EditY->SetValue(80);
-    QTest::mouseClick(dialog->CBpercent, Qt::LeftButton);
+    dialog->CBpercent->click();
     EXPECT_EQ(dialog->EditX->Value(), 100);
     EXPECT_EQ(dialog->EditY->Value(), 80);
 }

@@ -40,9 +40,8 @@ constexpr std::uint8_t kStyleNamedFrame = 1;
 constexpr std::uint8_t kStyleSeparate = 2;
 constexpr std::uint8_t kStylePopup = 4;
 constexpr std::int32_t kCloseMain = -2;
-constexpr std::int32_t kNoRef = -1;
 
-QString screen(const std::string& text) { return ScreenText(text); }
+QString shownText(const std::string& text) { return ScreenText(text); }
 
 std::vector<std::string> memoLines(const QPlainTextEdit& memo)
 {
@@ -65,13 +64,19 @@ std::string joinedLines(const std::vector<std::string>& lines)
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
+std::string mainText(const TXBKoggetto& object)
+{
+    const std::vector<std::uint8_t> bytes = object.ReadMainContent();
+    return {bytes.begin(), bytes.end()};
+}
+
 QString memoText(const std::string& stored)
 {
     std::string text = stored;
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
-    return screen(text);
+    return shownText(text);
 }
 
 bool separateStyle(std::uint8_t style) { return style == kStyleSeparate || style == kStylePopup; }
@@ -293,7 +298,7 @@ void TFcommenti::FormShow()
     if (m_host.currentText)
         (void)m_host.currentText();
     Bedita->hide();
-    Eannot->setText(screen(m_host.userName));
+    Eannot->setText(shownText(m_host.userName));
     MemoProg->clear();
     MemoAnn->clear();
     CBinhtml->setChecked(false);
@@ -328,14 +333,14 @@ void TFcommenti::FormShow()
     setWindowTitle(QString::fromUtf8(captions[page]));
     switch (page) {
     case kAnnotation: {
-        const Annotation a = ReadAnnotation(EditObject->MainContentText());
+        const Annotation a = ReadAnnotation(mainText(*EditObject));
         if (a.hasAuthor)
-            Eannot->setText(screen(a.author));
+            Eannot->setText(shownText(a.author));
         MemoAnn->setPlainText(memoText(a.note));
         CBinhtml->setChecked(EditObject->Record().ShortObject().Value() != 0);
         break;
     }
-    case kProgram: MemoProg->setPlainText(memoText(EditObject->MainContentText())); break;
+    case kProgram: MemoProg->setPlainText(memoText(mainText(*EditObject))); break;
     case kHtml: break; // the auxiliary stream passes through
     case kWindow: LoadWindowCommand(*EditObject); break;
     }
@@ -352,7 +357,7 @@ void TFcommenti::LoadWindowCommand(TXBKoggetto& object)
     m_specialLink = link;
     const auto l = std::as_const(*link).Record().SpecialLink();
     (l.Scope() == 1 ? RBinsieme : RBsingola)->setChecked(true);
-    EfinNome->setEditText(screen(l.WindowName()));
+    EfinNome->setEditText(shownText(l.WindowName()));
     if (separateStyle(l.TargetMode())) {
         const std::vector<std::uint8_t> record = link->ReadMainContent();
         DatiFinPanel1->LoadData(&record);
@@ -360,7 +365,7 @@ void TFcommenti::LoadWindowCommand(TXBKoggetto& object)
         RBseparata->setChecked(true);
     } else {
         RBsostituisce->setChecked(true);
-        EditN->setText(screen(l.WindowName()));
+        EditN->setText(shownText(l.WindowName()));
     }
     m_target = l.Target() == kNoRef ? nullptr : link->ResolveFromHere(l.Target());
     ShowTarget();
@@ -372,7 +377,7 @@ void TFcommenti::LoadWindowCommand(TXBKoggetto& object)
 
 void TFcommenti::ShowTarget()
 {
-    LabelPag->setText(m_target ? QStringLiteral("(") + screen(m_target->GetName()) + QStringLiteral(")") : QString());
+    LabelPag->setText(m_target ? QStringLiteral("(") + shownText(m_target->GetName()) + QStringLiteral(")") : QString());
     Bedita->setEnabled(m_target && m_target->Kind() == testoHtml);
 }
 
@@ -402,7 +407,7 @@ void TFcommenti::FillCloseNames()
     BusyCursor busy;
     const QString typed = EfinNome->currentText();
     for (const std::string& name : CloseWindowNames(*m_host.document))
-        EfinNome->addItem(screen(name));
+        EfinNome->addItem(shownText(name));
     EfinNome->setEditText(typed);
 }
 
@@ -437,7 +442,7 @@ bool TFcommenti::OkChecks()
         const bool closing = PCfinestra->currentIndex() == 1;
         windowName = DocumentText(closing                     ? EfinNome->currentText()
                                   : RBsostituisce->isChecked() ? EditN->text()
-                                                               : screen(DatiFinPanel1->Nome()));
+                                                               : shownText(DatiFinPanel1->Nome()));
         if (!AskWindowName(windowName))
             return false;
     }
