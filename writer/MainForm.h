@@ -46,6 +46,7 @@ class SecondaryWindows;
 class TFseparato;
 class TMyyFloating;
 struct CommentiHost;
+struct MultimediaHost;
 class TOzSpellChecker;
 class SpellEngine;
 class TXBKoggetto;
@@ -445,6 +446,16 @@ public:
     void Controlloortografia1Click();
     void Controlloortografiaipertesto1Click();
     void InMezzoAlTestoClick(QAction* sender);
+    void AniButtonClick();
+    void Componentepersonalizzato1Click();
+    MultimediaHost multimediaHost();
+    // The multimedia dialog on an object (nullptr: a new one, returned).
+    std::unique_ptr<TXBKoggetto> runMultimedia(TXBKoggetto* object, int page);
+    // The album's "Edita file..." on a packed file; empty until the album is here.
+    void SetAlbumEditFile(std::function<void(QWidget* parent, TXBKoggetto* file)> edit)
+    {
+        m_albumEditFile = std::move(edit);
+    }
     // --- pop-up preparation (MainFormPopups.cpp)
     void setupPopupPreparation();
     void PopupDefocusFormPopup(QMenu* menu);
@@ -576,6 +587,7 @@ private:
     std::int32_t m_lastAnchor = -1;
     ObjectInsertPath m_objectInsertPath;
     std::unique_ptr<TXBKoggetto> m_madeObject;
+    std::function<void(QWidget* parent, TXBKoggetto* file)> m_albumEditFile;
     QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
     QPointer<TFstileRif> m_fstileRif;
     QPointer<QWidget> m_popupControl;

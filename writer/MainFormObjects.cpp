@@ -5,6 +5,7 @@
 
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/QtMediaPlayback.h"
 #include "editor/qt/TMyyButton.h"
 #include "editor/qt/TMyyFloating.h"
 #include "editor/qt/TMyyVisual.h"
@@ -18,6 +19,8 @@
 #include "writer/dialogs/links/TFancora.h"
 #include "writer/dialogs/objects/TFFloat.h"
 #include "writer/dialogs/objects/TFcommenti.h"
+#include "writer/dialogs/objects/TFmultimedia.h"
+#include "model/u3UtilsOptions.h"
 #include "platform/SystemInfo.h"
 
 #include <QAbstractButton>
@@ -114,6 +117,50 @@ bool TMainForm::runCommenti(TXBKoggetto* object, int page)
     return ok;
 }
 
+MultimediaHost TMainForm::multimediaHost()
+{
+    MultimediaHost host;
+    host.document = m_document.get();
+    host.library = m_library.get();
+    if (QAction* customItem = action("Componentepersonalizzato1"))
+        host.customOffered = customItem->isVisible();
+    host.makePlayback = QtMediaServices().makePlayback;
+    host.chooseFile = [this](QWidget*) { return PickLinkTarget(11, nullptr); };
+    host.choosePageOrFile = [this](QWidget*, TXBKoggetto* preselected) { return PickLinkTarget(4, preselected); };
+    host.editFile = m_albumEditFile;
+    host.loadLibrary = [this](const std::filesystem::path& file) { return m_library->LoadFromFile(file); };
+    host.libraryFolder = std::filesystem::u8path(ReadOption("DefaultLib")).parent_path();
+    host.readOption = [](const char* name) { return ReadOption(name); };
+    host.writeOption = [](const char* name, const std::string& value) { WriteOption(name, value); };
+    return host;
+}
+
+std::unique_ptr<TXBKoggetto> TMainForm::runMultimedia(TXBKoggetto* object, int page)
+{
+    auto dialog = std::make_unique<TFmultimedia>(dialogServices(), multimediaHost(), this);
+    dialog->EditObject = object;
+    dialog->SetStartPage(TFmultimedia::Page(page));
+    std::unique_ptr<TXBKoggetto> made;
+    if (RunPerUseDialog<TFmultimedia>(std::move(dialog), [&](TFmultimedia& d) { made = d.TakeMadeObject(); })
+        == DialogBase::kResultOk)
+        m_editor->SetModified();
+    return made;
+}
+
+void TMainForm::AniButtonClick()
+{
+    if (m_viewerMode || !m_objectInsertPath)
+        return;
+    m_objectInsertPath([this] { return runMultimedia(nullptr, TFmultimedia::kMedia); });
+}
+
+void TMainForm::Componentepersonalizzato1Click()
+{
+    if (m_viewerMode || !m_objectInsertPath)
+        return;
+    m_objectInsertPath([this] { return runMultimedia(nullptr, TFmultimedia::kCustom); });
+}
+
 void TMainForm::InMezzoAlTestoClick(QAction* sender)
 {
     if (m_viewerMode || !m_objectInsertPath)
@@ -142,6 +189,9 @@ CommandHandlers TMainForm::objectCommandHandlers()
         {"EditaFloatingClick", command(&TMainForm::EditaFloatingClick)},
         {"FloatingButtonClick", command(&TMainForm::FloatingButtonClick)},
         {"InMezzoAlTestoClick", [this](QAction& a) { InMezzoAlTestoClick(&a); }},
+        {"AniButtonClick", command(&TMainForm::AniButtonClick)},
+        {"Componentepersonalizzato1Click", command(&TMainForm::Componentepersonalizzato1Click)},
+        {"MenuItem12Click", command(&TMainForm::Componentepersonalizzato1Click)},
         {"SeguicollegamentoBtnClick", command(&TMainForm::SeguicollegamentoBtnClick)},
         {"Vaiapaginariferita1Click", command(&TMainForm::Vaiapaginariferita1Click)},
         {"Segui1Click", command(&TMainForm::Segui1Click)},
@@ -176,7 +226,8 @@ void TMainForm::ShowObjectProperties(TXBKoggetto* object)
         if (object->Kind() == shortObj && object->State() >= kFirstInsertedObject
             && object->State() <= kLastInsertedObject)
             runCommenti(object, TFcommenti::kAnnotation);
-        // The multimedia dialog plugs in here.
+        if (object->Kind() == multiMedia)
+            (void)runMultimedia(object, TFmultimedia::kMedia);
     });
     m_editor->FocusActive();
 }

@@ -135,11 +135,8 @@ void TMainForm::PopupDefocusFormPopup(QMenu* menu)
             }
         }
     }
-    if (QWidget* control = m_popupControl.data()) {
+    if (QWidget* control = m_popupControl.data())
         m_editor->SelectionChanged(control);
-        if (auto* box = qobject_cast<TXBKbox*>(m_editor->FormActiveControl()))
-            box->HideCaret();
-    }
 }
 
 void TMainForm::PopupMenuImmaginePopup(QMenu* menu)
