@@ -129,7 +129,7 @@ MultimediaHost TMainForm::multimediaHost()
     host.choosePageOrFile = [this](QWidget*, TXBKoggetto* preselected) { return PickLinkTarget(4, preselected); };
     host.editFile = m_albumEditFile;
     host.loadLibrary = [this](const std::filesystem::path& file) { return m_library->LoadFromFile(file); };
-    host.libraryFolder = std::filesystem::u8path(ReadOption("DefaultLib")).parent_path();
+    host.libraryFolder = std::filesystem::path(ReadOption("DefaultLib")).parent_path();
     host.readOption = [](const char* name) { return ReadOption(name); };
     host.writeOption = [](const char* name, const std::string& value) { WriteOption(name, value); };
     return host;

@@ -67,6 +67,8 @@ QRadioButton* radio(const char* name, const char* caption)
 std::string fileNameOf(const TXBKoggetto& file)
 {
     std::string name = file.GetFileName();
+    if (name.empty())
+        name = file.GetName();
     const std::size_t cut = name.find_last_of("\\/");
     return cut == std::string::npos ? name : name.substr(cut + 1);
 }
@@ -343,7 +345,7 @@ void TFmultimedia::ClosePlayer()
     MediaPlayer1->Close();
     if (!m_mediaCopy.empty()) {
         std::error_code ec;
-        fs::remove(fs::u8path(m_mediaCopy), ec);
+        fs::remove(fs::path(m_mediaCopy), ec);
         m_mediaCopy.clear();
     }
 }
@@ -366,12 +368,12 @@ void TFmultimedia::LoadPlayer()
         const std::string source = m_media->ExtractContent();
         if (source.empty())
             return;
-        const fs::path copy = fs::u8path(m_host.document->GetTempDir()) / fs::u8path("_tmp_" + fileNameOf(*m_media));
+        const fs::path copy = fs::path(m_host.document->GetTempDir()) / fs::path("_tmp_" + fileNameOf(*m_media));
         std::error_code ec;
-        fs::copy_file(fs::u8path(source), copy, fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(fs::path(source), copy, fs::copy_options::overwrite_existing, ec);
         if (ec)
             return;
-        m_mediaCopy = copy.u8string();
+        m_mediaCopy = copy.string();
         MediaPlayer1->SetFileName(m_mediaCopy);
         MediaPlayer1->Open();
     } catch (...) {
@@ -424,7 +426,7 @@ void TFmultimedia::PropertyPreview(TProp& prop)
         return;
     if (prop.type == kPageProp || prop.type == kFileProp) {
         TXBKoggetto* object = m_host.document->ObjectByRef(std::atoi(prop.value.c_str()));
-        if (object && object->Kind() == zipLink) {
+        if (object && object->Kind() == genLink) {
             m_previewFile = object;
             BEditaFile->show();
         }
