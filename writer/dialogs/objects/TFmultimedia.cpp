@@ -413,7 +413,7 @@ void TFmultimedia::ChooseLibrary()
         return;
     m_host.libraryFolder = file->parent_path();
     if (m_host.writeOption)
-        m_host.writeOption(kLibraryOption, file->u8string());
+        m_host.writeOption(kLibraryOption, file->string());
     XBKorderedTree1->SetLinkedXBKset(m_host.library);
     XBKorderedTree1->Reload();
 }
