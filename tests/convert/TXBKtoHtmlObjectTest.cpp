@@ -264,6 +264,7 @@ TEST(TXBKtoHtmlObjects, FloatingFrameMarginsColourAndScrollingFromTheDialogsLayo
     f.SetMarginColour(0x0000FF);
     f.SetWidth(250);
     f.SetHeight(120);
+    f.SetPercent(0);
     const std::string out = e.body("<Z S0 >" + ref(frame));
     EXPECT_TRUE(has(out, "<IFRAME  MARGINHEIGHT=\"7\" MARGINWIDTH=\"9\"")) << out;
     EXPECT_TRUE(has(out, "HEIGHT=\"120\" WIDTH=\"250\"")) << out;

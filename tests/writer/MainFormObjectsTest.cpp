@@ -21,6 +21,7 @@
 #include "writer/dialogs/objects/TFFloat.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
 

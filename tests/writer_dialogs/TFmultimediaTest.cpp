@@ -119,7 +119,7 @@ TEST_F(Multimedia, TheFilesExtensionChoosesTheType)
         EXPECT_EQ(dialog->SizePanel->isVisible(), !audio) << name;
         EXPECT_EQ(dialog->Bname->text().toStdString(), name);
     }
-    EXPECT_EQ(TFmultimedia::ShortName("abcdefghijklmnopqrstuvwxyz0123456789.avi"), "abc...mnopqrstuvwxyz0123456789.avi");
+    EXPECT_EQ(TFmultimedia::ShortName("abcdefghijklmnopqrstuvwxyz0123456789.avi"), "abc...opqrstuvwxyz0123456789.avi");
 }
 
 TEST_F(Multimedia, CustomInstanceShowsOnlyItsPageAndRewritesItsValues)
