@@ -229,7 +229,8 @@ const std::set<std::string> kWired = {
     "ProprietaOggettoInClick", "ProprietaBottoniClick", "ProprietaSempliceClick", "PrecedenteFloatClick",
     "ProprietaFloatingClick", "EditaFloatingClick", "FloatingButtonClick", "InMezzoAlTestoClick",
     "SeguicollegamentoBtnClick", "Vaiapaginariferita1Click", "Segui1Click", "Vaiaprossimaslide1Click",
-    "Controlloortografia1Click", "Controlloortografiaipertesto1Click",
+    "Controlloortografia1Click", "Controlloortografiaipertesto1Click", "AniButtonClick",
+    "Componentepersonalizzato1Click", "MenuItem12Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
