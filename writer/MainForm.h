@@ -34,6 +34,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QTimer;
 class QToolBar;
 
@@ -46,6 +47,9 @@ class PrintDevice;
 struct PrintDialogHost;
 class SecondaryWindows;
 class TFseparato;
+class TMyyFloating;
+struct CommentiHost;
+struct MultimediaHost;
 class TOzSpellChecker;
 class SpellEngine;
 class TXBKoggetto;
@@ -428,6 +432,56 @@ public:
     std::int32_t LastAnchor() const { return m_lastAnchor; }
     void SetLastAnchor(std::int32_t anchor) { m_lastAnchor = anchor; }
 
+    // --- object commands (MainFormObjects.cpp)
+    // The seam to the one insert path: make runs once the active text box is
+    // known, and the object it gives goes in at the caret. Unplugged, the
+    // object insert commands do nothing.
+    using ObjectInsertPath = std::function<void(const std::function<std::unique_ptr<TXBKoggetto>()>& make)>;
+    void SetObjectInsertPath(ObjectInsertPath path) { m_objectInsertPath = std::move(path); }
+    // The property dialog of an embedded object; nothing for other kinds.
+    void ShowObjectProperties(TXBKoggetto* object);
+    // The object of the control the pop-up menu was opened on, else of the
+    // editor's current control; the remembered control is forgotten.
+    TXBKoggetto* PopupTargetObject(QMenu* menu);
+    TMyyFloating* PopupFloatingFrame();
+    void EditorProperties(TXBKoggetto* object);
+    void ProprietaOggettoInClick();
+    void ProprietaBottoniClick();
+    void ProprietaSempliceClick();
+    void PrecedenteFloatClick();
+    void ProprietaFloatingClick();
+    void EditaFloatingClick();
+    void FloatingButtonClick();
+    void Controlloortografia1Click();
+    void Controlloortografiaipertesto1Click();
+    void InMezzoAlTestoClick(QAction* sender);
+    void AniButtonClick();
+    void Componentepersonalizzato1Click();
+    MultimediaHost multimediaHost();
+    // The multimedia dialog on an object (nullptr: a new one, returned).
+    std::unique_ptr<TXBKoggetto> runMultimedia(TXBKoggetto* object, int page);
+    // The album's "Edita file..." on a packed file; empty until the album is here.
+    void SetAlbumEditFile(std::function<void(QWidget* parent, TXBKoggetto* file)> edit)
+    {
+        m_albumEditFile = std::move(edit);
+    }
+    // --- pop-up preparation (MainFormPopups.cpp)
+    void setupPopupPreparation();
+    void PopupDefocusFormPopup(QMenu* menu);
+    void PopupMenuImmaginePopup(QMenu* menu);
+    void PopupMenuZonaPopup(QMenu* menu);
+    void PopupMenuChPagPopup(QMenu* menu);
+    void SeguicollegamentoBtnClick();
+    void Vaiapaginariferita1Click();
+    void Segui1Click();
+    void Vaiaprossimaslide1Click();
+    void setupObjectCommands();
+    CommandHandlers objectCommandHandlers();
+    CommentiHost commentiHost();
+    // The inserted-object dialog on an object (nullptr: a new one, left in
+    // m_madeObject) with that page preset; true on OK.
+    bool runCommenti(TXBKoggetto* object, int page);
+
     // --- search commands (MainFormSearch.cpp)
     void CercaKeyButtonClick(bool fromToolbar = false);
     void Cercaconoperatori1Click();
@@ -621,6 +675,9 @@ private:
     QPointer<TFCollega> m_fcollega;
     // The number of the last anchor inserted; -1 until the anchor command sets one.
     std::int32_t m_lastAnchor = -1;
+    ObjectInsertPath m_objectInsertPath;
+    std::unique_ptr<TXBKoggetto> m_madeObject;
+    std::function<void(QWidget* parent, TXBKoggetto* file)> m_albumEditFile;
     QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
     QPointer<TFstileRif> m_fstileRif;
     QPointer<TFnewTab> m_fnewTab;

@@ -149,6 +149,8 @@ void TMainForm::createActions()
     CommandHandlers handlers = commandHandlers();
     handlers.merge(pageCommandHandlers());
     BuildCommands(*this, WriterCommands(), handlers);
+    handlers.merge(objectCommandHandlers());
+    BuildCommands(*this, WriterCommands(), std::move(handlers));
     SetToolbarIcons(*this);
     m_editButton = action("EditButton");
     for (const PopupBinding& binding : EditorPopupBindings())
@@ -162,6 +164,7 @@ void TMainForm::createActions()
     SetStyleDialogs(ProgramStyleDialogs());
     setupPageCommands();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
+    setupObjectCommands();
 }
 
 QAction* TMainForm::action(const char* name) const

@@ -237,6 +237,12 @@ const std::set<std::string> kWired = {
     "TableButtonClick", "ProprietaTabellaClick", "Aggiungi1Click",
     // Frame layout files and the frame-set properties on its templates tab.
     "SalvaDispCorniciClick", "Caricadisposizionecornici1Click", "Caricadisposizionecornici2Click",
+    // Object properties, floating frames, inserted objects, pop-ups and spelling.
+    "ProprietaOggettoInClick", "ProprietaBottoniClick", "ProprietaSempliceClick", "PrecedenteFloatClick",
+    "ProprietaFloatingClick", "EditaFloatingClick", "FloatingButtonClick", "InMezzoAlTestoClick",
+    "SeguicollegamentoBtnClick", "Vaiapaginariferita1Click", "Segui1Click", "Vaiaprossimaslide1Click",
+    "Controlloortografia1Click", "Controlloortografiaipertesto1Click", "AniButtonClick",
+    "Componentepersonalizzato1Click", "MenuItem12Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
@@ -247,7 +253,9 @@ const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "Un
                                                "Collegamento1", "Collegamentoautoreferente1",
                                                "Seguicollegamentodoppioclic1", "LinkZone",
                                                // the style editor having joined
-                                               "Stili1", "Stileparagrafo1", "Nuovostile1", "StyleParButton"};
+                                               "Stili1", "Stileparagrafo1", "Nuovostile1", "StyleParButton",
+                                               // the pop-up preparation: the next slide
+                                               "Vaiaprossimaslide1"};
 
 // Copy and cut everywhere follow the selection; undo follows the undo list.
 bool followsSelection(std::string_view name)
