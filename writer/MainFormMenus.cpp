@@ -131,6 +131,13 @@ CommandHandlers TMainForm::commandHandlers()
         {"Seguicollegamento1Click", [this](QAction&) { Seguicollegamento1Click(); }},
         {"SeguiGenLinkClick", [this](QAction&) { SeguiGenLinkClick(); }},
         {"SeguiCollZoneClick", [this](QAction&) { SeguiCollZoneClick(); }},
+        // Export and import: dialog commands.
+        {"BFileExportClick", [this](QAction&) { RunDialogCommand([this] { BFileExportClick(); }); }},
+        {"EsportaHtml1Click", [this](QAction&) { RunDialogCommand([this] { EsportaHtml1Click(); }); }},
+        {"EsportaWinHelp1Click", [this](QAction&) { RunDialogCommand([this] { EsportaWinHelp1Click(); }); }},
+        {"EsportaHtmlHelp1Click", [this](QAction&) { RunDialogCommand([this] { EsportaHtmlHelp1Click(); }); }},
+        {"Importa1Click", [this](QAction&) { RunDialogCommand([this] { Importa1Click(); }); }},
+        {"BFileImportClick", [this](QAction&) { RunDialogCommand([this] { BFileImportClick(); }); }},
     };
 }
 
