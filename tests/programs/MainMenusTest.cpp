@@ -225,6 +225,9 @@ const std::set<std::string> kWired = {
     // Printing, the printer and margin setup and the default page order.
     "FilePrint", "Stampatutte1Click", "Ordinepredefinitopagine1Click", "Stampapaginacorrente1Click",
     "Impostastampante1Click", "Impostamargini1Click",
+    // Export and import.
+    "BFileExportClick", "EsportaHtml1Click", "EsportaWinHelp1Click", "EsportaHtmlHelp1Click", "Importa1Click",
+    "BFileImportClick",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",

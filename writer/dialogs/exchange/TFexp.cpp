@@ -114,6 +114,10 @@ QString ProgressText(const char* what, int position, int phase, int total)
 TFexp::TFexp(DialogServices& services, ExchangeContext context, QWidget* parent)
     : DialogBase("TFexp", services, parent), m_context(std::move(context))
 {
+    TXBKconv* converters[] = {m_context.html, m_context.rtf, m_context.txt};
+    for (std::size_t i = 0; i < std::size(converters); ++i)
+        if (converters[i])
+            m_savedProgress[i] = converters[i]->OnExpProgress();
     setWindowTitle(QString::fromUtf8(kExportCaption));
     CBformato = new QComboBox;
     CBformato->setObjectName(QStringLiteral("CBformato"));
@@ -275,10 +279,14 @@ TFexp::~TFexp()
     } catch (...) {
         // Settings that cannot be written are lost; the export is not.
     }
-    for (TXBKconv* converter : {static_cast<TXBKconv*>(m_context.html), static_cast<TXBKconv*>(m_context.rtf),
-                                static_cast<TXBKconv*>(m_context.txt)})
-        if (converter)
-            converter->SetOnExpProgress({});
+    // The main window's own progress reports come back.
+    TXBKconv* converters[] = {m_context.html, m_context.rtf, m_context.txt};
+    for (std::size_t i = 0; i < std::size(converters); ++i)
+        if (converters[i]) {
+            converters[i]->SetOnExpProgress(m_savedProgress[i]);
+            converters[i]->importBackgroundPicture = nullptr;
+            converters[i]->importBackgroundColour = kDefaultImportBackground;
+        }
 }
 
 void TFexp::SetTargetFile(const fs::path& file)

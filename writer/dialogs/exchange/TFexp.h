@@ -5,6 +5,7 @@
 // settings in section "exp\<kind>".
 
 #include "writer/dialogs/base/DialogBase.h"
+#include "convert/TXBKconv.h"
 #include "writer/dialogs/exchange/ExchangeContext.h"
 
 #include <cstdint>
@@ -124,6 +125,8 @@ private:
     void StartCompiler(const std::filesystem::path& project, bool winHelp);
 
     ExchangeContext m_context;
+    // The converters' progress handlers before the dialog (html, rtf, txt).
+    TMyExpProgressEvent m_savedProgress[3];
     std::uint8_t m_kind = kExpRtfOne;
     bool m_loading = false;
 };

@@ -167,6 +167,10 @@ QString WinHelpReportText(const std::vector<RtfImportReportLine>& report)
 TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
     : DialogBase("TFimp", services, parent), m_context(std::move(context))
 {
+    TXBKconv* converters[] = {m_context.html, m_context.rtf, m_context.txt};
+    for (std::size_t i = 0; i < std::size(converters); ++i)
+        if (converters[i])
+            m_savedProgress[i] = converters[i]->OnExpProgress();
     setWindowTitle(QString::fromUtf8(kImportCaption));
     setAcceptDrops(true);
     CBformato = new QComboBox;
@@ -411,12 +415,13 @@ TFimp::~TFimp()
     } catch (...) {
         // Settings that cannot be written are lost; the import is not.
     }
-    for (TXBKconv* converter : {static_cast<TXBKconv*>(m_context.html), static_cast<TXBKconv*>(m_context.rtf),
-                                static_cast<TXBKconv*>(m_context.txt)})
-        if (converter) {
-            converter->SetOnExpProgress({});
-            converter->importBackgroundPicture = nullptr;
-            converter->importBackgroundColour = kDefaultImportBackground;
+    // The main window's own progress reports come back.
+    TXBKconv* converters[] = {m_context.html, m_context.rtf, m_context.txt};
+    for (std::size_t i = 0; i < std::size(converters); ++i)
+        if (converters[i]) {
+            converters[i]->SetOnExpProgress(m_savedProgress[i]);
+            converters[i]->importBackgroundPicture = nullptr;
+            converters[i]->importBackgroundColour = kDefaultImportBackground;
         }
 }
 

@@ -5,6 +5,7 @@
 // open document. Each kind keeps its settings in section "imp\<kind>".
 
 #include "writer/dialogs/base/DialogBase.h"
+#include "convert/TXBKconv.h"
 #include "writer/dialogs/exchange/ExchangeContext.h"
 
 #include <cstdint>
@@ -130,6 +131,8 @@ private:
     int ImportRtf(const std::vector<std::string>& files, bool split);
 
     ExchangeContext m_context;
+    // The converters' progress handlers before the dialog (html, rtf, txt).
+    TMyExpProgressEvent m_savedProgress[3];
     std::uint8_t m_kind = kImpRtfPages;
     TXBKoggetto* m_background = nullptr;
     std::uint32_t m_colour = 0xFFFFFF;
