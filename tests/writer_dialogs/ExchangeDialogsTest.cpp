@@ -235,7 +235,7 @@ TEST(TFexp, HtmlExportOfTheExampleParses)
     EXPECT_TRUE(t.dialogs.boxes.calls().empty()) << t.boxTexts().front();
     int pages = 0;
     for (const auto& entry : fs::directory_iterator(t.out)) {
-        if (entry.path().extension() != ".htm")
+        if (entry.path().extension() != ".htm" && entry.path().extension() != ".html")
             continue;
         ++pages;
         test::ParsedHtml parsed(test::readText(entry.path()));
@@ -295,8 +295,9 @@ TEST(TFimp, RtfFilesBecomePagesAndTheFirstShows)
     t.doc->New();
     const fs::path a = t.out / "Capitolo A.RTF";
     const fs::path b = t.out / "capitolo b.rtf";
-    std::ofstream(a) << "{\\rtf1\\ansi Primo capitolo\\par}";
-    std::ofstream(b) << "{\\rtf1\\ansi Secondo capitolo\\par}";
+    const char* head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\pard ";
+    std::ofstream(a) << head << "Primo capitolo\\par}";
+    std::ofstream(b) << head << "Secondo capitolo\\par}";
     const int before = t.livePages();
     TFimp form(t.dialogs, t.context());
     form.AddFile(QString::fromStdString(a.string()));
@@ -307,6 +308,7 @@ TEST(TFimp, RtfFilesBecomePagesAndTheFirstShows)
     form.BOk->setFocus();
     form.BOk->click();
     EXPECT_EQ(form.result(), DialogBase::kResultOk);
+    EXPECT_TRUE(t.dialogs.boxes.calls().empty()) << t.boxTexts().front();
     EXPECT_EQ(t.livePages(), before + 2);
     ASSERT_FALSE(t.shown.empty());
     EXPECT_EQ(t.shown.front(), before);

@@ -38,7 +38,7 @@ cp "$src" "$out/$base.$fmt"
 
 struct FakeOffice {
     explicit FakeOffice(bool installed)
-        : path("PATH", ((installed ? (bin.string() + ":") : std::string()) + "/usr/bin:/bin"))
+        : path("PATH", installed ? bin.string() + ":/usr/bin:/bin" : bin.string())
     {
         fs::create_directories(bin);
         if (installed) {
