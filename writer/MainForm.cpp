@@ -136,7 +136,7 @@ void TMainForm::FormCreate()
     if (!m_hooks.actions.print)
         m_hooks.actions.print = [this] { FilePrint(); };
     if (!m_hooks.actions.detectWord && m_hooks.detectWordAtStart)
-        m_hooks.actions.detectWord = [this] { DetectWord(); };
+        m_hooks.actions.detectWord = [this] { DetectWordInBackground(); };
     m_deferred = new DeferredActions(m_commands, m_hooks.actions, std::move(reminder), this);
 
     auto* client = new QWidget(this);

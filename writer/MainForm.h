@@ -451,6 +451,9 @@ public:
     TXBKtortf& mainXBKtortf() { return *m_rtfConverter; }
     // Whether DOC files can be converted; tests the office suite once.
     bool DetectWord();
+    // The start-up detection: the office suite's test conversion takes
+    // seconds, so it runs beside the event loop; only the stored mode changes.
+    void DetectWordInBackground();
     void OpenExportDialog(const std::filesystem::path& target);
     void BFileExportClick();
     void EsportaHtml1Click();

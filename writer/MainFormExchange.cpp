@@ -58,6 +58,14 @@ void TMainForm::setupExchangeConverters()
 
 bool TMainForm::DetectWord() { return kq::DetectWord(m_viewerMode, fs::path(m_document->GetTempDir())); }
 
+void TMainForm::DetectWordInBackground()
+{
+    if (m_viewerMode)
+        return;
+    // A folder of its own: the test files never meet a dialog's.
+    StartWordDetection(this, fs::path(m_document->GetTempDir()) / "wordtest");
+}
+
 ExchangeContext TMainForm::exchangeContext()
 {
     ExchangeContext context;

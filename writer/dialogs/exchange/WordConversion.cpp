@@ -112,6 +112,47 @@ bool DetectWord(bool viewerMode, const fs::path& tempFolder)
     return mode > 0;
 }
 
+void StartWordDetection(QObject* parent, const fs::path& tempFolder)
+{
+    if (StoredWordMode() != kWordNotTested)
+        return;
+    const QString program = ConnectWord();
+    const fs::path text = tempFolder / "test.txt";
+    fs::path rtf = text;
+    rtf.replace_extension(".rtf");
+    if (program.isEmpty()) {
+        StoreWordMode(kWordNone);
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(tempFolder, ec);
+    {
+        std::ofstream out(text, std::ios::binary | std::ios::trunc);
+        out << "test";
+    }
+    auto* process = new QProcess(parent);
+    const QString profile = QUrl::fromLocalFile(qpath(tempFolder / "officeprofile")).toString();
+    auto finish = [process, text, rtf](bool ok) {
+        std::error_code e;
+        ok = ok && fs::is_regular_file(rtf, e) && fs::file_size(rtf, e) > 0;
+        StoreWordMode(ok ? kWordApplication : kWordNone);
+        removeQuietly(text);
+        removeQuietly(rtf);
+        process->deleteLater();
+    };
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, finish](int code, QProcess::ExitStatus status) {
+                         finish(status == QProcess::NormalExit && code == 0);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(false);
+    });
+    process->start(program, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                             QStringLiteral("--convert-to"), QStringLiteral("rtf"), QStringLiteral("--outdir"),
+                             qpath(tempFolder), qpath(text)});
+}
+
 std::vector<std::string> ConvertRtfToDoc(const fs::path& sourceFolder, const fs::path& targetFolder,
                                          const std::vector<std::string>& names, MessageBoxes& boxes,
                                          const fs::path& tempFolder, const WordProgress& progress)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -39,6 +41,11 @@ bool OfficeConvert(const QString& program, const std::filesystem::path& source,
 // viewer mode or when a mode other than -10 is stored. tempFolder holds the
 // test files, which are gone afterwards.
 bool DetectWord(bool viewerMode, const std::filesystem::path& tempFolder);
+
+// The same test without waiting: the office program runs beside the event
+// loop, and its end stores the mode. Freed with parent before it ends, it
+// is stopped and nothing is stored (the next start tests again).
+void StartWordDetection(QObject* parent, const std::filesystem::path& tempFolder);
 
 // Progress of a conversion loop: position and count.
 using WordProgress = std::function<void(int position, int count)>;
