@@ -13,7 +13,9 @@
 #include "components/qt/TOzToolBar97.h"
 #include "components/qt/TPageSetupDialog.h"
 #include "components/qt/TOzWebThread.h"
+#include "convert/TXBKtoHtml.h"
 #include "convert/TXBKtoTxt.h"
+#include "convert/TXBKtortf.h"
 #include "editor/DocumentUndo.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
@@ -133,6 +135,8 @@ void TMainForm::FormCreate()
     };
     if (!m_hooks.actions.print)
         m_hooks.actions.print = [this] { FilePrint(); };
+    if (!m_hooks.actions.detectWord && m_hooks.detectWordAtStart)
+        m_hooks.actions.detectWord = [this] { DetectWordInBackground(); };
     m_deferred = new DeferredActions(m_commands, m_hooks.actions, std::move(reminder), this);
 
     auto* client = new QWidget(this);
@@ -198,6 +202,7 @@ void TMainForm::FormCreate()
     m_txtConverter->SetOnExpProgress([this](const void*, int page, int total, int phase) {
         ExpProgress(page, total, phase);
     });
+    setupExchangeConverters();
     m_currentFile = kUntitled;
     setWindowTitle(QString::fromLatin1(kUntitled) + QStringLiteral(" - ") +
                    QString::fromStdString(m_switches.applicationTitle()));

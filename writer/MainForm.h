@@ -17,6 +17,7 @@
 #include "writer/dialogs/base/FormPlacement.h"
 #include "writer/dialogs/tables/TableHtmlPanel.h"
 #include "writer/dialogs/tables/TableImagePick.h"
+#include "writer/dialogs/exchange/ExchangeContext.h"
 #include "editor/qt/ScreenCursors.h"
 
 #include <QMainWindow>
@@ -72,6 +73,8 @@ struct HypertextOptionsHost;
 struct PagePropertiesHost;
 class TFnewTab;
 class TFtabelle;
+class TXBKtoHtml;
+class TXBKtortf;
 } // namespace kq
 
 namespace kq::writer {
@@ -119,6 +122,8 @@ struct MainFormHooks {
     std::function<void(TMainForm&)> updateFromSelection;
     // Asked before the newsletter sign-up (nothing: the machine's own answers).
     OnlineProbe onlineProbe;
+    // The program's start looks for the office suite that converts DOC files.
+    bool detectWordAtStart = false;
 };
 
 // An image the chooser gave: one of the document's, or a new one not yet registered.
@@ -534,6 +539,34 @@ public:
     void PanelSottoInsiemeCorniciResize();
     // Toolbars moved or restored keep their boxes: none applies its value.
     void RestoreToolbarLayout(const QByteArray& state);
+    // --- export and import (MainFormExchange.cpp)
+    TXBKtoHtml& mainXBKtoHtml() { return *m_htmlConverter; }
+    TXBKtortf& mainXBKtortf() { return *m_rtfConverter; }
+    // Whether DOC files can be converted; tests the office suite once.
+    bool DetectWord();
+    // The start-up detection: the office suite's test conversion takes
+    // seconds, so it runs beside the event loop; only the stored mode changes.
+    void DetectWordInBackground();
+    void OpenExportDialog(const std::filesystem::path& target);
+    void BFileExportClick();
+    void EsportaHtml1Click();
+    void EsportaWinHelp1Click();
+    void EsportaHtmlHelp1Click();
+    void Importa1Click();
+    void BFileImportClick() { Importa1Click(); }
+    void mainXBKtoHtmlExpProgress(int page, int total, int phase) { ExpProgress(page, total, phase); }
+    // What the export and import dialogs work on.
+    ExchangeContext exchangeContext();
+    // The HTML page choice of an opened page, and what it asks for.
+    void OpenHtmlFile(const std::filesystem::path& file, bool ask);
+    // The import dialog with the files added, run at once (RTF, DOC).
+    void ImportFilesAtOnce(const std::vector<std::filesystem::path>& files);
+    // Files dropped on the editor: the import dialog with them, shown.
+    void ImportDroppedFiles(const QStringList& files);
+    // Seams for the new-hypertext dialog (code 4) and the link dialog's copy
+    // of a page (codes 5 and 6); unset, those codes fall back to an import.
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& source)> openCopyOfDocument;
+    std::function<void(const std::filesystem::path& source, std::int32_t page)> copyPageFromDocument;
 
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
@@ -733,6 +766,9 @@ private:
     void showPageNumber(int page, bool beyond);
     PageDialogs m_pageDialogs;
     friend class MainFormLinks;
+    std::unique_ptr<TXBKtoHtml> m_htmlConverter;
+    std::unique_ptr<TXBKtortf> m_rtfConverter;
+    void setupExchangeConverters();
     // Last: its windows go before the document they may show.
     std::unique_ptr<MainFormLinks> m_links;
 };

@@ -141,6 +141,13 @@ CommandHandlers TMainForm::commandHandlers()
          [this](QAction&) { RunDialogCommand([this] { Caricadisposizionecornici1Click(); }); }},
         {"Caricadisposizionecornici2Click",
          [this](QAction&) { RunDialogCommand([this] { Caricadisposizionecornici2Click(); }); }},
+        // Export and import: dialog commands.
+        {"BFileExportClick", [this](QAction&) { RunDialogCommand([this] { BFileExportClick(); }); }},
+        {"EsportaHtml1Click", [this](QAction&) { RunDialogCommand([this] { EsportaHtml1Click(); }); }},
+        {"EsportaWinHelp1Click", [this](QAction&) { RunDialogCommand([this] { EsportaWinHelp1Click(); }); }},
+        {"EsportaHtmlHelp1Click", [this](QAction&) { RunDialogCommand([this] { EsportaHtmlHelp1Click(); }); }},
+        {"Importa1Click", [this](QAction&) { RunDialogCommand([this] { Importa1Click(); }); }},
+        {"BFileImportClick", [this](QAction&) { RunDialogCommand([this] { BFileImportClick(); }); }},
     };
 }
 

@@ -243,6 +243,9 @@ const std::set<std::string> kWired = {
     "SeguicollegamentoBtnClick", "Vaiapaginariferita1Click", "Segui1Click", "Vaiaprossimaslide1Click",
     "Controlloortografia1Click", "Controlloortografiaipertesto1Click", "AniButtonClick",
     "Componentepersonalizzato1Click", "MenuItem12Click",
+    // Export and import.
+    "BFileExportClick", "EsportaHtml1Click", "EsportaWinHelp1Click", "EsportaHtmlHelp1Click", "Importa1Click",
+    "BFileImportClick",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",

@@ -27,6 +27,7 @@ using kq::test::ScopedEnv;
 
 // Down presses from the File menu's first item to "Salva ebook autoinstallante": the
 // keyboard passes over disabled items (Nuovo ebook, Apri ebook, Aggiungi nuova pagina, Trova file...,
+// keyboard passes over disabled items (Nuovo ebook, Apri ebook, Importa/apri pagine..., Trova file...,
 // Salva ebook, here).
 constexpr int kMenuSteps = 5;
 
