@@ -1,4 +1,5 @@
 #include "writer/MainForm.h"
+#include "writer/WindowPrinting.h"
 #include "printing/PrintViews.h"
 
 #include "platform/qt/PostedMessage.h"

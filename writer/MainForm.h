@@ -57,6 +57,7 @@ class TXBKoggetto;
 class TInsiemeCornici;
 class TOzRuler;
 class TPageSetupDialog;
+class WindowPrinting;
 class TXBKtoTxt;
 class TXBKset;
 class TXBKtesto;
@@ -367,7 +368,7 @@ public:
     // setup (the program's: Qt's).
     void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
     // Where the print commands' jobs go (unset: the page setup's printer).
-    void SetPrintDevices(std::function<std::unique_ptr<PrintDevice>()> make) { m_printDevices = std::move(make); }
+    void SetPrintDevices(std::function<std::unique_ptr<PrintDevice>()> make);
     void FilePrint();
     void Stampatutte1Click();
     void Ordinepredefinitopagine1Click();
@@ -648,7 +649,7 @@ private:
     void makeFrameLayoutFolder();
     // The page setup and the printer dialog, made once when first needed.
     void setupPrinting();
-    void makePageSetup();
+    WindowPrinting& printing();
     // A print command: the low-resources guard may cancel it; busy
     // throughout, an error shown once, the editor refocused.
     bool RunPrintCommand(const std::function<void()>& command);
@@ -728,11 +729,7 @@ private:
     std::unique_ptr<FileChooser> m_chooser;
     std::unique_ptr<TXBKtoTxt> m_txtConverter;
     std::shared_ptr<Launcher> m_launcher;
-    // Declared in the order the page printer needs them; it goes first.
-    std::unique_ptr<TPageSetupDialog> m_pageSetup;
-    std::unique_ptr<PrinterDialog> m_printerDialog;
-    std::unique_ptr<FrameSetPagePrinter> m_pagePrinter;
-    std::function<std::unique_ptr<PrintDevice>()> m_printDevices;
+    std::unique_ptr<WindowPrinting> m_printing;
     QAction* m_editButton = nullptr;
     WriterOptions m_options;
     HtmlExportOptions m_htmlExport;
@@ -748,7 +745,6 @@ private:
     bool m_startFinished = false;
     // Reads the spelling dictionary after the first paint; joined on destruction.
     std::thread m_spellLoader;
-    bool m_printingSetUp = false;
     bool m_saveSucceeded = true;
     bool m_updating = false;
     TOzRuler* m_ruler = nullptr;
