@@ -402,4 +402,21 @@ std::vector<std::uint8_t> PictureSelectionStream(TXBKoggetto& placedPicture)
     return bytes;
 }
 
+std::vector<std::uint8_t> ObjectSelectionStream(TXBKoggetto& object)
+{
+    std::vector<std::uint8_t> bytes;
+    appendI32(bytes, kSelectionStreamVersion);
+    appendI32(bytes, 0);
+    appendI32(bytes, 0);
+    appendI32(bytes, 1);
+    appendI32(bytes, object.Kind());
+    appendI32(bytes, 1);
+    object.SaveToStream(bytes);
+    appendI32(bytes, 1);
+    const std::string_view markup = "<Z S0 ><$FF000001>";
+    bytes.insert(bytes.end(), markup.begin(), markup.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
 } // namespace kq

@@ -131,6 +131,11 @@ CommandHandlers TMainForm::commandHandlers()
         {"Seguicollegamento1Click", [this](QAction&) { Seguicollegamento1Click(); }},
         {"SeguiGenLinkClick", [this](QAction&) { SeguiGenLinkClick(); }},
         {"SeguiCollZoneClick", [this](QAction&) { SeguiCollZoneClick(); }},
+        // Inserts: each handler runs the one insert path (MainFormInsert.cpp).
+        {"ImageButtonClick", [this](QAction&) { ImageButtonClick(); }},
+        {"Ancora1Click", [this](QAction&) { Ancora1Click(); }},
+        {"Copertina2Click", [this](QAction&) { Copertina2Click(); }},
+        {"Simbolo1Click", [this](QAction&) { Simbolo1Click(); }},
     };
 }
 
@@ -148,6 +153,7 @@ void TMainForm::createActions()
     setupFormatBoxes();
     setupCharacterBoxes();
     SetStyleDialogs(ProgramStyleDialogs());
+    SetInsertDialogs(ProgramInsertDialogs());
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
 }
 

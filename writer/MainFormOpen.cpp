@@ -257,6 +257,8 @@ void TMainForm::EditorDropFile(const QStringList& files)
         m_services->Messages().ShowInfo(kNotYetSupported + first.string());
         break;
     case FileKind::Picture:
+        InsertDroppedPicture(files.front());
+        break;
     case FileKind::Other:
         break;
     }

@@ -225,6 +225,8 @@ const std::set<std::string> kWired = {
     // Printing, the printer and margin setup and the default page order.
     "FilePrint", "Stampatutte1Click", "Ordinepredefinitopagine1Click", "Stampapaginacorrente1Click",
     "Impostastampante1Click", "Impostamargini1Click",
+    // The insert commands: images, anchors, symbols, the cover quick link.
+    "ImageButtonClick", "Ancora1Click", "Copertina2Click", "Simbolo1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
