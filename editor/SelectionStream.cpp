@@ -1,6 +1,7 @@
 // Checking a selection stream whole before anything is made of it, and
 // writing one from a box's selection.
 #include "editor/SelectionStream.h"
+#include "editor/ObjectSelectionStream.h"
 
 #include "model/ObjectRef.h"
 #include "model/ObjectStates.h"

@@ -103,9 +103,4 @@ SavedSelection SaveSelection(const SelectionSource& source, std::vector<std::uin
 // be read.
 std::vector<std::uint8_t> PictureSelectionStream(TXBKoggetto& placedPicture);
 
-// The stream of one inline object (an anchor, any object with a view) as
-// embedded object 1 in one paragraph. Throws ContentReadError when its
-// content cannot be read.
-std::vector<std::uint8_t> ObjectSelectionStream(TXBKoggetto& object);
-
 } // namespace kq

@@ -189,16 +189,6 @@ public:
     // (transparency field) and the cache follow only when the file was
     // rewritten; false otherwise, the file and the record as they were.
     bool SetPictureTransparency(bool transparent);
-    // Picture (kind 5) only: takes the other picture's record and contents,
-    // keeping its own index; a registered picture records an undo step first
-    // through backup ("Modifica immagine " and its name); it leaves the
-    // picture cache and is stamped with the save counter. The overload
-    // taking ownership frees the other picture; a registered other stays.
-    // Another kind: the information box and false, nothing changed. Throws
-    // ContentReadError when the other's content cannot be read (nothing changed).
-    using BackupHook = std::function<void(TXBKoggetto& object, const std::string& caption)>;
-    bool ReplaceContent(TXBKoggetto& registeredOther, const BackupHook& backup);
-    bool ReplaceContent(std::unique_ptr<TXBKoggetto> other, const BackupHook& backup);
     // A placed picture without a picture object holds its own picture.
     const std::shared_ptr<const TXBKpicture>& OwnPicture() const { return Attached().ownPicture; }
     void SetOwnPicture(std::shared_ptr<const TXBKpicture> picture) { Attach().ownPicture = std::move(picture); }

@@ -228,34 +228,4 @@ std::optional<std::vector<std::uint8_t>> TXBKoggetto::PictureBytes() const
     }
 }
 
-bool TXBKoggetto::ReplaceContent(std::unique_ptr<TXBKoggetto> other, const BackupHook& backup)
-{
-    if (!other)
-        return false;
-    if (other->Registered()) {
-        TXBKoggetto& kept = *other.release(); // its document owns it
-        return ReplaceContent(kept, backup);
-    }
-    return ReplaceContent(*other, backup);
-}
-
-bool TXBKoggetto::ReplaceContent(TXBKoggetto& other, const BackupHook& backup)
-{
-    if (m_kind != immagine || other.Kind() != immagine) {
-        Messages().ShowInfo("ReplaceContent called improperly...");
-        return false;
-    }
-    std::vector<std::uint8_t> stream;
-    other.SaveToStream(stream);
-    if (m_registered && backup)
-        backup(*this, "Modifica immagine " + GetName());
-    DropMainContent();
-    DropAuxContent();
-    LoadFromStream(stream);
-    if (m_set)
-        m_set->UncachePicture(*this);
-    SetChangeStamp(SaveCounter());
-    return true;
-}
-
 } // namespace kq

@@ -14,6 +14,7 @@
 #include "writer/dialogs/images/TFPropImm.h"
 #include "writer/dialogs/images/TFimgFromClip.h"
 #include "writer/dialogs/images/TFimmagini.h"
+#include "writer/dialogs/search/TFTrovaFile.h"
 
 namespace kq::writer {
 
@@ -46,7 +47,17 @@ std::vector<ChosenImage> takeChosen(TFimmagini& chooser)
 TFimmagini& TMainForm::FetchImageChooser()
 {
     return GetCachedDialog(m_fimmagini, [this] {
-        return new TFimmagini(dialogServices(), *m_document, m_document->SharedServices(), this);
+        auto* chooser = new TFimmagini(dialogServices(), *m_document, m_document->SharedServices(), this);
+        chooser->SetFinder([this](QWidget*, int mode) -> std::optional<QString> {
+            auto finder = std::make_unique<TFTrovaFile>(dialogServices(), m_document->SharedServices(), this);
+            finder->Mode = std::uint8_t(mode);
+            QString chosen;
+            if (RunPerUseDialog<TFTrovaFile>(std::move(finder), [&](TFTrovaFile& f) { chosen = f.ChosenFile; })
+                != DialogBase::kResultOk)
+                return std::nullopt;
+            return chosen;
+        });
+        return chooser;
     });
 }
 

@@ -4,6 +4,8 @@
 
 #include "components/qt/CommandTable.h"
 #include "components/qt/TFFontComboBox.h"
+#include "editor/ObjectSelectionStream.h"
+#include "editor/SelectionStream.h"
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
@@ -60,7 +62,16 @@ bool TMainForm::RunInsertCommand(const std::function<void(TXBKbox& box)>& comman
 
 bool TMainForm::InsertAtCaret(TXBKbox& box, TXBKoggetto& object)
 {
-    return box.InsertObjectAtCaret(object);
+    if (box.ReadOnly())
+        return false;
+    // Through the selection stream, as a paste: the object gets its view
+    // and its place in the page's registry, and the undo step its caption.
+    const std::vector<std::uint8_t> stream
+        = object.Kind() == immagineNew ? PictureSelectionStream(object) : ObjectSelectionStream(object);
+    const bool done = box.PasteStream(stream, "Inserimento oggetti", false);
+    if (done)
+        box.SetModified();
+    return done;
 }
 
 void TMainForm::ImageButtonClick()

@@ -256,10 +256,6 @@ public:
     // Paragraph -1 when the view's object is not found.
     TXBKPos LocateObject(const QWidget* view, const EmbeddedObject* object) const;
     TXBKoggetto* LinkOfControl(const QWidget* view, const EmbeddedObject* object);
-    // Puts a document object (a placed picture, a short object, any inline
-    // object) at the caret through the selection stream, as one undo step
-    // "Inserimento oggetti". False when nothing was inserted.
-    bool InsertObjectAtCaret(TXBKoggetto& object);
     bool SelectEmbeddedControl(QWidget* control);
     // Every move clears the edge code first; one that leaves the text sets it.
     TXBKPos CharLeft(const TXBKPos& pos);

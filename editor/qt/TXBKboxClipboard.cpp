@@ -126,18 +126,6 @@ void TXBKbox::insertImage(TXBKoggetto& image)
     PasteStream(PictureSelectionStream(*object), "Inserimento oggetti", false);
 }
 
-bool TXBKbox::InsertObjectAtCaret(TXBKoggetto& object)
-{
-    if (ReadOnly() || !Document())
-        return false;
-    const std::vector<std::uint8_t> stream
-        = object.Kind() == immagineNew ? PictureSelectionStream(object) : ObjectSelectionStream(object);
-    const bool done = PasteStream(stream, "Inserimento oggetti", false);
-    if (done)
-        SetModified();
-    return done;
-}
-
 bool TXBKbox::PasteStream(std::span<const std::uint8_t> stream, const std::string& caption, bool takeStyle)
 {
     return LoadSelection(stream, caption, takeStyle, false);

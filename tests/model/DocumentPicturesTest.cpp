@@ -4,6 +4,7 @@
 #include "ModelTestSupport.h"
 
 #include "model/MessageBoxRecorder.h"
+#include "model/PictureReplace.h"
 #include "model/TXBKset.h"
 #include "model/XBKpicture.h"
 
@@ -559,7 +560,7 @@ TEST_F(DocumentPictures, ReplaceContentTakesTheOtherPictureInPlace)
         EXPECT_EQ(&object, logo);
         steps.push_back(caption);
     };
-    ASSERT_TRUE(logo->ReplaceContent(std::move(other.made), backup));
+    ASSERT_TRUE(ReplaceContent(*logo, std::move(other.made), backup));
     EXPECT_EQ(steps, std::vector<std::string>{"Modifica immagine Logo"});
     EXPECT_EQ(logo->Index(), index);
     EXPECT_EQ(set.GetObject(immagine, index), logo);
@@ -574,10 +575,10 @@ TEST_F(DocumentPictures, ReplaceContentTakesTheOtherPictureInPlace)
     ASSERT_TRUE(loose->SetType(immagine) == nullptr);
     NewPictureObject gif = set.NewImageFromFile(write("b.gif", encodeGif(twoFrames())), false, 4, 3);
     ASSERT_TRUE(gif.get());
-    ASSERT_TRUE(loose->ReplaceContent(*gif.get(), backup));
+    ASSERT_TRUE(ReplaceContent(*loose, *gif.get(), backup));
     EXPECT_EQ(steps.size(), 1u);
     auto page = std::make_unique<TXBKoggetto>(&set);
     ASSERT_TRUE(page->SetType(testoHtml) == nullptr);
-    EXPECT_FALSE(page->ReplaceContent(*logo, backup));
+    EXPECT_FALSE(ReplaceContent(*page, *logo, backup));
     EXPECT_EQ(boxes.texts().back(), "ReplaceContent called improperly...");
 }

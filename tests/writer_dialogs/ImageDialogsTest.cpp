@@ -155,8 +155,10 @@ TEST(TFPropImm, PerCentAndBackAndTheRecordOkWrites)
 {
     PropImmFixture f;
     // Zones of the album image travel into the placement.
-    for (std::size_t i = 0; i < 480; ++i)
-        f.logo->Record().Write(PictureLayout::ZonesAt + i, std::uint8_t(i * 7));
+    std::vector<std::uint8_t> zones(480);
+    for (std::size_t i = 0; i < zones.size(); ++i)
+        zones[i] = std::uint8_t(i * 7);
+    f.logo->Record().Write(PictureLayout::ZonesAt, zones);
     ChosenImage image;
     image.chosen = f.logo;
     f.form->SetNewImage(std::move(image));

@@ -417,9 +417,9 @@ void TFPropImm::ReplaceClicked()
     if (m_current.get() && m_current.get()->Registered()) {
         TXBKoggetto& album = *m_current.get();
         if (m_replacement.unregistered)
-            album.ReplaceContent(std::move(m_replacement.unregistered), m_hooks.pictureBackup);
+            ReplaceContent(album, std::move(m_replacement.unregistered), m_hooks.pictureBackup);
         else
-            album.ReplaceContent(*m_replacement.chosen, m_hooks.pictureBackup);
+            ReplaceContent(album, *m_replacement.chosen, m_hooks.pictureBackup);
         FreeSlot(m_replacement);
         m_document.SetModified(true);
     } else {

@@ -10,6 +10,7 @@
 #include "writer/dialogs/base/DialogBase.h"
 #include "writer/dialogs/images/ChosenImage.h"
 
+#include "model/PictureReplace.h"
 #include "model/TXBKoggetto.h"
 
 #include <functional>
@@ -39,7 +40,7 @@ struct PropImmHooks {
     std::function<void(TXBKoggetto& placed)> beforeEdit;
     std::function<void(TXBKoggetto& placed)> afterEdit;
     // The undo step of a replaced album image ("Modifica immagine <name>").
-    TXBKoggetto::BackupHook pictureBackup;
+    PictureBackupHook pictureBackup;
     // The editor's frames laid out again after a replacement.
     std::function<void()> relayout;
 };

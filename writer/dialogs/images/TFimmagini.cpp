@@ -152,6 +152,8 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     EditFileF = searchEdit(TSfile, "EditFileF");
     BCercaF = button(TSfile, "BCercaF", "Cerca");
     BClipart = button(TSfile, "BClipart", "Clipart");
+    BTrovaF = button(TSfile, "BTrovaF", "Trova file...");
+    BTrovaF->hide();
     FileListF = new TOzFileListView(TSfile);
     FileListF->setObjectName(QStringLiteral("FileListF"));
     FileListF->SetMask(QStringLiteral("*.gif;*.jpg;*.jpeg;*.bmp;*.wmf;"));
@@ -198,6 +200,7 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
         search->addWidget(new QLabel(QStringLiteral("Cerca immagine:")));
         search->addWidget(EditFileF, 1);
         search->addWidget(BCercaF);
+        search->addWidget(BTrovaF);
         search->addWidget(BClipart);
         auto* left = new QVBoxLayout;
         left->addLayout(top);
@@ -294,6 +297,14 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     ConnectGuarded(BCercaI, &QPushButton::clicked, [this] { AlbumSearch(); });
     ConnectGuarded(BCercaF, &QPushButton::clicked, [this] { DiskSearch(); });
     ConnectGuarded(BClipart, &QPushButton::clicked, [this] { OpenClipart(); });
+    ConnectGuarded(BTrovaF, &QPushButton::clicked, [this] {
+        if (!m_finder)
+            return;
+        if (const std::optional<QString> found = m_finder(this, 1); found && !found->isEmpty()) {
+            EditFileF->setText(*found);
+            DiskSearch();
+        }
+    });
     ConnectGuarded(CBclipart, &QCheckBox::clicked, [this] {
         if (CBclipart->isChecked())
             OpenClipart();
@@ -355,6 +366,13 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
 TFimmagini::~TFimmagini()
 {
     DeleteConverted();
+}
+
+void TFimmagini::SetFinder(std::function<std::optional<QString>(QWidget* parent, int mode)> finder)
+{
+    m_finder = finder;
+    BTrovaF->setVisible(bool(m_finder));
+    BrowserAI->SetFinder(std::move(finder), 0);
 }
 
 std::unique_ptr<TXBKoggetto> TFimmagini::TakeObject(TXBKoggetto* object)

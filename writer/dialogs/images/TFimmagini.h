@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,10 @@ public:
     TXBKoggetto* ChosenObject = nullptr;
     std::vector<TXBKoggetto*> ChosenObjects;
 
+    // The file finder behind both "Trova file..." buttons (images from the
+    // disk tab, documents from the other-e-books tab); unset, they stay hidden.
+    void SetFinder(std::function<std::optional<QString>(QWidget* parent, int mode)> finder);
+
     // The unregistered object the dialog made, now the caller's; nullptr for
     // a registered object or one the dialog does not hold.
     std::unique_ptr<TXBKoggetto> TakeObject(TXBKoggetto* object);
@@ -88,6 +94,7 @@ public:
     QLineEdit* EditFileF;
     QPushButton* BCercaF;
     QPushButton* BClipart;
+    QPushButton* BTrovaF;
     TOzFileComboBox* FileComboF;
     TOzFileListView* FileListF;
     QToolButton* SBdirPrecF;
@@ -135,6 +142,7 @@ private:
     std::shared_ptr<const TXBKpicture> m_otherPicture;
     std::vector<std::unique_ptr<TXBKoggetto>> m_owned;
     std::vector<QScrollArea*> m_scrolls;
+    std::function<std::optional<QString>(QWidget* parent, int mode)> m_finder;
 };
 
 } // namespace kq
