@@ -80,8 +80,6 @@ TXBKoggetto* albumImage(TXBKset& doc, const TempFolder& tmp, const std::string& 
     return image;
 }
 
-QPushButton* buttonOf(QWidget& form, const char* name) { return form.findChild<QPushButton*>(QLatin1String(name)); }
-
 } // namespace
 
 // --- symbol table
