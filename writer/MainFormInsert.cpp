@@ -69,9 +69,13 @@ bool TMainForm::InsertAtCaret(TXBKbox& box, TXBKoggetto& object)
     const std::vector<std::uint8_t> stream
         = object.Kind() == immagineNew ? PictureSelectionStream(object) : ObjectSelectionStream(object);
     const bool done = box.PasteStream(stream, "Inserimento oggetti", false);
-    if (done)
-        box.SetModified();
-    return done;
+    if (!done)
+        return false;
+    box.SetModified();
+    // The caret after the object, nothing selected: the next insert goes after it.
+    const TXBKPos after = box.Selection().selectionActive ? box.Selection().end : box.Selection().caret;
+    box.SetSelection(after, after);
+    return true;
 }
 
 void TMainForm::ImageButtonClick()
@@ -178,8 +182,10 @@ void TMainForm::Simbolo1Click()
         const std::optional<unsigned char> symbol = m_insertDialogs.symbol(font);
         if (!symbol)
             return;
-        if (text->InsertChar(*symbol))
+        if (text->InsertChar(*symbol)) {
             box->SetModified();
+            box->CaretRight();
+        }
         if (m_hooks.updateFromSelection)
             m_hooks.updateFromSelection(*this);
     });

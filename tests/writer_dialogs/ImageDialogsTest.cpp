@@ -358,8 +358,9 @@ TEST(TFimmagini, AnEmptyAlbumOpensOnDiskAndTwoFilesAreBothRegistered)
 TEST(TFimmagini, Mode4ChoosesSeveralAlbumImagesInListOrder)
 {
     ChooserFixture f;
+    int width = 8;
     for (const char* name : {"Primo", "Secondo", "Terzo"})
-        albumImage(f.d.doc, f.tmp, name, 8 + int(std::strlen(name)), 8);
+        albumImage(f.d.doc, f.tmp, name, ++width, 8);
     f.form.Mode = 4;
     ASSERT_EQ(f.run([](TFimmagini& d) {
         EXPECT_EQ(d.PageControl1->currentIndex(), 0);

@@ -459,7 +459,8 @@ void TFimmagini::FormShow()
 
 void TFimmagini::FormClose()
 {
-    ChosenObjects.clear();
+    // The lists let go of their items; the results stay for the caller.
+    XBKListViewImg->Model().Clear();
     DeleteConverted();
     SelectRef = -1;
     BrowserAI->ClearPreview();
