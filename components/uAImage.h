@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 namespace kq {
 
@@ -24,5 +26,20 @@ extern std::atomic<bool> GifConversionBusy;
 // always matches what the file holds; a file or picture that fails throws
 // nothing. A picture that is not a GIF is left alone (false).
 bool SetGifTransparent(Picture& gif, const std::filesystem::path& fileName, bool transparent);
+
+// The colour reduction tried first when a picture becomes a GIF.
+using GifReduction = std::function<GifImage(const RgbaImage&)>;
+
+// A one-frame GIF of the image on the 216-colour web palette (6 x 6 x 6 cube).
+GifImage gifWebPalette(const RgbaImage& image);
+
+// Writes the first frame of source as a GIF (the optimised reduction, else
+// the web palette; transparent: frame 1's transparent index is the
+// bottom-left pixel's) or as a JPEG of the given quality (1 to 100) to
+// fileName, and returns the picture read back from the written file.
+// Throws PictureError when the source is empty, the web palette fails or the
+// file does not read back; FileError when the file cannot be written.
+Picture SaveAsGifOrJpeg(const Picture& source, bool asGif, int quality, const std::filesystem::path& fileName,
+                        bool transparent, const GifReduction& optimised = nullptr);
 
 } // namespace kq

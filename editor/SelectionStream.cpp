@@ -1,6 +1,7 @@
 // Checking a selection stream whole before anything is made of it, and
 // writing one from a box's selection.
 #include "editor/SelectionStream.h"
+#include "editor/ObjectSelectionStream.h"
 
 #include "model/ObjectRef.h"
 #include "model/ObjectStates.h"
@@ -395,6 +396,23 @@ std::vector<std::uint8_t> PictureSelectionStream(TXBKoggetto& placedPicture)
     appendI32(bytes, immagineNew);
     appendI32(bytes, 1);
     placedPicture.SaveToStream(bytes);
+    appendI32(bytes, 1);
+    const std::string_view markup = "<Z S0 ><$FF000001>";
+    bytes.insert(bytes.end(), markup.begin(), markup.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+std::vector<std::uint8_t> ObjectSelectionStream(TXBKoggetto& object)
+{
+    std::vector<std::uint8_t> bytes;
+    appendI32(bytes, kSelectionStreamVersion);
+    appendI32(bytes, 0);
+    appendI32(bytes, 0);
+    appendI32(bytes, 1);
+    appendI32(bytes, object.Kind());
+    appendI32(bytes, 1);
+    object.SaveToStream(bytes);
     appendI32(bytes, 1);
     const std::string_view markup = "<Z S0 ><$FF000001>";
     bytes.insert(bytes.end(), markup.begin(), markup.end());

@@ -14,6 +14,7 @@
 #include "writer/WriterOptions.h"
 #include "writer/ZipBinding.h"
 #include "writer/dialogs/base/DialogCache.h"
+#include "writer/InsertDialogs.h"
 #include "writer/dialogs/base/FormPlacement.h"
 #include "writer/dialogs/tables/TableHtmlPanel.h"
 #include "writer/dialogs/tables/TableImagePick.h"
@@ -62,10 +63,14 @@ class TXBKtoTxt;
 class TXBKset;
 class TXBKtesto;
 class TXBKpage;
+class TXBKbox;
 class DialogServices;
 class TFcerca;
 class TFKeywords;
 class TFCollega;
+class TFimmagini;
+class TFPropImm;
+class TFInsSym;
 class TFricerca;
 class TFstileRif;
 class TMyyTable;
@@ -487,6 +492,31 @@ public:
     // The inserted-object dialog on an object (nullptr: a new one, left in
     // m_madeObject) with that page preset; true on OK.
     bool runCommenti(TXBKoggetto* object, int page);
+    // --- insert commands (MainFormInsert.cpp)
+    // The one insert path every insert command takes: nothing in viewer
+    // mode, the low-resources guard (unless guard is false), an active text
+    // box, busy meanwhile, an error shown once, per-use dialogs freed by
+    // command, the editor focused at the end. True when it ran to its end.
+    bool RunInsertCommand(const std::function<void(TXBKbox& box)>& command, bool guard = true);
+    // The object at the box's caret, one undo step "Inserimento oggetti".
+    bool InsertAtCaret(TXBKbox& box, TXBKoggetto& object);
+    void SetInsertDialogs(InsertDialogs dialogs) { m_insertDialogs = std::move(dialogs); }
+    InsertDialogs& insertDialogs() { return m_insertDialogs; }
+    void ImageButtonClick();
+    // The editor's paste-picture event: object is the placed image pasted
+    // on (nullptr: a new one, answered through it after OK).
+    void EditorImageFromClip(QObject* sender, TXBKoggetto** object);
+    void Ancora1Click();
+    void QuickSpecialLink(std::int32_t page);
+    void Copertina2Click();
+    void Simbolo1Click();
+    // A picture file dropped on a page: the chooser on it, the properties, inserted.
+    void InsertDroppedPicture(const QString& file);
+    // The program's image, properties, clipboard and symbol dialogs as the
+    // insert commands' dialogs, and the image picker of PickReference.
+    InsertDialogs ProgramInsertDialogs();
+    TFimmagini& FetchImageChooser();
+    TFPropImm& FetchImageProperties();
 
     // --- search commands (MainFormSearch.cpp)
     void CercaKeyButtonClick(bool fromToolbar = false);
@@ -707,7 +737,14 @@ private:
     QPointer<TFcerca> m_fcerca;
     QPointer<TFKeywords> m_fkeywords;
     QPointer<TFCollega> m_fcollega;
+    QPointer<TFimmagini> m_fimmagini;
+    QPointer<TFPropImm> m_fpropimm;
+    QPointer<TFInsSym> m_finssym;
     // The number of the last anchor inserted; -1 until the anchor command sets one.
+    InsertDialogs m_insertDialogs;
+    // The placement last handed to the editor by EditorImageFromClip: the
+    // editor inserts a copy of it and never frees it.
+    std::unique_ptr<TXBKoggetto> m_pastedPlacement;
     std::int32_t m_lastAnchor = -1;
     ObjectInsertPath m_objectInsertPath;
     std::unique_ptr<TXBKoggetto> m_madeObject;

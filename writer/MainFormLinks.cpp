@@ -388,6 +388,8 @@ void TMainForm::setupLinks()
     connect(m_editor, &TXBKCustomFrameSet::OnDoLink, this,
             [this](QObject* source, TXBKoggetto* obj) { EditorDoLink(source, obj); });
     connect(m_editor, &TXBKCustomFrameSet::OnPageChanged, this, [this] { m_links->EditorPageChanged(); });
+    connect(m_editor, &TXBKCustomFrameSet::OnImageFromClip, this,
+            [this](QObject* sender, TXBKoggetto** object) { EditorImageFromClip(sender, object); });
     connect(m_editor, &TXBKCustomFrameSet::OnEditStart, this, [this](QObject* control) { EditorEditStart(control); });
     auto services = std::make_shared<DocumentServices>(m_document->Services());
     services->openAddress = [this](std::string_view address) {

@@ -148,6 +148,11 @@ CommandHandlers TMainForm::commandHandlers()
         {"EsportaHtmlHelp1Click", [this](QAction&) { RunDialogCommand([this] { EsportaHtmlHelp1Click(); }); }},
         {"Importa1Click", [this](QAction&) { RunDialogCommand([this] { Importa1Click(); }); }},
         {"BFileImportClick", [this](QAction&) { RunDialogCommand([this] { BFileImportClick(); }); }},
+        // Inserts: each handler runs the one insert path (MainFormInsert.cpp).
+        {"ImageButtonClick", [this](QAction&) { ImageButtonClick(); }},
+        {"Ancora1Click", [this](QAction&) { Ancora1Click(); }},
+        {"Copertina2Click", [this](QAction&) { Copertina2Click(); }},
+        {"Simbolo1Click", [this](QAction&) { Simbolo1Click(); }},
     };
 }
 
@@ -170,6 +175,7 @@ void TMainForm::createActions()
     setupCharacterBoxes();
     SetStyleDialogs(ProgramStyleDialogs());
     setupPageCommands();
+    SetInsertDialogs(ProgramInsertDialogs());
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
     setupObjectCommands();
 }

@@ -259,6 +259,8 @@ void TMainForm::EditorDropFile(const QStringList& files)
         ImportDroppedFiles(files);
         break;
     case FileKind::Picture:
+        InsertDroppedPicture(files.front());
+        break;
     case FileKind::Other:
         break;
     }

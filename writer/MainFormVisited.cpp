@@ -108,7 +108,7 @@ void TMainForm::AddVisitedPage(std::int32_t page)
         if (visited.showsPage)
             connect(entry, &QAction::triggered, this, [this, page] { VisitedPageClick(page); });
         else
-            entry->setEnabled(false); // the quick special link is not built yet
+            connect(entry, &QAction::triggered, this, [this, page] { QuickSpecialLink(page); });
         menu->insertAction(s + 1 < items.size() ? items[s + 1] : nullptr, entry);
     }
     setCommandVisible("N37", true);

@@ -22,13 +22,6 @@ class TXBKoggetto;
 
 namespace kq::writer {
 
-// What the add-rows-and-columns dialog answered.
-struct TableAddition {
-    bool columns = false; // "Colonne"; otherwise "Righe"
-    int count = 1;        // 1 to 20
-    int position = 0;     // 0 before the selected cell, 1 after it
-};
-
 struct PageDialogs {
     // The album, opened on a tab (-1: the one it opens on by itself; 3: the pages).
     std::function<void(int tab)> album;
@@ -40,16 +33,12 @@ struct PageDialogs {
     std::function<void(TXBKoggetto* page)> slides;
     // The frame-set properties.
     std::function<void()> frameSetProperties;
-    // The table properties of a table and its selected cell (nullptr: none).
-    std::function<void(TMyyTable& table, TXBKbox* cell)> tableProperties;
     // The image chooser in its mode 0 (a background picture), the current
     // one preselected; nothing after Cancel.
     std::function<std::optional<ChosenPicture>(TXBKoggetto* preselected)> backgroundPicture;
     // The Script/Meta panel of the page properties (the raw-HTML wrapper
     // panel); unset, the page shows a placeholder and keeps its stream.
     std::function<std::unique_ptr<PageScriptPanel>(QWidget* parent)> scriptPanel;
-    // What to add to a table; nothing after Cancel.
-    std::function<std::optional<TableAddition>(TMyyTable& table, TXBKbox* cell)> addToTable;
 };
 
 } // namespace kq::writer

@@ -145,3 +145,72 @@ TEST_F(SetGifTransparentTest, OtherPicturesAreLeftAlone)
     EXPECT_TRUE(empty.empty());
     EXPECT_FALSE(onDisk().frames[0].control->transparent);
 }
+
+namespace {
+
+// A picture of many colours (more than a GIF palette holds) with a known
+// bottom-left pixel.
+Picture gradient(int w, int h)
+{
+    RgbaImage image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.pixel(x, y) = rgba(x * 7, y * 5, (x * y) & 255);
+    image.pixel(0, h - 1) = rgba(0, 0, 255);
+    return Picture::decode(encodeGif(gifFromRgba(image)));
+}
+
+class SaveAsGifOrJpegTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("kq_saveas_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+} // namespace
+
+TEST_F(SaveAsGifOrJpegTest, GifAndJpegFilesReadBackWithTheSourceSize)
+{
+    const Picture source = gradient(40, 30);
+    const Picture gif = SaveAsGifOrJpeg(source, true, 25, dir / "a.gif", false);
+    EXPECT_TRUE(gif.isGif());
+    EXPECT_EQ(gif.width(), 40);
+    EXPECT_FALSE(gif.gifTransparent());
+    const Picture jpg = SaveAsGifOrJpeg(source, false, 25, dir / "a.jpg", false);
+    EXPECT_EQ(jpg.format(), PictureFormat::Jpeg);
+    EXPECT_EQ(jpg.height(), 30);
+    // A lower quality makes a smaller file.
+    SaveAsGifOrJpeg(source, false, 95, dir / "b.jpg", false);
+    EXPECT_LT(fs::file_size(dir / "a.jpg"), fs::file_size(dir / "b.jpg"));
+}
+
+TEST_F(SaveAsGifOrJpegTest, TransparentIndexIsTheBottomLeftPixels)
+{
+    const Picture gif = SaveAsGifOrJpeg(gradient(20, 10), true, 25, dir / "t.gif", true);
+    ASSERT_TRUE(gif.gifTransparent());
+    const GifFrame& frame = gif.gif()->frames.front();
+    EXPECT_EQ(frame.control->transparentIndex, frame.index(0, frame.height - 1));
+    EXPECT_EQ(gif.gif()->paletteOf(frame)[frame.control->transparentIndex] & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(SaveAsGifOrJpegTest, ARefusedReductionFallsBackToTheWebPalette)
+{
+    const GifReduction refuse = [](const RgbaImage&) -> GifImage { throw PictureError("no"); };
+    const Picture gif = SaveAsGifOrJpeg(gradient(20, 10), true, 25, dir / "w.gif", true, refuse);
+    ASSERT_TRUE(gif.isGif());
+    EXPECT_EQ(gif.gif()->palette.size(), 256u);   // 216 colours, padded to a power of two
+    EXPECT_EQ(gif.gif()->palette[5] & 0xFFFFFF, 0x0000FFu);
+    const GifFrame& frame = gif.gif()->frames.front();
+    EXPECT_EQ(frame.index(0, frame.height - 1), 5);
+    EXPECT_EQ(frame.control->transparentIndex, 5);
+}
+
+TEST_F(SaveAsGifOrJpegTest, AnEmptySourceThrowsAndWritesNothing)
+{
+    EXPECT_THROW(SaveAsGifOrJpeg(Picture(), true, 25, dir / "e.gif", false), PictureError);
+    EXPECT_FALSE(fs::exists(dir / "e.gif"));
+}

@@ -4,6 +4,7 @@
 #include "ModelTestSupport.h"
 
 #include "model/MessageBoxRecorder.h"
+#include "model/PictureReplace.h"
 #include "model/TXBKset.h"
 #include "model/XBKpicture.h"
 
@@ -541,4 +542,43 @@ TEST(ExampleBook, ItsPictureDecodes)
     EXPECT_EQ(shown->Width(), 48);
     EXPECT_EQ(shown->Height(), 32);
     EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(DocumentPictures, ReplaceContentTakesTheOtherPictureInPlace)
+{
+    TXBKset set(services);
+    set.SetSaveCounter(7);
+    TXBKoggetto* logo = set.NewImageFromFile(write("Logo.gif", encodeGif(twoFrames())), false, 4, 3).Register();
+    logo->SetName("Logo");
+    const std::int32_t index = logo->Index();
+    ASSERT_NE(logo->GetPicture(), nullptr);   // cached, content extracted
+    NewPictureObject other = set.NewImageFromFile(write("q.bmp", encodeBmp(quarters())), false, 40, 30);
+    ASSERT_TRUE(other.made);
+
+    std::vector<std::string> steps;
+    const auto backup = [&](TXBKoggetto& object, const std::string& caption) {
+        EXPECT_EQ(&object, logo);
+        steps.push_back(caption);
+    };
+    ASSERT_TRUE(ReplaceContent(*logo, std::move(other.made), backup));
+    EXPECT_EQ(steps, std::vector<std::string>{"Modifica immagine Logo"});
+    EXPECT_EQ(logo->Index(), index);
+    EXPECT_EQ(set.GetObject(immagine, index), logo);
+    EXPECT_EQ(logo->GetChangeStamp(), 7);
+    EXPECT_EQ(set.CachedPicture(*logo), nullptr);
+    const auto picture = logo->GetPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width(), 40);
+
+    // Unregistered: no undo step. Another kind: the box, nothing changed.
+    auto loose = std::make_unique<TXBKoggetto>(&set);
+    ASSERT_TRUE(loose->SetType(immagine) == nullptr);
+    NewPictureObject gif = set.NewImageFromFile(write("b.gif", encodeGif(twoFrames())), false, 4, 3);
+    ASSERT_TRUE(gif.get());
+    ASSERT_TRUE(ReplaceContent(*loose, *gif.get(), backup));
+    EXPECT_EQ(steps.size(), 1u);
+    auto page = std::make_unique<TXBKoggetto>(&set);
+    ASSERT_TRUE(page->SetType(testoHtml) == nullptr);
+    EXPECT_FALSE(ReplaceContent(*page, *logo, backup));
+    EXPECT_EQ(boxes.texts().back(), "ReplaceContent called improperly...");
 }

@@ -246,6 +246,8 @@ const std::set<std::string> kWired = {
     // Export and import.
     "BFileExportClick", "EsportaHtml1Click", "EsportaWinHelp1Click", "EsportaHtmlHelp1Click", "Importa1Click",
     "BFileImportClick",
+    // The insert commands: images, anchors, symbols, the cover quick link.
+    "ImageButtonClick", "Ancora1Click", "Copertina2Click", "Simbolo1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",

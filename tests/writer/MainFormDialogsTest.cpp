@@ -165,7 +165,10 @@ TEST_F(MainFormDialogs, PickReferenceLeavesUnknownCodesAndRegistersANewImage)
     std::int32_t reference = 0x01000002;
     form->PickReference(nullptr, 25, reference);
     EXPECT_EQ(reference, 0x01000002);
-    // No chooser plugged in yet: nothing changes either.
+    // The chooser cancelled: nothing changes either.
+    writer::ReferencePickers cancelled;
+    cancelled.image = [](std::int32_t) -> std::optional<writer::PickedImage> { return std::nullopt; };
+    form->SetReferencePickers(std::move(cancelled));
     form->PickReference(nullptr, 21, reference);
     EXPECT_EQ(reference, 0x01000002);
 

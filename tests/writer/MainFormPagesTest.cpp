@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include "writer/MainForm.h"
+#include "writer/dialogs/tables/RadioGroupBox.h"
+#include "writer/dialogs/tables/TFaggInTab.h"
 
 #include <QAction>
 
@@ -206,14 +208,16 @@ TEST_F(TableCommands, AddedColumnsGoAfterTheCell)
     ASSERT_TRUE(table);
     TXBKbox* second = table->GetCell(0, 1);
     TXBKbox* third = table->GetCell(0, 2);
-    writer::PageDialogs plugged;
-    plugged.addToTable = [](TMyyTable&, TXBKbox*) {
-        return std::optional<writer::TableAddition>(writer::TableAddition{true, 3, 1});
-    };
-    form->SetPageDialogs(std::move(plugged));
+    test::WhenModalShows<TFaggInTab> answer([](TFaggInTab& dialog) {
+        dialog.RGtipo->SetItemIndex(1); // columns
+        dialog.RGposiz->SetItemIndex(1); // after the cell
+        dialog.Enum->SetValue(3);
+        dialog.BOk->click();
+    });
     form->SetPopupControl(second);
     form->action("Aggiungi3")->trigger();
     pump();
+    EXPECT_TRUE(answer.came());
     EXPECT_EQ(table->ColumnCount(), 6);
     EXPECT_EQ(table->GetCell(0, 1), second);
     EXPECT_EQ(table->GetCell(0, 5), third);
