@@ -225,6 +225,9 @@ const std::set<std::string> kWired = {
     // Printing, the printer and margin setup and the default page order.
     "FilePrint", "Stampatutte1Click", "Ordinepredefinitopagine1Click", "Stampapaginacorrente1Click",
     "Impostastampante1Click", "Impostamargini1Click",
+    // Special links.
+    "Collegamentospeciale1Click", "DefCollSpecZoneClick", "DefCollSpecImageClick", "Proprietcollegamento1Click",
+    "Proprietcollegamento2Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
@@ -235,7 +238,9 @@ const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "Un
                                                "Collegamento1", "Collegamentoautoreferente1",
                                                "Seguicollegamentodoppioclic1", "LinkZone",
                                                // the style editor having joined
-                                               "Stili1", "Stileparagrafo1", "Nuovostile1", "StyleParButton"};
+                                               "Stili1", "Stileparagrafo1", "Nuovostile1", "StyleParButton",
+                                               // special links: a selection, a special link under the caret
+                                               "Collegamentospeciale1", "Proprietcollegamento2"};
 
 // Copy and cut everywhere follow the selection; undo follows the undo list.
 bool followsSelection(std::string_view name)
