@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,8 +174,9 @@ TEST_F(SpecialLinks, EachTabStoresItsActionAndStyle)
             EXPECT_EQ(f.TargetMode(), c.style);
             EXPECT_EQ(f.Target(), page(3)->IsContainedIn(page(1)));
         }
-        if (c.style == 1)
+        if (c.action == 1 && c.style == 1) {
             EXPECT_EQ(f.WindowName(), "cornice");
+        }
         if (c.action == 2) {
             EXPECT_EQ(f.WindowName(), "aiuto");
             EXPECT_EQ(f.Anchor(), -1);

@@ -7,6 +7,7 @@
 #include "platform/qt/Launcher.h"
 #include "writer/dialogs/base/DialogServices.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 

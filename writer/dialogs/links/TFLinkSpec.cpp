@@ -95,7 +95,7 @@ std::string clipName(const QString& text)
     return name;
 }
 
-QString screen(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
+QString shown(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
 
 } // namespace
 
@@ -427,10 +427,10 @@ void TFLinkSpec::FormShow()
         m_anchor = f.Anchor();
         TXBKoggetto* page0 = currentPage();
         TXBKoggetto* target = page0 && m_target != -1 ? page0->ResolveRef(m_target) : nullptr;
-        LabelPag->setText(QStringLiteral("(") + (target ? screen(target->GetName()) : QString()) +
+        LabelPag->setText(QStringLiteral("(") + (target ? shown(target->GetName()) : QString()) +
                           QStringLiteral(")"));
         RGappareButtons->button(f.Scope() == 1 ? 1 : 0)->setChecked(true);
-        const QString name = screen(f.WindowName());
+        const QString name = shown(f.WindowName());
         EditNome->setText(name);
         Echiudif->setEditText(name);
         DatiFinPanel1->SetNome(f.WindowName());
@@ -479,7 +479,7 @@ void TFLinkSpec::FormShow()
         case AutoImport:
             PageControl1->setTabVisible(htIndex, true);
             PageControl1->setCurrentWidget(TSht);
-            EditHt->setText(screen(std::string(main.begin(), main.end())));
+            EditHt->setText(shown(std::string(main.begin(), main.end())));
             break;
         default:
             break;
@@ -543,7 +543,7 @@ void TFLinkSpec::frameClicked(QObject* frame)
     if (f->PageNumber() == -1 && m_host.editor)
         EditNome->setText(QStringLiteral("Pag") + QString::number(m_host.editor->MainPageNumber()));
     else
-        EditNome->setText(screen(f->Name()));
+        EditNome->setText(shown(f->Name()));
 }
 
 std::vector<std::string> TFLinkSpec::WindowNames(TXBKset& document)
@@ -573,7 +573,7 @@ void TFLinkSpec::fillCloseNames()
     BusyCursor busy;
     const QString typed = Echiudif->currentText();
     for (const std::string& name : WindowNames(*m_host.document))
-        Echiudif->addItem(screen(name));
+        Echiudif->addItem(shown(name));
     Echiudif->setEditText(typed);
 }
 
@@ -595,7 +595,7 @@ void TFLinkSpec::chooseTarget(bool anchorOnly)
     Eancora->SetValue(anchor);
     if (m_target != -1 && m_target < kFirstNonPage && chosen && chosen->Kind() == testoHtml && m_host.addVisitedPage)
         m_host.addVisitedPage(chosen->Index());
-    LabelPag->setText(QStringLiteral("(") + (chosen ? screen(chosen->GetName()) : QString()) + QStringLiteral(")"));
+    LabelPag->setText(QStringLiteral("(") + (chosen ? shown(chosen->GetName()) : QString()) + QStringLiteral(")"));
 }
 
 // --- OK

@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
 #include <QScreen>
 
 namespace kq {
