@@ -16,9 +16,9 @@ std::string WrapperStreamText(std::span<const std::uint8_t> stream)
 
 std::vector<std::uint8_t> MakeWrapperStream(std::string_view text)
 {
-    std::vector<std::uint8_t> out(4, 0);
-    out.insert(out.end(), text.begin(), text.end());
-    return out;
+    std::string bytes(4, '\0');
+    bytes += text;
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 } // namespace kq

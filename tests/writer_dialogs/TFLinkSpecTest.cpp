@@ -58,9 +58,9 @@ TEST(LinkSpec, AFailureWhileLinkingIsShownAndLeavesTheDocument)
     end.character += 6;
     box->SetSelection(box->TextStartPos(), end);
     d.set.DoEditStart(box);
-    const auto before = folder.path() / "prima.xbk";
-    const auto after = folder.path() / "dopo.xbk";
-    ASSERT_TRUE(d.doc.SaveToFile(before));
+    const auto file = folder.path() / "libro.xbk";
+    ASSERT_TRUE(d.doc.SaveToFile(file));
+    const std::string before = readAll(file);
 
     test::ScriptedDialogServices services;
     LinkSpecHost host;
@@ -83,8 +83,8 @@ TEST(LinkSpec, AFailureWhileLinkingIsShownAndLeavesTheDocument)
     int links = 0;
     d.doc.ForEachLive(speclink, [&](TXBKoggetto&) { ++links; });
     EXPECT_EQ(links, 0);
-    ASSERT_TRUE(d.doc.SaveToFile(after));
-    EXPECT_EQ(readAll(before), readAll(after));
+    ASSERT_TRUE(d.doc.SaveToFile(file));
+    EXPECT_EQ(readAll(file), before);
 }
 
 TEST(LinkSpec, CloseWindowNamesAreSortedWithoutDuplicates)

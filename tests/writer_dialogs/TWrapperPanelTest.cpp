@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace kq {
@@ -120,6 +121,7 @@ TEST_F(Wrapper, MarkersAreWrittenAsTheirCodes)
 {
     panel->LoadFromStream(nullptr);
     panel->InsertMarker(-1, 21);
+    { std::string m; Box()->WriteParagraphs(m); std::cerr << "MARKUP[" << m << "]\n"; }
     EXPECT_EQ(panel->Text(), "!RefI:ffffffff");
     std::vector<std::uint8_t> asked;
     panel->OnGetRif = [&](QObject*, std::uint8_t kind, std::int32_t& reference) {
@@ -161,21 +163,24 @@ TEST_F(Wrapper, TemplatesOfEveryPatternAreListedAndNessunoEmptiesWithoutAsking)
         listed << panel->CBmodelli->itemText(i);
     EXPECT_EQ(listed, (QStringList {"Nessuno", "a.ogg_txt", "b.jav_txt", "c.ocx_txt"}));
 
-    // An unedited editor takes the template without a question.
-    panel->CBmodelli->setCurrentIndex(2);
+    // A template from the combo asks first; Yes loads it.
+    services.boxes.answer(kIdYes);
     emit panel->CBmodelli->activated(2);
     EXPECT_EQ(panel->Text(), "param=b.jav_txt");
     EXPECT_TRUE(panel->Modified());
-    // Edited: the question, and No keeps the text.
-    services.boxes.answer(kIdNo);
-    emit panel->CBmodelli->activated(1);
-    EXPECT_EQ(panel->Text(), "param=b.jav_txt");
     ASSERT_EQ(services.boxes.calls().size(), 1u);
     EXPECT_EQ(services.boxes.calls()[0].text,
               "Caricando il nuovo modello le attuali modifiche andranno perdute. Sei sicuro?");
+    // No keeps the text.
+    services.boxes.answer(kIdNo);
+    emit panel->CBmodelli->activated(1);
+    EXPECT_EQ(panel->Text(), "param=b.jav_txt");
+    EXPECT_EQ(services.boxes.calls().size(), 2u);
+    // "Nessuno" empties without asking.
     emit panel->CBmodelli->activated(0);
     EXPECT_EQ(panel->Text(), "");
-    EXPECT_EQ(services.boxes.calls().size(), 1u);
+    EXPECT_FALSE(panel->Modified());
+    EXPECT_EQ(services.boxes.calls().size(), 2u);
 }
 
 } // namespace
