@@ -61,6 +61,11 @@ TEST(LinkSpec, AFailureWhileLinkingIsShownAndLeavesTheDocument)
     const auto file = folder.path() / "libro.xbk";
     ASSERT_TRUE(d.doc.SaveToFile(file));
     const std::string before = readAll(file);
+    // Two saves of the same document differ only where the header keeps its
+    // save stamp.
+    ASSERT_TRUE(d.doc.SaveToFile(file));
+    const std::string again = readAll(file);
+    ASSERT_EQ(again.size(), before.size());
 
     test::ScriptedDialogServices services;
     LinkSpecHost host;
@@ -84,7 +89,12 @@ TEST(LinkSpec, AFailureWhileLinkingIsShownAndLeavesTheDocument)
     d.doc.ForEachLive(speclink, [&](TXBKoggetto&) { ++links; });
     EXPECT_EQ(links, 0);
     ASSERT_TRUE(d.doc.SaveToFile(file));
-    EXPECT_EQ(readAll(file), before);
+    std::string after = readAll(file);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != again[i])
+            after[i] = before[i];
+    EXPECT_EQ(after, before);
 }
 
 TEST(LinkSpec, CloseWindowNamesAreSortedWithoutDuplicates)

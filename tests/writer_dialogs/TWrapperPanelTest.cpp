@@ -3,6 +3,7 @@
 #include "writer/dialogs/links/TWrapperPanel.h"
 
 #include "editor/qt/EditorPageViews.h"
+#include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 namespace kq {
@@ -48,6 +48,7 @@ struct Wrapper : ::testing::Test {
         auto docServices = std::make_shared<DocumentServices>();
         docServices->messages = std::make_shared<MessageBoxRecorder>();
         InstallEditorPageViews(*docServices);
+        RegisterObjectViewFactories(*docServices);
         doc = std::make_unique<TXBKset>(docServices);
         doc->New();
         panel = std::make_unique<TWrapperPanel>(services);
@@ -121,7 +122,6 @@ TEST_F(Wrapper, MarkersAreWrittenAsTheirCodes)
 {
     panel->LoadFromStream(nullptr);
     panel->InsertMarker(-1, 21);
-    { std::string m; Box()->WriteParagraphs(m); std::cerr << "MARKUP[" << m << "]\n"; }
     EXPECT_EQ(panel->Text(), "!RefI:ffffffff");
     std::vector<std::uint8_t> asked;
     panel->OnGetRif = [&](QObject*, std::uint8_t kind, std::int32_t& reference) {

@@ -8,6 +8,7 @@
 #include "editor/TXBKTextAttributes.h"
 #include "editor/TXBKundoList.h"
 #include "editor/qt/EditorPageViews.h"
+#include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -90,6 +91,7 @@ TWrapperPanel::TWrapperPanel(DialogServices& services, QWidget* parent) : QWidge
     setObjectName(QStringLiteral("WrapperPanel"));
     auto docServices = std::make_shared<DocumentServices>();
     InstallEditorPageViews(*docServices);
+    RegisterObjectViewFactories(*docServices);
     m_doc = std::make_unique<TXBKset>(std::move(docServices));
     m_doc->SetMaxCacheImg(kPictureCache);
     m_doc->New();
@@ -290,10 +292,14 @@ void TWrapperPanel::pasteCode(const std::string& text)
     std::string stream;
     // Document text goes in as UTF-8, so bytes that look like UTF-8 keep their meaning.
     converter.ImportClipboard(cp1252ToUtf8(text), stream, 0, true);
-    if (!stream.empty())
-        box->PasteStream(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(stream.data()),
-                                                       stream.size()),
-                         kWrapperCaption, false);
+    if (stream.empty())
+        return;
+    box->PasteStream(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(stream.data()),
+                                                   stream.size()),
+                     kWrapperCaption, false);
+    // The caret follows what was pasted, so the next marker goes after it.
+    const TXBKPos end = box->GetSelEnd();
+    box->SetSelection(end, end);
 }
 
 void TWrapperPanel::Clear()
@@ -328,10 +334,12 @@ std::string TWrapperPanel::Text() const
     TXBKTextAttributes* attributes = box ? box->GetTextAttributes() : nullptr;
     if (!attributes)
         return {};
+    const TXBKPos start = box->GetSelStart();
+    const TXBKPos end = box->GetSelEnd();
     box->SelectAll();
     std::string utf8;
     attributes->SelectionToText(utf8);
-    box->Deselect();
+    box->SetSelection(start, end);
     if (!utf8.empty() && utf8.back() == '\0')
         utf8.pop_back();
     return utf8ToCp1252(utf8);
