@@ -5,6 +5,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Seeds: a skipped block before the text, none, and lengths that lie.
+std::vector<Bytes> FuzzSeeds()
+{
+    return {
+        {4, 0, 0, 0, 9, 9, 9, 9, 'a', '=', '1'},
+        {0, 0, 0, 0, '!', 'R', 'e', 'f', 'I', ':', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f'},
+        {0xFB, 0xFF, 0xFF, 0xFF, 'x'},
+        {0xFF, 0xFF, 0xFF, 0x7F, 'x'},
+    };
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
