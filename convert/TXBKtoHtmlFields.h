@@ -4,6 +4,8 @@
 // the clickable zones, the form fields' appearance bytes and the comment's
 // export flag.
 
+#include "model/FloatingFrameRecord.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -18,17 +20,18 @@ inline constexpr std::uint8_t kFormMethodGet = 1;
 inline constexpr std::uint8_t kFormMethodPost = 2;
 inline constexpr std::uint8_t kFormMethodMail = 4;
 
-// Floating frame (kind 20, state 18).
-inline constexpr std::size_t kFrameWholePageAt = 116;
-inline constexpr std::size_t kFrameMarginWidthAt = 120;
-inline constexpr std::size_t kFrameMarginHeightAt = 122;
-inline constexpr std::size_t kFrameTargetAt = 124;
-inline constexpr std::size_t kFrameBorderColourAt = 125;
-inline constexpr std::size_t kFrameScrollingAt = 129;
-inline constexpr std::size_t kFrameNoExtraHtmlAt = 130;
-inline constexpr std::size_t kFramePercentAt = 178;
-inline constexpr std::size_t kFrameHeightAt = 180;
-inline constexpr std::size_t kFrameWidthAt = 182;
+// Floating frame (kind 20, state 18): the record's own layout.
+using FloatingLayout = FloatingFrameFields<ConstObjectRecordView>;
+inline constexpr std::size_t kFrameWholePageAt = FloatingLayout::ShowFramesAt;
+inline constexpr std::size_t kFrameMarginWidthAt = FloatingLayout::MarginHAt;
+inline constexpr std::size_t kFrameMarginHeightAt = FloatingLayout::MarginVAt;
+inline constexpr std::size_t kFrameTargetAt = FloatingLayout::TargetAt;
+inline constexpr std::size_t kFrameBorderColourAt = FloatingLayout::MarginColourAt;
+inline constexpr std::size_t kFrameScrollingAt = FloatingLayout::ScrollingAt;
+inline constexpr std::size_t kFrameNoExtraHtmlAt = FloatingLayout::NoExtraHtmlAt;
+inline constexpr std::size_t kFramePercentAt = FloatingLayout::PercentAt;
+inline constexpr std::size_t kFrameHeightAt = FloatingLayout::HeightAt;
+inline constexpr std::size_t kFrameWidthAt = FloatingLayout::WidthAt;
 
 // Static form fields (kind 20): appearance bytes.
 inline constexpr std::size_t kFieldColumnsAt = 177;

@@ -405,8 +405,8 @@ void HtmlBodyWriter::WriteFloatingFrame(TXBKoggetto& frame)
     m_emptyCell = false;
     const auto f = std::as_const(frame).Record().StaticField();
     std::string tag = "<IFRAME ";
-    const int marginWidth = recI16(frame, hf::kFrameMarginWidthAt);
-    const int marginHeight = recI16(frame, hf::kFrameMarginHeightAt);
+    const int marginWidth = recU8(frame, hf::kFrameMarginWidthAt);
+    const int marginHeight = recU8(frame, hf::kFrameMarginHeightAt);
     if (marginWidth != 0 || marginHeight != 0)
         tag += " MARGINHEIGHT=\"" + str(marginHeight) + "\" MARGINWIDTH=\"" + str(marginWidth) + "\"";
     else

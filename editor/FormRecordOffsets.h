@@ -3,7 +3,7 @@
 // the floating frame (kind 20, state 18) and the form button (kind 22) that
 // the object views read and write.
 
-#include "model/ObjectRecord.h"
+#include "model/FloatingFrameRecord.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,13 +18,14 @@ inline constexpr std::size_t kShowValue = 180;   // the value or content shows i
 inline constexpr std::size_t kChecked = 181;     // radio button, check box
 inline constexpr std::size_t kMultiSelect = 182; // list
 
-// Floating frame.
-inline constexpr std::size_t kFramePage = 108;
-inline constexpr std::size_t kFrameShowNested = 116;
-inline constexpr std::size_t kFrameAutoJump = 177;
-inline constexpr std::size_t kFramePercent = 178;
-inline constexpr std::size_t kFrameHeight = 180;
-inline constexpr std::size_t kFrameWidth = 182;
+// Floating frame: the record's own layout.
+using FloatingLayout = FloatingFrameFields<ConstObjectRecordView>;
+inline constexpr std::size_t kFramePage = FloatingLayout::ShownPageAt;
+inline constexpr std::size_t kFrameShowNested = FloatingLayout::ShowFramesAt;
+inline constexpr std::size_t kFrameAutoJump = FloatingLayout::AutoJumpAt;
+inline constexpr std::size_t kFramePercent = FloatingLayout::PercentAt;
+inline constexpr std::size_t kFrameHeight = FloatingLayout::HeightAt;
+inline constexpr std::size_t kFrameWidth = FloatingLayout::WidthAt;
 
 inline std::uint8_t Byte(const ObjectRecord& r, std::size_t at) { return r.At(at); }
 inline std::int16_t Int16(const ObjectRecord& r, std::size_t at) { return r.view().i16(at); }

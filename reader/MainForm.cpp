@@ -21,6 +21,10 @@
 #include "writer/Newsletter.h"
 #include "writer/dialogs/LinkAddress.h"
 #include "reader/ReaderMenus.h"
+#include "writer/WindowPrinting.h"
+#include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/FormPlacement.h"
+#include "writer/dialogs/search/TFcerca.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -84,6 +88,7 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, ReaderSwi
 TMainForm::~TMainForm()
 {
     FormDestroy();
+    delete m_search.data();
     // The secondary windows close before the editor whose document they show.
     m_links.reset();
     // The editor goes before the document it shows.
@@ -118,6 +123,8 @@ void TMainForm::FormCreate()
     m_editor->SetSaveOnExit(false);
     m_editor->AutoSpellCheck = false;
     setCentralWidget(m_editor);
+    m_placements = std::make_unique<FormPlacementStore>();
+    m_dialogServices = std::make_unique<QtDialogServices>(m_services->Messages(), *m_placements, Product::Reader);
     createCommands();
     setupLinks();
 
@@ -143,6 +150,7 @@ void TMainForm::FormCreate()
     m_splashTimer.setSingleShot(true);
     connect(&m_splashTimer, &QTimer::timeout, this, [this] { CloseSplash(); });
     m_splashTimer.start();
+    startMacroServer();
 
     setAcceptDrops(true);
     // After the editor's own drop handling has returned: opening replaces its pages.
@@ -197,6 +205,27 @@ void TMainForm::createCommands()
         {"SeguiCollZoneClick", command(&TMainForm::SeguiCollZoneClick)},
         {"PrecedenteFloatClick", command(&TMainForm::PrecedenteFloatClick)},
         {"HelpAbout", [this](QAction& sender) { run([this, &sender] { HelpAbout(&sender); }); }},
+        // The toolbar's button opens the word tab on a book without keywords.
+        {"CercaKeyButtonClick",
+         [this](QAction& sender) {
+             const bool toolbar = sender.objectName() == QStringLiteral("CercaKeyButton");
+             run([this, toolbar] { CercaKeyButtonClick(toolbar); });
+         }},
+        {"Cercasostituisci1Click", command(&TMainForm::Cercasostituisci1Click)},
+        {"Cercaconoperatori1Click", command(&TMainForm::Cercaconoperatori1Click)},
+        {"Ripetiultimaricerca1Click", command(&TMainForm::Ripetiultimaricerca1Click)},
+        {"Ripetinellipertesto1Click", command(&TMainForm::Ripetinellipertesto1Click)},
+        {"FilePrint", command(&TMainForm::FilePrint)},
+        {"Stampatutte1Click", command(&TMainForm::Stampatutte1Click)},
+        {"Stampacorrente1Click", command(&TMainForm::Stampacorrente1Click)},
+        {"Impostastampante1Click", command(&TMainForm::Impostastampante1Click)},
+        {"Impostamargini1Click", command(&TMainForm::Impostamargini1Click)},
+        {"EditCopy", command(&TMainForm::EditCopy)},
+        {"Selezionabrano1Click", command(&TMainForm::Selezionabrano1Click)},
+        {"Selezionatutto3Click", command(&TMainForm::Selezionatutto3Click)},
+        {"CopiaSfondoincartellaappuntiClick", command(&TMainForm::CopiaSfondoincartellaappuntiClick)},
+        {"Selezionatabella1Click", command(&TMainForm::Selezionatabella1Click)},
+        {"NestedButtonClick", command(&TMainForm::NestedButtonClick)},
         // Empty in the reader; their items are hidden.
         {"Trovafile1Click", nothing},
         {"Vaiapagina1Click", nothing},
@@ -331,6 +360,8 @@ void TMainForm::FormClose()
         return;
     // A sign-up answered from now on is dropped: the window is going.
     delete m_newsletter.data();
+    // The search window lives as long as the main window shows.
+    delete m_search.data();
     WriteSubOption(kFormsSection, kPlacementValue, std::to_string(x()) + "," + std::to_string(y()));
     m_editor->SetAnimated(false);
     m_editor->SetMainPageNumber(-1);

@@ -25,8 +25,15 @@ class QComboBox;
 class QLabel;
 
 namespace kq {
+class DialogServices;
 struct DocumentServices;
+class FormPlacementStore;
 class Launcher;
+class PrintDevice;
+class PrinterDialog;
+class TFcerca;
+class TPageSetupDialog;
+class WindowPrinting;
 class TInsiemeCornici;
 class TXBKoggetto;
 class TXBKset;
@@ -50,6 +57,7 @@ inline constexpr const char* kFormsSection = "forms";
 inline constexpr const char* kPlacementValue = "TMainForm";
 inline constexpr const char* kToolbarKey = "\\Software\\KQ\\Quil3.0rd\\toolbar";
 
+class MacroServer;
 class ReaderLinks;
 class TMainForm;
 
@@ -60,6 +68,9 @@ struct ReaderHooks {
     // Sends the newsletter request to the address (nothing: a web request
     // whose success calls NewsletterDone).
     std::function<void(const std::string& address)> sendNewsletter;
+    // The macro server's socket (empty: the program's own name in the
+    // user's runtime folder).
+    QString macroSocket;
 };
 
 // "<site name> FREE Velmar"; the site name is the option "SiteName", "KQ" by default.
@@ -128,6 +139,42 @@ public:
     // The control the next pop-up command acts on (set when a pop-up opens).
     void SetPopupControl(QWidget* control);
 
+    // --- search (MainFormSearch.cpp): one search window, made on first use
+    void CercaKeyButtonClick(bool fromToolbar);
+    void Cercasostituisci1Click();
+    void Cercaconoperatori1Click();
+    void CercaSostituisci2Click();
+    void Ripetiultimaricerca1Click();
+    void Ripetinellipertesto1Click();
+    void CercaButtonClick();
+    TFcerca* searchWindow() const;
+
+    // --- printing (MainFormPrinting.cpp)
+    TPageSetupDialog& PageSetupDialog1();
+    void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
+    // Where print jobs go (unset: the page setup's printer).
+    void SetPrintDevices(std::function<std::unique_ptr<PrintDevice>()> make);
+    void FilePrint();
+    void Stampatutte1Click();
+    void Stampacorrente1Click();
+    void Impostastampante1Click();
+    void Impostamargini1Click();
+
+    // --- copy, select and the nested frames (MainFormCopy.cpp)
+    void EditCopy();
+    void Selezionabrano1Click();
+    void Selezionatutto3Click();
+    void CopiaSfondoincartellaappuntiClick();
+    void Selezionatabella1Click() {}
+    void NestedButtonClick();
+
+    // --- the macro server (MainFormMacro.cpp)
+    // Carries out a macro text another program sent.
+    void NeedHelpExecuteMacro(const std::string& text);
+    MacroServer* NeedHelp() const { return m_macroServer; }
+
+    DialogServices& dialogServices() { return *m_dialogServices; }
+
     // --- history of visited pages (MainFormHistory.cpp)
     void EditorPageChanged();
     void GoToHistoryItem(int index);
@@ -179,6 +226,11 @@ private:
     void setBackForward(int index);
     void run(const std::function<void()>& command) { m_commands.run(command); }
     void setupLinks();
+    void startMacroServer();
+    TFcerca& searchWindowOnce();
+    WindowPrinting& printing();
+    // While a print runs a macro waits.
+    class PrintScope;
     void trackPopups();
     QWidget* popupControl();
 
@@ -189,6 +241,12 @@ private:
     writer::CommandRunner m_commands;
     TInsiemeCornici* m_editor = nullptr;
     std::unique_ptr<ReaderLinks> m_links;
+    std::unique_ptr<FormPlacementStore> m_placements;
+    std::unique_ptr<DialogServices> m_dialogServices;
+    std::unique_ptr<WindowPrinting> m_printing;
+    QPointer<TFcerca> m_search;
+    MacroServer* m_macroServer = nullptr;
+    int m_printDepth = 0;
     std::shared_ptr<Launcher> m_launcher;
     std::unique_ptr<writer::FileChooser> m_chooser;
     writer::RecentFileList m_recentFiles{true};

@@ -8,6 +8,7 @@
 #include "model/TXBKset.h"
 #include "reader/ReaderMenus.h"
 #include "writer/TFabout.h"
+#include "writer/dialogs/search/TFcerca.h"
 #include "writer/dialogs/user/TFAskName.h"
 
 #include <QAction>
@@ -65,6 +66,13 @@ bool TMainForm::LoadDocument(const fs::path& given)
     m_editor->SetReadOnly(true);
     m_editor->GoCoverPage();
     EditButtonClick();
+    if (m_search) {
+        try {
+            m_search->ReloadKeywords();
+        } catch (const std::exception&) {
+            // A keyword list that cannot be read leaves the search window as it was.
+        }
+    }
     m_editor->FocusActive();
     return loaded;
 }
@@ -195,7 +203,7 @@ void TMainForm::HelpAbout(QAction* sender)
         else
             AskUserData(this);
     } else {
-        writer::TFabout about(false, m_launcher, this);
+        writer::TFabout about(false, m_launcher, this, Product::Reader);
         about.BOk()->show();
         about.exec();
     }

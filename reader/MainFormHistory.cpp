@@ -2,6 +2,8 @@
 // the "quil:" addresses the history and the links open.
 #include "reader/MainForm.h"
 
+#include "writer/dialogs/search/TFcerca.h"
+
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/DocLinks.h"
@@ -28,6 +30,9 @@ std::string TMainForm::HistoryEntry() const
 
 void TMainForm::EditorPageChanged()
 {
+    // A new page: the search in the page starts again.
+    if (m_search)
+        m_search->ResetPageSearch();
     if (!m_historyCombo)
         return;
     SuppressHistory suppress(*this);

@@ -160,4 +160,21 @@ void ReaderLinks::ShowGroupPage(std::int32_t index, const LinkClick& click)
         m_form.Editor().SetMainPageNumber(index);
 }
 
+void ReaderLinks::KeywordSearch()
+{
+    m_form.runCommand([this] { m_form.CercaKeyButtonClick(false); });
+}
+
+void ReaderLinks::ShowAbout(QWidget* /*over*/) { m_form.HelpAbout(nullptr); }
+
+void ReaderLinks::PrinterSetup()
+{
+    m_form.runCommand([this] { m_form.Impostastampante1Click(); });
+}
+
+void ReaderLinks::MarginsSetup()
+{
+    m_form.runCommand([this] { m_form.Impostamargini1Click(); });
+}
+
 } // namespace kq::reader

@@ -35,6 +35,12 @@ public:
     TXBKCustomFrameSet* MainEditor() override;
     void FollowLink(TXBKoggetto* obj, const LinkClick& click) override;
     Launcher& LinkLauncher() override;
+    Product HostProduct() const override { return Product::Reader; }
+    // Special links with the keyword-search action, and the secondary windows' items.
+    void KeywordSearch() override;
+    void ShowAbout(QWidget* over) override;
+    void PrinterSetup() override;
+    void MarginsSetup() override;
 
 protected:
     bool ReadOnly() const override;

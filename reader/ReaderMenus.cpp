@@ -13,8 +13,7 @@ using namespace commands;
 constexpr unsigned H = kHidden;
 constexpr unsigned D = kStartDisabled;
 
-// Print, search and copy are declared with their handlers; until those are
-// bound the items exist disabled.
+// Copy and print wait for a document (DocumentCommands).
 constexpr CommandEntry kCommands[] = {
     // --- pop-up menus of the frame set
     popup("PopupMenuCornice"),
@@ -29,7 +28,7 @@ constexpr CommandEntry kCommands[] = {
     item("PopupMenuCornice", "Caricadisposizionecornici1", "C&arica disposizione cornici...", "",
          "Caricadisposizionecornici1Click"),
     sep("PopupMenuCornice", "N9"),
-    item("PopupMenuCornice", "Selezionatutto1", "&Seleziona brano in casella", "", "Selezionabrano1Click"),
+    item("PopupMenuCornice", "Selezionatutto1", "&Seleziona brano in casella", "", "Selezionatutto3Click"),
     item("PopupMenuCornice", "CopiaSfondo1", "Copia s&fondo in cartella appunti", "",
          "CopiaSfondoincartellaappuntiClick"),
 
@@ -75,7 +74,7 @@ constexpr CommandEntry kCommands[] = {
     item("PopupMenuTabella", "Proprietpagina4", "Proprietà pa&gina...", "", "Proprietpagina1Click"),
     sep("PopupMenuTabella", "N46"),
     sep("PopupMenuTabella", "N42"),
-    item("PopupMenuTabella", "Selezionatutto4", "&Seleziona brano in casella", "", "Selezionabrano1Click"),
+    item("PopupMenuTabella", "Selezionatutto4", "&Seleziona brano in casella", "", "Selezionatutto3Click"),
 
     popup("PopupMenuZona"),
     item("PopupMenuZona", "Taglia3", "&Taglia", "", "EditCut"),
@@ -132,9 +131,8 @@ constexpr CommandEntry kCommands[] = {
     sep("FileMenu", "Nrecent"),
 
     menu("", "EditMenu", "C&opia"),
-    item("EditMenu", "EditCopyItem", "&Copia", "Ctrl+C", "EditCopy", D),
-    item("EditMenu", "Selezionabrano1", "&Seleziona brano in casella", "", "Selezionabrano1Click", D),
-    item("EditMenu", "Selezionatutto3", "&Seleziona tutto", "Ctrl+A", "Selezionatutto3Click", D),
+    item("EditMenu", "EditCopyItem", "&Copia", "Ctrl+Ins; Ctrl+C", "EditCopy", D),
+    item("EditMenu", "Selezionabrano1", "&Seleziona tutto", "Ctrl+F2", "Selezionabrano1Click", D),
     item("EditMenu", "CopiaSfondo3", "Copia s&fondo in cartella appunti", "", "CopiaSfondoincartellaappuntiClick", D),
 
     menu("", "Ipertesto1", "&Ipertesto"),
@@ -148,10 +146,12 @@ constexpr CommandEntry kCommands[] = {
     sep("Ipertesto1", "N3"),
     item("Ipertesto1", "Vaiapagina1", "&Vai a pagina...", "", "Vaiapagina1Click"),
     sep("Ipertesto1", "N4"),
-    item("Ipertesto1", "Cercaparola1", "&Cerca...", "Ctrl+F", "CercaKeyButtonClick", D),
-    item("Ipertesto1", "Ripetiultimaricerca1", "&Ripeti ultima ricerca", "F3", "Ripetiultimaricerca1Click", D),
+    item("Ipertesto1", "Cercaparola1", "&Cerca...", "Ctrl+F", "Cercasostituisci1Click"),
+    item("Ipertesto1", "Cercaperparolachiave1", "Cerca per parola c&hiave...", "Ctrl+F3", "CercaKeyButtonClick"),
+    item("Ipertesto1", "Cercaconoperatori1", "Cerca con &operatori...", "", "Cercaconoperatori1Click"),
+    item("Ipertesto1", "Ripetiultimaricerca1", "&Ripeti ultima ricerca nella pagina", "F3", "Ripetiultimaricerca1Click"),
     item("Ipertesto1", "Searchagainintheebook1", "Search again in the ebook...", "", "", H),
-    item("Ipertesto1", "Ripetinellipertesto1", "Ripeti nell'ipertesto", "F4", "Ripetinellipertesto1Click", D),
+    item("Ipertesto1", "Ripetinellipertesto1", "Ripeti nell'ipertesto", "F4", "Ripetinellipertesto1Click"),
 
     menu("", "Opzioni1", "&Strumenti"),
     item("Opzioni1", "Trovafile1", "&Trova file...", "", "Trovafile1Click"),
@@ -171,8 +171,8 @@ constexpr CommandEntry kCommands[] = {
     button("ToolbarFile", "PrintButton", "Stampa", "FilePrint", D),
     button("ToolbarFile", "CoverButton", "Copertina", "CoverButtonClick"),
     button("ToolbarFile", "SummaryButton", "Sommario", "SummaryButtonClick"),
-    button("ToolbarFile", "CercaKeyButton", "Cerca", "CercaKeyButtonClick", D),
-    button("ToolbarFile", "NestedButton", "Mostra cornici", "NestedButtonClick", kCheckable | kChecked | D),
+    button("ToolbarFile", "CercaKeyButton", "Cerca", "CercaKeyButtonClick"),
+    button("ToolbarFile", "NestedButton", "Mostra cornici", "NestedButtonClick", kCheckable | kChecked),
 
     toolbar("ToolbarHistory", "Pagine visitate"),
     combo("ToolbarHistory", "HistoryCombo", "URL", "HistoryComboClick"),
@@ -199,7 +199,7 @@ constexpr const char* kDocumentCommands[] = {
     // "&Copia" items of every menu, the background copy and the selections
     "EditMenu", "EditCopyItem", "Copia1", "Copia2", "Copia3", "Copia4", "Copia5", "Copia6", "Copia7", "Copia8",
     "Copia9", "Copia10", "Copia11", "CopiaSfondo1", "CopiaSfondo2", "CopiaSfondo3", "Selezionatutto1",
-    "Selezionatutto2", "Selezionatutto3", "Selezionatutto4", "Selezionabrano1", "Selezionatabella1",
+    "Selezionatutto2", "Selezionatutto4", "Selezionabrano1", "Selezionatabella1",
     // printing
     "PrintButton", "FilePrintItem", "Impostastampante1", "Impostamargini1", "Stampacorrente1", "Stampatutte1",
 };

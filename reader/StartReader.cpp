@@ -82,7 +82,7 @@ std::unique_ptr<ReaderRun> StartReader(const std::vector<std::string>& arguments
             AskUserData(nullptr);
     }
 
-    auto* splash = new writer::TFabout(true, run->m_launcher);
+    auto* splash = new writer::TFabout(true, run->m_launcher, nullptr, Product::Reader);
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->show();
     splash->repaint();

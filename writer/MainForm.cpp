@@ -1,4 +1,5 @@
 #include "writer/MainForm.h"
+#include "writer/WindowPrinting.h"
 #include "printing/PrintViews.h"
 
 #include "platform/qt/PostedMessage.h"
@@ -13,7 +14,9 @@
 #include "components/qt/TOzToolBar97.h"
 #include "components/qt/TPageSetupDialog.h"
 #include "components/qt/TOzWebThread.h"
+#include "convert/TXBKtoHtml.h"
 #include "convert/TXBKtoTxt.h"
+#include "convert/TXBKtortf.h"
 #include "editor/DocumentUndo.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
@@ -133,6 +136,8 @@ void TMainForm::FormCreate()
     };
     if (!m_hooks.actions.print)
         m_hooks.actions.print = [this] { FilePrint(); };
+    if (!m_hooks.actions.detectWord && m_hooks.detectWordAtStart)
+        m_hooks.actions.detectWord = [this] { DetectWordInBackground(); };
     m_deferred = new DeferredActions(m_commands, m_hooks.actions, std::move(reminder), this);
 
     auto* client = new QWidget(this);
@@ -163,6 +168,7 @@ void TMainForm::FormCreate()
     createStatusPanels();
     createActions();
     setupSelectionEvents();
+    setupFrameLayouts();
     setAcceptDrops(true);
     // After the editor's own drop handling has returned: opening replaces its pages.
     connect(m_editor, &TXBKCustomFrameSet::OnDropFile, this, [this](const QStringList& files, QObject*) {
@@ -175,7 +181,7 @@ void TMainForm::FormCreate()
         m_hooks.setupMenus(*this);
     m_formLim = ReadFormLim();
     if (ReadOption("NotSaveTool") == "0")
-        restoreState(storedLayout(kToolbarSection));
+        RestoreToolbarLayout(storedLayout(kToolbarSection));
     m_document->SetModified(false);
     m_htmlExport = ReadHtmlExportOptions();
     makeFrameLayoutFolder();
@@ -197,6 +203,7 @@ void TMainForm::FormCreate()
     m_txtConverter->SetOnExpProgress([this](const void*, int page, int total, int phase) {
         ExpProgress(page, total, phase);
     });
+    setupExchangeConverters();
     m_currentFile = kUntitled;
     setWindowTitle(QString::fromLatin1(kUntitled) + QStringLiteral(" - ") +
                    QString::fromStdString(m_switches.applicationTitle()));

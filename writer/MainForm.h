@@ -8,12 +8,16 @@
 #include "writer/CommandRunner.h"
 #include "writer/DeferredActions.h"
 #include "writer/FileChooser.h"
+#include "writer/PageDialogs.h"
 #include "writer/RecentFileList.h"
 #include "writer/StartSwitches.h"
 #include "writer/WriterOptions.h"
 #include "writer/ZipBinding.h"
 #include "writer/dialogs/base/DialogCache.h"
 #include "writer/dialogs/base/FormPlacement.h"
+#include "writer/dialogs/tables/TableHtmlPanel.h"
+#include "writer/dialogs/tables/TableImagePick.h"
+#include "writer/dialogs/exchange/ExchangeContext.h"
 #include "editor/qt/ScreenCursors.h"
 
 #include <QMainWindow>
@@ -31,6 +35,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QTimer;
 class QToolBar;
 
@@ -43,12 +48,16 @@ class PrintDevice;
 struct PrintDialogHost;
 class SecondaryWindows;
 class TFseparato;
+class TMyyFloating;
+struct CommentiHost;
+struct MultimediaHost;
 class TOzSpellChecker;
 class SpellEngine;
 class TXBKoggetto;
 class TInsiemeCornici;
 class TOzRuler;
 class TPageSetupDialog;
+class WindowPrinting;
 class TXBKtoTxt;
 class TXBKset;
 class TXBKtesto;
@@ -59,6 +68,14 @@ class TFKeywords;
 class TFCollega;
 class TFricerca;
 class TFstileRif;
+class TMyyTable;
+class TXBKbox;
+struct HypertextOptionsHost;
+struct PagePropertiesHost;
+class TFnewTab;
+class TFtabelle;
+class TXBKtoHtml;
+class TXBKtortf;
 } // namespace kq
 
 namespace kq::writer {
@@ -106,6 +123,8 @@ struct MainFormHooks {
     std::function<void(TMainForm&)> updateFromSelection;
     // Asked before the newsletter sign-up (nothing: the machine's own answers).
     OnlineProbe onlineProbe;
+    // The program's start looks for the office suite that converts DOC files.
+    bool detectWordAtStart = false;
 };
 
 // An image the chooser gave: one of the document's, or a new one not yet registered.
@@ -349,7 +368,7 @@ public:
     // setup (the program's: Qt's).
     void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
     // Where the print commands' jobs go (unset: the page setup's printer).
-    void SetPrintDevices(std::function<std::unique_ptr<PrintDevice>()> make) { m_printDevices = std::move(make); }
+    void SetPrintDevices(std::function<std::unique_ptr<PrintDevice>()> make);
     void FilePrint();
     void Stampatutte1Click();
     void Ordinepredefinitopagine1Click();
@@ -427,6 +446,56 @@ public:
     std::int32_t LastAnchor() const { return m_lastAnchor; }
     void SetLastAnchor(std::int32_t anchor) { m_lastAnchor = anchor; }
 
+    // --- object commands (MainFormObjects.cpp)
+    // The seam to the one insert path: make runs once the active text box is
+    // known, and the object it gives goes in at the caret. Unplugged, the
+    // object insert commands do nothing.
+    using ObjectInsertPath = std::function<void(const std::function<std::unique_ptr<TXBKoggetto>()>& make)>;
+    void SetObjectInsertPath(ObjectInsertPath path) { m_objectInsertPath = std::move(path); }
+    // The property dialog of an embedded object; nothing for other kinds.
+    void ShowObjectProperties(TXBKoggetto* object);
+    // The object of the control the pop-up menu was opened on, else of the
+    // editor's current control; the remembered control is forgotten.
+    TXBKoggetto* PopupTargetObject(QMenu* menu);
+    TMyyFloating* PopupFloatingFrame();
+    void EditorProperties(TXBKoggetto* object);
+    void ProprietaOggettoInClick();
+    void ProprietaBottoniClick();
+    void ProprietaSempliceClick();
+    void PrecedenteFloatClick();
+    void ProprietaFloatingClick();
+    void EditaFloatingClick();
+    void FloatingButtonClick();
+    void Controlloortografia1Click();
+    void Controlloortografiaipertesto1Click();
+    void InMezzoAlTestoClick(QAction* sender);
+    void AniButtonClick();
+    void Componentepersonalizzato1Click();
+    MultimediaHost multimediaHost();
+    // The multimedia dialog on an object (nullptr: a new one, returned).
+    std::unique_ptr<TXBKoggetto> runMultimedia(TXBKoggetto* object, int page);
+    // The album's "Edita file..." on a packed file; empty until the album is here.
+    void SetAlbumEditFile(std::function<void(QWidget* parent, TXBKoggetto* file)> edit)
+    {
+        m_albumEditFile = std::move(edit);
+    }
+    // --- pop-up preparation (MainFormPopups.cpp)
+    void setupPopupPreparation();
+    void PopupDefocusFormPopup(QMenu* menu);
+    void PopupMenuImmaginePopup(QMenu* menu);
+    void PopupMenuZonaPopup(QMenu* menu);
+    void PopupMenuChPagPopup(QMenu* menu);
+    void SeguicollegamentoBtnClick();
+    void Vaiapaginariferita1Click();
+    void Segui1Click();
+    void Vaiaprossimaslide1Click();
+    void setupObjectCommands();
+    CommandHandlers objectCommandHandlers();
+    CommentiHost commentiHost();
+    // The inserted-object dialog on an object (nullptr: a new one, left in
+    // m_madeObject) with that page preset; true on OK.
+    bool runCommenti(TXBKoggetto* object, int page);
+
     // --- search commands (MainFormSearch.cpp)
     void CercaKeyButtonClick(bool fromToolbar = false);
     void Cercaconoperatori1Click();
@@ -449,10 +518,118 @@ public:
     // After a page change or a load: what the search window shows is reset.
     void ResetSearchWindows(bool reloaded);
 
+    // --- table commands (MainFormTables.cpp)
+    void TableButtonClick();
+    void ProprietaTabellaClick();
+    void Aggiungi1Click();
+    // The table view and cell box of the current control, else of the
+    // control the table pop-up was raised for (then forgotten); cell is
+    // nullptr for a table selected whole. False when there is no table.
+    bool GetSelectedTable(TMyyTable*& table, TXBKbox*& cell);
+    // Puts a new object at the caret of the active text box, one undo step;
+    // false when no text box takes it.
+    bool InsertObjectAtCaret(std::unique_ptr<TXBKoggetto> object);
+    // The image chooser in mode 0 and the raw-HTML panel of the table
+    // dialogs; set before their first use.
+    void SetTableImageChooser(TableImageChooser chooser) { m_tableImages = std::move(chooser); }
+    void SetTableHtmlPanel(TableHtmlPanelMaker maker) { m_tableHtmlPanel = std::move(maker); }
+    // --- frame layouts, document change, custom colour, toolbar layout and
+    // ruler (MainFormFrameLayouts.cpp)
+    void SalvaDispCorniciClick();
+    void Caricadisposizionecornici1Click();
+    void Caricadisposizionecornici2Click();
+    // The frame-set properties for one use, on a tab of TFpropCorn (0 the
+    // layout editor, 1 the templates, 2 the copy from another page).
+    void OpenFrameSetProperties(int tab);
+    // Where frame layout files are saved and looked for first.
+    std::filesystem::path FrameLayoutFolder() const;
+    void mainXBKsetAfterNew();
+    void FontColorCustomColor();
+    void PanelSottoInsiemeCorniciResize();
+    // Toolbars moved or restored keep their boxes: none applies its value.
+    void RestoreToolbarLayout(const QByteArray& state);
+    // --- export and import (MainFormExchange.cpp)
+    TXBKtoHtml& mainXBKtoHtml() { return *m_htmlConverter; }
+    TXBKtortf& mainXBKtortf() { return *m_rtfConverter; }
+    // Whether DOC files can be converted; tests the office suite once.
+    bool DetectWord();
+    // The start-up detection: the office suite's test conversion takes
+    // seconds, so it runs beside the event loop; only the stored mode changes.
+    void DetectWordInBackground();
+    void OpenExportDialog(const std::filesystem::path& target);
+    void BFileExportClick();
+    void EsportaHtml1Click();
+    void EsportaWinHelp1Click();
+    void EsportaHtmlHelp1Click();
+    void Importa1Click();
+    void BFileImportClick() { Importa1Click(); }
+    void mainXBKtoHtmlExpProgress(int page, int total, int phase) { ExpProgress(page, total, phase); }
+    // What the export and import dialogs work on.
+    ExchangeContext exchangeContext();
+    // The HTML page choice of an opened page, and what it asks for.
+    void OpenHtmlFile(const std::filesystem::path& file, bool ask);
+    // The import dialog with the files added, run at once (RTF, DOC).
+    void ImportFilesAtOnce(const std::vector<std::filesystem::path>& files);
+    // Files dropped on the editor: the import dialog with them, shown.
+    void ImportDroppedFiles(const QStringList& files);
+    // Seams for the new-hypertext dialog (code 4) and the link dialog's copy
+    // of a page (codes 5 and 6); unset, those codes fall back to an import.
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& source)> openCopyOfDocument;
+    std::function<void(const std::filesystem::path& source, std::int32_t page)> copyPageFromDocument;
+
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
     // The newsletter service confirmed the sign-up.
     void NewsletterDone();
+
+    // --- page, view and object commands (MainFormPages.cpp)
+    // Unsaved edits of the editor's page go into the document.
+    void FlushCurrentPage();
+    void GoToPageNumber();
+    void PageNumberBtnClick();
+    void Pagina11Click(int step);
+    void ScegliDaAnteprima1Click();
+    void VaiATestata1Click();
+    void VaiAPie1Click();
+    void Nessunaintestazione1Click();
+    void Nessunpidipagina1Click();
+    void Ricaricapagina1Click();
+    void Mostracornici1Click(QAction* sender);
+    void NestedButtonClick();
+    void Editacornicedasola1Click();
+    void Selezionabrano1Click();
+    void Selezionatutto3Click();
+    void CopiaSfondoincartellaappuntiClick();
+    void Stampacorrentecornice1Click();
+    void Albumimmaginiefiles1Click();
+    void Cancellapagine1Click();
+    void Slides1Click();
+    void PropCornClick();
+    void NuovaPaginaClick();
+    void Incollapaginada1Click();
+    void Proprietaipertesto1Click();
+    void ImgPercentClick(int percent);
+    void AddClickZoneClick();
+    void CancelClickZoneClick();
+    void SecondoPianoClick();
+    void PrimoPianoClick();
+    void ProprietImmag1Click();
+    void EditaImgClick();
+    void Selezionatabella1Click();
+    void Aggiungicolonna1Click();
+    void Aggiungiriga1Click();
+    void Eliminariga1Click();
+    void Eliminacolonna1Click();
+    // The dialogs other parts build; the commands that need an unset one stay disabled.
+    void SetPageDialogs(PageDialogs dialogs);
+    const PageDialogs& pageDialogs() const { return m_pageDialogs; }
+    // What the hypertext options get from the window (MainFormPageDialogs.cpp).
+    HypertextOptionsHost hypertextOptionsHost();
+    PagePropertiesHost pagePropertiesHost();
+    // The page-properties dialog on the tab its opener's name chooses.
+    void DiPagina1Click(QAction* sender);
+    // The same on a dialog page (TFpropTesto::Opening) for the active box's page.
+    void ShowPageProperties(int kind);
 
 protected:
     bool event(QEvent* e) override;
@@ -480,7 +657,7 @@ private:
     void makeFrameLayoutFolder();
     // The page setup and the printer dialog, made once when first needed.
     void setupPrinting();
-    void makePageSetup();
+    WindowPrinting& printing();
     // A print command: the low-resources guard may cancel it; busy
     // throughout, an error shown once, the editor refocused.
     bool RunPrintCommand(const std::function<void()>& command);
@@ -511,6 +688,7 @@ private:
     void setupSelectionEvents();
     void setupFormatBoxes();
     void setupCharacterBoxes();
+    void setupFrameLayouts();
     void textStatus(QWidget* control);
     // Runs a formatting command: nothing in viewer mode, busy meanwhile.
     void formatCommand(const std::function<void()>& command);
@@ -539,8 +717,15 @@ private:
     QPointer<TFCollega> m_fcollega;
     // The number of the last anchor inserted; -1 until the anchor command sets one.
     std::int32_t m_lastAnchor = -1;
+    ObjectInsertPath m_objectInsertPath;
+    std::unique_ptr<TXBKoggetto> m_madeObject;
+    std::function<void(QWidget* parent, TXBKoggetto* file)> m_albumEditFile;
     QPointer<TFricerca> m_fricerca; // made on first use, freed when it reports itself closed
     QPointer<TFstileRif> m_fstileRif;
+    QPointer<TFnewTab> m_fnewTab;
+    QPointer<TFtabelle> m_ftabelle;
+    TableImageChooser m_tableImages;
+    TableHtmlPanelMaker m_tableHtmlPanel;
     QPointer<QWidget> m_popupControl;
     QPointer<QWidget> m_currentPage; // a TXBKpage
     TInsiemeCornici* m_editor = nullptr;
@@ -552,11 +737,7 @@ private:
     std::unique_ptr<FileChooser> m_chooser;
     std::unique_ptr<TXBKtoTxt> m_txtConverter;
     std::shared_ptr<Launcher> m_launcher;
-    // Declared in the order the page printer needs them; it goes first.
-    std::unique_ptr<TPageSetupDialog> m_pageSetup;
-    std::unique_ptr<PrinterDialog> m_printerDialog;
-    std::unique_ptr<FrameSetPagePrinter> m_pagePrinter;
-    std::function<std::unique_ptr<PrintDevice>()> m_printDevices;
+    std::unique_ptr<WindowPrinting> m_printing;
     QAction* m_editButton = nullptr;
     WriterOptions m_options;
     HtmlExportOptions m_htmlExport;
@@ -572,7 +753,6 @@ private:
     bool m_startFinished = false;
     // Reads the spelling dictionary after the first paint; joined on destruction.
     std::thread m_spellLoader;
-    bool m_printingSetUp = false;
     bool m_saveSucceeded = true;
     bool m_updating = false;
     TOzRuler* m_ruler = nullptr;
@@ -583,7 +763,16 @@ private:
     QTimer* m_timerRuler = nullptr;
     // The font name a click applied, so the Enter that follows does not apply it again.
     bool m_fontNameApplied = false;
+    // The page commands' handlers and the page box (MainFormPages.cpp).
+    CommandHandlers pageCommandHandlers();
+    void setupPageCommands();
+    void enablePageDialogCommands();
+    void showPageNumber(int page, bool beyond);
+    PageDialogs m_pageDialogs;
     friend class MainFormLinks;
+    std::unique_ptr<TXBKtoHtml> m_htmlConverter;
+    std::unique_ptr<TXBKtortf> m_rtfConverter;
+    void setupExchangeConverters();
     // Last: its windows go before the document they may show.
     std::unique_ptr<MainFormLinks> m_links;
 };

@@ -182,11 +182,7 @@ void TMainForm::setupCharacterBoxes()
     }
     if (TFColorComboBox* colour = fontColorBox(*this)) {
         connect(colour, &TFColorComboBox::OnClick, this, [this] { FontColorClick(); });
-        connect(colour, &TFColorComboBox::OnCustomColor, this, [this, colour] {
-            if (const auto chosen =
-                    dialogServices().ChooseColour(this, ColorFromModel(colour->ItemColor(colour->count() - 1))))
-                colour->SetColorValue(ColorToModel(*chosen));
-        });
+        connect(colour, &TFColorComboBox::OnCustomColor, this, [this] { FontColorCustomColor(); });
         colour->installEventFilter(new EnterKeyFilter(colour, [this] { FontColorClick(); }));
     }
     if (TOzSpinEdit* size = fontSizeBox(*this)) {

@@ -399,7 +399,7 @@ void TMainForm::setupLinks()
     };
     m_document->SetServices(std::move(services));
     m_document->SetOnBeforeNew([this](TXBKset&) { m_links->Windows().MainDocumentBeforeNew(); });
-    m_document->SetOnAfterNew([this](TXBKset&) { m_links->Windows().MainDocumentAfterNew(); });
+    m_document->SetOnAfterNew([this](TXBKset&) { mainXBKsetAfterNew(); });
 }
 
 void TMainForm::EditorDoLink(QObject* source, TXBKoggetto* obj) { m_links->EditorDoLink(source, obj); }

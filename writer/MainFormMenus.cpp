@@ -137,12 +137,33 @@ CommandHandlers TMainForm::commandHandlers()
         {"DefCollSpecImageClick", [this](QAction&) { DefCollSpecImageClick(); }},
         {"Proprietcollegamento1Click", [this](QAction&) { Proprietcollegamento1Click(); }},
         {"Proprietcollegamento2Click", [this](QAction&) { Proprietcollegamento2Click(); }},
+        // Tables: dialog commands.
+        {"TableButtonClick", [this](QAction&) { RunDialogCommand([this] { TableButtonClick(); }); }},
+        {"ProprietaTabellaClick", [this](QAction&) { RunDialogCommand([this] { ProprietaTabellaClick(); }); }},
+        {"Aggiungi1Click", [this](QAction&) { RunDialogCommand([this] { Aggiungi1Click(); }); }},
+        // Frame layouts: dialog commands.
+        {"SalvaDispCorniciClick", [this](QAction&) { RunDialogCommand([this] { SalvaDispCorniciClick(); }); }},
+        {"Caricadisposizionecornici1Click",
+         [this](QAction&) { RunDialogCommand([this] { Caricadisposizionecornici1Click(); }); }},
+        {"Caricadisposizionecornici2Click",
+         [this](QAction&) { RunDialogCommand([this] { Caricadisposizionecornici2Click(); }); }},
+        // Export and import: dialog commands.
+        {"BFileExportClick", [this](QAction&) { RunDialogCommand([this] { BFileExportClick(); }); }},
+        {"EsportaHtml1Click", [this](QAction&) { RunDialogCommand([this] { EsportaHtml1Click(); }); }},
+        {"EsportaWinHelp1Click", [this](QAction&) { RunDialogCommand([this] { EsportaWinHelp1Click(); }); }},
+        {"EsportaHtmlHelp1Click", [this](QAction&) { RunDialogCommand([this] { EsportaHtmlHelp1Click(); }); }},
+        {"Importa1Click", [this](QAction&) { RunDialogCommand([this] { Importa1Click(); }); }},
+        {"BFileImportClick", [this](QAction&) { RunDialogCommand([this] { BFileImportClick(); }); }},
     };
 }
 
 void TMainForm::createActions()
 {
-    BuildCommands(*this, WriterCommands(), commandHandlers());
+    CommandHandlers handlers = commandHandlers();
+    handlers.merge(pageCommandHandlers());
+    BuildCommands(*this, WriterCommands(), handlers);
+    handlers.merge(objectCommandHandlers());
+    BuildCommands(*this, WriterCommands(), std::move(handlers));
     SetToolbarIcons(*this);
     m_editButton = action("EditButton");
     for (const PopupBinding& binding : EditorPopupBindings())
@@ -154,7 +175,9 @@ void TMainForm::createActions()
     setupFormatBoxes();
     setupCharacterBoxes();
     SetStyleDialogs(ProgramStyleDialogs());
+    setupPageCommands();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
+    setupObjectCommands();
 }
 
 QAction* TMainForm::action(const char* name) const

@@ -188,9 +188,11 @@ void TMainForm::OpenAnyFile(const fs::path& file, bool ask)
         ImportTextFiles({file});
         break;
     case FileKind::OtherText:
+        NewImportedDocument(file, ask);
+        ImportFilesAtOnce({file});
+        break;
     case FileKind::Html:
-        // Until their import dialogs come, these formats change nothing.
-        m_services->Messages().ShowInfo(kNotYetSupported + file.string());
+        OpenHtmlFile(file, ask);
         break;
     case FileKind::Other:
         if (!m_launcher)
@@ -254,7 +256,7 @@ void TMainForm::EditorDropFile(const QStringList& files)
     }
     case FileKind::OtherText:
     case FileKind::Html:
-        m_services->Messages().ShowInfo(kNotYetSupported + first.string());
+        ImportDroppedFiles(files);
         break;
     case FileKind::Picture:
     case FileKind::Other:

@@ -17,64 +17,31 @@
 #include "printing/TXBKpageP.h"
 #include "writer/dialogs/base/PerUseDialog.h"
 #include "writer/dialogs/printing/TFprint.h"
+#include "writer/WindowPrinting.h"
 
 #include <string>
 
 namespace kq::writer {
 
-namespace {
-
-constexpr const char* kPrinterProfiles = "\\Software\\KQ\\printerProfiles";
-constexpr std::int32_t kDefaultMargin = 2500; // hundredths of a millimetre
-
-} // namespace
-
-void TMainForm::setupPrinting()
+WindowPrinting& TMainForm::printing()
 {
-    // Asking the system for its printer takes long: done when first needed;
-    // a printer dialog given before then stays.
-    makePageSetup();
-    if (!m_printingSetUp)
-        SetPrinterDialog(std::make_unique<QtPrinterDialog>(this));
+    if (!m_printing)
+        m_printing = std::make_unique<WindowPrinting>(m_services->Messages(), *this, *m_editor);
+    return *m_printing;
 }
 
-TPageSetupDialog& TMainForm::PageSetupDialog1()
-{
-    setupPrinting();
-    return *m_pageSetup;
-}
+void TMainForm::setupPrinting() { printing().PageSetup(); }
 
-void TMainForm::makePageSetup()
-{
-    if (m_pageSetup)
-        return;
-    m_pageSetup = std::make_unique<TPageSetupDialog>(m_services->Messages(), this);
-    m_pageSetup->SetOptions(TPageSetupFlags::poDefaultMinMargins | TPageSetupFlags::poMargins
-                            | TPageSetupFlags::poHundredthsOfMillimeters);
-    m_pageSetup->SetRegString(kPrinterProfiles);
-    // Minimums first: a margin never goes below its minimum.
-    m_pageSetup->SetMinMarginLeft(0);
-    m_pageSetup->SetMinMarginTop(0);
-    m_pageSetup->SetMinMarginRight(0);
-    m_pageSetup->SetMinMarginBottom(0);
-    m_pageSetup->SetMarginLeft(kDefaultMargin);
-    m_pageSetup->SetMarginTop(kDefaultMargin);
-    m_pageSetup->SetMarginRight(kDefaultMargin);
-    m_pageSetup->SetMarginBottom(kDefaultMargin);
-}
+TPageSetupDialog& TMainForm::PageSetupDialog1() { return printing().PageSetup(); }
 
 void TMainForm::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 {
-    // The editor never holds a printer whose dialog is gone.
-    m_editor->SetPagePrinter(nullptr);
-    m_pagePrinter.reset();
-    m_printingSetUp = true;
-    m_printerDialog = std::move(dialog);
-    if (!m_printerDialog)
-        return;
-    makePageSetup();
-    m_pagePrinter = std::make_unique<FrameSetPagePrinter>(*m_pageSetup, *m_printerDialog);
-    m_editor->SetPagePrinter(m_pagePrinter.get());
+    printing().SetPrinterDialog(std::move(dialog));
+}
+
+void TMainForm::SetPrintDevices(std::function<std::unique_ptr<PrintDevice>()> make)
+{
+    printing().SetPrintDevices(std::move(make));
 }
 
 void TMainForm::SetLauncher(std::shared_ptr<Launcher> launcher)
@@ -101,12 +68,7 @@ void TMainForm::StorePage()
     m_editor->SetMainPageNumber(page);
 }
 
-std::unique_ptr<PrintDevice> TMainForm::MakePrintDevice()
-{
-    if (m_printDevices)
-        return m_printDevices();
-    return std::make_unique<PrinterJobsDevice>(PageSetupDialog1().Printer());
-}
+std::unique_ptr<PrintDevice> TMainForm::MakePrintDevice() { return printing().MakePrintDevice(); }
 
 PrintDialogHost TMainForm::PrintHost(PrintDevice& device)
 {
@@ -126,7 +88,7 @@ void TMainForm::FilePrint()
 {
     RunPrintCommand([this] {
         StorePage();
-        PageSetupDialog1().SetIniSettings(kFrameSetPrinterProfile);
+        printing().SelectFrameSetProfile();
         const std::unique_ptr<PrintDevice> device = MakePrintDevice();
         auto dialog = std::make_unique<TFprint>(dialogServices(), PrintHost(*device), this);
         dialog->mode = 0;
@@ -138,7 +100,7 @@ void TMainForm::Stampatutte1Click()
 {
     RunPrintCommand([this] {
         StorePage();
-        PageSetupDialog1().SetIniSettings(kFrameSetPrinterProfile);
+        printing().SelectFrameSetProfile();
         const std::unique_ptr<PrintDevice> device = MakePrintDevice();
         auto dialog = std::make_unique<TFprint>(dialogServices(), PrintHost(*device), this);
         dialog->mode = 0;
@@ -169,43 +131,19 @@ void TMainForm::Stampapaginacorrente1Click()
 {
     RunPrintCommand([this] {
         StorePage();
-        PageSetupDialog1().SetIniSettings(kFrameSetPrinterProfile);
-        TXBKoggetto* page = m_document->GetObject(testoHtml, m_editor->MainPageNumber());
-        if (!page)
-            return;
-        const std::unique_ptr<PrintDevice> device = MakePrintDevice();
-        TXBKpageP printer(*device);
-        printer.PrintPageBackground = true;
-        printer.PrintTableBackgrounds = false;
-        try {
-            printer.PrintOrThrow(*page, PageSetupDialog1());
-        } catch (const PrintJobError& e) {
-            m_services->messages->ShowError(std::string(kNoPrinterMessage) + " (" + e.what() + ")");
-        }
+        if (TXBKoggetto* page = m_document->GetObject(testoHtml, m_editor->MainPageNumber()))
+            printing().PrintPage(*page, true);
     });
 }
 
 void TMainForm::Impostastampante1Click()
 {
-    RunPrintCommand([this] {
-        PageSetupDialog1().SetIniSettings(kFrameSetPrinterProfile);
-        if (PageSetupDialog1().NoPrinter()) {
-            m_services->messages->ShowError(kNoPrinterMessage);
-            return;
-        }
-        if (m_printerDialog)
-            m_printerDialog->Execute(PageSetupDialog1().Printer());
-        PageSetupDialog1().SaveSettings();
-    });
+    RunPrintCommand([this] { printing().PrinterSetup(); });
 }
 
 void TMainForm::Impostamargini1Click()
 {
-    RunPrintCommand([this] {
-        PageSetupDialog1().SetIniSettings(kFrameSetPrinterProfile);
-        PageSetupDialog1().Execute();
-        PageSetupDialog1().SaveSettings();
-    });
+    RunPrintCommand([this] { printing().MarginsSetup(); });
 }
 
 } // namespace kq::writer

@@ -153,9 +153,9 @@ void TMainForm::SaveDocumentAs(const fs::path& file, int type, bool flush, bool 
         savePlainText(file, flush);
         break;
     default:
-        // The export dialog is not there yet.
+        // Other formats are exports: the export dialog takes the name.
         m_saveSucceeded = false;
-        m_services->Messages().ShowInfo(kExportNotYet);
+        OpenExportDialog(file);
         break;
     }
     m_editor->setFocus();

@@ -3,7 +3,6 @@
 #include "writer/dialogs/base/ScreenDepth.h"
 
 #include "model/u3UtilsOptions.h"
-#include "platform/Edition.h"
 #include "platform/qt/Launcher.h"
 
 #include <QCloseEvent>
@@ -23,8 +22,8 @@ constexpr int kWidth = 404;
 constexpr int kHeight = 288;
 const QRect kScrollRect(32, 96, 345, 121); // Image4
 constexpr int kLineHeight = 12;
+constexpr int kSecondLineHeight = 16; // the reader's second text, in 12 points
 constexpr int kStepPx = 2;
-constexpr int kStepsPerLine = kLineHeight / kStepPx;
 constexpr int kLinesShown = 10;
 constexpr int kTickMs = 18;
 constexpr int kBorderPen = 3;
@@ -46,6 +45,18 @@ const char* const kCredits[] = {
     "",
     "Grazie a chi ha provato",
     "e suggerito",
+};
+
+// The reader's second text, scrolled by a click on the maker's logo.
+const char* const kSecondText[] = {
+    "Velmar",
+    "lettore di e-book",
+    "",
+    "Distribuzione libera e gratuita",
+    "",
+    "Gli e-book si scrivono con Quorin",
+    "",
+    "KQ",
 };
 
 QPixmap logoPixmap(const QString& text, const QColor& colour, QSize size)
@@ -91,10 +102,11 @@ std::string ProgramVersionText() { return KQ_PROJECT_VERSION; }
 
 bool TFabout::LowColour() { return LowColourScreen(); }
 
-TFabout::TFabout(bool asSplash, std::shared_ptr<Launcher> launcher, QWidget* parent)
+TFabout::TFabout(bool asSplash, std::shared_ptr<Launcher> launcher, QWidget* parent, Product product)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | (asSplash ? Qt::SplashScreen : Qt::Dialog))
     , m_launcher(std::move(launcher))
     , m_asSplash(asSplash)
+    , m_product(product)
 {
     setObjectName(QStringLiteral("Fabout"));
     setFixedSize(kWidth, kHeight);
@@ -111,6 +123,9 @@ TFabout::TFabout(bool asSplash, std::shared_ptr<Launcher> launcher, QWidget* par
     m_altLogo = makeLabel(this, "Image1", m_logo->geometry());
     m_altLogo->setPixmap(logoPixmap(QStringLiteral("Q"), QColor(170, 60, 40), m_altLogo->size()));
     m_altLogo->hide();
+    m_readerLogo = makeLabel(this, "ImageRd", QRect(24 + 72 + 8, 16, 72, 72));
+    m_readerLogo->setPixmap(logoPixmap(QStringLiteral("V"), QColor(40, 140, 90), m_readerLogo->size()));
+    m_readerLogo->hide();
     m_maker = makeLabel(this, "ImageKQ", QRect(kWidth - 88, kHeight - 64, 64, 48));
     m_maker->setPixmap(logoPixmap(QStringLiteral("KQ"), QColor(60, 60, 60), m_maker->size()));
     m_maker->setCursor(Qt::PointingHandCursor);
@@ -118,7 +133,9 @@ TFabout::TFabout(bool asSplash, std::shared_ptr<Launcher> launcher, QWidget* par
     m_secondLink->setCursor(Qt::PointingHandCursor);
     // The box says which program it belongs to.
     QLabel* name = makeLabel(this, "labelProgram", QRect(110, 18, 200, 30));
-    name->setText(isReaderEdition() ? QStringLiteral("Velmar") : QStringLiteral("Quorin"));
+    name->setText(product == Product::Reader ? QStringLiteral("Velmar") : QStringLiteral("Quorin"));
+    if (product == Product::Reader)
+        name->move(name->x() + 80, name->y());
     QFont nameFont = name->font();
     nameFont.setPixelSize(22);
     nameFont.setBold(true);
@@ -142,6 +159,10 @@ TFabout::TFabout(bool asSplash, std::shared_ptr<Launcher> launcher, QWidget* par
         m_credits.emplace_back();
     for (const char* line : kCredits)
         m_credits.push_back(QString::fromUtf8(line));
+    for (int i = 0; i < kEmptyLinesBefore; ++i)
+        m_secondText.emplace_back();
+    for (const char* line : kSecondText)
+        m_secondText.push_back(QString::fromUtf8(line));
 
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -155,6 +176,8 @@ void TFabout::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     m_logo->show();
+    if (m_product == Product::Reader)
+        m_readerLogo->show();
     if (LowColour() || !m_asSplash)
         showBorder();
 }
@@ -204,7 +227,7 @@ bool TFabout::eventFilter(QObject* watched, QEvent* e)
         if (watched == m_logo)
             logoClicked();
         else if (watched == m_maker || watched == m_altLogo)
-            openAddress(kMakerAddress);
+            makerClicked();
         else if (watched == m_secondLink)
             openAddress(kSecondAddress);
         else
@@ -224,10 +247,37 @@ void TFabout::logoClicked()
         closeBox(); // the splash
         return;
     }
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(8);
+    startScroll(m_credits, font, kLineHeight);
+}
+
+void TFabout::makerClicked()
+{
+    if (m_product == Product::Writer) {
+        openAddress(kMakerAddress);
+        return;
+    }
+    // The reader has no maker's site to open: its second text scrolls instead.
+    if (!m_borderShown && !m_altLogo->isVisible()) {
+        closeBox();
+        return;
+    }
+    QFont font(QStringLiteral("Liberation Sans")); // metric twin of Arial
+    font.setPointSize(12);
+    startScroll(m_secondText, font, kSecondLineHeight);
+}
+
+void TFabout::startScroll(const std::vector<QString>& lines, const QFont& font, int lineHeight)
+{
     m_logo->hide();
+    m_readerLogo->hide();
     m_clickArea->hide();
     m_scroll = std::make_unique<QImage>(kScrollRect.size(), QImage::Format_RGB32);
-    m_totalSteps = int(m_credits.size()) * kStepsPerLine;
+    m_scrollLines = &lines;
+    m_scrollFont = font;
+    m_lineHeight = lineHeight;
+    m_totalSteps = int(lines.size()) * (lineHeight / kStepPx);
     m_step = 0;
     m_timer.start();
 }
@@ -238,6 +288,8 @@ void TFabout::tick()
         m_timer.stop();
         if (!m_altLogo->isVisible())
             m_logo->show();
+        if (m_product == Product::Reader)
+            m_readerLogo->show();
         m_clickArea->show();
         m_scroll.reset();
         update();
@@ -246,14 +298,14 @@ void TFabout::tick()
     ++m_step;
     m_scroll->fill(Qt::white);
     QPainter p(m_scroll.get());
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(8);
-    p.setFont(font);
+    p.setFont(m_scrollFont);
     p.setPen(Qt::black);
-    const int first = m_step / kStepsPerLine;
-    for (int i = first; i < first + kLinesShown && i < int(m_credits.size()) && !m_closing; ++i) {
-        const int y = (i - first) * kLineHeight - (m_step % kStepsPerLine) * kStepPx;
-        p.drawText(QRect(0, y, kScrollRect.width(), kLineHeight), Qt::AlignHCenter | Qt::AlignVCenter, m_credits[i]);
+    const std::vector<QString>& lines = *m_scrollLines;
+    const int stepsPerLine = m_lineHeight / kStepPx;
+    const int first = m_step / stepsPerLine;
+    for (int i = first; i < first + kLinesShown && i < int(lines.size()) && !m_closing; ++i) {
+        const int y = (i - first) * m_lineHeight - (m_step % stepsPerLine) * kStepPx;
+        p.drawText(QRect(0, y, kScrollRect.width(), m_lineHeight), Qt::AlignHCenter | Qt::AlignVCenter, lines[i]);
     }
     update(kScrollRect);
 }

@@ -22,6 +22,7 @@ int main(int argc, char* argv[])
     const bool install = kq::writer::ReadStartSwitches(args).install();
     env.doInit = [context, install] { return kq::writer::DoInit(install, context()); };
     env.doDeinst = [context] { return kq::writer::DoDeinst(context()); };
+    env.hooks.detectWordAtStart = true;
     kq::closeWindowsOnTerminate(); // a session may end us while we start
     auto run = kq::writer::StartWriter(args, env);
     if (run->mainForm() && !kq::terminateRequested())

@@ -61,16 +61,29 @@ bool RunWinHelpExport(TXBKtortf& converter, const WinHelpExportRequest& request,
         return false;
     }
 
-    // A compiler named in the settings but gone counts as none.
-    const QString compiler = request.hcpPath.empty()
-                                 ? QString()
-                                 : QStandardPaths::findExecutable(QString::fromStdString(request.hcpPath));
-    if (compiler.isEmpty()) {
+    if (!request.runCompiler)
+        return true;
+    std::filesystem::path help = topic;
+    help.replace_extension(".hlp");
+    std::error_code ec;
+    std::filesystem::remove(help, ec);
+    if (request.useRegistered) {
         showInfo(boxes, "Help compiler non trovato. Consultare " + request.compilerHelpAddress
-                            + " per sapere come si può installare correttamente.");
+                            + " per sapere come si pu\u00f2 installare correttamente.");
         return true;
     }
-    if (!launcher.startProgram(compiler, {fromPath(project)}, fromPath(folder)))
+    // A bare name is looked up on the PATH; a path must name an existing file.
+    const std::filesystem::path named(request.hcpPath);
+    QString compiler;
+    if (!request.hcpPath.empty() && !named.has_parent_path())
+        compiler = QStandardPaths::findExecutable(QString::fromStdString(request.hcpPath));
+    else if (std::filesystem::is_regular_file(named, ec))
+        compiler = fromPath(named);
+    if (compiler.isEmpty()) {
+        showInfo(boxes, "File non trovato: " + request.hcpPath);
+        return true;
+    }
+    if (!launcher.startProgram(compiler, {QStringLiteral("/C"), fromPath(project)}, fromPath(folder)))
         showInfo(boxes, "Errore WiEx");
     return true;
 }

@@ -18,8 +18,13 @@ struct WinHelpExportRequest {
     std::vector<std::int32_t> pages;
     bool titlesAsKeywords = false;
     bool picturesInRtf = false;
-    // The help compiler (setting "HcpPath"): a path or a program on PATH;
-    // empty when none is installed.
+    // Whether the compiler starts after the export; the old help file is
+    // deleted first.
+    bool runCompiler = true;
+    // The program registered for ".HPJ" files (none is, here) in place of hcpPath.
+    bool useRegistered = false;
+    // The help compiler (setting "HcpPath"): a path, or a program on PATH
+    // when it names no folder; it gets "/C" and the project file.
     std::string hcpPath;
     // The page that explains how to install a help compiler.
     std::string compilerHelpAddress = "https://www.morvane.it/winhelp";

@@ -1,5 +1,7 @@
 #include "editor/qt/TOzClipboard.h"
 
+#include "platform/qt/PictureImage.h"
+
 #include "platform/Cp1252.h"
 
 #include <QBuffer>
@@ -151,6 +153,15 @@ void TOzClipboard::Writer::SetImage(const QImage& image)
 {
     if (!image.isNull())
         m_data->setImageData(image);
+}
+
+void TOzClipboard::Writer::SetPicture(const Picture& picture)
+{
+    if (picture.isMetafile())
+        SetStream(picture.format() == PictureFormat::Metafile ? ClipFormat::Metafile : ClipFormat::EnhancedMetafile,
+                  picture.encoded());
+    else
+        SetImage(FrameImage(picture));
 }
 
 void TOzClipboard::Writer::Commit()

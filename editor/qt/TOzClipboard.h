@@ -77,6 +77,9 @@ public:
         // Windows-1252 text, put as UTF-8.
         void SetText(std::string_view cp1252);
         void SetImage(const QImage& image);
+        // A picture in the platform's picture formats: a metafile as itself,
+        // anything else as its first frame; an empty one adds nothing.
+        void SetPicture(const Picture& picture);
         void Commit();
 
     private:

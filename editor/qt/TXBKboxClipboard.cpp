@@ -75,18 +75,6 @@ private:
     std::int32_t m_oldEnd = 0;
 };
 
-// The first frame of a picture; metafiles give nothing.
-QImage firstFrame(const Picture& picture)
-{
-    if (picture.frames().empty() || picture.frames().front().image.empty())
-        return {};
-    const RgbaImage& image = picture.frames().front().image;
-    // 0xAARRGGBB, not premultiplied: the layout of Format_ARGB32.
-    const QImage view(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
-                      qsizetype(image.width) * 4, QImage::Format_ARGB32);
-    return view.copy();
-}
-
 TXBKPos selectionStart(const SelectionState& s) { return s.selectionActive ? s.start : s.caret; }
 TXBKPos selectionEnd(const SelectionState& s) { return s.selectionActive ? s.end : s.caret; }
 
@@ -220,15 +208,8 @@ void TXBKbox::CopyToClipboard()
                 writer.SetStream(ClipFormat::Objects, stream);
                 if (saved.picture) {
                     // A picture that cannot be shown is simply not offered.
-                    if (auto picture = saved.picture->GetPicture(); picture && !picture->Empty()) {
-                        const Picture& graphic = picture->Graphic();
-                        if (graphic.isMetafile())
-                            writer.SetStream(graphic.format() == PictureFormat::Metafile ? ClipFormat::Metafile
-                                                                                         : ClipFormat::EnhancedMetafile,
-                                             graphic.encoded());
-                        else
-                            writer.SetImage(firstFrame(graphic));
-                    }
+                    if (auto picture = saved.picture->GetPicture(); picture && !picture->Empty())
+                        writer.SetPicture(picture->Graphic());
                 }
                 TXBKtortf rtf(Messages());
                 rtf.SetLinkedXBKset(document);

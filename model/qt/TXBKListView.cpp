@@ -317,7 +317,7 @@ void TXBKListView::AddObjectItem(TXBKoggetto* object)
 
 void TXBKListView::ItemEdited(int row, const QString& text)
 {
-    if (m_cancellingEdit || row < 0 || row >= m_model->Count())
+    if (m_cancellingEdit || m_readOnly || row < 0 || row >= m_model->Count())
         return;
     TXBKset* set = m_link.get();
     TXBKoggetto* object = LiveObject(m_model->Item(row).ref);
@@ -353,9 +353,18 @@ void TXBKListView::CancelEdit()
 
 bool TXBKListView::Editing() const { return m_reportDelegate->Editing() || m_iconDelegate->Editing(); }
 
+void TXBKListView::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    const auto triggers = readOnly ? QAbstractItemView::NoEditTriggers
+                                   : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
+    m_report->setEditTriggers(triggers);
+    m_icons->setEditTriggers(triggers);
+}
+
 void TXBKListView::EditCaption(const QModelIndex& item)
 {
-    if (item.isValid())
+    if (item.isValid() && !m_readOnly)
         CurrentView().edit(m_model->index(item.row(), 0));
 }
 

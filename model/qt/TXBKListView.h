@@ -69,6 +69,8 @@ public:
     bool Editing() const;
     // Starts in-place editing of an item's caption.
     void EditCaption(const QModelIndex& item);
+    // A read-only list never renames its objects in place.
+    void SetReadOnly(bool readOnly);
     // -1 when nothing is selected or the object no longer exists.
     std::int32_t SelectedRef() const;
     TXBKoggetto* SelectedObject() const;
@@ -121,6 +123,7 @@ private:
     ListViewStyle m_style = ListViewStyle::Icon;
     bool m_rightMouseSelect = true;
     bool m_cancellingEdit = false;
+    bool m_readOnly = false;
     FilterEvent m_onFilter;
     DelEvent m_onDel;
 };

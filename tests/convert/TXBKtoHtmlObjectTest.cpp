@@ -2,6 +2,7 @@
 #include "HtmlTestSupport.h"
 
 #include "convert/TXBKtoHtmlBody.h"
+#include "model/FloatingFrameRecord.h"
 #include "model/WindowData.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,32 @@ TEST(TXBKtoHtmlStyles, StyleSheetRules)
     const std::string again = e.conv.StyleSheetText();
     EXPECT_TRUE(has(again, "\tlist-style-type:decimal;\t}\r\nA.s0 {\r\n"));
     EXPECT_TRUE(has(again, "\ttext-decoration:none;\r\n"));
+}
+
+} // namespace
+} // namespace kq::test
+
+namespace kq::test {
+namespace {
+
+TEST(TXBKtoHtmlObjects, FloatingFrameMarginsColourAndScrollingFromTheDialogsLayout)
+{
+    HtmlExport e;
+    TXBKoggetto* shown = e.page("<Z S0 >s");
+    TXBKoggetto* frame = addObject(e.set(), inputStat, 18);
+    auto f = FloatingFrame(frame->Record());
+    f.SetShownPage(shown->GetRef());
+    f.SetScrolling(1);
+    f.SetMarginV(7);
+    f.SetMarginH(9);
+    f.SetMarginColour(0x0000FF);
+    f.SetWidth(250);
+    f.SetHeight(120);
+    f.SetPercent(0);
+    const std::string out = e.body("<Z S0 >" + ref(frame));
+    EXPECT_TRUE(has(out, "<IFRAME  MARGINHEIGHT=\"7\" MARGINWIDTH=\"9\"")) << out;
+    EXPECT_TRUE(has(out, "HEIGHT=\"120\" WIDTH=\"250\"")) << out;
+    EXPECT_TRUE(has(out, "BORDERCOLOR=#FF0000 SCROLLING=yes")) << out;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QStandardPaths>
 
+#include <fstream>
 #include <regex>
 
 using namespace kq;
@@ -122,6 +123,8 @@ protected:
 
 TEST_F(WinHelpExport, FilesEqualTheCheckedInCopies)
 {
+    // No program is registered for the project file here.
+    request.useRegistered = true;
     ASSERT_TRUE(RunWinHelpExport(converter, request, boxes, launcher));
     EXPECT_FALSE(converter.WinHelpMode);
     const std::string topic = readText(folder / "guida.rtf");
@@ -151,12 +154,15 @@ TEST_F(WinHelpExport, EmptyPageOrderRemovesTheOldContentsFile)
 
 TEST_F(WinHelpExport, CompilerStartsOnTheProject)
 {
-    // A compiler that is not there is none.
+    // A compiler path that is not there is told; the help file of the last run is gone.
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "guida.hlp") << "old";
     request.hcpPath = (folder / "hcrtf").string();
     ASSERT_TRUE(RunWinHelpExport(converter, request, boxes, launcher));
     EXPECT_TRUE(launcher.started.empty());
     ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text.rfind("Help compiler non trovato.", 0), 0u);
+    EXPECT_EQ(boxes.calls()[0].text, "File non trovato: " + request.hcpPath);
+    EXPECT_FALSE(std::filesystem::exists(folder / "guida.hlp"));
     boxes.clear();
 
     request.hcpPath = "true";
@@ -164,12 +170,21 @@ TEST_F(WinHelpExport, CompilerStartsOnTheProject)
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].program, QStandardPaths::findExecutable("true"));
     EXPECT_EQ(launcher.started[0].folder, QString::fromStdString(folder.string()));
-    EXPECT_EQ(launcher.started[0].args, QStringList {QString::fromStdString((folder / "guida.HPJ").string())});
+    EXPECT_EQ(launcher.started[0].args,
+              (QStringList {QStringLiteral("/C"), QString::fromStdString((folder / "guida.HPJ").string())}));
     EXPECT_TRUE(boxes.calls().empty());
     launcher.startResult = false;
     ASSERT_TRUE(RunWinHelpExport(converter, request, boxes, launcher));
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text, "Errore WiEx");
+    boxes.clear();
+
+    // Switched off, no compiler and no box.
+    request.runCompiler = false;
+    launcher.started.clear();
+    ASSERT_TRUE(RunWinHelpExport(converter, request, boxes, launcher));
+    EXPECT_TRUE(launcher.started.empty());
+    EXPECT_TRUE(boxes.calls().empty());
 }
 
 TEST_F(WinHelpExport, FailingTopicWriteWritesNoProject)

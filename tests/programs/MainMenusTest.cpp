@@ -225,9 +225,33 @@ const std::set<std::string> kWired = {
     // Printing, the printer and margin setup and the default page order.
     "FilePrint", "Stampatutte1Click", "Ordinepredefinitopagine1Click", "Stampapaginacorrente1Click",
     "Impostastampante1Click", "Impostamargini1Click",
+<<<<<<< HEAD
     // Special links.
     "Collegamentospeciale1Click", "DefCollSpecZoneClick", "DefCollSpecImageClick", "Proprietcollegamento1Click",
     "Proprietcollegamento2Click",
+=======
+    // The page, view and object commands whose dialogs are built.
+    "PageNumberChange", "Pagina11Click", "ScegliDaAnteprima1Click", "VaiATestata1Click", "VaiAPie1Click",
+    "Nessunaintestazione1Click", "Nessunpidipagina1Click", "Ricaricapagina1Click", "Mostracornici1Click",
+    "Editacornicedasola1Click", "Selezionabrano1Click", "Selezionatutto3Click", "CopiaSfondoincartellaappuntiClick",
+    "Stampacorrentecornice1Click", "NuovaPaginaClick", "Incollapaginada1Click", "Proprietaipertesto1Click",
+    "Img50percClick", "Img100percClick", "AddClickZoneClick", "CancelClickZoneClick", "SecondoPianoClick",
+    "PrimoPianoClick", "Selezionatabella1Click", "Aggiungicolonna1Click", "Aggiungiriga1Click",
+    "Eliminariga1Click", "Eliminacolonna1Click", "DiPagina1Click",
+    // The new table, the table properties and adding rows and columns.
+    "TableButtonClick", "ProprietaTabellaClick", "Aggiungi1Click",
+    // Frame layout files and the frame-set properties on its templates tab.
+    "SalvaDispCorniciClick", "Caricadisposizionecornici1Click", "Caricadisposizionecornici2Click",
+    // Object properties, floating frames, inserted objects, pop-ups and spelling.
+    "ProprietaOggettoInClick", "ProprietaBottoniClick", "ProprietaSempliceClick", "PrecedenteFloatClick",
+    "ProprietaFloatingClick", "EditaFloatingClick", "FloatingButtonClick", "InMezzoAlTestoClick",
+    "SeguicollegamentoBtnClick", "Vaiapaginariferita1Click", "Segui1Click", "Vaiaprossimaslide1Click",
+    "Controlloortografia1Click", "Controlloortografiaipertesto1Click", "AniButtonClick",
+    "Componentepersonalizzato1Click", "MenuItem12Click",
+    // Export and import.
+    "BFileExportClick", "EsportaHtml1Click", "EsportaWinHelp1Click", "EsportaHtmlHelp1Click", "Importa1Click",
+    "BFileImportClick",
+>>>>>>> main
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
@@ -239,8 +263,13 @@ const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "Un
                                                "Seguicollegamentodoppioclic1", "LinkZone",
                                                // the style editor having joined
                                                "Stili1", "Stileparagrafo1", "Nuovostile1", "StyleParButton",
+<<<<<<< HEAD
                                                // special links: a selection, a special link under the caret
                                                "Collegamentospeciale1", "Proprietcollegamento2"};
+=======
+                                               // the pop-up preparation: the next slide
+                                               "Vaiaprossimaslide1"};
+>>>>>>> main
 
 // Copy and cut everywhere follow the selection; undo follows the undo list.
 bool followsSelection(std::string_view name)
@@ -530,7 +559,7 @@ TEST_F(MainMenus, PreviewHidesTheEditOnlyItems)
     for (const char* name : {"Immagine2", "Bottone2", "Tabella2", "Cornicelibera1"})
         EXPECT_FALSE(shown(form, name)) << name;
     EXPECT_TRUE(shown(form, "Ricaricapagina1"));
-    EXPECT_FALSE(CommandAction(form, "Ricaricapagina1")->isEnabled()) << "shown, still waiting for its command";
+    EXPECT_TRUE(CommandAction(form, "Ricaricapagina1")->isEnabled()) << "shown, with its command";
     EXPECT_TRUE(CommandAction(form, "Sololettura1")->isChecked());
 
     QTest::keyClick(&form, Qt::Key_F11); // Solo lettura: back to edit mode

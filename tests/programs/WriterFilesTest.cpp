@@ -7,6 +7,7 @@
 #include "model/EditLock.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TOggettiHel.h"
+#include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
 #include "model/u3UtilsOptions.h"
@@ -301,13 +302,19 @@ TEST_F(WriterFiles, AnImportedTextIsSavedBackAsText)
     EXPECT_NE(readFile(copy).find("prima riga"), std::string::npos);
 }
 
-TEST_F(WriterFiles, OtherFormatsWaitAndUnknownFilesGoToTheDesktop)
+TEST_F(WriterFiles, RtfImportsAtOnceAndUnknownFilesGoToTheDesktop)
 {
     TMainForm& form = start();
-    const fs::path rtf = textFile("page.rtf", "{\\rtf1 x}");
+    kq::WriteOption("LastDetWordN", "0"); // no office suite test here
+    const fs::path rtf = textFile("note.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Nota importata\\par}");
     command(form, [&] { form.OpenAnyFile(rtf, false); });
-    EXPECT_EQ(boxes->calls().back().text, "Formato non ancora supportato: " + rtf.string());
-    EXPECT_EQ(form.currentFile(), kq::writer::kUntitled);
+    EXPECT_EQ(form.currentFile(), rtf);
+    bool found = false;
+    form.mainXBKset().ForEachLive(kq::testoHtml, [&](kq::TXBKoggetto& page) {
+        const auto text = page.ReadMainContent();
+        found = found || std::string(text.begin(), text.end()).find("Nota importata") != std::string::npos;
+    });
+    EXPECT_TRUE(found);
     const fs::path other = textFile("film.avi", "x");
     command(form, [&] { form.OpenAnyFile(other, false); });
     ASSERT_EQ(launcher->opened.size(), 1u);

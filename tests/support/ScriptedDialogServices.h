@@ -15,6 +15,7 @@ class ScriptedDialogServices final : public DialogServices {
 public:
     MessageBoxes& Messages() override { return boxes; }
     FormPlacementStore& Placements() override { return placements; }
+    Product ProductOf() const override { return product; }
     std::optional<QString> InputBox(QWidget*, const QString&, const QString&, const QString&) override
     {
         return next(texts);
@@ -33,6 +34,7 @@ public:
 
     MessageBoxRecorder boxes;
     FormPlacementStore placements;
+    Product product = Product::Writer;
     std::deque<QString> texts;
     std::deque<QColor> colours;
     std::deque<std::filesystem::path> files;

@@ -19,6 +19,11 @@ constexpr std::uint8_t kFirstNonPlainKind = 4;
 
 } // namespace
 
+bool LinkFollower::KnownLinkKind(std::uint8_t kind)
+{
+    return kind < kFirstNonPlainKind || kind == speclink || kind == shortObj;
+}
+
 SpecialLinkFacts SpecialLinkFacts::of(const TXBKoggetto& link)
 {
     const auto fields = std::as_const(link).Record().SpecialLink();

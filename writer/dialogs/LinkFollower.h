@@ -63,6 +63,8 @@ class LinkFollower {
 public:
     virtual ~LinkFollower() = default;
 
+    // Plain links, special links and short objects: what Follow acts on.
+    static bool KnownLinkKind(std::uint8_t kind);
     // The link handler: acts only for a text box, an object view, a zone, a
     // frame set or a page view; an unknown kind shows kLinkNotSupported.
     void Follow(TXBKoggetto* obj, const LinkClick& click);

@@ -4,6 +4,8 @@
 // closed by name, told when the main document changes, and freed when they
 // announce that they have closed.
 
+#include "writer/dialogs/base/Product.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -45,6 +47,8 @@ public:
     virtual void PrinterSetup() {}
     virtual void MarginsSetup() {}
     virtual Launcher& LinkLauncher() = 0;
+    // The program the windows belong to.
+    virtual Product HostProduct() const { return Product::Writer; }
 };
 
 class SecondaryWindows : public QObject {

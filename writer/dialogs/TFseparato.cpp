@@ -406,7 +406,8 @@ void TFseparato::PreviewPageChanged()
         return;
     TXBKoggetto* page = m_preview->CurrentPageObject();
     QString caption = page ? QString::fromStdString(cp1252ToUtf8(page->GetName())) : QString();
-    if (!m_name.empty())
+    // The reader's windows are captioned by their page alone.
+    if (!m_name.empty() && m_windows.Host().HostProduct() == Product::Writer)
         caption += QString::fromLatin1(kWindowCaptionPart.data(), qsizetype(kWindowCaptionPart.size())) +
                    QStringLiteral("\"") + QString::fromStdString(cp1252ToUtf8(m_name)) + QStringLiteral("\"");
     setWindowTitle(caption);

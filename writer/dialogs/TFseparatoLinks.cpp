@@ -30,6 +30,9 @@ void TFseparato::Links::Follow(QObject* source, TXBKoggetto* obj)
         m_window.PostClose();
         return;
     }
+    // The reader's windows pass over what they cannot follow without a word.
+    if (obj && m_window.m_windows.Host().HostProduct() == Product::Reader && !KnownLinkKind(obj->Kind()))
+        return;
     QPointer<TXBKCustomFrameSet> set = clickedSet();
     set->setEnabled(false);
     try {

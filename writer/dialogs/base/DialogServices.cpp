@@ -16,8 +16,8 @@ std::filesystem::path pathOf(const QString& file) { return std::filesystem::path
 
 } // namespace
 
-QtDialogServices::QtDialogServices(MessageBoxes& messages, FormPlacementStore& placements)
-    : m_messages(messages), m_placements(placements)
+QtDialogServices::QtDialogServices(MessageBoxes& messages, FormPlacementStore& placements, Product product)
+    : m_messages(messages), m_placements(placements), m_product(product)
 {
 }
 

@@ -5,6 +5,8 @@
 // placement store. The program hands in QtDialogServices; tests hand in a
 // scripted one, so no nested event loop waits inside a test.
 
+#include "writer/dialogs/base/Product.h"
+
 #include <QColor>
 #include <QString>
 
@@ -25,6 +27,7 @@ public:
 
     virtual MessageBoxes& Messages() = 0;
     virtual FormPlacementStore& Placements() = 0;
+    virtual Product ProductOf() const { return Product::Writer; }
 
     // The text typed, nothing after Cancel.
     virtual std::optional<QString> InputBox(QWidget* parent, const QString& caption, const QString& prompt,
@@ -44,11 +47,12 @@ public:
 // The program's services: Qt's dialogs, the given message boxes and store.
 class QtDialogServices final : public DialogServices {
 public:
-    QtDialogServices(MessageBoxes& messages, FormPlacementStore& placements);
+    QtDialogServices(MessageBoxes& messages, FormPlacementStore& placements, Product product = Product::Writer);
     ~QtDialogServices() override;
 
     MessageBoxes& Messages() override { return m_messages; }
     FormPlacementStore& Placements() override { return m_placements; }
+    Product ProductOf() const override { return m_product; }
     std::optional<QString> InputBox(QWidget* parent, const QString& caption, const QString& prompt,
                                     const QString& value) override;
     std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial) override;
@@ -60,6 +64,7 @@ public:
 private:
     MessageBoxes& m_messages;
     FormPlacementStore& m_placements;
+    Product m_product;
     QColorDialog* m_colour = nullptr; // made on first use, freed with the services
 };
 

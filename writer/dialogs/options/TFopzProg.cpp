@@ -1,4 +1,5 @@
 #include "writer/dialogs/options/TFopzProg.h"
+#include "writer/dialogs/options/SpellLanguageSwitch.h"
 
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
@@ -549,33 +550,7 @@ void TFopzProg::writeSpelling()
 
 void TFopzProg::applyLanguage(int lcid)
 {
-    TOzSpellChecker* checker = m_host.spellChecker;
-    TXBKCustomFrameSet* editor = m_host.editor;
-    const bool wasReadOnly = editor && editor->ReadOnly();
-    if (editor)
-        editor->SetReadOnly(true);
-    const TLanguage old = checker->Language();
-    checker->Close();
-    checker->SetLanguage(TLanguage(lcid));
-    bool opened = false;
-    try {
-        checker->Open();
-        opened = checker->IsOpen();
-    } catch (const std::exception&) {
-    }
-    if (opened) {
-        writer::WriteSettingNumber("lang", lcid, "orto");
-    } else {
-        // The stored language stays the one that works, so the next start still checks.
-        checker->Close();
-        checker->SetLanguage(old);
-        try {
-            checker->Open();
-        } catch (const std::exception&) {
-        }
-    }
-    if (editor && !wasReadOnly)
-        editor->SetReadOnly(false);
+    SwitchSpellLanguage(*m_host.spellChecker, m_host.editor, lcid);
 }
 
 } // namespace kq

@@ -141,7 +141,13 @@ TFprint::TFprint(DialogServices& services, PrintDialogHost host, QWidget* parent
         PreviewOrd->update();
     });
     FormCreate(kTable);
+    if (reader()) {
+        BScegli->hide();
+        SpeedButton2->hide();
+    }
 }
+
+bool TFprint::reader() const { return Services().ProductOf() == Product::Reader; }
 
 TFprint::~TFprint() = default;
 
@@ -383,7 +389,7 @@ void TFprint::FormShow()
     if (m_host.document && !modified)
         m_host.document->SetModified(false);
     SelectRoot();
-    PageControl1->setTabVisible(PageControl1->indexOf(TSordine), m_host.editOrder);
+    PageControl1->setTabVisible(PageControl1->indexOf(TSordine), !reader());
     if (mode == 1) {
         PageControl1->setTabVisible(PageControl1->indexOf(TSstampa), false);
         PageControl1->setTabVisible(PageControl1->indexOf(TSOpzioni), false);
@@ -395,7 +401,7 @@ void TFprint::FormShow()
         PageControl1->setCurrentWidget(TSordine);
         setWindowTitle(QString::fromUtf8(kOrderCaption));
     } else {
-        if (m_host.editOrder)
+        if (!reader())
             ShowCurrentPage(*PreviewOrd);
         ShowCurrentPage(*Preview);
         PageControl1->setCurrentWidget(TSstampa);
@@ -532,7 +538,13 @@ void TFprint::BOkClick()
     PrintingState state(*BOk, *ProgressBar1);
     if (PagScelte->topLevelItemCount() == 0)
         BAggiungiPaginaClick();
-    if (m_host.editOrder) {
+    if (reader()) {
+        // The reader keeps the order it printed by, but never has changes to save.
+        const bool modified = m_host.document && m_host.document->Modified();
+        XBKorderedTree1->StoreOrder();
+        if (m_host.document && !modified)
+            m_host.document->SetModified(false);
+    } else {
         // A changed default order is saved with the document.
         XBKorderedTree1->StoreOrder();
         MarkModified();
@@ -584,6 +596,8 @@ void TFprint::BaddPaginaClick(bool insert)
 
 void TFprint::BScegliClick()
 {
+    if (reader())
+        return;
     if (!m_chooser)
         m_chooser = new TFscegliPag(Services(), m_host.document, m_host.editor, this);
     if (m_chooser->exec() != kResultOk)

@@ -50,11 +50,9 @@ struct PrintDialogHost {
     const TPageSetupDialog* pageSetup = nullptr;
     // Where the jobs go.
     PrintDevice* device = nullptr;
-    // Marks the document modified, as an edit in the editor would.
+    // Marks the document modified, as an edit in the editor would (never
+    // in the reader, which only prints).
     std::function<void()> markModified;
-    // The writer edits the default order (its tab shown, printing stores it
-    // and marks the document modified); the reader only prints.
-    bool editOrder = true;
 };
 
 class TFprint : public DialogBase {
@@ -144,6 +142,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool reader() const;
     QWidget* BuildPrintTab();
     QWidget* BuildOrderTab();
     QWidget* BuildOptionsTab();

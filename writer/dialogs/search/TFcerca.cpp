@@ -169,6 +169,8 @@ void TFcerca::build()
         m_listKW = named(new TXBKListView, "XBKListViewKW");
         m_listKW->SetObjects(keyword);
         m_listKW->SetLinkedXBKset(m_host.document);
+        // Readers cannot rename keywords.
+        m_listKW->SetReadOnly(Services().ProductOf() == Product::Reader);
         l->addWidget(m_listKW, 3, 0, 1, 2);
         m_label3 = named(new QLabel(QStringLiteral("Pagine che contengono parola selezionata:")), "Label3");
         l->addWidget(m_label3, 4, 0, 1, 2);
@@ -306,6 +308,8 @@ void TFcerca::build()
         RegisterSearchEdit(m_sostDest->lineEdit(), [this] { Guarded([this] { BsostClick(); }); });
     }
     m_tabs->addTab(m_tsSost, QStringLiteral("Sostituisci"));
+    if (Services().ProductOf() == Product::Reader)
+        m_tabs->setTabVisible(m_tabs->indexOf(m_tsSost), false);
     m_tsDove = named(new QWidget, "TSdove");
     m_tsLista = named(new QWidget, "TSlista");
     m_tabs->addTab(m_tsDove, QStringLiteral("Dove"));
@@ -334,7 +338,11 @@ void TFcerca::SetActiveTab(QWidget* tab) { m_tabs->setCurrentWidget(tab); }
 
 QWidget* TFcerca::ActiveTab() const { return m_tabs->currentWidget(); }
 
-bool TFcerca::readOnly() const { return !m_host.editor || m_host.editor->ReadOnly(); }
+bool TFcerca::readOnly() const
+{
+    // The reader never replaces, whatever its editor says.
+    return !m_host.editor || m_host.editor->ReadOnly() || Services().ProductOf() == Product::Reader;
+}
 
 int TFcerca::searchFlags() const { return m_caps->isChecked() ? 0 : 2; }
 

@@ -1,0 +1,58 @@
+// The export dialog's HTML export of 1,000 generated pages, through the
+// dialog's own steps (rows taken, folder made, style sheet, pages): goal 5 s.
+#include "bench/BenchApplication.h"
+#include "convert/TXBKtoHtml.h"
+#include "convert/TXBKtoTxt.h"
+#include "convert/TXBKtortf.h"
+#include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "writer/dialogs/exchange/TFexp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+void ExportDialogHtml(benchmark::State& state)
+{
+    kq::bench::ensureApplication();
+    kq::test::TempConfig config;
+    kq::TXBKset set;
+    set.New();
+    for (int i = 0; i < state.range(0); ++i) {
+        auto page = std::make_unique<kq::TXBKtesto>(&set);
+        page->Clear();
+        page->SetInUse();
+        std::string stored = "<Z S0 A1 >Pagina " + std::to_string(i) + " con un po' di testo e <Y s14 y1 >formato.";
+        stored += '\0';
+        page->SetMainContent(std::vector<std::uint8_t>(stored.begin(), stored.end()));
+        page->Record().Page().SetTextVersion(2);
+        kq::TXBKoggetto::Register(std::move(page));
+    }
+    kq::test::ScriptedDialogServices dialogs;
+    kq::TXBKtoHtml html(dialogs.boxes);
+    kq::TXBKtortf rtf(dialogs.boxes);
+    kq::TXBKtoTxt txt(dialogs.boxes);
+    for (kq::TXBKconv* c : {static_cast<kq::TXBKconv*>(&html), static_cast<kq::TXBKconv*>(&rtf),
+                            static_cast<kq::TXBKconv*>(&txt)})
+        c->SetLinkedXBKset(&set);
+    kq::ExchangeContext context;
+    context.document = &set;
+    context.html = &html;
+    context.rtf = &rtf;
+    context.txt = &txt;
+    context.documentFile = config.folder() / "libro.xbk";
+    context.defaultFolder = config.folder() / "temp" / "";
+    kq::TFexp form(dialogs, context);
+    form.SetTargetFile(config.folder() / "out" / "libro.htm");
+    const std::string folder = (config.folder() / "out").string() + "/";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(form.ExportHtml(folder, nullptr));
+}
+BENCHMARK(ExportDialogHtml)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,143 @@
+// The main window's object commands: the anchor's number through its
+// property dialog, a button's properties opening nothing, the shared
+// quick-link submenu following the pop-up that opens, the last-anchor item
+// of the zone pop-up and a floating frame made through the insert path.
+#include "components/qt/CommandTable.h"
+#include "components/qt/TOzSpinEdit.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/FloatingFrameRecord.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/ObjectRecord.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "tests/support/WhenModalShows.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "tests/writer/ScriptedWriter.h"
+#include "writer/MainForm.h"
+#include "writer/dialogs/links/TFancora.h"
+#include "writer/dialogs/objects/TFFloat.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ObjectCommands : ::testing::Test {
+    ObjectCommands()
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        book = config.folder() / "libro.xbk";
+        TXBKset set;
+        set.New();
+        for (int i = 0; i < 4; ++i)
+            views::addPage(set, views::pageMarkup("Pagina numero " + std::to_string(i)));
+        EXPECT_TRUE(set.SaveToFile(book));
+        form->show();
+        pump();
+        EXPECT_TRUE(form->OpenFile(book));
+        pump();
+        form->Editor().SetMainPageNumber(2);
+        pump();
+    }
+    ~ObjectCommands() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TXBKoggetto* make(std::uint8_t kind, std::uint8_t state)
+    {
+        auto object = std::make_unique<TXBKoggetto>(&form->mainXBKset());
+        (void)object->SetType(kind);
+        object->Clear();
+        object->SetInUse();
+        object->SetState(state);
+        return TXBKoggetto::Register(std::move(object));
+    }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    std::unique_ptr<writer::TMainForm> form;
+    test::ScriptedDialogServices* dialogs = nullptr;
+    fs::path book;
+};
+
+TEST_F(ObjectCommands, AnchorTakesTheNumberEnteredAndAButtonOpensNothing)
+{
+    TXBKoggetto* anchor = make(shortObj, 14);
+    anchor->Record().ShortObject().SetValue(2);
+    {
+        test::WhenModalShows<TFancora> act([](TFancora& d) {
+            EXPECT_EQ(d.Eancora->Value(), 2);
+            d.Eancora->SetValue(7);
+            d.Bok->click();
+        });
+        form->EditorProperties(anchor);
+        EXPECT_TRUE(act.came());
+    }
+    EXPECT_EQ(anchor->Record().ShortObject().Value(), 7);
+
+    TXBKoggetto* button = make(bottoneCGI, 0);
+    test::WhenModalShows<QDialog> none([](QDialog& d) { d.reject(); });
+    form->ShowObjectProperties(button);
+    EXPECT_FALSE(none.came());
+}
+
+TEST_F(ObjectCommands, QuickLinkSubmenuFollowsThePopupThatOpens)
+{
+    QMenu* quick = CommandMenu(*form, "Collegamentospecialevelocea5");
+    QMenu* table = CommandMenu(*form, "PopupMenuTabella");
+    QMenu* single = CommandMenu(*form, "PopupMenuCorniceUnica");
+    ASSERT_TRUE(quick && table && single);
+    emit table->aboutToShow();
+    EXPECT_TRUE(table->actions().contains(quick->menuAction()));
+    EXPECT_EQ(table->actions().indexOf(quick->menuAction()), 10);
+    EXPECT_FALSE(single->actions().contains(quick->menuAction()));
+    emit single->aboutToShow();
+    EXPECT_FALSE(table->actions().contains(quick->menuAction()));
+    EXPECT_EQ(single->actions().indexOf(quick->menuAction()), 8);
+}
+
+TEST_F(ObjectCommands, LastAnchorItemFollowsTheLastAnchor)
+{
+    QMenu* zone = CommandMenu(*form, "PopupMenuZona");
+    QAction* item = CommandAction(*form, "Definiscicollancora1");
+    ASSERT_TRUE(zone && item);
+    emit zone->aboutToShow();
+    EXPECT_FALSE(item->isEnabled());
+    form->SetLastAnchor(3);
+    emit zone->aboutToShow();
+    EXPECT_TRUE(item->isEnabled());
+}
+
+TEST_F(ObjectCommands, FloatingFrameGoesInThroughTheInsertPathWithItsPageAsHome)
+{
+    std::unique_ptr<TXBKoggetto> inserted;
+    form->SetObjectInsertPath([&](const std::function<std::unique_ptr<TXBKoggetto>()>& make) { inserted = make(); });
+    test::WhenModalShows<TFFloat> act([](TFFloat& d) {
+        EXPECT_EQ(d.PreviewPage(), 0);
+        d.EditX->SetValue(250);
+        d.CBpercent->setChecked(false);
+        d.BOk->click();
+    });
+    form->action("Corniceindipendente1")->trigger();
+    EXPECT_TRUE(act.came());
+    ASSERT_NE(inserted, nullptr);
+    const auto f = FloatingFrame(std::as_const(*inserted).Record());
+    EXPECT_EQ(f.HomePage(), 2);
+    EXPECT_EQ(f.ShownPage(), 0);
+    EXPECT_EQ(f.Width(), 250);
+    EXPECT_EQ(inserted->State(), 18);
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+// The page commands on a shown window: the page box and its skipping of
+// deleted pages, "Nessuna intestazione", the table commands through their
+// dialog seam, and the commands that stay disabled until their dialog is there.
+#include "components/qt/CommandTable.h"
+#include "components/qt/TOzSpinEdit.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyTable.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/ObjectRecord.h"
+#include "model/ObjectStates.h"
+#include "model/TXBKoggetto.h"
+#include "platform/qt/PostedMessage.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "tests/views/HostilePages.h"
+#include "tests/writer/ScriptedWriter.h"
+#include "tests/support/ExampleBook.h"
+#include "tests/support/WhenModalShows.h"
+#include "editor/qt/TXBKFrame.h"
+#include "model/FrameLayoutStream.h"
+#include "model/TXBKset.h"
+#include "writer/dialogs/pages/TFpropTesto.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include "writer/MainForm.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GoToPageCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (const WindowMessageEvent* m = AsWindowMessage(e); m && m->Message() == kMsgGoToPage)
+            ++count;
+        return false;
+    }
+};
+
+struct PageCommands : ::testing::Test {
+    ~PageCommands() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A book of pages, those in deleted freed, shown on page current.
+    void open(int pages, std::vector<int> deleted = {}, int current = 0)
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        const fs::path book = config.folder() / "pagine.xbk";
+        TXBKset set;
+        set.New();
+        for (int i = 0; i < pages; ++i)
+            views::addPage(set, views::pageMarkup("Pagina " + std::to_string(i)));
+        for (int i : deleted)
+            set.GetObject(0, i)->SetState(PageStates::Free);
+        ASSERT_TRUE(set.SaveToFile(book));
+        form->show();
+        pump();
+        ASSERT_TRUE(form->OpenFile(book));
+        pump();
+        form->Editor().SetMainPageNumber(current);
+        pump();
+    }
+    TOzSpinEdit* box() { return qobject_cast<TOzSpinEdit*>(CommandBox(*form, "PageNumber")); }
+    void type(int page)
+    {
+        box()->setText(QString::number(page));
+        emit box()->OnReturn();
+        pump();
+    }
+    bool red() { return box()->palette().color(QPalette::Text) == QColor(255, 0, 0); }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    std::unique_ptr<writer::TMainForm> form;
+    test::ScriptedDialogServices* dialogs = nullptr;
+};
+
+TEST_F(PageCommands, TypedNumbersSkipDeletedPagesInTheirDirection)
+{
+    struct Case {
+        int pages;
+        std::vector<int> deleted;
+        int from;
+        int typed;
+        int shown;
+        bool red;
+    };
+    const Case cases[] = {
+        {5, {}, 0, 7, 5, true},      // past the end: a new page
+        {5, {3}, 2, 3, 4, false},    // a deleted page skipped by one
+        {8, {4}, 2, 4, 6, false},    // skipped by the same stride
+        {5, {2}, 2, 2, 2, false},    // the deleted current page: no loop
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        open(c.pages, c.deleted, c.from);
+        type(c.typed);
+        EXPECT_EQ(form->Editor().MainPageNumber(), c.shown);
+        EXPECT_EQ(box()->text().toInt(), c.shown);
+        EXPECT_EQ(red(), c.red);
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(PageCommands, StepsStayInsideTheDocument)
+{
+    open(4, {2}, 0);
+    EXPECT_EQ(box()->text(), "0") << "the box follows the shown page";
+    form->action("Pagina12")->trigger();
+    pump();
+    EXPECT_EQ(form->Editor().MainPageNumber(), 0);
+    form->action("Pagina11")->trigger();
+    form->action("Pagina11")->trigger();
+    pump();
+    EXPECT_EQ(form->Editor().MainPageNumber(), 3) << "the deleted page 2 is stepped over";
+    EXPECT_FALSE(red());
+    form.reset();
+    open(4, {}, 3);
+    form->action("Pagina11")->trigger();
+    pump();
+    EXPECT_EQ(form->Editor().MainPageNumber(), 4);
+    EXPECT_TRUE(red());
+}
+
+TEST_F(PageCommands, NoHeaderStoresMinusTwoAndShowsThePageAgain)
+{
+    open(3, {}, 1);
+    GoToPageCounter counter;
+    form->Editor().installEventFilter(&counter);
+    form->SetModified(false);
+    form->SetPopupControl(form->Editor().MainPageView()->Box());
+    form->Nessunaintestazione1Click();
+    form->SetPopupControl(nullptr);
+    EXPECT_EQ(form->mainXBKset().GetObject(0, 1)->Record().Page().HeaderPage(), -2);
+    EXPECT_TRUE(form->IsModified());
+    pump();
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(form->mainXBKset().GetObject(0, 1)->Record().Page().HeaderPage(), -2) << "kept through the reload";
+}
+
+TEST_F(PageCommands, DialogCommandsWaitForTheirDialogs)
+{
+    open(2);
+    const char* waiting[] = {"Albumimmaginiefiles1", "Cancellapagine1", "Slides1", "PropCorn", "Propriet1",
+                             "Aggiungi3", "ProprietaImmag1", "Edita2"};
+    for (const char* name : waiting)
+        EXPECT_FALSE(form->action(name)->isEnabled()) << name;
+    int albumTab = -2;
+    writer::PageDialogs plugged;
+    plugged.album = [&](int tab) { albumTab = tab; };
+    form->SetPageDialogs(std::move(plugged));
+    EXPECT_TRUE(form->action("Cancellapagine1")->isEnabled());
+    EXPECT_FALSE(form->action("Slides1")->isEnabled());
+    form->action("Cancellapagine1")->trigger();
+    EXPECT_EQ(albumTab, 3);
+    EXPECT_TRUE(form->action("Proprietaipertesto1")->isEnabled());
+}
+
+struct TableCommands : PageCommands {
+    // A page holding one table of one row and the given columns.
+    void openTable(int columns)
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        const fs::path book = config.folder() / "tabella.xbk";
+        {
+            views::HostileDocument d;
+            TXBKoggetto* t = d.table(1, columns);
+            std::vector<std::string> cells;
+            for (int c = 0; c < columns; ++c)
+                cells.push_back("c" + std::to_string(c));
+            views::addPage(d.doc, views::pageMarkup(views::HostileDocument::tableMarkup(t, cells)));
+            ASSERT_TRUE(d.doc.SaveToFile(book));
+        }
+        form->show();
+        pump();
+        ASSERT_TRUE(form->OpenFile(book));
+        pump();
+        form->Editor().SetMainPageNumber(0);
+        pump();
+        const auto tables = form->Editor().findChildren<TMyyTable*>();
+        ASSERT_EQ(tables.size(), 1);
+        table = tables.front();
+    }
+    TMyyTable* table = nullptr;
+};
+
+TEST_F(TableCommands, AddedColumnsGoAfterTheCell)
+{
+    openTable(3);
+    ASSERT_TRUE(table);
+    TXBKbox* second = table->GetCell(0, 1);
+    TXBKbox* third = table->GetCell(0, 2);
+    writer::PageDialogs plugged;
+    plugged.addToTable = [](TMyyTable&, TXBKbox*) {
+        return std::optional<writer::TableAddition>(writer::TableAddition{true, 3, 1});
+    };
+    form->SetPageDialogs(std::move(plugged));
+    form->SetPopupControl(second);
+    form->action("Aggiungi3")->trigger();
+    pump();
+    EXPECT_EQ(table->ColumnCount(), 6);
+    EXPECT_EQ(table->GetCell(0, 1), second);
+    EXPECT_EQ(table->GetCell(0, 5), third);
+}
+
+TEST_F(TableCommands, AFiftyFirstColumnIsRefused)
+{
+    openTable(50);
+    ASSERT_TRUE(table);
+    form->SetPopupControl(table->GetCell(0, 0));
+    form->action("Aggiungicolonna2")->trigger();
+    pump();
+    EXPECT_EQ(table->ColumnCount(), 50);
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Il numero massimo di colonne \xE8 limitato."});
+}
+
+struct ExampleBook : PageCommands {
+    void openExample()
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        book = config.folder() / "esempio.xbk";
+        fs::copy_file(test::exampleBook(), book);
+        form->show();
+        pump();
+        ASSERT_TRUE(form->OpenFile(book));
+        pump();
+    }
+    int pageNamed(const std::string& name)
+    {
+        TXBKset& doc = form->mainXBKset();
+        for (int i = 0; i < doc.ObjectCount(0); ++i)
+            if (TXBKoggetto* p = doc.GetObject(0, i); p && !p->IsFree() && p->GetName() == name)
+                return i;
+        return -1;
+    }
+    TXBKFrame* frameNamed(const std::string& name)
+    {
+        for (TXBKFrame* frame : form->Editor().findChildren<TXBKFrame*>())
+            if (frame->Record().Name() == name)
+                return frame;
+        return nullptr;
+    }
+    fs::path book;
+};
+
+TEST_F(ExampleBook, TheCoverMovesOnToTheContents)
+{
+    openExample();
+    form->Editor().SetMainPageNumber(pageNamed("Copertina"));
+    pump();
+    form->SetPopupControl(form->Editor().MainPageView()->Box());
+    QString next;
+    QString delay;
+    test::WhenModalShows<TFpropTesto> act([&](TFpropTesto& d) {
+        next = d.Label8->text();
+        delay = d.Ecambia->text();
+        d.reject();
+    });
+    form->DiPagina1Click(form->action("Diapositive1"));
+    EXPECT_TRUE(act.came());
+    EXPECT_EQ(next, "Indice");
+    EXPECT_EQ(delay, "8");
+}
+
+TEST_F(ExampleBook, AFramePercentIsSavedInTheLayout)
+{
+    openExample();
+    const int framed = pageNamed("Due cornici");
+    ASSERT_GE(framed, 0);
+    form->Editor().SetMainPageNumber(framed);
+    pump();
+    TXBKFrame* upper = frameNamed("Sopra");
+    ASSERT_TRUE(upper && upper->PageView());
+    form->SetPopupControl(upper->PageView()->Box());
+    bool frameTab = false;
+    test::WhenModalShows<TFpropTesto> act([&](TFpropTesto& d) {
+        frameTab = d.PageControl1->currentWidget() == d.TScornici && d.EditTitCor->text() == "Sopra";
+        d.RGdim->button(0)->click();
+        d.EditPerc->setText("40");
+        d.findChild<QPushButton*>(QStringLiteral("BOk"))->click();
+    });
+    form->DiPagina1Click(form->action("Sceglipaginaincornice1"));
+    form->SetPopupControl(nullptr);
+    EXPECT_TRUE(act.came());
+    EXPECT_TRUE(frameTab);
+    EXPECT_EQ(upper->Record().Percent(), 40);
+    form->SaveDocumentAs(book, writer::kSaveNative, true, false);
+    pump();
+    TXBKset saved;
+    ASSERT_TRUE(saved.LoadFromFile(book));
+    TXBKoggetto* page = saved.GetObject(0, framed);
+    ASSERT_TRUE(page);
+    TXBKoggetto* layout = saved.GetObject(mappaFrame, page->Record().Page().FrameLayout());
+    ASSERT_TRUE(layout);
+    const std::vector<std::uint8_t> records = layout->ReadMainContent();
+    ASSERT_GE(records.size(), 2 * kFrameRecordSize);
+    const FrameNode root = ReadFrameLayoutRecords(records, std::int32_t(kFrameRecordSize));
+    ASSERT_FALSE(root.children.empty());
+    EXPECT_EQ(root.children.front().record.Name(), "Sopra");
+    EXPECT_EQ(root.children.front().record.Bytes()[38], 40);
+}
+
+} // namespace

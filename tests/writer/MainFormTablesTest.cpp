@@ -1,0 +1,200 @@
+// The table commands of the main window on the example e-book: a new table
+// at the caret (Ctrl+T), the properties of the selected table and cell, and
+// adding rows or columns after a cell.
+#include "components/qt/CommandTable.h"
+#include "components/qt/TOzSpinEdit.h"
+#include "editor/DocumentUndo.h"
+#include "editor/TXBKbackup.h"
+#include "editor/TXBKundoList.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyTable.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/ObjectRecord.h"
+#include "model/TableCellBackgrounds.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "tests/support/ExampleBook.h"
+#include "tests/support/TempConfig.h"
+#include "tests/support/WhenModalShows.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "tests/writer/ScriptedWriter.h"
+#include "writer/MainForm.h"
+#include "writer/dialogs/tables/RadioGroupBox.h"
+#include "writer/dialogs/tables/TFaggInTab.h"
+#include "writer/dialogs/tables/TFnewTab.h"
+#include "writer/dialogs/tables/TFtabelle.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct MainFormTables : ::testing::Test {
+    MainFormTables()
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        book = config.folder() / "esempio.xbk";
+        fs::copy_file(test::exampleBook(), book);
+        form->show();
+        pump();
+        EXPECT_TRUE(form->OpenFile(book));
+        pump();
+    }
+    ~MainFormTables() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TXBKset& doc() { return form->mainXBKset(); }
+    TXBKundoList& undo() { return DocumentUndo::Of(doc()).List(); }
+    TXBKbox* mainBox() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
+    void focus(QWidget* control)
+    {
+        control->setFocus();
+        form->Editor().SelectionChanged(control);
+        pump();
+    }
+    // The first page of the example showing a table, shown.
+    TMyyTable* exampleTable()
+    {
+        for (int page = 0; page < doc().ObjectCount(testoHtml); ++page) {
+            form->Editor().SetMainPageNumber(page);
+            pump();
+            if (auto* table = form->Editor().findChild<TMyyTable*>(); table && table->RowCount() == 3)
+                return table;
+        }
+        return nullptr;
+    }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    test::ScriptedDialogServices* dialogs = nullptr;
+    std::unique_ptr<writer::TMainForm> form;
+    fs::path book;
+};
+
+TEST_F(MainFormTables, CtrlTInsertsTheTableOfTheDialogAtTheCaretInOneStep)
+{
+    form->Editor().SetMainPageNumber(doc().GetContentsPage());
+    pump();
+    TXBKbox* box = mainBox();
+    ASSERT_TRUE(box);
+    box->SetSelection(TXBKPos {1, 0, 0}, TXBKPos {1, 0, 0});
+    focus(box);
+    QAction* insert = CommandAction(*form, "Tabella1");
+    ASSERT_TRUE(insert);
+    EXPECT_TRUE(insert->isEnabled());
+    EXPECT_EQ(insert->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    const std::size_t steps = undo().Count();
+    const auto before = form->Editor().findChildren<TMyyTable*>().size();
+    dialogs->colours.push_back(QColor(255, 255, 0));
+    test::WhenModalShows<TFnewTab> fill([](TFnewTab& d) {
+        d.Erighe->SetValue(2);
+        d.Ecolonne->SetValue(4);
+        d.ListBox1->setCurrentRow(7);
+        d.BcoloreSfondo->click();
+        d.BOk->click();
+    });
+    insert->trigger();
+    pump();
+    ASSERT_TRUE(fill.came());
+    const auto tables = form->Editor().findChildren<TMyyTable*>();
+    ASSERT_EQ(tables.size(), before + 1);
+    TMyyTable* made = nullptr;
+    for (TMyyTable* t : tables)
+        if (t->RowCount() == 2 && t->ColumnCount() == 4)
+            made = t;
+    ASSERT_TRUE(made);
+    const std::int32_t Y = 0x00FFFF;
+    EXPECT_EQ(ReadCellBackgrounds(*made->GetTableObject()), (std::vector<std::int32_t> {Y, Y, Y, Y, Y, -1, -1, -1}));
+    EXPECT_FALSE(made->GetCell(0, 2)->Transparent());
+    EXPECT_EQ(made->GetCell(0, 2)->BackgroundColour & 0xFFFFFF, Y);
+    EXPECT_TRUE(made->GetCell(1, 2)->Transparent());
+    // The editor gives the table a paragraph of its own first (a step of its own).
+    ASSERT_GT(undo().Count(), steps);
+    EXPECT_EQ(undo().Step(undo().Count() - 1).Caption(), "Inserimento oggetti");
+}
+
+TEST_F(MainFormTables, PropertiesColourTheRowOfTheSelectedCell)
+{
+    TMyyTable* table = exampleTable();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->ColumnCount(), 4);
+    focus(table->GetCell(1, 2));
+    const std::size_t steps = undo().Count();
+    dialogs->colours.push_back(QColor(0, 0, 255));
+    test::WhenModalShows<TFtabelle> colour([](TFtabelle& d) {
+        EXPECT_TRUE(d.PageControl1->isTabVisible(d.PageControl1->indexOf(d.TScasella)));
+        d.PageControl1->setCurrentWidget(d.TScasella);
+        d.BColoreSfondoC->click();
+        d.RGapplica->SetItemIndex(2);
+        d.BOk->click();
+    });
+    CommandAction(*form, "Propriet1")->trigger();
+    pump();
+    ASSERT_TRUE(colour.came());
+    const std::vector<std::int32_t> words = ReadCellBackgrounds(*table->GetTableObject());
+    ASSERT_GE(words.size(), 12u);
+    for (std::size_t c = 0; c < 4; ++c)
+        EXPECT_EQ(words[4 + c], 0xFF0000) << c;
+    EXPECT_EQ(table->GetCell(1, 0)->BackgroundColour & 0xFFFFFF, 0xFF0000);
+    ASSERT_EQ(undo().Count(), steps + 1);
+    EXPECT_EQ(undo().Step(steps).Caption(), "Modifica tabella");
+}
+
+TEST_F(MainFormTables, AddRowsAndColumnsAfterTheCellAndRefuseTheFiftyFirstColumn)
+{
+    TMyyTable* table = exampleTable();
+    ASSERT_TRUE(table);
+    focus(table->GetCell(2, 2));
+    test::WhenModalShows<TFaggInTab> rows([](TFaggInTab& d) {
+        d.Enum->SetValue(2);
+        d.BOk->click();
+    });
+    CommandAction(*form, "Aggiungi3")->trigger();
+    pump();
+    ASSERT_TRUE(rows.came());
+    EXPECT_EQ(table->RowCount(), 5);
+    EXPECT_EQ(table->GetTableObject()->Record().Table().Rows(), 5);
+    // The new rows come after row 2: row 2 keeps its cell.
+    EXPECT_EQ(table->GetCell(2, 2)->ParagraphList()[0]->text.empty(), false);
+
+    focus(table->GetCell(0, 2));
+    test::WhenModalShows<TFaggInTab> columns([](TFaggInTab& d) {
+        d.RGtipo->Item(1)->click();
+        d.Enum->SetValue(3);
+        d.BOk->click();
+    });
+    CommandAction(*form, "Aggiungi3")->trigger();
+    pump();
+    ASSERT_TRUE(columns.came());
+    EXPECT_EQ(table->ColumnCount(), 7);
+
+    const std::size_t shown = boxes->calls().size();
+    focus(table->GetCell(0, 0));
+    while (table->ColumnCount() < 50)
+        table->AddColumns(0, 1);
+    test::WhenModalShows<TFaggInTab> more([](TFaggInTab& d) {
+        d.RGtipo->Item(1)->click();
+        d.BOk->click();
+    });
+    CommandAction(*form, "Aggiungi3")->trigger();
+    pump();
+    ASSERT_TRUE(more.came());
+    EXPECT_EQ(table->ColumnCount(), 50);
+    ASSERT_GT(boxes->calls().size(), shown);
+    EXPECT_EQ(boxes->calls().back().text, "Il numero massimo di colonne \xE8 limitato.");
+}
+
+} // namespace

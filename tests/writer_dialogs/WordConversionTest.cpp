@@ -1,0 +1,149 @@
+// The DOC conversion through a stand-in office program first on the PATH: a
+// script that writes the target as the real one does, failing on demand.
+#include "writer/dialogs/exchange/WordConversion.h"
+
+#include "model/MessageBoxRecorder.h"
+#include "model/u3UtilsOptions.h"
+#include "tests/support/TempConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace kq {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Fails the number of times in "failures" (counting down), else copies the
+// source into --outdir with the format's extension; each call is logged.
+constexpr const char* kFakeOffice = R"SH(#!/bin/sh
+dir="$(dirname "$0")"
+echo "$@" >> "$dir/calls"
+n=$(cat "$dir/failures" 2>/dev/null || echo 0)
+if [ "$n" -gt 0 ]; then echo $((n - 1)) > "$dir/failures"; exit 1; fi
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --convert-to) fmt="${2%%:*}"; shift ;;
+    --outdir) out="$2"; shift ;;
+    -*) ;;
+    *) src="$1" ;;
+  esac
+  shift
+done
+base=$(basename "$src"); base="${base%.*}"
+cp "$src" "$out/$base.$fmt"
+)SH";
+
+struct FakeOffice {
+    explicit FakeOffice(bool installed)
+        : path("PATH", installed ? bin.string() + ":/usr/bin:/bin" : bin.string())
+    {
+        fs::create_directories(bin);
+        if (installed) {
+            std::ofstream(bin / "soffice") << kFakeOffice;
+            fs::permissions(bin / "soffice", fs::perms::owner_all);
+        }
+        fs::create_directories(temp);
+    }
+    int calls() const
+    {
+        std::ifstream in(bin / "calls");
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            ++n;
+        return n;
+    }
+    void failures(int n) const { std::ofstream(bin / "failures") << n; }
+
+    test::TempConfig config;
+    fs::path bin = config.folder() / "bin";
+    fs::path temp = config.folder() / "tmp";
+    test::ScopedEnv path;
+    MessageBoxRecorder boxes;
+};
+
+TEST(WordConversion, DetectionStoresTheModeAndLeavesNoTestFiles)
+{
+    {
+        FakeOffice office(true);
+        EXPECT_TRUE(DetectWord(false, office.temp));
+        EXPECT_EQ(ReadOption(kWordOption), "2");
+        EXPECT_FALSE(fs::exists(office.temp / "test.txt"));
+        EXPECT_FALSE(fs::exists(office.temp / "test.rtf"));
+        // Once stored, no new test.
+        EXPECT_TRUE(DetectWord(false, office.temp));
+        EXPECT_EQ(office.calls(), 1);
+    }
+    {
+        FakeOffice office(false);
+        EXPECT_FALSE(DetectWord(false, office.temp));
+        EXPECT_EQ(ReadOption(kWordOption), "0");
+    }
+    {
+        FakeOffice office(true);
+        WriteOption(kWordOption, "1");
+        EXPECT_TRUE(DetectWord(false, office.temp));
+        EXPECT_EQ(office.calls(), 0);
+        WriteOption(kWordOption, "-10");
+        EXPECT_FALSE(DetectWord(true, office.temp)); // viewer mode tests nothing
+        EXPECT_EQ(office.calls(), 0);
+    }
+}
+
+TEST(WordConversion, ExportRetriesOnceThenStops)
+{
+    FakeOffice office(true);
+    const fs::path rtf = office.temp / "rtftmp";
+    const fs::path target = office.config.folder() / "out";
+    fs::create_directories(rtf);
+    for (const char* name : {"a.rtf", "b.rtf", "c.rtf"})
+        std::ofstream(rtf / name) << "{\\rtf1 x}";
+
+    office.failures(1);
+    auto done = ConvertRtfToDoc(rtf, target, {"a.rtf", "b.rtf"}, office.boxes, office.temp, {});
+    EXPECT_EQ(done, (std::vector<std::string> {"a.rtf", "b.rtf"}));
+    EXPECT_TRUE(fs::exists(target / "a.doc"));
+    EXPECT_TRUE(fs::exists(target / "b.doc"));
+    EXPECT_TRUE(office.boxes.calls().empty());
+
+    WriteOption(kWordOption, "2");
+    fs::remove(target / "a.doc");
+    office.failures(0);
+    done = ConvertRtfToDoc(rtf, target, {"a.rtf"}, office.boxes, office.temp, {});
+    office.failures(2);
+    done = ConvertRtfToDoc(rtf, target, {"c.rtf", "b.rtf"}, office.boxes, office.temp, {});
+    EXPECT_TRUE(done.empty());
+    ASSERT_EQ(office.boxes.calls().size(), 1u);
+    EXPECT_EQ(office.boxes.calls()[0].text, kWordFailed);
+    EXPECT_EQ(ReadOption(kWordOption), "-10");
+    EXPECT_TRUE(fs::exists(target / "a.doc")); // earlier files kept
+    EXPECT_FALSE(fs::exists(target / "c.doc"));
+}
+
+TEST(WordConversion, ImportTakesOnlyTheFilesConverted)
+{
+    FakeOffice office(true);
+    const fs::path in = office.config.folder() / "in";
+    const fs::path tmp = office.temp / "rtftmpI";
+    fs::create_directories(in);
+    fs::create_directories(tmp);
+    std::ofstream(in / "uno.doc") << "{\\rtf1 uno}";
+    std::ofstream(in / "due.doc") << "{\\rtf1 due}";
+    // A target left by an earlier run is not taken.
+    std::ofstream(tmp / "due.rtf") << "old";
+    office.failures(0);
+    auto done = ConvertToRtf({in / "uno.doc"}, {tmp / "uno.rtf"}, office.boxes, office.temp, {});
+    EXPECT_EQ(done, std::vector<fs::path> {tmp / "uno.rtf"});
+    std::ofstream(office.bin / "calls", std::ios::trunc);
+    office.failures(1);
+    done = ConvertToRtf({in / "uno.doc", in / "due.doc"}, {tmp / "uno.rtf", tmp / "due.rtf"}, office.boxes,
+                        office.temp, {});
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(office.calls(), 1); // no retry on import
+    EXPECT_EQ(office.boxes.calls().size(), 1u);
+}
+
+} // namespace
+} // namespace kq

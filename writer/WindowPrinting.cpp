@@ -1,0 +1,117 @@
+#include "writer/WindowPrinting.h"
+
+#include "components/qt/TPageSetupDialog.h"
+#include "editor/qt/TXBKCustomFrameSet.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/uMsgDirBoxes.h"
+#include "printing/FrameSetPagePrinter.h"
+#include "printing/PrintJob.h"
+#include "printing/PrinterJobsDevice.h"
+#include "printing/TXBKpageP.h"
+
+namespace kq {
+
+namespace {
+
+constexpr const char* kPrinterProfiles = "\\Software\\KQ\\printerProfiles";
+constexpr std::int32_t kDefaultMargin = 2500; // hundredths of a millimetre
+
+} // namespace
+
+WindowPrinting::WindowPrinting(MessageBoxes& messages, QWidget& window, TXBKCustomFrameSet& editor)
+    : m_messages(messages)
+    , m_window(window)
+    , m_editor(editor)
+{
+}
+
+WindowPrinting::~WindowPrinting() = default;
+
+TPageSetupDialog& WindowPrinting::PageSetup()
+{
+    makePageSetup();
+    // A printer dialog given before then stays.
+    if (!m_setUp)
+        SetPrinterDialog(std::make_unique<QtPrinterDialog>(&m_window));
+    return *m_pageSetup;
+}
+
+void WindowPrinting::makePageSetup()
+{
+    if (m_pageSetup)
+        return;
+    m_pageSetup = std::make_unique<TPageSetupDialog>(m_messages, &m_window);
+    m_pageSetup->SetOptions(TPageSetupFlags::poDefaultMinMargins | TPageSetupFlags::poMargins
+                            | TPageSetupFlags::poHundredthsOfMillimeters);
+    m_pageSetup->SetRegString(kPrinterProfiles);
+    // Minimums first: a margin never goes below its minimum.
+    m_pageSetup->SetMinMarginLeft(0);
+    m_pageSetup->SetMinMarginTop(0);
+    m_pageSetup->SetMinMarginRight(0);
+    m_pageSetup->SetMinMarginBottom(0);
+    m_pageSetup->SetMarginLeft(kDefaultMargin);
+    m_pageSetup->SetMarginTop(kDefaultMargin);
+    m_pageSetup->SetMarginRight(kDefaultMargin);
+    m_pageSetup->SetMarginBottom(kDefaultMargin);
+}
+
+void WindowPrinting::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
+{
+    m_editor.SetPagePrinter(nullptr);
+    m_pagePrinter.reset();
+    m_setUp = true;
+    m_printerDialog = std::move(dialog);
+    if (!m_printerDialog)
+        return;
+    makePageSetup();
+    m_pagePrinter = std::make_unique<FrameSetPagePrinter>(*m_pageSetup, *m_printerDialog);
+    m_editor.SetPagePrinter(m_pagePrinter.get());
+}
+
+std::unique_ptr<PrintDevice> WindowPrinting::MakePrintDevice()
+{
+    if (m_devices)
+        return m_devices();
+    return std::make_unique<PrinterJobsDevice>(PageSetup().Printer());
+}
+
+TPageSetupDialog& WindowPrinting::SelectFrameSetProfile()
+{
+    PageSetup().SetIniSettings(kFrameSetPrinterProfile);
+    return *m_pageSetup;
+}
+
+void WindowPrinting::PrinterSetup()
+{
+    TPageSetupDialog& setup = SelectFrameSetProfile();
+    if (setup.NoPrinter()) {
+        m_messages.ShowError(kNoPrinterMessage);
+        return;
+    }
+    if (m_printerDialog)
+        m_printerDialog->Execute(setup.Printer());
+    setup.SaveSettings();
+}
+
+void WindowPrinting::MarginsSetup()
+{
+    TPageSetupDialog& setup = SelectFrameSetProfile();
+    setup.Execute();
+    setup.SaveSettings();
+}
+
+void WindowPrinting::PrintPage(TXBKoggetto& page, bool background)
+{
+    TPageSetupDialog& setup = SelectFrameSetProfile();
+    const std::unique_ptr<PrintDevice> device = MakePrintDevice();
+    TXBKpageP printer(*device);
+    printer.PrintPageBackground = background;
+    printer.PrintTableBackgrounds = false;
+    try {
+        printer.PrintOrThrow(page, setup);
+    } catch (const PrintJobError& e) {
+        m_messages.ShowError(std::string(kNoPrinterMessage) + " (" + e.what() + ")");
+    }
+}
+
+} // namespace kq

@@ -1,0 +1,62 @@
+#pragma once
+// What a main window prints with: the page setup with its printer profile,
+// the printer dialog and the frame set's page printer, made once when first
+// needed (asking the system for its printer takes long). The writer and the
+// reader own one each, and share the set-up commands.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace kq {
+
+class FrameSetPagePrinter;
+class MessageBoxes;
+class PrintDevice;
+class PrinterDialog;
+class TPageSetupDialog;
+class TXBKCustomFrameSet;
+class TXBKoggetto;
+
+class WindowPrinting {
+public:
+    // The editor must go first, or be given no printer, before this goes.
+    WindowPrinting(MessageBoxes& messages, QWidget& window, TXBKCustomFrameSet& editor);
+    ~WindowPrinting();
+    WindowPrinting(const WindowPrinting&) = delete;
+    WindowPrinting& operator=(const WindowPrinting&) = delete;
+
+    // Made on first use, with a printer dialog unless one was given.
+    TPageSetupDialog& PageSetup();
+    // The editor's page printing and the printer setup use it.
+    void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
+    // Where print jobs go (unset: the page setup's printer).
+    void SetPrintDevices(std::function<std::unique_ptr<PrintDevice>()> make) { m_devices = std::move(make); }
+    std::unique_ptr<PrintDevice> MakePrintDevice();
+    // The frame set's printer profile, which every print command prints with.
+    TPageSetupDialog& SelectFrameSetProfile();
+
+    // The printer dialog, then the profile stored; no printer says so.
+    void PrinterSetup();
+    // The margins dialog, then the profile stored.
+    void MarginsSetup();
+    // One page as one job; a job that cannot start is shown, not thrown.
+    void PrintPage(TXBKoggetto& page, bool background);
+
+private:
+    void makePageSetup();
+
+    MessageBoxes& m_messages;
+    QWidget& m_window;
+    TXBKCustomFrameSet& m_editor;
+    // Declared in the order the page printer needs them; it goes first.
+    std::unique_ptr<TPageSetupDialog> m_pageSetup;
+    std::unique_ptr<PrinterDialog> m_printerDialog;
+    std::unique_ptr<FrameSetPagePrinter> m_pagePrinter;
+    std::function<std::unique_ptr<PrintDevice>()> m_devices;
+    bool m_setUp = false;
+};
+
+} // namespace kq
