@@ -225,11 +225,9 @@ const std::set<std::string> kWired = {
     // Printing, the printer and margin setup and the default page order.
     "FilePrint", "Stampatutte1Click", "Ordinepredefinitopagine1Click", "Stampapaginacorrente1Click",
     "Impostastampante1Click", "Impostamargini1Click",
-<<<<<<< HEAD
     // Special links.
     "Collegamentospeciale1Click", "DefCollSpecZoneClick", "DefCollSpecImageClick", "Proprietcollegamento1Click",
     "Proprietcollegamento2Click",
-=======
     // The page, view and object commands whose dialogs are built.
     "PageNumberChange", "Pagina11Click", "ScegliDaAnteprima1Click", "VaiATestata1Click", "VaiAPie1Click",
     "Nessunaintestazione1Click", "Nessunpidipagina1Click", "Ricaricapagina1Click", "Mostracornici1Click",
@@ -251,7 +249,6 @@ const std::set<std::string> kWired = {
     // Export and import.
     "BFileExportClick", "EsportaHtml1Click", "EsportaWinHelp1Click", "EsportaHtmlHelp1Click", "Importa1Click",
     "BFileImportClick",
->>>>>>> main
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
@@ -263,13 +260,10 @@ const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "Un
                                                "Seguicollegamentodoppioclic1", "LinkZone",
                                                // the style editor having joined
                                                "Stili1", "Stileparagrafo1", "Nuovostile1", "StyleParButton",
-<<<<<<< HEAD
                                                // special links: a selection, a special link under the caret
-                                               "Collegamentospeciale1", "Proprietcollegamento2"};
-=======
+                                               "Collegamentospeciale1", "Proprietcollegamento2",
                                                // the pop-up preparation: the next slide
                                                "Vaiaprossimaslide1"};
->>>>>>> main
 
 // Copy and cut everywhere follow the selection; undo follows the undo list.
 bool followsSelection(std::string_view name)
