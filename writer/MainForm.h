@@ -440,6 +440,14 @@ public:
     // The link dialog in a picker mode, the object preselected; the object
     // chosen (a new address registered in the document), nullptr on Cancel.
     TXBKoggetto* PickLinkTarget(std::uint8_t mode, TXBKoggetto* preselected);
+    // The special-link dialog: 0 a new link on the selection, zone or image,
+    // 2 editing link. True when a link was made or changed.
+    bool RunSpecialLinkDialog(std::uint8_t mode, TXBKoggetto* link);
+    void Collegamentospeciale1Click();
+    void DefCollSpecZoneClick();
+    void DefCollSpecImageClick();
+    void Proprietcollegamento1Click();
+    void Proprietcollegamento2Click();
     std::int32_t LastAnchor() const { return m_lastAnchor; }
     void SetLastAnchor(std::int32_t anchor) { m_lastAnchor = anchor; }
 

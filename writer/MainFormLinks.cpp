@@ -19,6 +19,7 @@
 #include "writer/SilentAbort.h"
 #include "writer/dialogs/LinkAddress.h"
 #include "writer/dialogs/TFseparato.h"
+#include "writer/dialogs/links/TFFiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -309,9 +310,12 @@ void MainFormLinks::RunProgramLink(const std::string& address, TXBKoggetto* link
 
 void MainFormLinks::OpenFileLink(TXBKoggetto* link)
 {
-    // The file-link dialog follows the link once it is built.
     if (!link || link->IsFree())
         return;
+    auto files = std::make_unique<TFFiles>(m_form.dialogServices(), LinkLauncher(), &m_form);
+    files->FileObject = link;
+    files->OnAdvanced = [this](QWidget*) { m_form.ShowExtensionOptions(false); };
+    files->FollowLink();
 }
 
 // --- history

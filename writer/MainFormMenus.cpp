@@ -131,6 +131,12 @@ CommandHandlers TMainForm::commandHandlers()
         {"Seguicollegamento1Click", [this](QAction&) { Seguicollegamento1Click(); }},
         {"SeguiGenLinkClick", [this](QAction&) { SeguiGenLinkClick(); }},
         {"SeguiCollZoneClick", [this](QAction&) { SeguiCollZoneClick(); }},
+        // Special links.
+        {"Collegamentospeciale1Click", [this](QAction&) { Collegamentospeciale1Click(); }},
+        {"DefCollSpecZoneClick", [this](QAction&) { DefCollSpecZoneClick(); }},
+        {"DefCollSpecImageClick", [this](QAction&) { DefCollSpecImageClick(); }},
+        {"Proprietcollegamento1Click", [this](QAction&) { Proprietcollegamento1Click(); }},
+        {"Proprietcollegamento2Click", [this](QAction&) { Proprietcollegamento2Click(); }},
         // Tables: dialog commands.
         {"TableButtonClick", [this](QAction&) { RunDialogCommand([this] { TableButtonClick(); }); }},
         {"ProprietaTabellaClick", [this](QAction&) { RunDialogCommand([this] { ProprietaTabellaClick(); }); }},

@@ -131,6 +131,8 @@ public:
     bool Modified() const { return m_modified; }
     // Never in the reader: nothing it shows counts as changed.
     void SetModified() override;
+    // A host that just loaded the set's text counts it as unchanged.
+    void ClearModified() { m_modified = false; }
     bool IsShowingTmpFrameSet() const { return m_showingTmp; }
     virtual void SetShowingTmpFrameSet(bool value);
     bool BrowseMode() const { return m_browseMode; }

@@ -225,6 +225,9 @@ const std::set<std::string> kWired = {
     // Printing, the printer and margin setup and the default page order.
     "FilePrint", "Stampatutte1Click", "Ordinepredefinitopagine1Click", "Stampapaginacorrente1Click",
     "Impostastampante1Click", "Impostamargini1Click",
+    // Special links.
+    "Collegamentospeciale1Click", "DefCollSpecZoneClick", "DefCollSpecImageClick", "Proprietcollegamento1Click",
+    "Proprietcollegamento2Click",
     // The page, view and object commands whose dialogs are built.
     "PageNumberChange", "Pagina11Click", "ScegliDaAnteprima1Click", "VaiATestata1Click", "VaiAPie1Click",
     "Nessunaintestazione1Click", "Nessunpidipagina1Click", "Ricaricapagina1Click", "Mostracornici1Click",
@@ -259,6 +262,8 @@ const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "Un
                                                "Seguicollegamentodoppioclic1", "LinkZone",
                                                // the style editor having joined
                                                "Stili1", "Stileparagrafo1", "Nuovostile1", "StyleParButton",
+                                               // special links: a selection, a special link under the caret
+                                               "Collegamentospeciale1", "Proprietcollegamento2",
                                                // the pop-up preparation: the next slide
                                                "Vaiaprossimaslide1"};
 

@@ -1,0 +1,263 @@
+// The special-link commands on a shown window: a new special link on the
+// selected text through the special-link dialog and the link dialog, and
+// the properties of existing ones.
+#include "components/qt/TOzSpinEdit.h"
+#include "editor/TXBKTextAttributes.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/ObjectRecordEmbeddedKinds.h"
+#include "model/TXBKoggetto.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "tests/support/WhenModalShows.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "tests/writer/ScriptedWriter.h"
+#include "writer/MainForm.h"
+#include "writer/dialogs/base/PageBrowser.h"
+#include "writer/dialogs/links/TFCollega.h"
+#include "writer/dialogs/links/TFLinkSpec.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SpecialLinks : ::testing::Test {
+    SpecialLinks()
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        book = config.folder() / "libro.xbk";
+        TXBKset set;
+        set.New();
+        for (int i = 0; i < 4; ++i)
+            views::addPage(set, views::pageMarkup("Pagina numero " + std::to_string(i)));
+        EXPECT_TRUE(set.SaveToFile(book));
+        form->show();
+        pump();
+        EXPECT_TRUE(form->OpenFile(book));
+        pump();
+        form->Editor().SetMainPageNumber(1);
+        pump();
+    }
+    ~SpecialLinks() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
+    void selectWord()
+    {
+        TXBKbox* b = box();
+        ASSERT_TRUE(b);
+        const TXBKPos start = b->TextStartPos();
+        TXBKPos end = start;
+        end.character += 6;
+        b->SetSelection(start, end);
+        form->Editor().SelectionChanged(b);
+        form->UpdateTextInterface();
+    }
+    TXBKoggetto* linkOfSelection() { return box()->GetTextAttributes()->GetLink(); }
+    TXBKoggetto* page(int n) { return form->mainXBKset().GetObject(testoHtml, n); }
+    int specialLinks()
+    {
+        int n = 0;
+        form->mainXBKset().ForEachLive(speclink, [&](TXBKoggetto&) { ++n; });
+        return n;
+    }
+    // A new special link made on the tab, the link dialog choosing page 3.
+    TXBKoggetto* makeLink(std::function<void(TFLinkSpec&)> setUp, std::uint8_t* pickMode = nullptr)
+    {
+        selectWord();
+        test::WhenModalShows<TFCollega> pick([&](TFCollega& d) {
+            if (pickMode)
+                *pickMode = d.Mode;
+            d.Pages->ShowPage(3);
+            d.BOk->click();
+        });
+        test::WhenModalShows<TFLinkSpec> act([&](TFLinkSpec& d) {
+            setUp(d);
+            d.BOk->click();
+        });
+        form->action("Collegamentospeciale1")->trigger();
+        EXPECT_TRUE(act.came());
+        return linkOfSelection();
+    }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    std::unique_ptr<writer::TMainForm> form;
+    test::ScriptedDialogServices* dialogs = nullptr;
+    fs::path book;
+};
+
+TEST_F(SpecialLinks, F5OnAPageWithoutAnchorsWarnsThenAPopupLinksTheWord)
+{
+    selectWord();
+    QAction* item = form->action("Collegamentospeciale1");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F5));
+    bool warned = false;
+    TXBKoggetto* link = makeLink([&](TFLinkSpec& d) {
+        EXPECT_EQ(d.windowTitle(), "Collegamenti speciali:");
+        EXPECT_EQ(d.PageControl1->currentWidget(), d.TSancora);
+        EXPECT_FALSE(d.BOk->isEnabled());
+        warned = d.LabelNoteAncora->text().contains("attenzione");
+        EXPECT_FALSE(d.PageControl2->isTabVisible(1));
+        d.PageControl1->setCurrentWidget(d.TSfinestra);
+        EXPECT_TRUE(d.BOk->isEnabled());
+        d.RGpopup->button(1)->click();
+    });
+    EXPECT_TRUE(warned);
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->Kind(), speclink);
+    const auto f = std::as_const(*link).Record().SpecialLink();
+    EXPECT_EQ(link->State(), 1);
+    EXPECT_EQ(f.Anchor(), -1);
+    EXPECT_EQ(f.TargetMode(), 4);
+    EXPECT_EQ(f.Target(), page(3)->IsContainedIn(page(1)));
+    EXPECT_EQ(link->ReadMainContent().size(), 22u);
+    // No name asked for a pop-up.
+    EXPECT_EQ(dialogs->asked, 0);
+}
+
+TEST_F(SpecialLinks, EachTabStoresItsActionAndStyle)
+{
+    struct Case {
+        const char* tab;
+        int item;
+        int action;
+        int style;
+        bool picks;
+    };
+    const Case cases[] = {
+        {"TSnormal", 0, 1, 5, true},  {"TSnormal", 1, 1, 0, true},  {"TSnormal", 2, 1, 3, true},
+        {"TScornice", -1, 1, 1, true}, {"TSvarie", 0, 3, 0, false}, {"TSvarie", 1, 4, 0, false},
+        {"TSvarie", 2, 5, 0, false},   {"TSchiudiFinestra", -1, 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + " " + std::to_string(c.item));
+        form->Editor().SetMainPageNumber(1);
+        pump();
+        dialogs->texts.push_back("cornice");
+        std::uint8_t pickMode = 0;
+        TXBKoggetto* link = makeLink(
+            [&](TFLinkSpec& d) {
+                QWidget* tab = d.findChild<QWidget*>(c.tab);
+                d.PageControl1->setCurrentWidget(tab);
+                if (c.item >= 0)
+                    (c.action == 1 ? d.RGnormal : d.RGvarie)->button(c.item)->click();
+                if (tab == d.TSchiudiFinestra)
+                    d.Echiudif->setEditText("aiuto");
+            },
+            &pickMode);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->State(), c.action);
+        const auto f = std::as_const(*link).Record().SpecialLink();
+        if (c.action == 1) {
+            EXPECT_EQ(pickMode, 1);
+            EXPECT_EQ(f.TargetMode(), c.style);
+            EXPECT_EQ(f.Target(), page(3)->IsContainedIn(page(1)));
+        }
+        if (c.action == 1 && c.style == 1) {
+            EXPECT_EQ(f.WindowName(), "cornice");
+        }
+        if (c.action == 2) {
+            EXPECT_EQ(f.WindowName(), "aiuto");
+            EXPECT_EQ(f.Anchor(), -1);
+        }
+        dialogs->texts.clear();
+    }
+}
+
+TEST_F(SpecialLinks, ASeparateWindowAsksForANameUntilGiven)
+{
+    dialogs->texts = {"", "finestra lunghissima oltre il limite"};
+    TXBKoggetto* link = makeLink([](TFLinkSpec& d) { d.PageControl1->setCurrentWidget(d.TSfinestra); });
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(dialogs->asked, 2);
+    EXPECT_EQ(std::as_const(*link).Record().SpecialLink().TargetMode(), 2);
+    EXPECT_EQ(std::as_const(*link).Record().SpecialLink().WindowName(), "finestra lunghissim");
+}
+
+TEST_F(SpecialLinks, ACancelledLinkDialogLeavesNoLink)
+{
+    selectWord();
+    const int before = specialLinks();
+    test::WhenModalShows<TFCollega> pick([](TFCollega& d) { d.reject(); });
+    test::WhenModalShows<TFLinkSpec> act([](TFLinkSpec& d) {
+        d.PageControl1->setCurrentWidget(d.TSnormal);
+        d.BOk->click();
+    });
+    form->action("Collegamentospeciale1")->trigger();
+    EXPECT_TRUE(pick.came());
+    EXPECT_EQ(linkOfSelection(), nullptr);
+    EXPECT_EQ(specialLinks(), before);
+}
+
+TEST_F(SpecialLinks, PropertiesShowTheStoredLink)
+{
+    selectWord();
+    auto made = std::make_unique<TXBKoggetto>(&form->mainXBKset());
+    (void)made->SetType(speclink);
+    made->Clear();
+    made->SetInUse();
+    made->SetState(2);
+    made->Record().SpecialLink().SetAnchor(-2);
+    TXBKoggetto* close = TXBKoggetto::Register(std::move(made));
+    box()->GetTextAttributes()->SetLink(close);
+    form->UpdateTextInterface();
+    QAction* properties = form->action("Proprietcollegamento2");
+    ASSERT_TRUE(properties);
+    EXPECT_TRUE(properties->isEnabled());
+    bool checked = false;
+    {
+        test::WhenModalShows<TFLinkSpec> act([&](TFLinkSpec& d) {
+            EXPECT_EQ(d.windowTitle(), "Collegamenti speciali: proprieta");
+            EXPECT_EQ(d.PageControl1->currentWidget(), d.TSchiudiFinestra);
+            checked = d.CBchiudi->isChecked();
+            d.BAnnulla->click();
+        });
+        properties->trigger();
+        EXPECT_TRUE(act.came());
+    }
+    EXPECT_TRUE(checked);
+
+    // An auto-import link shows its path, and OK stores the edited one.
+    close->SetState(6);
+    const std::string path = "c:\\pagine\\vecchia.htm";
+    close->SetMainContent(std::vector<std::uint8_t>(path.begin(), path.end()));
+    QString shown;
+    {
+        test::WhenModalShows<TFLinkSpec> act([&](TFLinkSpec& d) {
+            EXPECT_TRUE(d.PageControl1->isTabVisible(d.PageControl1->indexOf(d.TSht)));
+            EXPECT_EQ(d.PageControl1->currentWidget(), d.TSht);
+            shown = d.EditHt->text();
+            d.EditHt->setText("c:\\pagine\\nuova.htm");
+            d.BOk->click();
+        });
+        properties->trigger();
+        EXPECT_TRUE(act.came());
+    }
+    EXPECT_EQ(shown, QString::fromStdString(path));
+    const std::vector<std::uint8_t> stored = close->ReadMainContent();
+    EXPECT_EQ(std::string(stored.begin(), stored.end()), "c:\\pagine\\nuova.htm");
+    EXPECT_EQ(close->State(), 6);
+}
+
+} // namespace
