@@ -10,6 +10,7 @@
 #include "reader/MainForm.h"
 #include "writer/dialogs/LinkAddress.h"
 #include "writer/dialogs/TFseparato.h"
+#include "writer/dialogs/links/TFFiles.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -95,9 +96,14 @@ void ReaderLinks::RunProgramLink(const std::string& address, TXBKoggetto* link)
     kq::RunProgramLink(address, link, services);
 }
 
-void ReaderLinks::OpenFileLink(TXBKoggetto* /*link*/)
+void ReaderLinks::OpenFileLink(TXBKoggetto* link)
 {
-    // The file-link dialog follows packed-file links once it is built.
+    if (!link)
+        return;
+    // Without the writer's extension options: no "A&vanzate...".
+    TFFiles dialog(m_form.dialogServices(), m_form.launcher(), &m_form);
+    dialog.FileObject = link;
+    dialog.FollowLink();
 }
 
 void ReaderLinks::ShowInClickedFrame(TXBKoggetto* target, const SpecialLinkFacts& facts, const LinkClick& /*click*/)

@@ -495,6 +495,10 @@ public:
     void Segui1Click();
     void Vaiaprossimaslide1Click();
     void setupObjectCommands();
+    // The dialogs of one part of the window offered to the others (MainFormPlugs.cpp).
+    void plugDialogs();
+    // The image chooser in its mode 0: one image, nothing after Cancel.
+    std::optional<ChosenImage> ChooseOneImage(std::int32_t preselected);
     CommandHandlers objectCommandHandlers();
     CommentiHost commentiHost();
     // The inserted-object dialog on an object (nullptr: a new one, left in

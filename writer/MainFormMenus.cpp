@@ -184,6 +184,7 @@ void TMainForm::createActions()
     SetInsertDialogs(ProgramInsertDialogs());
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
     setupObjectCommands();
+    plugDialogs();
 }
 
 QAction* TMainForm::action(const char* name) const

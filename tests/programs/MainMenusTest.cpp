@@ -251,6 +251,8 @@ const std::set<std::string> kWired = {
     "BFileImportClick",
     // The insert commands: images, anchors, symbols, the cover quick link.
     "ImageButtonClick", "Ancora1Click", "Copertina2Click", "Simbolo1Click",
+    // The image properties and the frame-set properties, plugged into the page commands.
+    "ProprietImmag1Click", "PropCornClick",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",

@@ -1,15 +1,10 @@
 #pragma once
 // A picture an image chooser gave: one of the document's, or a new one not yet registered.
 
-#include <memory>
+#include "writer/dialogs/images/ChosenImage.h"
 
 namespace kq {
 
-class TXBKoggetto;
-
-struct ChosenPicture {
-    TXBKoggetto* chosen = nullptr;
-    std::unique_ptr<TXBKoggetto> unregistered;
-};
+using ChosenPicture = ChosenImage;
 
 } // namespace kq

@@ -3,6 +3,7 @@
 // of the document, or a new one not registered yet, or nothing after Cancel.
 
 #include "model/TXBKoggetto.h"
+#include "writer/dialogs/images/ChosenImage.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,10 +12,7 @@
 
 namespace kq {
 
-struct TableImagePick {
-    TXBKoggetto* chosen = nullptr;
-    std::unique_ptr<TXBKoggetto> unregistered;
-};
+using TableImagePick = ChosenImage;
 
 // preselected: the reference of the image to show first (-1: none).
 using TableImageChooser = std::function<std::optional<TableImagePick>(std::int32_t preselected)>;
