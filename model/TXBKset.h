@@ -227,8 +227,6 @@ public:
     void ResolveAutoImports();
     // A stored file name no packed file or picture of the document uses.
     std::string UniqueObjectFileName(std::string_view name) const;
-    // Appends every live prototype that refers to the object.
-    void CustomObjectsUsing(const TXBKoggetto& object, std::vector<TXBKoggetto*>& list) const;
     // Random source of UniqueObjectFileName (tests make it predictable).
     void SetRandomSource(std::function<std::uint32_t()> random) { m_random = std::move(random); }
 

@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 
 #include "components/u3propList.h"
+#include "model/CustomObjectsUsing.h"
 #include "model/TXBKset.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +42,10 @@ TEST(CustomObjectsUsing, ListsTheLivePrototypesReferringToTheObject)
     freed->Clear();
 
     std::vector<TXBKoggetto*> list;
-    set.CustomObjectsUsing(*used, list);
+    CustomObjectsUsing(set, *used, list);
     EXPECT_EQ(list, (std::vector<TXBKoggetto*>{first, second}));
     list.clear();
-    set.CustomObjectsUsing(*unused, list);
+    CustomObjectsUsing(set, *unused, list);
     EXPECT_TRUE(list.empty());
 }
 

@@ -52,9 +52,13 @@ void writeFile(const fs::path& file, const Bytes& bytes)
 }
 
 // The first pixel of a picture object's content.
+std::string bytesOf(const TXBKoggetto& file);
+
+// Shown pictures move their content out to a file: read where it is.
 std::uint32_t firstPixel(const TXBKoggetto& picture)
 {
-    const Picture decoded = Picture::decode(picture.ReadMainContent());
+    const std::string bytes = bytesOf(picture);
+    const Picture decoded = Picture::decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     return decoded.frames().empty() ? 0 : decoded.frames().front().image.pixel(0, 0);
 }
 

@@ -42,9 +42,17 @@ void writeGif(const fs::path& file, std::uint32_t colour)
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// Shown pictures move their content out to a file: read where it is.
 std::uint32_t firstPixel(const TXBKoggetto& picture)
 {
-    const Picture decoded = Picture::decode(picture.ReadMainContent());
+    std::vector<std::uint8_t> bytes;
+    if (picture.HasMainContent()) {
+        bytes = picture.ReadMainContent();
+    } else {
+        std::ifstream in(picture.ExternalFile(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const Picture decoded = Picture::decode(bytes);
     return decoded.frames().empty() ? 0 : decoded.frames().front().image.pixel(0, 0);
 }
 
@@ -118,7 +126,8 @@ TEST_F(EditImg, ThisPlacementOnlyLeavesTheAlbumPicture)
 
 TEST_F(EditImg, UnregisteredAlbumPictureForcesThisPlacement)
 {
-    auto loose = set.NewImageFromFile((config.folder() / "logo.gif").string(), false, 4, 4);
+    auto loose = set.NewImageFromFile((config.folder() / "red.gif").string(), false, 4, 4);
+    ASSERT_TRUE(loose.made);
     auto dialog = open(0);
     dialog->AlbumImage = loose.get();
     QTest::mouseClick(dialog->Bok, Qt::LeftButton);

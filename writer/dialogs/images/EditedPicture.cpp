@@ -52,8 +52,11 @@ bool ReplacePictureContent(TXBKoggetto& target, NewPictureObject other)
         TogBackup::Create(target, "Modifica immagine " + target.GetName());
     std::size_t pos = 0;
     const std::int32_t index = target.Index();
+    // The album keeps calling it by the name the author gave it.
+    const std::string name = target.GetName();
     target.LoadFromStream(stream, pos);
     target.SetIndex(index);
+    target.SetName(name);
     if (TXBKset* document = target.Set()) {
         document->UncachePicture(target);
         target.SetChangeStamp(document->SaveCounter());

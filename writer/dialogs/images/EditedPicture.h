@@ -33,7 +33,7 @@ std::string CopyForEditing(TXBKset& document, const TXBKoggetto& object);
 NewPictureObject ReadEditedPicture(TXBKset& document, const std::string& path);
 
 // The album picture takes the other picture's content and record (its index
-// stays), with the undo step "Modifica immagine <name>" when registered; the
+// and name stay), with the undo step "Modifica immagine <name>" when registered; the
 // other one is freed unless registered. False for kinds other than pictures.
 bool ReplacePictureContent(TXBKoggetto& target, NewPictureObject other);
 

@@ -1,6 +1,8 @@
 #include "writer/dialogs/images/TFalbum.h"
 
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/CustomObjectsUsing.h"
 #include "model/XBKpicture.h"
 #include "model/qt/ListViewFindText.h"
 #include "model/qt/TXBKListView.h"
@@ -8,7 +10,9 @@
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/images/EditedPicture.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,7 +187,7 @@ void TFalbum::SetTab(int tab)
 std::uint8_t TFalbum::Kind() const
 {
     const int tab = TabControl1->currentIndex();
-    return tab >= 0 && tab < int(std::size(kTabs)) ? kTabs[tab].kind : immagine;
+    return tab >= 0 && tab < int(std::size(kTabs)) ? kTabs[tab].kind : std::uint8_t(immagine);
 }
 
 void TFalbum::FormShow()
@@ -209,7 +213,8 @@ void TFalbum::TabChanged()
     BAggiungi->setVisible(row.add);
     BSostituisci->setVisible(row.replace);
     BEdita->setVisible(row.edit);
-    Bapplica->setVisible(row.add || row.replace || row.edit);
+    // Only pictures and files are edited in another program.
+    Bapplica->setVisible(row.replace);
     PanelPreview->setVisible(row.kind == testoHtml);
     ScrollBox1->setVisible(row.kind != testoHtml);
     XBKListViewImg->Reload();
@@ -321,7 +326,7 @@ void TFalbum::ReplaceClick()
     TXBKoggetto& target = *selected.front();
     if (target.Kind() == genLink) {
         std::vector<TXBKoggetto*> users;
-        m_document.CustomObjectsUsing(target, users);
+        CustomObjectsUsing(m_document, target, users);
         if (!users.empty() &&
             Services().Messages().AskYesNo(
                 "Risulta usato da almeno un oggetto personalizzato. Vuoi sostituire comunque?") != kIdYes)
@@ -500,16 +505,16 @@ void TFalbum::EditStopped()
 
 bool TFalbum::OkChecks() { return m_idle; }
 
-void TFalbum::reject()
+void TFalbum::done(int result)
 {
-    if (!m_idle) {
+    if (result != kResultOk && !m_idle) {
         m_cancelled = true;
         StopWaiting();
         LabelE->clear();
         m_idle = true;
         EnableControls(true);
     }
-    DialogBase::reject();
+    DialogBase::done(result);
 }
 
 void TFalbum::StopWaiting()

@@ -223,16 +223,16 @@ bool TFeditImg::Apply()
     return true;
 }
 
-void TFeditImg::reject()
+void TFeditImg::done(int result)
 {
-    if (!m_idle) {
+    if (result != kResultOk && !m_idle) {
         m_cancelled = true;
         StopProcessWait(m_process, m_watcher);
         m_watcher.reset();
         m_idle = true;
         EnableControls(true);
     }
-    DialogBase::reject();
+    DialogBase::done(result);
 }
 
 void TFeditImg::FormClose()

@@ -68,7 +68,7 @@ protected:
     bool OkChecks() override;
     void FormShow() override;
     void FormClose() override;
-    void reject() override;
+    void done(int result) override;
 
 private:
     void Start();
