@@ -6,6 +6,7 @@
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/TXBKset.h"
 #include "platform/qt/Launcher.h"
 #include "writer/dialogs/base/PerUseDialog.h"
@@ -14,7 +15,7 @@
 #include "writer/dialogs/images/TFeditImg.h"
 #include "writer/dialogs/search/TFricerca.h"
 
-namespace kq {
+namespace kq::writer {
 
 int TMainForm::DeleteObjects(const std::vector<TXBKoggetto*>& objects)
 {
@@ -124,4 +125,4 @@ int TMainForm::OpenImageEditor(int mode, TXBKoggetto* placed, const QString& pro
     return RunPerUseDialog(std::move(dialog));
 }
 
-} // namespace kq
+} // namespace kq::writer

@@ -4,6 +4,7 @@
 // them from the pages and prototypes, then frees them.
 
 #include "writer/dialogs/base/DialogBase.h"
+#include "writer/dialogs/images/TOzSearchThread.h"
 
 #include <QPointer>
 
