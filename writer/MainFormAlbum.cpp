@@ -9,6 +9,7 @@
 #include "editor/qt/TXBKpage.h"
 #include "model/TXBKset.h"
 #include "platform/qt/Launcher.h"
+#include "writer/MainFormLinks.h"
 #include "writer/dialogs/base/PerUseDialog.h"
 #include "writer/dialogs/images/TFalbum.h"
 #include "writer/dialogs/images/TFcancella.h"
@@ -123,6 +124,12 @@ int TMainForm::OpenImageEditor(int mode, TXBKoggetto* placed, const QString& pro
     dialog->PluginProgram = program;
     dialog->PluginParams = params;
     return RunPerUseDialog(std::move(dialog));
+}
+
+void MainFormLinks::EditLinkInAlbum()
+{
+    // The caret stays where the click left it: the album shows no page of its own.
+    m_form.OpenAlbum(4);
 }
 
 } // namespace kq::writer

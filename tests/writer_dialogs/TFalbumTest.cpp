@@ -16,13 +16,16 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -237,6 +240,11 @@ TEST_F(Album, EditedPictureComesBackAtTheProgramsEnd)
     EXPECT_EQ(firstPixel(*logo), kRed);
     EXPECT_EQ(topUndo(), "Modifica immagine Logo");
     EXPECT_TRUE(album->EditedFile().empty()) << "the copy goes with the program";
+    // The preview shows the new picture.
+    const QImage shown = album->DisplayImg->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(1, 1), QColor(Qt::red));
+    if (const char* shot = std::getenv("KQ_ALBUM_SHOT"))
+        album->grab().save(QString::fromLocal8Bit(shot));
     EXPECT_TRUE(album->BOk->isEnabled());
 }
 
