@@ -20,6 +20,9 @@ namespace kq::writer {
 
 int TMainForm::DeleteObjects(const std::vector<TXBKoggetto*>& objects)
 {
+    // Nothing chosen: nothing to show or delete.
+    if (objects.empty())
+        return 0;
     DeletionEditor editor;
     editor.shownPage = [this] { return m_editor ? m_editor->MainPageNumber() : -1; };
     editor.showPage = [this](int page) {
