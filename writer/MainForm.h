@@ -407,8 +407,22 @@ public:
     // Request codes 21 (an image) and 22 to 24 (a page or file) pick an
     // object and answer its reference; any other code or Cancel leaves it.
     void PickReference(QObject* sender, std::uint8_t code, std::int32_t& reference);
-    // Always 0; the album's clean-up dialog is not there yet.
+    // The deletion dialog for the objects (MainFormAlbum.cpp); its result,
+    // the document marked modified after OK.
     int DeleteObjects(const std::vector<TXBKoggetto*>& objects);
+
+    // --- album and external picture editing (MainFormAlbum.cpp)
+    // The album on a tab (0 "Immagini" ... 5 "Alt"), the object preselected.
+    void OpenAlbum(int tab, TXBKoggetto* select = nullptr);
+    // The picture-editing dialog: mode 0 the placed picture in its file
+    // type's program, 1 an effect plug-in on it, 2 a text plug-in (no picture).
+    int OpenImageEditor(int mode, TXBKoggetto* placed, const QString& program = {}, const QString& params = {});
+    // The image chooser the album adds and replaces pictures with: the picture
+    // chosen (registered or not), nullptr on Cancel. Unset, both do nothing.
+    using AlbumImageChooser = std::function<TXBKoggetto*(std::unique_ptr<TXBKoggetto>& made)>;
+    void SetAlbumImageChooser(AlbumImageChooser choose) { m_albumImageChooser = std::move(choose); }
+    // The editor's page stored into the document: no page, then the page again.
+    void AlbumFlushCurrentPage();
     // The control a pop-up menu was last prepared for (nullptr: none).
     void SetPopupControl(QWidget* control) { m_popupControl = control; }
     // The page view of the pop-up menu's control, else of the editor's active
@@ -779,6 +793,7 @@ private:
     std::unique_ptr<TXBKtoTxt> m_txtConverter;
     std::shared_ptr<Launcher> m_launcher;
     std::unique_ptr<WindowPrinting> m_printing;
+    AlbumImageChooser m_albumImageChooser;
     QAction* m_editButton = nullptr;
     WriterOptions m_options;
     HtmlExportOptions m_htmlExport;

@@ -144,11 +144,6 @@ void TMainForm::PickReference(QObject* /*sender*/, std::uint8_t code, std::int32
     }
 }
 
-int TMainForm::DeleteObjects(const std::vector<TXBKoggetto*>& /*objects*/)
-{
-    return 0;
-}
-
 TXBKpage* TMainForm::GetCurrentPage()
 {
     QWidget* control = m_popupControl ? m_popupControl.data() : (m_editor ? m_editor->ActiveControl() : nullptr);

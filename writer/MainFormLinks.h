@@ -39,6 +39,8 @@ public:
     void OpenQuilLink(const std::string& address) override;
     void RunProgramLink(const std::string& address, TXBKoggetto* link) override;
     void OpenFileLink(TXBKoggetto* link) override;
+    // An address clicked in edit mode: the album on its external links (MainFormAlbum.cpp).
+    void EditLinkInAlbum() override;
     void EditorPageChanged();
     void GoToHistoryItem(int index);
 

@@ -1,5 +1,7 @@
 #include "platform/qt/Launcher.h"
 
+#include "platform/ProcessSpawn.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
@@ -71,6 +73,14 @@ bool DesktopLauncher::startProgram(const QString& program, const QStringList& ar
     // Nothing of ours (our standard input, our console) goes with it.
     process.setStandardInputFile(QProcess::nullDevice());
     return process.startDetached();
+}
+
+qint64 DesktopLauncher::startWatchedProgram(const QString& program, const QStringList& args, const QString& folder)
+{
+    std::vector<std::string> argv{program.toStdString()};
+    for (const QString& a : args)
+        argv.push_back(a.toStdString());
+    return SpawnProgram(argv, folder.toStdString());
 }
 
 } // namespace kq

@@ -27,6 +27,13 @@ public:
     // Starts the program with the arguments in the working folder (empty: the
     // current one) and returns at once; false when it could not be started.
     virtual bool startProgram(const QString& program, const QStringList& args, const QString& folder) = 0;
+    // The same for a program whose end is waited for: it is our child, in a
+    // session of its own; its process id, or -1 when it could not be started.
+    virtual qint64 startWatchedProgram(const QString& /*program*/, const QStringList& /*args*/,
+                                       const QString& /*folder*/)
+    {
+        return -1;
+    }
 };
 
 // The desktop's opener (xdg-open, or the program given) and detached processes.
@@ -35,6 +42,7 @@ public:
     explicit DesktopLauncher(QString opener = QStringLiteral("xdg-open"));
     bool openWithDesktop(const QString& target, OpenFailed failed = {}) override;
     bool startProgram(const QString& program, const QStringList& args, const QString& folder) override;
+    qint64 startWatchedProgram(const QString& program, const QStringList& args, const QString& folder) override;
 
 private:
     QString m_opener;

@@ -29,12 +29,19 @@ public:
         return startResult;
     }
 
+    qint64 startWatchedProgram(const QString& program, const QStringList& args, const QString& folder) override
+    {
+        started.push_back({program, args, folder});
+        return watchedPid;
+    }
+
     std::vector<QString> opened;
     // What each opening would call if its opener failed later.
     std::vector<OpenFailed> openFailures;
     std::vector<Start> started;
     bool openResult = true;
     bool startResult = true;
+    qint64 watchedPid = -1; // what a watched start answers: nothing started
 };
 
 } // namespace kq
