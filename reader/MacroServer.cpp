@@ -43,14 +43,14 @@ MacroServer::MacroServer(Hooks hooks, const QString& socketPath, QObject* parent
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, [this] { accept(); });
-    if (!m_server->listen(m_path) && m_server->serverError() == QAbstractSocket::AddressInUseError) {
-        // A name left by a reader that ended badly is taken over; a live one is not.
-        QLocalSocket probe;
-        probe.connectToServer(m_path);
-        if (!probe.waitForConnected(200)) {
-            QLocalServer::removeServer(m_path);
-            m_server->listen(m_path);
-        }
+    // A live reader keeps its name; one left by a reader that ended badly is taken over.
+    QLocalSocket probe;
+    probe.connectToServer(m_path);
+    if (probe.waitForConnected(200)) {
+        probe.abort();
+    } else {
+        QLocalServer::removeServer(m_path);
+        m_server->listen(m_path);
     }
     m_retry.setInterval(kRetryMs);
     connect(&m_retry, &QTimer::timeout, this, [this] { runPending(); });

@@ -421,8 +421,6 @@ public:
     // chosen (registered or not), nullptr on Cancel. Unset, both do nothing.
     using AlbumImageChooser = std::function<TXBKoggetto*(std::unique_ptr<TXBKoggetto>& made)>;
     void SetAlbumImageChooser(AlbumImageChooser choose) { m_albumImageChooser = std::move(choose); }
-    // The editor's page stored into the document: no page, then the page again.
-    void AlbumFlushCurrentPage();
     // The control a pop-up menu was last prepared for (nullptr: none).
     void SetPopupControl(QWidget* control) { m_popupControl = control; }
     // The page view of the pop-up menu's control, else of the editor's active

@@ -37,14 +37,6 @@ int TMainForm::DeleteObjects(const std::vector<TXBKoggetto*>& objects)
     return result;
 }
 
-void TMainForm::AlbumFlushCurrentPage()
-{
-    if (!m_editor)
-        return;
-    const int page = m_editor->MainPageNumber();
-    m_editor->SetMainPageNumber(-1);
-    m_editor->SetMainPageNumber(page);
-}
 
 namespace {
 
@@ -70,7 +62,7 @@ void TMainForm::OpenAlbum(int tab, TXBKoggetto* select)
     if (!m_launcher)
         m_launcher = std::make_shared<DesktopLauncher>();
     AlbumHost host;
-    host.flushCurrentPage = [this] { AlbumFlushCurrentPage(); };
+    host.flushCurrentPage = [this] { FlushCurrentPage(); };
     host.newPage = [this] { return PickLinkTarget(9, nullptr) != nullptr; };
     host.chooseImage = [this] { return choosePicture(m_albumImageChooser); };
     host.deleteObjects = [this](const std::vector<TXBKoggetto*>& objects) { return DeleteObjects(objects); };

@@ -166,7 +166,6 @@ void TMainForm::createActions()
 {
     CommandHandlers handlers = commandHandlers();
     handlers.merge(pageCommandHandlers());
-    BuildCommands(*this, WriterCommands(), handlers);
     handlers.merge(objectCommandHandlers());
     BuildCommands(*this, WriterCommands(), std::move(handlers));
     SetToolbarIcons(*this);

@@ -40,7 +40,19 @@ void TMainForm::plugDialogs()
         properties.exec();
         properties.PlacedImage = nullptr;
     };
+    dialogs.album = [this](int tab) { OpenAlbum(tab < 0 ? 0 : tab); };
+    dialogs.editImage = [this](TXBKoggetto* placed, TXBKoggetto*) { OpenImageEditor(0, placed); };
     SetPageDialogs(std::move(dialogs));
+    SetAlbumEditFile([this](QWidget*, TXBKoggetto* file) { OpenAlbum(1, file); });
+    // The album adds pictures from the disk and other e-books.
+    SetAlbumImageChooser([this](std::unique_ptr<TXBKoggetto>& made) -> TXBKoggetto* {
+        TFimmagini& chooser = FetchImageChooser();
+        chooser.Mode = 2;
+        if (chooser.exec() != DialogBase::kResultOk || !chooser.ChosenObject)
+            return nullptr;
+        made = chooser.TakeObject(chooser.ChosenObject);
+        return chooser.ChosenObject;
+    });
     SetTableImageChooser([this](std::int32_t preselected) { return ChooseOneImage(preselected); });
     SetObjectInsertPath([this](const std::function<std::unique_ptr<TXBKoggetto>()>& make) {
         RunInsertCommand([&](TXBKbox& box) {

@@ -253,6 +253,8 @@ const std::set<std::string> kWired = {
     "ImageButtonClick", "Ancora1Click", "Copertina2Click", "Simbolo1Click",
     // The image properties and the frame-set properties, plugged into the page commands.
     "ProprietImmag1Click", "PropCornClick",
+    // The album, deleting pages and editing a picture outside.
+    "Albumimmaginiefiles1Click", "Cancellapagine1Click", "EditaImgClick",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",

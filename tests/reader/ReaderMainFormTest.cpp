@@ -100,14 +100,14 @@ TEST_F(ReaderWindow, OnlyAFirstDroppedEbookOpens)
     EXPECT_EQ(form.windowTitle(), "esempio.xbk - KQ FREE Velmar");
 }
 
-TEST_F(ReaderWindow, TheViewerHidesTheEditingCommandsAndKeepsPrintSearchAndCopyDisabled)
+TEST_F(ReaderWindow, TheViewerHidesTheEditingCommandsAndOffersPrintSearchAndCopy)
 {
     TMainForm& form = start({exampleCopy().string()});
     for (const char* hidden : {"Opzioni1", "Vaiapagina1", "Mostracornici1", "Taglia1", "Incolla1", "ProprietImmag1",
                                "ProprietaTabella", "Taglia3"})
         EXPECT_FALSE(form.action(hidden)->isVisible()) << hidden;
-    for (const char* disabled : {"FilePrintItem", "PrintButton", "CercaKeyButton", "EditCopyItem", "Copia1"})
-        EXPECT_FALSE(form.action(disabled)->isEnabled()) << disabled;
+    for (const char* enabled : {"FilePrintItem", "PrintButton", "CercaKeyButton", "EditCopyItem", "Copia1"})
+        EXPECT_TRUE(form.action(enabled)->isEnabled()) << enabled;
     EXPECT_TRUE(form.action("EditMenu")->isEnabled());
     EXPECT_TRUE(form.action("Userdata1")->isVisible());
     EXPECT_EQ(form.action("Ipertesto1")->text(), "&Ebook");

@@ -96,6 +96,7 @@ protected:
         // A printer to print to, though the jobs go to the test's sheets.
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString((config.folder() / "stampa.pdf").string()));
+        printer.setResolution(75); // the sheets' resolution, as the page setup's factors expect
         const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
         const auto px = [](qreal v) { return int(std::lround(v / 25.4 * 75)); };
         device = std::make_unique<kq::ImagePrintDevice>(QSize(px(mm.width()), px(mm.height())), mm);
@@ -142,8 +143,9 @@ TEST_F(ReaderTools, EachSearchCommandOpensItsTabAndReplacingNeverShows)
     auto* list = form.searchWindow()->findChild<QWidget*>("XBKListViewKW");
     ASSERT_NE(list, nullptr);
     for (QAbstractItemView* view : list->findChildren<QAbstractItemView*>()) {
-        if (!qobject_cast<QHeaderView*>(view))
+        if (!qobject_cast<QHeaderView*>(view)) {
             EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+        }
     }
     EXPECT_TRUE(boxes->calls().empty());
 }
@@ -201,7 +203,7 @@ TEST_F(ReaderTools, PrintAllPrintsEveryPageInTheDefaultOrderAndLeavesTheBookAsIt
         EXPECT_TRUE(title.startsWith("Quorin, pag: ")) << title.toStdString();
     EXPECT_FALSE(form.mainXBKset().Modified());
     EXPECT_EQ(kq::test::fileBytes(book), before);
-    EXPECT_TRUE(boxes->calls().empty());
+    EXPECT_TRUE(boxes->calls().empty()) << (boxes->texts().empty() ? "" : boxes->texts()[0]);
 }
 
 TEST_F(ReaderTools, ThePrintDialogHidesWhatEditsAndNeverMarksTheBook)
@@ -321,9 +323,8 @@ TEST_F(ReaderTools, ASecondaryWindowIsCaptionedByItsPageAndPassesOverUnknownLink
     pumpEvents();
     EXPECT_TRUE(boxes->calls().empty());
     // The main window says it cannot follow it.
-    form.activateWindow();
-    form.Editor().PostLink(form.Editor().MainPageView()->Box(), program);
-    pumpEvents(50);
+    form.Links().EditorDoLink(form.Editor().MainPageView()->Box(), program);
+    pumpEvents();
     EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Non definito o non supportato."});
 }
 

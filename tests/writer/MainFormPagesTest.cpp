@@ -159,10 +159,11 @@ TEST_F(PageCommands, NoHeaderStoresMinusTwoAndShowsThePageAgain)
 TEST_F(PageCommands, DialogCommandsWaitForTheirDialogs)
 {
     open(2);
-    const char* waiting[] = {"Albumimmaginiefiles1", "Cancellapagine1", "Slides1", "PropCorn", "Propriet1",
-                             "Aggiungi3", "ProprietaImmag1", "Edita2"};
-    for (const char* name : waiting)
-        EXPECT_FALSE(form->action(name)->isEnabled()) << name;
+    // The program plugs in every dialog but the slide-show editor.
+    EXPECT_FALSE(form->action("Slides1")->isEnabled());
+    for (const char* name : {"Albumimmaginiefiles1", "Cancellapagine1", "PropCorn", "Propriet1", "Aggiungi3",
+                             "ProprietaImmag1", "Edita2"})
+        EXPECT_TRUE(form->action(name)->isEnabled()) << name;
     int albumTab = -2;
     writer::PageDialogs plugged;
     plugged.album = [&](int tab) { albumTab = tab; };

@@ -41,9 +41,7 @@ TEST(TFabout, TheBoxNamesItsProgram)
         ASSERT_NE(part(box, "labelProgram"), nullptr);
         EXPECT_EQ(part(box, "labelProgram")->text(), QStringLiteral("Quorin"));
     }
-    kq::setReaderEdition(true);
-    TFabout box(false, nullptr);
-    kq::setReaderEdition(false);
+    TFabout box(false, nullptr, nullptr, kq::Product::Reader);
     EXPECT_EQ(part(box, "labelProgram")->text(), QStringLiteral("Velmar"));
 }
 
