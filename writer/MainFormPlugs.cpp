@@ -10,9 +10,48 @@
 #include "writer/dialogs/base/DialogBase.h"
 #include "writer/dialogs/images/TFPropImm.h"
 #include "writer/dialogs/images/TFimmagini.h"
+#include "writer/dialogs/links/TWrapperPanel.h"
+#include "writer/dialogs/pages/TFpropTesto.h"
 #include "writer/dialogs/pages/TFpropCorn.h"
 
+#include <QString>
+
 namespace kq::writer {
+
+namespace {
+
+// The page's Script/Meta text in the raw-HTML panel; an unedited panel
+// gives back the stream it was given.
+class WrapperScriptPanel final : public PageScriptPanel {
+public:
+    WrapperScriptPanel(DialogServices& services, TXBKset& document, QWidget* parent,
+                       std::function<void(QObject*, std::uint8_t, std::int32_t&)> pickReference)
+        : m_panel(new TWrapperPanel(services, parent))
+    {
+        m_panel->SetMask(QString::fromLatin1(kScriptMask));
+        m_panel->SetCaption(QString::fromLatin1(kScriptNote));
+        m_panel->SetMainXBKset(&document);
+        m_panel->OnGetRif = std::move(pickReference);
+    }
+    QWidget* Widget() override { return m_panel; }
+    void LoadStream(const std::vector<std::uint8_t>& bytes) override
+    {
+        m_loaded = bytes;
+        m_panel->LoadFromStream(&m_loaded);
+    }
+    std::vector<std::uint8_t> SaveStream() override
+    {
+        SharedBytes stream = std::make_shared<const std::vector<std::uint8_t>>(m_loaded);
+        m_panel->SaveToStream(stream);
+        return stream ? *stream : std::vector<std::uint8_t>();
+    }
+
+private:
+    TWrapperPanel* m_panel; // owned by its parent widget
+    std::vector<std::uint8_t> m_loaded;
+};
+
+} // namespace
 
 std::optional<ChosenImage> TMainForm::ChooseOneImage(std::int32_t preselected)
 {
@@ -39,6 +78,13 @@ void TMainForm::plugDialogs()
         properties.PlacedImage = image.Object();
         properties.exec();
         properties.PlacedImage = nullptr;
+    };
+    dialogs.scriptPanel = [this](QWidget* parent) -> std::unique_ptr<PageScriptPanel> {
+        return std::make_unique<WrapperScriptPanel>(
+            dialogServices(), *m_document, parent,
+            [this](QObject* sender, std::uint8_t code, std::int32_t& reference) {
+                PickReference(sender, code, reference);
+            });
     };
     dialogs.album = [this](int tab) { OpenAlbum(tab < 0 ? 0 : tab); };
     dialogs.editImage = [this](TXBKoggetto* placed, TXBKoggetto*) { OpenImageEditor(0, placed); };

@@ -22,6 +22,7 @@
 #include "model/FrameLayoutStream.h"
 #include "model/TXBKset.h"
 #include "writer/dialogs/pages/TFpropTesto.h"
+#include "writer/dialogs/links/TWrapperPanel.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -281,6 +282,31 @@ TEST_F(ExampleBook, TheCoverMovesOnToTheContents)
     EXPECT_TRUE(act.came());
     EXPECT_EQ(next, "Indice");
     EXPECT_EQ(delay, "8");
+}
+
+TEST_F(ExampleBook, TheScriptTabIsTheRawHtmlPanelAndAnUneditedOneKeepsTheStream)
+{
+    openExample();
+    const int cover = pageNamed("Copertina");
+    TXBKoggetto* page = form->mainXBKset().GetObject(0, cover);
+    ASSERT_TRUE(page);
+    const std::vector<std::uint8_t> script = {5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o'};
+    page->SetAuxContent(script);
+    form->Editor().SetMainPageNumber(cover);
+    pump();
+    form->SetPopupControl(form->Editor().MainPageView()->Box());
+    bool panel = false;
+    test::WhenModalShows<TFpropTesto> act([&](TFpropTesto& d) {
+        panel = d.findChild<TWrapperPanel*>() != nullptr;
+        d.findChild<QPushButton*>(QStringLiteral("BOk"))->click();
+    });
+    form->DiPagina1Click(form->action("Diapositive1"));
+    form->SetPopupControl(nullptr);
+    EXPECT_TRUE(act.came());
+    EXPECT_TRUE(panel);
+    TXBKoggetto* stored = form->mainXBKset().GetObject(0, cover);
+    ASSERT_TRUE(stored && stored->AuxContent());
+    EXPECT_EQ(*stored->AuxContent(), script);
 }
 
 TEST_F(ExampleBook, AFramePercentIsSavedInTheLayout)
