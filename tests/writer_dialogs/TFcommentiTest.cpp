@@ -12,6 +12,8 @@
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "writer/dialogs/TDatiFinPanel.h"
+#include "writer/dialogs/links/TWrapperPanel.h"
+#include "convert/WrapperStream.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,6 +61,27 @@ struct Commenti : ::testing::Test {
     TXBKset doc {Services()};
     test::ScriptedDialogServices services;
 };
+
+TEST_F(Commenti, RawHtmlIsEditedInTheWrapperPanelAndAnUneditedOneKeepsItsStream)
+{
+    auto dialog = Open(TFcommenti::kHtml);
+    auto* panel = dialog->findChild<TWrapperPanel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->Modified());
+    QTest::mouseClick(dialog->BOk, Qt::LeftButton);
+    std::unique_ptr<TXBKoggetto> made = dialog->TakeMadeObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->State(), 11); // raw HTML
+
+    const std::vector<std::uint8_t> stream = MakeWrapperStream("<b>ciao</b>");
+    made->SetAuxContent(stream);
+    auto again = Open(TFcommenti::kHtml, made.get());
+    EXPECT_EQ(again->windowTitle(), QStringLiteral("Modifica Html/script"));
+    EXPECT_EQ(again->findChild<TWrapperPanel*>()->Text(), "<b>ciao</b>");
+    QTest::mouseClick(again->BOk, Qt::LeftButton);
+    ASSERT_TRUE(made->AuxContent());
+    EXPECT_EQ(*made->AuxContent(), stream);
+}
 
 TEST_F(Commenti, AnnotationIsStoredWithEntitiesAndShownAsTyped)
 {

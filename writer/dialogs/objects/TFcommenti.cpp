@@ -1,5 +1,7 @@
 #include "writer/dialogs/objects/TFcommenti.h"
 
+#include "writer/dialogs/links/TWrapperPanel.h"
+
 #include "editor/qt/ObjectViewSupport.h"
 #include "editor/qt/TMyyVisual.h"
 #include "model/HtmlEntities.h"
@@ -93,11 +95,12 @@ TFcommenti::TFcommenti(DialogServices& services, CommentiHost host, QWidget* par
     auto* html = new QWidget;
     html->setObjectName(QStringLiteral("TSHtml"));
     auto* htmlLayout = new QVBoxLayout(html);
-    auto* htmlNote = new QLabel(QStringLiteral(
+    m_wrapper = new TWrapperPanel(Services(), html);
+    m_wrapper->setObjectName(QStringLiteral("WrapperPanel1"));
+    m_wrapper->SetCaption(QStringLiteral(
         "L' HTML non sarà controllato. E' possibile inserire riferimenti ad oggetti interni all'ipertesto."));
-    htmlNote->setWordWrap(true);
-    htmlLayout->addWidget(htmlNote);
-    htmlLayout->addStretch();
+    m_wrapper->SetMainXBKset(m_host.document);
+    htmlLayout->addWidget(m_wrapper);
     PageControl1->addTab(html, QStringLiteral("Html"));
 
     auto* program = new QWidget;
@@ -312,6 +315,7 @@ void TFcommenti::FormShow()
     CBchiudi->setChecked(false);
     PCfinestra->setCurrentIndex(0);
     DatiFinPanel1->LoadData(nullptr);
+    m_wrapper->LoadFromStream(nullptr);
     if (!EditObject) {
         for (int page : {kAnnotation, kWindow})
             PageControl1->setTabVisible(page, true);
@@ -341,7 +345,7 @@ void TFcommenti::FormShow()
         break;
     }
     case kProgram: MemoProg->setPlainText(memoText(mainText(*EditObject))); break;
-    case kHtml: break; // the auxiliary stream passes through
+    case kHtml: m_wrapper->LoadFromObject(*EditObject); break;
     case kWindow: LoadWindowCommand(*EditObject); break;
     }
     SepClick();
@@ -473,6 +477,7 @@ void TFcommenti::Store(TXBKoggetto& object, const std::string& windowName)
     case kHtml:
         object.SetState(kHtmlState);
         object.DropMainContent();
+        m_wrapper->SaveToObject(object); // nothing when unedited
         break;
     case kProgram:
         object.SetState(kProgramState);

@@ -24,6 +24,8 @@ class QTabWidget;
 
 namespace kq {
 
+class TWrapperPanel;
+
 class TDatiFinPanel;
 class TXBKoggetto;
 class TXBKset;
@@ -97,6 +99,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TWrapperPanel* m_wrapper = nullptr;
     void ChooseTarget();
     void ShowTarget();
     void SepClick();

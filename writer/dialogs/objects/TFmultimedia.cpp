@@ -1,5 +1,7 @@
 #include "writer/dialogs/objects/TFmultimedia.h"
 
+#include "writer/dialogs/links/TWrapperPanel.h"
+
 #include "components/qt/TOzPropList.h"
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/qt/MediaPlayback.h"
@@ -163,14 +165,15 @@ TFmultimedia::TFmultimedia(DialogServices& services, MultimediaHost host, QWidge
     mediaLayout->addStretch();
     PageControl1->addTab(media, QStringLiteral("Oggetto multimediale"));
 
-    // The generic object: its HTML passes through until the wrapper panel is here.
+    // The generic object: its code in the raw-HTML panel.
     auto* generic = new QWidget;
     auto* genericLayout = new QVBoxLayout(generic);
-    auto* genericNote = new QLabel(QStringLiteral(
+    m_wrapper = new TWrapperPanel(Services(), generic);
+    m_wrapper->setObjectName(QStringLiteral("WrapperPanel1"));
+    m_wrapper->SetCaption(QStringLiteral(
         "Inserire il codice completo per l'oggetto. E' possibile usare riferimenti ad oggetti interni all'ipertesto."));
-    genericNote->setWordWrap(true);
-    genericLayout->addWidget(genericNote);
-    genericLayout->addStretch();
+    m_wrapper->SetMainXBKset(m_host.document);
+    genericLayout->addWidget(m_wrapper);
     PageControl1->addTab(generic, QStringLiteral("Oggetto generico (Java / ActiveX)"));
 
     // The custom page.
@@ -278,6 +281,7 @@ void TFmultimedia::FormShow()
     CBante->setChecked(ante != "0");
     BEditaFile->hide();
     Bname->setText(QStringLiteral("scegli file..."));
+    m_wrapper->LoadFromStream(nullptr);
     if (EditObject) {
         setWindowTitle(QStringLiteral("Proprietà oggetto multimediale"));
         const auto m = std::as_const(*EditObject).Record().Multimedia();
@@ -286,6 +290,8 @@ void TFmultimedia::FormShow()
         for (int i = 0; i < PageControl1->count(); ++i)
             PageControl1->setTabVisible(i, i == page);
         PageControl1->setCurrentIndex(page);
+        if (page == kGeneric)
+            m_wrapper->LoadFromObject(*EditObject);
         if (page == kCustom) {
             XBKorderedTree1->hide();
             BProt->hide();
@@ -506,7 +512,8 @@ void TFmultimedia::Store(TXBKoggetto& object)
             object.SetMainContent(std::move(*values));
         break;
     }
-    default: break; // the generic object's stream passes through
+    case kGeneric: m_wrapper->SaveToObject(object); break; // nothing when unedited
+    default: break;
     }
 }
 

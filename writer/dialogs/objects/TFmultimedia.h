@@ -23,6 +23,8 @@ class QWidget;
 
 namespace kq {
 
+class TWrapperPanel;
+
 class MediaPlayback;
 class TMyMediaPlayer;
 class TOzPropList;
@@ -123,6 +125,7 @@ private:
     void Store(TXBKoggetto& object);
 
     MultimediaHost m_host;
+    TWrapperPanel* m_wrapper = nullptr;
     Page m_startPage = kMedia;
     std::unique_ptr<TXBKoggetto> m_made;
     TXBKoggetto* m_media = nullptr;
