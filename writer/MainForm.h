@@ -133,10 +133,7 @@ struct MainFormHooks {
 };
 
 // An image the chooser gave: one of the document's, or a new one not yet registered.
-struct PickedImage {
-    TXBKoggetto* chosen = nullptr;
-    std::unique_ptr<TXBKoggetto> unregistered;
-};
+using PickedImage = ChosenImage;
 
 // The pickers PickReference opens, plugged in by the dialogs that pick; a
 // picker answers nothing after Cancel.
@@ -509,8 +506,9 @@ public:
     void setupObjectCommands();
     // The dialogs of one part of the window offered to the others (MainFormPlugs.cpp).
     void plugDialogs();
-    // The image chooser in its mode 0: one image, nothing after Cancel.
-    std::optional<ChosenImage> ChooseOneImage(std::int32_t preselected);
+    // One image from the chooser (mode 0: any source, 1: the album), the
+    // image of that reference preselected; nothing after Cancel.
+    std::optional<ChosenImage> ChooseOneImage(std::int32_t preselected, std::uint8_t mode = 0);
     CommandHandlers objectCommandHandlers();
     CommentiHost commentiHost();
     // The inserted-object dialog on an object (nullptr: a new one, left in

@@ -94,17 +94,7 @@ TFPropImm& TMainForm::FetchImageProperties()
 InsertDialogs TMainForm::ProgramInsertDialogs()
 {
     if (!m_pickers.image)
-        m_pickers.image = [this](std::int32_t preselected) -> std::optional<PickedImage> {
-            TFimmagini& chooser = FetchImageChooser();
-            chooser.Mode = 1;
-            chooser.SelectRef = preselected;
-            if (chooser.exec() != DialogBase::kResultOk || !chooser.ChosenObject)
-                return std::nullopt;
-            PickedImage picked;
-            picked.unregistered = chooser.TakeObject(chooser.ChosenObject);
-            picked.chosen = picked.unregistered ? nullptr : chooser.ChosenObject;
-            return picked;
-        };
+        m_pickers.image = [this](std::int32_t preselected) { return ChooseOneImage(preselected, 1); };
     InsertDialogs dialogs;
     dialogs.chooseImages = [this](int mode, const QString& fileToFind) -> std::optional<std::vector<ChosenImage>> {
         TFimmagini& chooser = FetchImageChooser();

@@ -53,10 +53,10 @@ private:
 
 } // namespace
 
-std::optional<ChosenImage> TMainForm::ChooseOneImage(std::int32_t preselected)
+std::optional<ChosenImage> TMainForm::ChooseOneImage(std::int32_t preselected, std::uint8_t mode)
 {
     TFimmagini& chooser = FetchImageChooser();
-    chooser.Mode = 0;
+    chooser.Mode = mode;
     chooser.SelectRef = preselected;
     if (chooser.exec() != DialogBase::kResultOk || !chooser.ChosenObject)
         return std::nullopt;
