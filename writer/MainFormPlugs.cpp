@@ -20,26 +20,30 @@ namespace kq::writer {
 
 namespace {
 
-// The page's Script/Meta text in the raw-HTML panel; an unedited panel
+constexpr const char* kTableMask = "*.tab_txt;";
+constexpr const char* kTableNote =
+    "E' possibile inserire  parametri HTML che saranno inseriti nel tag <TABLE>, senza alcun controllo.";
+
+// A page's or a table's raw HTML in the wrapper panel; an unedited panel
 // gives back the stream it was given.
-class WrapperScriptPanel final : public PageScriptPanel {
+class WrapperStreamPanel final : public TableHtmlPanel {
 public:
-    WrapperScriptPanel(DialogServices& services, TXBKset& document, QWidget* parent,
-                       std::function<void(QObject*, std::uint8_t, std::int32_t&)> pickReference)
+    WrapperStreamPanel(DialogServices& services, TXBKset& document, QWidget* parent, const char* mask,
+                       const char* note, std::function<void(QObject*, std::uint8_t, std::int32_t&)> pickReference)
         : m_panel(new TWrapperPanel(services, parent))
     {
-        m_panel->SetMask(QString::fromLatin1(kScriptMask));
-        m_panel->SetCaption(QString::fromLatin1(kScriptNote));
+        m_panel->SetMask(QString::fromLatin1(mask));
+        m_panel->SetCaption(QString::fromLatin1(note));
         m_panel->SetMainXBKset(&document);
         m_panel->OnGetRif = std::move(pickReference);
     }
     QWidget* Widget() override { return m_panel; }
-    void LoadStream(const std::vector<std::uint8_t>& bytes) override
+    void SetValue(std::vector<std::uint8_t> bytes) override
     {
-        m_loaded = bytes;
+        m_loaded = std::move(bytes);
         m_panel->LoadFromStream(&m_loaded);
     }
-    std::vector<std::uint8_t> SaveStream() override
+    std::vector<std::uint8_t> Value() const override
     {
         SharedBytes stream = std::make_shared<const std::vector<std::uint8_t>>(m_loaded);
         m_panel->SaveToStream(stream);
@@ -66,6 +70,14 @@ std::optional<ChosenImage> TMainForm::ChooseOneImage(std::int32_t preselected, s
     return picked;
 }
 
+std::unique_ptr<TableHtmlPanel> TMainForm::wrapperPanel(QWidget* parent, const char* mask, const char* note)
+{
+    return std::make_unique<WrapperStreamPanel>(dialogServices(), *m_document, parent, mask, note,
+                                                [this](QObject* sender, std::uint8_t code, std::int32_t& reference) {
+                                                    PickReference(sender, code, reference);
+                                                });
+}
+
 void TMainForm::plugDialogs()
 {
     PageDialogs dialogs = pageDialogs();
@@ -79,13 +91,7 @@ void TMainForm::plugDialogs()
         properties.exec();
         properties.PlacedImage = nullptr;
     };
-    dialogs.scriptPanel = [this](QWidget* parent) -> std::unique_ptr<PageScriptPanel> {
-        return std::make_unique<WrapperScriptPanel>(
-            dialogServices(), *m_document, parent,
-            [this](QObject* sender, std::uint8_t code, std::int32_t& reference) {
-                PickReference(sender, code, reference);
-            });
-    };
+    dialogs.scriptPanel = [this](QWidget* parent) { return wrapperPanel(parent, kScriptMask, kScriptNote); };
     dialogs.album = [this](int tab) { OpenAlbum(tab < 0 ? 0 : tab); };
     dialogs.editImage = [this](TXBKoggetto* placed, TXBKoggetto*) { OpenImageEditor(0, placed); };
     SetPageDialogs(std::move(dialogs));
@@ -99,6 +105,7 @@ void TMainForm::plugDialogs()
         made = chooser.TakeObject(chooser.ChosenObject);
         return chooser.ChosenObject;
     });
+    SetTableHtmlPanel([this](QWidget* parent) { return wrapperPanel(parent, kTableMask, kTableNote); });
     SetTableImageChooser([this](std::int32_t preselected) { return ChooseOneImage(preselected); });
     SetObjectInsertPath([this](const std::function<std::unique_ptr<TXBKoggetto>()>& make) {
         RunInsertCommand([&](TXBKbox& box) {

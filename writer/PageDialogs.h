@@ -13,7 +13,8 @@
 class QWidget;
 
 namespace kq {
-class PageScriptPanel;
+class TableHtmlPanel;
+using PageScriptPanel = TableHtmlPanel;
 class TMyyImage;
 class TMyyTable;
 class TXBKbox;

@@ -15,9 +15,9 @@ constexpr std::int32_t M = 0x00FFFF;
 constexpr std::int32_t S = 0x123456;
 constexpr std::int32_t N = -1;
 
-NewTableSpec spec(int rows, int columns, int preset)
+NewTableSettings settings(int rows, int columns, int preset)
 {
-    NewTableSpec s;
+    NewTableSettings s;
     s.rows = rows;
     s.columns = columns;
     s.preset = preset;
@@ -31,7 +31,7 @@ TEST(TableBuilder, ColumnsShareThePercentWidth)
     TXBKset doc;
     doc.New();
     for (const auto& [columns, size, width] : {std::tuple {3, 33, 99}, {7, 14, 98}, {1, 100, 100}}) {
-        const auto table = BuildTable(doc, spec(2, columns, 0));
+        const auto table = BuildTable(doc, settings(2, columns, 0));
         const ConstObjectRecordView raw = std::as_const(*table).Record().view();
         EXPECT_EQ(raw.u8(55), 1) << columns;
         EXPECT_EQ(raw.u8(89), width) << columns;
@@ -63,7 +63,7 @@ TEST(TableBuilder, EveryPresetOnFourRowsOfThreeColumns)
     TXBKset doc;
     doc.New();
     for (int preset = 0; preset < kTablePresetCount; ++preset) {
-        const auto table = BuildTable(doc, spec(4, 3, preset));
+        const auto table = BuildTable(doc, settings(4, 3, preset));
         const ConstObjectRecordView raw = std::as_const(*table).Record().view();
         EXPECT_EQ(raw.u8(66), preset);
         EXPECT_EQ(ReadCellBackgrounds(*table), expected[std::size_t(preset)]) << kTablePresetNames[std::size_t(preset)];
@@ -81,7 +81,7 @@ TEST(TableBuilder, OneRowOfColouredAlternateRowsIsMainEverywhereAndBorderAndTopB
 {
     TXBKset doc;
     doc.New();
-    NewTableSpec s = spec(1, 4, 2);
+    NewTableSettings s = settings(1, 4, 2);
     s.border = true;
     s.second = 0x7F123456;
     const auto table = BuildTable(doc, s);
@@ -95,7 +95,7 @@ TEST(TableBuilder, CountsAreClampedToTheRecord)
 {
     TXBKset doc;
     doc.New();
-    const auto table = BuildTable(doc, spec(500, 80, 1));
+    const auto table = BuildTable(doc, settings(500, 80, 1));
     EXPECT_EQ(table->Record().Table().Rows(), 200);
     EXPECT_EQ(table->Record().Table().Columns(), 50);
     EXPECT_EQ(ReadCellBackgrounds(*table).size(), 200u * 50u);
@@ -123,7 +123,7 @@ TEST(ApplyCellBackground, AShortStreamGrowsWithTransparentWordsALongOneKeepsItsT
 {
     TXBKset doc;
     doc.New();
-    auto table = BuildTable(doc, spec(3, 4, 0));
+    auto table = BuildTable(doc, settings(3, 4, 0));
     std::vector<std::uint8_t> five(20, 0x11);
     table->SetMainContent(five);
     table->Record().Table().SetContentFlag(1);

@@ -352,7 +352,7 @@ void TFpropTesto::FormShow()
     TXBKpage* view = Frame->PageView();
     m_frameShowsNew = !view || !view->ShownPage() || !view->ShownPage()->Registered();
     if (m_script)
-        m_script->LoadStream(Page->AuxContent() ? *Page->AuxContent() : std::vector<std::uint8_t>());
+        m_script->SetValue(Page->AuxContent() ? *Page->AuxContent() : std::vector<std::uint8_t>());
 
     EditTit->setText(fromDoc(fields.Title()));
     EhypVer->setText(QString::number(fields.ChangeStamp()));
@@ -621,7 +621,7 @@ bool TFpropTesto::OkChecks()
     }
     fields.SetBackgroundPicture(image);
     if (m_script)
-        Page->SetAuxContent(m_script->SaveStream());
+        Page->SetAuxContent(m_script->Value());
 
     if (m_otherVisited) {
         fields.SetSlideDelay(std::int16_t(std::clamp(Ecambia->Value(), 0, kDelayMax)));

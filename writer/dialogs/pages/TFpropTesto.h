@@ -4,6 +4,7 @@
 // frame that shows it when the page sits in a frame layout.
 
 #include "writer/dialogs/base/DialogBase.h"
+#include "writer/dialogs/tables/TableHtmlPanel.h"
 #include "writer/dialogs/pages/ChosenPicture.h"
 
 #include <QTimer>
@@ -34,13 +35,7 @@ class TXBKset;
 
 // What the Script/Meta page edits: the page's auxiliary stream. The raw-HTML
 // wrapper panel plugs in here with kScriptMask and kScriptNote.
-class PageScriptPanel {
-public:
-    virtual ~PageScriptPanel() = default;
-    virtual QWidget* Widget() = 0;
-    virtual void LoadStream(const std::vector<std::uint8_t>& bytes) = 0;
-    virtual std::vector<std::uint8_t> SaveStream() = 0;
-};
+using PageScriptPanel = TableHtmlPanel;
 
 inline constexpr const char* kScriptMask = "*.hd_txt;";
 inline constexpr const char* kScriptNote = "E' possibile inserire uno script, o testo HTML che sar\xE0 inserito tra "

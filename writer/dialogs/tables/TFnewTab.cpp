@@ -149,6 +149,18 @@ void TFnewTab::showSwatches()
     SetSwatchColour(*SColSfondo1, m_secondColour);
 }
 
+NewTableSettings TFnewTab::tableSettings(int rows, int columns, std::int32_t imageIndex) const
+{
+    NewTableSettings settings;
+    settings.rows = rows;
+    settings.columns = columns;
+    settings.preset = std::max(ListBox1->currentRow(), 0);
+    settings.border = CBbordo->isChecked();
+    settings.main = mainBackground(imageIndex);
+    settings.second = m_secondColour;
+    return settings;
+}
+
 std::int32_t TFnewTab::mainBackground(std::int32_t imageIndex) const
 {
     if (RBcol->isChecked() || imageIndex < 0)
@@ -168,14 +180,7 @@ void TFnewTab::BuildPreview()
         if (TXBKoggetto* local = copy.Register())
             imageIndex = local->Index();
     }
-    NewTableSpec spec;
-    spec.rows = 3;
-    spec.columns = 3;
-    spec.preset = std::max(ListBox1->currentRow(), 0);
-    spec.border = CBbordo->isChecked();
-    spec.main = mainBackground(imageIndex);
-    spec.second = m_secondColour;
-    TXBKoggetto::Register(BuildTable(*XBKset1, spec), -1);
+    TXBKoggetto::Register(BuildTable(*XBKset1, tableSettings(3, 3, imageIndex)), -1);
     auto page = std::make_unique<TXBKtesto>(XBKset1.get());
     page->Clear();
     page->SetInUse();
@@ -243,14 +248,7 @@ bool TFnewTab::OkChecks()
         if (TXBKoggetto* image = m_image.Register())
             imageIndex = image->Index();
     }
-    NewTableSpec spec;
-    spec.rows = Erighe->Value();
-    spec.columns = Ecolonne->Value();
-    spec.preset = preset;
-    spec.border = CBbordo->isChecked();
-    spec.main = mainBackground(imageIndex);
-    spec.second = m_secondColour;
-    Result = BuildTable(m_document, spec);
+    Result = BuildTable(m_document, tableSettings(Erighe->Value(), Ecolonne->Value(), imageIndex));
     return true;
 }
 

@@ -5,6 +5,7 @@
 // between uses; the chosen image is forgotten at each show.
 
 #include "writer/dialogs/base/DialogBase.h"
+#include "writer/dialogs/tables/TableBuilder.h"
 #include "writer/dialogs/tables/TableImagePick.h"
 
 #include <cstdint>
@@ -69,6 +70,8 @@ protected:
 
 private:
     std::int32_t mainBackground(std::int32_t imageIndex) const;
+    // The table the choices stand for, with the image of that index (-1: none).
+    NewTableSettings tableSettings(int rows, int columns, std::int32_t imageIndex) const;
     void showSwatches();
 
     TXBKset& m_document;

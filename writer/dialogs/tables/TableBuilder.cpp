@@ -62,11 +62,11 @@ std::vector<std::int32_t> PresetCellWords(int rows, int columns, int preset, std
     return words;
 }
 
-std::unique_ptr<TXBKoggetto> BuildTable(TXBKset& document, const NewTableSpec& spec)
+std::unique_ptr<TXBKoggetto> BuildTable(TXBKset& document, const NewTableSettings& settings)
 {
-    const int rows = std::clamp(spec.rows, 1, kNewTableMaxRows);
-    const int columns = std::clamp(spec.columns, 1, kNewTableMaxColumns);
-    const int preset = std::clamp(spec.preset, 0, kTablePresetCount - 1);
+    const int rows = std::clamp(settings.rows, 1, kNewTableMaxRows);
+    const int columns = std::clamp(settings.columns, 1, kNewTableMaxColumns);
+    const int preset = std::clamp(settings.preset, 0, kTablePresetCount - 1);
     std::unique_ptr<TXBKoggetto> table = document.MakeObjectOfKind(tabellaHtml);
     table->Clear();
     table->SetInUse();
@@ -74,7 +74,7 @@ std::unique_ptr<TXBKoggetto> BuildTable(TXBKset& document, const NewTableSpec& s
     table->Record().view().setU8(kPresetAt, std::uint8_t(preset));
     fields.SetRows(std::uint8_t(rows));
     fields.SetColumns(std::uint8_t(columns));
-    fields.SetBorderWidth(spec.border ? 1 : 0);
+    fields.SetBorderWidth(settings.border ? 1 : 0);
     const int size = 100 / columns;
     for (int c = 0; c < columns; ++c) {
         fields.SetColumnKind(std::size_t(c), 0);
@@ -85,7 +85,7 @@ std::unique_ptr<TXBKoggetto> BuildTable(TXBKset& document, const NewTableSpec& s
     if (preset >= 1) {
         fields.SetCellSpacing(0);
         const std::vector<std::int32_t> words =
-            PresetCellWords(rows, columns, preset, spec.main, CellColourWord(spec.second));
+            PresetCellWords(rows, columns, preset, settings.main, CellColourWord(settings.second));
         StoreCellBackgrounds(*table, words);
     }
     return table;

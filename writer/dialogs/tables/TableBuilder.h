@@ -21,7 +21,7 @@ extern const std::array<const char*, kTablePresetCount> kTablePresetNames;
 inline constexpr int kNewTableMaxRows = 200;
 inline constexpr int kNewTableMaxColumns = 50;
 
-struct NewTableSpec {
+struct NewTableSettings {
     int rows = 3;
     int columns = 3;
     int preset = 0;
@@ -35,7 +35,7 @@ std::vector<std::int32_t> PresetCellWords(int rows, int columns, int preset, std
 
 // A new table object of the document (in use, not registered); rows,
 // columns and preset are clamped to what the record holds.
-std::unique_ptr<TXBKoggetto> BuildTable(TXBKset& document, const NewTableSpec& spec);
+std::unique_ptr<TXBKoggetto> BuildTable(TXBKset& document, const NewTableSettings& settings);
 
 // Where the table properties spread a cell's background, in the order of
 // the dialog's "Applica a:" items.

@@ -1,7 +1,7 @@
 #pragma once
-// The raw-HTML panel of the table properties' "Html" tab, bound to the
-// table's auxiliary stream. The wrapper panel plugs in through
-// TableDialogsHost::makeHtmlPanel; unset, a panel that keeps the stream as
+// A raw-HTML panel bound to an object's auxiliary stream: the table
+// properties' "Html" tab and the page properties' Script/Meta tab. The main
+// window plugs in the wrapper panel; unset, a panel that keeps the stream as
 // it came stands in, so OK stores it back unchanged.
 
 #include <cstdint>
