@@ -1,10 +1,12 @@
 // The real writer program on a virtual screen, driven by xdotool as a
 // person drives it: a click in the cover's text, Ctrl+End, the sentence
 // typed, Ctrl+S, Alt+X. Without xvfb-run or xdotool the test is skipped
-// and names the missing program.
+// and names the missing program. The sentence is ASCII: xdotool types
+// other characters through a key it remaps for the moment, which a loaded
+// server may read after it was given back; accented typing is covered
+// in-process by the writer's end-to-end test.
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
-#include "platform/Cp1252.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
@@ -21,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kSentence = "Questa frase è stata scritta durante la prova.";
+const char* const kSentence = "Questa frase fu scritta durante la prova.";
 
 // Exit codes of the driving script.
 constexpr int kNoWindow = 3;
@@ -88,8 +90,7 @@ TEST(WriterProcess, TypesSavesAndClosesOnAVirtualScreen)
 
     EXPECT_NE(run.exitCode(), kStillOpen) << "Alt+X leaves the writer open: " << output;
     EXPECT_EQ(run.exitCode(), 0) << output;
-    EXPECT_NE(coverMarkup(book).find(kq::utf8ToCp1252(kSentence)), std::string::npos)
-        << "the typed sentence, with è as byte 0xE8, is in the cover's text";
+    EXPECT_NE(coverMarkup(book).find(kSentence), std::string::npos) << "the typed sentence is in the cover's text";
 }
 
 } // namespace
