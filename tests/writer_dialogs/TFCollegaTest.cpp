@@ -317,6 +317,37 @@ TEST_F(Collega, UnsavedEditsOfTheEditorShowInThePreview)
     EXPECT_EQ(livePages(), pages);
 }
 
+TEST_F(Collega, ThePreviewCopyLeavesNoUndoStepAndUndoTakesBackTheLastEdit)
+{
+    TXBKbox* box = editorBox();
+    ASSERT_TRUE(box);
+    const std::string before = boxText(box);
+    TXBKPos end = box->TextStartPos();
+    end.character += 6;
+    box->SetSelection(box->TextStartPos(), end);
+    box->GetTextAttributes()->ReplaceSelection("nuovo testo");
+    box->SetSelection(end, end);
+    TXBKundoList& undo = DocumentUndo::Of(doc).List();
+    const std::size_t steps = undo.Count();
+    const std::string edit = newestUndo();
+    ASSERT_GT(steps, 0u);
+    // Shown twice, as a user going back and forth in the list.
+    open(0);
+    dialog->Pages->ShowPage(1);
+    ASSERT_TRUE(dialog->PreviewTmp->isVisible());
+    dialog->Pages->ShowPage(2);
+    dialog->Pages->ShowPage(1);
+    EXPECT_EQ(undo.Count(), steps);
+    EXPECT_EQ(newestUndo(), edit);
+    dialog->BAnnulla->click();
+    pump();
+    EXPECT_EQ(undo.Count(), steps);
+    // The editor's own edit is what undo takes back.
+    undo.UndoOne();
+    pump();
+    EXPECT_EQ(boxText(editorBox()), before);
+}
+
 TEST_F(Collega, OtherEbookGivesARelativeAddressAndRefusesTheOpenDocument)
 {
     const fs::path other = dir.path() / "other" / "b.xbk";

@@ -73,7 +73,6 @@ public:
     static constexpr const char* kSaveFirst =
         "Sarebbe necessario salvare l'ipertesto in corso di editing, per poter stabilire correttamente i "
         "riferimenti. Procedo?";
-    static constexpr const char* kPreviewCopyCaption = "Copio pagina per corretta preview";
     static constexpr const char* kPageCopyCaption = "Copio pagina da preesistente";
     static constexpr int kFastPreviewChars = 4999;
 

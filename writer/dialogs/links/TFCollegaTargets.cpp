@@ -189,9 +189,20 @@ void TFCollega::ShowPage(int n)
         TXBKbox& source = *held->Box();
         clearTemporaryPage();
         source.SelectAll();
+        // Shown at its final size before the page is made: the page is laid
+        // out once, with the copy. The plain preview's page goes: hidden in
+        // the splitter it would be laid out again at no width at the next paint.
+        Pages->Preview->hide();
+        Pages->Preview->Clear();
+        PreviewTmp->show();
+        if (auto* split = qobject_cast<QSplitter*>(PreviewTmp->parentWidget()))
+            split->refresh();
         PreviewTmp->SetReadOnly(false);
         PreviewTmp->SetMainPageNumber(m_host.document->ObjectCount(testoHtml) + 10);
         m_tmpPage = PreviewTmp->CurrentPageObject();
+        // A viewer's scroll bars before the text comes: the page is laid out
+        // once, not again when the bars change.
+        PreviewTmp->SetReadOnly(true);
         std::vector<std::uint8_t> background, text;
         source.SaveBackground(background);
         source.SaveSelection(text, kSaveSameDocument);
@@ -199,22 +210,16 @@ void TFCollega::ShowPage(int n)
         TXBKpage* view = PreviewTmp->MainPageView();
         if (!view || !view->Box() || !m_tmpPage)
             throw std::runtime_error("preview");
-        // Shown at its final size before the copy: the page is laid out once.
-        Pages->Preview->hide();
-        PreviewTmp->show();
-        if (auto* split = qobject_cast<QSplitter*>(PreviewTmp->parentWidget()))
-            split->refresh();
         if (!text.empty()) {
             TXBKbox& box = *view->Box();
-            box.PasteStream(text, kPreviewCopyCaption, false);
+            // No undo step: the document's list would keep a step of a page
+            // freed with the preview, and push out one of the user's.
+            box.PasteStream(text, std::string(), false);
             if (auto* page = dynamic_cast<TXBKtesto*>(m_tmpPage))
                 box.LoadBackground(background, *page);
             box.Deselect();
             view->SetVertPos(0);
         }
-        PreviewTmp->SetReadOnly(true);
-        Pages->Preview->hide();
-        PreviewTmp->show();
         if (active)
             active->RestoreSelectionState(state);
     } catch (...) {
