@@ -4,12 +4,20 @@
 #include "components/qt/CommandTable.h"
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyImage.h"
+#include "editor/qt/TMyyZona.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
+#include "model/ObjectRecordEmbeddedKinds.h"
+#include "model/ObjectRef.h"
 #include "model/ObjectStates.h"
 #include "model/TXBKoggetto.h"
+#include "model/ZoneRecords.h"
 #include "model/qt/ProgramServices.h"
+#include "platform/BmpCodec.h"
+#include "platform/FileBytes.h"
+#include "tests/model/PageTestSupport.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/writer/ScriptedWriter.h"
 #include "tests/support/TempConfig.h"
@@ -20,6 +28,7 @@
 #include "writer/dialogs/links/TFCollega.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -193,6 +202,103 @@ TEST_F(LinkCommands, ThePickerOfPagesIsTheLinkDialogInModeFour)
     EXPECT_TRUE(act.came());
     EXPECT_EQ(mode, 4);
     EXPECT_EQ(reference, form->mainXBKset().GetObject(testoHtml, 2)->GetRef());
+}
+
+// Page 1 shows a picture with one zone linked to page 1; pages 2 and 3
+// are link targets.
+struct ZoneLinkCommands : LinkCommands {
+    ZoneLinkCommands()
+    {
+        TXBKset set;
+        set.New();
+        views::addPage(set, views::pageMarkup("Pagina numero 0"));
+        const std::string file = set.TempFileName("zona.bmp");
+        writeFileAtomically(file, encodeBmp(RgbaImage(200, 100, 0xFF0000FFu)));
+        TXBKoggetto* picture = set.AddImageFile(file);
+        std::filesystem::remove(file);
+        EXPECT_TRUE(picture);
+        TXBKoggetto* placed = TXBKoggetto::Register(set.AddImmagineNew(picture));
+        WriteZoneSlot(placed->Record(), 0, {MakeRef(testoHtml, 1), 20, 10, 40, 30});
+        views::addPage(set, views::pageMarkup(test::refTag(MakeRef(placed->Kind(), placed->Index())) + " fine"));
+        views::addPage(set, views::pageMarkup("Pagina numero 2"));
+        views::addPage(set, views::pageMarkup("Pagina numero 3"));
+        book = config.folder() / "zona.xbk";
+        EXPECT_TRUE(set.SaveToFile(book));
+        EXPECT_TRUE(form->OpenFile(book));
+        pump();
+        form->Editor().SetMainPageNumber(1);
+        pump();
+    }
+    TMyyZona* activeZone()
+    {
+        const auto zones = form->Editor().findChildren<TMyyZona*>();
+        if (zones.size() != 1)
+            return nullptr;
+        form->Editor().SelectionChanged(zones.front());
+        return zones.front();
+    }
+};
+
+TEST_F(ZoneLinkCommands, TheZoneCommandOffersItsLinkAndLinksTheChosenPage)
+{
+    QPointer<TMyyZona> zone = activeZone();
+    ASSERT_TRUE(zone);
+    ASSERT_EQ(zone->LinkObject(), form->mainXBKset().GetObject(testoHtml, 1));
+    TXBKoggetto* offered = nullptr;
+    test::WhenModalShows<TFCollega> act([&](TFCollega& d) {
+        offered = d.CurrentObject;
+        EXPECT_EQ(d.Mode, 0);
+        d.Pages->ShowPage(3);
+        d.BokNotChange->click();
+    });
+    form->LinkZoneClick();
+    EXPECT_TRUE(act.came());
+    EXPECT_EQ(offered, form->mainXBKset().GetObject(testoHtml, 1));
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(zone->LinkObject(), form->mainXBKset().GetObject(testoHtml, 3));
+    EXPECT_TRUE(form->Editor().Modified());
+    EXPECT_EQ(form->Editor().MainPageNumber(), 1);
+    EXPECT_TRUE(form->idle());
+}
+
+TEST_F(ZoneLinkCommands, TheAnchorLinkOfAZoneWaitsForItsAnchor)
+{
+    TMyyZona* zone = activeZone();
+    ASSERT_TRUE(zone);
+    form->Definiscicollancora1Click();
+    EXPECT_TRUE(boxes->texts().empty());
+    TXBKoggetto* link = zone->LinkObject();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Kind(), speclink);
+    EXPECT_TRUE(link->Registered());
+    EXPECT_EQ(link->State(), SpecialLinkStates::ToTarget);
+    const auto fields = std::as_const(*link).Record().SpecialLink();
+    EXPECT_EQ(fields.TargetMode(), 6);
+    EXPECT_EQ(fields.Anchor(), -1);
+    EXPECT_EQ(fields.Target(), -1);
+    EXPECT_TRUE(form->Editor().Modified());
+}
+
+TEST_F(ZoneLinkCommands, TheImageCommandLinksThePictureAndPutsItsButtonDown)
+{
+    TMyyZona* zone = activeZone();
+    ASSERT_TRUE(zone);
+    TMyyImage* image = zone->Image();
+    ASSERT_TRUE(image);
+    form->Editor().SelectionChanged(image);
+    QAction* button = form->action("LinkImmagine");
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isChecked());
+    test::WhenModalShows<TFCollega> act([](TFCollega& d) {
+        d.Pages->ShowPage(2);
+        d.BokNotChange->click();
+    });
+    button->trigger();
+    EXPECT_TRUE(act.came());
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(form->Editor().MainPageNumber(), 1);
+    EXPECT_EQ(linkOfSelection(), form->mainXBKset().GetObject(testoHtml, 2));
+    EXPECT_TRUE(form->idle());
 }
 
 } // namespace
