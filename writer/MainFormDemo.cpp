@@ -3,7 +3,9 @@
 // from the Help menu, and the examples viewer kept after its first use.
 #include "writer/MainForm.h"
 
+#include "components/qt/TOzToolBar97.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/DocumentServices.h"
 #include "model/TXBKset.h"
 #include "model/uMsgDirBoxes.h"
@@ -12,7 +14,6 @@
 #include "writer/MainFormLinks.h"
 #include "writer/dialogs/demo/TFdemo.h"
 
-#include <QToolBar>
 
 namespace kq::writer {
 

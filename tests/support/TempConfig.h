@@ -67,7 +67,7 @@ private:
 // made for a test count it as shown already.
 inline void MarkPresentationShown()
 {
-    RegKey::create(RegRoot::CurrentUser, "\\SOFTWARE\\KQ\\Quorin_\\").writeString("demoShown", "1");
+    RegKey::create(RegRoot::CurrentUser, "\\SOFTWARE\\KQ\\Quorin_\\options\\").writeString("demoShown", "1");
 }
 
 class TempConfig {

@@ -1,6 +1,7 @@
 // The guided presentation from the main window: shown modally from the Help
 // menu and at the first start, freed afterwards, counted as shown even when
 // its document is missing.
+#include "components/qt/TOzToolBar97.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"

@@ -185,9 +185,9 @@ TEST_F(Demo, ALinkNamingDemoWindowShowsInTheOpenViewer)
 
 TEST_F(Demo, APageOfAnUnsavedDocumentCannotBeShown)
 {
-    addPage(host.doc, pageMarkup("Nuova"));
+    TXBKoggetto* page = addPage(host.doc, pageMarkup("Nuova"));
     viewer->Preview().SetMainPageNumber(pages[0]);
-    EXPECT_TRUE(viewer->ShowLinkTarget(nullptr, host.doc.GetObject(testoHtml, 1), -1, -1));
+    EXPECT_TRUE(viewer->ShowLinkTarget(nullptr, page, -1, -1));
     EXPECT_EQ(host.boxes->texts(), std::vector<std::string>{"u3demo"});
     EXPECT_EQ(shownPage(), pages[0]);
 }
