@@ -255,6 +255,8 @@ const std::set<std::string> kWired = {
     "ProprietImmag1Click", "PropCornClick",
     // The album, deleting pages and editing a picture outside.
     "Albumimmaginiefiles1Click", "Cancellapagine1Click", "EditaImgClick",
+    // The file link's pop-up.
+    "Editafile1Click",
     // The guided presentation.
     "Mostrademo1Click",
 };
