@@ -30,6 +30,7 @@
 #include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/qt/DataFolders.h"
+#include "writer/dialogs/demo/TFdemo.h"
 #include "printing/FrameSetPagePrinter.h"
 #include "writer/Newsletter.h"
 
@@ -110,6 +111,8 @@ TMainForm::~TMainForm()
 {
     if (m_spellLoader.joinable())
         m_spellLoader.join();
+    // The viewer follows links through the windows that go with m_links.
+    delete m_demo.data();
     // Cached dialogs may show the document: they go first.
     m_dialogCache->Clear();
     FormDestroy();
@@ -316,6 +319,8 @@ void TMainForm::FormShow()
             m_editor->SetReadOnly(true);
         else
             m_recentFiles.load(); // first, so the document opened now goes to the end of the list
+        if (m_switches.install())
+            m_commands.run([this] { ShowPresentation(); });
 
         m_commands.run([this] {
             const fs::path named = fs::path(m_switches.document);
@@ -326,6 +331,8 @@ void TMainForm::FormShow()
         });
         m_deferred->startNextActionTimer();
         UpdateRecentMenu();
+        if (!m_viewerMode && ReadOption("demoShown") != "1")
+            m_commands.run([this] { ShowPresentation(); });
     }
     // The printer, the component library and the spelling dictionary wait
     // for the page's first paint; a window never painted gets them shortly.

@@ -49,6 +49,7 @@ class PrintDevice;
 struct PrintDialogHost;
 class SecondaryWindows;
 class TFseparato;
+class TFdemo;
 class TMyyFloating;
 struct CommentiHost;
 struct MultimediaHost;
@@ -130,6 +131,8 @@ struct MainFormHooks {
     OnlineProbe onlineProbe;
     // The program's start looks for the office suite that converts DOC files.
     bool detectWordAtStart = false;
+    // Where the examples and the guided presentation are; empty: the data folders.
+    std::vector<std::filesystem::path> examplesFolders;
 };
 
 // An image the chooser gave: one of the document's, or a new one not yet registered.
@@ -679,6 +682,17 @@ public:
     // The same on a dialog page (TFpropTesto::Opening) for the active box's page.
     void ShowPageProperties(int kind);
 
+    // --- the examples and presentation viewer (MainFormDemo.cpp)
+    // The guided presentation, modal; afterwards it counts as shown.
+    void ShowPresentation();
+    void Mostrademo1Click();
+    // The folders looked in for the examples, the user's first.
+    std::vector<std::filesystem::path> examplesFolders() const;
+    // The examples viewer, made on first use and kept; closing hides it.
+    TFdemo& demoViewer();
+    // The viewer while it exists (nullptr: none).
+    TFdemo* demo() const;
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -831,6 +845,8 @@ private:
     void setupExchangeConverters();
     // Last: its windows go before the document they may show.
     std::unique_ptr<MainFormLinks> m_links;
+    // The examples and presentation viewer while it exists.
+    QPointer<TFdemo> m_demo;
 };
 
 } // namespace kq::writer

@@ -161,6 +161,7 @@ CommandHandlers TMainForm::commandHandlers()
         {"Simbolo1Click", [this](QAction&) { Simbolo1Click(); }},
         // The file link's pop-up: its file in the album.
         {"Editafile1Click", [this](QAction&) { RunDialogCommand([this] { Editafile1Click(); }); }},
+        {"Mostrademo1Click", [this](QAction&) { RunDialogCommand([this] { Mostrademo1Click(); }); }},
     };
 }
 

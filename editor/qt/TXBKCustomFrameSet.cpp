@@ -22,7 +22,6 @@ namespace kq {
 namespace {
 
 constexpr int kSlideMinimumMs = 100;
-constexpr int kSlideUnitMs = 1000;
 bool g_slidePaused = false;
 
 } // namespace
@@ -356,7 +355,7 @@ void TXBKCustomFrameSet::StartSlideShow()
     const auto fields = page ? std::optional(std::as_const(*page).Record().Page()) : std::nullopt;
     if (fields && fields->NextSlide() != -1) {
         m_nextSlide = LinkTarget {fields->NextSlide(), false, m_document, m_generation};
-        m_slideTimer.setInterval(std::max(kSlideMinimumMs, int(fields->SlideDelay()) * kSlideUnitMs));
+        m_slideTimer.setInterval(std::max(kSlideMinimumMs, int(fields->SlideDelay()) * m_slideUnit));
         m_slideTimer.start();
     }
 }

@@ -47,6 +47,8 @@ inline constexpr int kMsgFrameSetIgnored = 0xAE65;
 inline constexpr int kMsgRulerPosChanged = 0xAE67;
 inline constexpr int kMsgGoToPage = 0xAE6A;
 inline constexpr int kMsgDoLink = 0xAE6F;
+// A page's slide delay counts in seconds unless a viewer sets its own unit.
+inline constexpr int kDefaultSlideUnitMs = 1000;
 
 // The popup menus the views of a page take by the kind of thing clicked.
 enum class FramePopup : std::uint8_t {
@@ -157,6 +159,9 @@ public:
     // While set, slide timer ticks do nothing (the guided demo's pause).
     static void SetSlidePause(bool paused);
     static bool SlidePaused();
+    // Milliseconds per second of a page's slide delay (the viewer's speed).
+    int SlideUnit() const { return m_slideUnit; }
+    void SetSlideUnit(int ms) { m_slideUnit = ms; }
 
     // --- showing pages
     void Clear();
@@ -351,6 +356,7 @@ private:
     QPointer<TXBKFrame> m_clickedFrame;
     TXBKFrame* m_root = nullptr;
     QTimer m_slideTimer;
+    int m_slideUnit = kDefaultSlideUnitMs;
     LinkTarget m_nextSlide;
     QMenu* m_framePopup = nullptr;
     std::unique_ptr<QtTextMeasurer> m_canvas;

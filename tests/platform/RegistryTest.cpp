@@ -45,7 +45,7 @@ int inChild(Body body)
 
 class Registry : public ::testing::Test {
 protected:
-    test::TempConfig config;
+    test::TempConfig config{test::TempConfig::Seed::Nothing};
 };
 
 TEST_F(Registry, KeysAndValuesIgnoreCaseAndKeepSpelling)

@@ -257,6 +257,8 @@ const std::set<std::string> kWired = {
     "Albumimmaginiefiles1Click", "Cancellapagine1Click", "EditaImgClick",
     // The file link's pop-up.
     "Editafile1Click",
+    // The guided presentation.
+    "Mostrademo1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",

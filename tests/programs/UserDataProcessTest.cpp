@@ -149,6 +149,11 @@ TEST(UserDataProcess, BothProgramsAskFirstAndTheReaderSignsUp)
         kq::test::ScopedEnv env("KQ_CONFIG_ROOT", readerConfig.string());
         kq::WriteRegString("\\SOFTWARE\\KQ\\Velmar_\\options\\", "NewsletterAddress", "http://127.0.0.1:" + port);
     }
+    {
+        // The writer's first run would end in the guided presentation.
+        kq::test::ScopedEnv env("KQ_CONFIG_ROOT", writerConfig.string());
+        kq::test::MarkPresentationShown();
+    }
 
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -2,6 +2,8 @@
 // A private settings folder for one test: KQ_CONFIG_ROOT points at a fresh
 // temporary folder while the object lives, so tests never share a hive.
 
+#include "platform/Registry.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -61,9 +63,22 @@ private:
     std::optional<std::string> m_old;
 };
 
+// The writer's first run ends in its modal guided presentation; settings
+// made for a test count it as shown already.
+inline void MarkPresentationShown()
+{
+    RegKey::create(RegRoot::CurrentUser, "\\SOFTWARE\\KQ\\Quorin_\\options\\").writeString("demoShown", "1");
+}
+
 class TempConfig {
 public:
-    TempConfig() : m_env("KQ_CONFIG_ROOT", (m_folder.path() / "KQ").string()) {}
+    // Nothing: the hives are left unmade (tests of the registry itself).
+    enum class Seed { FirstRunDone, Nothing };
+    explicit TempConfig(Seed seed = Seed::FirstRunDone) : m_env("KQ_CONFIG_ROOT", (m_folder.path() / "KQ").string())
+    {
+        if (seed == Seed::FirstRunDone)
+            MarkPresentationShown();
+    }
     std::filesystem::path root() const { return m_folder.path() / "KQ"; }
     const std::filesystem::path& folder() const { return m_folder.path(); }
 

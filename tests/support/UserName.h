@@ -14,6 +14,7 @@ inline void StoreUserName()
 {
     for (const char* key : {"\\SOFTWARE\\KQ\\Quorin_\\reg\\", "\\SOFTWARE\\KQ\\Velmar_\\reg\\"})
         WriteRegString(key, "nome", "PROVA");
+    MarkPresentationShown();
 }
 
 inline void ClearUserName()

@@ -26,7 +26,7 @@ TEST(WriterSettings, EveryValueReadsByItsRule)
         for (const std::optional<std::string>& stored :
              {std::optional<std::string>(), std::optional<std::string>("0"), std::optional<std::string>("1"),
               std::optional<std::string>("x")}) {
-            test::TempConfig config;
+            test::TempConfig config{test::TempConfig::Seed::Nothing};
             if (stored)
                 store(setting, *stored);
             const std::string what = std::string(setting.name) + "=" + stored.value_or("(absent)");

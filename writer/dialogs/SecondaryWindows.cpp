@@ -6,6 +6,7 @@
 #include "platform/qt/PostedMessage.h"
 #include "writer/dialogs/LinkFollower.h"
 #include "writer/dialogs/TFseparato.h"
+#include "writer/dialogs/demo/TFdemo.h"
 
 #include <QEvent>
 
@@ -45,6 +46,10 @@ std::vector<TFseparato*> SecondaryWindows::Windows() const
             list.push_back(w.data());
     return list;
 }
+
+void SecondaryWindows::SetDemoViewer(TFdemo* viewer) { m_demo = viewer; }
+
+TFdemo* SecondaryWindows::DemoViewer() const { return m_demo.data(); }
 
 TFseparato* SecondaryWindows::CreateWindow()
 {
@@ -90,6 +95,18 @@ void SecondaryWindows::ShowInNamedWindow(const std::string& name, TXBKoggetto* t
             if (!found)
                 return;
             w->ShowLinkTarget(qobject_cast<TXBKFrame*>(found), target, anchor, SeparateKind::Keep, nested);
+            shown = true;
+        });
+        if (shown)
+            return;
+    }
+    if (m_demo) {
+        bool shown = false;
+        ignoringErrors([&] {
+            QObject* found = m_demo->FindTarget(name);
+            if (!found)
+                return;
+            m_demo->ShowLinkTarget(qobject_cast<TXBKFrame*>(found), target, anchor, nested);
             shown = true;
         });
         if (shown)

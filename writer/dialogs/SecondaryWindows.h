@@ -19,6 +19,7 @@ namespace kq {
 
 class Launcher;
 class MessageBoxes;
+class TFdemo;
 class TFseparato;
 class TXBKCustomFrameSet;
 class TXBKoggetto;
@@ -75,6 +76,10 @@ public:
     void MainDocumentAfterNew();
     // The windows not yet freed, in the order they were made.
     std::vector<TFseparato*> Windows() const;
+    // The examples and presentation viewer, whose frames ShowInNamedWindow
+    // also finds (after the windows); it registers itself when made.
+    void SetDemoViewer(TFdemo* viewer);
+    TFdemo* DemoViewer() const;
 
 protected:
     bool event(QEvent* e) override;
@@ -84,6 +89,7 @@ private:
 
     SecondaryWindowHost& m_host;
     std::vector<QPointer<TFseparato>> m_windows;
+    QPointer<TFdemo> m_demo;
 };
 
 } // namespace kq

@@ -1,0 +1,97 @@
+// The examples and presentation viewer seen from the main window: the
+// guided presentation shown modally at the first start, under /INIT and
+// from the Help menu, and the examples viewer kept after its first use.
+#include "writer/MainForm.h"
+
+#include "components/qt/TOzToolBar97.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/DocumentServices.h"
+#include "model/TXBKset.h"
+#include "model/uMsgDirBoxes.h"
+#include "model/u3UtilsOptions.h"
+#include "platform/qt/DataFolders.h"
+#include "writer/MainFormLinks.h"
+#include "writer/dialogs/demo/TFdemo.h"
+
+
+namespace kq::writer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kExamplesFolder = "es_xbk";
+constexpr const char* kPresentationFile = "demoQRN.xbk";
+constexpr const char* kFileNotFound = "File non trovato: ";
+
+} // namespace
+
+std::vector<fs::path> TMainForm::examplesFolders() const
+{
+    return m_hooks.examplesFolders.empty() ? DataFolderCandidates("quorin", kExamplesFolder)
+                                           : m_hooks.examplesFolders;
+}
+
+TFdemo* TMainForm::demo() const { return m_demo.data(); }
+
+TFdemo& TMainForm::demoViewer()
+{
+    if (!m_demo)
+        m_demo = new TFdemo(secondaryWindows(), dialogServices(), this);
+    return *m_demo;
+}
+
+void TMainForm::Mostrademo1Click() { ShowPresentation(); }
+
+void TMainForm::ShowPresentation()
+{
+    CommandRunner::BusyScope busy(m_commands);
+    // Shown or not, the presentation is not offered again at the next start.
+    struct MarkShown {
+        ~MarkShown() { WriteOption("demoShown", "1"); }
+    } markShown;
+
+    const std::vector<fs::path> folders = examplesFolders();
+    fs::path file = folders.empty() ? fs::path(kPresentationFile) : folders.back() / kPresentationFile;
+    bool found = false;
+    for (const fs::path& folder : folders) {
+        std::error_code ec;
+        if (fs::is_regular_file(folder / kPresentationFile, ec)) {
+            file = folder / kPresentationFile;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        m_services->messages->ShowWarning(kFileNotFound + file.string());
+        return;
+    }
+
+    const bool made = !m_demo;
+    TFdemo& viewer = demoViewer();
+    // A viewer made for this show goes with it, also when the show fails.
+    struct FreeMade {
+        QPointer<TFdemo> viewer;
+        bool made;
+        ~FreeMade()
+        {
+            if (made)
+                delete viewer.data();
+        }
+    } freeMade{&viewer, made};
+
+    // Hidden first: closing the viewer empties it.
+    if (viewer.isVisible())
+        viewer.hide();
+    try {
+        viewer.OpenDocument(file);
+    } catch (const std::exception&) {
+        return; // the document has told what was wrong with it
+    }
+    viewer.Preview().GoCoverPage();
+    viewer.ToolbarFile()->show();
+    viewer.exec();
+}
+
+} // namespace kq::writer
