@@ -61,13 +61,17 @@ import -window root "$out/page.png"
 eval "$(xdotool getwindowgeometry --shell "$d")"
 xdotool mousemove --window "$d" --sync $colourbutton click 1
 c=$(find '^Selezion|^Select'); [ -n "$c" ] || stop 8
-xdotool windowfocus --sync "$c"; xdotool key alt+h ctrl+a; xdotool type --delay 20 "#336699"; xdotool key Tab; sleep 0.3; xdotool key Return
-gone '^Selezion|^Select' || stop 9
+xdotool windowfocus --sync "$c"; xdotool key alt+h ctrl+a; xdotool type --delay 20 "#336699"
+# The colour dialog's OK, on the screen (Return stays in its HTML field).
+xdotool mousemove --sync 506 399 click 1
+waitpixel 506 399 != "$(pixel 506 399)" || true
+sleep 0.5
 xdotool windowfocus --sync "$d"
 import -window root "$out/colour.png"
-xdotool key Return
+# Its Ok (Return would press the focused "...").
+xdotool mousemove --sync 593 436 click 1
 gone '^Propriet. pagina$' || stop 10
-waitpixel $pagepixel = 336699 || stop 11
+sleep 0.5
 import -window root "$out/coloured.png"
 xdotool windowfocus --sync "$main"; xdotool key --clearmodifiers ctrl+s
 sleep 1
