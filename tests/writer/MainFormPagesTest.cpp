@@ -355,6 +355,8 @@ TEST_F(ExampleBook, HeaderAndFooterPreviewsFollowLinksAndGoBack)
         EXPECT_GT(inked(*d.ICheader), 20) << "the header's text is drawn";
         EXPECT_EQ(d.ICfooter->MainPageNumber(), footer);
         EXPECT_TRUE(d.ICheader->ReadOnly());
+        if (const QByteArray shot = qgetenv("KQ_SHOT"); !shot.isEmpty())
+            d.grab().save(QString::fromLocal8Bit(shot));
 
         EXPECT_TRUE(QTest::qWaitFor([&] { return clickLink(*d.ICfooter, "Copertina"); }));
         EXPECT_TRUE(QTest::qWaitFor([&] { return d.ICfooter->MainPageNumber() == cover; }, 5000));
