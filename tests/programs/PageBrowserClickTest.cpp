@@ -10,6 +10,7 @@
 #include "model/qt/TXBKListView.h"
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/LinkedWord.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "writer/StartWriter.h"
@@ -28,25 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using kq::writer::StartWriter;
 using kq::writer::TMainForm;
-
-// A point of the box inside the word, on the shown part, where a link starts
-// when clicked; none when the word is not shown as a link.
-std::optional<QPoint> pointOnLinkedWord(const kq::TXBKbox& box, const std::string& word)
-{
-    const QRect shown = box.visibleRegion().boundingRect();
-    for (int y = shown.top() + 2; y < shown.bottom(); y += 3) {
-        for (int x = shown.left() + 2; x < shown.right(); x += 3) {
-            const kq::TXBKPos pos = box.PositionAtPoint(kq::kHitAll, x, y);
-            if (pos.paragraph < 0 || size_t(pos.paragraph) >= box.ParagraphList().size() || box.LinkAt(pos) < 0)
-                continue;
-            const std::string& text = box.ParagraphList()[size_t(pos.paragraph)]->text;
-            for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-                if (size_t(pos.character) > at + 1 && size_t(pos.character) < at + word.size() - 1)
-                    return QPoint(x, y);
-        }
-    }
-    return std::nullopt;
-}
 
 std::int32_t pageNamed(kq::TXBKset& doc, const std::string& name)
 {
@@ -109,7 +91,7 @@ TEST_F(PageBrowserClick, IndiceClickedInTheCoversPreviewSelectsIndice)
         return view && view->Box() && !view->Box()->ParagraphList().empty();
     }));
     kq::TXBKbox& box = *browser.Preview->MainPageView()->Box();
-    const std::optional<QPoint> at = pointOnLinkedWord(box, "Indice");
+    const std::optional<QPoint> at = kq::test::pointOnLinkedWord(box, "Indice");
     ASSERT_TRUE(at) << "the cover's preview shows \"Indice\" as a link";
 
     QTest::mouseClick(&box, Qt::LeftButton, {}, *at);

@@ -17,6 +17,7 @@
 #include "tests/views/HostilePages.h"
 #include "tests/writer/ScriptedWriter.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/LinkedWord.h"
 #include "tests/support/WhenModalShows.h"
 #include "editor/qt/TXBKFrame.h"
 #include "model/FrameLayoutStream.h"
@@ -34,6 +35,9 @@
 #include "writer/dialogs/tables/TFaggInTab.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +286,150 @@ TEST_F(ExampleBook, TheCoverMovesOnToTheContents)
     EXPECT_TRUE(act.came());
     EXPECT_EQ(next, "Indice");
     EXPECT_EQ(delay, "8");
+}
+
+// The text a preview shows, paragraph by paragraph; empty without a page.
+std::string previewText(TInsiemeCornici& preview)
+{
+    std::string text;
+    if (TXBKpage* view = preview.MainPageView(); view && view->Box())
+        for (const auto& paragraph : view->Box()->ParagraphList())
+            text += paragraph->text + "\n";
+    return text;
+}
+
+// Clicks the linked word in the preview; false when it is not shown as a link.
+bool clickLink(TInsiemeCornici& preview, const std::string& word)
+{
+    TXBKpage* view = preview.MainPageView();
+    if (!view || !view->Box())
+        return false;
+    const std::optional<QPoint> at = test::pointOnLinkedWord(*view->Box(), word);
+    if (!at)
+        return false;
+    QTest::mouseClick(view->Box(), Qt::LeftButton, {}, *at);
+    return true;
+}
+
+// Pixels of the widget that are neither white nor its window colour.
+int inked(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    const QRgb window = widget.palette().color(QPalette::Window).rgb();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) != qRgb(255, 255, 255) && image.pixel(x, y) != window;
+    return n;
+}
+
+TEST_F(ExampleBook, HeaderAndFooterPreviewsFollowLinksAndGoBack)
+{
+    openExample();
+    const int contents = pageNamed("Indice");
+    const int header = pageNamed("Intestazione");
+    const int footer = pageNamed("Pi\xE8 di pagina");
+    const int cover = pageNamed("Copertina");
+    ASSERT_GE(contents, 0);
+    form->Editor().SetMainPageNumber(contents);
+    pump();
+    TXBKoggetto* page = form->mainXBKset().GetObject(0, contents);
+    const auto before = page->Record().Image();
+    form->SetModified(false);
+    auto run = [&](auto act) {
+        test::WhenModalShows<TFpropTesto> shows([&](TFpropTesto& d) {
+            d.resize(900, 700);
+            pump();
+            act(d);
+        });
+        pump();
+        form->SetPopupControl(form->Editor().MainPageView()->Box());
+        form->DiPagina1Click(form->action("Testataepidipagina1"));
+        EXPECT_TRUE(shows.came());
+    };
+
+    run([&](TFpropTesto& d) {
+        EXPECT_EQ(d.PageControl1->currentWidget(), d.TShead);
+        EXPECT_EQ(d.ICheader->MainPageNumber(), header) << "the document's header for \"globale\"";
+        EXPECT_NE(previewText(*d.ICheader).find("Esempio di ipertesto"), std::string::npos);
+        EXPECT_GT(inked(*d.ICheader), 20) << "the header's text is drawn";
+        EXPECT_EQ(d.ICfooter->MainPageNumber(), footer);
+        EXPECT_TRUE(d.ICheader->ReadOnly());
+        if (const QByteArray shot = qgetenv("KQ_SHOT"); !shot.isEmpty())
+            d.grab().save(QString::fromLocal8Bit(shot));
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clickLink(*d.ICfooter, "Copertina"); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.ICfooter->MainPageNumber() == cover; }, 5000));
+        EXPECT_NE(previewText(*d.ICfooter).find("Esempio di ipertesto"), std::string::npos);
+        EXPECT_EQ(d.RGfoot->checkedId(), 2) << "the page reached is the footer now";
+        EXPECT_EQ(d.RGhead->checkedId(), 1);
+        d.SpeedButton4->click();
+        EXPECT_EQ(d.ICfooter->MainPageNumber(), footer);
+        EXPECT_EQ(d.RGfoot->checkedId(), 1) << "back to the choice the page came with";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clickLink(*d.ICfooter, "Indice"); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.ICfooter->MainPageNumber() == contents; }, 5000));
+        d.reject();
+    });
+    EXPECT_EQ(page->Record().Image(), before) << "a cancelled look writes nothing";
+    EXPECT_FALSE(form->IsModified());
+
+    run([&](TFpropTesto& d) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clickLink(*d.ICfooter, "Copertina"); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.ICfooter->MainPageNumber() == cover; }, 5000));
+        EXPECT_EQ(d.RGfoot->checkedId(), 2);
+        d.findChild<QPushButton*>(QStringLiteral("BOk"))->click();
+    });
+    form->SetPopupControl(nullptr);
+    pump();
+    page = form->mainXBKset().GetObject(0, contents);
+    EXPECT_EQ(page->Record().Page().FooterPage(), form->mainXBKset().GetObject(0, cover)->GetRef());
+    EXPECT_EQ(page->Record().Page().HeaderPage(), -1);
+    EXPECT_TRUE(form->IsModified());
+}
+
+TEST_F(ExampleBook, TheNextSlidePreviewChoosesTheLinkedPage)
+{
+    openExample();
+    const int cover = pageNamed("Copertina");
+    const int contents = pageNamed("Indice");
+    const int framed = pageNamed("Due cornici");
+    form->Editor().SetMainPageNumber(cover);
+    pump();
+    form->SetPopupControl(form->Editor().MainPageView()->Box());
+    test::WhenModalShows<TFpropTesto> act([&](TFpropTesto& d) {
+        d.resize(900, 700);
+        pump();
+        EXPECT_TRUE(d.icCambia->isVisible());
+        EXPECT_EQ(d.icCambia->MainPageNumber(), contents);
+        EXPECT_NE(previewText(*d.icCambia).find("I capitoli"), std::string::npos);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clickLink(*d.icCambia, "Due cornici"); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.icCambia->MainPageNumber() == framed; }, 5000));
+        EXPECT_EQ(d.Label8->text(), "Due cornici");
+        d.BindietroC->click();
+        EXPECT_EQ(d.icCambia->MainPageNumber(), contents);
+        EXPECT_EQ(d.Label8->text(), "Indice");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clickLink(*d.icCambia, "Due cornici"); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.icCambia->MainPageNumber() == framed; }, 5000));
+        d.findChild<QPushButton*>(QStringLiteral("BOk"))->click();
+    });
+    form->DiPagina1Click(form->action("Diapositive1"));
+    EXPECT_TRUE(act.came());
+    // The editor's copy of the page, stored when the page is left.
+    TXBKoggetto* page = form->Editor().MainPageView()->PageObject();
+    EXPECT_EQ(page->Record().Page().NextSlide(), form->mainXBKset().GetObject(0, framed)->GetRef());
+
+    test::WhenModalShows<TFpropTesto> off([&](TFpropTesto& d) {
+        EXPECT_TRUE(d.icCambia->isVisible());
+        d.CBchangepage->setChecked(false);
+        EXPECT_FALSE(d.icCambia->isVisible()) << "no next slide, no preview";
+        EXPECT_FALSE(d.BindietroC->isEnabled());
+        d.reject();
+    });
+    pump();
+    form->SetPopupControl(form->Editor().MainPageView()->Box());
+    form->DiPagina1Click(form->action("Diapositive1"));
+    form->SetPopupControl(nullptr);
+    EXPECT_TRUE(off.came());
 }
 
 TEST_F(ExampleBook, TheScriptTabIsTheRawHtmlPanelAndAnUneditedOneKeepsTheStream)

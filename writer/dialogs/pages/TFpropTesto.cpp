@@ -13,6 +13,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
 #include "platform/qt/PostedMessage.h"
+#include "writer/dialogs/base/BrowserButtons.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/PageBrowser.h"
 
@@ -159,6 +160,8 @@ void TFpropTesto::build()
     SetOkButton(ok);
     SetCancelButton(cancel);
 
+    connectPreviews();
+
     TimerPag.setSingleShot(true);
     TimerPag.setInterval(100);
     connect(&TimerPag, &QTimer::timeout, this, [this] {
@@ -237,12 +240,22 @@ QWidget* TFpropTesto::buildHead()
     RGfoot = radioGroup(tab, foot, "RGfoot", {"nessuna", "globale", "definita qui"});
     Bfoot = named(new QPushButton(QStringLiteral("scegli pagina..."), tab), "Bfoot");
     foot->addWidget(Bfoot);
-    ICheader = named(new QLabel(tab), "ICheader");
-    ICfooter = named(new QLabel(tab), "ICfooter");
+    SpeedButton2 = SpeedButton(tab, "SpeedButton2", "Indietro");
+    SpeedButton4 = SpeedButton(tab, "SpeedButton4", "Indietro");
+    head->addWidget(SpeedButton2);
+    head->addStretch();
+    foot->addWidget(SpeedButton4);
+    foot->addStretch();
+    ICheader = makePreview(tab, "ICheader");
+    ICfooter = makePreview(tab, "ICfooter");
     grid->addLayout(head, 0, 0);
     grid->addWidget(ICheader, 0, 1);
     grid->addLayout(foot, 1, 0);
     grid->addWidget(ICfooter, 1, 1);
+    // The two previews share the height equally.
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
     connect(RGhead, &QButtonGroup::idClicked, this, [this] { Guarded([this] { headFootClicked(true); }); });
     connect(RGfoot, &QButtonGroup::idClicked, this, [this] { Guarded([this] { headFootClicked(false); }); });
     ConnectGuarded(Bhead, &QPushButton::clicked, [this] {
@@ -265,7 +278,9 @@ QWidget* TFpropTesto::buildHead()
 QWidget* TFpropTesto::buildOther()
 {
     auto* tab = named(new QWidget(PageControl1), "TSaltro");
-    auto* form = new QFormLayout(tab);
+    auto* outer = new QVBoxLayout(tab);
+    auto* form = new QFormLayout;
+    outer->addLayout(form);
     CBchangepage = named(new QCheckBox(QStringLiteral("Cambia pagina fra"), tab), "CBchangepage");
     Ecambia = spin(tab, "Ecambia", 0, kDelayMax);
     auto* row = new QHBoxLayout;
@@ -274,9 +289,16 @@ QWidget* TFpropTesto::buildOther()
     row->addWidget(new QLabel(QStringLiteral("secondi"), tab));
     form->addRow(row);
     BscegliPagC = named(new QPushButton(QStringLiteral("scegli pagina..."), tab), "BscegliPagC");
+    BindietroC = SpeedButton(tab, "BindietroC", "Indietro");
     Label8 = named(new QLabel(tab), "Label8");
-    form->addRow(BscegliPagC);
+    auto* choose = new QHBoxLayout;
+    choose->addWidget(BscegliPagC);
+    choose->addWidget(BindietroC);
+    choose->addStretch();
+    form->addRow(choose);
     form->addRow(QStringLiteral("Pagina scelta:"), Label8);
+    icCambia = makePreview(tab, "icCambia");
+    outer->addWidget(icCambia, 1);
     ConnectGuarded(CBchangepage, &QCheckBox::toggled, [this] {
         if (!CBchangepage->isChecked())
             m_nextSlide = nullptr;
@@ -495,7 +517,7 @@ void TFpropTesto::headFootClicked(bool head)
 void TFpropTesto::refreshHeadFoot(bool head)
 {
     QButtonGroup* group = head ? RGhead : RGfoot;
-    QLabel* preview = head ? ICheader : ICfooter;
+    TInsiemeCornici* preview = head ? ICheader : ICfooter;
     TXBKoggetto*& chosen = head ? m_header : m_footer;
     TXBKoggetto* shown = nullptr;
     switch (group->checkedId()) {
@@ -511,7 +533,8 @@ void TFpropTesto::refreshHeadFoot(bool head)
         break;
     default: break;
     }
-    preview->setText(shown ? fromDoc(shown->GetName()) : QString());
+    (head ? m_beforeHeader : m_beforeFooter) = {};
+    showInPreview(preview, shown);
 }
 
 void TFpropTesto::refreshSlidePage()
@@ -521,7 +544,18 @@ void TFpropTesto::refreshSlidePage()
     m_otherVisited = true;
     const bool on = CBchangepage->isChecked();
     BscegliPagC->setEnabled(on);
+    BindietroC->setEnabled(on);
     Ecambia->setEnabled(on);
+    m_beforeSlide = {};
+    // Another kind of object than a page is not previewed.
+    TXBKoggetto* page = livePage(m_nextSlide);
+    icCambia->setVisible(page != nullptr);
+    showInPreview(icCambia, page);
+    showSlideChoice();
+}
+
+void TFpropTesto::showSlideChoice()
+{
     if (m_nextSlide) {
         const std::string hint = m_nextSlide->GetHint();
         Label8->setText(fromDoc(hint.substr(0, hint.find('|'))));

@@ -94,13 +94,19 @@ public:
     QButtonGroup* RGfoot = nullptr;
     QPushButton* Bhead = nullptr;
     QPushButton* Bfoot = nullptr;
-    QLabel* ICheader = nullptr;
-    QLabel* ICfooter = nullptr;
+    // Read-only previews of the chosen pages; a page link followed inside
+    // one chooses its page, "Indietro" goes back.
+    TInsiemeCornici* ICheader = nullptr;
+    TInsiemeCornici* ICfooter = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
     // Other functions.
     QCheckBox* CBchangepage = nullptr;
     TOzSpinEdit* Ecambia = nullptr;
     QPushButton* BscegliPagC = nullptr;
     QLabel* Label8 = nullptr;
+    TInsiemeCornici* icCambia = nullptr;
+    QToolButton* BindietroC = nullptr;
     // Frame properties.
     QLineEdit* EditTitCor = nullptr;
     QCheckBox* CBscroll = nullptr;
@@ -134,6 +140,13 @@ private:
     void refreshHeadFoot(bool head);
     void headFootClicked(bool head);
     void refreshSlidePage();
+    void showSlideChoice();
+    // The previews (TFpropTestoPreviews.cpp).
+    TInsiemeCornici* makePreview(QWidget* parent, const char* name);
+    void showInPreview(TInsiemeCornici* preview, TXBKoggetto* page);
+    void connectPreviews();
+    void linkFollowed(TInsiemeCornici* preview, TXBKoggetto* object);
+    void goBack(TInsiemeCornici* preview);
     void prepareFramePage();
     void frameListChosen(int page);
     void setBackground(std::int32_t colour);
@@ -157,6 +170,14 @@ private:
     int m_pagesListed = -1;
     bool m_radioGuard = false;
     bool m_loaded = false;
+    // What a preview's "Indietro" brings back: the choice in force before
+    // its last followed link, so the stored choice is the page shown.
+    struct Choice {
+        int radio = -1;
+        TXBKoggetto* page = nullptr;
+        bool saved = false;
+    };
+    Choice m_beforeHeader, m_beforeFooter, m_beforeSlide;
 };
 
 } // namespace kq
