@@ -7,6 +7,7 @@
 #include "model/u3UtilsNumbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -20,6 +21,16 @@ constexpr std::uint32_t kStyleKind = 0x11000000;
 constexpr std::uint32_t kLocalKind = kLocalLinkKind;
 constexpr std::uint32_t kInlineKind = 0xFF;
 const char kTruncated[] = "Truncated line!";
+
+// What a byte does to a run of plain text: 1 ends it (a tag, an entity,
+// the block's end), 2 is left out of it (a control character).
+constexpr std::array<std::uint8_t, 256> kRunBytes = [] {
+    std::array<std::uint8_t, 256> kinds {};
+    for (size_t c = 1; c < 0x20; ++c)
+        kinds[c] = 2;
+    kinds['<'] = kinds['&'] = kinds[0] = 1;
+    return kinds;
+}();
 
 class Reader {
 public:
@@ -48,6 +59,9 @@ private:
     size_t terminator(size_t from) const;
     // Bytes up to the next paragraph or cell end tag: room for the text.
     size_t expectedLength(size_t from) const;
+    // The byte of "&amp;", "&lt;" or "&gt;" at pos (pos then past it), else
+    // 0 and pos unmoved.
+    char writtenEntity(size_t& pos) const;
 
     size_t valueEnd(size_t pos, char key);
     std::int32_t number(size_t& pos, char key);
@@ -56,7 +70,8 @@ private:
 
     void metrics(const TMyFont& font);
     void addChar(unsigned char c);
-    void addRun(size_t from, size_t to);
+    // `plain`: the bytes hold no control character.
+    void addRun(size_t from, size_t to, bool plain);
     void addObject(EmbeddedObject* object);
     void runTag(size_t& pos);
     void linkTag(size_t& pos);
@@ -99,6 +114,24 @@ size_t Reader::expectedLength(size_t from) const
         ++i;
     }
     return end > from ? end - from : 0;
+}
+
+char Reader::writtenEntity(size_t& pos) const
+{
+    const std::string_view rest = m_data.substr(pos, 5);
+    if (rest.starts_with("&lt;")) {
+        pos += 4;
+        return '<';
+    }
+    if (rest.starts_with("&gt;")) {
+        pos += 4;
+        return '>';
+    }
+    if (rest == "&amp;") {
+        pos += 5;
+        return '&';
+    }
+    return 0;
 }
 
 size_t Reader::pastTag(size_t from) const
@@ -208,45 +241,50 @@ void Reader::addChar(unsigned char c)
 
 // The bytes from..to-1 hold no tag, entity or NUL: the bulk of every page,
 // taken in one go.
-void Reader::addRun(size_t from, size_t to)
+void Reader::addRun(size_t from, size_t to, bool plain)
 {
     std::vector<TXBKcharRecord>& records = m_para.records;
     const size_t n = to - from;
     if (records.capacity() < records.size() + n)
         records.reserve(std::max(records.size() + n, 2 * records.capacity()));
-    // The first character takes the trailing record; the others are
-    // appended as they are measured, written once.
-    size_t last = records.size() - 1;
     std::string& text = m_para.text;
     const size_t textStart = text.size();
     text.resize(textStart + n);
     char* out = text.data() + textStart;
-    for (size_t i = from; i < to; ++i) {
-        if ((unsigned char)m_data[i] >= 0x20)
-            *out++ = m_data[i];
+    if (plain) {
+        std::memcpy(out, m_data.data() + from, n);
+        out += n;
+    } else {
+        for (size_t i = from; i < to; ++i) {
+            if ((unsigned char)m_data[i] >= 0x20)
+                *out++ = m_data[i];
+        }
     }
     const size_t added = size_t(out - (text.data() + textStart));
     text.resize(textStart + added);
 
-    // Measured in pairs, a piece at a time.
+    if (added == 0)
+        return;
+    // Measured in pairs straight into the records: the first character
+    // takes the trailing record, a fresh trailing record follows the last.
+    const size_t first = records.size() - 1;
+    records.resize(first + added + 1);
+    TXBKcharRecord* rec = records.data() + first;
     const std::string_view chars(text.data() + textStart, added);
     std::int32_t widths[256];
+    const std::int32_t height = m_metrics.height;
+    const std::int32_t ascent = m_metrics.ascent;
     for (size_t k = 0; k < added; k += std::size(widths)) {
         const std::string_view piece = chars.substr(k, std::size(widths));
         m_canvas.CharAdvances(m_memory.previous, piece, widths);
         m_memory.previous = (unsigned char)piece.back();
-        size_t j = 0;
-        if (last < records.size() && !piece.empty()) {
-            TXBKcharRecord& rec = records[last++];
-            rec.width = widths[j++];
-            rec.height = m_metrics.height;
-            rec.ascent = m_metrics.ascent;
+        for (size_t j = 0; j < piece.size(); ++j, ++rec) {
+            rec->width = widths[j];
+            rec->height = height;
+            rec->ascent = ascent;
+            rec[1].link = m_link;
         }
-        for (; j < piece.size(); ++j, ++last)
-            records.push_back({widths[j], m_metrics.height, m_metrics.ascent, -1, -1, m_link});
     }
-    if (last == records.size())
-        records.push_back({0, 0, 0, -1, -1, m_link});
     m_count += std::int32_t(added);
 }
 
@@ -500,16 +538,22 @@ bool Reader::Read()
                 pos = pastTag(pos);
             }
         } else if (c == '&') {
+            // What the writer escapes, without the name table.
+            if (const char plain = writtenEntity(pos); plain != 0) {
+                addChar((unsigned char)plain);
+                continue;
+            }
             const size_t before = pos;
             const char decoded = DecodeEntity(m_data, pos);
             if (pos == before)
                 ++pos;
             addChar((unsigned char)decoded);
         } else {
-            size_t end = pos + 1;
-            while (end < m_data.size() && m_data[end] != '<' && m_data[end] != '&' && m_data[end] != '\0')
-                ++end;
-            addRun(pos, end);
+            size_t end = pos;
+            std::uint8_t kinds = 0;
+            for (std::uint8_t k; end < m_data.size() && (k = kRunBytes[(unsigned char)m_data[end]]) != 1; ++end)
+                kinds |= k;
+            addRun(pos, end, kinds == 0);
             pos = end;
         }
     }

@@ -17,12 +17,15 @@ constexpr std::int32_t kUnmeasured = std::numeric_limits<std::int32_t>::min();
 } // namespace
 
 struct QtTextMeasurer::Measured {
-    explicit Measured(const QFont& f) : font(f), metrics(f)
+    explicit Measured(const QFont& f) : font(f), metrics(f), height(metrics.height()), ascent(metrics.ascent())
     {
         singles.fill(-1);
     }
     QFont font;
     QFontMetrics metrics;
+    // Asked at every run: kept, as the metrics look them up each time.
+    int height;
+    int ascent;
     std::array<int, 256> singles;
     std::unordered_map<unsigned, int> pairs;
     // Advances after a predecessor, one slot per pair of bytes: paragraphs
@@ -62,17 +65,27 @@ QFont ScaledFont(const TMyFont& font, double devicePixelsPerPixel)
 
 void QtTextMeasurer::SetFont(const TMyFont& font)
 {
-    const QFont f = ScaledFont(font, m_scale);
-    Key key {font.name, f.pixelSize(), FontStylesToBits(font.style)};
-    auto it = m_fonts.find(key);
-    if (it == m_fonts.end())
-        it = m_fonts.emplace(std::move(key), std::make_unique<Measured>(f)).first;
-    m_current = it->second.get();
+    const int bits = FontStylesToBits(font.style);
+    if (m_current && std::get<1>(m_currentAsked) == font.size && std::get<2>(m_currentAsked) == bits &&
+        std::get<0>(m_currentAsked) == font.name)
+        return;
+    Key asked {font.name, font.size, bits};
+    auto known = m_asked.find(asked);
+    if (known == m_asked.end()) {
+        const QFont f = ScaledFont(font, m_scale);
+        Key key {font.name, f.pixelSize(), bits};
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end())
+            it = m_fonts.emplace(std::move(key), std::make_unique<Measured>(f)).first;
+        known = m_asked.emplace(asked, it->second.get()).first;
+    }
+    m_current = known->second;
+    m_currentAsked = std::move(asked);
 }
 
 TextMetrics QtTextMeasurer::GetMetrics()
 {
-    return {m_current->metrics.height(), m_current->metrics.ascent()};
+    return {m_current->height, m_current->ascent};
 }
 
 std::int32_t QtTextMeasurer::TextWidth(std::string_view text)
@@ -115,9 +128,20 @@ std::int32_t QtTextMeasurer::CharAdvance(int prev, unsigned char c)
 
 void QtTextMeasurer::CharAdvances(int prev, std::string_view chars, std::int32_t* widths)
 {
+    if (chars.empty())
+        return;
+    Measured& m = *m_current;
+    if (!m.advances) {
+        m.advances = std::make_unique<std::int32_t[]>(kPairSlots);
+        std::fill_n(m.advances.get(), kPairSlots, kUnmeasured);
+    }
+    // Known pairs straight from the table; the rest measured once.
+    const std::int32_t* advances = m.advances.get();
     for (char c : chars) {
-        *widths++ = QtTextMeasurer::CharAdvance(prev, (unsigned char)c);
-        prev = (unsigned char)c;
+        const unsigned char u = (unsigned char)c;
+        const std::int32_t known = prev < 0 ? kUnmeasured : advances[(unsigned(prev & 0xFF) << 8) | u];
+        *widths++ = known != kUnmeasured ? known : QtTextMeasurer::CharAdvance(prev, u);
+        prev = u;
     }
 }
 

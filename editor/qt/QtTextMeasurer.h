@@ -36,6 +36,11 @@ private:
     struct Measured;
     using Key = std::tuple<std::string, int, int>; // name, pixel size, style bits
     std::map<Key, std::unique_ptr<Measured>> m_fonts;
+    // The measured font of each font asked for (name, points, style bits):
+    // reading markup asks at every run, and making a QFont costs more than
+    // measuring the run's characters.
+    std::map<Key, Measured*> m_asked;
+    Key m_currentAsked;
     Measured* m_current = nullptr;
     double m_scale = 1.0;
 };

@@ -1,5 +1,6 @@
 // What the reader makes of markup: records, metrics, links, objects, remaps.
 #include "tests/editor/MarkupTestHost.h"
+#include "model/HtmlEntities.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,19 @@ TEST_F(MarkupRead, ControlCharactersAreDropped)
     ASSERT_TRUE(p);
     EXPECT_EQ(p->text, "abcde");
     EXPECT_EQ(p->records.size(), 6u);
+}
+
+TEST_F(MarkupRead, EntitiesReadAsTheEntityDecoderReadsThem)
+{
+    // The escapes the writer makes take a short way; every other spelling
+    // must still come out as the decoder has it.
+    for (const char* body : {"&lt;&gt;&amp;", "a&lt;b&gt;c&amp;d", "&amp;amp;", "&amp", "&lt", "&gt",
+                             "&ltx;", "&amp x", "&AMP;", "&#60;&#x3E;", "&quot;&eacute;", "&&x", "x&"}) {
+        auto p = readOne(std::string("<Z S0 >") + body);
+        ASSERT_TRUE(p) << body;
+        EXPECT_EQ(p->text, DecodeEntities(body)) << body;
+        EXPECT_EQ(p->records.size(), p->text.size() + 1) << body;
+    }
 }
 
 TEST_F(MarkupRead, AttributeOutOfOrderIsIgnoredWithEverythingAfterIt)
