@@ -167,6 +167,8 @@ TEST_F(MainFormTables, ANewTableInsideAParagraphIsUndoneInOneStepAndSavedWithIts
     expectYellowTopRow(*made);
     EXPECT_TRUE(made->isVisible());
     EXPECT_GT(made->width(), 0);
+    // Typing goes on in its first cell.
+    EXPECT_EQ(form->Editor().ActiveControl(), made->GetCell(0, 0));
     // Split at the caret: head, the table, tail.
     ASSERT_EQ(box->ParagraphList().size(), before.size() + 2);
     EXPECT_EQ(box->ParagraphList()[1]->text, before[1].substr(0, 2));
