@@ -255,6 +255,8 @@ const std::set<std::string> kWired = {
     "ProprietImmag1Click", "PropCornClick",
     // The album, deleting pages and editing a picture outside.
     "Albumimmaginiefiles1Click", "Cancellapagine1Click", "EditaImgClick",
+    // The file link's pop-up.
+    "Editafile1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
