@@ -414,7 +414,13 @@ std::vector<std::uint8_t> ObjectSelectionStream(TXBKoggetto& object)
     appendI32(bytes, 1);
     object.SaveToStream(bytes);
     appendI32(bytes, 1);
-    const std::string_view markup = "<Z S0 ><$FF000001>";
+    std::string markup = "<Z S0 ><$FF000001>";
+    // A table is followed by its cell block: every cell empty.
+    if (object.Kind() == tabellaHtml) {
+        const auto table = std::as_const(object).Record().Table();
+        for (int cell = 0; cell < int(table.Rows()) * int(table.Columns()); ++cell)
+            markup += "<T>";
+    }
     bytes.insert(bytes.end(), markup.begin(), markup.end());
     bytes.push_back(0);
     return bytes;

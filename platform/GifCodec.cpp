@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -344,49 +345,67 @@ struct Quantized {
     std::vector<std::uint8_t> indices;
 };
 
-// Median cut over the picture's distinct colours: the box with the widest
-// channel range is split at its pixel-weighted median until there are
-// maxColours boxes; each box gives its weighted mean colour.
+// Colours are counted in bins of 5 bits a channel: few enough to cut and map
+// quickly, fine enough that a bin never spans a visible step.
+constexpr int kBinBits = 5;
+constexpr std::size_t kBins = std::size_t(1) << (3 * kBinBits);
+
+inline std::uint16_t binOf(std::uint32_t p)
+{
+    constexpr int drop = 8 - kBinBits;
+    return std::uint16_t((redOf(p) >> drop) << (2 * kBinBits) | (greenOf(p) >> drop) << kBinBits | blueOf(p) >> drop);
+}
+
+inline int binChannel(std::uint16_t bin, int axis)
+{
+    return bin >> (kBinBits * (2 - axis)) & ((1 << kBinBits) - 1);
+}
+
+// The pixel count and channel sums of one bin.
+struct Bin {
+    std::uint32_t count = 0;
+    std::uint64_t sum[3] = {0, 0, 0};
+};
+
+// Median cut over the picture's colour histogram: the box of bins with the
+// widest channel range is split at its pixel-weighted median until there are
+// maxColours boxes; each box gives the mean colour of its pixels, and each
+// bin takes the palette colour nearest to its own mean.
 Quantized medianCut(const RgbaImage& image, std::size_t maxColours)
 {
-    struct Entry {
-        std::uint32_t colour;
-        std::uint32_t count;
-    };
-    std::vector<std::uint32_t> sorted(image.pixels.size());
-    std::transform(image.pixels.begin(), image.pixels.end(), sorted.begin(),
-                   [](std::uint32_t p) { return p & 0xFFFFFF; });
-    std::sort(sorted.begin(), sorted.end());
-    std::vector<Entry> entries;
-    for (std::uint32_t c : sorted) {
-        if (!entries.empty() && entries.back().colour == c)
-            ++entries.back().count;
-        else
-            entries.push_back({c, 1});
+    std::vector<Bin> bins(kBins);
+    for (std::uint32_t p : image.pixels) {
+        Bin& bin = bins[binOf(p)];
+        ++bin.count;
+        bin.sum[0] += std::uint32_t(redOf(p));
+        bin.sum[1] += std::uint32_t(greenOf(p));
+        bin.sum[2] += std::uint32_t(blueOf(p));
     }
-    sorted = {};
+    std::vector<std::uint16_t> entries;
+    for (std::size_t b = 0; b < kBins; ++b)
+        if (bins[b].count)
+            entries.push_back(std::uint16_t(b));
 
-    auto channel = [](std::uint32_t c, int axis) { return int(c >> (16 - 8 * axis) & 255); };
     struct Box {
         std::size_t begin, end;
         int extent = 0;
         int axis = 0;
     };
-    auto measure = [&](Box& b) {
+    auto measure = [&](Box& box) {
         int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
-        for (std::size_t i = b.begin; i < b.end; ++i)
+        for (std::size_t i = box.begin; i < box.end; ++i)
             for (int a = 0; a < 3; ++a) {
-                lo[a] = std::min(lo[a], channel(entries[i].colour, a));
-                hi[a] = std::max(hi[a], channel(entries[i].colour, a));
+                lo[a] = std::min(lo[a], binChannel(entries[i], a));
+                hi[a] = std::max(hi[a], binChannel(entries[i], a));
             }
-        b.extent = -1;
+        box.extent = -1;
         for (int a = 0; a < 3; ++a)
-            if (hi[a] - lo[a] > b.extent) {
-                b.extent = hi[a] - lo[a];
-                b.axis = a;
+            if (hi[a] - lo[a] > box.extent) {
+                box.extent = hi[a] - lo[a];
+                box.axis = a;
             }
     };
-    std::vector<Box> boxes{{0, entries.size()}};
+    std::vector<Box> boxes {{0, entries.size()}};
     measure(boxes[0]);
     while (boxes.size() < maxColours) {
         auto widest = std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
@@ -394,20 +413,20 @@ Quantized medianCut(const RgbaImage& image, std::size_t maxColours)
         });
         if (widest->end - widest->begin < 2)
             break;
-        Box box = *widest;
+        const Box box = *widest;
         std::sort(entries.begin() + std::ptrdiff_t(box.begin), entries.begin() + std::ptrdiff_t(box.end),
-                  [&](const Entry& a, const Entry& b) { return channel(a.colour, box.axis) < channel(b.colour, box.axis); });
+                  [&](std::uint16_t a, std::uint16_t b) { return binChannel(a, box.axis) < binChannel(b, box.axis); });
         std::uint64_t total = 0, half = 0;
         for (std::size_t i = box.begin; i < box.end; ++i)
-            total += entries[i].count;
+            total += bins[entries[i]].count;
         std::size_t split = box.begin + 1;
         for (std::size_t i = box.begin; i + 1 < box.end; ++i) {
-            half += entries[i].count;
+            half += bins[entries[i]].count;
             split = i + 1;
             if (half * 2 >= total)
                 break;
         }
-        Box low{box.begin, split}, high{split, box.end};
+        Box low {box.begin, split}, high {split, box.end};
         measure(low);
         measure(high);
         *widest = low;
@@ -415,26 +434,47 @@ Quantized medianCut(const RgbaImage& image, std::size_t maxColours)
     }
 
     Quantized q;
-    std::vector<std::pair<std::uint32_t, std::uint8_t>> lookup;
-    lookup.reserve(entries.size());
-    for (std::size_t b = 0; b < boxes.size(); ++b) {
+    std::vector<int> paletteChannels;
+    for (const Box& box : boxes) {
         std::uint64_t sum[3] = {0, 0, 0}, count = 0;
-        for (std::size_t i = boxes[b].begin; i < boxes[b].end; ++i) {
+        for (std::size_t i = box.begin; i < box.end; ++i) {
+            const Bin& bin = bins[entries[i]];
             for (int a = 0; a < 3; ++a)
-                sum[a] += std::uint64_t(channel(entries[i].colour, a)) * entries[i].count;
-            count += entries[i].count;
-            lookup.emplace_back(entries[i].colour, std::uint8_t(b));
+                sum[a] += bin.sum[a];
+            count += bin.count;
         }
-        q.palette.push_back(rgba(int((sum[0] + count / 2) / count), int((sum[1] + count / 2) / count),
-                                 int((sum[2] + count / 2) / count)));
+        int mean[3];
+        for (int a = 0; a < 3; ++a) {
+            mean[a] = int((sum[a] + count / 2) / count);
+            paletteChannels.push_back(mean[a]);
+        }
+        q.palette.push_back(rgba(mean[0], mean[1], mean[2]));
     }
-    std::sort(lookup.begin(), lookup.end());
+
+    // Each bin's palette index, by the nearest colour to the bin's mean.
+    std::vector<std::uint8_t> indexOfBin(kBins, 0);
+    const std::size_t colours = q.palette.size();
+    for (std::uint16_t b : entries) {
+        const Bin& bin = bins[b];
+        int mean[3];
+        for (int a = 0; a < 3; ++a)
+            mean[a] = int((bin.sum[a] + bin.count / 2) / bin.count);
+        int best = std::numeric_limits<int>::max();
+        std::size_t chosen = 0;
+        for (std::size_t c = 0; c < colours && best > 0; ++c) {
+            const int* p = &paletteChannels[3 * c];
+            const int d0 = p[0] - mean[0], d1 = p[1] - mean[1], d2 = p[2] - mean[2];
+            const int d = d0 * d0 + d1 * d1 + d2 * d2;
+            if (d < best) {
+                best = d;
+                chosen = c;
+            }
+        }
+        indexOfBin[b] = std::uint8_t(chosen);
+    }
     q.indices.resize(image.pixels.size());
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        std::uint32_t c = image.pixels[i] & 0xFFFFFF;
-        auto it = std::lower_bound(lookup.begin(), lookup.end(), std::pair<std::uint32_t, std::uint8_t>(c, 0));
-        q.indices[i] = it->second;
-    }
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        q.indices[i] = indexOfBin[binOf(image.pixels[i])];
     return q;
 }
 
@@ -458,6 +498,11 @@ GifImage gifFromRgba(const RgbaImage& image)
     bool fits = true;
     for (std::size_t i = 0; i < image.pixels.size() && fits; ++i) {
         std::uint32_t c = image.pixels[i] & 0xFFFFFF;
+        // Runs of one colour skip the look-up.
+        if (i > 0 && c == (image.pixels[i - 1] & 0xFFFFFF)) {
+            frame.indices[i] = frame.indices[i - 1];
+            continue;
+        }
         auto it = exact.find(c);
         if (it == exact.end()) {
             if (exact.size() == 256) {

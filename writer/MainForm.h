@@ -577,9 +577,6 @@ public:
     // control the table pop-up was raised for (then forgotten); cell is
     // nullptr for a table selected whole. False when there is no table.
     bool GetSelectedTable(TMyyTable*& table, TXBKbox*& cell);
-    // Puts a new object at the caret of the active text box, one undo step;
-    // false when no text box takes it.
-    bool InsertObjectAtCaret(std::unique_ptr<TXBKoggetto> object);
     // The image chooser in mode 0 and the raw-HTML panel of the table
     // dialogs; set before their first use.
     void SetTableImageChooser(TableImageChooser chooser) { m_tableImages = std::move(chooser); }

@@ -8,6 +8,7 @@
 #include "editor/SelectionStream.h"
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyTable.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/ObjectStates.h"
@@ -72,9 +73,21 @@ bool TMainForm::InsertAtCaret(TXBKbox& box, TXBKoggetto& object)
     if (!done)
         return false;
     box.SetModified();
+    // The pasted paragraphs are selected; a new table stands first among them.
+    TMyyTable* table = nullptr;
+    if (object.Kind() == tabellaHtml && box.Selection().selectionActive) {
+        const std::int32_t at = box.Selection().start.paragraph;
+        if (at >= 0 && std::size_t(at) < box.ParagraphList().size() && !box.ParagraphList()[std::size_t(at)]->text.empty())
+            table = dynamic_cast<TMyyTable*>(box.ParagraphList()[std::size_t(at)]->ObjectAt(0));
+    }
     // The caret after the object, nothing selected: the next insert goes after it.
     const TXBKPos after = box.Selection().selectionActive ? box.Selection().end : box.Selection().caret;
     box.SetSelection(after, after);
+    // Typing goes on in a new table's first cell.
+    if (TXBKbox* cell = table ? table->GetCell(0, 0) : nullptr) {
+        cell->setFocus();
+        m_editor->SelectionChanged(cell);
+    }
     return true;
 }
 

@@ -2,14 +2,12 @@
 // properties of the selected table and cell, and adding rows or columns.
 #include "writer/MainForm.h"
 
-#include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyTable.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
-#include "model/TXBKtesto.h"
 #include "writer/dialogs/base/DialogBase.h"
 #include "writer/dialogs/base/PerUseDialog.h"
 #include "writer/dialogs/tables/RadioGroupBox.h"
@@ -21,36 +19,17 @@
 
 namespace kq::writer {
 
-bool TMainForm::InsertObjectAtCaret(std::unique_ptr<TXBKoggetto> object)
-{
-    TXBKbox* box = m_editor->ActiveBox();
-    TXBKTextAttributes* attributes = box ? box->GetTextAttributes() : nullptr;
-    auto* page = box ? dynamic_cast<TXBKpage*>(box->Page()) : nullptr;
-    if (!object || !attributes || !page || !page->WorkingPage())
-        return false;
-    TXBKoggetto* adopted = page->WorkingPage()->AdoptObject(std::move(object));
-    auto* view = dynamic_cast<EmbeddedObject*>(adopted ? adopted->CreateControl(page) : nullptr);
-    if (!view)
-        return false;
-    if (auto* table = dynamic_cast<TMyyTable*>(view)) {
-        table->PlaceNew(*box);
-        table->LoadCellBackgrounds();
-    }
-    return attributes->InsertObject(*view, true);
-}
-
 void TMainForm::TableButtonClick()
 {
-    TXBKbox* box = m_editor->ActiveBox();
-    if (!box || !box->GetTextAttributes())
-        return;
-    TFnewTab& dialog = GetCachedDialog(
-        m_fnewTab, [this] { return new TFnewTab(dialogServices(), *m_document, m_tableImages, this); });
-    dialog.Result.reset();
-    if (dialog.exec() != DialogBase::kResultOk || !dialog.Result)
-        return;
-    if (InsertObjectAtCaret(std::move(dialog.Result)))
-        UpdateTextInterface();
+    RunInsertCommand([this](TXBKbox& box) {
+        TFnewTab& dialog = GetCachedDialog(
+            m_fnewTab, [this] { return new TFnewTab(dialogServices(), *m_document, m_tableImages, this); });
+        dialog.Result.reset();
+        if (dialog.exec() != DialogBase::kResultOk || !dialog.Result)
+            return;
+        if (InsertAtCaret(box, *dialog.Result))
+            UpdateTextInterface();
+    });
 }
 
 void TMainForm::ProprietaTabellaClick()

@@ -212,20 +212,6 @@ void TMyyTable::ReadCellBlock(MarkupStream& stream, const MarkupRemap& remap)
     }
 }
 
-void TMyyTable::PlaceNew(TXBKbox& box)
-{
-    placeCells(box, false);
-    for (auto& row : m_rows)
-        for (auto& cell : row)
-            InitEmptyCell(*cell);
-    if (m_header) {
-        m_header->setParent(headerParent());
-        m_header->hide();
-        BuildHeader();
-        m_header->raise();
-    }
-}
-
 // --- cells
 
 bool TMyyTable::FindCell(const TXBKbox* cell, int& row, int& col) const

@@ -46,8 +46,6 @@ public:
     // The table's text box when it is read from page markup; mode 1 or 2:
     // it stands in a header or footer paragraph and is inactive.
     void PlaceFromMarkup(TXBKbox& box, MarkupStream& stream, const MarkupRemap& remap, std::uint8_t mode);
-    // A new table inserted into the box: one empty paragraph per cell.
-    void PlaceNew(TXBKbox& box);
     void InitEmptyCell(TXBKbox& cell);
 
     // --- geometry

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 using namespace kq;
@@ -199,6 +200,51 @@ TEST(PictureCodec, ManyColoursReduceToOnePalette)
     for (int y = 0; y < 64; y += 9)
         for (int x = 0; x < 64; x += 9)
             EXPECT_TRUE(near(frames[0].image.pixel(x, y), img.pixel(x, y), 16)) << x << "," << y;
+}
+
+// The reduction of pictures of more than 256 colours: every pixel stays near
+// its own colour, whatever the colours' spread.
+TEST(PictureCodec, ReducedPixelsStayNearTheirColours)
+{
+    struct Case {
+        const char* name;
+        std::function<std::uint32_t(int x, int y)> colour;
+        int tolerance;
+    };
+    std::mt19937 random(7);
+    std::vector<std::uint32_t> noise(96 * 64);
+    for (std::uint32_t& n : noise)
+        n = std::uint32_t(random());
+    const std::vector<Case> cases = {
+        {"gradient", [](int x, int y) { return rgba(x * 255 / 95, y * 4, (x + y) * 4 / 3); }, 16},
+        // Shades that differ only in their lowest bits.
+        {"close shades", [](int x, int y) { return rgba(96 + x % 8, 96 + y % 8, 96 + (x / 8) % 8); }, 4},
+        // Two small far clusters, one a few pixels only, beside a noisy field.
+        {"clusters", [&](int x, int y) {
+             if (x < 2 && y < 2)
+                 return rgba(255, 0, 255);
+             if (x > 80)
+                 return rgba(10 + x % 3, 200, 20 + y % 3);
+             const std::uint32_t n = noise[std::size_t(y * 96 + x)];
+             return rgba(int(n & 63), int(n >> 8 & 63), int(n >> 16 & 63));
+         }, 20},
+    };
+    for (const Case& c : cases) {
+        RgbaImage img(96, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 96; ++x)
+                img.pixel(x, y) = c.colour(x, y);
+        const GifImage gif = gifFromRgba(img);
+        ASSERT_LE(gif.palette.size(), 256u) << c.name;
+        const RgbaImage back = composeGif(decodeGif(encodeGif(gif)))[0].image;
+        int worst = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 96; ++x)
+                for (int shift : {0, 8, 16})
+                    worst = std::max(worst, std::abs(int(back.pixel(x, y) >> shift & 255)
+                                                     - int(img.pixel(x, y) >> shift & 255)));
+        EXPECT_LE(worst, c.tolerance) << c.name;
+    }
 }
 
 TEST(PictureCodec, JpegRoundTripIsClose)

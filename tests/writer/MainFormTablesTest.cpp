@@ -77,6 +77,40 @@ struct MainFormTables : ::testing::Test {
         return nullptr;
     }
 
+    // The 2 x 4 table in the editor, if any.
+    TMyyTable* madeTable()
+    {
+        for (TMyyTable* t : form->Editor().findChildren<TMyyTable*>())
+            if (t->RowCount() == 2 && t->ColumnCount() == 4)
+                return t;
+        return nullptr;
+    }
+    // Ctrl+T's dialog filled with 2 x 4 cells, style 7 and a yellow
+    // background; the table made.
+    TMyyTable* insertYellowTopRowTable()
+    {
+        dialogs->colours.push_back(QColor(255, 255, 0));
+        test::WhenModalShows<TFnewTab> fill([](TFnewTab& d) {
+            d.Erighe->SetValue(2);
+            d.Ecolonne->SetValue(4);
+            d.ListBox1->setCurrentRow(7);
+            d.BcoloreSfondo->click();
+            d.BOk->click();
+        });
+        CommandAction(*form, "Tabella1")->trigger();
+        pump();
+        EXPECT_TRUE(fill.came());
+        return madeTable();
+    }
+    static void expectYellowTopRow(TMyyTable& made)
+    {
+        const std::int32_t Y = 0x00FFFF;
+        EXPECT_EQ(ReadCellBackgrounds(*made.GetTableObject()), (std::vector<std::int32_t> {Y, Y, Y, Y, Y, -1, -1, -1}));
+        EXPECT_FALSE(made.GetCell(0, 2)->Transparent());
+        EXPECT_EQ(made.GetCell(0, 2)->BackgroundColour & 0xFFFFFF, Y);
+        EXPECT_TRUE(made.GetCell(1, 2)->Transparent());
+    }
+
     test::TempConfig config;
     std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
     test::ScriptedDialogServices* dialogs = nullptr;
@@ -98,32 +132,67 @@ TEST_F(MainFormTables, CtrlTInsertsTheTableOfTheDialogAtTheCaretInOneStep)
     EXPECT_EQ(insert->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
     const std::size_t steps = undo().Count();
     const auto before = form->Editor().findChildren<TMyyTable*>().size();
-    dialogs->colours.push_back(QColor(255, 255, 0));
-    test::WhenModalShows<TFnewTab> fill([](TFnewTab& d) {
-        d.Erighe->SetValue(2);
-        d.Ecolonne->SetValue(4);
-        d.ListBox1->setCurrentRow(7);
-        d.BcoloreSfondo->click();
-        d.BOk->click();
-    });
-    insert->trigger();
-    pump();
-    ASSERT_TRUE(fill.came());
-    const auto tables = form->Editor().findChildren<TMyyTable*>();
-    ASSERT_EQ(tables.size(), before + 1);
-    TMyyTable* made = nullptr;
-    for (TMyyTable* t : tables)
-        if (t->RowCount() == 2 && t->ColumnCount() == 4)
-            made = t;
+    TMyyTable* made = insertYellowTopRowTable();
+    ASSERT_EQ(form->Editor().findChildren<TMyyTable*>().size(), before + 1);
     ASSERT_TRUE(made);
-    const std::int32_t Y = 0x00FFFF;
-    EXPECT_EQ(ReadCellBackgrounds(*made->GetTableObject()), (std::vector<std::int32_t> {Y, Y, Y, Y, Y, -1, -1, -1}));
-    EXPECT_FALSE(made->GetCell(0, 2)->Transparent());
-    EXPECT_EQ(made->GetCell(0, 2)->BackgroundColour & 0xFFFFFF, Y);
-    EXPECT_TRUE(made->GetCell(1, 2)->Transparent());
-    // The editor gives the table a paragraph of its own first (a step of its own).
-    ASSERT_GT(undo().Count(), steps);
+    expectYellowTopRow(*made);
+    // The table takes a paragraph of its own in the same step.
+    ASSERT_EQ(undo().Count(), steps + 1);
     EXPECT_EQ(undo().Step(undo().Count() - 1).Caption(), "Inserimento oggetti");
+}
+
+TEST_F(MainFormTables, ANewTableInsideAParagraphIsUndoneInOneStepAndSavedWithItsCellBackgrounds)
+{
+    form->Editor().SetMainPageNumber(doc().GetContentsPage());
+    pump();
+    TXBKbox* box = mainBox();
+    ASSERT_TRUE(box);
+    const auto texts = [this] {
+        std::vector<std::string> out;
+        for (const auto& p : mainBox()->ParagraphList())
+            out.push_back(p->text);
+        return out;
+    };
+    const std::vector<std::string> before = texts();
+    ASSERT_GT(before.size(), 1u);
+    ASSERT_GT(before[1].size(), 3u);
+    const auto insertInSecondParagraph = [&] {
+        box->SetSelection(TXBKPos {1, 0, 2}, TXBKPos {1, 0, 2});
+        focus(box);
+        return insertYellowTopRowTable();
+    };
+    const std::size_t steps = undo().Count();
+    TMyyTable* made = insertInSecondParagraph();
+    ASSERT_TRUE(made);
+    expectYellowTopRow(*made);
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_GT(made->width(), 0);
+    // Typing goes on in its first cell.
+    EXPECT_EQ(form->Editor().ActiveControl(), made->GetCell(0, 0));
+    // Split at the caret: head, the table, tail.
+    ASSERT_EQ(box->ParagraphList().size(), before.size() + 2);
+    EXPECT_EQ(box->ParagraphList()[1]->text, before[1].substr(0, 2));
+    EXPECT_TRUE(box->ParagraphList()[2]->IsTableParagraph());
+    EXPECT_EQ(box->ParagraphList()[3]->text, before[1].substr(2));
+    ASSERT_EQ(undo().Count(), steps + 1);
+    undo().UndoOne();
+    pump();
+    EXPECT_EQ(texts(), before);
+    EXPECT_FALSE(madeTable());
+
+    ASSERT_TRUE(insertInSecondParagraph());
+    form->SaveDocumentAs(book, writer::kSaveNative, true, false);
+    pump();
+    ASSERT_TRUE(form->OpenFile(book));
+    pump();
+    form->Editor().SetMainPageNumber(doc().GetContentsPage());
+    pump();
+    ASSERT_TRUE(mainBox());
+    ASSERT_EQ(mainBox()->ParagraphList().size(), before.size() + 2);
+    EXPECT_TRUE(mainBox()->ParagraphList()[2]->IsTableParagraph());
+    TMyyTable* read = madeTable();
+    ASSERT_TRUE(read);
+    expectYellowTopRow(*read);
 }
 
 TEST_F(MainFormTables, PropertiesColourTheRowOfTheSelectedCell)
