@@ -620,8 +620,27 @@ public:
     void ImportDroppedFiles(const QStringList& files);
     // Seams for the new-hypertext dialog (code 4) and the link dialog's copy
     // of a page (codes 5 and 6); unset, those codes fall back to an import.
+    // The first answers nothing after Cancel, an empty path for a blank
+    // hypertext, else the file to open as an untitled copy.
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path& source)> openCopyOfDocument;
     std::function<void(const std::filesystem::path& source, std::int32_t page)> copyPageFromDocument;
+
+    // --- new from a template or a copy (MainFormNewFrom.cpp)
+    // The new-hypertext dialog, preset with a file (empty: none): nothing
+    // after Cancel, an empty path for a blank hypertext, else the file to copy.
+    std::optional<std::filesystem::path> ChooseNewHypertext(const std::filesystem::path& preset);
+    void Nuovoda1Click();
+    // --- help and examples (MainFormHelp.cpp)
+    void HelpContents();
+    void HelpSearch();
+    void HelpHowToUse();
+    void Help1Click();
+    void Esempi1Click();
+    void Esempiineditor1Click();
+    void LealtreversionidiQuil1Click();
+    void Contactus1Click();
+    // The examples viewer on a document; unset, "Help - &Esempi..." shows nothing.
+    std::function<void(const std::filesystem::path& document)> showExamples;
 
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
@@ -827,6 +846,9 @@ private:
     std::unique_ptr<TXBKtoHtml> m_htmlConverter;
     std::unique_ptr<TXBKtortf> m_rtfConverter;
     void setupExchangeConverters();
+    // The new-from and help commands (MainFormHelp.cpp, MainFormNewFrom.cpp).
+    CommandHandlers helpCommandHandlers();
+    void plugNewFromDialog();
     // Last: its windows go before the document they may show.
     std::unique_ptr<MainFormLinks> m_links;
 };
