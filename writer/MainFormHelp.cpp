@@ -4,6 +4,7 @@
 #include "writer/MainForm.h"
 
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/TXBKset.h"
 #include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"

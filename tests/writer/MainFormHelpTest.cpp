@@ -3,6 +3,7 @@
 // templates, copies or nothing.
 #include "components/qt/TOzFileListView.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "model/u3UtilsOptions.h"

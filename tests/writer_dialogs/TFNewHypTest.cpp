@@ -5,6 +5,7 @@
 #include "components/qt/TOzFileListView.h"
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/DocumentServices.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKoggetto.h"

@@ -4,6 +4,7 @@
 #include "components/qt/TOzFileComboBox.h"
 #include "components/qt/TOzFileListView.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
 #include "model/qt/TXBKListView.h"
@@ -222,12 +223,14 @@ void TFNewHyp::FormShow()
         templates.Model().SetEntries({});
     else
         templates.SetDirectory(m_templateFolder);
+    m_folderAtClickMod = templates.Directory();
 
     if (!FileName.isEmpty()) {
         const QSignalBlocker quiet(PageControl1);
         PageControl1->setCurrentWidget(TSdaEsis);
         FilesAI->EditFile->setText(QDir::fromNativeSeparators(FileName));
         FilesAI->Search();
+        m_folderAtClickAI = FilesAI->OzFileListView1->Directory();
         UpdateTab(*FilesAI, *PreviewAI, StartPage);
         FilesAI->EditFile->setFocus();
         return;
@@ -236,6 +239,7 @@ void TFNewHyp::FormShow()
         const QSignalBlocker quiet(PageControl1);
         PageControl1->setCurrentWidget(TSmodel);
     }
+    m_folderAtClickAI = FilesAI->OzFileListView1->Directory();
     if (templates.SelectedRow() < 0 && !templates.Entries().empty())
         templates.SelectRow(0);
     Modelli->ShowSelected();
