@@ -12,9 +12,10 @@ namespace {
 
 // The first name found in any folder wins over the next name; nothing found
 // names the last name in the installed folder, where the examples ship.
-ExampleFile findExample(std::initializer_list<const char*> names)
+ExampleFile findExample(const std::vector<fs::path>& folders, std::initializer_list<const char*> names)
 {
-    const std::vector<fs::path> folders = DataFolderCandidates("quorin", "es_xbk");
+    if (folders.empty())
+        return {fs::path(*(names.end() - 1)), false};
     for (const char* name : names)
         for (const fs::path& folder : folders) {
             std::error_code ec;
@@ -26,9 +27,14 @@ ExampleFile findExample(std::initializer_list<const char*> names)
 
 } // namespace
 
-ExampleFile HelpDocument() { return findExample({"indexE.xbk", "index.xbk"}); }
+std::vector<fs::path> ExamplesFolders() { return DataFolderCandidates("quorin", "es_xbk"); }
 
-ExampleFile ExamplesDocument() { return findExample({"index.xbk"}); }
+ExampleFile HelpDocument(const std::vector<fs::path>& folders)
+{
+    return findExample(folders, {"indexE.xbk", "index.xbk"});
+}
+
+ExampleFile ExamplesDocument(const std::vector<fs::path>& folders) { return findExample(folders, {"index.xbk"}); }
 
 std::string ExamplesMissingMessage(const fs::path& lookedFor)
 {

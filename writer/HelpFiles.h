@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kq::writer {
 
@@ -19,10 +20,13 @@ struct ExampleFile {
     bool found = false;
 };
 
-// The help book: "indexE.xbk" when there is one, else "index.xbk".
-ExampleFile HelpDocument();
+// The examples folders as the data folders give them, the user's first.
+std::vector<std::filesystem::path> ExamplesFolders();
+// In the first of the folders that holds it: the help book, "indexE.xbk"
+// when there is one, else "index.xbk"; nothing found names the last folder.
+ExampleFile HelpDocument(const std::vector<std::filesystem::path>& folders);
 // The examples' index: "index.xbk".
-ExampleFile ExamplesDocument();
+ExampleFile ExamplesDocument(const std::vector<std::filesystem::path>& folders);
 // The message for a file that is missing from the examples folder.
 std::string ExamplesMissingMessage(const std::filesystem::path& lookedFor);
 

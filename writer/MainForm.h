@@ -130,6 +130,8 @@ struct MainFormHooks {
     OnlineProbe onlineProbe;
     // The program's start looks for the office suite that converts DOC files.
     bool detectWordAtStart = false;
+    // Where the help and examples are looked for; empty: the data folders.
+    std::vector<std::filesystem::path> examplesFolders;
 };
 
 // An image the chooser gave: one of the document's, or a new one not yet registered.
@@ -849,6 +851,7 @@ private:
     // The new-from and help commands (MainFormHelp.cpp, MainFormNewFrom.cpp).
     CommandHandlers helpCommandHandlers();
     void plugNewFromDialog();
+    std::vector<std::filesystem::path> examplesFolders() const;
     // Last: its windows go before the document they may show.
     std::unique_ptr<MainFormLinks> m_links;
 };

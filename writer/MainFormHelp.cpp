@@ -44,6 +44,11 @@ CommandHandlers TMainForm::helpCommandHandlers()
     };
 }
 
+std::vector<fs::path> TMainForm::examplesFolders() const
+{
+    return m_hooks.examplesFolders.empty() ? ExamplesFolders() : m_hooks.examplesFolders;
+}
+
 // The writer has no help index or search of its own: the items stay hidden
 // and only give the editor its focus back.
 void TMainForm::HelpContents() { m_editor->FocusActive(); }
@@ -54,7 +59,7 @@ void TMainForm::HelpHowToUse() { m_editor->FocusActive(); }
 
 void TMainForm::Help1Click()
 {
-    const ExampleFile help = HelpDocument();
+    const ExampleFile help = HelpDocument(examplesFolders());
     if (!help.found) {
         m_services->Messages().ShowInfo(ExamplesMissingMessage(help.path));
         return;
@@ -71,7 +76,7 @@ void TMainForm::Esempi1Click()
 {
     if (m_viewerMode)
         return;
-    const ExampleFile examples = ExamplesDocument();
+    const ExampleFile examples = ExamplesDocument(examplesFolders());
     if (!examples.found) {
         m_services->Messages().ShowInfo(ExamplesMissingMessage(examples.path));
         return;
@@ -84,7 +89,7 @@ void TMainForm::Esempiineditor1Click()
 {
     if (m_viewerMode)
         return;
-    const ExampleFile help = HelpDocument();
+    const ExampleFile help = HelpDocument(examplesFolders());
     if (!help.found) {
         m_services->Messages().ShowInfo(ExamplesMissingMessage(help.path));
         return;

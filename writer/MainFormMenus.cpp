@@ -207,7 +207,7 @@ void TMainForm::ShowMenus()
         help->setVisible(true);
     }
     // The examples open in the editor only when their index is there to open.
-    setCommandVisible("Esempiineditor1", ExamplesDocument().found);
+    setCommandVisible("Esempiineditor1", ExamplesDocument(examplesFolders()).found);
     // The maker's pages have an item only when their address is set.
     setCommandVisible("LealtreversionidiQuil1", !ReadOption(kOtherProgramsOption).empty());
     setCommandVisible("Contactus1", !ReadOption(kContactOption).empty());

@@ -8,18 +8,18 @@
 #include "model/TXBKset.h"
 #include "model/u3UtilsOptions.h"
 #include "platform/FileBytes.h"
-#include "platform/qt/DataFolders.h"
+#include "model/qt/ProgramServices.h"
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
-#include "tests/writer/ScriptedWriter.h"
 #include "writer/HelpFiles.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/base/FileBrowser.h"
 #include "writer/dialogs/pages/TFNewHyp.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -45,7 +45,15 @@ void writeBook(const fs::path& file, int pages)
 struct MainFormHelp : ::testing::Test {
     MainFormHelp()
     {
-        form = test::MakeScriptedWriter(boxes, dialogs);
+        auto services = MakeProgramServices(writer::kProgramName);
+        services->messages = boxes;
+        writer::MainFormHooks hooks;
+        hooks.examplesFolders = {data("es_xbk"), installed()};
+        form = std::make_unique<writer::TMainForm>(services, StartSwitches{}, std::move(hooks));
+        auto scripted = std::make_unique<test::ScriptedDialogServices>();
+        dialogs = scripted.get();
+        form->SetDialogServices(std::move(scripted));
+        form->resize(800, 600);
         form->SetLauncher(launcher);
         book = config.folder() / "libro.xbk";
         writeBook(book, 3);
@@ -59,11 +67,8 @@ struct MainFormHelp : ::testing::Test {
     // The user's data folder of the writer.
     fs::path data(const char* sub) const { return config.folder() / "data" / "KQ" / "quorin" / sub; }
     // What each help command shows when the examples are missing.
-    static std::string missing(const char* name)
-    {
-        const fs::path installed = DataFolderCandidates("quorin", "es_xbk").back() / name;
-        return writer::ExamplesMissingMessage(installed.lexically_normal());
-    }
+    // Where the program's own examples would be; the tests leave it empty.
+    fs::path installed() const { return config.folder() / "programma" / "es_xbk"; }
 
     test::TempConfig config;
     test::ScopedEnv xdgData{"XDG_DATA_HOME", (config.folder() / "data").string()};
@@ -116,7 +121,7 @@ TEST_F(MainFormHelp, WithoutTheExamplesEachCommandSaysWhereItLooked)
         boxes->clear();
         form->action(c.command)->trigger();
         ASSERT_EQ(boxes->texts().size(), 1u);
-        EXPECT_EQ(boxes->texts().front(), missing(c.lookedFor));
+        EXPECT_EQ(boxes->texts().front(), writer::ExamplesMissingMessage((installed() / c.lookedFor).lexically_normal()));
         EXPECT_EQ(boxes->calls().front().icon, MessageIcon::Information);
     }
     EXPECT_TRUE(launcher->started.empty());
@@ -176,7 +181,14 @@ struct NewFrom : MainFormHelp {
     // Runs "N&uovo da..." with the dialog answered by act.
     void newFrom(std::function<void(TFNewHyp&)> act)
     {
-        test::WhenModalShows<TFNewHyp> answer(std::move(act));
+        test::WhenModalShows<TFNewHyp> answer([&act](TFNewHyp& d) {
+            act(d);
+            // A dialog the act could not close fails the test, never hangs it.
+            if (d.isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                d.BAnnulla->click();
+            }
+        });
         form->action("Nuovoda1")->trigger();
         EXPECT_TRUE(answer.came());
     }
@@ -189,6 +201,7 @@ TEST_F(NewFrom, ATemplateOpensUntitledAndTheTemplateStaysAsItWas)
     ASSERT_TRUE(form->action("Nuovoda1")->isEnabled());
     newFrom([](TFNewHyp& d) {
         EXPECT_EQ(d.PageControl1->currentWidget(), d.TSmodel);
+        EXPECT_TRUE(d.BOk->isEnabled()) << d.TemplateFolder().toStdString();
         d.PageControl1->setFocus();
         d.BOk->click();
     });

@@ -15,6 +15,7 @@
 #include "tests/support/TempConfig.h"
 #include "writer/dialogs/base/FileBrowser.h"
 
+#include <QAbstractItemView>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString canonical(const fs::path& file)
+QString canonicalOf(const fs::path& file)
 {
     return QFileInfo(QString::fromStdString(file.string())).canonicalFilePath();
 }
@@ -62,6 +63,7 @@ struct NewHyp {
         return -1;
     }
 
+    test::TempConfig config;
     test::TempFolder folder;
     fs::path templates = folder.path() / "HypTemplates";
     fs::path existing = folder.path() / "libri";
@@ -78,9 +80,9 @@ TEST(TFNewHyp, OpensOnTheFirstTemplateOfTheFirstFolderThatExists)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Nuovo ipertesto:"));
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TSmodel);
     EXPECT_EQ(form.TemplateFolder().toStdString(), t.templates.string());
-    EXPECT_EQ(form.Modelli->SelectedFile(), canonical(t.templates / "Libro.xbk"));
+    EXPECT_EQ(form.Modelli->SelectedFile(), canonicalOf(t.templates / "Libro.xbk"));
     EXPECT_EQ(form.Modelli->EditFile->text(), form.Modelli->SelectedFile());
-    EXPECT_TRUE(form.Modelli->EditFile->hasFocus());
+    EXPECT_EQ(form.focusWidget(), form.Modelli->EditFile);
     // The cover of the template is previewed, and OK takes it.
     ASSERT_NE(form.PreviewMod->CurrentPageObject(), nullptr);
     EXPECT_EQ(form.PreviewMod->MainPageNumber(), form.Modelli->PreviewDocument().GetCoverPage());
@@ -88,7 +90,7 @@ TEST(TFNewHyp, OpensOnTheFirstTemplateOfTheFirstFolderThatExists)
     form.PageControl1->setFocus();
     form.BOk->click();
     EXPECT_EQ(form.result(), DialogBase::kResultOk);
-    EXPECT_EQ(form.FileName, canonical(t.templates / "Libro.xbk"));
+    EXPECT_EQ(form.FileName, canonicalOf(t.templates / "Libro.xbk"));
 }
 
 TEST(TFNewHyp, SearchingATemplateByNameSelectsAndPreviewsIt)
@@ -98,8 +100,8 @@ TEST(TFNewHyp, SearchingATemplateByNameSelectsAndPreviewsIt)
     form.Modelli->EditFile->setText(QStringLiteral("Rivista"));
     QTest::keyClick(form.Modelli->EditFile, Qt::Key_Return);
     EXPECT_TRUE(form.isVisible()) << "Enter in the search edit searches";
-    EXPECT_EQ(form.Modelli->SelectedFile(), canonical(t.templates / "Rivista.xbk"));
-    EXPECT_EQ(form.Modelli->PreviewFile(), canonical(t.templates / "Rivista.xbk"));
+    EXPECT_EQ(form.Modelli->SelectedFile(), canonicalOf(t.templates / "Rivista.xbk"));
+    EXPECT_EQ(form.Modelli->PreviewFile(), canonicalOf(t.templates / "Rivista.xbk"));
     EXPECT_NE(form.PreviewMod->CurrentPageObject(), nullptr);
 }
 
@@ -148,7 +150,7 @@ TEST(TFNewHyp, AFolderOnDaEsistenteKeepsTheDialogAndAFileIsTaken)
     EXPECT_NE(form.PreviewAI->CurrentPageObject(), nullptr);
     form.BOk->click();
     EXPECT_EQ(form.result(), DialogBase::kResultOk);
-    EXPECT_EQ(form.FileName, canonical(t.existing / "mio.xbk"));
+    EXPECT_EQ(form.FileName, canonicalOf(t.existing / "mio.xbk"));
 }
 
 TEST(TFNewHyp, DoubleClickOpeningAFolderDoesNotActAsOk)
@@ -176,7 +178,7 @@ TEST(TFNewHyp, DoubleClickOpeningAFolderDoesNotActAsOk)
     list.OpenEntry(list.SelectedRow());
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), DialogBase::kResultOk);
-    EXPECT_EQ(form.FileName, canonical(t.existing / "mio.xbk"));
+    EXPECT_EQ(form.FileName, canonicalOf(t.existing / "mio.xbk"));
 }
 
 TEST(TFNewHyp, APresetFileOpensOnDaEsistenteWithItsCoverPreviewed)
@@ -185,13 +187,13 @@ TEST(TFNewHyp, APresetFileOpensOnDaEsistenteWithItsCoverPreviewed)
     const QString preset = QString::fromStdString((t.existing / "mio.xbk").string());
     TFNewHyp& form = t.open({t.templates}, preset);
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TSdaEsis);
-    EXPECT_EQ(form.FilesAI->SelectedFile(), canonical(t.existing / "mio.xbk"));
+    EXPECT_EQ(form.FilesAI->SelectedFile(), canonicalOf(t.existing / "mio.xbk"));
     ASSERT_NE(form.PreviewAI->CurrentPageObject(), nullptr);
     EXPECT_EQ(form.PreviewAI->MainPageNumber(), form.FilesAI->PreviewDocument().GetCoverPage());
     EXPECT_TRUE(form.BOk->isEnabled());
     form.FilesAI->OzFileListView1->CurrentView().setFocus();
     form.BOk->click();
-    EXPECT_EQ(form.FileName, canonical(t.existing / "mio.xbk"));
+    EXPECT_EQ(form.FileName, canonicalOf(t.existing / "mio.xbk"));
 }
 
 TEST(TFNewHyp, ClosingEmptiesBothPreviews)
