@@ -49,7 +49,7 @@ struct MainFormHelp : ::testing::Test {
         services->messages = boxes;
         writer::MainFormHooks hooks;
         hooks.examplesFolders = {data("es_xbk"), installed()};
-        form = std::make_unique<writer::TMainForm>(services, StartSwitches{}, std::move(hooks));
+        form = std::make_unique<writer::TMainForm>(services, writer::StartSwitches{}, std::move(hooks));
         auto scripted = std::make_unique<test::ScriptedDialogServices>();
         dialogs = scripted.get();
         form->SetDialogServices(std::move(scripted));
