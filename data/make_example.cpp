@@ -4,12 +4,16 @@
 // pictures with clickable zones, a keyword, header and footer pages, the
 // slide-show chain, a form page and a page shown in two frames.
 //
-//   make_example <output file>
+//   make_example <output file> [<templates folder>]
 //
-// The file appears only when every step succeeded: it is made under a
+// Beside the example it makes the help book and the guided presentation,
+// and, given a folder, the templates of a new hypertext.
+//
+// Each file appears only when every step succeeded: it is made under a
 // temporary name and renamed at the end; on failure nothing is left.
 
 #include "data/ExamplePageText.h"
+#include "data/HelpBooks.h"
 #include "editor/FormRecordOffsets.h"
 #include "editor/ItemStream.h"
 #include "model/DocumentServices.h"
@@ -596,15 +600,9 @@ void makeBook(TXBKset& set)
     writeFormPage(b);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Builds one e-book and saves it as target. Throws with the reason.
+void saveBook(const std::filesystem::path& target, void (*build)(TXBKset&))
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "uso: make_example <file .xbk>\n");
-        return 2;
-    }
-    const std::filesystem::path target = argv[1];
     std::filesystem::path part = target;
     part += ".part";
     std::error_code ignored;
@@ -618,25 +616,53 @@ int main(int argc, char** argv)
         TXBKset set(services);
         set.New();
         set.SetKeepBackup(false);
-        makeBook(set);
+        build(set);
         if (!set.SaveToFile(part)) {
             std::string why;
             for (const std::string& error : set.ErrorList())
                 why += "\n" + error;
-            throw ExampleError("salvataggio non riuscito:" + why);
+            throw ExampleError(target.filename().string() + ": salvataggio non riuscito:" + why);
         }
         if (!boxes->calls().empty()) {
             std::string why;
             for (const std::string& text : boxes->texts())
                 why += "\n" + text;
-            throw ExampleError("messaggi durante la costruzione:" + why);
+            throw ExampleError(target.filename().string() + ": messaggi durante la costruzione:" + why);
         }
         set.Clear();
         std::filesystem::rename(part, target);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "make_example: %s\n", error.what());
+    } catch (...) {
         std::filesystem::remove(part, ignored);
         std::filesystem::remove(target, ignored);
+        throw;
+    }
+}
+
+} // namespace
+
+// The example is made last: the build waits for it, so the other books are
+// there whenever it is.
+int main(int argc, char** argv)
+{
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "uso: make_example <file .xbk> [<cartella dei modelli>]\n");
+        return 2;
+    }
+    const std::filesystem::path target = argv[1];
+    try {
+        // The help book and the presentation sit beside the example.
+        const std::filesystem::path folder = target.parent_path();
+        saveBook(folder / "index.xbk", MakeHelpBook);
+        saveBook(folder / "demoQRN.xbk", MakeDemo);
+        if (argc == 3) {
+            const std::filesystem::path templates = argv[2];
+            std::filesystem::create_directories(templates);
+            saveBook(templates / "Libro.xbk", MakeBookTemplate);
+            saveBook(templates / "Presentazione.xbk", MakeSlidesTemplate);
+        }
+        saveBook(target, makeBook);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make_example: %s\n", error.what());
         return 1;
     }
     return 0;

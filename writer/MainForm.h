@@ -131,7 +131,8 @@ struct MainFormHooks {
     OnlineProbe onlineProbe;
     // The program's start looks for the office suite that converts DOC files.
     bool detectWordAtStart = false;
-    // Where the examples and the guided presentation are; empty: the data folders.
+    // Where the help, the examples and the guided presentation are looked
+    // for; empty: the data folders.
     std::vector<std::filesystem::path> examplesFolders;
 };
 
@@ -622,8 +623,27 @@ public:
     void ImportDroppedFiles(const QStringList& files);
     // Seams for the new-hypertext dialog (code 4) and the link dialog's copy
     // of a page (codes 5 and 6); unset, those codes fall back to an import.
+    // The first answers nothing after Cancel, an empty path for a blank
+    // hypertext, else the file to open as an untitled copy.
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path& source)> openCopyOfDocument;
     std::function<void(const std::filesystem::path& source, std::int32_t page)> copyPageFromDocument;
+
+    // --- new from a template or a copy (MainFormNewFrom.cpp)
+    // The new-hypertext dialog, preset with a file (empty: none): nothing
+    // after Cancel, an empty path for a blank hypertext, else the file to copy.
+    std::optional<std::filesystem::path> ChooseNewHypertext(const std::filesystem::path& preset);
+    void Nuovoda1Click();
+    // --- help and examples (MainFormHelp.cpp)
+    void HelpContents();
+    void HelpSearch();
+    void HelpHowToUse();
+    void Help1Click();
+    void Esempi1Click();
+    void Esempiineditor1Click();
+    void LealtreversionidiQuil1Click();
+    void Contactus1Click();
+    // The examples viewer on a document; unset, "Help - &Esempi..." shows nothing.
+    std::function<void(const std::filesystem::path& document)> showExamples;
 
     // The splash the start-up shows; the splash timer closes it.
     void SetSplash(QWidget* splash);
@@ -683,8 +703,8 @@ public:
     // The guided presentation, modal; afterwards it counts as shown.
     void ShowPresentation();
     void Mostrademo1Click();
-    // The folders looked in for the examples, the user's first.
-    std::vector<std::filesystem::path> examplesFolders() const;
+    // The examples viewer, modeless and without its player, on the document's cover.
+    void ShowExamples(const std::filesystem::path& document);
     // The examples viewer, made on first use and kept; closing hides it.
     TFdemo& demoViewer();
     // The viewer while it exists (nullptr: none).
@@ -840,6 +860,11 @@ private:
     std::unique_ptr<TXBKtoHtml> m_htmlConverter;
     std::unique_ptr<TXBKtortf> m_rtfConverter;
     void setupExchangeConverters();
+    // The new-from and help commands (MainFormHelp.cpp, MainFormNewFrom.cpp).
+    CommandHandlers helpCommandHandlers();
+    void plugNewFromDialog();
+    // The folders looked in for the help, the examples and the presentation, the user's first.
+    std::vector<std::filesystem::path> examplesFolders() const;
     // Last: its windows go before the document they may show.
     std::unique_ptr<MainFormLinks> m_links;
     // The examples and presentation viewer while it exists.

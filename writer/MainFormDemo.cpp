@@ -21,17 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kExamplesFolder = "es_xbk";
 constexpr const char* kPresentationFile = "demoQRN.xbk";
 constexpr const char* kFileNotFound = "File non trovato: ";
 
 } // namespace
-
-std::vector<fs::path> TMainForm::examplesFolders() const
-{
-    return m_hooks.examplesFolders.empty() ? DataFolderCandidates("quorin", kExamplesFolder)
-                                           : m_hooks.examplesFolders;
-}
 
 TFdemo* TMainForm::demo() const { return m_demo.data(); }
 
@@ -92,6 +85,21 @@ void TMainForm::ShowPresentation()
     viewer.Preview().GoCoverPage();
     viewer.ToolbarFile()->show();
     viewer.exec();
+}
+
+void TMainForm::ShowExamples(const fs::path& document)
+{
+    TFdemo& viewer = demoViewer();
+    try {
+        viewer.OpenDocument(document);
+    } catch (const std::exception&) {
+        return; // the document has told what was wrong with it
+    }
+    viewer.setWindowTitle(QStringLiteral("Help - Examples"));
+    viewer.ToolbarFile()->hide();
+    viewer.Preview().GoCoverPage();
+    viewer.show();
+    viewer.raise();
 }
 
 } // namespace kq::writer

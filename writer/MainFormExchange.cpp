@@ -245,11 +245,14 @@ void TMainForm::OpenHtmlFile(const fs::path& file, bool ask)
         if (const auto chosen = openCopyOfDocument(source)) {
             if (ask)
                 AskSaveChanges();
-            LoadDocument(*chosen, true);
-        } else {
-            NewDocument();
+            if (chosen->empty())
+                NewDocument();
+            else
+                LoadDocument(*chosen, true);
+            break;
         }
-        break;
+        // Cancel in the dialog leaves the open document as it was.
+        return;
     case 5:
         newDocument();
         m_editor->SetMainPageNumber(m_document->GetCoverPage());

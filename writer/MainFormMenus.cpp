@@ -8,7 +8,9 @@
 #include "components/qt/TOzToolBar97.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
+#include "model/u3UtilsOptions.h"
 #include "platform/qt/DataFolders.h"
+#include "writer/HelpFiles.h"
 #include "writer/MainMenus.h"
 #include "writer/TFabout.h"
 
@@ -28,17 +30,6 @@ constexpr const char* kRecentProperty = "recentFile";
 constexpr const char* kFileMenu = "FileMenu";
 constexpr const char* kRecentSeparator = "Nrecent";
 constexpr const char* kEditToolbar = "ToolbarEdit";
-
-bool examplesInEditor()
-{
-    // The examples open in the editor only when their index is there to open.
-    for (const fs::path& folder : DataFolderCandidates("quorin", "es_xbk")) {
-        std::error_code ec;
-        if (fs::is_regular_file(folder / "index.xbk", ec))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -170,6 +161,7 @@ void TMainForm::createActions()
     CommandHandlers handlers = commandHandlers();
     handlers.merge(pageCommandHandlers());
     handlers.merge(objectCommandHandlers());
+    handlers.merge(helpCommandHandlers());
     BuildCommands(*this, WriterCommands(), std::move(handlers));
     SetToolbarIcons(*this);
     m_editButton = action("EditButton");
@@ -187,6 +179,7 @@ void TMainForm::createActions()
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EnablePaste(); });
     setupObjectCommands();
     plugDialogs();
+    plugNewFromDialog();
 }
 
 QAction* TMainForm::action(const char* name) const
@@ -216,7 +209,11 @@ void TMainForm::ShowMenus()
         help->setShortcut(QKeySequence(Qt::Key_F1));
         help->setVisible(true);
     }
-    setCommandVisible("Esempiineditor1", examplesInEditor());
+    // The examples open in the editor only when their index is there to open.
+    setCommandVisible("Esempiineditor1", ExamplesDocument(examplesFolders()).found);
+    // The maker's pages have an item only when their address is set.
+    setCommandVisible("LealtreversionidiQuil1", !ReadOption(kOtherProgramsOption).empty());
+    setCommandVisible("Contactus1", !ReadOption(kContactOption).empty());
     if (m_viewerMode)
         for (const char* name : ViewerHiddenCommands())
             setCommandVisible(name, false);

@@ -80,6 +80,7 @@ std::unique_ptr<TableHtmlPanel> TMainForm::wrapperPanel(QWidget* parent, const c
 
 void TMainForm::plugDialogs()
 {
+    showExamples = [this](const std::filesystem::path& document) { ShowExamples(document); };
     PageDialogs dialogs = pageDialogs();
     dialogs.frameSetProperties = [this] { OpenFrameSetProperties(TFpropCorn::kTabFrames); };
     dialogs.backgroundPicture = [this](TXBKoggetto* preselected) {

@@ -453,8 +453,11 @@ TEST(ExampleGenerator, AFailingStepEndsWithItsMessageAndLeavesNothing)
     EXPECT_EQ(made.status, 0) << made.output;
     EXPECT_TRUE(made.output.empty()) << made.output;
     EXPECT_TRUE(fs::exists(good));
+    // Beside the example only the help book and the presentation, no part left over.
     for (const auto& entry : fs::directory_iterator(folder.path()))
-        EXPECT_TRUE(entry.path() == good || entry.path().filename() == "config") << entry.path();
+        EXPECT_TRUE(entry.path() == good || entry.path().filename() == "config" ||
+                    entry.path().filename() == "index.xbk" || entry.path().filename() == "demoQRN.xbk")
+            << entry.path();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "writer/FileChooser.h"
+#include "writer/HelpFiles.h"
 #include "writer/MainMenus.h"
 #include "writer/StartWriter.h"
 #include "writer/TFabout.h"
@@ -189,8 +190,9 @@ const MenuRow kMainMenu[] = {
     {"Esempi1", "Help - &Esempi...", "", true},
     {"Esempiineditor1", "Esempi (in editor)...", "", false},
     {"Help1", "&Help...", "F1", false},
-    {"LealtreversionidiQuil1", "Altri programmi della Morvane (online)...", "", false},
-    {"Contactus1", "Scrivici (online)...", "", false},
+    // The maker's pages show once their addresses are set.
+    {"LealtreversionidiQuil1", "Altri programmi della Morvane (online)...", "", true},
+    {"Contactus1", "Scrivici (online)...", "", true},
 };
 
 // The usual keys added beside the vocabulary's own, where it leaves them free.
@@ -255,6 +257,9 @@ const std::set<std::string> kWired = {
     "ProprietImmag1Click", "PropCornClick",
     // The album, deleting pages and editing a picture outside.
     "Albumimmaginiefiles1Click", "Cancellapagine1Click", "EditaImgClick",
+    // A new hypertext from a template, and the Help menu.
+    "Nuovoda1Click", "HelpContents", "HelpSearch", "Help1Click", "Esempi1Click", "Esempiineditor1Click",
+    "LealtreversionidiQuil1Click", "Contactus1Click",
     // The file link's pop-up.
     "Editafile1Click",
     // The guided presentation.
@@ -522,6 +527,7 @@ TEST_F(MainMenus, CoverSummaryAndAboutRunTheirCommands)
 
 TEST_F(MainMenus, ViewerHidesItsList)
 {
+    kq::WriteOption(kq::writer::kContactOption, "http://www.example.org/contatti");
     TMainForm& form = start({"/HELP", kq::test::exampleBook().string()});
     for (const char* name : {"EditMenu", "Inserisci1", "Formato1", "Ipertesto1", "Internet1", "Opzioni1", "Mostrademo1",
                              "Esempi1", "Esempiineditor1", "LealtreversionidiQuil1", "Nuovoda1", "FileNewItem",

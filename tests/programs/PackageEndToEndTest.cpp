@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 using kq::test::ScopedEnv;
 
 // Down presses from the File menu's first item to "Salva ebook autoinstallante": the
-// keyboard passes over disabled items (Nuovo ebook, Apri ebook, Importa/apri pagine..., Aggiungi nuova
-// pagina, Trova file..., Salva ebook, here).
-constexpr int kMenuSteps = 6;
+// keyboard passes over disabled items (Nuovo ebook, Nuovo da..., Apri ebook, Importa/apri pagine...,
+// Aggiungi nuova pagina, Trova file..., Salva ebook, here).
+constexpr int kMenuSteps = 7;
 
 std::string readFile(const fs::path& file)
 {

@@ -154,6 +154,7 @@ void FileBrowser::Preview(const QString& file)
     if (file == m_held)
         return;
     m_held = file;
+    emit PreviewLoading();
     // A failed load has told the user why and left a new document.
     if (!m_preview->LoadFromFile(file.toStdString())) {
         ClearPreview();

@@ -66,6 +66,9 @@ public:
 signals:
     // The preview changed: another document, or none.
     void PreviewChanged();
+    // A file is about to be loaded into the private document: views of it
+    // let go of its pages (and may repaint empty) first.
+    void PreviewLoading();
 
 private:
     void Preview(const QString& file);
