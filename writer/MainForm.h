@@ -677,6 +677,12 @@ public:
     // The same on a dialog page (TFpropTesto::Opening) for the active box's page.
     void ShowPageProperties(int kind);
 
+    // --- slide shows and the index (MainFormSlidesIndex.cpp)
+    // The slide-show editor on the chain that starts at the page.
+    void OpenSlides(TXBKoggetto* page);
+    // The index dialog, then its entries after the caret paragraph.
+    void Indice1Click();
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -159,6 +159,7 @@ CommandHandlers TMainForm::commandHandlers()
         {"Ancora1Click", [this](QAction&) { Ancora1Click(); }},
         {"Copertina2Click", [this](QAction&) { Copertina2Click(); }},
         {"Simbolo1Click", [this](QAction&) { Simbolo1Click(); }},
+        {"Indice1Click", [this](QAction&) { Indice1Click(); }},
     };
 }
 
