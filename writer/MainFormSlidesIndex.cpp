@@ -5,6 +5,7 @@
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/TXBKset.h"
 #include "writer/dialogs/base/PerUseDialog.h"
 #include "writer/dialogs/pages/TFindice.h"

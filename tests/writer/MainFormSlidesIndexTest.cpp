@@ -116,7 +116,8 @@ TEST_F(SlidesAndIndex, TheExamplesCoverListsTheContentsAsItsOnlySlide)
     });
     trigger("Slides1");
     ASSERT_TRUE(look.came());
-    EXPECT_EQ(rows, std::vector<QStringList>{{QStringLiteral("Indice"), QStringLiteral("0"), QStringLiteral("1")}});
+    const QStringList contents {QStringLiteral("Indice"), QStringLiteral("0"), QStringLiteral("1")};
+    EXPECT_EQ(rows, std::vector<QStringList> {contents});
     EXPECT_EQ(shownMeanwhile, -1);
     EXPECT_EQ(form->Editor().MainPageNumber(), cover);
     EXPECT_FALSE(form->IsModified());

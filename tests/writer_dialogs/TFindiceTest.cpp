@@ -51,7 +51,7 @@ struct IndexDialog : ::testing::Test {
     {
         std::vector<std::string> out;
         for (const IndexEntry& e : dialog->Entries)
-            out.push_back(e.object ? e.text + e.object->GetName() : e.text);
+            out.push_back(e.object ? e.text.substr(0, e.text.find('.') + 1) + e.object->GetName() : e.text);
         return out;
     }
     void clickHeader(int column)

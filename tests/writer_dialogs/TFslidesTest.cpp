@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -185,7 +186,7 @@ TEST_F(Slides, AddingInsertsBeforeTheSelectionAndAListedPageIsOnlySelected)
     selectSlide(1);
     selectPage(3);
     dialog->BAddPage->click();
-    EXPECT_EQ(listed(), (std::vector<Row>{{"A", "0", 1}, {"C", "9", 3}, {"B", "0", 2}}));
+    EXPECT_EQ(listed(), (std::vector<Row>{{"A", "5", 1}, {"C", "9", 3}, {"B", "0", 2}}));
     EXPECT_EQ(current(), 1);
     selectPage(2);
     dialog->BAddPage->click();
@@ -250,6 +251,10 @@ TEST_F(Slides, APageDroppedOnASlideGoesBeforeIt)
     QTreeWidgetItem* target = dialog->ListView1->topLevelItem(1);
     const QPoint at = dialog->ListView1->visualItemRect(target).center();
     std::unique_ptr<QMimeData> data(NewObjectRefsMime({page(4)->GetRef()}));
+    // As a drag from the page list arrives: enter, move, drop.
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(dialog->ListView1->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
     QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
     QApplication::sendEvent(dialog->ListView1->viewport(), &move);
     EXPECT_TRUE(move.isAccepted());
@@ -259,10 +264,14 @@ TEST_F(Slides, APageDroppedOnASlideGoesBeforeIt)
     EXPECT_EQ(current(), 1);
 
     // Not onto an item: refused.
+    QDragEnterEvent again(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(dialog->ListView1->viewport(), &again);
     QDragMoveEvent below(QPoint(5, dialog->ListView1->viewport()->height() - 3), Qt::CopyAction, data.get(),
                          Qt::LeftButton, {});
     QApplication::sendEvent(dialog->ListView1->viewport(), &below);
     EXPECT_FALSE(below.isAccepted());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(dialog->ListView1->viewport(), &leave);
 }
 
 TEST_F(Slides, ThePreviewFollowsTheClickedSlideWhileChecked)

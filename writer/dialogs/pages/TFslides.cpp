@@ -2,6 +2,7 @@
 
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
