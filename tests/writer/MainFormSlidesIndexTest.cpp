@@ -80,7 +80,7 @@ struct SlidesAndIndex : ::testing::Test {
     TXBKoggetto* linkOf(std::size_t paragraph)
     {
         const std::int32_t ref = para(paragraph).records.at(0).link;
-        return ref == -1 ? nullptr : form->Editor().MainPageView()->PageObject()->ResolveFromHere(ref);
+        return ref == -1 ? nullptr : form->Editor().MainPageView()->PageObject()->ResolveRef(ref);
     }
     void trigger(const char* name)
     {
@@ -125,7 +125,10 @@ TEST_F(SlidesAndIndex, TheExamplesCoverListsTheContentsAsItsOnlySlide)
 
 TEST_F(SlidesAndIndex, OkWritesTheChainAndMarksTheDocument)
 {
-    openBook([](TXBKset& set) { set.GetObject(testoHtml, 1)->Record().Page().SetNextSlide(MakeRef(testoHtml, 2)); });
+    openBook([](TXBKset& set) {
+        set.GetObject(testoHtml, 1)->Record().Page().SetNextSlide(MakeRef(testoHtml, 2));
+        set.GetObject(testoHtml, 1)->Record().Page().SetSlideDelay(5);
+    });
     test::WhenModalShows<TFslides> edit([&](TFslides& d) {
         d.XBKListViewPag->SelectByRef(MakeRef(testoHtml, 0));
         d.BAddPage->click();
