@@ -1,6 +1,7 @@
 // An index of 1000 pages inserted after the caret paragraph in one step: the
 // entries' paragraphs made, measured and laid out, with direct links (0) or
 // a special link each into a named frame (2). Goal: under 300 ms.
+#include "bench/BenchApplication.h"
 #include "bench/MegabytePage.h"
 #include "editor/TXBKTextAttributes.h"
 #include "model/ObjectRecord.h"
