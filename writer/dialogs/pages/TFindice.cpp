@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kTable = "*_*findice_caption\r\n Inserisci indice\r\n";
 constexpr int kCurrentFrame = 1;
+constexpr int kTitleWidth = 200;
 
 template <class W>
 W* named(W* w, const char* name)
@@ -52,6 +53,7 @@ TFindice::TFindice(DialogServices& services, TXBKset& document, QWidget* parent)
     XBKListViewPag->SetObjects(testoHtml);
     XBKListViewPag->SetViewStyle(ListViewStyle::Report);
     XBKListViewPag->SetReadOnly(true);
+    XBKListViewPag->ReportView().setColumnWidth(0, kTitleWidth);
     CBsel = named(new QCheckBox(QStringLiteral("prendi solo le pagine selezionate")), "CBsel");
     XBKorderedTree1 = named(new TXBKorderedTree, "XBKorderedTree1");
     XBKorderedTree1->SetObjects(testoHtml);
