@@ -160,6 +160,8 @@ CommandHandlers TMainForm::commandHandlers()
         {"Copertina2Click", [this](QAction&) { Copertina2Click(); }},
         {"Simbolo1Click", [this](QAction&) { Simbolo1Click(); }},
         {"Indice1Click", [this](QAction&) { Indice1Click(); }},
+        // The file link's pop-up: its file in the album.
+        {"Editafile1Click", [this](QAction&) { RunDialogCommand([this] { Editafile1Click(); }); }},
     };
 }
 

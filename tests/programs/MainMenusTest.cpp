@@ -257,6 +257,8 @@ const std::set<std::string> kWired = {
     "Albumimmaginiefiles1Click", "Cancellapagine1Click", "EditaImgClick",
     // The slide-show editor and the index.
     "Slides1Click", "Indice1Click",
+    // The file link's pop-up.
+    "Editafile1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
