@@ -709,6 +709,11 @@ public:
     TFdemo& demoViewer();
     // The viewer while it exists (nullptr: none).
     TFdemo* demo() const;
+    // --- slide shows and the index (MainFormSlidesIndex.cpp)
+    // The slide-show editor on the chain that starts at the page.
+    void OpenSlides(TXBKoggetto* page);
+    // The index dialog, then its entries after the caret paragraph.
+    void Indice1Click();
 
 protected:
     bool event(QEvent* e) override;

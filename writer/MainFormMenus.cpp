@@ -150,6 +150,7 @@ CommandHandlers TMainForm::commandHandlers()
         {"Ancora1Click", [this](QAction&) { Ancora1Click(); }},
         {"Copertina2Click", [this](QAction&) { Copertina2Click(); }},
         {"Simbolo1Click", [this](QAction&) { Simbolo1Click(); }},
+        {"Indice1Click", [this](QAction&) { Indice1Click(); }},
         // The file link's pop-up: its file in the album.
         {"Editafile1Click", [this](QAction&) { RunDialogCommand([this] { Editafile1Click(); }); }},
         {"Mostrademo1Click", [this](QAction&) { RunDialogCommand([this] { Mostrademo1Click(); }); }},

@@ -428,7 +428,11 @@ void TMainForm::Slides1Click()
     struct Reshow {
         TInsiemeCornici* editor;
         int page;
-        ~Reshow() { editor->SetMainPageNumber(page); }
+        ~Reshow()
+        {
+            editor->SetMainPageNumber(page);
+            editor->FocusActive();
+        }
     } reshow {m_editor, previous};
     m_pageDialogs.slides(m_document->GetObject(0, previous));
 }

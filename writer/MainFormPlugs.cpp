@@ -95,6 +95,7 @@ void TMainForm::plugDialogs()
     dialogs.scriptPanel = [this](QWidget* parent) { return wrapperPanel(parent, kScriptMask, kScriptNote); };
     dialogs.album = [this](int tab) { OpenAlbum(tab < 0 ? 0 : tab); };
     dialogs.editImage = [this](TXBKoggetto* placed, TXBKoggetto*) { OpenImageEditor(0, placed); };
+    dialogs.slides = [this](TXBKoggetto* page) { OpenSlides(page); };
     SetPageDialogs(std::move(dialogs));
     SetAlbumEditFile([this](QWidget*, TXBKoggetto* file) { OpenAlbum(1, file); });
     // The album adds pictures from the disk and other e-books.

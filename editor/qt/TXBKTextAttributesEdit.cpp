@@ -454,8 +454,14 @@ bool TXBKTextAttributes::InsertObject(EmbeddedObject& object, bool focusWhenPlac
 void TXBKTextAttributes::InsertIndex(const std::vector<IndexEntry>& entries, IndexLinkMode mode,
                                      const std::string& windowName)
 {
-    InsertParagraph();
+    if (isReaderEdition())
+        return;
+    if (m_box.Selection().selectionActive)
+        DeleteSelection();
+    // The split and the entries are one step: one undo takes the whole index away.
     TboBackup* step = TboBackup::Create(m_box, "Inserimento paragrafo");
+    const std::int32_t split = m_box.Selection().caret.paragraph;
+    splitParagraph(false);
     EndRuns();
     ClearPending();
     HostUpdateLock lock(m_box);
@@ -533,7 +539,7 @@ void TXBKTextAttributes::InsertIndex(const std::vector<IndexEntry>& entries, Ind
     m_box.RelayoutRange(pi, pi + count, false, oldEnd, top);
     m_box.SetSelection(at(pi, 0), at(pi + count, 0));
     if (step)
-        step->SetRange(at(pi, 0), at(pi + count, 0));
+        step->SetRange(at(split, 0), at(pi + count, 0));
 }
 
 } // namespace kq

@@ -378,7 +378,7 @@ TEST(TextObjects, AnObjectInALineRidesOnABlankAndATableStandsAlone)
     EXPECT_EQ(s.captions().back(), "Inserimento oggetti");
 }
 
-TEST(TextObjects, AnIndexIsTwoStepsWithItsLinksAndMargins)
+TEST(TextObjects, AnIndexIsOneStepWithItsLinksAndMargins)
 {
     Script s;
     auto pageObject = s.w.object(testoHtml);
@@ -390,7 +390,7 @@ TEST(TextObjects, AnIndexIsTwoStepsWithItsLinksAndMargins)
     const std::string before = s.w.markup();
     s.caret(0, 5);
     s.ta().InsertIndex({{"1.Uno", nullptr}, {"3.Tre", target}}, IndexLinkMode::NamedFrame, "");
-    EXPECT_EQ(s.captions(), (std::vector<std::string> {"Inserimento paragrafo", "Inserimento paragrafo"}));
+    EXPECT_EQ(s.captions(), std::vector<std::string> {"Inserimento paragrafo"});
     ASSERT_EQ(s.w.box->ParagraphList().size(), 4u);
     EXPECT_EQ(s.para(1).text, "Uno");
     EXPECT_EQ(s.para(2).text, target->GetName());
@@ -407,7 +407,6 @@ TEST(TextObjects, AnIndexIsTwoStepsWithItsLinksAndMargins)
     EXPECT_EQ(fields.WindowName(), "quil_default");
     EXPECT_EQ(fields.Anchor(), -1);
     EXPECT_EQ(fields.Target(), target->GetRef());
-    s.w.list().UndoOne();
     s.w.list().UndoOne();
     EXPECT_EQ(s.w.markup(), before);
 }

@@ -260,6 +260,8 @@ const std::set<std::string> kWired = {
     // A new hypertext from a template, and the Help menu.
     "Nuovoda1Click", "HelpContents", "HelpSearch", "Help1Click", "Esempi1Click", "Esempiineditor1Click",
     "LealtreversionidiQuil1Click", "Contactus1Click",
+    // The slide-show editor and the index.
+    "Slides1Click", "Indice1Click",
     // The file link's pop-up.
     "Editafile1Click",
     // The guided presentation.

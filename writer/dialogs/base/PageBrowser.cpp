@@ -120,7 +120,7 @@ int PageBrowser::SelectedPage() const
 void PageBrowser::ShowSelected()
 {
     const int n = SelectedPage();
-    if (n < 0 || !m_document)
+    if (n < 0 || !m_document || (m_previewGate && !m_previewGate()))
         return;
     m_selecting = true;
     Preview->SetMainPageNumber(n);

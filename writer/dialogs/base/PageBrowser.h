@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QLineEdit;
 class QToolButton;
 class QPushButton;
@@ -37,6 +39,9 @@ public:
     void ShowPage(int n);
     // The selected page's index, -1 without one.
     int SelectedPage() const;
+    // Asked before a click or key in the list shows a page; false leaves the
+    // preview as it is.
+    void SetPreviewGate(std::function<bool()> gate) { m_previewGate = std::move(gate); }
 
     TXBKListView* XBKListViewPag;
     QLineEdit* Edit1;
@@ -63,6 +68,7 @@ private:
     TXBKset* m_document = nullptr;
     QPointer<TInsiemeCornici> m_editor;
     bool m_selecting = false;
+    std::function<bool()> m_previewGate;
 };
 
 } // namespace kq

@@ -1,0 +1,220 @@
+// The slide-show editor and the index from the main window: the chain of
+// the page shown, listed while the editor shows nothing and written back;
+// the index after the caret paragraph as one undo step, its links, its
+// chapters further in, and nothing at all for an empty list.
+#include "editor/DocumentUndo.h"
+#include "editor/TXBKundoList.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/ObjectRecord.h"
+#include "model/ObjectStates.h"
+#include "model/TXBKoggetto.h"
+#include "tests/support/ExampleBook.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "tests/support/WhenModalShows.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "tests/writer/ScriptedWriter.h"
+#include "model/qt/TXBKListView.h"
+#include "writer/MainForm.h"
+#include "writer/dialogs/pages/RadioGroup.h"
+#include "writer/dialogs/pages/SlideList.h"
+#include "writer/dialogs/pages/TFindice.h"
+#include "writer/dialogs/pages/TFslides.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SlidesAndIndex : ::testing::Test {
+    SlidesAndIndex() { form = test::MakeScriptedWriter(boxes, dialogs); }
+    ~SlidesAndIndex() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Three pages "P0".."P2"; order: the reading order to store, if any.
+    void openBook(const std::function<void(TXBKset&)>& prepare = {})
+    {
+        book = config.folder() / "libro.xbk";
+        TXBKset set;
+        set.New();
+        for (int i = 0; i < 3; ++i)
+            views::addPage(set, views::pageMarkup("Testo " + std::to_string(i)))
+                ->Record()
+                .Page()
+                .SetTitle("P" + std::to_string(i));
+        if (prepare)
+            prepare(set);
+        ASSERT_TRUE(set.SaveToFile(book));
+        open(book, 1);
+    }
+    void open(const fs::path& file, int page)
+    {
+        form->show();
+        pump();
+        ASSERT_TRUE(form->OpenFile(file));
+        pump();
+        form->Editor().SetMainPageNumber(page);
+        pump();
+        if (box()) {
+            box()->SetSelection(box()->TextStartPos(), box()->TextStartPos());
+            form->Editor().SelectionChanged(box());
+        }
+    }
+    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
+    const TXBKparag& para(std::size_t i) { return *box()->ParagraphList().at(i); }
+    TXBKundoList& undo() { return DocumentUndo::Of(form->mainXBKset()).List(); }
+    TXBKoggetto* linkOf(std::size_t paragraph)
+    {
+        const std::int32_t ref = para(paragraph).records.at(0).link;
+        return ref == -1 ? nullptr : form->Editor().MainPageView()->PageObject()->ResolveRef(ref);
+    }
+    void trigger(const char* name)
+    {
+        QAction* item = form->action(name);
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(item->isEnabled()) << name;
+        item->trigger();
+        pump();
+    }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    std::unique_ptr<writer::TMainForm> form;
+    test::ScriptedDialogServices* dialogs = nullptr;
+    fs::path book;
+};
+
+TEST_F(SlidesAndIndex, TheExamplesCoverListsTheContentsAsItsOnlySlide)
+{
+    open(test::exampleBook(), 0);
+    const int cover = form->mainXBKset().GetCoverPage();
+    form->Editor().SetMainPageNumber(cover);
+    pump();
+    std::vector<QStringList> rows;
+    int shownMeanwhile = 0;
+    test::WhenModalShows<TFslides> look([&](TFslides& d) {
+        shownMeanwhile = form->Editor().MainPageNumber();
+        for (int i = 0; i < d.ListView1->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem& item = *d.ListView1->topLevelItem(i);
+            rows.push_back({item.text(0), item.text(1), item.text(2)});
+        }
+        d.BAnnulla->click();
+    });
+    trigger("Slides1");
+    ASSERT_TRUE(look.came());
+    const QStringList contents {QStringLiteral("Indice"), QStringLiteral("0"), QStringLiteral("1")};
+    EXPECT_EQ(rows, std::vector<QStringList> {contents});
+    EXPECT_EQ(shownMeanwhile, -1);
+    EXPECT_EQ(form->Editor().MainPageNumber(), cover);
+    EXPECT_FALSE(form->IsModified());
+}
+
+TEST_F(SlidesAndIndex, OkWritesTheChainAndMarksTheDocument)
+{
+    openBook([](TXBKset& set) {
+        set.GetObject(testoHtml, 1)->Record().Page().SetNextSlide(MakeRef(testoHtml, 2));
+        set.GetObject(testoHtml, 1)->Record().Page().SetSlideDelay(5);
+    });
+    test::WhenModalShows<TFslides> edit([&](TFslides& d) {
+        d.XBKListViewPag->SelectByRef(MakeRef(testoHtml, 0));
+        d.BAddPage->click();
+        d.BOk->click();
+    });
+    trigger("Slides1");
+    ASSERT_TRUE(edit.came());
+    EXPECT_EQ(form->Editor().MainPageNumber(), 1);
+    TXBKset& doc = form->mainXBKset();
+    EXPECT_EQ(doc.GetObject(testoHtml, 1)->Record().Page().NextSlide(), MakeRef(testoHtml, 2));
+    EXPECT_EQ(doc.GetObject(testoHtml, 2)->Record().Page().NextSlide(), MakeRef(testoHtml, 0));
+    EXPECT_EQ(doc.GetObject(testoHtml, 2)->Record().Page().SlideDelay(), 0);
+    EXPECT_EQ(doc.GetObject(testoHtml, 0)->Record().Page().NextSlide(), -1) << "the last slide ends the chain";
+    EXPECT_TRUE(form->IsModified());
+}
+
+TEST_F(SlidesAndIndex, AFlatIndexInANamedFrameIsOneUndoStep)
+{
+    openBook();
+    const std::size_t paragraphs = box()->ParagraphList().size();
+    const std::size_t steps = undo().Count();
+    test::WhenModalShows<TFindice> choose([](TFindice& d) {
+        d.RGcoll->Click(2);
+        d.BOk->click();
+    });
+    trigger("Indice1");
+    ASSERT_TRUE(choose.came());
+    ASSERT_EQ(box()->ParagraphList().size(), paragraphs + 4) << "the caret paragraph split, three entries";
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i <= 3; ++i) {
+        names.push_back(para(i).text);
+        TXBKoggetto* link = linkOf(i);
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->Kind(), speclink);
+        const auto fields = link->Record().SpecialLink();
+        EXPECT_EQ(fields.WindowName(), "quil_default");
+        EXPECT_EQ(fields.TargetMode(), 1);
+        EXPECT_EQ(form->mainXBKset().ObjectByRef(fields.Target())->GetName(), para(i).text);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"P0", "P1", "P2"}));
+    ASSERT_EQ(undo().Count(), steps + 1);
+    EXPECT_EQ(undo().Step(undo().Count() - 1).Caption(), "Inserimento paragrafo");
+    EXPECT_TRUE(form->IsModified());
+    undo().UndoOne();
+    EXPECT_EQ(box()->ParagraphList().size(), paragraphs);
+}
+
+TEST_F(SlidesAndIndex, ChaptersAreUnlinkedAndTheirPagesTenMillimetresIn)
+{
+    openBook([](TXBKset& set) {
+        const std::string order = "a0,-2,d\r\na1,-3,Capitolo\r\na2," + std::to_string(MakeRef(testoHtml, 2))
+                                + ",x\r\na1," + std::to_string(MakeRef(testoHtml, 0)) + ",x\r\n";
+        set.GetPageOrderObject()->SetMainContent(std::vector<std::uint8_t>(order.begin(), order.end()));
+    });
+    test::WhenModalShows<TFindice> choose([](TFindice& d) {
+        d.PageControl1->setCurrentWidget(d.TSpredef);
+        d.RGcoll->Click(0);
+        d.BOk->click();
+    });
+    trigger("Indice1");
+    ASSERT_TRUE(choose.came());
+    EXPECT_EQ(para(1).text, "Capitolo");
+    EXPECT_EQ(linkOf(1), nullptr);
+    EXPECT_EQ(para(2).text, "P2");
+    EXPECT_EQ(linkOf(2), form->mainXBKset().GetObject(testoHtml, 2));
+    EXPECT_EQ(para(3).text, "P0");
+    EXPECT_NEAR(para(2).style.GetMarginLeft() - para(1).style.GetMarginLeft(), 10.0f, 0.5f);
+    EXPECT_NEAR(para(3).style.GetMarginLeft(), para(1).style.GetMarginLeft(), 0.01f);
+}
+
+TEST_F(SlidesAndIndex, OnlySelectedPagesWithNoneSelectedInsertsNothing)
+{
+    openBook();
+    const std::size_t paragraphs = box()->ParagraphList().size();
+    const std::size_t steps = undo().Count();
+    test::WhenModalShows<TFindice> choose([](TFindice& d) {
+        d.CBsel->setChecked(true);
+        d.XBKListViewPag->ReportView().clearSelection();
+        d.BOk->click();
+    });
+    trigger("Indice1");
+    ASSERT_TRUE(choose.came());
+    EXPECT_EQ(box()->ParagraphList().size(), paragraphs);
+    EXPECT_EQ(undo().Count(), steps);
+    EXPECT_FALSE(form->IsModified());
+}
+
+} // namespace
