@@ -213,6 +213,7 @@ void TMainForm::FormCreate()
     LoadOptions();
     m_editModeOn = false;
     setupLinks();
+    BuildPluginMenus();
 }
 
 void TMainForm::joinSpellChecker()
@@ -324,6 +325,7 @@ void TMainForm::FormShow()
             else
                 OpenLastFile();
         });
+        KeepOrFreeTipWindow();
         m_deferred->startNextActionTimer();
         UpdateRecentMenu();
     }

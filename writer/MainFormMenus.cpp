@@ -167,6 +167,7 @@ void TMainForm::createActions()
     CommandHandlers handlers = commandHandlers();
     handlers.merge(pageCommandHandlers());
     handlers.merge(objectCommandHandlers());
+    handlers.merge(windowCommandHandlers());
     BuildCommands(*this, WriterCommands(), std::move(handlers));
     SetToolbarIcons(*this);
     m_editButton = action("EditButton");

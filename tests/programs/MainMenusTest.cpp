@@ -255,6 +255,8 @@ const std::set<std::string> kWired = {
     "ProprietImmag1Click", "PropCornClick",
     // The album, deleting pages and editing a picture outside.
     "Albumimmaginiefiles1Click", "Cancellapagine1Click", "EditaImgClick",
+    // The toolbar and window lists, and the effect plug-in buttons.
+    "Toolbars1Click", "Finestre1Click", "BPluginTextClick", "BPluginImgClick",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
