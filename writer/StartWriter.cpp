@@ -84,6 +84,8 @@ std::unique_ptr<WriterRun> StartWriter(const std::vector<std::string>& arguments
         run->m_splash->raise();
         run->m_splash->repaint();
     }
+    if (run->m_tipWindow)
+        run->m_tipWindow->raise();
     return run;
 }
 

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QListWidget>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,20 @@ TEST_F(Plugins, ToolbarsHidesImmaginiAndWindowsListsASecondaryWindow)
     EXPECT_TRUE(toolbars.came());
     EXPECT_EQ(qobject_cast<TOzToolBar97*>(images)->VisibleMode(), TOzToolBar97::vmEverInvisible);
     EXPECT_FALSE(images->isVisible());
+}
+
+TEST_F(Plugins, AltZeroOpensTheWindowListAndTypesNothing)
+{
+    open();
+    form->activateWindow();
+    box()->setFocus();
+    pump();
+    test::WhenModalShows<TFFinestre> windows([](TFFinestre& dialog) { dialog.reject(); });
+    QTest::keyClick(box(), Qt::Key_0, Qt::AltModifier);
+    pump();
+    EXPECT_TRUE(windows.came());
+    box()->SelectAll();
+    EXPECT_EQ(box()->GetTextAttributes()->GetSelText(), "abc");
 }
 
 TEST_F(Plugins, TipsWindowIsKeptAsSuggerimentiUnlessHiddenByOption)

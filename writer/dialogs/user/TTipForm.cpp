@@ -79,12 +79,13 @@ TTipForm::TTipForm(QWidget* parent)
     CloseBtn->setDefault(true);
 
     auto* buttons = new QHBoxLayout();
-    buttons->addWidget(ShowAtStart, 1);
+    buttons->addStretch(1);
     buttons->addWidget(Next);
     buttons->addWidget(CloseBtn);
     auto* column = new QVBoxLayout(this);
     column->addWidget(Header);
     column->addWidget(panel, 1);
+    column->addWidget(ShowAtStart);
     column->addLayout(buttons);
 
     connect(Next, &QPushButton::clicked, this, [this] { NextClick(); });

@@ -1,9 +1,11 @@
 #include "writer/dialogs/windows/TFFinestre.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace kq {
@@ -12,9 +14,11 @@ namespace {
 
 constexpr const char* kTable = "*_*ffinestre_caption\r\n Finestre\r\n";
 
-// Forms only: menus, tool tips and the like are windows to Qt too.
+// Forms only: menus, tool tips and floating toolbars are windows to Qt too.
 bool isForm(const QWidget& w)
 {
+    if (qobject_cast<const QToolBar*>(&w) || qobject_cast<const QDockWidget*>(&w))
+        return false;
     const Qt::WindowType type = w.windowType();
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
 }
