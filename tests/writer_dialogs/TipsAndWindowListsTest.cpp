@@ -54,8 +54,9 @@ TEST(TipForm, ListsDecideWhatNextDoes)
         form.show();
         pump();
         EXPECT_EQ(form.Next->isEnabled(), c.next);
-        if (!c.shown.isEmpty())
+        if (!c.shown.isEmpty()) {
             EXPECT_EQ(form.TipText->text(), c.shown);
+        }
         for (int i = 0; i < 10; ++i) {
             if (form.Next->isEnabled())
                 QTest::mouseClick(form.Next, Qt::LeftButton);
@@ -130,7 +131,9 @@ struct Windows : ::testing::Test {
 TEST_F(Windows, ListsVisibleFormsButNeitherTheMainWindowNorItself)
 {
     auto form = open();
-    EXPECT_EQ(captions(*form), (QStringList{QStringLiteral("Cerca:"), QStringLiteral("Finestra secondaria")}));
+    QStringList listed = captions(*form);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Cerca:"), QStringLiteral("Finestra secondaria")}));
 }
 
 TEST_F(Windows, CloseRemovesOneAndShowBringsItBack)
@@ -138,7 +141,7 @@ TEST_F(Windows, CloseRemovesOneAndShowBringsItBack)
     auto form = open();
     QTest::mouseClick(form->Bchiudi, Qt::LeftButton);
     EXPECT_EQ(form->ListBox1->count(), 2) << "nothing without a selection";
-    form->ListBox1->setCurrentRow(1);
+    form->ListBox1->setCurrentRow(int(captions(*form).indexOf(QStringLiteral("Finestra secondaria"))));
     QTest::mouseClick(form->Bchiudi, Qt::LeftButton);
     EXPECT_FALSE(separato.isVisible());
     EXPECT_EQ(captions(*form), QStringList{QStringLiteral("Cerca:")});
