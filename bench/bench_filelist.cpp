@@ -1,6 +1,7 @@
 // Loading a folder of 10,000 files into the file list view sorted by type,
 // beside QDir::entryInfoList with the same filters and sort (goal: within 3x).
 #include "bench/BenchApplication.h"
+#include "bench/BesidePeer.h"
 #include "components/qt/TOzFileListView.h"
 
 #include <QDir>
@@ -26,29 +27,29 @@ const QTemporaryDir& Folder()
     return dir;
 }
 
-void BM_FileListView(benchmark::State& state)
+void BM_FileListBesideEntryInfoList(benchmark::State& state)
 {
     kq::bench::ensureApplication();
     const QString path = Folder().path();
-    for (auto _ : state) {
-        kq::TOzFileListView list;
-        list.SetDirectory(path);
-        benchmark::DoNotOptimize(list.Entries().size());
-    }
+    std::size_t listed = 0;
+    qsizetype peerListed = 0;
+    kq::bench::RunBesidePeer(
+        state,
+        [&] {
+            kq::TOzFileListView list;
+            list.SetDirectory(path);
+            listed = list.Entries().size();
+        },
+        [&] {
+            QDir dir(path);
+            dir.setNameFilters({QStringLiteral("*")});
+            peerListed = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
+                                           QDir::DirsFirst | QDir::Type | QDir::IgnoreCase)
+                             .size();
+        });
+    state.counters["listed"] = double(listed);
+    state.counters["peer_listed"] = double(peerListed);
 }
-BENCHMARK(BM_FileListView)->Unit(benchmark::kMillisecond);
-
-void BM_EntryInfoList(benchmark::State& state)
-{
-    const QString path = Folder().path();
-    for (auto _ : state) {
-        QDir dir(path);
-        dir.setNameFilters({QStringLiteral("*")});
-        const QFileInfoList list
-            = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Type | QDir::IgnoreCase);
-        benchmark::DoNotOptimize(list.size());
-    }
-}
-BENCHMARK(BM_EntryInfoList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileListBesideEntryInfoList)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -448,6 +448,8 @@ public:
     void Seguicollegamentodoppioclic1Click();
     void Seguicollegamento1Click();
     void SeguiGenLinkClick();
+    // The file link under the pop-up shown in the album's file tab.
+    void Editafile1Click();
     void SeguiCollZoneClick();
     // The link dialog in a picker mode, the object preselected; the object
     // chosen (a new address registered in the document), nullptr on Cancel.

@@ -123,6 +123,19 @@ int TMainForm::OpenImageEditor(int mode, TXBKoggetto* placed, const QString& pro
     return RunPerUseDialog(std::move(dialog));
 }
 
+void TMainForm::Editafile1Click()
+{
+    TXBKoggetto* link = m_editor ? m_editor->CurrentLinkObject() : nullptr;
+    if (!link)
+        return;
+    // The page's edits go in first; the object is found again by its
+    // reference, as flushing may have replaced what the pop-up pointed at.
+    const std::int32_t ref = link->GetRef();
+    FlushCurrentPage();
+    if (TXBKoggetto* file = m_document->ObjectByRef(ref))
+        OpenAlbum(1, file);
+}
+
 void MainFormLinks::EditLinkInAlbum()
 {
     // The caret stays where the click left it: the album shows no page of its own.

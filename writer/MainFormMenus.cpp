@@ -159,6 +159,8 @@ CommandHandlers TMainForm::commandHandlers()
         {"Ancora1Click", [this](QAction&) { Ancora1Click(); }},
         {"Copertina2Click", [this](QAction&) { Copertina2Click(); }},
         {"Simbolo1Click", [this](QAction&) { Simbolo1Click(); }},
+        // The file link's pop-up: its file in the album.
+        {"Editafile1Click", [this](QAction&) { RunDialogCommand([this] { Editafile1Click(); }); }},
     };
 }
 

@@ -257,6 +257,8 @@ const std::set<std::string> kWired = {
     "Albumimmaginiefiles1Click", "Cancellapagine1Click", "EditaImgClick",
     // The toolbar and window lists, and the effect plug-in buttons.
     "Toolbars1Click", "Finestre1Click", "BPluginTextClick", "BPluginImgClick",
+    // The file link's pop-up.
+    "Editafile1Click",
 };
 // Items whose state follows something else: the undo list, the page history.
 const std::set<std::string_view> kFollowing = {"EditUndoItem", "UndoButton", "UndoDrop", "BPrecedente", "Bseguente",
