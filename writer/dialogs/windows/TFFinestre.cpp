@@ -83,6 +83,13 @@ std::vector<QWidget*> TFFinestre::ListedWindows() const
     return out;
 }
 
+int TFFinestre::selectedRow() const
+{
+    // The current row alone is no choice: the list sets one as it fills.
+    const QList<QListWidgetItem*> chosen = ListBox1->selectedItems();
+    return chosen.isEmpty() ? -1 : ListBox1->row(chosen.front());
+}
+
 void TFFinestre::removeEntry(int row)
 {
     delete ListBox1->takeItem(row);
@@ -91,7 +98,7 @@ void TFFinestre::removeEntry(int row)
 
 void TFFinestre::BMostraClick()
 {
-    const int row = ListBox1->currentRow();
+    const int row = selectedRow();
     if (row < 0 || row >= int(m_windows.size()))
         return;
     if (QWidget* w = m_windows[size_t(row)]) {
@@ -104,7 +111,7 @@ void TFFinestre::BMostraClick()
 
 void TFFinestre::BchiudiClick()
 {
-    const int row = ListBox1->currentRow();
+    const int row = selectedRow();
     if (row < 0 || row >= int(m_windows.size()))
         return;
     if (QWidget* w = m_windows[size_t(row)])

@@ -37,6 +37,7 @@ protected:
     void FormShow() override;
 
 private:
+    int selectedRow() const;
     void removeEntry(int row);
 
     QPointer<QWidget> m_mainWindow;

@@ -97,7 +97,7 @@ TFtoolbar::TFtoolbar(DialogServices& services, QMainWindow& mainWindow, QWidget*
 
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
-    ConnectGuarded(ListaTool, &QListWidget::currentRowChanged, [this] { ListaToolClick(); });
+    ConnectGuarded(ListaTool, &QListWidget::itemSelectionChanged, [this] { ListaToolClick(); });
     ConnectGuarded(RGsel, &RadioGroup::Clicked, [this] { RGselClick(); });
     ConnectGuarded(BApplicaGlob, &QPushButton::clicked, [this] { BApplicaGlobClick(); });
     FormCreate(kTable);
@@ -123,7 +123,9 @@ std::vector<TOzToolBar97*> TFtoolbar::ListedToolbars() const
 
 TOzToolBar97* TFtoolbar::selected() const
 {
-    const int row = ListaTool->currentRow();
+    // The current row alone is no choice: the list sets one as it fills.
+    const QList<QListWidgetItem*> chosen = ListaTool->selectedItems();
+    const int row = chosen.isEmpty() ? -1 : ListaTool->row(chosen.front());
     return row >= 0 && row < int(m_toolbars.size()) ? m_toolbars[size_t(row)].data() : nullptr;
 }
 
