@@ -203,6 +203,8 @@ void TMainForm::createCommands()
         {"HistoryComboClick", command(&TMainForm::HistoryComboClick)},
         {"Segui1Click", command(&TMainForm::Segui1Click)},
         {"SeguiCollZoneClick", command(&TMainForm::SeguiCollZoneClick)},
+        {"Seguicollegamento1Click", command(&TMainForm::Seguicollegamento1Click)},
+        {"SeguicollegamentoBtnClick", command(&TMainForm::SeguicollegamentoBtnClick)},
         {"PrecedenteFloatClick", command(&TMainForm::PrecedenteFloatClick)},
         {"HelpAbout", [this](QAction& sender) { run([this, &sender] { HelpAbout(&sender); }); }},
         // The toolbar's button opens the word tab on a book without keywords.

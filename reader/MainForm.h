@@ -134,6 +134,8 @@ public:
     // --- link commands of the pop-up menus (MainFormPopups.cpp)
     void Segui1Click();
     void SeguiCollZoneClick();
+    void Seguicollegamento1Click();
+    void SeguicollegamentoBtnClick();
     void PrecedenteFloatClick();
     void PopupMenuImmaginePopup();
     // The control the next pop-up command acts on (set when a pop-up opens).

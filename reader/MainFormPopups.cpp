@@ -4,10 +4,13 @@
 
 #include "components/qt/CommandTable.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyButton.h"
 #include "editor/qt/TMyyFloating.h"
 #include "editor/qt/TMyyImage.h"
 #include "editor/qt/TMyyZona.h"
+#include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
+#include "model/TXBKoggetto.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +35,7 @@ View* viewAt(QWidget* w)
 
 void TMainForm::trackPopups()
 {
-    for (const char* name : {"PopupMenuImmagine", "PopupMenuZona", "PopupMenuFloating"}) {
+    for (const char* name : {"PopupMenuImmagine", "PopupMenuZona", "PopupMenuFloating", "PopupSpecLink", "PopupMenuButton"}) {
         QMenu* menu = CommandMenu(*this, name);
         if (!menu)
             continue;
@@ -72,6 +75,20 @@ void TMainForm::SeguiCollZoneClick()
 {
     if (auto* zone = viewAt<TMyyZona>(popupControl()))
         zone->FollowLink();
+}
+
+void TMainForm::Seguicollegamento1Click()
+{
+    // The link the frame set recorded when it opened the special-link pop-up.
+    auto* box = viewAt<TXBKbox>(popupControl());
+    if (TXBKoggetto* link = m_editor->CurrentLinkObject(); box && link)
+        box->FollowLink(link->LocalRef());
+}
+
+void TMainForm::SeguicollegamentoBtnClick()
+{
+    if (auto* button = viewAt<TMyyButton>(popupControl()))
+        button->FollowLink();
 }
 
 void TMainForm::PrecedenteFloatClick()

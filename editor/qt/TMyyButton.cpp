@@ -150,12 +150,12 @@ void TMyyButton::ButtonAction()
     if (!Object())
         return;
     if (ReadOnly() || Inactive())
-        followLink();
+        FollowLink();
     if (Object()->State() == ButtonStates::Reset)
         resetForm();
 }
 
-void TMyyButton::followLink()
+void TMyyButton::FollowLink()
 {
     const std::int32_t link = std::as_const(*Object()).Record().Button().Link();
     if (link == -1)

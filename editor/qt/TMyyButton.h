@@ -25,6 +25,8 @@ public:
     void BeginResize() override;
     void EndResize() override;
     void ButtonAction();
+    // The button's link followed through its frame set; nothing without one.
+    void FollowLink();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -33,7 +35,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void followLink();
     void resetForm();
     TXBKoggetto* pictureObject() const;
 

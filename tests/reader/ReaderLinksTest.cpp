@@ -205,3 +205,44 @@ TEST_F(ReaderLinks, TheZonePopupFollowsTheZoneItWasOpenedOn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReaderLinks, TheSpecialLinkPopupFollowsTheLinkItWasOpenedOn)
+{
+    TMainForm& form = start({exampleCopy().string()});
+    form.resize(900, 700);
+    form.show();
+    kq::TInsiemeCornici& editor = form.Editor();
+    // A chapter's "Pagina successiva" is a special link to the next page of its group.
+    std::optional<kq::TXBKPos> place;
+    int shown = -1;
+    for (int page = 0; page < 40 && !place; ++page) {
+        if (!form.mainXBKset().GetObject(kq::testoHtml, page))
+            continue;
+        editor.SetMainPageNumber(page);
+        pumpEvents();
+        kq::TXBKbox* b = box(form);
+        for (std::int32_t p = 0; b && p < std::int32_t(b->ParagraphList().size()) && !place; ++p)
+            if (const auto at = b->ParagraphList()[size_t(p)]->text.find("Pagina successiva"); at != std::string::npos) {
+                kq::TXBKPos pos;
+                pos.paragraph = p;
+                pos.character = std::int32_t(at) + 2;
+                place = b->ResolvePosition(pos);
+                shown = page;
+            }
+    }
+    ASSERT_TRUE(place) << "the example's chapters end with a link to the next one";
+    kq::TXBKbox& b = *box(form);
+    // As the frame set records it when it raises the special link's pop-up.
+    kq::TXBKoggetto* link = b.ResolveLocalLink(b.LinkAt(*place));
+    ASSERT_TRUE(link && link->Kind() == kq::speclink);
+    editor.SetCurrentLinkObject(link);
+    form.SetPopupControl(&b);
+    form.action("Seguicollegamento1")->trigger();
+    pumpEvents();
+    EXPECT_NE(editor.MainPageNumber(), shown);
+    EXPECT_FALSE(editor.Modified());
+}
+
+} // namespace
