@@ -216,6 +216,7 @@ void TMainForm::FormCreate()
     LoadOptions();
     m_editModeOn = false;
     setupLinks();
+    BuildPluginMenus();
 }
 
 void TMainForm::joinSpellChecker()
@@ -329,6 +330,7 @@ void TMainForm::FormShow()
             else
                 OpenLastFile();
         });
+        KeepOrFreeTipWindow();
         m_deferred->startNextActionTimer();
         UpdateRecentMenu();
         if (!m_viewerMode && ReadOption("demoShown") != "1")

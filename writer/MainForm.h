@@ -7,6 +7,7 @@
 #include "components/qt/OnlineProbe.h"
 #include "writer/CommandRunner.h"
 #include "writer/DeferredActions.h"
+#include "writer/EffectPlugins.h"
 #include "writer/FileChooser.h"
 #include "writer/PageDialogs.h"
 #include "writer/RecentFileList.h"
@@ -417,7 +418,9 @@ public:
     void OpenAlbum(int tab, TXBKoggetto* select = nullptr);
     // The picture-editing dialog: mode 0 the placed picture in its file
     // type's program, 1 an effect plug-in on it, 2 a text plug-in (no picture).
-    int OpenImageEditor(int mode, TXBKoggetto* placed, const QString& program = {}, const QString& params = {});
+    // Mode 2 passes arguments (each as it is) before the file.
+    int OpenImageEditor(int mode, TXBKoggetto* placed, const QString& program = {}, const QString& params = {},
+                        const QStringList& arguments = {});
     // The image chooser the album adds and replaces pictures with: the picture
     // chosen (registered or not), nullptr on Cancel. Unset, both do nothing.
     using AlbumImageChooser = std::function<TXBKoggetto*(std::unique_ptr<TXBKoggetto>& made)>;
@@ -874,6 +877,36 @@ private:
     std::unique_ptr<MainFormLinks> m_links;
     // The examples and presentation viewer while it exists.
     QPointer<TFdemo> m_demo;
+
+public:
+    // --- tips, window list and toolbar list (MainFormWindows.cpp)
+    // The start-up's tips window; the show handler keeps or frees it.
+    void SetTipWindow(QWidget* tip) { m_tipWindow = tip; }
+    QWidget* tipWindow() const { return m_tipWindow.data(); }
+    void Toolbars1Click();
+    void Finestre1Click();
+
+    // --- effect plug-ins (MainFormPlugins.cpp)
+    // The plug-in menus from the settings; a kind without entries hides its button.
+    void BuildPluginMenus();
+    // The entry's program on the selected text (mode 2 of the picture editor).
+    void RunTextPlugin(std::size_t entry);
+    // The entry's program on the selected picture (mode 1).
+    void RunImagePlugin(std::size_t entry);
+    // The text plug-in button drops its menu down.
+    void BPluginTextClick();
+    QMenu* PopupMenuPluginT() const { return m_popupPluginT; }
+    QMenu* PopupMenuPluginI() const { return m_popupPluginI; }
+
+private:
+    CommandHandlers windowCommandHandlers();
+    // The tips window after the document opened: kept as "Suggerimenti" or freed.
+    void KeepOrFreeTipWindow();
+    QPointer<QWidget> m_tipWindow;
+    std::vector<EffectPlugin> m_textPlugins;
+    std::vector<EffectPlugin> m_imagePlugins;
+    QMenu* m_popupPluginT = nullptr; // children of the window
+    QMenu* m_popupPluginI = nullptr;
 };
 
 } // namespace kq::writer

@@ -88,7 +88,8 @@ void TMainForm::OpenAlbum(int tab, TXBKoggetto* select)
     RunPerUseDialog(std::move(dialog));
 }
 
-int TMainForm::OpenImageEditor(int mode, TXBKoggetto* placed, const QString& program, const QString& params)
+int TMainForm::OpenImageEditor(int mode, TXBKoggetto* placed, const QString& program, const QString& params,
+                                const QStringList& arguments)
 {
     if (!m_launcher)
         m_launcher = std::make_shared<DesktopLauncher>();
@@ -118,6 +119,7 @@ int TMainForm::OpenImageEditor(int mode, TXBKoggetto* placed, const QString& pro
     dialog->AlbumImage = mode == 2 || !placed ? nullptr : placed->GetImageObject();
     dialog->PluginProgram = program;
     dialog->PluginParams = params;
+    dialog->PluginArguments = arguments;
     return RunPerUseDialog(std::move(dialog));
 }
 

@@ -163,6 +163,7 @@ void TMainForm::createActions()
     handlers.merge(pageCommandHandlers());
     handlers.merge(objectCommandHandlers());
     handlers.merge(helpCommandHandlers());
+    handlers.merge(windowCommandHandlers());
     BuildCommands(*this, WriterCommands(), std::move(handlers));
     SetToolbarIcons(*this);
     m_editButton = action("EditButton");

@@ -8,6 +8,7 @@
 #include "platform/qt/QtTranslation.h"
 #include "writer/TFabout.h"
 #include "writer/dialogs/user/TFAskName.h"
+#include "writer/dialogs/user/TTipForm.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ int WriterRun::Finish()
     if (std::exchange(m_finished, true))
         return 0;
     delete m_splash.data();
+    delete m_tipWindow.data();
     m_mainForm.reset();
     RunDeferredCommand(m_deferred, *m_launcher);
     return 0;
@@ -62,8 +64,11 @@ std::unique_ptr<WriterRun> StartWriter(const std::vector<std::string>& arguments
             return run;
     }
 
-    // ShowSplash; the tips window comes with its own form.
-    if (ChooseSplash(switches) == Splash::AboutBox) {
+    // ShowSplash: the about box, or the tips window as the loading screen.
+    const Splash splashKind = ChooseSplash(switches);
+    if (splashKind == Splash::TipWindow)
+        run->m_tipWindow = ShowLoadingTips(services->messages);
+    if (splashKind == Splash::AboutBox) {
         auto* splash = new TFabout(true, run->m_launcher);
         splash->setAttribute(Qt::WA_DeleteOnClose);
         splash->show();
@@ -73,11 +78,14 @@ std::unique_ptr<WriterRun> StartWriter(const std::vector<std::string>& arguments
     run->m_mainForm = std::make_unique<TMainForm>(services, switches, std::move(env.hooks));
     run->m_mainForm->SetLauncher(run->m_launcher);
     run->m_mainForm->SetSplash(run->m_splash);
+    run->m_mainForm->SetTipWindow(run->m_tipWindow);
     run->m_mainForm->show();
     if (run->m_splash) {
         run->m_splash->raise();
         run->m_splash->repaint();
     }
+    if (run->m_tipWindow)
+        run->m_tipWindow->raise();
     return run;
 }
 

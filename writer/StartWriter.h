@@ -43,6 +43,8 @@ public:
     // The main window; none when the program ends without one.
     TMainForm* mainForm() const { return m_mainForm.get(); }
     QWidget* splash() const { return m_splash.data(); }
+    // The tips window while it lives (the main window may have freed it).
+    QWidget* tipWindow() const { return m_tipWindow.data(); }
     const StartSwitches& switches() const { return m_switches; }
 
     // After the event loop: frees the splash and the window, starts the
@@ -55,6 +57,7 @@ private:
     StartSwitches m_switches;
     DeferredCommand m_deferred;
     QPointer<QWidget> m_splash;
+    QPointer<QWidget> m_tipWindow;
     std::unique_ptr<TMainForm> m_mainForm;
     bool m_finished = false;
 };

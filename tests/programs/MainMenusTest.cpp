@@ -262,6 +262,8 @@ const std::set<std::string> kWired = {
     "LealtreversionidiQuil1Click", "Contactus1Click",
     // The slide-show editor and the index.
     "Slides1Click", "Indice1Click",
+    // The toolbar and window lists, and the effect plug-in buttons.
+    "Toolbars1Click", "Finestre1Click", "BPluginTextClick", "BPluginImgClick",
     // The file link's pop-up.
     "Editafile1Click",
     // The guided presentation.

@@ -1,6 +1,7 @@
 // The writer's start-up over its command line, through the entry main uses.
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
+#include "model/u3UtilsOptions.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/RecordingLauncher.h"
@@ -155,6 +156,33 @@ TEST_F(StartWriterTest, WithoutParametersTheSplashShowsForAMoment)
         QTest::qWait(50);
     EXPECT_EQ(run->splash(), nullptr);
     EXPECT_GE(clock.elapsed(), 1000);
+}
+
+TEST_F(StartWriterTest, TipOfTheDayLoadsInTheTipsWindowAndKeepsIt)
+{
+    kq::WriteOption("tipOfTheDay", "1");
+    QString whileLoading;
+    env.hooks.setupMenus = [&](kq::writer::TMainForm&) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("TipForm"))
+                whileLoading = w->windowTitle();
+    };
+    auto run = StartWriter({}, env);
+    ASSERT_NE(run->mainForm(), nullptr);
+    EXPECT_EQ(run->splash(), nullptr) << "the tips window takes the about box's place";
+    EXPECT_EQ(whileLoading, QStringLiteral("Caricamento in corso"));
+    ASSERT_NE(run->tipWindow(), nullptr);
+    EXPECT_EQ(run->tipWindow()->windowTitle(), QStringLiteral("Suggerimenti"));
+    EXPECT_TRUE(run->tipWindow()->isVisible());
+}
+
+TEST_F(StartWriterTest, AutoHideTipFreesTheTipsWindowOnceOpen)
+{
+    kq::WriteOption("tipOfTheDay", "1");
+    kq::WriteOption("autoHideTip", "1");
+    auto run = StartWriter({}, env);
+    ASSERT_NE(run->mainForm(), nullptr);
+    EXPECT_EQ(run->tipWindow(), nullptr);
 }
 
 struct LowResourceCase {

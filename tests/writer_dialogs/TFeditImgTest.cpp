@@ -154,7 +154,7 @@ TEST_F(EditImg, TextPluginStartsByItselfAndReplacesTheSelection)
     writeGif(stale, kWhite);
     auto dialog = open(2);
     dialog->PluginProgram = QString::fromStdString(script.string());
-    dialog->PluginParams = QStringLiteral("testo");
+    dialog->PluginArguments = {QStringLiteral("testo"), QStringLiteral("/Icaption=a \"b\" c")};
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit grafico del testo con plugin"));
     ASSERT_TRUE(runUntil([&] { return dialog->result() == DialogBase::kResultOk; }, 5000));
     ASSERT_NE(inserted, nullptr);

@@ -111,6 +111,18 @@ ProcessWatcher RunProgramAndWait(Launcher& launcher, const QString& program, con
     return start(launcher, command, folder, info, receiver, std::move(handler));
 }
 
+ProcessWatcher RunProgramWithArguments(Launcher& launcher, const QString& program, const QStringList& arguments,
+                                       const QString& file, ProcessInformation& info, QObject* receiver,
+                                       TProcDoneThread::Handler handler)
+{
+    info.pid = 0;
+    if (program.isEmpty())
+        return nullptr;
+    QStringList command{program};
+    command << arguments << file;
+    return start(launcher, command, QFileInfo(file).absolutePath(), info, receiver, std::move(handler));
+}
+
 bool StopProcessWait(ProcessInformation& info, const ProcessWatcher& watcher)
 {
     if (watcher)

@@ -48,6 +48,11 @@ ProcessWatcher RunAssociatedAndWait(Launcher& launcher, const QString& file, Pro
 ProcessWatcher RunProgramAndWait(Launcher& launcher, const QString& program, const QString& parameters,
                                  const QString& file, ProcessInformation& info, QObject* receiver,
                                  TProcDoneThread::Handler handler);
+// The program with an argument list (each one passed as it is) and the file
+// last, in the file's folder.
+ProcessWatcher RunProgramWithArguments(Launcher& launcher, const QString& program, const QStringList& arguments,
+                                       const QString& file, ProcessInformation& info, QObject* receiver,
+                                       TProcDoneThread::Handler handler);
 // No call comes any more; the program runs on. True when nothing was started
 // or the process is still known.
 bool StopProcessWait(ProcessInformation& info, const ProcessWatcher& watcher);

@@ -156,6 +156,9 @@ void TFeditImg::Start()
         m_watcher = RunAssociatedAndWait(
             m_launcher, file, m_process, this, [this] { ProgramEnded(); },
             [this] { return AskProgramForFile(Services(), this); });
+    else if (Mode == 2)
+        m_watcher = RunProgramWithArguments(m_launcher, PluginProgram, PluginArguments, file, m_process, this,
+                                            [this] { ProgramEnded(); });
     else
         m_watcher = RunProgramAndWait(m_launcher, PluginProgram, PluginParams, file, m_process, this,
                                       [this] { ProgramEnded(); });

@@ -9,6 +9,7 @@
 #include "writer/dialogs/base/ExternalPrograms.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -50,6 +51,8 @@ public:
     TXBKoggetto* AlbumImage = nullptr;
     QString PluginProgram;
     QString PluginParams;
+    // Mode 2: the text plug-in's arguments before the file, each passed as it is.
+    QStringList PluginArguments;
 
     bool Idle() const { return m_idle; }
     const std::string& EditedFile() const { return m_file; }
