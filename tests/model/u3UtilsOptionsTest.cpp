@@ -16,7 +16,7 @@ constexpr const char* kOptions = "SOFTWARE\\KQ\\Quorin_\\options";
 
 class Options : public ::testing::Test {
 protected:
-    test::TempConfig config;
+    test::TempConfig config{test::TempConfig::Seed::Nothing};
     MessageBoxRecorder boxes;
 };
 

@@ -80,6 +80,7 @@ TEST(PackageEndToEnd, BuildInstallOpenAndRemoveTwoEbooks)
             kq::WriteOption("sentinella", "1");
         }
         kq::setReaderEdition(false);
+        kq::test::MarkPresentationShown();
     }
     const std::string otherEntry = "[Desktop Entry]\nType=Application\nName=Altro editor\nExec=true\n";
     std::ofstream(apps / "altro-editor.desktop") << otherEntry;

@@ -25,7 +25,12 @@ void expectWindowClosesEventLoop(const char* caption)
     EXPECT_FALSE(form.isVisible());
 }
 
-TEST(StartStop, WriterWindow) { expectWindowClosesEventLoop<kq::writer::TMainForm>("Senza titolo - Quorin FREE!"); }
+TEST(StartStop, WriterWindow)
+{
+    // Settings of its own: a first start would play the guided presentation.
+    kq::test::TempConfig config;
+    expectWindowClosesEventLoop<kq::writer::TMainForm>("Senza titolo - Quorin FREE!");
+}
 TEST(StartStop, ReaderWindow)
 {
     // The reader's window runs in the reader edition, and keeps its own settings.

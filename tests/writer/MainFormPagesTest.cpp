@@ -164,9 +164,8 @@ TEST_F(PageCommands, NoHeaderStoresMinusTwoAndShowsThePageAgain)
 TEST_F(PageCommands, DialogCommandsWaitForTheirDialogs)
 {
     open(2);
-    // The program plugs in every dialog but the slide-show editor.
-    EXPECT_FALSE(form->action("Slides1")->isEnabled());
-    for (const char* name : {"Albumimmaginiefiles1", "Cancellapagine1", "PropCorn", "Propriet1", "Aggiungi3",
+    // The program plugs in every dialog.
+    for (const char* name : {"Slides1", "Albumimmaginiefiles1", "Cancellapagine1", "PropCorn", "Propriet1", "Aggiungi3",
                              "ProprietaImmag1", "Edita2"})
         EXPECT_TRUE(form->action(name)->isEnabled()) << name;
     int albumTab = -2;
@@ -174,7 +173,6 @@ TEST_F(PageCommands, DialogCommandsWaitForTheirDialogs)
     plugged.album = [&](int tab) { albumTab = tab; };
     form->SetPageDialogs(std::move(plugged));
     EXPECT_TRUE(form->action("Cancellapagine1")->isEnabled());
-    EXPECT_FALSE(form->action("Slides1")->isEnabled());
     form->action("Cancellapagine1")->trigger();
     EXPECT_EQ(albumTab, 3);
     EXPECT_TRUE(form->action("Proprietaipertesto1")->isEnabled());
