@@ -15,6 +15,22 @@ namespace {
 constexpr std::uint8_t kTextVersionMarkup = 2;
 } // namespace
 
+TXBKoggetto* add(TXBKset& set, std::uint8_t kind)
+{
+    auto object = set.MakeObjectOfKind(kind);
+    object->Clear();
+    object->SetInUse();
+    return TXBKoggetto::Register(std::move(object));
+}
+
+TXBKoggetto* addPage(TXBKset& set, const std::string& title)
+{
+    TXBKoggetto* page = add(set, testoHtml);
+    page->Record().Page().SetTitle(Ansi(title));
+    page->Record().Page().SetOrderNumber(std::int16_t(page->Index()));
+    return page;
+}
+
 std::string Ansi(std::string_view utf8)
 {
     std::string text = utf8ToCp1252(utf8);

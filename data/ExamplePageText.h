@@ -28,6 +28,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The paragraph styles every generated book has.
+inline constexpr const char* kTitle1 = "Titolo 1";
+inline constexpr const char* kTitle2 = "Titolo 2";
+inline constexpr const char* kBody = "Corpo testo";
+
+// A new object of the kind, cleared, in use and registered in the document.
+TXBKoggetto* add(TXBKset& set, std::uint8_t kind);
+// A new page with its title, numbered in the reading order by its slot.
+TXBKoggetto* addPage(TXBKset& set, const std::string& title);
+
 // Text of the source (UTF-8) in the document's code page; a character the
 // code page lacks is an error, never a silent '?'.
 std::string Ansi(std::string_view utf8);

@@ -22,27 +22,8 @@ constexpr std::uint8_t kNumbered = 6;
 constexpr std::uint8_t kBullets = 10;
 constexpr std::uint8_t kCentre = 2;
 
-constexpr const char* kTitle1 = "Titolo 1";
-constexpr const char* kTitle2 = "Titolo 2";
-constexpr const char* kBody = "Corpo testo";
 constexpr const char* kSlideHead = "Titolo diapositiva";
 constexpr const char* kSlideBody = "Testo diapositiva";
-
-TXBKoggetto* add(TXBKset& set, std::uint8_t kind)
-{
-    auto object = set.MakeObjectOfKind(kind);
-    object->Clear();
-    object->SetInUse();
-    return TXBKoggetto::Register(std::move(object));
-}
-
-TXBKoggetto* addPage(TXBKset& set, const std::string& title)
-{
-    TXBKoggetto* page = add(set, testoHtml);
-    page->Record().Page().SetTitle(Ansi(title));
-    page->Record().Page().SetOrderNumber(std::int16_t(page->Index()));
-    return page;
-}
 
 void addStyle(TXBKset& set, const char* name, const char* font, std::int16_t size, std::uint8_t bits,
               std::int32_t colour, std::int16_t above, std::int16_t below)

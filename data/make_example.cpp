@@ -62,26 +62,7 @@ constexpr std::size_t kShowSearchButton = XBKheader::ButtonsAt + 1;
 constexpr std::size_t kNoCoverButton = XBKheader::ButtonsAt + 3;
 constexpr std::size_t kNoButtons = XBKheader::ButtonsAt + 5;
 
-constexpr const char* kTitle1 = "Titolo 1";
-constexpr const char* kTitle2 = "Titolo 2";
-constexpr const char* kBody = "Corpo testo";
 constexpr const char* kCellStyle = "[nessuno stile tabella]";
-
-TXBKoggetto* add(TXBKset& set, std::uint8_t kind)
-{
-    auto object = set.MakeObjectOfKind(kind);
-    object->Clear();
-    object->SetInUse();
-    return TXBKoggetto::Register(std::move(object));
-}
-
-TXBKoggetto* addPage(TXBKset& set, const std::string& title)
-{
-    TXBKoggetto* page = add(set, testoHtml);
-    page->Record().Page().SetTitle(Ansi(title));
-    page->Record().Page().SetOrderNumber(std::int16_t(page->Index()));
-    return page;
-}
 
 struct StyleLook {
     const char* name;
