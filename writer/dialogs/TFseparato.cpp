@@ -343,27 +343,8 @@ void TFseparato::OpenQuilLink(const std::string& address)
     if (m_closing)
         return;
     TXBKset* shown = m_preview->LinkedXBKset();
-    RegistryCdPathSetting setting;
-    const CdPathProvider cdPath = [&setting](std::string_view part) { return GetCdPath(part, false, setting, {}); };
-    DocLinkTarget target;
-    if (!ParseDocLink(address, shown ? shown->XBKFileName() : fs::path(), cdPath, target))
-        return;
-    if (!target.sameDocument) {
-        if (target.file.empty()) {
-            m_preview->Clear();
-        } else {
-            try {
-                OpenDocument(fs::path(target.file));
-            } catch (const std::exception&) {
-                mainDocument().Messages().ShowError(kCannotOpenInWindow);
-                return;
-            }
-        }
-    }
-    if (target.page >= 0)
-        m_preview->SetMainPageNumber(target.page);
-    else if (target.page == -2)
-        m_preview->GoCoverPage();
+    ShowQuilAddress(address, shown ? shown->XBKFileName() : fs::path(), *m_preview,
+                    [this](const fs::path& file) { OpenDocument(file); }, mainDocument().Messages());
 }
 
 void TFseparato::MainDocumentBeforeNew()

@@ -2,6 +2,7 @@
 
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
+#include "model/DocLinks.h"
 #include "model/TXBKset.h"
 #include "writer/dialogs/LinkAddress.h"
 #include "writer/dialogs/SecondaryWindows.h"
@@ -10,6 +11,32 @@
 #include <QCursor>
 
 namespace kq {
+
+void ShowQuilAddress(const std::string& address, const std::filesystem::path& current, TXBKframeSet& preview,
+                     const std::function<void(const std::filesystem::path&)>& open, MessageBoxes& messages)
+{
+    RegistryCdPathSetting setting;
+    const CdPathProvider cdPath = [&setting](std::string_view part) { return GetCdPath(part, false, setting, {}); };
+    DocLinkTarget target;
+    if (!ParseDocLink(address, current, cdPath, target))
+        return;
+    if (!target.sameDocument) {
+        if (target.file.empty()) {
+            preview.Clear();
+        } else {
+            try {
+                open(std::filesystem::path(target.file));
+            } catch (const std::exception&) {
+                messages.ShowError(kCannotOpenInWindow);
+                return;
+            }
+        }
+    }
+    if (target.page >= 0)
+        preview.SetMainPageNumber(target.page);
+    else if (target.page == -2)
+        preview.GoCoverPage();
+}
 
 MessageBoxes& ViewerLinks::Messages() { return m_windows.Host().MainDocument().Messages(); }
 

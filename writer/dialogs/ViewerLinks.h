@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 class QObject;
@@ -18,6 +20,13 @@ namespace kq {
 class SecondaryWindows;
 class TXBKCustomFrameSet;
 class TXBKframeSet;
+
+// Shows a "quil:" address in a viewer's preview: another document through
+// open (which throws when it cannot; the user is told), then the page named
+// or the cover. current is the file the preview shows; an address that does
+// not parse does nothing.
+void ShowQuilAddress(const std::string& address, const std::filesystem::path& current, TXBKframeSet& preview,
+                     const std::function<void(const std::filesystem::path&)>& open, MessageBoxes& messages);
 
 class ViewerLinks : public LinkFollower {
 public:

@@ -224,27 +224,8 @@ void TFdemo::OpenDocument(const fs::path& file)
 
 void TFdemo::OpenQuilLink(const std::string& address)
 {
-    RegistryCdPathSetting setting;
-    const CdPathProvider cdPath = [&setting](std::string_view part) { return GetCdPath(part, false, setting, {}); };
-    DocLinkTarget target;
-    if (!ParseDocLink(address, m_own->XBKFileName(), cdPath, target))
-        return;
-    if (!target.sameDocument) {
-        if (target.file.empty()) {
-            m_preview->Clear();
-        } else {
-            try {
-                OpenDocument(fs::path(target.file));
-            } catch (const std::exception&) {
-                m_links->Messages().ShowError(kCannotOpenInWindow);
-                return;
-            }
-        }
-    }
-    if (target.page >= 0)
-        m_preview->SetMainPageNumber(target.page);
-    else if (target.page == -2)
-        m_preview->GoCoverPage();
+    ShowQuilAddress(address, m_own->XBKFileName(), *m_preview, [this](const fs::path& file) { OpenDocument(file); },
+                    m_links->Messages());
 }
 
 void TFdemo::PreviewDoLink(QObject* source, TXBKoggetto* obj) { m_links->Follow(source, obj); }
