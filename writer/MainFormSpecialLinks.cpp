@@ -36,7 +36,7 @@ TXBKoggetto* specialLinkOr(TXBKoggetto* link) { return link && link->Kind() == s
 
 bool TMainForm::RunSpecialLinkDialog(std::uint8_t mode, TXBKoggetto* link)
 {
-    LinkSpecHost host;
+    SpecialLinkHost host;
     host.document = m_document.get();
     host.editor = m_editor;
     host.pickTarget = [this](std::uint8_t pickMode, TXBKoggetto* current, std::int32_t& anchor,

@@ -46,7 +46,7 @@ TXBKoggetto* specialLink(TXBKset& doc, std::uint8_t action, std::uint8_t style, 
     return TXBKoggetto::Register(std::move(made));
 }
 
-TEST(LinkSpec, AFailureWhileLinkingIsShownAndLeavesTheDocument)
+TEST(SpecialLinkEditor, AFailureWhileLinkingIsShownAndLeavesTheDocument)
 {
     test::TempFolder folder;
     views::ShownDocument d(3);
@@ -68,7 +68,7 @@ TEST(LinkSpec, AFailureWhileLinkingIsShownAndLeavesTheDocument)
     ASSERT_EQ(again.size(), before.size());
 
     test::ScriptedDialogServices services;
-    LinkSpecHost host;
+    SpecialLinkHost host;
     host.document = &d.doc;
     host.editor = &d.set;
     int picks = 0;
@@ -97,7 +97,7 @@ TEST(LinkSpec, AFailureWhileLinkingIsShownAndLeavesTheDocument)
     EXPECT_EQ(after, before);
 }
 
-TEST(LinkSpec, CloseWindowNamesAreSortedWithoutDuplicates)
+TEST(SpecialLinkEditor, CloseWindowNamesAreSortedWithoutDuplicates)
 {
     views::ShownDocument d(1);
     specialLink(d.doc, 1, 2, "zeta");

@@ -6,7 +6,7 @@
 #include "platform/qt/PostedMessage.h"
 #include "writer/dialogs/LinkFollower.h"
 #include "writer/dialogs/TFseparato.h"
-#include "writer/dialogs/demo/TFdemo.h"
+#include "writer/dialogs/user/TFdemo.h"
 
 #include <QEvent>
 

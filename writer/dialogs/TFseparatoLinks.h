@@ -2,7 +2,7 @@
 // How a secondary viewer window follows the links clicked in it.
 
 #include "writer/dialogs/TFseparato.h"
-#include "writer/dialogs/ViewerLinks.h"
+#include "writer/dialogs/windows/ViewerLinks.h"
 
 namespace kq {
 

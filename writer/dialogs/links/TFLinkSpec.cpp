@@ -111,7 +111,7 @@ struct TFLinkSpec::Fields {
     std::vector<std::uint8_t> main;
 };
 
-TFLinkSpec::TFLinkSpec(DialogServices& services, LinkSpecHost host, QWidget* parent)
+TFLinkSpec::TFLinkSpec(DialogServices& services, SpecialLinkHost host, QWidget* parent)
     : DialogBase("TFLinkSpec", services, parent)
     , m_host(std::move(host))
 {

@@ -36,7 +36,7 @@ class TXBKCustomFrameSet;
 class TXBKoggetto;
 class TXBKset;
 
-struct LinkSpecHost {
+struct SpecialLinkHost {
     TXBKset* document = nullptr;
     TXBKCustomFrameSet* editor = nullptr;
     // The link dialog (cached) in mode with the object preselected and the
@@ -54,7 +54,7 @@ struct LinkSpecHost {
 class TFLinkSpec : public DialogBase {
     Q_OBJECT
 public:
-    TFLinkSpec(DialogServices& services, LinkSpecHost host, QWidget* parent = nullptr);
+    TFLinkSpec(DialogServices& services, SpecialLinkHost host, QWidget* parent = nullptr);
     ~TFLinkSpec() override;
 
     // 0 a new link on the selection, zone or image; 2 edit LinkObject.
@@ -136,7 +136,7 @@ private:
     void fillCloseNames();
     QWidget* addTab(const char* name, const char* caption, int icon);
 
-    LinkSpecHost m_host;
+    SpecialLinkHost m_host;
     std::unique_ptr<TXBKset> m_frames; // XBKset1
     bool m_hasAnchors = false;
     // The target chosen for the edited link (a page-local reference).

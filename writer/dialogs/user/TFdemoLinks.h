@@ -4,8 +4,8 @@
 // links to other hypertexts open in itself, and a close link marked for the
 // main window closes the viewer.
 
-#include "writer/dialogs/ViewerLinks.h"
-#include "writer/dialogs/demo/TFdemo.h"
+#include "writer/dialogs/windows/ViewerLinks.h"
+#include "writer/dialogs/user/TFdemo.h"
 
 namespace kq {
 

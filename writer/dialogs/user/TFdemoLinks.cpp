@@ -1,4 +1,4 @@
-#include "writer/dialogs/demo/TFdemoLinks.h"
+#include "writer/dialogs/user/TFdemoLinks.h"
 
 #include "editor/qt/TXBKpage.h"
 

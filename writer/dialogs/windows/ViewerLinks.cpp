@@ -1,4 +1,4 @@
-#include "writer/dialogs/ViewerLinks.h"
+#include "writer/dialogs/windows/ViewerLinks.h"
 
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"

@@ -1,4 +1,4 @@
-#include "writer/dialogs/demo/TFdemo.h"
+#include "writer/dialogs/user/TFdemo.h"
 
 #include "components/qt/TOzToolBar97.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -8,7 +8,7 @@
 #include "platform/ReadOnlyFile.h"
 #include "writer/dialogs/SecondaryWindows.h"
 #include "writer/dialogs/TFseparato.h"
-#include "writer/dialogs/demo/TFdemoLinks.h"
+#include "writer/dialogs/user/TFdemoLinks.h"
 
 #include <QAction>
 #include <QHBoxLayout>
