@@ -1,5 +1,6 @@
 // Page markup is read whenever a page is shown and written whenever it is
 // stored, copied or backed up for undo: a 1 MB page both ways.
+#include "bench/WarmHeap.h"
 #include "editor/qt/QtTextMeasurer.h"
 #include "tests/editor/MarkupTestHost.h"
 
@@ -7,23 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <cstdlib>
 
 namespace {
-
-// A page's 1 MB of text becomes some 25 MB of character records. A running
-// program keeps its heap; without this every iteration would hand those
-// pages back to the system and fault them in again, which on virtual
-// machines costs more than the reading. KQ_BENCH_COLD_HEAP=1 measures that.
-const bool kWarmHeap = [] {
-    if (std::getenv("KQ_BENCH_COLD_HEAP"))
-        return false;
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    return true;
-}();
 
 using namespace kq;
 using namespace kq::testing;

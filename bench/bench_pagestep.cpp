@@ -8,6 +8,7 @@
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
+#include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/MainForm.h"
 
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <stdlib.h>
 
 namespace {
 
@@ -27,17 +27,13 @@ constexpr int kPages = 200;
 constexpr std::size_t kPageBytes = 5000;
 
 struct Setup {
-    fs::path folder;
-    fs::path file;
+    test::TempFolder folder;
+    // Settings and data folders of this run only.
+    test::ScopedEnv settings{"KQ_CONFIG_ROOT", (folder.path() / "KQ").string()};
+    test::ScopedEnv data{"XDG_DATA_HOME", (folder.path() / "data").string()};
+    fs::path file = folder.path() / "pagine.xbk";
     Setup()
     {
-        std::string pattern = (fs::temp_directory_path() / "kqbench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        folder = pattern;
-        ::setenv("KQ_CONFIG_ROOT", (folder / "KQ").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-        file = folder / "pagine.xbk";
         TXBKset set;
         set.New();
         const std::string paragraph = "Una riga di testo per riempire la pagina di prova. ";
@@ -49,11 +45,6 @@ struct Setup {
         }
         if (!set.SaveToFile(file))
             std::abort();
-    }
-    ~Setup()
-    {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 };
 

@@ -3,6 +3,7 @@
 // pages as a reader paging back and forth does (goal: under 50 ms a switch).
 // The growth table opens pages of 100 to 50,000 paragraphs to their first
 // grab beside QTextEdit::setPlainText of the same text to its first grab.
+#include "bench/WarmHeap.h"
 #include "bench/BenchApplication.h"
 #include "bench/BesidePeer.h"
 #include "editor/Markup.h"
@@ -18,24 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <cstdlib>
 
 namespace {
-
-// Opening a page builds some 25 MB of character records a megabyte of text
-// and closing it frees them; with the default trim threshold every open
-// hands those pages back to the system and faults them in again, on both
-// sides of the comparison. As the other reading benchmarks, the heap is kept;
-// KQ_BENCH_COLD_HEAP=1 measures with the default.
-const bool kWarmHeap = [] {
-    if (std::getenv("KQ_BENCH_COLD_HEAP"))
-        return false;
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    return true;
-}();
 
 using namespace kq;
 

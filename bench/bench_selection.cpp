@@ -1,24 +1,14 @@
 // Copy and paste of a 1 MB page with 200 links and 20 pictures through the
 // selection stream, beside reading the page's markup alone.
+#include "bench/WarmHeap.h"
 #include "tests/editor/PasteTestSupport.h"
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-// As in the markup benchmark: keep the heap between iterations.
-const bool kWarmHeap = [] {
-    if (std::getenv("KQ_BENCH_COLD_HEAP"))
-        return false;
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    return true;
-}();
 
 using namespace kq;
 using namespace kq::testing;

@@ -1,6 +1,7 @@
 // A page's text must be as quick to edit at the end of a very long page as
 // on a short one: one typed character lays out one paragraph, whatever the
 // page's length. Showing a page reads its markup and lays it out.
+#include "bench/WarmHeap.h"
 #include "bench/BenchApplication.h"
 #include "editor/Markup.h"
 #include "editor/qt/QtTextMeasurer.h"
@@ -11,23 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <cstdlib>
 
 namespace {
 
 using namespace kq;
 using namespace kq::testing;
-
-// As in bench_markup: the heap stays with the process between iterations.
-const bool kWarmHeap = [] {
-    if (std::getenv("KQ_BENCH_COLD_HEAP"))
-        return false;
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    return true;
-}();
 
 using kq::bench::ensureApplication;
 

@@ -9,6 +9,7 @@
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
+#include "tests/support/TempConfig.h"
 #include "tests/support/CraftedXbk.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
@@ -20,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <stdlib.h>
 
 namespace {
 
@@ -31,26 +31,16 @@ using namespace kq;
 constexpr int kObjects = 15000;
 
 struct Setup {
-    fs::path folder;
-    fs::path file;
+    test::TempFolder folder;
+    // Settings and data folders of this run only.
+    test::ScopedEnv settings{"KQ_CONFIG_ROOT", (folder.path() / "KQ").string()};
+    test::ScopedEnv data{"XDG_DATA_HOME", (folder.path() / "data").string()};
+    fs::path file = folder.path() / "grande.xbk";
     Setup()
     {
-        std::string pattern = (fs::temp_directory_path() / "kqbench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        folder = pattern;
-        // Settings and data folders of this run only.
-        ::setenv("KQ_CONFIG_ROOT", (folder / "KQ").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-        file = folder / "grande.xbk";
         const test::FileBytes bytes = test::craftedDocumentOf(kObjects);
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    ~Setup()
-    {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 };
 

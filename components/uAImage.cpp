@@ -58,31 +58,6 @@ bool SetGifTransparent(Picture& gif, const std::filesystem::path& fileName, bool
     return false;
 }
 
-GifImage gifWebPalette(const RgbaImage& image)
-{
-    if (image.empty())
-        throw PictureError("Immagine vuota");
-    checkPictureSize(image.width, image.height);
-    GifImage gif;
-    gif.width = image.width;
-    gif.height = image.height;
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b)
-                gif.palette.push_back(rgba(r * 51, g * 51, b * 51));
-    GifFrame frame;
-    frame.width = image.width;
-    frame.height = image.height;
-    frame.indices.resize(image.pixels.size());
-    const auto level = [](int v) { return (v + 25) / 51; };
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        const std::uint32_t p = image.pixels[i];
-        frame.indices[i] = std::uint8_t(level(redOf(p)) * 36 + level(greenOf(p)) * 6 + level(blueOf(p)));
-    }
-    gif.frames.push_back(std::move(frame));
-    return gif;
-}
-
 Picture SaveAsGifOrJpeg(const Picture& graphic, bool asGif, int quality, const std::filesystem::path& fileName,
                         bool transparent, const GifReduction& optimised)
 {
@@ -94,20 +69,16 @@ Picture SaveAsGifOrJpeg(const Picture& graphic, bool asGif, int quality, const s
         GifImage gif;
         try {
             gif = optimised ? optimised(bitmap) : gifFromRgba(bitmap);
-            bytes = encodeGif(gif);
         } catch (const PictureError&) {
             gif = gifWebPalette(bitmap);
-            bytes.clear();
         }
         if (transparent) {
             GifFrame& first = gif.frames.front();
             GifControl& control = first.control ? *first.control : first.control.emplace();
             control.transparent = true;
             control.transparentIndex = first.index(0, first.height - 1);
-            bytes.clear();
         }
-        if (bytes.empty())
-            bytes = encodeGif(gif);
+        bytes = encodeGif(gif);
     } else {
         bytes = encodeJpeg(bitmap, std::clamp(quality, 1, 100));
     }

@@ -30,9 +30,6 @@ bool SetGifTransparent(Picture& gif, const std::filesystem::path& fileName, bool
 // The colour reduction tried first when a picture becomes a GIF.
 using GifReduction = std::function<GifImage(const RgbaImage&)>;
 
-// A one-frame GIF of the image on the 216-colour web palette (6 x 6 x 6 cube).
-GifImage gifWebPalette(const RgbaImage& image);
-
 // Writes the first frame of source as a GIF (the optimised reduction, else
 // the web palette; transparent: frame 1's transparent index is the
 // bottom-left pixel's) or as a JPEG of the given quality (1 to 100) to

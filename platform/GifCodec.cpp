@@ -480,7 +480,11 @@ Quantized medianCut(const RgbaImage& image, std::size_t maxColours)
 
 } // namespace
 
-GifImage gifFromRgba(const RgbaImage& image)
+namespace {
+
+// A GIF of the image's size with one frame of as many indices as pixels,
+// its palette still empty.
+GifImage sizedGif(const RgbaImage& image)
 {
     if (image.empty())
         throw PictureError("Immagine vuota");
@@ -492,11 +496,37 @@ GifImage gifFromRgba(const RgbaImage& image)
     frame.width = image.width;
     frame.height = image.height;
     frame.indices.resize(image.pixels.size());
+    gif.frames.push_back(std::move(frame));
+    return gif;
+}
+
+} // namespace
+
+GifImage gifWebPalette(const RgbaImage& image)
+{
+    GifImage gif = sizedGif(image);
+    GifFrame& frame = gif.frames.front();
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                gif.palette.push_back(rgba(r * 51, g * 51, b * 51));
+    const auto level = [](int v) { return (v + 25) / 51; };
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const std::uint32_t p = image.pixels[i];
+        frame.indices[i] = std::uint8_t(level(redOf(p)) * 36 + level(greenOf(p)) * 6 + level(blueOf(p)));
+    }
+    return gif;
+}
+
+GifImage gifFromRgba(const RgbaImage& image)
+{
+    GifImage gif = sizedGif(image);
+    GifFrame& frame = gif.frames.front();
 
     // Few colours: keep them exactly.
     std::map<std::uint32_t, std::uint8_t> exact;
     bool fits = true;
-    for (std::size_t i = 0; i < image.pixels.size() && fits; ++i) {
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         std::uint32_t c = image.pixels[i] & 0xFFFFFF;
         // Runs of one colour skip the look-up.
         if (i > 0 && c == (image.pixels[i - 1] & 0xFFFFFF)) {
@@ -519,7 +549,6 @@ GifImage gifFromRgba(const RgbaImage& image)
         gif.palette = std::move(q.palette);
         frame.indices = std::move(q.indices);
     }
-    gif.frames.push_back(std::move(frame));
     return gif;
 }
 

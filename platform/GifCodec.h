@@ -23,4 +23,7 @@ std::vector<PictureFrame> composeGif(const GifImage& gif);
 // when it has that few, else a median-cut palette. Alpha is ignored.
 GifImage gifFromRgba(const RgbaImage& image);
 
+// A one-frame GIF of the image on the 216-colour web palette (6 x 6 x 6 cube).
+GifImage gifWebPalette(const RgbaImage& image);
+
 } // namespace kq

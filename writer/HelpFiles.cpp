@@ -36,6 +36,11 @@ ExampleFile HelpDocument(const std::vector<fs::path>& folders)
 
 ExampleFile ExamplesDocument(const std::vector<fs::path>& folders) { return findExample(folders, {"index.xbk"}); }
 
+ExampleFile PresentationDocument(const std::vector<fs::path>& folders)
+{
+    return findExample(folders, {"demoQRN.xbk"});
+}
+
 std::string ExamplesMissingMessage(const fs::path& lookedFor)
 {
     return kExamplesMissing + lookedFor.string() + ")";

@@ -27,6 +27,8 @@ std::vector<std::filesystem::path> ExamplesFolders();
 ExampleFile HelpDocument(const std::vector<std::filesystem::path>& folders);
 // The examples' index: "index.xbk".
 ExampleFile ExamplesDocument(const std::vector<std::filesystem::path>& folders);
+// The guided presentation: "demoQRN.xbk".
+ExampleFile PresentationDocument(const std::vector<std::filesystem::path>& folders);
 // The message for a file that is missing from the examples folder.
 std::string ExamplesMissingMessage(const std::filesystem::path& lookedFor);
 

@@ -30,7 +30,7 @@
 #include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/qt/DataFolders.h"
-#include "writer/dialogs/demo/TFdemo.h"
+#include "writer/dialogs/user/TFdemo.h"
 #include "printing/FrameSetPagePrinter.h"
 #include "writer/Newsletter.h"
 

@@ -52,6 +52,7 @@ class SecondaryWindows;
 class TFseparato;
 class TFdemo;
 class TMyyFloating;
+class TMyyImage;
 struct CommentiHost;
 struct MultimediaHost;
 class TOzSpellChecker;
@@ -452,6 +453,9 @@ public:
     void Seguicollegamentodoppioclic1Click();
     void Seguicollegamento1Click();
     void SeguiGenLinkClick();
+    // The picture view a command acts on: the selected one, the one of a
+    // selected zone, or, with nothing selected, the one the pop-up was raised on.
+    TMyyImage* SelectedImageView() const;
     // The file link under the pop-up shown in the album's file tab.
     void Editafile1Click();
     void SeguiCollZoneClick();

@@ -3,6 +3,8 @@
 // from the Help menu, and the examples viewer kept after its first use.
 #include "writer/MainForm.h"
 
+#include "writer/HelpFiles.h"
+
 #include "components/qt/TOzToolBar97.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
@@ -12,7 +14,7 @@
 #include "model/u3UtilsOptions.h"
 #include "platform/qt/DataFolders.h"
 #include "writer/MainFormLinks.h"
-#include "writer/dialogs/demo/TFdemo.h"
+#include "writer/dialogs/user/TFdemo.h"
 
 
 namespace kq::writer {
@@ -21,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPresentationFile = "demoQRN.xbk";
 constexpr const char* kFileNotFound = "File non trovato: ";
 
 } // namespace
@@ -45,21 +46,12 @@ void TMainForm::ShowPresentation()
         ~MarkShown() { WriteOption("demoShown", "1"); }
     } markShown;
 
-    const std::vector<fs::path> folders = examplesFolders();
-    fs::path file = folders.empty() ? fs::path(kPresentationFile) : folders.back() / kPresentationFile;
-    bool found = false;
-    for (const fs::path& folder : folders) {
-        std::error_code ec;
-        if (fs::is_regular_file(folder / kPresentationFile, ec)) {
-            file = folder / kPresentationFile;
-            found = true;
-            break;
-        }
-    }
-    if (!found) {
-        m_services->messages->ShowWarning(kFileNotFound + file.string());
+    const ExampleFile presentation = PresentationDocument(examplesFolders());
+    if (!presentation.found) {
+        m_services->messages->ShowWarning(kFileNotFound + presentation.path.string());
         return;
     }
+    const fs::path& file = presentation.path;
 
     const bool made = !m_demo;
     TFdemo& viewer = demoViewer();

@@ -38,19 +38,6 @@ bool pageIsFree(const TXBKset& document, int index)
     return page && page->IsFree();
 }
 
-// The picture view a command acts on: the selected one, the one of a
-// selected zone, or, with nothing selected, the one the pop-up was raised on.
-TMyyImage* selectedImage(QWidget* active, QWidget* popupControl)
-{
-    if (auto* image = qobject_cast<TMyyImage*>(active))
-        return image;
-    if (auto* zone = qobject_cast<TMyyZona*>(active))
-        return zone->Image();
-    if (!active)
-        return qobject_cast<TMyyImage*>(popupControl);
-    return nullptr;
-}
-
 // A table and cell from a control: a table view gives its table, a cell box its table and itself.
 bool tableOf(QWidget* control, TMyyTable*& table, TXBKbox*& cell)
 {
@@ -130,6 +117,18 @@ CommandHandlers TMainForm::pageCommandHandlers()
         {"Eliminariga1Click", command(&TMainForm::Eliminariga1Click)},
         {"Eliminacolonna1Click", command(&TMainForm::Eliminacolonna1Click)},
     };
+}
+
+TMyyImage* TMainForm::SelectedImageView() const
+{
+    QWidget* active = m_editor->ActiveControl();
+    if (auto* image = qobject_cast<TMyyImage*>(active))
+        return image;
+    if (auto* zone = qobject_cast<TMyyZona*>(active))
+        return zone->Image();
+    if (!active)
+        return qobject_cast<TMyyImage*>(m_popupControl.data());
+    return nullptr;
 }
 
 void TMainForm::setupPageCommands()
@@ -490,7 +489,7 @@ void TMainForm::PrimoPianoClick()
 
 void TMainForm::ProprietImmag1Click()
 {
-    TMyyImage* image = selectedImage(m_editor->ActiveControl(), m_popupControl);
+    TMyyImage* image = SelectedImageView();
     if (!image || !m_pageDialogs.imageProperties)
         return;
     QPointer<TMyyImage> guard(image);
@@ -503,7 +502,7 @@ void TMainForm::ProprietImmag1Click()
 
 void TMainForm::EditaImgClick()
 {
-    TMyyImage* image = selectedImage(m_editor->ActiveControl(), m_popupControl);
+    TMyyImage* image = SelectedImageView();
     if (image && m_pageDialogs.editImage)
         m_pageDialogs.editImage(image->Object(), image->PictureObject());
 }

@@ -28,19 +28,6 @@ QToolButton* buttonOf(QToolBar* bar, QAction* action)
     return bar && action ? qobject_cast<QToolButton*>(bar->widgetForAction(action)) : nullptr;
 }
 
-// The picture of the selection: the selected one, the one of a selected
-// zone, or, with nothing selected, the one the pop-up was raised on.
-TMyyImage* pluginImage(QWidget* active, QWidget* popupControl)
-{
-    if (auto* image = qobject_cast<TMyyImage*>(active))
-        return image;
-    if (auto* zone = qobject_cast<TMyyZona*>(active))
-        return zone->Image();
-    if (!active)
-        return qobject_cast<TMyyImage*>(popupControl);
-    return nullptr;
-}
-
 } // namespace
 
 void TMainForm::BuildPluginMenus()
@@ -137,7 +124,7 @@ void TMainForm::RunImagePlugin(std::size_t entry)
 {
     if (m_viewerMode || entry >= m_imagePlugins.size())
         return;
-    TMyyImage* image = pluginImage(m_editor->ActiveControl(), m_popupControl);
+    TMyyImage* image = SelectedImageView();
     if (!image)
         return;
     const EffectPlugin& plugin = m_imagePlugins[entry];

@@ -192,9 +192,8 @@ void TMainForm::SeguicollegamentoBtnClick()
     if (!object || object->Kind() != bottoneCGI)
         return;
     m_commands.run([&] {
-        const std::int32_t link = object->Record().Button().Link();
-        if (TXBKoggetto* target = link != -1 ? object->ResolveFromHere(link) : nullptr)
-            m_editor->PostLink(qobject_cast<QObject*>(object->View()), target);
+        if (auto* button = qobject_cast<TMyyButton*>(object->View()))
+            button->FollowLink();
     });
 }
 

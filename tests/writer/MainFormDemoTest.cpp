@@ -12,7 +12,7 @@
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/MainForm.h"
-#include "writer/dialogs/demo/TFdemo.h"
+#include "writer/dialogs/user/TFdemo.h"
 
 #include <QAction>
 #include <QToolBar>

@@ -10,7 +10,7 @@
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/dialogs/SecondaryWindows.h"
 #include "writer/dialogs/TFseparato.h"
-#include "writer/dialogs/demo/TFdemo.h"
+#include "writer/dialogs/user/TFdemo.h"
 
 #include <QAction>
 #include <QElapsedTimer>
