@@ -1,0 +1,74 @@
+// An author who has never seen the programs writes a small e-book, packs it,
+// and a reader installs, reads, searches, prints and removes it, on a virtual
+// screen in a throwaway home. Skipped, naming the program, when a desktop tool
+// is missing.
+#include "tests/ebook/EbookRun.h"
+#include "tests/support/TempConfig.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace kq::test::ebook {
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::set<std::string> lines(const fs::path& file)
+{
+    std::set<std::string> out;
+    std::istringstream in(readFile(file));
+    for (std::string line; std::getline(in, line);)
+        out.insert(line);
+    return out;
+}
+
+namespace {
+
+TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
+{
+    for (const char* program : {"xvfb-run", "xdotool", "import", "xmllint", "pdftotext"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            GTEST_SKIP() << program << " is not installed";
+    TempFolder folder;
+    const Work work{folder.path()};
+    for (const fs::path& dir : {work.home(), work.data() / "applications", work.config(), work.books(),
+                                work.pictures(), work.html(), work.shots(), work.out(), work.root / "tmp"})
+        fs::create_directories(dir);
+    prepareWriting(work);
+    prepareFinishing(work);
+    prepareReading(work);
+
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("xvfb-run"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"),
+               QStringLiteral("bash"), QStringLiteral(KQ_FIXTURES "/ebook_e2e.sh"), QStringLiteral(KQ_BIN_DIR),
+               QStringLiteral(KQ_BIN_DIR "/../tests"), QString::fromStdString(work.root.string()),
+               QStringLiteral("write"), QStringLiteral("finish"), QStringLiteral("read")});
+    ASSERT_TRUE(run.waitForStarted(10000));
+    ASSERT_TRUE(run.waitForFinished(540000));
+    const std::string output = run.readAll().toStdString();
+    ASSERT_NE(output.find("DONE"), std::string::npos) << output;
+
+    checkWriting(work);
+    checkFinishing(work);
+    checkReading(work);
+    // The screenshots stay beside the build for the README and for a look.
+    const fs::path keep = fs::path(KQ_BIN_DIR) / ".." / "tests" / "ebook-shots";
+    fs::create_directories(keep);
+    for (const auto& shot : fs::directory_iterator(work.shots()))
+        fs::copy_file(shot.path(), keep / shot.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+} // namespace
+} // namespace kq::test::ebook

@@ -1,0 +1,39 @@
+// The shared folder of the e-book's road: every stage of the run reads and
+// writes below one work folder, laid out as the run's scripts expect.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace kq::test::ebook {
+
+namespace fs = std::filesystem;
+
+struct Work {
+    fs::path root;
+    fs::path home() const { return root / "home"; }
+    fs::path data() const { return home() / ".local/share"; }
+    fs::path config() const { return home() / ".config"; }
+    fs::path settings() const { return config() / "KQ"; }
+    fs::path books() const { return root / "libri"; }
+    fs::path book() const { return books() / "Viaggio.xbk"; }
+    fs::path pictures() const { return root / "immagini"; }
+    fs::path html() const { return root / "html"; }
+    fs::path shots() const { return root / "shots"; }
+    fs::path out() const { return root / "out"; }
+};
+
+std::string readFile(const fs::path& file);
+std::set<std::string> lines(const fs::path& file);
+
+// Each stage prepares what its script needs before the run, and checks what
+// it left afterwards.
+void prepareWriting(const Work& work);
+void checkWriting(const Work& work);
+void prepareFinishing(const Work& work);
+void checkFinishing(const Work& work);
+void prepareReading(const Work& work);
+void checkReading(const Work& work);
+
+} // namespace kq::test::ebook
