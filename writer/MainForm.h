@@ -62,6 +62,7 @@ class TInsiemeCornici;
 class TOzRuler;
 class TPageSetupDialog;
 class WindowPrinting;
+class WordDetection;
 class TXBKtoTxt;
 class TXBKset;
 class TXBKtesto;
@@ -911,6 +912,9 @@ private:
     std::vector<EffectPlugin> m_imagePlugins;
     QMenu* m_popupPluginT = nullptr; // children of the window
     QMenu* m_popupPluginI = nullptr;
+    // The office test shared by start-up and the exchange dialogs.
+    WordDetection& wordDetection();
+    std::unique_ptr<WordDetection> m_wordDetection;
 };
 
 } // namespace kq::writer
