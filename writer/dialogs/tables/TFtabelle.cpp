@@ -10,7 +10,8 @@
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/RadioGroup.h"
 #include "writer/dialogs/tables/TableBuilder.h"
-#include "writer/dialogs/tables/TableColours.h"
+#include "writer/dialogs/base/ColourSwatch.h"
+#include "editor/qt/QtFonts.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -296,10 +297,10 @@ void TFtabelle::BVisImgCasClick() { chooseImage(m_cellImage, *RGsfondoC, *Displa
 
 void TFtabelle::chooseColour(std::int32_t& colour, QFrame& a, QFrame& b, RadioGroup& group, bool cell)
 {
-    const std::optional<QColor> chosen = Services().ChooseColour(this, ColourOfWord(colour));
+    const std::optional<QColor> chosen = Services().ChooseColour(this, ToQColor(colour));
     if (!chosen)
         return;
-    colour = WordOfColour(*chosen);
+    colour = FromQColor(*chosen);
     SetSwatchColour(a, colour);
     SetSwatchColour(b, colour);
     QScopedValueRollback loading(m_loading, m_loading + 1);
