@@ -338,7 +338,7 @@ void TFopzHyp::ChooseBackgroundPicture()
     if (!m_host.choosePicture)
         return;
     TXBKoggetto* current = picture();
-    std::optional<ChosenPicture> chosen = m_host.choosePicture(current && current->Registered() ? current : nullptr);
+    std::optional<ChosenImage> chosen = m_host.choosePicture(current && current->Registered() ? current : nullptr);
     if (!chosen || (!chosen->chosen && !chosen->unregistered))
         return;
     freeUnregistered();

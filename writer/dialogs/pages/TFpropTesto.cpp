@@ -596,7 +596,7 @@ void TFpropTesto::ChooseBackgroundPicture()
     if (!m_host.choosePicture)
         return;
     TXBKoggetto* current = picture();
-    std::optional<ChosenPicture> chosen = m_host.choosePicture(current && current->Registered() ? current : nullptr);
+    std::optional<ChosenImage> chosen = m_host.choosePicture(current && current->Registered() ? current : nullptr);
     if (!chosen || (!chosen->chosen && !chosen->unregistered))
         return;
     m_newPicture.reset();
