@@ -7,6 +7,7 @@
 #include "model/qt/ListViewFindText.h"
 #include "model/qt/TXBKListView.h"
 #include "platform/qt/PictureImage.h"
+#include "writer/dialogs/base/HiddenPageScope.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/images/EditedPicture.h"
 
@@ -424,18 +425,7 @@ void TFalbum::Apply(bool programEnded)
     if (object && !edited.empty()) {
         try {
             if (object->Kind() == genLink) {
-                const int shown = m_host.shownPage ? m_host.shownPage() : -1;
-                if (m_host.showPage)
-                    m_host.showPage(-1);
-                struct ShowAgain {
-                    const AlbumHost& host;
-                    int page;
-                    ~ShowAgain()
-                    {
-                        if (host.showPage)
-                            host.showPage(page);
-                    }
-                } again{m_host, shown};
+                HiddenPageScope hidden(m_host.shownPage ? m_host.shownPage() : -1, m_host.showPage);
                 std::error_code ec;
                 if (!std::filesystem::is_regular_file(edited, ec))
                     throw EditedFileError(edited);
