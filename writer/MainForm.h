@@ -915,6 +915,10 @@ private:
     // The office test shared by start-up and the exchange dialogs.
     WordDetection& wordDetection();
     std::unique_ptr<WordDetection> m_wordDetection;
+    // Menu handlers calling a method through the command runner (one error
+    // box), or for a dialog through RunDialogCommand.
+    CommandHandler runCommand(void (TMainForm::*method)());
+    CommandHandler runDialog(void (TMainForm::*method)());
 };
 
 } // namespace kq::writer
