@@ -218,7 +218,8 @@ void checkReading(const Work& work)
     auto writer = [](const std::set<std::string>& all) {
         std::set<std::string> own;
         std::copy_if(all.begin(), all.end(), std::inserter(own, own.end()),
-                     [](const std::string& l) { return l.starts_with("SOFTWARE\\KQ\\Quorin_"); });
+                     [](const std::string& l) { return QString::fromStdString(l).startsWith(
+                                                    QStringLiteral("SOFTWARE\\KQ\\Quorin_"), Qt::CaseInsensitive); });
         return own;
     };
     EXPECT_EQ(writer(hiveLines(settingsAfter, RegRoot::CurrentUser)),
