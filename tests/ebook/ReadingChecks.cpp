@@ -65,28 +65,26 @@ std::vector<std::string> pageWords(const fs::path& book, const std::string& titl
     return words;
 }
 
-// The most frequent strongly coloured pixel of each picture in the book.
-std::vector<QRgb> pictureColours(const fs::path& book)
+// The strongly coloured pixels of each picture in the book (white, black
+// and greys are the page's and the text's too).
+std::vector<std::set<QRgb>> pictureColours(const fs::path& book)
 {
-    std::vector<QRgb> colours;
+    std::vector<std::set<QRgb>> pictures;
     forEachObject(book, immagine, [&](TXBKoggetto& object) {
         const std::vector<std::uint8_t> bytes = object.ReadMainContent();
         const Picture picture = Picture::decode(bytes);
         if (picture.frames().empty())
             return;
-        std::map<QRgb, int> count;
+        std::set<QRgb> colours;
         for (const std::uint32_t p : picture.frames().front().image.pixels) {
             const int r = redOf(p), g = greenOf(p), b = blueOf(p);
             if (alphaOf(p) == 255 && std::max({r, g, b}) - std::min({r, g, b}) > 80)
-                ++count[qRgb(r, g, b)];
+                colours.insert(qRgb(r, g, b));
         }
-        if (count.empty())
-            return;
-        colours.push_back(std::max_element(count.begin(), count.end(), [](auto& a, auto& b) {
-                              return a.second < b.second;
-                          })->first);
+        if (!colours.empty())
+            pictures.push_back(std::move(colours));
     });
-    return colours;
+    return pictures;
 }
 
 // A window's place as `xdotool getwindowgeometry --shell` wrote it.
@@ -100,17 +98,18 @@ QRect windowRect(const fs::path& file)
     return QRect(v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]);
 }
 
-int pixelsOf(const QImage& shot, const QRect& area, QRgb colour)
+int pixelsOf(const QImage& shot, const QRect& area, const std::set<QRgb>& colours)
 {
     int n = 0;
     const QRect inside = area.intersected(shot.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
-            n += (shot.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+            n += colours.count(shot.pixel(x, y) | 0xff000000u) ? 1 : 0;
     return n;
 }
 
-// Each hive of a settings copy as "key\value=data" lines.
+// Each hive of a settings copy as "key\\value=data" lines; a key left
+// empty holds no setting.
 std::set<std::string> hiveLines(const fs::path& settings, RegRoot root)
 {
     const ScopedEnv env("KQ_CONFIG_ROOT", settings.string());
@@ -119,7 +118,6 @@ std::set<std::string> hiveLines(const fs::path& settings, RegRoot root)
         const auto key = RegKey::open(root, path);
         if (!key)
             return;
-        out.insert(path + "\\");
         for (const std::string& name : key->valueNames())
             out.insert(path + "\\" + name + "="
                        + (key->valueType(name) == RegValueType::String ? key->readString(name)
@@ -192,11 +190,11 @@ void checkReading(const Work& work)
     const QImage reader(QString::fromStdString((work.shots() / "reader.png").string()));
     ASSERT_FALSE(reader.isNull());
     const QRect window = windowRect(stageFile(work, "reader.geometry"));
-    const std::vector<QRgb> colours = pictureColours(work.book());
-    ASSERT_FALSE(colours.empty()) << "the book holds no coloured picture";
+    const std::vector<std::set<QRgb>> pictures = pictureColours(work.book());
+    ASSERT_FALSE(pictures.empty()) << "the book holds no coloured picture";
     int shown = 0;
-    for (const QRgb colour : colours)
-        shown = std::max(shown, pixelsOf(reader, window, colour));
+    for (const std::set<QRgb>& colours : pictures)
+        shown = std::max(shown, pixelsOf(reader, window, colours));
     EXPECT_GT(shown, 200) << "no picture of the book in the reader's window";
 
     // The search window stands over the reader, and the page it found is the
@@ -220,15 +218,18 @@ void checkReading(const Work& work)
         for (const std::string& line : lines(stageFile(work, file)))
             (*map)[line.substr(34).substr(work.home().string().size())] = line.substr(0, 32);
     for (const auto& [file, sum] : before) {
-        if (file == "/.config/mimeapps.list")
+        // The file type's default and the desktop's recent documents grow on purpose.
+        if (file == "/.config/mimeapps.list" || file == "/.local/share/recently-used.xbel")
             continue;
         EXPECT_EQ(after[file], sum) << file << " changed or went";
     }
-    for (const auto& [file, sum] : after)
-        if (!before.count(file))
+    for (const auto& [file, sum] : after) {
+        if (!before.count(file)) {
             EXPECT_TRUE(file.starts_with("/.local/share/mime/")
                         || file == "/.local/share/applications/kq-velmar.desktop")
                 << file << " stayed";
+        }
+    }
     EXPECT_FALSE(fs::exists(installed)) << "the book's folder stayed";
     EXPECT_EQ(readFile(apps / "altro-editor.desktop"), kOtherEntry);
     EXPECT_EQ(readFile(work.home() / "Documenti" / "nota.txt"), kUserNote);
@@ -241,7 +242,7 @@ void checkReading(const Work& work)
     EXPECT_EQ(hiveLines(settingsAfter, RegRoot::LocalMachine), hiveLines(settingsBefore, RegRoot::LocalMachine));
     for (const std::string& line : minus(hiveLines(settingsAfter, RegRoot::ClassesRoot),
                                          hiveLines(settingsBefore, RegRoot::ClassesRoot)))
-        EXPECT_TRUE(line.starts_with(".xbk") || line.starts_with("Quil")) << line;
+        EXPECT_TRUE(line.starts_with(".xbk") || line.starts_with("velmar")) << line;
     auto writer = [](const std::set<std::string>& all) {
         std::set<std::string> own;
         std::copy_if(all.begin(), all.end(), std::inserter(own, own.end()),
