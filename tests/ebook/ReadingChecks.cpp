@@ -44,13 +44,21 @@ void forEachObject(const fs::path& book, int kind, Visit visit)
 }
 
 // The words of a page's markup a printout must show: its text outside tags,
-// entities left out, in UTF-8.
+// entities left out, in UTF-8. The page by its title, or the cover.
 std::vector<std::string> pageWords(const fs::path& book, const std::string& title)
 {
     std::string markup;
     bool found = false;
+    std::int32_t cover = -1;
+    {
+        auto services = std::make_shared<DocumentServices>();
+        services->messages = std::make_shared<MessageBoxRecorder>();
+        TXBKset document(services);
+        if (document.LoadFromFile(book))
+            cover = document.GetCoverPage();
+    }
     forEachObject(book, testoHtml, [&](TXBKoggetto& page) {
-        if (cp1252ToUtf8(page.GetName()) != title)
+        if (title.empty() ? page.Index() != cover : cp1252ToUtf8(page.GetName()) != title)
             return;
         const std::vector<std::uint8_t> bytes = page.ReadMainContent();
         markup = cp1252ToUtf8(std::string(bytes.begin(), bytes.end()));
@@ -211,6 +219,14 @@ void checkReading(const Work& work)
     EXPECT_FALSE(words.empty());
     for (const std::string& word : words)
         EXPECT_NE(printed.find(word), std::string::npos) << word << " is not in the printout:\n" << printed;
+    // Only the shown page: some word of the cover's own is missing.
+    std::vector<std::string> coverOnly;
+    for (const std::string& word : pageWords(work.book(), ""))
+        if (std::find(words.begin(), words.end(), word) == words.end())
+            coverOnly.push_back(word);
+    EXPECT_TRUE(coverOnly.empty() || std::any_of(coverOnly.begin(), coverOnly.end(), [&](const std::string& w) {
+                    return printed.find(w) == std::string::npos;
+                })) << "the cover was printed too";
 
     // Removed: the home as before the install, but for what stays on purpose.
     std::map<std::string, std::string> before, after;
