@@ -144,37 +144,10 @@ std::set<std::string> minus(const std::set<std::string>& a, const std::set<std::
     return out;
 }
 
-// Stand-in for the stages before this one: the example with a page "Tappe"
-// holding the keyword "montagna", and the writer's user known.
-void standIn(const Work& work)
-{
-    auto services = std::make_shared<DocumentServices>();
-    services->messages = std::make_shared<MessageBoxRecorder>();
-    TXBKset document(services);
-    ASSERT_TRUE(document.LoadFromFile(fs::path(KQ_BIN_DIR).parent_path() / "data" / "es_xbk" / "esempio.xbk"));
-    bool first = true;
-    document.ForEachLive(testoHtml, [&](TXBKoggetto& page) {
-        page.Record().Page().SetNextSlide(-1);
-        if (page.Record().Page().Keyword(0) < 0)
-            return;
-        if (first)
-            page.SetName("Tappe");
-        else
-            page.Record().Page().SetKeyword(0, -1);
-        first = false;
-    });
-    document.ForEachLive(keyword, [&](TXBKoggetto& word) { word.Record().Keyword().SetText("montagna"); });
-    ASSERT_TRUE(document.SaveToFile(work.book()));
-    const ScopedEnv root("KQ_CONFIG_ROOT", work.settings().string());
-    RegKey::create(RegRoot::CurrentUser, "\\SOFTWARE\\KQ\\Quorin_\\reg\\").writeString("nome", "PROVA");
-    MarkPresentationShown();
-}
-
 } // namespace
 
 void prepareReading(const Work& work)
 {
-    standIn(work);
     std::ofstream(work.data() / "applications" / "altro-editor.desktop") << kOtherEntry;
     std::ofstream(work.config() / "mimeapps.list") << kDefaults;
     fs::create_directories(work.home() / "Documenti");
