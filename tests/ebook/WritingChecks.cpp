@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -36,7 +37,7 @@ bool near(QRgb a, QRgb b)
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 24;
 }
 
-// One saved page as the editor reads it: its text and what its references name.
+// One saved page as the editor reads it: its text and the objects it names.
 struct SavedPage {
     std::unique_ptr<TXBKtesto> instance;
     std::string text;
@@ -48,6 +49,8 @@ struct SavedPage {
         text = SearchableText(markup, false);
         for (const PageMarkupRef& ref : PageMarkupRefs(markup))
             named.push_back(instance->ResolveRef(ref.ref));
+        // Pictures and tables stand in the text as the working copy's own objects.
+        named.insert(named.end(), instance->InlineObjects().begin(), instance->InlineObjects().end());
     }
 
     std::vector<TXBKoggetto*> ofKind(int kind) const
@@ -105,7 +108,9 @@ void checkWriting(const Work& work)
     EXPECT_EQ(front.text.find("Titolo del libro"), std::string::npos) << "the typed title replaced the template's";
     EXPECT_NE(front.text.find("Le tappe"), std::string::npos);
     const std::vector<TXBKoggetto*> linked = front.ofKind(testoHtml);
-    EXPECT_NE(std::find(linked.begin(), linked.end(), tappe), linked.end()) << "the cover links to \"Tappe\"";
+    EXPECT_TRUE(std::any_of(linked.begin(), linked.end(), [&](const TXBKoggetto* page) {
+        return page->Index() == tappe->Index();
+    })) << "the cover links to \"Tappe\"";
 
     const std::vector<TXBKoggetto*> placed = front.ofKind(immagineNew);
     ASSERT_EQ(placed.size(), 1u) << "one picture on the cover";
@@ -137,7 +142,10 @@ void checkWriting(const Work& work)
     EXPECT_GE(zone.top, 0);
     EXPECT_LE(zone.left + zone.width, kMapWidth);
     EXPECT_LE(zone.top + zone.height, kMapHeight);
-    EXPECT_EQ(front.instance->ResolveRef(zone.link), cover) << "the zone leads to the cover";
+    const TXBKoggetto* target = front.instance->ResolveRef(zone.link);
+    ASSERT_NE(target, nullptr) << "the zone has a link";
+    EXPECT_EQ(target->Kind(), testoHtml);
+    EXPECT_EQ(target->Index(), cover->Index()) << "the zone leads to the cover";
 
     // The writer on the cover: the map's sea and land on the screen.
     const QImage shot(QString::fromStdString((work.shots() / "cover.png").string()));
