@@ -80,7 +80,8 @@ public:
     std::string pageMarkup(std::int32_t i) const
     {
         const auto [at, size] = content(kPage, i);
-        return size > 0 ? std::string(reinterpret_cast<const char*>(&m_bytes[m_content + std::size_t(at)]),
+        const bool inside = at >= 0 && size > 0 && m_content + std::size_t(at) + std::size_t(size) <= m_bytes.size();
+        return inside ? std::string(reinterpret_cast<const char*>(&m_bytes[m_content + std::size_t(at)]),
                                       std::size_t(size) - 1)
                         : std::string();
     }
