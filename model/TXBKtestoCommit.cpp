@@ -208,11 +208,6 @@ TXBKtesto* TXBKtesto::CommitPage(std::unique_ptr<TXBKtesto>& instance, std::int3
     PageCommitter(*instance, *set, *views, instance->View()).commit();
 
     auto page = instance->Record().Page();
-    // The keywords window edits the stored page while its instance is open:
-    // what it set there is kept, not the instance's older copy.
-    if (TXBKoggetto* stored = set->GetObject(testoHtml, index); stored && stored != instance.get())
-        for (std::size_t slot = 0; slot < PageLayout::KeywordCount; ++slot)
-            page.SetKeyword(int(slot), stored->Record().Page().Keyword(int(slot)));
     page.SetTextVersion(2);
     if (raiseStamp && page.ChangeStamp() < set->SaveCounter())
         page.SetChangeStamp(set->SaveCounter());

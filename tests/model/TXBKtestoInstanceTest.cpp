@@ -129,21 +129,6 @@ TEST_F(PageInstance, NewLinkWithoutAnEqualOneIsRegistered)
     EXPECT_EQ(markupOf(*committed), "<Z S0 >" + refTag(MakeRef(internetLink, 1)) + "x<%>" + std::string(1, '\0'));
 }
 
-TEST_F(PageInstance, KeywordsGivenToTheStoredPageWhileItIsOpenSurviveTheCommit)
-{
-    test::PageViewsInstalled installed(set);
-    TXBKoggetto* word = test::addObject(set, keyword);
-    TXBKtesto* page = addPage(set, "<Z S0 >x" + std::string(1, '\0'));
-    auto instance = page->CreatePageInstance(false, 0, nullptr, &tag);
-    int pageView = 0;
-    instance->CreateControl(reinterpret_cast<QObject*>(&pageView));
-    page->Record().Page().SetKeyword(3, word->Index());
-    TXBKtesto* committed = TXBKtesto::CommitPage(instance, page->Index(), true);
-    ASSERT_NE(committed, nullptr);
-    EXPECT_EQ(committed->Record().Page().Keyword(3), word->Index());
-    EXPECT_EQ(committed->Record().Page().Keyword(0), -1);
-}
-
 TEST_F(PageInstance, CommitWithoutAViewLeavesTheStoredPageAlone)
 {
     test::PageViewsInstalled installed(set);
