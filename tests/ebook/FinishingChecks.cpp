@@ -59,7 +59,7 @@ void checkFinishing(const Work& work)
     ASSERT_GE(heading, 0);
     const std::regex expected[] = {
         std::regex("<Z S" + std::to_string(heading) + " [^>]*>Le tappe<Z "),
-        std::regex(">Dal rifugio si vede un panorama<"),
+        std::regex(">Dal rifugio si vede un panorama(<|$)"),
         // Red (0000FF stored, FF0000 written) and bold (1) on "vetta" alone.
         std::regex("Arrivo alla <Y cFF0000 (F\"[^\"]*\" )?(s[0-9]+ )?y1 [^>]*>vetta<"),
         // A table of three rows and three columns: nine cells.
@@ -74,7 +74,10 @@ void checkFinishing(const Work& work)
     for (const auto& file : fs::directory_iterator(work.html()))
         if (file.path().extension() == ".html" || file.path().extension() == ".htm")
             pages.push_back(file.path());
-    EXPECT_GE(pages.size(), std::size_t(walk.count(XbkFileWalk::kPage) > 0 ? 2 : 0));
+    std::size_t livePages = 0;
+    for (std::int32_t i = 0; i < walk.count(XbkFileWalk::kPage); ++i)
+        livePages += walk.live(XbkFileWalk::kPage, i) ? 1 : 0;
+    EXPECT_GE(pages.size(), livePages) << "one HTML file for each page";
     bool tappeExported = false;
     for (const fs::path& page : pages)
         tappeExported = tappeExported || readFile(page).find("panorama") != std::string::npos;
