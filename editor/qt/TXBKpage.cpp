@@ -461,6 +461,11 @@ void TXBKpage::SaveText()
             m_shownPage = nullptr;
             return;
         } else {
+            // The keywords window edits the stored page while it is shown:
+            // what it set there goes into the copy that replaces it.
+            auto keywords = m_ownedWorking->Record().Page();
+            for (std::size_t slot = 0; slot < PageLayout::KeywordCount; ++slot)
+                keywords.SetKeyword(int(slot), m_shownPage->Record().Page().Keyword(int(slot)));
             m_shownPage->Clear();
             target = m_pageNumber;
         }
