@@ -31,6 +31,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/qt/DataFolders.h"
 #include "writer/dialogs/user/TFdemo.h"
+#include "writer/dialogs/exchange/WordConversion.h" // the detection freed with the window
 #include "printing/FrameSetPagePrinter.h"
 #include "writer/Newsletter.h"
 

@@ -6,7 +6,7 @@
 #include "model/qt/TXBKListView.h"
 #include "model/qt/TXBKorderedTree.h"
 #include "platform/Cp1252.h"
-#include "writer/dialogs/pages/RadioGroup.h"
+#include "writer/dialogs/base/RadioGroup.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -9,7 +9,8 @@
 #include "model/TXBKtesto.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/tables/TableBuilder.h"
-#include "writer/dialogs/tables/TableColours.h"
+#include "writer/dialogs/base/ColourSwatch.h"
+#include "editor/qt/QtFonts.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -205,10 +206,10 @@ void TFnewTab::BVisImmagineClick()
 
 void TFnewTab::BcoloreSfondoClick()
 {
-    const std::optional<QColor> colour = Services().ChooseColour(this, ColourOfWord(m_mainColour));
+    const std::optional<QColor> colour = Services().ChooseColour(this, ToQColor(m_mainColour));
     if (!colour)
         return;
-    m_mainColour = WordOfColour(*colour);
+    m_mainColour = FromQColor(*colour);
     RBcol->setChecked(true);
     showSwatches();
     BuildPreview();
@@ -216,10 +217,10 @@ void TFnewTab::BcoloreSfondoClick()
 
 void TFnewTab::BColore2Click()
 {
-    const std::optional<QColor> colour = Services().ChooseColour(this, ColourOfWord(m_secondColour));
+    const std::optional<QColor> colour = Services().ChooseColour(this, ToQColor(m_secondColour));
     if (!colour)
         return;
-    m_secondColour = WordOfColour(*colour);
+    m_secondColour = FromQColor(*colour);
     showSwatches();
     BuildPreview();
 }
