@@ -359,6 +359,7 @@ void TMainForm::FinishStart()
     if (std::exchange(m_startFinished, true) || !m_shown)
         return;
     m_editor->removeEventFilter(this);
+    tellRecentDocs();
     if (!m_viewerMode)
         m_commands.run([this] { LoadComponentLibrary(); });
     if (m_closed)
@@ -526,6 +527,7 @@ void TMainForm::FormClose()
 void TMainForm::FormDestroy()
 {
     CommandRunner::BusyScope busy(m_commands);
+    tellRecentDocs(); // closed before its first paint
     if (fileExists(m_lastFile))
         WriteOption("LastFile", m_lastFile.string());
     storeLayout(kToolbarSection, saveState());

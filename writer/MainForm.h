@@ -851,6 +851,9 @@ private:
     bool m_editModeOn = false;
     bool m_spellAvailable = false;
     bool m_startFinished = false;
+    // Documents opened before the first paint, told to the desktop's recent list after it.
+    QStringList m_pendingRecentDocs;
+    void tellRecentDocs();
     // Reads the spelling dictionary after the first paint; joined on destruction.
     std::thread m_spellLoader;
     bool m_saveSucceeded = true;
