@@ -58,16 +58,19 @@ TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
     ASSERT_TRUE(run.waitForStarted(10000));
     ASSERT_TRUE(run.waitForFinished(540000));
     const std::string output = run.readAll().toStdString();
+    // The screenshots stay beside the build for the README and for a look,
+    // with the screen of a failed step.
+    const fs::path keep = fs::path(KQ_BIN_DIR) / ".." / "tests" / "ebook-shots";
+    fs::create_directories(keep);
+    for (const auto& shot : fs::directory_iterator(work.shots()))
+        fs::copy_file(shot.path(), keep / shot.path().filename(), fs::copy_options::overwrite_existing);
+    if (fs::exists(work.out() / "fail.png"))
+        fs::copy_file(work.out() / "fail.png", keep / "fail.png", fs::copy_options::overwrite_existing);
     ASSERT_NE(output.find("DONE"), std::string::npos) << output;
 
     checkWriting(work);
     checkFinishing(work);
     checkReading(work);
-    // The screenshots stay beside the build for the README and for a look.
-    const fs::path keep = fs::path(KQ_BIN_DIR) / ".." / "tests" / "ebook-shots";
-    fs::create_directories(keep);
-    for (const auto& shot : fs::directory_iterator(work.shots()))
-        fs::copy_file(shot.path(), keep / shot.path().filename(), fs::copy_options::overwrite_existing);
 }
 
 } // namespace
