@@ -64,8 +64,10 @@ TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
     fs::create_directories(keep);
     for (const auto& shot : fs::directory_iterator(work.shots()))
         fs::copy_file(shot.path(), keep / shot.path().filename(), fs::copy_options::overwrite_existing);
-    if (fs::exists(work.out() / "fail.png"))
-        fs::copy_file(work.out() / "fail.png", keep / "fail.png", fs::copy_options::overwrite_existing);
+    for (const auto& seen : fs::directory_iterator(work.out()))
+        if (seen.path().extension() == ".png")
+            fs::copy_file(seen.path(), keep / ("out-" + seen.path().filename().string()),
+                          fs::copy_options::overwrite_existing);
     ASSERT_NE(output.find("DONE"), std::string::npos) << output;
 
     checkWriting(work);

@@ -28,7 +28,8 @@ std::string problemLines(const XbkFileWalk& walk)
 // second opening left the file as it was.
 void checkFinishing(const Work& work)
 {
-    const std::string saved = readFile(work.book());
+    // The reading stage packs the book after this one: its copy is kept.
+    const std::string saved = readFile(work.out() / "finish-reopened.xbk");
     const XbkFileWalk walk(std::vector<std::uint8_t>(saved.begin(), saved.end()));
     EXPECT_EQ(problemLines(walk), "");
     EXPECT_EQ(readFile(work.out() / "finish-saved.xbk"), saved) << "the second opening changed the book";
