@@ -10,27 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace kq::test::ebook {
-
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::set<std::string> lines(const fs::path& file)
-{
-    std::set<std::string> out;
-    std::istringstream in(readFile(file));
-    for (std::string line; std::getline(in, line);)
-        out.insert(line);
-    return out;
-}
 
 namespace {
 
