@@ -9,6 +9,7 @@
 #include "platform/qt/PictureImage.h"
 #include "writer/dialogs/base/HiddenPageScope.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/images/EditedPicture.h"
 
 #include <QAbstractItemView>
@@ -55,13 +56,6 @@ constexpr TabRow kTabs[] = {
     {"Collegamenti esterni", internetLink, true, false, false},
     {"Alt", immagineNew, false, false, false},
 };
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 void removeFile(const std::string& path)
 {

@@ -3,6 +3,7 @@
 #include "model/TXBKset.h"
 #include "platform/Cp1252.h"
 #include "writer/dialogs/base/HiddenPageScope.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/images/TOzSearchThread.h"
 
 #include <QHBoxLayout>
@@ -21,13 +22,6 @@ namespace kq {
 namespace {
 
 constexpr const char* kTable = "*_*fcancella_caption\r\n Cancella oggetti dagli album interni\r\n";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 void step(QProgressBar* bar) { bar->setValue((bar->value() + 10) % (bar->maximum() + 1)); }
 

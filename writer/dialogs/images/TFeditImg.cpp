@@ -2,6 +2,7 @@
 
 #include "editor/qt/TMyyVisual.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/images/EditedPicture.h"
 
 #include <QGroupBox>
@@ -20,13 +21,6 @@ namespace {
 
 constexpr const char* kTable = "*_*feditimg_caption\r\n Edita immagine\r\n";
 constexpr const char* kPluginFile = "pippo.gif";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 void removeFile(const std::string& path)
 {

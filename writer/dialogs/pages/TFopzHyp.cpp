@@ -15,6 +15,7 @@
 #include "platform/qt/PostedMessage.h"
 #include "writer/dialogs/base/ColourSwatch.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/options/SpellLanguageSwitch.h"
 
 #include <QCheckBox>
@@ -49,13 +50,6 @@ constexpr int kMemoWhole = 1257;
 constexpr int kMemoCut = 1256;
 constexpr std::size_t kMemoLastByte = XBKheader::FurtherInfoAt + XBKheader::FurtherInfoSize - 1;
 constexpr const char* kIndexProperty = "index";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QString fromDoc(const std::string& text) { return QString::fromStdString(cp1252ToUtf8(text)); }
 std::string toDoc(const QString& text) { return utf8ToCp1252(text.toStdString()); }

@@ -17,6 +17,7 @@
 #include "writer/dialogs/base/BrowserButtons.h"
 #include "writer/dialogs/base/ColourSwatch.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/PageBrowser.h"
 
 #include <QButtonGroup>
@@ -52,13 +53,6 @@ constexpr int kPercentMax = 100;
 constexpr int kPixelsMax = 10000;
 constexpr int kNone = 0, kGlobal = 1, kHere = 2;      // RGhead, RGfoot
 constexpr int kChoose = 0, kMaster = 1, kNew = 2;     // RGnuova
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QString fromDoc(const std::string& text) { return QString::fromStdString(cp1252ToUtf8(text)); }
 std::string toDoc(const QString& text) { return utf8ToCp1252(text.toStdString()); }

@@ -13,6 +13,7 @@
 #include "platform/Cp1252.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "platform/qt/BusyCursor.h"
+#include "writer/dialogs/base/Named.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -35,13 +36,6 @@ constexpr int kSlots = int(PageLayout::KeywordCount);
 static_assert(PageLayout::KeywordAt == 105);
 
 constexpr const char* kTable = "*_*fkeywords_caption\r\n Parole chiave\r\n";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QPushButton* toolButton(const char* name, const char* hint)
 {

@@ -15,6 +15,7 @@
 #include "platform/Cp1252.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "platform/qt/BusyCursor.h"
+#include "writer/dialogs/base/Named.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -54,13 +55,6 @@ constexpr const char* kTable =
     "*_*bsosttutte_caption\r\n Sostituisci &tutte nella pagina\r\n"
     "*_*bcerca2_caption\r\n &Cerca\r\n"
     "*_*bsosttutteipertesto_caption\r\n Tutte nell' &ipertesto\r\n";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QComboBox* historyBox(const char* name, QWidget* parent)
 {

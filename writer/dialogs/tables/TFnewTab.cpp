@@ -8,6 +8,7 @@
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/tables/TableBuilder.h"
 #include "writer/dialogs/base/ColourSwatch.h"
 #include "editor/qt/QtFonts.h"
@@ -43,13 +44,6 @@ std::string previewPage()
             page += "<Z S1 >Tab<Z S1 >Test" + std::to_string(n) + "<T>";
     page += '\0';
     return page;
-}
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
 }
 
 } // namespace

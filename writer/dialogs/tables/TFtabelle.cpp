@@ -8,6 +8,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/uMsgDirBoxes.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/RadioGroup.h"
 #include "writer/dialogs/tables/TableBuilder.h"
 #include "writer/dialogs/base/ColourSwatch.h"
@@ -41,13 +42,6 @@ constexpr const char* kHtmlNote =
 // The record's byte fields hold no more.
 constexpr int kByteMax = 255;
 constexpr int kSizeMax = 10000;
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 TOzSpinEdit* spin(QWidget* parent, const char* name, int max)
 {
