@@ -5,6 +5,8 @@
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyVisual.h"
+#include "editor/qt/TXBKcursor.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/DocumentServices.h"
@@ -15,6 +17,8 @@
 #include "tests/support/TempConfig.h"
 
 #include <QComboBox>
+#include <QMenu>
+#include <QTest>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -139,6 +143,39 @@ TEST_F(Wrapper, MarkersAreWrittenAsTheirCodes)
     EXPECT_EQ(panel->Text(), "!RefF:0500000a!ReCP:colore!");
     EXPECT_EQ(asked, (std::vector<std::uint8_t> {21, 24}));
     EXPECT_TRUE(panel->Modified());
+}
+
+// A right click on a marker opens its own menu, over a hidden caret; its
+// "Proprietà..." asks the host again for that marker's reference.
+TEST_F(Wrapper, AMarkersMenuAsksForItsReferenceAgain)
+{
+    panel->LoadFromStream(nullptr);
+    panel->InsertMarker(0x0500000a, 22);
+    std::vector<TMyyVisual*> markers;
+    for (TMyyVisual* view : panel->Editor()->findChildren<TMyyVisual*>())
+        if (view->Object() && view->Object()->Kind() == shortObj)
+            markers.push_back(view);
+    ASSERT_EQ(markers.size(), 1u);
+    QTest::mouseClick(markers[0], Qt::RightButton, {}, QPoint(3, 3));
+    auto* menu = panel->findChild<QMenu*>(QStringLiteral("MarkerMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items << action->text();
+    EXPECT_EQ(items, (QStringList {QStringLiteral("&Proprietà..."), QStringLiteral("&Taglia"), QStringLiteral("&Copia")}));
+    EXPECT_FALSE(Box()->Cursor().Active());
+
+    std::int32_t asked = 0;
+    panel->OnGetRif = [&](QObject*, std::uint8_t kind, std::int32_t& reference) {
+        EXPECT_EQ(kind, 22);
+        asked = reference;
+        reference = 0x0500000b;
+    };
+    menu->actions().at(0)->trigger();
+    menu->hide();
+    EXPECT_EQ(asked, 0x0500000a);
+    EXPECT_EQ(panel->Text(), "!RefL:0500000b");
 }
 
 TEST_F(Wrapper, SaveProposesTheMasksExtensionAndWritesTheTextAlone)

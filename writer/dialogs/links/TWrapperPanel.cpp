@@ -10,6 +10,8 @@
 #include "editor/qt/EditorPageViews.h"
 #include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyVisual.h"
+#include "editor/qt/TXBKcursor.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/DocumentServices.h"
@@ -125,6 +127,7 @@ TWrapperPanel::TWrapperPanel(DialogServices& services, QWidget* parent) : QWidge
             *hint = utf8ToCp1252(("File: " + Files[std::size_t(index)]).toStdString());
     });
     layout->addWidget(m_editor, 1);
+    m_editor->SetPopup(FramePopup::Comment, markerMenu());
 
     SetMask(QStringLiteral("*.*;"));
     SetCanInsObj(false);
@@ -629,6 +632,24 @@ QMenu* TWrapperPanel::insertMenu()
         menu->addAction(QStringLiteral("Riferimento generico ad oggetto &fondamentale"), this,
                         [this] { InsertMarker(-1, kRefMainObject); });
     }
+    return menu;
+}
+
+// A marker's own menu: the view that opens it becomes the active control.
+QMenu* TWrapperPanel::markerMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("MarkerMenu"));
+    menu->addAction(QStringLiteral("&Proprietà..."), this, [this] {
+        if (auto* view = qobject_cast<TMyyVisual*>(m_editor->ActiveControl()))
+            markerProperties(view->Object());
+    });
+    menu->addAction(QStringLiteral("&Taglia"), this, [this] { m_editor->Cut(); });
+    menu->addAction(QStringLiteral("&Copia"), this, [this] { m_editor->Copy(); });
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        if (TXBKbox* box = m_editor->ActiveBox())
+            box->Cursor().SetActive(false);
+    });
     return menu;
 }
 

@@ -113,6 +113,7 @@ private:
     void pickFromList(QPushButton* button, std::uint8_t kind);
     void undo();
     QMenu* insertMenu();
+    QMenu* markerMenu();
     void showEditorMenu(const QPoint& global);
 
     DialogServices& m_services;
