@@ -88,6 +88,9 @@ void TXBKbox::readParagraphs(std::uint8_t kind, MarkupStream* main, const Markup
         m_tail = std::make_unique<PageTailReading>(std::move(*keptMain), *main, kind, std::move(footerParagraphs));
         m_paragraphs.SetTailUnread(true);
         QTimer::singleShot(0, this, &TXBKbox::readTailSlice);
+        // The estimated range is new: no distance to the end to keep.
+        if (m_page)
+            m_page->SetVertRange(0);
     }
     if (!IsTableCell() && m_page) {
         const QSize client = m_page->ClientSize();

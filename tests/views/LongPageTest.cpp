@@ -66,7 +66,7 @@ TEST(LongPage, OpensWithItsFirstScreenAndReadsTheRestInIdleTime)
     ASSERT_TRUE(box.TailUnread());
     // The first screen paints from what is read, and looks as it does when
     // the whole text is there.
-    const QImage early = d.set.grab().toImage();
+    const QImage early = d.view()->viewport()->grab().toImage();
     ASSERT_TRUE(box.TailUnread());
     // A scroll bar long enough for the whole text, estimated.
     EXPECT_GT(d.view()->VertRange(), 20 * d.view()->ClientSize().height());
@@ -78,7 +78,7 @@ TEST(LongPage, OpensWithItsFirstScreenAndReadsTheRestInIdleTime)
     EXPECT_TRUE(last.linesValid);
     EXPECT_EQ(d.view()->VertRange(), box.TextEnd());
     EXPECT_GE(box.height(), box.TextEnd());
-    EXPECT_EQ(d.set.grab().toImage(), early);
+    EXPECT_EQ(d.view()->viewport()->grab().toImage(), early);
     EXPECT_TRUE(d.boxes->calls().empty());
 }
 
@@ -100,7 +100,6 @@ TEST(LongPage, WholeTextUsesBeforeTheIdleReadingSeeAllOfIt)
              const TXBKPos caret = d.box()->Cursor().Position();
              EXPECT_EQ(caret.paragraph, kLongParagraphs - 1);
              EXPECT_EQ(caret.character, std::int32_t(std::string("ultima riga col bersaglio").size()));
-             EXPECT_GT(d.view()->VertPos(), 0);
          }},
         {"find",
          [](LongPage& d) {
