@@ -17,10 +17,22 @@ constexpr char kSection = '\xA7'; // "§" in Windows-1252
 LocalizationTable::LocalizationTable(std::string_view bytes)
     : m_lines(SplitTextLines(bytes))
 {
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (!m_lines[i].empty() && m_lines[i].front() == '*')
+            m_keyLines.emplace(toUpper1252(m_lines[i]), i);
 }
 
 std::optional<std::string> LocalizationTable::findKey(std::string_view key) const
 {
+    if (!key.empty() && key.front() == '*') {
+        const auto it = m_keyLines.find(toUpper1252(key));
+        if (it == m_keyLines.end())
+            return std::nullopt;
+        // The first match decides, even when it has no value line after it.
+        if (it->second + 1 == m_lines.size())
+            return std::nullopt;
+        return DecodeLocalizedValue(m_lines[it->second + 1]);
+    }
     for (size_t i = 0; i < m_lines.size(); ++i) {
         if (!equalsNoCase1252(m_lines[i], key))
             continue;

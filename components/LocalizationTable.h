@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kq {
@@ -41,6 +42,9 @@ public:
 
 private:
     std::vector<std::string> m_lines;
+    // The first line of each key ("*..." in upper case): a form looks up
+    // hundreds of keys, each a scan of the whole table without it.
+    std::unordered_map<std::string, size_t> m_keyLines;
 };
 
 // The value a value line stands for: the separator dropped, then "''" read as

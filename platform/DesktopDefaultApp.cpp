@@ -2,7 +2,6 @@
 
 #include "platform/XdgFolders.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,23 +38,14 @@ std::vector<std::string> splitList(std::string_view value, char separator)
     return parts;
 }
 
-std::vector<fs::path> envFolders(const char* variable, const char* fallback)
-{
-    const char* value = std::getenv(variable);
-    std::vector<fs::path> folders;
-    for (const std::string& folder : splitList(value && *value ? value : fallback, ':'))
-        folders.emplace_back(folder);
-    return folders;
-}
-
 // The folders holding mimeapps.list, most important first.
 std::vector<fs::path> mimeappsFiles()
 {
     std::vector<fs::path> files{XdgConfigHome() / "mimeapps.list"};
-    for (const fs::path& folder : envFolders("XDG_CONFIG_DIRS", "/etc/xdg"))
+    for (const fs::path& folder : XdgConfigDirs())
         files.push_back(folder / "mimeapps.list");
     files.push_back(XdgDataHome() / "applications" / "mimeapps.list");
-    for (const fs::path& folder : envFolders("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
+    for (const fs::path& folder : XdgDataDirs())
         files.push_back(folder / "applications" / "mimeapps.list");
     return files;
 }
@@ -63,7 +53,7 @@ std::vector<fs::path> mimeappsFiles()
 std::vector<fs::path> applicationFolders()
 {
     std::vector<fs::path> folders{XdgDataHome() / "applications"};
-    for (const fs::path& folder : envFolders("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
+    for (const fs::path& folder : XdgDataDirs())
         folders.push_back(folder / "applications");
     return folders;
 }

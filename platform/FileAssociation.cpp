@@ -1,20 +1,14 @@
 #include "platform/FileAssociation.h"
 
 #include "platform/DesktopMenus.h"
+#include "platform/ProcessSpawn.h"
 #include "platform/Registry.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/XdgFolders.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-extern char** environ;
 
 namespace kq {
 
@@ -119,29 +113,6 @@ std::string xmlEscaped(const std::string& text)
     return out;
 }
 
-// Runs the program with its arguments (no shell) and waits; false when it
-// could not run or failed.
-bool runAndWait(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return false;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 std::string openCommand(const std::string& extension)
 {
     const auto ext = RegKey::open(RegRoot::ClassesRoot, extension);
@@ -207,7 +178,7 @@ void RegisterAssociation(const FileAssociation& a)
                        "    <comment>" + xmlEscaped(a.typeName) + "</comment>\n"
                        "    <glob pattern=\"*" + xmlEscaped(a.extension) + "\"/>\n"
                        "  </mime-type>\n</mime-info>\n");
-    runAndWait({"update-mime-database", (XdgDataHome() / "mime").string()});
+    RunProgramToEnd({"update-mime-database", (XdgDataHome() / "mime").string()});
 
     // The desktop's side needs the applications folder; without it the
     // class keys still say who opens the documents.

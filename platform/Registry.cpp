@@ -573,28 +573,47 @@ std::int32_t RegKey::readInteger(std::string_view name) const
     return value->number;
 }
 
-void RegKey::writeString(std::string_view name, std::string_view text)
+namespace {
+
+bool holds(const RegValue* value, RegValueType type, std::string_view text, std::int32_t number)
 {
-    changeHive(m_root, [&](RegNode& tree) {
+    return value && value->type == type && value->text == text && value->number == number;
+}
+
+// Writes a value unless it already holds it: a start stores back most of
+// what it read, and each store locks, reads and replaces the whole file.
+void storeValue(RegRoot root, const std::vector<std::string>& parts, std::string_view name, RegValueType type,
+                std::string_view text, std::int32_t number)
+{
+    {
+        const auto tree = loadHive(root);
+        const RegNode* node = findKey(*tree, parts);
+        if (node && holds(node->findValue(name), type, text, number))
+            return;
+    }
+    changeHive(root, [&](RegNode& tree) {
         bool created = false;
-        RegValue& value = makeKey(tree, m_parts, created).valueOrCreate(name);
-        value.type = RegValueType::String;
+        RegNode& key = makeKey(tree, parts, created);
+        if (!created && holds(key.findValue(name), type, text, number))
+            return false;
+        RegValue& value = key.valueOrCreate(name);
+        value.type = type;
         value.text = std::string(text);
-        value.number = 0;
+        value.number = number;
         return true;
     });
 }
 
+} // namespace
+
+void RegKey::writeString(std::string_view name, std::string_view text)
+{
+    storeValue(m_root, m_parts, name, RegValueType::String, text, 0);
+}
+
 void RegKey::writeInteger(std::string_view name, std::int32_t number)
 {
-    changeHive(m_root, [&](RegNode& tree) {
-        bool created = false;
-        RegValue& value = makeKey(tree, m_parts, created).valueOrCreate(name);
-        value.type = RegValueType::Integer;
-        value.text.clear();
-        value.number = number;
-        return true;
-    });
+    storeValue(m_root, m_parts, name, RegValueType::Integer, {}, number);
 }
 
 bool RegKey::deleteValue(std::string_view name)

@@ -2,6 +2,7 @@
 // The user's freedesktop folders, read from the environment at every call.
 
 #include <filesystem>
+#include <vector>
 
 namespace kq {
 
@@ -9,5 +10,9 @@ namespace kq {
 std::filesystem::path XdgDataHome();
 // $XDG_CONFIG_HOME, else ~/.config.
 std::filesystem::path XdgConfigHome();
+// $XDG_DATA_DIRS, else /usr/local/share and /usr/share; most important first.
+std::vector<std::filesystem::path> XdgDataDirs();
+// $XDG_CONFIG_DIRS, else /etc/xdg.
+std::vector<std::filesystem::path> XdgConfigDirs();
 
 } // namespace kq

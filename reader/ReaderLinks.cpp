@@ -30,6 +30,8 @@ QWidget* ReaderLinks::MainWindow() { return &m_form; }
 TXBKCustomFrameSet* ReaderLinks::MainEditor() { return &m_form.Editor(); }
 Launcher& ReaderLinks::LinkLauncher() { return m_form.launcher(); }
 
+DialogServices& ReaderLinks::HostDialogs() { return m_form.dialogServices(); }
+
 void ReaderLinks::FollowLink(TXBKoggetto* obj, const LinkClick& click)
 {
     LinkSource source;

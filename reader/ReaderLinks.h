@@ -35,7 +35,7 @@ public:
     TXBKCustomFrameSet* MainEditor() override;
     void FollowLink(TXBKoggetto* obj, const LinkClick& click) override;
     Launcher& LinkLauncher() override;
-    Product HostProduct() const override { return Product::Reader; }
+    DialogServices& HostDialogs() override;
     // Special links with the keyword-search action, and the secondary windows' items.
     void KeywordSearch() override;
     void ShowAbout(QWidget* over) override;

@@ -31,6 +31,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/qt/DataFolders.h"
 #include "writer/dialogs/user/TFdemo.h"
+#include "writer/dialogs/exchange/WordConversion.h" // the detection freed with the window
 #include "printing/FrameSetPagePrinter.h"
 #include "writer/Newsletter.h"
 
@@ -358,6 +359,7 @@ void TMainForm::FinishStart()
     if (std::exchange(m_startFinished, true) || !m_shown)
         return;
     m_editor->removeEventFilter(this);
+    tellRecentDocs();
     if (!m_viewerMode)
         m_commands.run([this] { LoadComponentLibrary(); });
     if (m_closed)
@@ -525,6 +527,7 @@ void TMainForm::FormClose()
 void TMainForm::FormDestroy()
 {
     CommandRunner::BusyScope busy(m_commands);
+    tellRecentDocs(); // closed before its first paint
     if (fileExists(m_lastFile))
         WriteOption("LastFile", m_lastFile.string());
     storeLayout(kToolbarSection, saveState());

@@ -62,6 +62,7 @@ class TInsiemeCornici;
 class TOzRuler;
 class TPageSetupDialog;
 class WindowPrinting;
+class WordDetection;
 class TXBKtoTxt;
 class TXBKset;
 class TXBKtesto;
@@ -850,6 +851,9 @@ private:
     bool m_editModeOn = false;
     bool m_spellAvailable = false;
     bool m_startFinished = false;
+    // Documents opened before the first paint, told to the desktop's recent list after it.
+    QStringList m_pendingRecentDocs;
+    void tellRecentDocs();
     // Reads the spelling dictionary after the first paint; joined on destruction.
     std::thread m_spellLoader;
     bool m_saveSucceeded = true;
@@ -911,6 +915,13 @@ private:
     std::vector<EffectPlugin> m_imagePlugins;
     QMenu* m_popupPluginT = nullptr; // children of the window
     QMenu* m_popupPluginI = nullptr;
+    // The office test shared by start-up and the exchange dialogs.
+    WordDetection& wordDetection();
+    std::unique_ptr<WordDetection> m_wordDetection;
+    // Menu handlers calling a method through the command runner (one error
+    // box), or for a dialog through RunDialogCommand.
+    CommandHandler runCommand(void (TMainForm::*method)());
+    CommandHandler runDialog(void (TMainForm::*method)());
 };
 
 } // namespace kq::writer

@@ -56,14 +56,23 @@ void TMainForm::setupExchangeConverters()
     m_rtfConverter->services = QtRtfServices();
 }
 
-bool TMainForm::DetectWord() { return kq::DetectWord(m_viewerMode, fs::path(m_document->GetTempDir())); }
+// One test folder for both ways in: the test files never meet a dialog's.
+bool TMainForm::DetectWord()
+{
+    return wordDetection().Detect(m_viewerMode, fs::path(m_document->GetTempDir()) / "wordtest");
+}
 
 void TMainForm::DetectWordInBackground()
 {
-    if (m_viewerMode)
-        return;
-    // A folder of its own: the test files never meet a dialog's.
-    StartWordDetection(this, fs::path(m_document->GetTempDir()) / "wordtest");
+    if (!m_viewerMode)
+        wordDetection().Start(fs::path(m_document->GetTempDir()) / "wordtest");
+}
+
+WordDetection& TMainForm::wordDetection()
+{
+    if (!m_wordDetection)
+        m_wordDetection = std::make_unique<WordDetection>();
+    return *m_wordDetection;
 }
 
 ExchangeContext TMainForm::exchangeContext()

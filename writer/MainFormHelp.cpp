@@ -29,18 +29,15 @@ constexpr const char* kItalian = "1040";
 
 CommandHandlers TMainForm::helpCommandHandlers()
 {
-    auto command = [this](void (TMainForm::*method)()) -> CommandHandler {
-        return [this, method](QAction&) { m_commands.run([this, method] { (this->*method)(); }); };
-    };
     return {
         {"Nuovoda1Click", [this](QAction&) { RunDialogCommand([this] { Nuovoda1Click(); }); }},
-        {"HelpContents", command(&TMainForm::HelpContents)},
-        {"HelpSearch", command(&TMainForm::HelpSearch)},
-        {"Help1Click", command(&TMainForm::Help1Click)},
-        {"Esempi1Click", command(&TMainForm::Esempi1Click)},
-        {"Esempiineditor1Click", command(&TMainForm::Esempiineditor1Click)},
-        {"LealtreversionidiQuil1Click", command(&TMainForm::LealtreversionidiQuil1Click)},
-        {"Contactus1Click", command(&TMainForm::Contactus1Click)},
+        {"HelpContents", runCommand(&TMainForm::HelpContents)},
+        {"HelpSearch", runCommand(&TMainForm::HelpSearch)},
+        {"Help1Click", runCommand(&TMainForm::Help1Click)},
+        {"Esempi1Click", runCommand(&TMainForm::Esempi1Click)},
+        {"Esempiineditor1Click", runCommand(&TMainForm::Esempiineditor1Click)},
+        {"LealtreversionidiQuil1Click", runCommand(&TMainForm::LealtreversionidiQuil1Click)},
+        {"Contactus1Click", runCommand(&TMainForm::Contactus1Click)},
     };
 }
 

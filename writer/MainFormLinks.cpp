@@ -127,6 +127,8 @@ void MainFormLinks::FollowLink(TXBKoggetto* obj, const LinkClick& click)
     followWith(source, nullptr, obj);
 }
 
+DialogServices& MainFormLinks::HostDialogs() { return m_form.dialogServices(); }
+
 Launcher& MainFormLinks::LinkLauncher()
 {
     if (!m_form.m_launcher)

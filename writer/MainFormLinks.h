@@ -50,6 +50,7 @@ public:
     TXBKCustomFrameSet* MainEditor() override;
     void FollowLink(TXBKoggetto* obj, const LinkClick& click) override;
     Launcher& LinkLauncher() override;
+    DialogServices& HostDialogs() override;
     void PrinterSetup() override;
     void MarginsSetup() override;
 

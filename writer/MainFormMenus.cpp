@@ -33,31 +33,38 @@ constexpr const char* kEditToolbar = "ToolbarEdit";
 
 } // namespace
 
+CommandHandler TMainForm::runCommand(void (TMainForm::*method)())
+{
+    return [this, method](QAction&) { m_commands.run([this, method] { (this->*method)(); }); };
+}
+
+CommandHandler TMainForm::runDialog(void (TMainForm::*method)())
+{
+    return [this, method](QAction&) { RunDialogCommand([this, method] { (this->*method)(); }); };
+}
+
 CommandHandlers TMainForm::commandHandlers()
 {
     // Each command runs through the window's runner: idle false meanwhile,
     // errors shown once, the editor refocused.
-    auto command = [this](void (TMainForm::*method)()) -> CommandHandler {
-        return [this, method](QAction&) { m_commands.run([this, method] { (this->*method)(); }); };
-    };
     return {
-        {"FileNew", command(&TMainForm::FileNew)},
-        {"FileOpen", command(&TMainForm::FileOpen)},
-        {"FileSave", command(&TMainForm::FileSave)},
-        {"FileSaveAs", command(&TMainForm::FileSaveAs)},
-        {"Salvacomemodello1Click", command(&TMainForm::Salvacomemodello1Click)},
-        {"SaveSFXebook1Click", command(&TMainForm::SaveSFXebook1Click)},
-        {"FileExit", command(&TMainForm::FileExit)},
-        {"UndoButtonClick", command(&TMainForm::UndoButtonClick)},
-        {"UndoDropClick", command(&TMainForm::UndoDropClick)},
-        {"EditCut", command(&TMainForm::EditCut)},
-        {"EditCopy", command(&TMainForm::EditCopy)},
-        {"EditPaste", command(&TMainForm::EditPaste)},
-        {"EditButtonClick", command(&TMainForm::EditButtonClick)},
-        {"Sololettura1Click", command(&TMainForm::Sololettura1Click)},
-        {"CoverButtonClick", command(&TMainForm::CoverButtonClick)},
-        {"SummaryButtonClick", command(&TMainForm::SummaryButtonClick)},
-        {"HelpAbout", command(&TMainForm::HelpAbout)},
+        {"FileNew", runCommand(&TMainForm::FileNew)},
+        {"FileOpen", runCommand(&TMainForm::FileOpen)},
+        {"FileSave", runCommand(&TMainForm::FileSave)},
+        {"FileSaveAs", runCommand(&TMainForm::FileSaveAs)},
+        {"Salvacomemodello1Click", runCommand(&TMainForm::Salvacomemodello1Click)},
+        {"SaveSFXebook1Click", runCommand(&TMainForm::SaveSFXebook1Click)},
+        {"FileExit", runCommand(&TMainForm::FileExit)},
+        {"UndoButtonClick", runCommand(&TMainForm::UndoButtonClick)},
+        {"UndoDropClick", runCommand(&TMainForm::UndoDropClick)},
+        {"EditCut", runCommand(&TMainForm::EditCut)},
+        {"EditCopy", runCommand(&TMainForm::EditCopy)},
+        {"EditPaste", runCommand(&TMainForm::EditPaste)},
+        {"EditButtonClick", runCommand(&TMainForm::EditButtonClick)},
+        {"Sololettura1Click", runCommand(&TMainForm::Sololettura1Click)},
+        {"CoverButtonClick", runCommand(&TMainForm::CoverButtonClick)},
+        {"SummaryButtonClick", runCommand(&TMainForm::SummaryButtonClick)},
+        {"HelpAbout", runCommand(&TMainForm::HelpAbout)},
         {"CercaKeyButtonClick",
          [this](QAction& a) {
              const bool toolbar = a.objectName() == QLatin1String("CercaKeyButton");

@@ -105,7 +105,9 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
     } else {
         UpdateCaption(file);
         AddRecentFile(file);
-        AddToRecentDocs(QString::fromStdString(file.string()));
+        m_pendingRecentDocs << QString::fromStdString(file.string());
+        if (m_startFinished)
+            tellRecentDocs();
     }
     SetModified(false);
     // The mode chosen below decides whether the cover plays.
@@ -282,6 +284,13 @@ void TMainForm::dropEvent(QDropEvent* e)
     e->acceptProposedAction();
     if (!files.isEmpty())
         m_commands.run([this, files] { EditorDropFile(files); });
+}
+
+void TMainForm::tellRecentDocs()
+{
+    // Rewrites the desktop's list file: it can wait for the first paint.
+    for (const QString& file : std::exchange(m_pendingRecentDocs, {}))
+        AddToRecentDocs(file);
 }
 
 } // namespace kq::writer

@@ -70,12 +70,6 @@ void setPageField(TXBKpage& view, Set set)
 
 CommandHandlers TMainForm::pageCommandHandlers()
 {
-    auto command = [this](void (TMainForm::*method)()) -> CommandHandler {
-        return [this, method](QAction&) { m_commands.run([this, method] { (this->*method)(); }); };
-    };
-    auto dialog = [this](void (TMainForm::*method)()) -> CommandHandler {
-        return [this, method](QAction&) { RunDialogCommand([this, method] { (this->*method)(); }); };
-    };
     return {
         {"PageNumberChange", [](QAction&) {}},
         {"Pagina11Click",
@@ -83,39 +77,39 @@ CommandHandlers TMainForm::pageCommandHandlers()
              const int step = a.objectName() == QLatin1String("Pagina12") ? -1 : 1;
              m_commands.run([this, step] { Pagina11Click(step); });
          }},
-        {"ScegliDaAnteprima1Click", dialog(&TMainForm::ScegliDaAnteprima1Click)},
-        {"VaiATestata1Click", command(&TMainForm::VaiATestata1Click)},
-        {"VaiAPie1Click", command(&TMainForm::VaiAPie1Click)},
-        {"Nessunaintestazione1Click", command(&TMainForm::Nessunaintestazione1Click)},
-        {"Nessunpidipagina1Click", command(&TMainForm::Nessunpidipagina1Click)},
-        {"Ricaricapagina1Click", command(&TMainForm::Ricaricapagina1Click)},
+        {"ScegliDaAnteprima1Click", runDialog(&TMainForm::ScegliDaAnteprima1Click)},
+        {"VaiATestata1Click", runCommand(&TMainForm::VaiATestata1Click)},
+        {"VaiAPie1Click", runCommand(&TMainForm::VaiAPie1Click)},
+        {"Nessunaintestazione1Click", runCommand(&TMainForm::Nessunaintestazione1Click)},
+        {"Nessunpidipagina1Click", runCommand(&TMainForm::Nessunpidipagina1Click)},
+        {"Ricaricapagina1Click", runCommand(&TMainForm::Ricaricapagina1Click)},
         {"Mostracornici1Click", [this](QAction& a) { m_commands.run([this, &a] { Mostracornici1Click(&a); }); }},
-        {"Editacornicedasola1Click", command(&TMainForm::Editacornicedasola1Click)},
-        {"Selezionabrano1Click", command(&TMainForm::Selezionabrano1Click)},
-        {"Selezionatutto3Click", command(&TMainForm::Selezionatutto3Click)},
-        {"CopiaSfondoincartellaappuntiClick", command(&TMainForm::CopiaSfondoincartellaappuntiClick)},
-        {"Stampacorrentecornice1Click", dialog(&TMainForm::Stampacorrentecornice1Click)},
-        {"Albumimmaginiefiles1Click", dialog(&TMainForm::Albumimmaginiefiles1Click)},
-        {"Cancellapagine1Click", dialog(&TMainForm::Cancellapagine1Click)},
-        {"Slides1Click", dialog(&TMainForm::Slides1Click)},
+        {"Editacornicedasola1Click", runCommand(&TMainForm::Editacornicedasola1Click)},
+        {"Selezionabrano1Click", runCommand(&TMainForm::Selezionabrano1Click)},
+        {"Selezionatutto3Click", runCommand(&TMainForm::Selezionatutto3Click)},
+        {"CopiaSfondoincartellaappuntiClick", runCommand(&TMainForm::CopiaSfondoincartellaappuntiClick)},
+        {"Stampacorrentecornice1Click", runDialog(&TMainForm::Stampacorrentecornice1Click)},
+        {"Albumimmaginiefiles1Click", runDialog(&TMainForm::Albumimmaginiefiles1Click)},
+        {"Cancellapagine1Click", runDialog(&TMainForm::Cancellapagine1Click)},
+        {"Slides1Click", runDialog(&TMainForm::Slides1Click)},
         {"DiPagina1Click", [this](QAction& a) { RunDialogCommand([this, &a] { DiPagina1Click(&a); }); }},
-        {"PropCornClick", dialog(&TMainForm::PropCornClick)},
-        {"NuovaPaginaClick", dialog(&TMainForm::NuovaPaginaClick)},
-        {"Incollapaginada1Click", dialog(&TMainForm::Incollapaginada1Click)},
-        {"Proprietaipertesto1Click", dialog(&TMainForm::Proprietaipertesto1Click)},
+        {"PropCornClick", runDialog(&TMainForm::PropCornClick)},
+        {"NuovaPaginaClick", runDialog(&TMainForm::NuovaPaginaClick)},
+        {"Incollapaginada1Click", runDialog(&TMainForm::Incollapaginada1Click)},
+        {"Proprietaipertesto1Click", runDialog(&TMainForm::Proprietaipertesto1Click)},
         {"Img50percClick", [this](QAction&) { m_commands.run([this] { ImgPercentClick(50); }); }},
         {"Img100percClick", [this](QAction&) { m_commands.run([this] { ImgPercentClick(100); }); }},
-        {"AddClickZoneClick", command(&TMainForm::AddClickZoneClick)},
-        {"CancelClickZoneClick", command(&TMainForm::CancelClickZoneClick)},
-        {"SecondoPianoClick", command(&TMainForm::SecondoPianoClick)},
-        {"PrimoPianoClick", command(&TMainForm::PrimoPianoClick)},
-        {"ProprietImmag1Click", dialog(&TMainForm::ProprietImmag1Click)},
-        {"EditaImgClick", dialog(&TMainForm::EditaImgClick)},
-        {"Selezionatabella1Click", command(&TMainForm::Selezionatabella1Click)},
-        {"Aggiungicolonna1Click", command(&TMainForm::Aggiungicolonna1Click)},
-        {"Aggiungiriga1Click", command(&TMainForm::Aggiungiriga1Click)},
-        {"Eliminariga1Click", command(&TMainForm::Eliminariga1Click)},
-        {"Eliminacolonna1Click", command(&TMainForm::Eliminacolonna1Click)},
+        {"AddClickZoneClick", runCommand(&TMainForm::AddClickZoneClick)},
+        {"CancelClickZoneClick", runCommand(&TMainForm::CancelClickZoneClick)},
+        {"SecondoPianoClick", runCommand(&TMainForm::SecondoPianoClick)},
+        {"PrimoPianoClick", runCommand(&TMainForm::PrimoPianoClick)},
+        {"ProprietImmag1Click", runDialog(&TMainForm::ProprietImmag1Click)},
+        {"EditaImgClick", runDialog(&TMainForm::EditaImgClick)},
+        {"Selezionatabella1Click", runCommand(&TMainForm::Selezionatabella1Click)},
+        {"Aggiungicolonna1Click", runCommand(&TMainForm::Aggiungicolonna1Click)},
+        {"Aggiungiriga1Click", runCommand(&TMainForm::Aggiungiriga1Click)},
+        {"Eliminariga1Click", runCommand(&TMainForm::Eliminariga1Click)},
+        {"Eliminacolonna1Click", runCommand(&TMainForm::Eliminacolonna1Click)},
     };
 }
 

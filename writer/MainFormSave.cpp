@@ -15,6 +15,7 @@
 #include "platform/qt/DataFolders.h"
 #include "writer/FileKinds.h"
 #include "writer/TFlistErr.h"
+#include "writer/dialogs/base/HiddenPageScope.h"
 #include "platform/qt/BusyCursor.h"
 
 #include <QGuiApplication>
@@ -88,17 +89,11 @@ void TMainForm::FileSaveAsProposing(const std::string& proposed)
     m_saveSucceeded = false;
     const int page = m_editor->MainPageNumber();
     // Stores the page's content into the document; shown again however the dialog ends.
-    m_editor->SetMainPageNumber(-1);
-    struct ShowAgain {
-        TMainForm& form;
-        int page;
-        ~ShowAgain()
-        {
-            if (!form.m_closed && form.m_editor->MainPageNumber() != page)
-                form.m_editor->SetMainPageNumber(page);
-            form.m_editor->setEnabled(true);
-        }
-    } showAgain{*this, page};
+    HiddenPageScope hidden(page, [this](int shown) {
+        if (!m_closed && m_editor->MainPageNumber() != shown)
+            m_editor->SetMainPageNumber(shown);
+        m_editor->setEnabled(true);
+    });
     const fs::path folder = m_currentFile == kUntitled ? fs::path() : m_currentFile.parent_path();
     NormalStyle();
     const auto choice = m_chooser->chooseSaveFile(this, folder, proposed);

@@ -10,7 +10,7 @@
 #include "model/TXBKset.h"
 #include "writer/dialogs/base/DialogBase.h"
 #include "writer/dialogs/base/PerUseDialog.h"
-#include "writer/dialogs/tables/RadioGroupBox.h"
+#include "writer/dialogs/base/RadioGroup.h"
 #include "writer/dialogs/tables/TFaggInTab.h"
 #include "writer/dialogs/tables/TFnewTab.h"
 #include "writer/dialogs/tables/TFtabelle.h"

@@ -4,7 +4,7 @@
 // commands that need it are disabled.
 
 #include "model/TXBKoggetto.h"
-#include "writer/dialogs/pages/ChosenPicture.h"
+#include "writer/dialogs/images/ChosenImage.h"
 
 #include <functional>
 #include <memory>
@@ -36,7 +36,7 @@ struct PageDialogs {
     std::function<void()> frameSetProperties;
     // The image chooser in its mode 0 (a background picture), the current
     // one preselected; nothing after Cancel.
-    std::function<std::optional<ChosenPicture>(TXBKoggetto* preselected)> backgroundPicture;
+    std::function<std::optional<ChosenImage>(TXBKoggetto* preselected)> backgroundPicture;
     // The Script/Meta panel of the page properties (the raw-HTML wrapper
     // panel); unset, the page shows a placeholder and keeps its stream.
     std::function<std::unique_ptr<PageScriptPanel>(QWidget* parent)> scriptPanel;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFont>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QStandardPaths>
@@ -9,6 +10,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace kq {
@@ -119,6 +121,50 @@ QIcon drawn(const QString& caption)
     return icon;
 }
 
+// Looks the command's picture up when it is first drawn or measured: the
+// theme lookups and the drawn plates took a quarter of the writer's start,
+// most of them for buttons on toolbars that are not shown yet.
+class CommandIconEngine : public QIconEngine {
+public:
+    CommandIconEngine(std::string component, QString caption)
+        : m_component(std::move(component)), m_caption(std::move(caption))
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        resolved().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return resolved().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        // Qt sets the ratio of what a custom engine gives from its size.
+        return resolved().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return resolved().availableSizes(mode, state);
+    }
+    QString iconName() override { return resolved().name(); }
+    bool isNull() override { return false; } // a command without a themed picture gets a drawn one
+    QIconEngine* clone() const override { return new CommandIconEngine(*this); }
+
+private:
+    const QIcon& resolved()
+    {
+        if (m_icon.isNull())
+            m_icon = CommandIcon(m_component, m_caption);
+        return m_icon;
+    }
+
+    std::string m_component;
+    QString m_caption;
+    QIcon m_icon;
+};
+
 } // namespace
 
 std::string_view StandardIconNames(std::string_view component)
@@ -147,7 +193,7 @@ void SetToolbarIcons(QWidget& window)
             if (!button || button->arrowType() != Qt::NoArrow)
                 continue;
             const QByteArray name = a->objectName().toLatin1();
-            a->setIcon(CommandIcon(std::string_view(name.constData(), std::size_t(name.size())), a->text()));
+            a->setIcon(QIcon(new CommandIconEngine(name.toStdString(), a->text())));
             if (a->toolTip().isEmpty())
                 a->setToolTip(a->text());
         }

@@ -22,8 +22,8 @@ std::string_view StandardIconNames(std::string_view component);
 // The picture of a command: from the themes, else drawn from its caption.
 QIcon CommandIcon(std::string_view component, const QString& caption);
 
-// Gives every toolbar button of the window its picture; drop arrows keep
-// their arrow.
+// Gives every toolbar button of the window its picture, looked up when the
+// button is first drawn; drop arrows keep their arrow.
 void SetToolbarIcons(QWidget& window);
 
 } // namespace kq

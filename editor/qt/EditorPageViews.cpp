@@ -2,6 +2,7 @@
 
 #include "editor/DocumentStyles.h"
 #include "editor/Markup.h"
+#include "editor/qt/PageBackground.h"
 #include "editor/qt/QtTextMeasurer.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
 #include "editor/qt/TXBKbox.h"
@@ -30,10 +31,7 @@ ViewHandle EditorPageViews::MakePageBox(TXBKtesto& instance, QObject* pageView)
     box->SetTextServices(services);
     box->UndoIndex();
     box->SetReadOnly(page->ReadOnly());
-    const auto fields = std::as_const(instance).Record().Page();
-    box->BackgroundPicture = instance.GetImageObject();
-    box->BackgroundColour = fields.BackgroundColour();
-    box->FixedBackground = fields.FixedBackground() == 1;
+    ShowPageBackground(*box, instance);
     box->setGeometry(0, 0, page->ClientSize().width(), page->height());
     return WeakView(box);
 }

@@ -2,6 +2,7 @@
 // keeps and the spell timer. The search walk is in TXBKpageFind.cpp.
 #include "editor/qt/TXBKpage.h"
 
+#include "editor/qt/PageBackground.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
@@ -424,6 +425,10 @@ void TXBKpage::ShowBackground(TXBKtesto* page)
     m_background->lower();
     m_background->show();
     m_background->update();
+    // The text box paints the page's background over the whole view: changed
+    // page properties show at once.
+    if (m_box && m_shownPage == page)
+        ShowPageBackground(*m_box, *page);
 }
 
 void TXBKpage::SaveText()
@@ -456,6 +461,11 @@ void TXBKpage::SaveText()
             m_shownPage = nullptr;
             return;
         } else {
+            // The keywords window edits the stored page while it is shown:
+            // what it set there goes into the copy that replaces it.
+            auto keywords = m_ownedWorking->Record().Page();
+            for (std::size_t slot = 0; slot < PageLayout::KeywordCount; ++slot)
+                keywords.SetKeyword(int(slot), m_shownPage->Record().Page().Keyword(int(slot)));
             m_shownPage->Clear();
             target = m_pageNumber;
         }

@@ -188,6 +188,7 @@ TXBKListView::TXBKListView(QWidget* parent)
         view->setDefaultDropAction(Qt::CopyAction);
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
+        connect(view, &QAbstractItemView::clicked, this, &TXBKListView::OnClick);
     }
     m_report->setModel(m_model);
     m_report->setItemDelegate(m_reportDelegate);
@@ -456,6 +457,8 @@ bool TXBKListView::eventFilter(QObject* watched, QEvent* event)
                 && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
                 return HandleDeleteKey();
         }
+        if (watched == view && event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            emit OnKeyUp();
         if (watched == view->viewport() && event->type() == QEvent::MouseButtonPress) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::RightButton)

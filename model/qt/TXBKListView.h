@@ -98,8 +98,11 @@ signals:
     void OnAfterDel();
     // After the list sorted itself: the form's own column click.
     void OnColumnClick(int column);
-    // A right-button press that selected the item under the cursor.
+    // A click on an item, or a right-button press that selected the item
+    // under the cursor.
     void OnClick();
+    // A key let go in the list (the forms act on the selection then, too).
+    void OnKeyUp();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,27 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace kq::test::ebook {
-
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::set<std::string> lines(const fs::path& file)
-{
-    std::set<std::string> out;
-    std::istringstream in(readFile(file));
-    for (std::string line; std::getline(in, line);)
-        out.insert(line);
-    return out;
-}
 
 namespace {
 
@@ -58,16 +38,21 @@ TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
     ASSERT_TRUE(run.waitForStarted(10000));
     ASSERT_TRUE(run.waitForFinished(540000));
     const std::string output = run.readAll().toStdString();
+    // The screenshots stay beside the build for the README and for a look,
+    // with the screen of a failed step.
+    const fs::path keep = fs::path(KQ_BIN_DIR) / ".." / "tests" / "ebook-shots";
+    fs::create_directories(keep);
+    for (const auto& shot : fs::directory_iterator(work.shots()))
+        fs::copy_file(shot.path(), keep / shot.path().filename(), fs::copy_options::overwrite_existing);
+    for (const auto& seen : fs::directory_iterator(work.out()))
+        if (seen.path().extension() == ".png")
+            fs::copy_file(seen.path(), keep / ("out-" + seen.path().filename().string()),
+                          fs::copy_options::overwrite_existing);
     ASSERT_NE(output.find("DONE"), std::string::npos) << output;
 
     checkWriting(work);
     checkFinishing(work);
     checkReading(work);
-    // The screenshots stay beside the build for the README and for a look.
-    const fs::path keep = fs::path(KQ_BIN_DIR) / ".." / "tests" / "ebook-shots";
-    fs::create_directories(keep);
-    for (const auto& shot : fs::directory_iterator(work.shots()))
-        fs::copy_file(shot.path(), keep / shot.path().filename(), fs::copy_options::overwrite_existing);
 }
 
 } // namespace

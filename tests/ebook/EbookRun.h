@@ -2,6 +2,8 @@
 // writes below one work folder, laid out as the run's scripts expect.
 #pragma once
 
+#include "tests/support/FileText.h"
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -24,8 +26,8 @@ struct Work {
     fs::path out() const { return root / "out"; }
 };
 
-std::string readFile(const fs::path& file);
-std::set<std::string> lines(const fs::path& file);
+using kq::test::lines;
+using kq::test::readFile;
 
 // Each stage prepares what its script needs before the run, and checks what
 // it left afterwards.

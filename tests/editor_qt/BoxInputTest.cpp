@@ -461,6 +461,10 @@ TEST(BoxSpellMenu, SuggestionsComeFirstAndReplaceTheWord)
     w.menu.actions().front()->trigger();
     EXPECT_EQ(w.text(), "la casa");
     EXPECT_EQ(w.newestStep(), "Sostituzione selezione con: casa");
+    // The caret still follows the mouse afterwards.
+    w.click(Qt::LeftButton, w.pointOf(0, 1));
+    EXPECT_FALSE(w.box->Selection().selectionActive);
+    EXPECT_EQ(w.box->Selection().caret.character, 1);
 
     // Built again: the old items go, the application's stay.
     w.box->Deselect();

@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -237,3 +240,17 @@ TEST_F(MainFormLife, HintsAreStatusTipsOutsideViewerMode)
 }
 
 } // namespace
+
+// The desktop's recent list is written after the first paint; a window
+// closed before it still tells the list about the document it opened.
+TEST_F(MainFormLife, DocumentOpenedAndClosedBeforeTheFirstPaintReachesTheDesktopsRecentList)
+{
+    const fs::path b = book("b.xbk");
+    auto run = StartWriter({b.string()}, env);
+    ASSERT_NE(run->mainForm(), nullptr);
+    EXPECT_TRUE(run->mainForm()->close());
+    run->Finish();
+    std::ifstream in(config.folder() / "data" / "recently-used.xbel");
+    const std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(list.find("b.xbk"), std::string::npos) << list;
+}

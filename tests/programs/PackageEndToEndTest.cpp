@@ -7,6 +7,7 @@
 #include "platform/Edition.h"
 #include "platform/Registry.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempConfig.h"
 
 #include <QProcess>
@@ -30,22 +31,8 @@ using kq::test::ScopedEnv;
 // Aggiungi nuova pagina, Trova file..., Salva ebook, here).
 constexpr int kMenuSteps = 7;
 
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::set<std::string> lines(const fs::path& file)
-{
-    std::set<std::string> out;
-    std::istringstream in(readFile(file));
-    for (std::string line; std::getline(in, line);)
-        out.insert(line);
-    return out;
-}
+using kq::test::lines;
+using kq::test::readFile;
 
 // An option of a program as a copy of the settings holds it.
 std::string option(const fs::path& snapshot, bool reader, const char* name)

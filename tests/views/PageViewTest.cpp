@@ -70,6 +70,19 @@ TEST(PageView, NilShowsATemporaryPageAndStoringRegistersIt)
     EXPECT_EQ(d.pageCount(), 3);
 }
 
+TEST(PageView, KeywordsGivenToTheStoredPageWhileItIsShownSurviveStoringTheText)
+{
+    ShownDocument d(2);
+    d.set.SetMainPageNumber(1);
+    ASSERT_NE(d.view(), nullptr);
+    d.doc.GetObject(testoHtml, 1)->Record().Page().SetKeyword(2, 7);
+    d.view()->SetModified();
+    d.view()->SaveText();
+    auto stored = d.doc.GetObject(testoHtml, 1)->Record().Page();
+    EXPECT_EQ(stored.Keyword(2), 7);
+    EXPECT_EQ(stored.Keyword(0), -1);
+}
+
 TEST(PageView, ReplacedSlotStoresAModifiedTextAsANewPageWithAWarning)
 {
     ShownDocument d(2);

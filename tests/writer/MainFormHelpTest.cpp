@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -165,8 +166,7 @@ TEST_F(MainFormHelp, TheMakersPagesOpenTheirSettingsAndHideWhenEmpty)
                                                       QStringLiteral("http://www.example.org/contatti?da=quorin")}));
 }
 
-// --- "N&uovo da..." (disabled: under offscreen the dialog's nested loop is never
-// seen from a timer here; to be found; the dialog itself is covered in TFNewHypTest)
+// --- "N&uovo da..." (the dialog itself is covered in TFNewHypTest)
 
 struct NewFrom : MainFormHelp {
     NewFrom()
@@ -179,14 +179,15 @@ struct NewFrom : MainFormHelp {
         EXPECT_TRUE(copy.LoadFromFile(data("HypTemplates") / "Modello.xbk"));
         templatePages = copy.ObjectCount(testoHtml);
     }
-    // Runs "N&uovo da..." with the dialog answered by act.
-    // Runs the dialog's act once the window's own new-hypertext dialog shows.
+    // Runs the dialog's act once the window's own new-hypertext dialog waits
+    // in its modal loop: its show loads the previews, which lets timers run
+    // before the show has ended.
     void whenShown(const std::function<void(TFNewHyp&)>& act)
     {
         auto* timer = new QTimer(form.get());
         QObject::connect(timer, &QTimer::timeout, [this, timer, act] {
             TFNewHyp* d = form->findChild<TFNewHyp*>();
-            if (!d || !d->isVisible())
+            if (!d || !d->isVisible() || QThread::currentThread()->loopLevel() == 0)
                 return;
             timer->deleteLater();
             timer->stop();
@@ -213,7 +214,7 @@ struct NewFrom : MainFormHelp {
     std::int32_t templatePages = 0;
 };
 
-TEST_F(NewFrom, DISABLED_ATemplateOpensUntitledAndTheTemplateStaysAsItWas)
+TEST_F(NewFrom, ATemplateOpensUntitledAndTheTemplateStaysAsItWas)
 {
     ASSERT_TRUE(form->action("Nuovoda1")->isEnabled());
     newFrom([](TFNewHyp& d) {
@@ -231,7 +232,7 @@ TEST_F(NewFrom, DISABLED_ATemplateOpensUntitledAndTheTemplateStaysAsItWas)
         EXPECT_EQ(recent.find("Modello"), std::string::npos) << recent;
 }
 
-TEST_F(NewFrom, DISABLED_NuovoGivesANewDocumentAndCancelKeepsTheOpenOne)
+TEST_F(NewFrom, NuovoGivesANewDocumentAndCancelKeepsTheOpenOne)
 {
     newFrom([](TFNewHyp& d) { d.BAnnulla->click(); });
     EXPECT_EQ(form->currentFile(), book);
@@ -244,7 +245,7 @@ TEST_F(NewFrom, DISABLED_NuovoGivesANewDocumentAndCancelKeepsTheOpenOne)
     EXPECT_LT(form->mainXBKset().ObjectCount(testoHtml), templatePages) << "not the template";
 }
 
-TEST_F(NewFrom, DISABLED_ACopyOfADocumentPresetsItOnDaEsistente)
+TEST_F(NewFrom, ACopyOfADocumentPresetsItOnDaEsistente)
 {
     ASSERT_TRUE(form->openCopyOfDocument);
     whenShown([&](TFNewHyp& d) {

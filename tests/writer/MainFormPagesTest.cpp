@@ -31,7 +31,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include "writer/MainForm.h"
-#include "writer/dialogs/tables/RadioGroupBox.h"
+#include "writer/dialogs/base/RadioGroup.h"
 #include "writer/dialogs/tables/TFaggInTab.h"
 
 #include <QAction>

@@ -19,7 +19,7 @@
 #include "writer/EffectPlugins.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/images/TFeditImg.h"
-#include "writer/dialogs/pages/RadioGroup.h"
+#include "writer/dialogs/base/RadioGroup.h"
 #include "writer/dialogs/user/TTipForm.h"
 #include "writer/dialogs/windows/TFFinestre.h"
 #include "writer/dialogs/windows/TFtoolbar.h"

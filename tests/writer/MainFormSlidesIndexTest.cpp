@@ -19,7 +19,7 @@
 #include "tests/writer/ScriptedWriter.h"
 #include "model/qt/TXBKListView.h"
 #include "writer/MainForm.h"
-#include "writer/dialogs/pages/RadioGroup.h"
+#include "writer/dialogs/base/RadioGroup.h"
 #include "writer/dialogs/pages/SlideList.h"
 #include "writer/dialogs/pages/TFindice.h"
 #include "writer/dialogs/pages/TFslides.h"

@@ -21,7 +21,7 @@
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/writer/ScriptedWriter.h"
 #include "writer/MainForm.h"
-#include "writer/dialogs/tables/RadioGroupBox.h"
+#include "writer/dialogs/base/RadioGroup.h"
 #include "writer/dialogs/tables/TFaggInTab.h"
 #include "writer/dialogs/tables/TFnewTab.h"
 #include "writer/dialogs/tables/TFtabelle.h"

@@ -13,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QSplitter>
+#include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +64,22 @@ TEST_F(DialogBaseTest, ExecAnswersTheButtonPressed)
     });
     EXPECT_EQ(dialog.exec(), DialogBase::kResultOk);
     EXPECT_FALSE(dialog.ModalLoopRunning());
+}
+
+TEST_F(DialogBaseTest, ExecEndsWhenTheDialogClosedWhileItsShowStillRan)
+{
+    test::TestDialog dialog("TFancora", services);
+    // As a preview's document load does, the show lets timers run.
+    dialog.onShow = [] { QCoreApplication::processEvents(); };
+    QTimer::singleShot(0, &dialog, [&] { dialog.BOk->click(); });
+    // Without the fix the loop would wait for ever: this ends it as a failure.
+    QTimer::singleShot(5000, &dialog, [&] {
+        dialog.show();
+        dialog.BAnnulla->click();
+    });
+    EXPECT_EQ(dialog.exec(), DialogBase::kResultOk);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.testAttribute(Qt::WA_ShowModal));
 }
 
 TEST_F(DialogBaseTest, EnterInASearchEditSearchesAndTheDialogStays)

@@ -3,6 +3,7 @@
 // the main document changes.
 #include "model/ObjectStates.h"
 #include "platform/qt/RecordingLauncher.h"
+#include "tests/support/ScriptedDialogServices.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/dialogs/SecondaryWindows.h"
 #include "writer/dialogs/TFseparato.h"
@@ -49,6 +50,7 @@ public:
     void FollowLink(TXBKoggetto* obj, const LinkClick&) override { followed.push_back(obj); }
     void RunProgramLink(const std::string& address, TXBKoggetto*) override { programs.push_back(address); }
     Launcher& LinkLauncher() override { return launcher; }
+    DialogServices& HostDialogs() override { return dialogs; }
 
     TXBKoggetto* page(int n) { return doc.GetObject(testoHtml, n); }
 
@@ -56,6 +58,7 @@ public:
     std::shared_ptr<MessageBoxRecorder> boxes;
     QWidget main;
     RecordingLauncher launcher;
+    test::ScriptedDialogServices dialogs;
     std::vector<TXBKoggetto*> followed;
     std::vector<std::string> programs;
     SecondaryWindows windows{*this};

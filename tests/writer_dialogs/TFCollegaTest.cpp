@@ -13,6 +13,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
+#include "model/XBKheader.h"
 #include "model/qt/TXBKListView.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
@@ -31,6 +32,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -285,6 +287,26 @@ TEST_F(Collega, OkOnThePageTabLinksAndOnlyTheFirstButtonChangesPage)
     EXPECT_EQ(dialog->PageChanged, 1);
     EXPECT_EQ(editor.MainPageNumber(), 3);
     EXPECT_EQ(called, 2);
+}
+
+// The browser's cover and contents buttons choose their page as a click on
+// the list does: OK is offered and links to it.
+TEST_F(Collega, TheCoverAndContentsButtonsChooseTheirPageForOk)
+{
+    doc.Header().setI32(XBKheader::CoverPageAt, 2);
+    doc.Header().setI32(XBKheader::ContentsPageAt, 3);
+    const std::pair<QAbstractButton*, int> cases[] = {{dialog->Pages->SBcopertina, 2},
+                                                      {dialog->Pages->SBsommario, 3}};
+    for (const auto& [button, page] : cases) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        open(0);
+        ASSERT_FALSE(dialog->OkEnabled());
+        button->click();
+        EXPECT_EQ(dialog->Pages->SelectedPage(), page);
+        ASSERT_TRUE(dialog->OkEnabled()) << "the page shown and selected can be linked";
+        dialog->BokNotChange->click();
+        EXPECT_EQ(dialog->ChosenObject, doc.GetObject(testoHtml, page));
+    }
 }
 
 TEST_F(Collega, UnsavedEditsOfTheEditorShowInThePreview)

@@ -3,15 +3,20 @@
 #include "writer/dialogs/search/TFcerca.h"
 
 #include "editor/qt/TXBKbox.h"
+#include "model/qt/TXBKListView.h"
 #include "model/u3UtilsOptions.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +218,36 @@ TEST(TFcerca, ClosingAFreshWindowWritesTheDefaults)
     EXPECT_EQ(ReadSubOption("finds", "conf1"), "0");
     EXPECT_EQ(ReadSubOption("finds", "confAll"), "1");
     EXPECT_EQ(ReadSubOption("finds", "startFrom"), "1");
+}
+
+// The keyword tab as a reader uses it: the keyword searched, then its page
+// taken from the list with the mouse or with the keyboard.
+TEST(TFcerca, KeywordPageShownByClickOrKey)
+{
+    for (const bool byKey : {false, true}) {
+        SearchFixture f({"uno", "due", "tre"});
+        auto word = std::make_unique<TXBKoggetto>(&f.d.doc);
+        (void)word->SetType(keyword);
+        word->SetInUse();
+        word->SetName("montagna");
+        const std::int32_t key = RefIndex(TXBKoggetto::Register(std::move(word))->GetRef());
+        for (int page = 0; page < 3; ++page)
+            for (int i = 0; i < 20; ++i)
+                f.d.doc.GetObject(testoHtml, page)->Record().Page().SetKeyword(i, page == 2 && i == 0 ? key : -1);
+        f.form->SetActiveTab(f.form->TSkey());
+        f.form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form.get()));
+        f.form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("mont"));
+        f.button("BCerca")->click();
+        QAbstractItemView& pages = f.form->findChild<TXBKListView*>(QStringLiteral("XBKListViewPag"))->CurrentView();
+        ASSERT_EQ(pages.model()->rowCount(), 1);
+        if (byKey)
+            QTest::keyClick(&pages, Qt::Key_Home);
+        else
+            QTest::mouseClick(pages.viewport(), Qt::LeftButton, {},
+                              pages.visualRect(pages.model()->index(0, 0)).center());
+        EXPECT_EQ(RefIndex(f.d.set.MainPageNumber()), 2) << (byKey ? "key" : "click");
+    }
 }
 
 } // namespace

@@ -60,11 +60,13 @@ public:
     void FollowLink(TXBKoggetto*, const LinkClick&) override {}
     void RunProgramLink(const std::string&, TXBKoggetto*) override {}
     Launcher& LinkLauncher() override { return launcher; }
+    DialogServices& HostDialogs() override { return dialogs; }
 
     TXBKset doc;
     std::shared_ptr<MessageBoxRecorder> boxes;
     QWidget main;
     RecordingLauncher launcher;
+    test::ScriptedDialogServices dialogs;
     SecondaryWindows windows{*this};
 };
 

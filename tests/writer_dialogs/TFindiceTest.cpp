@@ -9,7 +9,7 @@
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
-#include "writer/dialogs/pages/RadioGroup.h"
+#include "writer/dialogs/base/RadioGroup.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -25,7 +25,7 @@
 #include "writer/dialogs/base/FileBrowser.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/options/WriterSettings.h"
-#include "writer/dialogs/pages/RadioGroup.h"
+#include "writer/dialogs/base/RadioGroup.h"
 
 #include <QApplication>
 #include <QCheckBox>

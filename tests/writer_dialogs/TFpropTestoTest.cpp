@@ -4,6 +4,8 @@
 #include "writer/dialogs/pages/TFpropTesto.h"
 
 #include "components/qt/TOzSpinEdit.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
 #include "editor/qt/TXBKFrame.h"
 #include "model/ObjectRecord.h"
 #include "platform/qt/PostedMessage.h"
@@ -12,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -95,6 +98,22 @@ TEST(TFpropTesto, OkStoresTheTextPropertiesWithinTheirFields)
     EXPECT_EQ(f.page->Record().view().shortString(247, 40), "");
     EXPECT_EQ(f.modified, 1);
     EXPECT_EQ(f.counter.count, 0);
+}
+
+TEST(TFpropTesto, OkRepaintsTheShownPageInItsNewBackground)
+{
+    Fixture f;
+    f.d.set.show();
+    pump();
+    const QColor chosen(200, 30, 40);
+    f.services.colours.push_back(chosen);
+    auto form = f.open();
+    f.child<QPushButton>(*form, "BcoloreSfondo")->click();
+    f.ok(*form);
+    ASSERT_TRUE(f.d.box());
+    const QImage image = f.d.box()->grab().toImage();
+    // Below the text, where only the page's background shows.
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 4), chosen);
 }
 
 TEST(TFpropTesto, SlideFieldsStayUnlessVisited)

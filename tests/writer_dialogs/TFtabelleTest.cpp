@@ -6,7 +6,7 @@
 #include "model/TableCellBackgrounds.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/views/TableTestSupport.h"
-#include "writer/dialogs/tables/RadioGroupBox.h"
+#include "writer/dialogs/base/RadioGroup.h"
 #include "writer/dialogs/tables/TFaggInTab.h"
 #include "writer/dialogs/tables/TableBuilder.h"
 

@@ -48,8 +48,14 @@ public:
     QPushButton* BAnnulla;
     int searches = 0;
     bool throwOnOk = false;
+    std::function<void()> onShow;
 
 protected:
+    void FormShow() override
+    {
+        if (onShow)
+            onShow();
+    }
     bool OkChecks() override
     {
         if (throwOnOk)

@@ -3,7 +3,7 @@
 #include "model/u3UtilsOptions.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
-#include "writer/dialogs/pages/RadioGroup.h"
+#include "writer/dialogs/base/RadioGroup.h"
 #include "writer/dialogs/user/TTipForm.h"
 #include "writer/dialogs/user/TipTexts.h"
 #include "writer/dialogs/windows/TFFinestre.h"

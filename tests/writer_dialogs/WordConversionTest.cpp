@@ -6,6 +6,9 @@
 #include "model/u3UtilsOptions.h"
 #include "tests/support/TempConfig.h"
 
+#include <QElapsedTimer>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,10 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Fails the number of times in "failures" (counting down), else copies the
-// source into --outdir with the format's extension; each call is logged.
+// source into --outdir with the format's extension, after "delay" seconds;
+// each call is logged.
 constexpr const char* kFakeOffice = R"SH(#!/bin/sh
 dir="$(dirname "$0")"
 echo "$@" >> "$dir/calls"
+if [ -f "$dir/delay" ]; then sleep "$(cat "$dir/delay")" </dev/null >/dev/null 2>&1; fi
 n=$(cat "$dir/failures" 2>/dev/null || echo 0)
 if [ "$n" -gt 0 ]; then echo $((n - 1)) > "$dir/failures"; exit 1; fi
 while [ $# -gt 0 ]; do
@@ -56,6 +61,7 @@ struct FakeOffice {
         return n;
     }
     void failures(int n) const { std::ofstream(bin / "failures") << n; }
+    void delay(int seconds) const { std::ofstream(bin / "delay") << seconds; }
 
     test::TempConfig config;
     fs::path bin = config.folder() / "bin";
@@ -89,6 +95,51 @@ TEST(WordConversion, DetectionStoresTheModeAndLeavesNoTestFiles)
         WriteOption(kWordOption, "-10");
         EXPECT_FALSE(DetectWord(true, office.temp)); // viewer mode tests nothing
         EXPECT_EQ(office.calls(), 0);
+    }
+}
+
+TEST(WordConversion, OneDetectionRunsAtATimeAndEachEndsInTime)
+{
+    {
+        // A dialog asking while the start-up test runs waits for it.
+        FakeOffice office(true);
+        office.delay(1);
+        WordDetection detection;
+        detection.Start(office.temp);
+        EXPECT_TRUE(detection.Running());
+        detection.Start(office.temp);
+        EXPECT_TRUE(detection.Detect(false, office.temp));
+        EXPECT_FALSE(detection.Running());
+        EXPECT_EQ(office.calls(), 1);
+        EXPECT_EQ(ReadOption(kWordOption), "2");
+        EXPECT_FALSE(fs::exists(office.temp / "test.txt"));
+    }
+    {
+        // A hung office fails the test, in the background and when waited for.
+        FakeOffice office(true);
+        office.delay(30);
+        WordDetection detection(300);
+        detection.Start(office.temp);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !detection.Running(); }, 10000));
+        EXPECT_EQ(ReadOption(kWordOption), "0");
+        WriteOption(kWordOption, "-10");
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(detection.Detect(false, office.temp));
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(ReadOption(kWordOption), "0");
+        EXPECT_EQ(office.calls(), 2);
+    }
+    {
+        // Freed while it runs: stopped, nothing stored.
+        FakeOffice office(true);
+        office.delay(30);
+        {
+            WordDetection detection;
+            detection.Start(office.temp);
+        }
+        EXPECT_EQ(ReadOption(kWordOption), "");
+        EXPECT_FALSE(fs::exists(office.temp / "test.txt"));
     }
 }
 

@@ -4,7 +4,6 @@
 // closed by name, told when the main document changes, and freed when they
 // announce that they have closed.
 
-#include "writer/dialogs/base/Product.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,6 +16,7 @@ class QWidget;
 
 namespace kq {
 
+class DialogServices;
 class Launcher;
 class MessageBoxes;
 class TFdemo;
@@ -48,8 +48,9 @@ public:
     virtual void PrinterSetup() {}
     virtual void MarginsSetup() {}
     virtual Launcher& LinkLauncher() = 0;
-    // The program the windows belong to.
-    virtual Product HostProduct() const { return Product::Writer; }
+    // The main window's dialog services, which also tell the program the
+    // windows belong to.
+    virtual DialogServices& HostDialogs() = 0;
 };
 
 class SecondaryWindows : public QObject {

@@ -2,6 +2,7 @@
 
 #include "components/qt/TOzLanguager.h"
 #include "components/qt/TOzSpinEdit.h"
+#include "writer/dialogs/base/Named.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -36,13 +37,6 @@ constexpr const char* kTable =
     "*_*cbscroll_caption\r\n con scroll bar\r\n"
     "*_*cbstatu_caption\r\n barra di stato\r\n"
     "*_*cbtoolb_caption\r\n toolbar pulsanti\r\n";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 // No limits of its own: the record's range is applied when it is saved.
 TOzSpinEdit* numberBox(QWidget* parent, const char* name) { return named(new TOzSpinEdit(parent), name); }

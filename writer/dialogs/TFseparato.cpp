@@ -1,5 +1,6 @@
 #include "writer/dialogs/TFseparato.h"
 
+#include "writer/dialogs/base/DialogServices.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/DocLinks.h"
@@ -388,7 +389,7 @@ void TFseparato::PreviewPageChanged()
     TXBKoggetto* page = m_preview->CurrentPageObject();
     QString caption = page ? QString::fromStdString(cp1252ToUtf8(page->GetName())) : QString();
     // The reader's windows are captioned by their page alone.
-    if (!m_name.empty() && m_windows.Host().HostProduct() == Product::Writer)
+    if (!m_name.empty() && m_windows.Host().HostDialogs().ProductOf() == Product::Writer)
         caption += QString::fromLatin1(kWindowCaptionPart.data(), qsizetype(kWindowCaptionPart.size())) +
                    QStringLiteral("\"") + QString::fromStdString(cp1252ToUtf8(m_name)) + QStringLiteral("\"");
     setWindowTitle(caption);

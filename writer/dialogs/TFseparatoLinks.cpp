@@ -1,5 +1,6 @@
 #include "writer/dialogs/TFseparatoLinks.h"
 
+#include "writer/dialogs/base/DialogServices.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/TXBKset.h"
@@ -18,7 +19,7 @@ void TFseparato::Links::Follow(QObject* source, TXBKoggetto* obj)
         return;
     }
     // The reader's windows pass over what they cannot follow without a word.
-    if (obj && m_windows.Host().HostProduct() == Product::Reader && !KnownLinkKind(obj->Kind()))
+    if (obj && m_windows.Host().HostDialogs().ProductOf() == Product::Reader && !KnownLinkKind(obj->Kind()))
         return;
     FollowDisabled(obj);
 }

@@ -126,7 +126,16 @@ bool DialogBase::Guarded(const std::function<void()>& handler) noexcept
 int DialogBase::exec()
 {
     DepthGuard depth(m_modalDepth);
-    return QDialog::exec();
+    // Shown here, before the modal loop: a show that loads a document lets
+    // timers and posted calls run, and a close among them would come before
+    // QDialog's loop, which would then wait for ever on a hidden dialog.
+    const bool wasModal = testAttribute(Qt::WA_ShowModal);
+    setAttribute(Qt::WA_ShowModal, true);
+    setResult(0);
+    show();
+    const int result = isVisible() ? QDialog::exec() : this->result();
+    setAttribute(Qt::WA_ShowModal, wasModal);
+    return result;
 }
 
 bool DialogBase::CloseRefused()

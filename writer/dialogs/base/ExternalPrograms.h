@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QObject;
 class QWidget;
@@ -56,5 +57,46 @@ ProcessWatcher RunProgramWithArguments(Launcher& launcher, const QString& progra
 // No call comes any more; the program runs on. True when nothing was started
 // or the process is still known.
 bool StopProcessWait(ProcessInformation& info, const ProcessWatcher& watcher);
+
+// One edit of a copy in another program, as the album and the image editor
+// run it: the copy, whether a program is at work on it, whether its end is
+// to be ignored, and the watcher that tells its end.
+struct ExternalEdit {
+    std::string file;
+    bool idle = true;
+    bool cancelled = false;
+    ProcessInformation process;
+    ProcessWatcher watcher;
+
+    // Nothing runs and no copy is known.
+    void Reset()
+    {
+        file.clear();
+        idle = true;
+        cancelled = false;
+        watcher.reset();
+        process = {};
+    }
+    // No end of the program reaches the dialog any more; the program runs on.
+    void StopWaiting()
+    {
+        if (watcher || process.pid)
+            StopProcessWait(process, watcher);
+        watcher.reset();
+    }
+    // The program's end arrived: nothing to wait for.
+    void Ended()
+    {
+        watcher.reset();
+        process = {};
+    }
+    // Closed or cancelled while the program runs: its end is ignored.
+    void Abandon()
+    {
+        cancelled = true;
+        StopWaiting();
+        idle = true;
+    }
+};
 
 } // namespace kq

@@ -78,11 +78,11 @@ PageBrowser::PageBrowser(QWidget* parent)
     // A page link followed inside the preview selects its page here.
     connect(Preview, &TXBKCustomFrameSet::OnPageChanged, this, [this] {
         if (!m_selecting)
-            SelectPageInList(Preview->MainPageNumber());
+            ChoosePageShown(Preview->MainPageNumber());
     });
-    connect(SBindietro, &QToolButton::clicked, this, [this] { SelectPageInList(Preview->GoLastVisited()); });
-    connect(SBcopertina, &QToolButton::clicked, this, [this] { SelectPageInList(Preview->GoCoverPage()); });
-    connect(SBsommario, &QToolButton::clicked, this, [this] { SelectPageInList(Preview->GoSummaryPage()); });
+    connect(SBindietro, &QToolButton::clicked, this, [this] { ChoosePageShown(Preview->GoLastVisited()); });
+    connect(SBcopertina, &QToolButton::clicked, this, [this] { ChoosePageShown(Preview->GoCoverPage()); });
+    connect(SBsommario, &QToolButton::clicked, this, [this] { ChoosePageShown(Preview->GoSummaryPage()); });
     connect(SBeditor, &QToolButton::clicked, this, [this] {
         if (m_editor)
             ShowPage(m_editor->MainPageNumber());
@@ -147,6 +147,14 @@ void PageBrowser::SelectPageInList(int n)
             return;
         }
     }
+}
+
+void PageBrowser::ChoosePageShown(int n)
+{
+    SelectPageInList(n);
+    // The dialog learns of the choice as of a click: its OK follows the list.
+    if (n >= 0 && SelectedPage() == n)
+        emit PageChosen(n);
 }
 
 bool PageBrowser::eventFilter(QObject* watched, QEvent* event)

@@ -64,6 +64,9 @@ protected:
 
 private:
     void SelectPageInList(int n);
+    // A page the preview shows already (a button or a followed link): selected
+    // in the list and told as chosen.
+    void ChoosePageShown(int n);
 
     TXBKset* m_document = nullptr;
     QPointer<TInsiemeCornici> m_editor;

@@ -10,6 +10,8 @@
 #include "model/TXBKset.h"
 #include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"
+#include "editor/qt/QtFonts.h"
+#include "writer/dialogs/base/ColourSwatch.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/exchange/WordConversion.h"
 
@@ -646,17 +648,13 @@ void TFimp::BVisImmagineClick()
 void TFimp::SetBackgroundColour(std::uint32_t colour)
 {
     m_colour = colour;
-    QPalette palette = SColSfondo2->palette();
-    palette.setColor(QPalette::Window, QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
-    SColSfondo2->setPalette(palette);
+    SetSwatchColour(*SColSfondo2, std::int32_t(colour));
 }
 
 void TFimp::BcoloreSfondoClick()
 {
-    const QColor current(int(m_colour & 0xFF), int((m_colour >> 8) & 0xFF), int((m_colour >> 16) & 0xFF));
-    if (const auto colour = Services().ChooseColour(this, current))
-        SetBackgroundColour(std::uint32_t(colour->red()) | std::uint32_t(colour->green()) << 8
-                            | std::uint32_t(colour->blue()) << 16);
+    if (const auto colour = Services().ChooseColour(this, ToQColor(std::int32_t(m_colour))))
+        SetBackgroundColour(std::uint32_t(FromQColor(*colour)));
 }
 
 bool TFimp::OkChecks() { return Import(); }

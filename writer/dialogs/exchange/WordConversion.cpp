@@ -10,8 +10,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
@@ -20,9 +22,6 @@ namespace fs = std::filesystem;
 namespace kq {
 
 namespace {
-
-// Long enough for the suite's first start with a fresh profile.
-constexpr int kConvertTimeoutMs = 180000;
 
 QString qpath(const fs::path& path) { return QString::fromStdString(path.string()); }
 
@@ -36,6 +35,22 @@ void removeQuietly(const fs::path& file)
 {
     std::error_code ec;
     fs::remove(file, ec);
+}
+
+// One headless conversion with a private profile: a running office of the
+// user is never touched.
+QStringList officeArguments(const fs::path& tempFolder, const QString& filter, const fs::path& outFolder,
+                            const fs::path& source)
+{
+    const QString profile = QUrl::fromLocalFile(qpath(tempFolder / "officeprofile")).toString();
+    return {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+            QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), qpath(outFolder), qpath(source)};
+}
+
+bool writtenFile(const fs::path& file)
+{
+    std::error_code ec;
+    return fs::is_regular_file(file, ec) && fs::file_size(file, ec) > 0;
 }
 
 } // namespace
@@ -64,16 +79,12 @@ bool OfficeConvert(const QString& program, const fs::path& source, const fs::pat
     fs::path target = outFolder / source.filename();
     target.replace_extension("." + format.toStdString());
     removeQuietly(target);
-    // A private profile: a running office of the user is never touched.
-    const QString profile = QUrl::fromLocalFile(qpath(tempFolder / "officeprofile")).toString();
     QString filter = format;
     if (format == QLatin1String("doc"))
         filter = QStringLiteral("doc:MS Word 97");
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                            QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), qpath(outFolder),
-                            qpath(source)});
+    process.start(program, officeArguments(tempFolder, filter, outFolder, source));
     if (!process.waitForStarted())
         return false;
     if (!process.waitForFinished(kConvertTimeoutMs)) {
@@ -81,76 +92,81 @@ bool OfficeConvert(const QString& program, const fs::path& source, const fs::pat
         process.waitForFinished();
         return false;
     }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
-           && fs::is_regular_file(target, ec) && fs::file_size(target, ec) > 0;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && writtenFile(target);
 }
 
-bool DetectWord(bool viewerMode, const fs::path& tempFolder)
+bool DetectWord(bool viewerMode, const fs::path& tempFolder) { return WordDetection().Detect(viewerMode, tempFolder); }
+
+WordDetection::WordDetection(int timeoutMs) : m_timeoutMs(timeoutMs) {}
+
+WordDetection::~WordDetection()
 {
-    int mode = StoredWordMode();
-    if (viewerMode || mode != kWordNotTested)
-        return mode > 0;
-    mode = kWordNone;
-    const fs::path text = tempFolder / "test.txt";
-    fs::path rtf = text;
-    rtf.replace_extension(".rtf");
-    const QString program = ConnectWord();
-    if (!program.isEmpty()) {
-        std::error_code ec;
-        fs::create_directories(tempFolder, ec);
-        {
-            std::ofstream out(text, std::ios::binary | std::ios::trunc);
-            out << "test";
-        }
-        if (OfficeConvert(program, text, tempFolder, QStringLiteral("rtf"), tempFolder))
-            mode = kWordApplication;
-        settle();
-    }
-    StoreWordMode(mode);
-    removeQuietly(text);
-    removeQuietly(rtf);
-    return mode > 0;
+    if (!m_process)
+        return;
+    m_process->disconnect();
+    m_process->kill();
+    m_process->waitForFinished();
+    removeQuietly(m_text);
+    removeQuietly(m_rtf);
 }
 
-void StartWordDetection(QObject* parent, const fs::path& tempFolder)
+void WordDetection::Start(const fs::path& tempFolder)
 {
-    if (StoredWordMode() != kWordNotTested)
+    if (m_process || StoredWordMode() != kWordNotTested)
         return;
     const QString program = ConnectWord();
-    const fs::path text = tempFolder / "test.txt";
-    fs::path rtf = text;
-    rtf.replace_extension(".rtf");
     if (program.isEmpty()) {
         StoreWordMode(kWordNone);
         return;
     }
+    m_text = tempFolder / "test.txt";
+    m_rtf = tempFolder / "test.rtf";
     std::error_code ec;
     fs::create_directories(tempFolder, ec);
     {
-        std::ofstream out(text, std::ios::binary | std::ios::trunc);
+        std::ofstream out(m_text, std::ios::binary | std::ios::trunc);
         out << "test";
     }
-    auto* process = new QProcess(parent);
-    const QString profile = QUrl::fromLocalFile(qpath(tempFolder / "officeprofile")).toString();
-    auto finish = [process, text, rtf](bool ok) {
-        std::error_code e;
-        ok = ok && fs::is_regular_file(rtf, e) && fs::file_size(rtf, e) > 0;
-        StoreWordMode(ok ? kWordApplication : kWordNone);
-        removeQuietly(text);
-        removeQuietly(rtf);
-        process->deleteLater();
-    };
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, finish](int code, QProcess::ExitStatus status) {
-                         finish(status == QProcess::NormalExit && code == 0);
-                     });
-    QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
+    m_process = std::make_unique<QProcess>();
+    QProcess* process = m_process.get();
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(process, &QProcess::finished, process, [this](int code, QProcess::ExitStatus status) {
+        finish(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(false);
     });
-    process->start(program, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                             QStringLiteral("--convert-to"), QStringLiteral("rtf"), QStringLiteral("--outdir"),
-                             qpath(tempFolder), qpath(text)});
+    // A hung office fails the test: killed, it ends through finished.
+    QTimer::singleShot(m_timeoutMs, process, [process] { process->kill(); });
+    m_deadline = QDeadlineTimer(m_timeoutMs);
+    process->start(program, officeArguments(tempFolder, QStringLiteral("rtf"), tempFolder, m_text));
+}
+
+bool WordDetection::Detect(bool viewerMode, const fs::path& tempFolder)
+{
+    if (viewerMode)
+        return StoredWordMode() > 0;
+    Start(tempFolder);
+    if (m_process && !m_process->waitForFinished(int(std::max<qint64>(m_deadline.remainingTime(), 1))) && m_process) {
+        m_process->kill();
+        m_process->waitForFinished();
+        if (m_process)
+            finish(false);
+    }
+    settle();
+    return StoredWordMode() > 0;
+}
+
+void WordDetection::finish(bool ok)
+{
+    StoreWordMode(ok && writtenFile(m_rtf) ? kWordApplication : kWordNone);
+    removeQuietly(m_text);
+    removeQuietly(m_rtf);
+    // Called from the process's own signal: it goes once that returns.
+    QProcess* process = m_process.release();
+    process->disconnect();
+    process->deleteLater();
 }
 
 std::vector<std::string> ConvertRtfToDoc(const fs::path& sourceFolder, const fs::path& targetFolder,

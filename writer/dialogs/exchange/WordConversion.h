@@ -3,12 +3,14 @@
 // the PATH, run headless with a private profile in the temporary folder.
 // The detected mode is kept in option "LastDetWordN" (-10: test again).
 
+#include <QDeadlineTimer>
 #include <QString>
 
-class QObject;
+class QProcess;
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ inline constexpr int kWordNotTested = -10;
 inline constexpr int kWordNone = 0;
 inline constexpr int kWordApplication = 2;
 inline constexpr const char* kOfficeProgram = "soffice";
+// Long enough for the suite's first start with a fresh profile.
+inline constexpr int kConvertTimeoutMs = 180000;
 
 // The stored mode; -10 when absent or not a number.
 int StoredWordMode();
@@ -42,10 +46,34 @@ bool OfficeConvert(const QString& program, const std::filesystem::path& source,
 // test files, which are gone afterwards.
 bool DetectWord(bool viewerMode, const std::filesystem::path& tempFolder);
 
-// The same test without waiting: the office program runs beside the event
-// loop, and its end stores the mode. Freed with parent before it ends, it
-// is stopped and nothing is stored (the next start tests again).
-void StartWordDetection(QObject* parent, const std::filesystem::path& tempFolder);
+// A window's one office test: started beside the event loop at start-up, or
+// waited for when a dialog needs the answer. A test that runs is joined, never
+// doubled (two offices on one profile block each other), and each ends within
+// timeoutMs, failing. Freed while it runs, the test is stopped and nothing is
+// stored (the next start tests again).
+class WordDetection {
+public:
+    explicit WordDetection(int timeoutMs = kConvertTimeoutMs);
+    ~WordDetection();
+    WordDetection(const WordDetection&) = delete;
+    WordDetection& operator=(const WordDetection&) = delete;
+
+    // Starts the test without waiting, unless one runs or a mode is stored;
+    // its end stores the mode.
+    void Start(const std::filesystem::path& tempFolder);
+    // Whether DOC files can be converted, waiting for the test.
+    bool Detect(bool viewerMode, const std::filesystem::path& tempFolder);
+    bool Running() const { return m_process != nullptr; }
+
+private:
+    void finish(bool ok);
+
+    int m_timeoutMs;
+    std::unique_ptr<QProcess> m_process;
+    QDeadlineTimer m_deadline;
+    std::filesystem::path m_text;
+    std::filesystem::path m_rtf;
+};
 
 // Progress of a conversion loop: position and count.
 using WordProgress = std::function<void(int position, int count)>;

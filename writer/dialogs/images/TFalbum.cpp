@@ -7,7 +7,9 @@
 #include "model/qt/ListViewFindText.h"
 #include "model/qt/TXBKListView.h"
 #include "platform/qt/PictureImage.h"
+#include "writer/dialogs/base/HiddenPageScope.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/images/EditedPicture.h"
 
 #include <QAbstractItemView>
@@ -54,13 +56,6 @@ constexpr TabRow kTabs[] = {
     {"Collegamenti esterni", internetLink, true, false, false},
     {"Alt", immagineNew, false, false, false},
 };
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 void removeFile(const std::string& path)
 {
@@ -174,8 +169,8 @@ TFalbum::TFalbum(TXBKset& document, AlbumHost host, Launcher& launcher, DialogSe
 
 TFalbum::~TFalbum()
 {
-    StopWaiting();
-    removeFile(m_tempFile);
+    m_edit.StopWaiting();
+    removeFile(m_edit.file);
 }
 
 void TFalbum::SetTab(int tab)
@@ -193,11 +188,7 @@ std::uint8_t TFalbum::Kind() const
 void TFalbum::FormShow()
 {
     Bapplica->setEnabled(false);
-    m_tempFile.clear();
-    m_idle = true;
-    m_cancelled = false;
-    m_watcher.reset();
-    m_process = {};
+    m_edit.Reset();
     TabChanged();
     if (m_host.closeExploration)
         m_host.closeExploration();
@@ -380,30 +371,30 @@ void TFalbum::EditClick()
         return;
     }
     EnableControls(false);
-    m_cancelled = false;
+    m_edit.cancelled = false;
     try {
         // A file of an earlier edit whose program still runs stays its own.
-        StopWaiting();
-        removeFile(m_tempFile);
-        m_tempFile = CopyForEditing(m_document, *object);
+        m_edit.StopWaiting();
+        removeFile(m_edit.file);
+        m_edit.file = CopyForEditing(m_document, *object);
     } catch (...) {
         EnableControls(true);
         throw;
     }
     m_editRef = object->GetRef();
-    m_watcher = RunAssociatedAndWait(
-        m_launcher, QString::fromStdString(m_tempFile), m_process, this, [this] { ProgramEnded(); },
+    m_edit.watcher = RunAssociatedAndWait(
+        m_launcher, QString::fromStdString(m_edit.file), m_edit.process, this, [this] { ProgramEnded(); },
         [this] { return AskProgramForFile(Services(), this); });
-    if (m_watcher) {
-        m_idle = false;
+    if (m_edit.watcher) {
+        m_edit.idle = false;
         LabelE->setText(QString::fromUtf8(kEditRunning));
         Bapplica->setEnabled(true);
         return;
     }
-    m_cancelled = true;
+    m_edit.cancelled = true;
     LabelE->clear();
-    removeFile(m_tempFile);
-    m_tempFile.clear();
+    removeFile(m_edit.file);
+    m_edit.file.clear();
     Services().Messages().ShowInfo(kCannotStartEditor);
     EnableControls(true);
 }
@@ -412,10 +403,9 @@ void TFalbum::ApplyClick() { Apply(false); }
 
 void TFalbum::ProgramEnded()
 {
-    m_watcher.reset();
-    m_process = {};
-    if (m_cancelled) {
-        m_idle = true;
+    m_edit.Ended();
+    if (m_edit.cancelled) {
+        m_edit.idle = true;
         EnableControls(true);
         return;
     }
@@ -425,22 +415,11 @@ void TFalbum::ProgramEnded()
 void TFalbum::Apply(bool programEnded)
 {
     TXBKoggetto* object = m_document.ObjectByRef(m_editRef);
-    const std::string edited = m_tempFile;
+    const std::string edited = m_edit.file;
     if (object && !edited.empty()) {
         try {
             if (object->Kind() == genLink) {
-                const int shown = m_host.shownPage ? m_host.shownPage() : -1;
-                if (m_host.showPage)
-                    m_host.showPage(-1);
-                struct ShowAgain {
-                    const AlbumHost& host;
-                    int page;
-                    ~ShowAgain()
-                    {
-                        if (host.showPage)
-                            host.showPage(page);
-                    }
-                } again{m_host, shown};
+                HiddenPageScope hidden(m_host.shownPage ? m_host.shownPage() : -1, m_host.showPage);
                 std::error_code ec;
                 if (!std::filesystem::is_regular_file(edited, ec))
                     throw EditedFileError(edited);
@@ -458,13 +437,13 @@ void TFalbum::Apply(bool programEnded)
     }
     // The copy stays while the program may still write it.
     if (programEnded) {
-        removeFile(m_tempFile);
-        m_tempFile.clear();
+        removeFile(m_edit.file);
+        m_edit.file.clear();
     }
     LabelE->clear();
     RefreshPreviews();
-    m_idle = true;
-    m_cancelled = false;
+    m_edit.idle = true;
+    m_edit.cancelled = false;
     EnableControls(true);
 }
 
@@ -503,34 +482,25 @@ void TFalbum::EditStopped()
     RefreshPreviews();
 }
 
-bool TFalbum::OkChecks() { return m_idle; }
+bool TFalbum::OkChecks() { return m_edit.idle; }
 
 void TFalbum::done(int result)
 {
-    if (result != kResultOk && !m_idle) {
-        m_cancelled = true;
-        StopWaiting();
+    if (result != kResultOk && !m_edit.idle) {
+        m_edit.Abandon();
         LabelE->clear();
-        m_idle = true;
         EnableControls(true);
     }
     DialogBase::done(result);
 }
 
-void TFalbum::StopWaiting()
-{
-    if (m_watcher || m_process.pid)
-        StopProcessWait(m_process, m_watcher);
-    m_watcher.reset();
-}
-
 void TFalbum::FormClose()
 {
     // No end of a program may reach a closed album.
-    StopWaiting();
-    removeFile(m_tempFile);
-    m_tempFile.clear();
-    m_idle = true;
+    m_edit.StopWaiting();
+    removeFile(m_edit.file);
+    m_edit.file.clear();
+    m_edit.idle = true;
 }
 
 } // namespace kq

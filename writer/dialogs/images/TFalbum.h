@@ -60,8 +60,8 @@ public:
     // The tab the dialog opens on (0 "Immagini" ... 5 "Alt").
     void SetTab(int tab);
 
-    bool Idle() const { return m_idle; }
-    const std::string& EditedFile() const { return m_tempFile; }
+    bool Idle() const { return m_edit.idle; }
+    const std::string& EditedFile() const { return m_edit.file; }
 
     QTabBar* TabControl1 = nullptr;
     TXBKListView* XBKListViewImg = nullptr;
@@ -99,7 +99,6 @@ private:
     void ProgramEnded();
     void Apply(bool programEnded);
     void EnableControls(bool enable);
-    void StopWaiting();
     void EditStarted();
     void EditStopped();
     void SelectAndEdit(TXBKoggetto* object, bool editCaption);
@@ -109,12 +108,8 @@ private:
     TXBKset& m_document;
     AlbumHost m_host;
     Launcher& m_launcher;
-    std::string m_tempFile;
     std::int32_t m_editRef = -1;
-    bool m_cancelled = false;
-    bool m_idle = true;
-    ProcessInformation m_process;
-    ProcessWatcher m_watcher;
+    ExternalEdit m_edit;
     int m_pageBeforeRename = -1;
 };
 

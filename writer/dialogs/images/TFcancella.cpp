@@ -2,6 +2,8 @@
 
 #include "model/TXBKset.h"
 #include "platform/Cp1252.h"
+#include "writer/dialogs/base/HiddenPageScope.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/images/TOzSearchThread.h"
 
 #include <QHBoxLayout>
@@ -20,13 +22,6 @@ namespace kq {
 namespace {
 
 constexpr const char* kTable = "*_*fcancella_caption\r\n Cancella oggetti dagli album interni\r\n";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 void step(QProgressBar* bar) { bar->setValue((bar->value() + 10) % (bar->maximum() + 1)); }
 
@@ -128,19 +123,8 @@ bool TFcancella::OkChecks()
 void TFcancella::DeleteChosen()
 {
     const int shown = m_editor.shownPage ? m_editor.shownPage() : -1;
-    int showAfter = shown;
-    if (m_editor.showPage)
-        m_editor.showPage(-1);
     // The editor comes back whatever happens below.
-    struct ShowAgain {
-        const DeletionEditor& editor;
-        int& page;
-        ~ShowAgain()
-        {
-            if (editor.showPage)
-                editor.showPage(page);
-        }
-    } showAgain{m_editor, showAfter};
+    HiddenPageScope hidden(shown, m_editor.showPage);
 
     ProgressBar2->setValue(0);
     ProgressBar2->show();
@@ -171,7 +155,7 @@ void TFcancella::DeleteChosen()
             if (!object || object->IsFree())
                 continue;
             if (object->Kind() == testoHtml && object->Index() == shown)
-                showAfter = 0;
+                hidden.ShowAtEnd(0);
             if (ref == 0)
                 continue;
             if (object->Kind() == genLink) {

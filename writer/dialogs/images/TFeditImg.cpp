@@ -2,6 +2,7 @@
 
 #include "editor/qt/TMyyVisual.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/images/EditedPicture.h"
 
 #include <QGroupBox>
@@ -20,13 +21,6 @@ namespace {
 
 constexpr const char* kTable = "*_*feditimg_caption\r\n Edita immagine\r\n";
 constexpr const char* kPluginFile = "pippo.gif";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 void removeFile(const std::string& path)
 {
@@ -91,20 +85,12 @@ TFeditImg::TFeditImg(TXBKset& document, EditImgHost host, Launcher& launcher, Di
     setFixedSize(size());
 }
 
-TFeditImg::~TFeditImg()
-{
-    if (m_watcher || m_process.pid)
-        StopProcessWait(m_process, m_watcher);
-}
+TFeditImg::~TFeditImg() { m_edit.StopWaiting(); }
 
 void TFeditImg::FormShow()
 {
     BApplica->setEnabled(false);
-    m_file.clear();
-    m_idle = true;
-    m_cancelled = false;
-    m_watcher.reset();
-    m_process = {};
+    m_edit.Reset();
     Bopzioni->setVisible(Mode == 0);
     RGtipoM->setVisible(Mode != 2);
     if (Mode == 2) {
@@ -124,7 +110,7 @@ void TFeditImg::EnableControls(bool enable)
 
 bool TFeditImg::OkChecks()
 {
-    if (m_idle)
+    if (m_edit.idle)
         Start();
     // The dialog closes when the program's end was applied.
     return false;
@@ -133,52 +119,51 @@ bool TFeditImg::OkChecks()
 void TFeditImg::Start()
 {
     EnableControls(false);
-    m_cancelled = false;
+    m_edit.cancelled = false;
     try {
         if (Mode == 2) {
-            m_file = m_document.GetTempDir() + "/" + kPluginFile;
+            m_edit.file = m_document.GetTempDir() + "/" + kPluginFile;
             // The plug-in writes it: an old one must not pass for its result.
-            removeFile(m_file);
+            removeFile(m_edit.file);
         } else {
             if (!AlbumImage)
                 throw EditedFileError(std::string());
             if (RBtutte->isChecked() && !AlbumImage->Registered())
                 RBquesta->setChecked(true);
-            m_file = CopyForEditing(m_document, *AlbumImage);
+            m_edit.file = CopyForEditing(m_document, *AlbumImage);
         }
     } catch (...) {
         EnableControls(true);
         throw;
     }
-    m_idle = false;
-    const QString file = QString::fromStdString(m_file);
+    m_edit.idle = false;
+    const QString file = QString::fromStdString(m_edit.file);
     if (Mode == 0)
-        m_watcher = RunAssociatedAndWait(
-            m_launcher, file, m_process, this, [this] { ProgramEnded(); },
+        m_edit.watcher = RunAssociatedAndWait(
+            m_launcher, file, m_edit.process, this, [this] { ProgramEnded(); },
             [this] { return AskProgramForFile(Services(), this); });
     else if (Mode == 2)
-        m_watcher = RunProgramWithArguments(m_launcher, PluginProgram, PluginArguments, file, m_process, this,
+        m_edit.watcher = RunProgramWithArguments(m_launcher, PluginProgram, PluginArguments, file, m_edit.process, this,
                                             [this] { ProgramEnded(); });
     else
-        m_watcher = RunProgramAndWait(m_launcher, PluginProgram, PluginParams, file, m_process, this,
+        m_edit.watcher = RunProgramAndWait(m_launcher, PluginProgram, PluginParams, file, m_edit.process, this,
                                       [this] { ProgramEnded(); });
-    if (m_watcher) {
+    if (m_edit.watcher) {
         LabelStato->setText(QString::fromUtf8(kEditRunning));
         BApplica->setEnabled(true);
         return;
     }
-    m_idle = true;
-    removeFile(m_file);
-    m_file.clear();
+    m_edit.idle = true;
+    removeFile(m_edit.file);
+    m_edit.file.clear();
     Services().Messages().ShowInfo(kCannotStartEditor);
     EnableControls(true);
 }
 
 void TFeditImg::ProgramEnded()
 {
-    m_watcher.reset();
-    m_process = {};
-    if (m_cancelled) {
+    m_edit.Ended();
+    if (m_edit.cancelled) {
         done(kResultAbandoned);
         return;
     }
@@ -188,10 +173,10 @@ void TFeditImg::ProgramEnded()
 
 bool TFeditImg::Apply()
 {
-    if (m_cancelled || m_file.empty())
+    if (m_edit.cancelled || m_edit.file.empty())
         return false;
     try {
-        NewPictureObject picture = ReadEditedPicture(m_document, m_file);
+        NewPictureObject picture = ReadEditedPicture(m_document, m_edit.file);
         if (Mode == 2) {
             TXBKoggetto* registered = picture.Register();
             if (m_host.replaceSelection)
@@ -215,24 +200,21 @@ bool TFeditImg::Apply()
         // Told, and the dialog goes back to idle with the document as it was.
         Services().Messages().ShowError(error.what());
         LabelStato->clear();
-        m_idle = true;
+        m_edit.idle = true;
         EnableControls(true);
         return false;
     }
-    if (Mode == 2 || !m_watcher)
-        removeFile(m_file);
-    m_idle = true;
+    if (Mode == 2 || !m_edit.watcher)
+        removeFile(m_edit.file);
+    m_edit.idle = true;
     EnableControls(true);
     return true;
 }
 
 void TFeditImg::done(int result)
 {
-    if (result != kResultOk && !m_idle) {
-        m_cancelled = true;
-        StopProcessWait(m_process, m_watcher);
-        m_watcher.reset();
-        m_idle = true;
+    if (result != kResultOk && !m_edit.idle) {
+        m_edit.Abandon();
         EnableControls(true);
     }
     DialogBase::done(result);
@@ -242,11 +224,9 @@ void TFeditImg::FormClose()
 {
     Timer1->stop();
     // No end of a program may reach a closed dialog.
-    if (m_watcher || m_process.pid)
-        StopProcessWait(m_process, m_watcher);
-    m_watcher.reset();
-    removeFile(m_file);
-    m_file.clear();
+    m_edit.StopWaiting();
+    removeFile(m_edit.file);
+    m_edit.file.clear();
 }
 
 } // namespace kq

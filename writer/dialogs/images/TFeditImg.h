@@ -54,8 +54,8 @@ public:
     // Mode 2: the text plug-in's arguments before the file, each passed as it is.
     QStringList PluginArguments;
 
-    bool Idle() const { return m_idle; }
-    const std::string& EditedFile() const { return m_file; }
+    bool Idle() const { return m_edit.idle; }
+    const std::string& EditedFile() const { return m_edit.file; }
 
     QGroupBox* RGtipoM = nullptr;
     QRadioButton* RBquesta = nullptr;
@@ -83,11 +83,7 @@ private:
     TXBKset& m_document;
     EditImgHost m_host;
     Launcher& m_launcher;
-    std::string m_file;
-    bool m_idle = true;
-    bool m_cancelled = false;
-    ProcessInformation m_process;
-    ProcessWatcher m_watcher;
+    ExternalEdit m_edit;
 };
 
 } // namespace kq

@@ -6,6 +6,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/qt/TXBKListView.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/base/PageChoiceList.h"
 
@@ -23,13 +24,6 @@ namespace kq {
 namespace {
 
 constexpr const char* kTable = "*_*fsceglipag_caption\r\n Scegli pagine\r\n";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "writer/dialogs/options/TFopzProg.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/options/SpellLanguageSwitch.h"
 
 #include "components/qt/TOzSpinEdit.h"
@@ -45,13 +46,6 @@ constexpr const char* kResetQuestion =
 constexpr const char* kProgramFilter = "File eseguibile (*.exe,*.com)|*;Tutti i file (*.*)|*";
 constexpr const char* kImageEditLabel = "Inserisci qui le corrispondenze per l'elaborazione di immagini:";
 constexpr TLanguage kFallbackWithoutSpeller = kLangEnglishUS;
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 TOzSpinEdit* spin(QWidget* parent, const char* name, int minValue, int maxValue)
 {

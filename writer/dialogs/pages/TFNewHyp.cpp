@@ -10,6 +10,7 @@
 #include "model/qt/TXBKListView.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/FileBrowser.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/search/FileFinderHook.h"
 
 #include <QDir>
@@ -40,13 +41,6 @@ constexpr const char* kTemplatesNote =
     "sull'anteprima per navigare tra esse...";
 
 enum Tab { kTemplates = 0, kExisting = 1, kBlank = 2 };
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QLabel* note(QWidget* parent, const char* text)
 {

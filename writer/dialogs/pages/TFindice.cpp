@@ -6,7 +6,8 @@
 #include "model/qt/TXBKListView.h"
 #include "model/qt/TXBKorderedTree.h"
 #include "platform/Cp1252.h"
-#include "writer/dialogs/pages/RadioGroup.h"
+#include "writer/dialogs/base/Named.h"
+#include "writer/dialogs/base/RadioGroup.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -24,13 +25,6 @@ namespace {
 constexpr const char* kTable = "*_*findice_caption\r\n Inserisci indice\r\n";
 constexpr int kCurrentFrame = 1;
 constexpr int kTitleWidth = 200;
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QLabel* note(const char* name, const char* text)
 {

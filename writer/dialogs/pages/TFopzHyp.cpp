@@ -1,6 +1,7 @@
 #include "writer/dialogs/pages/TFopzHyp.h"
 
 #include "editor/qt/ObjectViewSupport.h"
+#include "editor/qt/QtFonts.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
 #include "editor/qt/TXBKpage.h"
 #include "editor/spell/TOzSpellChecker.h"
@@ -12,7 +13,9 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
 #include "platform/qt/PostedMessage.h"
+#include "writer/dialogs/base/ColourSwatch.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/options/SpellLanguageSwitch.h"
 
 #include <QCheckBox>
@@ -48,13 +51,6 @@ constexpr int kMemoCut = 1256;
 constexpr std::size_t kMemoLastByte = XBKheader::FurtherInfoAt + XBKheader::FurtherInfoSize - 1;
 constexpr const char* kIndexProperty = "index";
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QString fromDoc(const std::string& text) { return QString::fromStdString(cp1252ToUtf8(text)); }
 std::string toDoc(const QString& text) { return utf8ToCp1252(text.toStdString()); }
 std::string cut(std::string text, std::size_t n)
@@ -62,27 +58,6 @@ std::string cut(std::string text, std::size_t n)
     if (text.size() > n)
         text.resize(n);
     return text;
-}
-
-QColor toQColor(std::int32_t colour)
-{
-    const auto c = std::uint32_t(colour);
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-std::int32_t fromQColor(const QColor& colour)
-{
-    return std::int32_t(std::uint32_t(colour.red()) | (std::uint32_t(colour.green()) << 8) |
-                        (std::uint32_t(colour.blue()) << 16));
-}
-
-void paintSwatch(QLabel* swatch, std::int32_t colour)
-{
-    swatch->setAutoFillBackground(true);
-    QPalette palette = swatch->palette();
-    palette.setColor(QPalette::Window, toQColor(colour));
-    swatch->setPalette(palette);
-    swatch->update();
 }
 
 TXBKoggetto* livePage(TXBKset& document, std::int32_t index)
@@ -283,8 +258,8 @@ void TFopzHyp::showRole(int role)
 void TFopzHyp::SetBackgroundColour(std::int32_t colour)
 {
     m_background = colour;
-    paintSwatch(SColSfondo, colour);
-    paintSwatch(SColSfondo2, colour);
+    SetSwatchColour(*SColSfondo, colour);
+    SetSwatchColour(*SColSfondo2, colour);
 }
 
 TXBKoggetto* TFopzHyp::picture() const { return m_newPicture ? m_newPicture.get() : m_picture; }
@@ -348,8 +323,8 @@ void TFopzHyp::markAllPagesChanged()
 
 void TFopzHyp::BcoloreSfondoClick()
 {
-    if (const std::optional<QColor> colour = Services().ChooseColour(this, toQColor(m_background)))
-        SetBackgroundColour(fromQColor(*colour));
+    if (const std::optional<QColor> colour = Services().ChooseColour(this, ToQColor(m_background)))
+        SetBackgroundColour(FromQColor(*colour));
 }
 
 void TFopzHyp::ChooseBackgroundPicture()
@@ -357,7 +332,7 @@ void TFopzHyp::ChooseBackgroundPicture()
     if (!m_host.choosePicture)
         return;
     TXBKoggetto* current = picture();
-    std::optional<ChosenPicture> chosen = m_host.choosePicture(current && current->Registered() ? current : nullptr);
+    std::optional<ChosenImage> chosen = m_host.choosePicture(current && current->Registered() ? current : nullptr);
     if (!chosen || (!chosen->chosen && !chosen->unregistered))
         return;
     freeUnregistered();

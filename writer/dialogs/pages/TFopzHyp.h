@@ -4,7 +4,7 @@
 // background of new pages, all kept in the open document's header.
 
 #include "editor/spell/SpellLocales.h"
-#include "writer/dialogs/pages/ChosenPicture.h"
+#include "writer/dialogs/images/ChosenImage.h"
 #include "writer/dialogs/base/DialogBase.h"
 
 #include <cstdint>
@@ -37,7 +37,7 @@ struct HypertextOptionsHost {
     // The link dialog in its page-choice mode; nullptr after Cancel.
     std::function<TXBKoggetto*(TXBKoggetto* preselected)> pickPage;
     // The image chooser; nothing after Cancel. Unset, the picture buttons are disabled.
-    std::function<std::optional<ChosenPicture>(TXBKoggetto* preselected)> choosePicture;
+    std::function<std::optional<ChosenImage>(TXBKoggetto* preselected)> choosePicture;
     // The installed speller languages; unset, the dictionaries found on the system.
     std::function<std::vector<SpellLanguageEntry>()> languages;
     std::function<void()> setModified;

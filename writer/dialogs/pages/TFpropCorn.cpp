@@ -11,9 +11,10 @@
 #include "model/TXBKset.h"
 #include "model/qt/TXBKListView.h"
 #include "writer/dialogs/base/FileBrowser.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/options/WriterSettings.h"
-#include "writer/dialogs/pages/RadioGroup.h"
+#include "writer/dialogs/base/RadioGroup.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -38,13 +39,6 @@ constexpr const char* kTable =
     "*_*fpropcorn_caption\r\n Proprietà insieme cornici\r\n"
     "*_*bok_caption\r\n &Ok\r\n"
     "*_*bannulla_caption\r\n Annulla\r\n";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 TInsiemeCornici* framesOnlySet(QWidget* parent, const char* name, bool readOnly)
 {

@@ -10,7 +10,7 @@
 #include "model/TXBKset.h"
 #include "editor/qt/TMyyVisual.h"
 #include "writer/dialogs/base/PageBrowser.h"
-#include "writer/dialogs/pages/RadioGroup.h"
+#include "writer/dialogs/base/RadioGroup.h"
 
 #include <QCheckBox>
 #include <QLayout>

@@ -2,6 +2,7 @@
 
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/qt/ObjectViewSupport.h"
+#include "editor/qt/QtFonts.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKpage.h"
@@ -14,7 +15,9 @@
 #include "platform/Cp1252.h"
 #include "platform/qt/PostedMessage.h"
 #include "writer/dialogs/base/BrowserButtons.h"
+#include "writer/dialogs/base/ColourSwatch.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/PageBrowser.h"
 
 #include <QButtonGroup>
@@ -51,29 +54,8 @@ constexpr int kPixelsMax = 10000;
 constexpr int kNone = 0, kGlobal = 1, kHere = 2;      // RGhead, RGfoot
 constexpr int kChoose = 0, kMaster = 1, kNew = 2;     // RGnuova
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QString fromDoc(const std::string& text) { return QString::fromStdString(cp1252ToUtf8(text)); }
 std::string toDoc(const QString& text) { return utf8ToCp1252(text.toStdString()); }
-
-QColor toQColor(std::int32_t colour)
-{
-    const auto c = std::uint32_t(colour);
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-void paintSwatch(QLabel* swatch, std::int32_t colour)
-{
-    swatch->setAutoFillBackground(true);
-    QPalette palette = swatch->palette();
-    palette.setColor(QPalette::Window, toQColor(colour));
-    swatch->setPalette(palette);
-}
 
 QButtonGroup* radioGroup(QWidget* parent, QLayout* layout, const char* name, std::initializer_list<const char*> items)
 {
@@ -569,8 +551,8 @@ void TFpropTesto::showSlideChoice()
 void TFpropTesto::setBackground(std::int32_t colour)
 {
     m_background = colour;
-    paintSwatch(SColSfondo, colour);
-    paintSwatch(SColSfondo2, colour);
+    SetSwatchColour(*SColSfondo, colour);
+    SetSwatchColour(*SColSfondo2, colour);
 }
 
 TXBKoggetto* TFpropTesto::picture() const { return m_newPicture ? m_newPicture.get() : m_picture; }
@@ -587,9 +569,8 @@ void TFpropTesto::showPicture()
 
 void TFpropTesto::BcoloreSfondoClick()
 {
-    if (const std::optional<QColor> colour = Services().ChooseColour(this, toQColor(m_background)))
-        setBackground(std::int32_t(std::uint32_t(colour->red()) | (std::uint32_t(colour->green()) << 8) |
-                                   (std::uint32_t(colour->blue()) << 16)));
+    if (const std::optional<QColor> colour = Services().ChooseColour(this, ToQColor(m_background)))
+        setBackground(FromQColor(*colour));
 }
 
 void TFpropTesto::FromHypSfClick()
@@ -609,7 +590,7 @@ void TFpropTesto::ChooseBackgroundPicture()
     if (!m_host.choosePicture)
         return;
     TXBKoggetto* current = picture();
-    std::optional<ChosenPicture> chosen = m_host.choosePicture(current && current->Registered() ? current : nullptr);
+    std::optional<ChosenImage> chosen = m_host.choosePicture(current && current->Registered() ? current : nullptr);
     if (!chosen || (!chosen->chosen && !chosen->unregistered))
         return;
     m_newPicture.reset();

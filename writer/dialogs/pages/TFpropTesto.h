@@ -5,7 +5,7 @@
 
 #include "writer/dialogs/base/DialogBase.h"
 #include "writer/dialogs/tables/TableHtmlPanel.h"
-#include "writer/dialogs/pages/ChosenPicture.h"
+#include "writer/dialogs/images/ChosenImage.h"
 
 #include <QTimer>
 
@@ -47,7 +47,7 @@ struct PagePropertiesHost {
     // The link dialog in its page-choice mode; nullptr after Cancel.
     std::function<TXBKoggetto*(TXBKoggetto* preselected)> pickPage;
     // The image chooser; nothing after Cancel. Unset, the picture buttons are disabled.
-    std::function<std::optional<ChosenPicture>(TXBKoggetto* preselected)> choosePicture;
+    std::function<std::optional<ChosenImage>(TXBKoggetto* preselected)> choosePicture;
     // The Script/Meta panel; unset, a placeholder shows and the stream stays as it is.
     std::function<std::unique_ptr<PageScriptPanel>(QWidget* parent)> makeScriptPanel;
     std::function<void()> setModified;

@@ -8,6 +8,7 @@
 #include "model/TXBKset.h"
 #include "model/qt/TXBKListView.h"
 #include "platform/Cp1252.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/options/WriterSettings.h"
 #include "writer/dialogs/pages/SlideChain.h"
@@ -36,13 +37,6 @@ constexpr int kPageListWidths[] = {200, 5, 5};
 // The slide list takes this share of the form's height.
 constexpr int kListShareNumerator = 10;
 constexpr int kListShareDenominator = 40;
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QToolButton* toolButton(const char* name, const char* text, const char* hint)
 {

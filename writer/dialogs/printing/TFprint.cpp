@@ -16,6 +16,7 @@
 #include "printing/PrintJob.h"
 #include "printing/TXBKpageP.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/PageChoiceList.h"
 #include "writer/dialogs/links/TFscegliPag.h"
 
@@ -45,13 +46,6 @@ constexpr std::int32_t kFirstNonPageRef = 0x1000000;
 constexpr int kScaleMin = 20;
 constexpr int kScaleMax = 20000;
 constexpr int kScaleDefault = 2500;
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QToolButton* speedButton(const char* name, const char* caption, const char* hint = nullptr)
 {

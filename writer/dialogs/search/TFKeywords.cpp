@@ -13,6 +13,7 @@
 #include "platform/Cp1252.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "platform/qt/BusyCursor.h"
+#include "writer/dialogs/base/Named.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -35,13 +36,6 @@ constexpr int kSlots = int(PageLayout::KeywordCount);
 static_assert(PageLayout::KeywordAt == 105);
 
 constexpr const char* kTable = "*_*fkeywords_caption\r\n Parole chiave\r\n";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QPushButton* toolButton(const char* name, const char* hint)
 {
@@ -108,17 +102,20 @@ TFKeywords::TFKeywords(DialogServices& services, KeywordsHost host, QWidget* par
     ConnectGuarded(cerca, &QPushButton::clicked, [this] { CercaKeyClick(); });
     ConnectGuarded(m_listaPag, &QCheckBox::clicked, [this] { CBListaPagClick(); });
     connect(m_keyList, &QListWidget::itemClicked, this, [this] { Guarded([this] { KeyListClick(); }); });
-    connect(m_listKW, &TXBKListView::OnClick, this, [this] { Guarded([this] { XBKListViewKWClick(); }); });
+    // A click or a key let go in a list both act on its selection.
+    for (auto signal : {&TXBKListView::OnClick, &TXBKListView::OnKeyUp})
+        connect(m_listKW, signal, this, [this] { Guarded([this] { XBKListViewKWClick(); }); });
     m_listKW->SetOnDel([this](TXBKListView&, const QModelIndex&, bool& del) {
         del = false; // the deletion below reloads the list itself
         Guarded([this] { CancellaKeyGlobClick(); });
     });
-    connect(m_listPag, &TXBKListView::OnClick, this, [this] {
-        Guarded([this] {
-            if (const TXBKoggetto* page = m_listPag->SelectedObject(); page && m_host.editor)
-                m_host.editor->SetMainPageNumber(page->GetRef());
+    for (auto signal : {&TXBKListView::OnClick, &TXBKListView::OnKeyUp})
+        connect(m_listPag, signal, this, [this] {
+            Guarded([this] {
+                if (const TXBKoggetto* page = m_listPag->SelectedObject(); page && m_host.editor)
+                    m_host.editor->SetMainPageNumber(page->GetRef());
+            });
         });
-    });
     RegisterCaptionEdit(m_listKW);
     FormCreate(kTable);
 }

@@ -5,6 +5,7 @@
 #include "model/DocumentServices.h"
 #include "model/TXBKset.h"
 #include "model/u3UtilsText.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/search/FileFinder.h"
 
 #include <QCheckBox>
@@ -36,13 +37,6 @@ const char* const kFilters[] = {
     "Librerie Prototipi (*.cus)|*.CUS|Ipertesti Quorin (*.xbk)|*.XBK",
     "Html pages (*.htm;*.html)|*.htm|All files (*.*)|*.*",
 };
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 // Long paths keep their start and their end.
 class ShortPathDelegate : public QStyledItemDelegate {

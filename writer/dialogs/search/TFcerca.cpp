@@ -15,6 +15,7 @@
 #include "platform/Cp1252.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "platform/qt/BusyCursor.h"
+#include "writer/dialogs/base/Named.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -54,13 +55,6 @@ constexpr const char* kTable =
     "*_*bsosttutte_caption\r\n Sostituisci &tutte nella pagina\r\n"
     "*_*bcerca2_caption\r\n &Cerca\r\n"
     "*_*bsosttutteipertesto_caption\r\n Tutte nell' &ipertesto\r\n";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QComboBox* historyBox(const char* name, QWidget* parent)
 {
@@ -149,6 +143,11 @@ TFcerca::~TFcerca() = default;
 
 void TFcerca::build()
 {
+    // A click or a key let go in a list both act on its selection.
+    auto onClickOrKeyUp = [this](TXBKListView* list, std::function<void()> act) {
+        for (auto signal : {&TXBKListView::OnClick, &TXBKListView::OnKeyUp})
+            connect(list, signal, this, [this, act] { Guarded(act); });
+    };
     auto* layout = new QVBoxLayout(this);
     m_tabs = named(new QTabWidget(this), "PageControl1");
     layout->addWidget(m_tabs);
@@ -186,9 +185,8 @@ void TFcerca::build()
         l->addWidget(m_listPag, 5, 0, 1, 2);
         ConnectGuarded(bCerca, &QPushButton::clicked, [this] { BCercaClick(); });
         RegisterSearchEdit(m_edit1, [this] { Guarded([this] { BCercaClick(); }); });
-        connect(m_listKW, &TXBKListView::OnClick, this, [this] { Guarded([this] { KeywordClick(); }); });
-        connect(m_listPag, &TXBKListView::OnClick, this,
-                [this] { Guarded([this] { PageListClick(m_listPag, false); }); });
+        onClickOrKeyUp(m_listKW, [this] { KeywordClick(); });
+        onClickOrKeyUp(m_listPag, [this] { PageListClick(m_listPag, false); });
     }
     m_tabs->addTab(m_tsKey, QStringLiteral("Pagina per parola chiave"));
 
@@ -257,8 +255,7 @@ void TFcerca::build()
         connect(m_edit2, &QComboBox::editTextChanged, this, [this] { m_bcNellaPagina->setEnabled(true); });
         for (QComboBox* b : {m_edit3, m_edit5, m_edit6})
             connect(b, &QComboBox::editTextChanged, this, [this, b] { TermEdited(b); });
-        connect(m_listPagPar, &TXBKListView::OnClick, this,
-                [this] { Guarded([this] { PageListClick(m_listPagPar, true); }); });
+        onClickOrKeyUp(m_listPagPar, [this] { PageListClick(m_listPagPar, true); });
     }
     m_tabs->addTab(m_tsParola, QStringLiteral("Parola"));
 

@@ -8,6 +8,7 @@
 #include "model/TXBKset.h"
 #include "model/qt/TXBKListView.h"
 #include "platform/Cp1252.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/search/TOzSearchThread.h"
 
 #include <QAbstractItemView>
@@ -42,13 +43,6 @@ constexpr std::array<Kind, 5> kKinds = {{
 constexpr int kSliceMs = 15;
 
 constexpr const char* kTable = "*_*fricerca_caption\r\n Ricerche ipertestuali - esplorazione collegamenti\r\n";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QPushButton* hinted(const char* name, const char* text, const char* hint)
 {

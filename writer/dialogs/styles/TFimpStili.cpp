@@ -8,6 +8,7 @@
 #include "model/TXBKset.h"
 #include "model/qt/TXBKListView.h"
 #include "writer/dialogs/base/FileBrowser.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/PerUseDialog.h"
 #include "writer/dialogs/search/TFTrovaFile.h"
 
@@ -34,13 +35,6 @@ constexpr const char* kTable =
     "*_*fimpstili_caption\r\n Importa stili:\r\n"
     "*_*bok_caption\r\n &Ok\r\n"
     "*_*bannulla_caption\r\n &Annulla\r\n";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QToolButton* speedButton(QWidget* parent, const char* name, const char* hint)
 {

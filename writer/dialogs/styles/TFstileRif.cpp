@@ -1,5 +1,7 @@
 #include "writer/dialogs/styles/TFstileRif.h"
 
+#include "writer/dialogs/base/Named.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,13 +18,6 @@ constexpr const char* kTable =
     "*_*radiobutton2_caption\r\n Riformattare la selezione usando lo stile\r\n"
     "*_*button1_caption\r\n &Ok\r\n"
     "*_*button2_caption\r\n &Annulla\r\n";
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 } // namespace
 

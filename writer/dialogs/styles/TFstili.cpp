@@ -17,6 +17,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/PerUseDialog.h"
 #include "writer/dialogs/styles/TFimpStili.h"
 
@@ -66,13 +67,6 @@ constexpr std::int32_t kStyle0Ref = 0x11000000;
 constexpr const char* kUnitNames[6] = {"Centimetri", "Millimetri", "Inches", "Punti", "Pica", "Pixel"};
 // Enough decimals for every unit that a shown length reads back as the same pixels.
 constexpr int kUnitDecimals[6] = {2, 1, 3, 1, 2, 0};
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QToolButton* toggle(QWidget* parent, const char* name, const char* caption, const char* hint)
 {

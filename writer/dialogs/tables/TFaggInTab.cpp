@@ -1,7 +1,7 @@
 #include "writer/dialogs/tables/TFaggInTab.h"
 
 #include "components/qt/TOzSpinEdit.h"
-#include "writer/dialogs/tables/RadioGroupBox.h"
+#include "writer/dialogs/base/RadioGroup.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,9 +23,9 @@ TFaggInTab::TFaggInTab(DialogServices& services, QWidget* parent) : DialogBase("
 {
     setWindowTitle(QStringLiteral("Aggiungi righe/colonne"));
     auto* grid = new QGridLayout(this);
-    RGtipo = new RadioGroupBox("RGtipo", QStringLiteral("Aggiungi"), {"Righe", "Colonne"}, this);
+    RGtipo = new RadioGroup("RGtipo", QStringLiteral("Aggiungi"), {"Righe", "Colonne"}, this);
     RGtipo->SetItemIndex(0);
-    RGposiz = new RadioGroupBox("RGposiz", QStringLiteral("Posizione"), {"prima della casella selezionata", "dopo"},
+    RGposiz = new RadioGroup("RGposiz", QStringLiteral("Posizione"), {"prima della casella selezionata", "dopo"},
                                 this);
     RGposiz->SetItemIndex(1);
     grid->addWidget(RGtipo, 0, 0);

@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace kq {
 
-class RadioGroupBox;
+class RadioGroup;
 class TOzSpinEdit;
 
 class TFaggInTab : public DialogBase {
@@ -16,8 +16,8 @@ class TFaggInTab : public DialogBase {
 public:
     explicit TFaggInTab(DialogServices& services, QWidget* parent = nullptr);
 
-    RadioGroupBox* RGtipo;  // 0 "Righe", 1 "Colonne"
-    RadioGroupBox* RGposiz; // 0 before the cell, 1 after it
+    RadioGroup* RGtipo;  // 0 "Righe", 1 "Colonne"
+    RadioGroup* RGposiz; // 0 before the cell, 1 after it
     TOzSpinEdit* Enum;      // 1..20
     QPushButton* BOk;
     QPushButton* BAnnulla;

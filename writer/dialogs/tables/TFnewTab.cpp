@@ -8,8 +8,10 @@
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/tables/TableBuilder.h"
-#include "writer/dialogs/tables/TableColours.h"
+#include "writer/dialogs/base/ColourSwatch.h"
+#include "editor/qt/QtFonts.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -42,13 +44,6 @@ std::string previewPage()
             page += "<Z S1 >Tab<Z S1 >Test" + std::to_string(n) + "<T>";
     page += '\0';
     return page;
-}
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
 }
 
 } // namespace
@@ -205,10 +200,10 @@ void TFnewTab::BVisImmagineClick()
 
 void TFnewTab::BcoloreSfondoClick()
 {
-    const std::optional<QColor> colour = Services().ChooseColour(this, ColourOfWord(m_mainColour));
+    const std::optional<QColor> colour = Services().ChooseColour(this, ToQColor(m_mainColour));
     if (!colour)
         return;
-    m_mainColour = WordOfColour(*colour);
+    m_mainColour = FromQColor(*colour);
     RBcol->setChecked(true);
     showSwatches();
     BuildPreview();
@@ -216,10 +211,10 @@ void TFnewTab::BcoloreSfondoClick()
 
 void TFnewTab::BColore2Click()
 {
-    const std::optional<QColor> colour = Services().ChooseColour(this, ColourOfWord(m_secondColour));
+    const std::optional<QColor> colour = Services().ChooseColour(this, ToQColor(m_secondColour));
     if (!colour)
         return;
-    m_secondColour = WordOfColour(*colour);
+    m_secondColour = FromQColor(*colour);
     showSwatches();
     BuildPreview();
 }

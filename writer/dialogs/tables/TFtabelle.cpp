@@ -8,9 +8,11 @@
 #include "model/TXBKoggetto.h"
 #include "model/uMsgDirBoxes.h"
 #include "writer/dialogs/base/DialogServices.h"
-#include "writer/dialogs/tables/RadioGroupBox.h"
+#include "writer/dialogs/base/Named.h"
+#include "writer/dialogs/base/RadioGroup.h"
 #include "writer/dialogs/tables/TableBuilder.h"
-#include "writer/dialogs/tables/TableColours.h"
+#include "writer/dialogs/base/ColourSwatch.h"
+#include "editor/qt/QtFonts.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -40,13 +42,6 @@ constexpr const char* kHtmlNote =
 // The record's byte fields hold no more.
 constexpr int kByteMax = 255;
 constexpr int kSizeMax = 10000;
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 TOzSpinEdit* spin(QWidget* parent, const char* name, int max)
 {
@@ -84,7 +79,7 @@ TFtabelle::TFtabelle(DialogServices& services, TableDialogsHost host, QWidget* p
     // "Tabella"
     TStabella = named(new QWidget(PageControl1), "TStabella");
     auto* t = new QGridLayout(TStabella);
-    RGsfondo = new RadioGroupBox("RGsfondo", QStringLiteral("Sfondo:"), {"Trasparente", "Immagine", "Colore"},
+    RGsfondo = new RadioGroup("RGsfondo", QStringLiteral("Sfondo:"), {"Trasparente", "Immagine", "Colore"},
                                  TStabella);
     t->addWidget(RGsfondo, 0, 0, 3, 1);
     BVisImmagine = named(new QPushButton(QStringLiteral("..."), TStabella), "BVisImmagine");
@@ -121,7 +116,7 @@ TFtabelle::TFtabelle(DialogServices& services, TableDialogsHost host, QWidget* p
     // "Casella, riga, colonna"
     TScasella = named(new QWidget(PageControl1), "TScasella");
     auto* c = new QGridLayout(TScasella);
-    RGsfondoC = new RadioGroupBox("RGsfondoC", QStringLiteral("Sfondo:"), {"Trasparente", "Immagine", "Colore"},
+    RGsfondoC = new RadioGroup("RGsfondoC", QStringLiteral("Sfondo:"), {"Trasparente", "Immagine", "Colore"},
                                   TScasella);
     c->addWidget(RGsfondoC, 0, 0, 3, 1);
     BVisImgCas = named(new QPushButton(QStringLiteral("..."), TScasella), "BVisImgCas");
@@ -138,13 +133,13 @@ TFtabelle::TFtabelle(DialogServices& services, TableDialogsHost host, QWidget* p
     c->addWidget(BColoreSfondoC, 1, 1);
     c->addWidget(SColSfondoC, 1, 2);
     c->addWidget(SColSfondo2c, 1, 3);
-    RGapplica = new RadioGroupBox("RGapplica", QStringLiteral("Applica a:"),
+    RGapplica = new RadioGroup("RGapplica", QStringLiteral("Applica a:"),
                                   {"Non applicare", "Casella", "Riga", "Colonna", "Riga a colonne alternate",
                                    "Colonna a righe alternate", "Riga a colonne alternate 1",
                                    "Colonna a righe alternate 1"},
                                   TScasella);
     c->addWidget(RGapplica, 0, 4, 4, 1);
-    RGdim = new RadioGroupBox("RGdim", QStringLiteral("Dimensione colonna:"), {"percentuale", "fissa", "libera"},
+    RGdim = new RadioGroup("RGdim", QStringLiteral("Dimensione colonna:"), {"percentuale", "fissa", "libera"},
                               TScasella);
     c->addWidget(RGdim, 3, 0);
     EsizeCol = spin(TScasella, "EsizeCol", kSizeMax);
@@ -172,8 +167,8 @@ TFtabelle::TFtabelle(DialogServices& services, TableDialogsHost host, QWidget* p
     ConnectGuarded(BVisImgCas, &QPushButton::clicked, [this] { BVisImgCasClick(); });
     ConnectGuarded(BcoloreSfondo, &QPushButton::clicked, [this] { BcoloreSfondoClick(); });
     ConnectGuarded(BColoreSfondoC, &QPushButton::clicked, [this] { BColoreSfondoCClick(); });
-    ConnectGuarded(RGsfondo, &RadioGroupBox::ItemClicked, [this] { RGsfondoClick(); });
-    ConnectGuarded(RGsfondoC, &RadioGroupBox::ItemClicked, [this] { RGsfondoCClick(); });
+    ConnectGuarded(RGsfondo, &RadioGroup::Clicked, [this] { RGsfondoClick(); });
+    ConnectGuarded(RGsfondoC, &RadioGroup::Clicked, [this] { RGsfondoCClick(); });
     ConnectGuarded(CBbordo, &QCheckBox::clicked, [this] {
         if (!CBbordo->isChecked())
             Ebordo->SetValue(0);
@@ -198,7 +193,7 @@ void TFtabelle::showPicture(QLabel& view, TXBKoggetto* image)
     view.setPixmap(image ? QPixmap::fromImage(PictureImage(*image)) : QPixmap());
 }
 
-void TFtabelle::followBackground(RadioGroupBox& group, QLabel& view, QFrame& swatch, QFrame& swatch2)
+void TFtabelle::followBackground(RadioGroup& group, QLabel& view, QFrame& swatch, QFrame& swatch2)
 {
     view.setVisible(group.ItemIndex() == kImmagine);
     swatch.setVisible(group.ItemIndex() == kColore);
@@ -269,7 +264,7 @@ void TFtabelle::FormClose()
     m_cellImage.Forget();
 }
 
-void TFtabelle::chooseImage(HeldImage& image, RadioGroupBox& group, QLabel& view, bool cell)
+void TFtabelle::chooseImage(HeldImage& image, RadioGroup& group, QLabel& view, bool cell)
 {
     if (!m_host.chooseImage)
         return;
@@ -294,12 +289,12 @@ void TFtabelle::BVisImmagineClick() { chooseImage(m_tableImage, *RGsfondo, *Disp
 
 void TFtabelle::BVisImgCasClick() { chooseImage(m_cellImage, *RGsfondoC, *DisplaySfC, true); }
 
-void TFtabelle::chooseColour(std::int32_t& colour, QFrame& a, QFrame& b, RadioGroupBox& group, bool cell)
+void TFtabelle::chooseColour(std::int32_t& colour, QFrame& a, QFrame& b, RadioGroup& group, bool cell)
 {
-    const std::optional<QColor> chosen = Services().ChooseColour(this, ColourOfWord(colour));
+    const std::optional<QColor> chosen = Services().ChooseColour(this, ToQColor(colour));
     if (!chosen)
         return;
-    colour = WordOfColour(*chosen);
+    colour = FromQColor(*chosen);
     SetSwatchColour(a, colour);
     SetSwatchColour(b, colour);
     QScopedValueRollback loading(m_loading, m_loading + 1);

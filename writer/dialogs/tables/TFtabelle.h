@@ -23,7 +23,7 @@ class QWidget;
 
 namespace kq {
 
-class RadioGroupBox;
+class RadioGroup;
 class TMyyTable;
 class TOzSpinEdit;
 class TXBKbox;
@@ -52,7 +52,7 @@ public:
     QWidget* TStabella;
     QWidget* TScasella;
     QWidget* TShtml;
-    RadioGroupBox* RGsfondo;
+    RadioGroup* RGsfondo;
     QPushButton* BVisImmagine;
     QPushButton* BcoloreSfondo;
     QFrame* SColSfondo;
@@ -64,14 +64,14 @@ public:
     TOzSpinEdit* EcellSpace;
     TOzSpinEdit* Ebordo;
     QCheckBox* CBbordo;
-    RadioGroupBox* RGsfondoC;
+    RadioGroup* RGsfondoC;
     QPushButton* BVisImgCas;
     QPushButton* BColoreSfondoC;
     QFrame* SColSfondoC;
     QFrame* SColSfondo2c;
     QLabel* DisplaySfC;
-    RadioGroupBox* RGapplica;
-    RadioGroupBox* RGdim;
+    RadioGroup* RGapplica;
+    RadioGroup* RGdim;
     TOzSpinEdit* EsizeCol;
     QPushButton* BOk;
     QPushButton* BAnnulla;
@@ -93,9 +93,9 @@ protected:
 
 private:
     void load();
-    void chooseImage(HeldImage& image, RadioGroupBox& group, QLabel& view, bool cell);
-    void chooseColour(std::int32_t& colour, QFrame& a, QFrame& b, RadioGroupBox& group, bool cell);
-    void followBackground(RadioGroupBox& group, QLabel& view, QFrame& swatch, QFrame& swatch2);
+    void chooseImage(HeldImage& image, RadioGroup& group, QLabel& view, bool cell);
+    void chooseColour(std::int32_t& colour, QFrame& a, QFrame& b, RadioGroup& group, bool cell);
+    void followBackground(RadioGroup& group, QLabel& view, QFrame& swatch, QFrame& swatch2);
     void showPicture(QLabel& view, TXBKoggetto* image);
     void widthModeChanged();
     std::int32_t backgroundWord(int item, HeldImage& image, std::int32_t colour);

@@ -4,6 +4,7 @@
 #include "model/u3UtilsOptions.h"
 #include "model/u3UtilsText.h"
 #include "platform/Cp1252.h"
+#include "writer/dialogs/base/Named.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -45,13 +46,6 @@ public:
 private:
     bool m_upper;
 };
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 std::string filteredName(const QLineEdit& edit)
 {

@@ -1,7 +1,7 @@
 #include "writer/dialogs/windows/TFtoolbar.h"
 
 #include "components/qt/TOzToolBar97.h"
-#include "writer/dialogs/pages/RadioGroup.h"
+#include "writer/dialogs/base/RadioGroup.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

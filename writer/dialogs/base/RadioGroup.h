@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QButtonGroup;
+class QRadioButton;
 
 namespace kq {
 
@@ -19,10 +20,11 @@ public:
     void SetItemIndex(int index);
     // Clicks the button as the user would.
     void Click(int index);
+    QRadioButton* Item(int index) const;
 
 signals:
     // The user chose a button.
-    void Clicked();
+    void Clicked(int index);
 
 private:
     QButtonGroup* m_buttons;

@@ -51,11 +51,11 @@ struct SpecialLinkHost {
     std::function<void()> linkCancelled;
 };
 
-class TFLinkSpec : public DialogBase {
+class TFLinkSpeciale : public DialogBase {
     Q_OBJECT
 public:
-    TFLinkSpec(DialogServices& services, SpecialLinkHost host, QWidget* parent = nullptr);
-    ~TFLinkSpec() override;
+    TFLinkSpeciale(DialogServices& services, SpecialLinkHost host, QWidget* parent = nullptr);
+    ~TFLinkSpeciale() override;
 
     // 0 a new link on the selection, zone or image; 2 edit LinkObject.
     std::uint8_t Mode = 0;

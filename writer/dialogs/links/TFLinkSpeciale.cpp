@@ -1,4 +1,4 @@
-#include "writer/dialogs/links/TFLinkSpec.h"
+#include "writer/dialogs/links/TFLinkSpeciale.h"
 
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/TXBKTextAttributes.h"
@@ -99,7 +99,7 @@ QString shown(const std::string& cp1252) { return QString::fromStdString(cp1252T
 
 } // namespace
 
-struct TFLinkSpec::Fields {
+struct TFLinkSpeciale::Fields {
     std::uint8_t action = Show;
     std::uint8_t style = Instead;
     std::int32_t anchor = -1;
@@ -111,8 +111,8 @@ struct TFLinkSpec::Fields {
     std::vector<std::uint8_t> main;
 };
 
-TFLinkSpec::TFLinkSpec(DialogServices& services, SpecialLinkHost host, QWidget* parent)
-    : DialogBase("TFLinkSpec", services, parent)
+TFLinkSpeciale::TFLinkSpeciale(DialogServices& services, SpecialLinkHost host, QWidget* parent)
+    : DialogBase("TFLinkSpeciale", services, parent)
     , m_host(std::move(host))
 {
     setWindowTitle(QStringLiteral("Collegamenti speciali:"));
@@ -183,13 +183,13 @@ TFLinkSpec::TFLinkSpec(DialogServices& services, SpecialLinkHost host, QWidget* 
     FormCreate({});
 }
 
-TFLinkSpec::~TFLinkSpec()
+TFLinkSpeciale::~TFLinkSpeciale()
 {
     if (InsiemeCorniciFrame)
         InsiemeCorniciFrame->SetLinkedXBKset(nullptr);
 }
 
-QWidget* TFLinkSpec::addTab(const char* name, const char* caption, int icon)
+QWidget* TFLinkSpeciale::addTab(const char* name, const char* caption, int icon)
 {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(name));
@@ -198,7 +198,7 @@ QWidget* TFLinkSpec::addTab(const char* name, const char* caption, int icon)
     return page;
 }
 
-void TFLinkSpec::buildAnchorTab()
+void TFLinkSpeciale::buildAnchorTab()
 {
     TSancora = addTab("TSancora", "Ancora nella stessa pagina", QStyle::SP_ArrowDown);
     auto* v = new QVBoxLayout(TSancora);
@@ -223,7 +223,7 @@ void TFLinkSpec::buildAnchorTab()
     ConnectGuarded(BDefAncora, &QPushButton::clicked, [this] { chooseTarget(true); });
 }
 
-void TFLinkSpec::buildNormalTab()
+void TFLinkSpeciale::buildNormalTab()
 {
     TSnormal = addTab("TSnormal", "Normali", QStyle::SP_ArrowRight);
     auto* v = new QVBoxLayout(TSnormal);
@@ -241,7 +241,7 @@ void TFLinkSpec::buildNormalTab()
     connect(RGnormal, &QButtonGroup::idClicked, this, [this](int id) { RGappare->setEnabled(id != 0); });
 }
 
-void TFLinkSpec::buildWindowTab()
+void TFLinkSpeciale::buildWindowTab()
 {
     TSfinestra = addTab("TSfinestra", "Finestra separata o Popup", QStyle::SP_TitleBarNormalButton);
     auto* v = new QVBoxLayout(TSfinestra);
@@ -256,7 +256,7 @@ void TFLinkSpec::buildWindowTab()
     v->addWidget(box);
 }
 
-void TFLinkSpec::buildFrameTab()
+void TFLinkSpeciale::buildFrameTab()
 {
     TScornice = addTab("TScornice", "Altra cornice, o finestra", QStyle::SP_FileDialogDetailedView);
     auto* v = new QVBoxLayout(TScornice);
@@ -291,7 +291,7 @@ void TFLinkSpec::buildFrameTab()
     connect(InsiemeCorniciFrame, &TXBKCustomFrameSet::OnClickFrame, this, [this](QObject* f) { frameClicked(f); });
 }
 
-void TFLinkSpec::buildCloseTab()
+void TFLinkSpeciale::buildCloseTab()
 {
     TSchiudiFinestra = addTab("TSchiudiFinestra", "Chiudi finestra", QStyle::SP_TitleBarCloseButton);
     auto* v = new QVBoxLayout(TSchiudiFinestra);
@@ -315,7 +315,7 @@ void TFLinkSpec::buildCloseTab()
     v->addStretch();
 }
 
-void TFLinkSpec::buildVariousTab()
+void TFLinkSpeciale::buildVariousTab()
 {
     TSvarie = addTab("TSvarie", "Varie", QStyle::SP_FileDialogListView);
     auto* v = new QVBoxLayout(TSvarie);
@@ -330,7 +330,7 @@ void TFLinkSpec::buildVariousTab()
     v->addStretch();
 }
 
-void TFLinkSpec::buildImportTab()
+void TFLinkSpeciale::buildImportTab()
 {
     TSht = addTab("TSht", "Auto import", QStyle::SP_DialogOpenButton);
     auto* v = new QVBoxLayout(TSht);
@@ -346,7 +346,7 @@ void TFLinkSpec::buildImportTab()
     v->addStretch();
 }
 
-void TFLinkSpec::buildTargetPanel(QWidget* parent)
+void TFLinkSpeciale::buildTargetPanel(QWidget* parent)
 {
     PanelPagDest = new QWidget(parent);
     PanelPagDest->setObjectName(QStringLiteral("PanelPagDest"));
@@ -375,14 +375,14 @@ void TFLinkSpec::buildTargetPanel(QWidget* parent)
 
 // --- show
 
-TXBKoggetto* TFLinkSpec::currentPage() const
+TXBKoggetto* TFLinkSpeciale::currentPage() const
 {
     if (!m_host.document || !m_host.editor || m_host.editor->MainPageNumber() < 0)
         return nullptr;
     return m_host.document->GetObject(testoHtml, m_host.editor->MainPageNumber());
 }
 
-void TFLinkSpec::copyFrames()
+void TFLinkSpeciale::copyFrames()
 {
     if (!m_host.editor)
         return;
@@ -395,7 +395,7 @@ void TFLinkSpec::copyFrames()
     }
 }
 
-void TFLinkSpec::FormShow()
+void TFLinkSpeciale::FormShow()
 {
     m_targetChosen = false;
     TXBKpage* page = m_host.editor ? m_host.editor->MainPageView() : nullptr;
@@ -499,9 +499,9 @@ void TFLinkSpec::FormShow()
     tabChanged();
 }
 
-void TFLinkSpec::FormClose() { LinkObject = nullptr; }
+void TFLinkSpeciale::FormClose() { LinkObject = nullptr; }
 
-void TFLinkSpec::tabChanged()
+void TFLinkSpeciale::tabChanged()
 {
     QWidget* tab = PageControl1->currentWidget();
     BOk->setEnabled(true);
@@ -518,7 +518,7 @@ void TFLinkSpec::tabChanged()
         BOk->setEnabled(m_hasAnchors);
 }
 
-bool TFLinkSpec::eventFilter(QObject* watched, QEvent* event)
+bool TFLinkSpeciale::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == PageControl1->tabBar() && event->type() == QEvent::MouseMove) {
         const int index = PageControl1->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -535,7 +535,7 @@ bool TFLinkSpec::eventFilter(QObject* watched, QEvent* event)
     return DialogBase::eventFilter(watched, event);
 }
 
-void TFLinkSpec::frameClicked(QObject* frame)
+void TFLinkSpeciale::frameClicked(QObject* frame)
 {
     auto* f = qobject_cast<TXBKFrame*>(frame);
     if (!f)
@@ -546,7 +546,7 @@ void TFLinkSpec::frameClicked(QObject* frame)
         EditNome->setText(shown(f->Name()));
 }
 
-std::vector<std::string> TFLinkSpec::WindowNames(TXBKset& document)
+std::vector<std::string> TFLinkSpeciale::WindowNames(TXBKset& document)
 {
     std::set<std::string> names;
     auto take = [&names](const TXBKoggetto& link) {
@@ -566,7 +566,7 @@ std::vector<std::string> TFLinkSpec::WindowNames(TXBKset& document)
     return {names.begin(), names.end()};
 }
 
-void TFLinkSpec::fillCloseNames()
+void TFLinkSpeciale::fillCloseNames()
 {
     if (Echiudif->count() > 0 || !m_host.document)
         return;
@@ -579,7 +579,7 @@ void TFLinkSpec::fillCloseNames()
 
 // --- targets
 
-void TFLinkSpec::chooseTarget(bool anchorOnly)
+void TFLinkSpeciale::chooseTarget(bool anchorOnly)
 {
     if (Mode != 2 || !LinkObject || !m_host.pickTarget)
         return;
@@ -600,7 +600,7 @@ void TFLinkSpec::chooseTarget(bool anchorOnly)
 
 // --- OK
 
-bool TFLinkSpec::prepare(Fields& fields)
+bool TFLinkSpeciale::prepare(Fields& fields)
 {
     fields.scope = std::uint8_t(std::max(0, RGappareButtons->checkedId()));
     fields.name = clipName(EditNome->text());
@@ -649,7 +649,7 @@ bool TFLinkSpec::prepare(Fields& fields)
     return true;
 }
 
-void TFLinkSpec::write(TXBKoggetto& link, const Fields& fields)
+void TFLinkSpeciale::write(TXBKoggetto& link, const Fields& fields)
 {
     link.SetState(fields.action);
     auto f = link.Record().SpecialLink();
@@ -666,7 +666,7 @@ void TFLinkSpec::write(TXBKoggetto& link, const Fields& fields)
     WrapperPanel1->SaveToObject(link);
 }
 
-void TFLinkSpec::apply(TXBKoggetto& link, TXBKoggetto* target, bool setTarget)
+void TFLinkSpeciale::apply(TXBKoggetto& link, TXBKoggetto* target, bool setTarget)
 {
     if (!m_host.editor)
         return;
@@ -688,7 +688,7 @@ void TFLinkSpec::apply(TXBKoggetto& link, TXBKoggetto* target, bool setTarget)
     m_host.editor->FocusActive();
 }
 
-void TFLinkSpec::ok()
+void TFLinkSpeciale::ok()
 {
     Fields fields;
     if (!prepare(fields))

@@ -1,4 +1,4 @@
-#include "writer/dialogs/pages/RadioGroup.h"
+#include "writer/dialogs/base/RadioGroup.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -21,7 +21,7 @@ RadioGroup::RadioGroup(const char* name, const QString& caption, const QStringLi
         m_buttons->addButton(button, i);
         layout->addWidget(button);
     }
-    connect(m_buttons, &QButtonGroup::idClicked, this, [this] { emit Clicked(); });
+    connect(m_buttons, &QButtonGroup::idClicked, this, &RadioGroup::Clicked);
 }
 
 int RadioGroup::ItemIndex() const { return m_buttons->checkedId(); }
@@ -31,6 +31,8 @@ void RadioGroup::SetItemIndex(int index)
     if (QAbstractButton* button = m_buttons->button(index))
         button->setChecked(true);
 }
+
+QRadioButton* RadioGroup::Item(int index) const { return qobject_cast<QRadioButton*>(m_buttons->button(index)); }
 
 void RadioGroup::Click(int index)
 {
