@@ -1,13 +1,8 @@
 #include "editor/PageTailReading.h"
 
+#include <cstdint>
+
 namespace kq {
-
-namespace {
-
-// Paragraphs read between two looks at the clock.
-constexpr size_t kSliceStep = 64;
-
-} // namespace
 
 PageTailReading::PageTailReading(std::string main, const MarkupStream& readSoFar, std::uint8_t kind,
                                  Paragraphs footer)
@@ -18,16 +13,14 @@ PageTailReading::PageTailReading(std::string main, const MarkupStream& readSoFar
     m_stream.Rebase(m_main);
 }
 
-bool PageTailReading::ReadSome(ParagraphHost& host, Paragraphs& paragraphs,
-                               std::chrono::steady_clock::duration budget)
+bool PageTailReading::ReadSome(ParagraphHost& host, Paragraphs& paragraphs, size_t most)
 {
-    const auto until = std::chrono::steady_clock::now() + budget;
-    while (!m_mainEnded) {
+    if (!m_mainEnded) {
         const size_t before = paragraphs.size();
-        ReadParagraphBlockPart(host, paragraphs, m_stream, false, MarkupRemap {}, kSliceStep, m_mainEnded);
+        ReadParagraphBlockPart(host, paragraphs, m_stream, false, MarkupRemap {}, most, m_mainEnded);
         for (size_t i = before; i < paragraphs.size(); ++i)
             paragraphs[i]->kind = m_kind;
-        if (!m_mainEnded && std::chrono::steady_clock::now() >= until)
+        if (!m_mainEnded)
             return false;
     }
     for (auto& p : m_footer)
@@ -38,7 +31,7 @@ bool PageTailReading::ReadSome(ParagraphHost& host, Paragraphs& paragraphs,
 
 void PageTailReading::ReadAll(ParagraphHost& host, Paragraphs& paragraphs)
 {
-    ReadSome(host, paragraphs, std::chrono::steady_clock::duration::max() / 2);
+    ReadSome(host, paragraphs, SIZE_MAX);
 }
 
 double PageTailReading::UnreadShare() const

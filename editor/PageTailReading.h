@@ -6,7 +6,6 @@
 #include "editor/Markup.h"
 #include "editor/TXBKPos.h"
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -25,9 +24,9 @@ public:
     PageTailReading(const PageTailReading&) = delete;
     PageTailReading& operator=(const PageTailReading&) = delete;
 
-    // Reads on until the budget is spent; appends the main block's
-    // paragraphs of `kind`, then the footer's. True when all is read.
-    bool ReadSome(ParagraphHost& host, Paragraphs& paragraphs, std::chrono::steady_clock::duration budget);
+    // Reads on at most `most` paragraphs of the main block, appended as
+    // `kind`; once it ends, the footer's follow. True when all is read.
+    bool ReadSome(ParagraphHost& host, Paragraphs& paragraphs, size_t most);
     void ReadAll(ParagraphHost& host, Paragraphs& paragraphs);
 
     // Share of the main markup still unread, 0 .. 1: for the estimated

@@ -13,6 +13,8 @@ namespace {
 
 // One idle slice: short enough that typing and scrolling stay smooth.
 constexpr std::chrono::milliseconds kSliceBudget {4};
+// Paragraphs read and laid out between two looks at the clock.
+constexpr size_t kSliceStep = 32;
 
 } // namespace
 
@@ -36,10 +38,21 @@ void TXBKbox::readTailSlice()
     if (!m_tail)
         return;
     Paragraphs& paragraphs = m_paragraphs.ReadSoFar();
+    const auto until = std::chrono::steady_clock::now() + kSliceBudget;
     bool done = false;
     {
         HostUpdateLock lock(*this);
-        done = m_tail->ReadSome(*this, paragraphs, kSliceBudget);
+        // Read and laid out a few at a time, so that no slice and not the
+        // last one breaks a long tail's lines all at once.
+        while (!done && std::chrono::steady_clock::now() < until) {
+            const size_t before = paragraphs.size();
+            done = m_tail->ReadSome(*this, paragraphs, kSliceStep);
+            if (m_layoutWidth == 0 || before == 0)
+                continue;
+            std::int32_t y = paragraphs[before - 1]->bottom + 1;
+            for (size_t i = before; i < paragraphs.size(); ++i)
+                y = paragraphs[i]->LayoutIfNeeded(y);
+        }
     }
     if (!done) {
         QTimer::singleShot(0, this, &TXBKbox::readTailSlice);
@@ -47,22 +60,21 @@ void TXBKbox::readTailSlice()
     }
     m_tail.reset();
     m_paragraphs.SetTailUnread(false);
-    // Laid out at the end, as one change of the scroll range.
+    // One change of the scroll range, to the measured height.
     settleTail();
 }
 
 void TXBKbox::settleTail()
 {
     const Paragraphs& paragraphs = m_paragraphs.ReadSoFar();
-    if (m_layoutWidth == 0 || !m_page || paragraphs.empty() || Locked())
+    if (m_layoutWidth == 0 || !m_page || paragraphs.empty())
         return;
     InvalidateBatch batch(*this);
-    const std::int32_t widest = m_widestExtent;
+    // What a slice laid out keeps its lines; a tail read at once is broken now.
     std::int32_t y = paragraphs.front()->top;
-    // The first screen keeps its lines; the tail is broken now.
     for (size_t i = 0; i < paragraphs.size(); ++i)
         y = paragraphs[i]->LayoutIfNeeded(y);
-    if (m_widestExtent != widest)
+    if (m_widestExtent > m_layoutWidth)
         applyWidestExtent();
     m_page->SetVertRange(y);
     const int wanted = std::max(y, m_page->ClientSize().height());

@@ -61,24 +61,35 @@ struct LongPage : ShownDocument {
 TEST(LongPage, OpensWithItsFirstScreenAndReadsTheRestInIdleTime)
 {
     const std::string markup = longMarkup("ultima riga");
+    {
+        LongPage d(markup);
+        TXBKbox& box = *d.box();
+        ASSERT_TRUE(box.TailUnread());
+        // The first screen paints from what is read, and looks as it does
+        // with the whole text.
+        const QImage early = d.view()->viewport()->grab().toImage();
+        ASSERT_TRUE(box.TailUnread());
+        // A scroll bar long enough for the whole text, estimated.
+        EXPECT_GT(d.view()->VertRange(), 20 * d.view()->ClientSize().height());
+        box.FinishReading();
+        EXPECT_FALSE(box.TailUnread());
+        EXPECT_EQ(d.view()->viewport()->grab().toImage(), early);
+    }
     LongPage d(markup);
     TXBKbox& box = *d.box();
-    ASSERT_TRUE(box.TailUnread());
-    // The first screen paints from what is read, and looks as it does when
-    // the whole text is there.
-    const QImage early = d.view()->viewport()->grab().toImage();
-    ASSERT_TRUE(box.TailUnread());
-    // A scroll bar long enough for the whole text, estimated.
-    EXPECT_GT(d.view()->VertRange(), 20 * d.view()->ClientSize().height());
     while (box.TailUnread())
         pump();
     EXPECT_EQ(textsOf(box), textsReadAtOnce(box, markup));
-    const TXBKparag& last = *box.ParagraphList().back();
-    EXPECT_EQ(last.text, "ultima riga");
-    EXPECT_TRUE(last.linesValid);
+    // Every paragraph laid out in order, as a whole reading lays them out.
+    std::int32_t y = box.ParagraphList().front()->top;
+    for (const auto& p : box.ParagraphList()) {
+        ASSERT_TRUE(p->linesValid);
+        ASSERT_EQ(p->top, y);
+        y = p->bottom + 1;
+    }
+    EXPECT_EQ(box.ParagraphList().back()->text, "ultima riga");
     EXPECT_EQ(d.view()->VertRange(), box.TextEnd());
     EXPECT_GE(box.height(), box.TextEnd());
-    EXPECT_EQ(d.view()->viewport()->grab().toImage(), early);
     EXPECT_TRUE(d.boxes->calls().empty());
 }
 
@@ -117,6 +128,12 @@ TEST(LongPage, WholeTextUsesBeforeTheIdleReadingSeeAllOfIt)
              EXPECT_EQ(d.box()->ParagraphList().back()->text, "ultima riga col bersaglio!");
              EXPECT_EQ(d.box()->ParagraphList().size(), size_t(kLongParagraphs));
          }},
+        {"scrolled to the bottom and painted",
+         [](LongPage& d) {
+             d.view()->SetVertPos(d.view()->VertRange());
+             d.view()->viewport()->grab();
+         },
+         [](LongPage& d) { EXPECT_EQ(d.box()->ParagraphList().back()->text, "ultima riga col bersaglio"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
