@@ -36,10 +36,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace kq;
 using kq::views::pump;
@@ -197,11 +200,23 @@ TEST_F(PageCommands, ALongPageIsShownBeforeItsTailIsRead)
     TXBKbox* box = form->Editor().MainPageView()->Box();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->TailUnread());
-    // What was posted meanwhile runs, the window paints, one idle slice
-    // or two read on.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(box->TailUnread());
+    struct FirstPaint : QObject {
+        TXBKbox* box = nullptr;
+        std::optional<bool> tailUnread;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && !tailUnread)
+                tailUnread = box->TailUnread();
+            return false;
+        }
+    } firstPaint;
+    firstPaint.box = box;
+    box->installEventFilter(&firstPaint);
+    for (QDeadlineTimer deadline(10000); !firstPaint.tailUnread && !deadline.hasExpired();)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(firstPaint.tailUnread.has_value());
+    EXPECT_TRUE(*firstPaint.tailUnread);
+    box->removeEventFilter(&firstPaint);
     while (box->TailUnread())
         pump();
     EXPECT_EQ(box->ParagraphList().size(), size_t(20000));
