@@ -93,11 +93,21 @@ struct Shown {
     TInsiemeCornici set;
 };
 
+// Runs the idle slices until the shown page is read whole.
+void finishIdleReading(Shown& shown)
+{
+    TXBKpage* page = shown.set.MainPageView();
+    TXBKbox* box = page ? page->Box() : nullptr;
+    while (box && box->TailUnread())
+        QCoreApplication::processEvents();
+}
+
 void BM_OpenMegabytePageToFirstGrab(benchmark::State& state)
 {
     Shown shown({markupOf(1u << 20)});
     for (auto _ : state) {
         state.PauseTiming();
+        finishIdleReading(shown);
         shown.set.SetMainPageNumber(-1);
         state.ResumeTiming();
         shown.set.SetMainPageNumber(0);
@@ -115,8 +125,10 @@ void BM_OpenPageToFirstGrab_BesideSetPlainText(benchmark::State& state)
     QTextEdit edit;
     edit.resize(800, 600);
     edit.show();
-    kq::bench::RunBesidePeer(
+    kq::bench::RunBesidePeerAfter(
         state,
+        // A long page's tail is read in idle time: the page closed next is whole.
+        [&] { finishIdleReading(shown); },
         [&] {
             shown.set.SetMainPageNumber(-1);
             shown.set.SetMainPageNumber(0);
@@ -138,6 +150,24 @@ BENCHMARK(BM_OpenPageToFirstGrab_BesideSetPlainText)
     ->Arg(50000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The whole cost of a long page: the first grab and then its tail read and
+// laid out at once, as a search or a move to the end asks for it.
+void BM_OpenMegabytePageToWholeText(benchmark::State& state)
+{
+    Shown shown({markupOf(1u << 20)});
+    for (auto _ : state) {
+        state.PauseTiming();
+        finishIdleReading(shown);
+        shown.set.SetMainPageNumber(-1);
+        state.ResumeTiming();
+        shown.set.SetMainPageNumber(0);
+        QImage shot = shown.set.grab().toImage();
+        benchmark::DoNotOptimize(shot);
+        shown.set.MainPageView()->Box()->FinishReading();
+    }
+}
+BENCHMARK(BM_OpenMegabytePageToWholeText)->Unit(benchmark::kMillisecond);
 
 void BM_ReadMegabyteMarkupAlone(benchmark::State& state)
 {

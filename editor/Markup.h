@@ -34,6 +34,13 @@ public:
     size_t Size() const { return m_data.size(); }
     size_t Position() const { return m_position; }
     void SetPosition(size_t position) { m_position = position > m_data.size() ? m_data.size() : position; }
+    // The same text moved elsewhere (a copy kept for later reading): the
+    // position and the tables met stay.
+    void Rebase(std::string_view data)
+    {
+        m_data = data;
+        SetPosition(m_position);
+    }
 
     // Every table stands in one place: false when the table, or with kept
     // cells any table inside them, was met before in this stream (a table
@@ -73,5 +80,10 @@ void WriteCellBlock(std::string& out, const MarkupTable& table);
 // read leaves no paragraph. Returns how many were appended.
 size_t ReadParagraphBlock(ParagraphHost& host, std::vector<std::unique_ptr<TXBKparag>>& paragraphs,
                           MarkupStream& stream, bool keepTables, const MarkupRemap& remap = {});
+// The same, stopping also after `most` paragraph reads; `ended` tells
+// whether the block is over (then reading on would read nothing of it).
+size_t ReadParagraphBlockPart(ParagraphHost& host, std::vector<std::unique_ptr<TXBKparag>>& paragraphs,
+                              MarkupStream& stream, bool keepTables, const MarkupRemap& remap, size_t most,
+                              bool& ended);
 
 } // namespace kq

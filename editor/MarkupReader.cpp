@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cstdint>
 #include <limits>
 
 namespace kq {
@@ -662,22 +663,33 @@ bool TXBKparag::ReadMarkupFrom(MarkupStream& stream, bool keepTables)
     return ReadMarkup(stream, keepTables, MarkupRemap {});
 }
 
-size_t ReadParagraphBlock(ParagraphHost& host, std::vector<std::unique_ptr<TXBKparag>>& paragraphs,
-                          MarkupStream& stream, bool keepTables, const MarkupRemap& remap)
+size_t ReadParagraphBlockPart(ParagraphHost& host, std::vector<std::unique_ptr<TXBKparag>>& paragraphs,
+                              MarkupStream& stream, bool keepTables, const MarkupRemap& remap, size_t most,
+                              bool& ended)
 {
     size_t added = 0;
-    for (;;) {
+    ended = false;
+    for (size_t reads = 0; reads < most; ++reads) {
         auto paragraph = std::make_unique<TXBKparag>(&host);
         const size_t before = stream.Position();
-        const bool ended = paragraph->ReadMarkup(stream, keepTables, remap);
+        const bool last = paragraph->ReadMarkup(stream, keepTables, remap);
         if (!paragraph->records.empty()) {
             paragraphs.push_back(std::move(paragraph));
             ++added;
         }
-        if (ended || stream.Position() == before || stream.Position() >= stream.Size())
+        if (last || stream.Position() == before || stream.Position() >= stream.Size()) {
+            ended = true;
             break;
+        }
     }
     return added;
+}
+
+size_t ReadParagraphBlock(ParagraphHost& host, std::vector<std::unique_ptr<TXBKparag>>& paragraphs,
+                          MarkupStream& stream, bool keepTables, const MarkupRemap& remap)
+{
+    bool ended = false;
+    return ReadParagraphBlockPart(host, paragraphs, stream, keepTables, remap, SIZE_MAX, ended);
 }
 
 } // namespace kq

@@ -23,6 +23,7 @@ TXBKbox::TXBKbox(QWidget* parent)
     setMouseTracking(true);
     // Text is anchored at the top left: growing repaints only the new part.
     setAttribute(Qt::WA_StaticContents);
+    m_paragraphs.SetFinisher([this] { FinishReading(); });
 }
 
 TXBKbox::~TXBKbox()
@@ -32,6 +33,9 @@ TXBKbox::~TXBKbox()
         if (m_controlIndex >= 0)
             m_page->ClearControl(m_controlIndex);
     }
+    // An unread tail is dropped, not read.
+    m_tail.reset();
+    m_paragraphs.SetTailUnread(false);
     // Last first, as the views of later paragraphs may lie over earlier ones.
     while (!m_paragraphs.empty())
         m_paragraphs.pop_back();
@@ -58,7 +62,9 @@ std::int32_t TXBKbox::UndoIndex()
 void TXBKbox::SetParagraphs(Paragraphs paragraphs)
 {
     HostUpdateLock lock(*this);
-    m_paragraphs = std::move(paragraphs);
+    m_tail.reset();
+    m_paragraphs.SetTailUnread(false);
+    m_paragraphs.ReadSoFar() = std::move(paragraphs);
     if (!m_paragraphs.empty()) {
         TXBKparag& first = *m_paragraphs.front();
         first.top = first.bottom = first.TopStart();

@@ -4,7 +4,9 @@
 // objects and the update lock, sizes itself to its text and keeps its page's
 // scroll ranges. An edit lays out only its paragraphs; those below are moved.
 
+#include "editor/PageTailReading.h"
 #include "editor/Paragraph.h"
+#include "editor/ParagraphStore.h"
 #include "editor/StyleBase.h"
 #include "editor/TXBKParaAttributes.h"
 #include "editor/TXBKPos.h"
@@ -101,8 +103,13 @@ public:
     void SetUndoIndex(std::int32_t index) { m_controlIndex = index; }
 
     // --- paragraphs
-    Paragraphs& ParagraphList() { return m_paragraphs; }
-    const Paragraphs& ParagraphList() const { return m_paragraphs; }
+    Paragraphs& ParagraphList() { return m_paragraphs.Whole(); }
+    const Paragraphs& ParagraphList() const { return m_paragraphs.Whole(); }
+    // A long page opens with its first screen read; the rest is read in
+    // idle time. Every use of the whole text finishes it first through
+    // here (the paragraph store calls it); true while a tail is unread.
+    void FinishReading();
+    bool TailUnread() const { return m_paragraphs.TailUnread(); }
     // Takes new paragraphs in place of the old; none is laid out yet. The
     // first starts where a box places its first paragraph.
     void SetParagraphs(Paragraphs paragraphs);
@@ -149,10 +156,16 @@ public:
     std::int32_t CellMargin() const override { return m_cellMargin; }
 
     // --- positions
-    const TXBKparag* ParagraphAt(TXBKPos& pos) const { return kq::ParagraphAt(m_paragraphs, pos); }
+    const TXBKparag* ParagraphAt(TXBKPos& pos) const
+    {
+        return kq::ParagraphAt(paragraphsReaching(pos.paragraph), pos);
+    }
     std::int32_t LineOfChar(const TXBKPos& pos) const;
     void FillFromLine(TXBKPos& pos, std::int32_t line) const;
-    TXBKPos ResolvePosition(const TXBKPos& pos) const { return kq::ResolvePosition(m_paragraphs, pos); }
+    TXBKPos ResolvePosition(const TXBKPos& pos) const
+    {
+        return kq::ResolvePosition(paragraphsReaching(pos.paragraph), pos);
+    }
     TXBKPos TextStartPos() const;
     TXBKPos TextEndPos() const;
 
@@ -366,11 +379,16 @@ protected:
 
 private:
     friend class InvalidateBatch;
+    // With keptMain (the text main reads), a long page keeps it and reads
+    // only its first screen now.
     void readParagraphs(std::uint8_t kind, MarkupStream* main, const MarkupRemap* remap,
-                        std::optional<std::string_view> header, std::optional<std::string_view> footer);
+                        std::optional<std::string_view> header, std::optional<std::string_view> footer,
+                        std::string* keptMain = nullptr);
     // A picture or placed picture the application gave goes in at the caret.
     void insertImage(TXBKoggetto& image);
     std::int32_t layoutAll();
+    // The text's height with an unread tail estimated from the read part.
+    std::int32_t estimatedTextEnd(std::int32_t readEnd) const;
     void applyWidestExtent();
     void shiftFollowing(std::int32_t dy, std::int32_t from);
     void keepCaretInView();
@@ -380,7 +398,16 @@ private:
     void invalidateSelection();
     void setTextBounds(int left, int top, int width, int height);
 
-    Paragraphs m_paragraphs;
+    // Reads one idle slice of an unread tail and queues the next.
+    void readTailSlice();
+    // Lays out what the tail added and sets the scroll range and height the
+    // whole text needs.
+    void settleTail();
+    // The read part when it holds the paragraph asked for, else the whole.
+    const Paragraphs& paragraphsReaching(std::int32_t paragraph) const;
+
+    ParagraphStore m_paragraphs;
+    std::unique_ptr<PageTailReading> m_tail;
     BoxPage* m_page = nullptr;
     CellTable* m_ownerTable = nullptr;
     TXBKoggetto* m_tableObject = nullptr;

@@ -41,8 +41,9 @@ TXBKbox* TXBKbox::CaretHome()
     m_selection.caret = start;
     SetSelectionRange(start, start);
     Cursor().MoveTo(start);
-    if (!m_paragraphs.empty() && m_paragraphs.front()->IsTableParagraph())
-        if (auto* table = qobject_cast<TXBKbox*>(m_paragraphs.front()->ObjectAt(0)->ViewObject()))
+    const Paragraphs& paragraphs = paragraphsReaching(0);
+    if (!paragraphs.empty() && paragraphs.front()->IsTableParagraph())
+        if (auto* table = qobject_cast<TXBKbox*>(paragraphs.front()->ObjectAt(0)->ViewObject()))
             if (auto* cell = table->findChild<TXBKbox*>(QString(), Qt::FindDirectChildrenOnly))
                 return cell->CaretHome();
     return nullptr;
@@ -55,8 +56,9 @@ void TXBKbox::FocusHome()
         setFocus(Qt::OtherFocusReason);
     const TXBKPos start = TextStartPos();
     SetSelectionRange(start, start);
-    if (!m_paragraphs.empty() && m_paragraphs.front()->IsTableParagraph()) {
-        if (auto* table = qobject_cast<TXBKbox*>(m_paragraphs.front()->ObjectAt(0)->ViewObject()))
+    const Paragraphs& paragraphs = paragraphsReaching(0);
+    if (!paragraphs.empty() && paragraphs.front()->IsTableParagraph()) {
+        if (auto* table = qobject_cast<TXBKbox*>(paragraphs.front()->ObjectAt(0)->ViewObject()))
             if (auto* cell = table->findChild<TXBKbox*>(QString(), Qt::FindDirectChildrenOnly)) {
                 cell->FocusHome();
                 return;

@@ -94,7 +94,7 @@ TXBKoggetto* TXBKbox::ResolveLocalLink(std::int32_t link)
 
 SavedSelection TXBKbox::SaveSelection(std::vector<std::uint8_t>& out, std::uint8_t mode) const
 {
-    return kq::SaveSelection({&m_paragraphs, selectionStart(m_selection), selectionEnd(m_selection), Document()}, out,
+    return kq::SaveSelection({&m_paragraphs.Whole(), selectionStart(m_selection), selectionEnd(m_selection), Document()}, out,
                              mode);
 }
 

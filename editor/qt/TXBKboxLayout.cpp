@@ -42,12 +42,24 @@ void TXBKbox::flushInvalidation()
 
 std::int32_t TXBKbox::layoutAll()
 {
-    if (m_paragraphs.empty())
+    // What is read: an unread tail is laid out when it is read.
+    const Paragraphs& paragraphs = m_paragraphs.ReadSoFar();
+    if (paragraphs.empty())
         return 0;
-    std::int32_t y = m_paragraphs.front()->top;
-    for (auto& p : m_paragraphs)
-        y = p->LayoutIfNeeded(y);
+    std::int32_t y = paragraphs.front()->top;
+    // By index: nothing a layout calls may leave a stale iterator behind.
+    for (size_t i = 0; i < paragraphs.size(); ++i)
+        y = paragraphs[i]->LayoutIfNeeded(y);
     return y;
+}
+
+std::int32_t TXBKbox::estimatedTextEnd(std::int32_t readEnd) const
+{
+    if (!m_tail)
+        return readEnd;
+    // The unread markup is taken to be as tall a byte as the read part.
+    const double unread = std::min(m_tail->UnreadShare(), 0.999);
+    return std::int32_t(std::min(double(readEnd) / (1.0 - unread), 1e9));
 }
 
 void TXBKbox::setTextBounds(int left, int top, int width, int height)
@@ -219,12 +231,13 @@ void TXBKbox::SetBounds(int left, int top, int width, int height)
     if (pageBox) {
         width = std::max(width, 2 * Margin2);
         const int client = m_page->ClientSize().width();
-        relaid = (width != this->width() || client != m_layoutWidth) && !Locked() && !m_paragraphs.empty();
+        relaid = (width != this->width() || client != m_layoutWidth) && !Locked() &&
+                 !m_paragraphs.ReadSoFar().empty();
         if (relaid) {
             HostUpdateLock lock(*this);
             m_layoutWidth = m_widestExtent = client;
             int candidate = client;
-            textEnd = layoutAll();
+            textEnd = estimatedTextEnd(layoutAll());
             if (height >= textEnd) {
                 // The text needs no vertical scroll bar: its room is the box's.
                 if (textEnd < m_page->ClientSize().height())

@@ -97,16 +97,23 @@ void TXBKbox::PaintRect(QPainter& painter, const QRect& rect)
         return;
     PaintBackground(painter, rect);
     PaintBoundary(painter);
-    if (m_paragraphs.empty())
+    // The first screen of a long page paints from what is read; a rectangle
+    // below it needs the whole text.
+    const Paragraphs* read = &m_paragraphs.ReadSoFar();
+    if (m_paragraphs.TailUnread() &&
+        (read->empty() || read->back()->bottom < rect.intersected(visibleBand()).bottom()))
+        read = &m_paragraphs.Whole();
+    const Paragraphs& paragraphs = *read;
+    if (paragraphs.empty())
         return;
-    const size_t first = FirstParagraphReaching(m_paragraphs, rect.top());
+    const size_t first = FirstParagraphReaching(paragraphs, rect.top());
     // Consecutive numbered paragraphs count from 1: the count starts where
     // the run of the first painted paragraph starts.
     std::int32_t counter = 1;
-    for (size_t i = first; i-- > 0 && m_paragraphs[i]->style.GetNumbering() == kNumbered;)
+    for (size_t i = first; i-- > 0 && paragraphs[i]->style.GetNumbering() == kNumbered;)
         ++counter;
-    for (size_t i = first; i < m_paragraphs.size() && m_paragraphs[i]->top <= rect.bottom(); ++i) {
-        TXBKparag& p = *m_paragraphs[i];
+    for (size_t i = first; i < paragraphs.size() && paragraphs[i]->top <= rect.bottom(); ++i) {
+        TXBKparag& p = *paragraphs[i];
         if (p.style.GetNumbering() == kNumbered)
             p.listNumber = counter++;
         else
@@ -117,7 +124,8 @@ void TXBKbox::PaintRect(QPainter& painter, const QRect& rect)
 
 std::int32_t TXBKbox::ListNumberOf(std::int32_t paragraph) const
 {
-    return paragraph >= 0 && size_t(paragraph) < m_paragraphs.size() ? m_paragraphs[size_t(paragraph)]->listNumber : 0;
+    const Paragraphs& paragraphs = paragraphsReaching(paragraph);
+    return paragraph >= 0 && size_t(paragraph) < paragraphs.size() ? paragraphs[size_t(paragraph)]->listNumber : 0;
 }
 
 void TXBKbox::PaintBackground(QPainter& painter, const QRect& rect)
@@ -195,9 +203,12 @@ void TXBKbox::PaintBoundary(QPainter& painter)
 
 LineSelection TXBKbox::LineSelectionState(std::int32_t paragraph, std::int32_t line) const
 {
-    if (!m_selection.selectionActive || paragraph < 0 || size_t(paragraph) >= m_paragraphs.size())
+    if (!m_selection.selectionActive)
         return LineSelection::None;
-    const TXBKparag& p = *m_paragraphs[size_t(paragraph)];
+    const Paragraphs& paragraphs = paragraphsReaching(paragraph);
+    if (paragraph < 0 || size_t(paragraph) >= paragraphs.size())
+        return LineSelection::None;
+    const TXBKparag& p = *paragraphs[size_t(paragraph)];
     if (line < 0 || size_t(line) >= p.lines.size())
         return LineSelection::None;
     const TXBKline& l = p.lines[size_t(line)];

@@ -11,8 +11,9 @@ namespace kq {
 TXBKPos TXBKbox::TextStartPos() const
 {
     TXBKPos p;
-    p.paragraph = std::clamp<std::int32_t>(HeaderCount, 0, std::max<std::int32_t>(0, std::int32_t(m_paragraphs.size()) - 1));
-    return ResolvePosition(p);
+    const Paragraphs& paragraphs = paragraphsReaching(HeaderCount);
+    p.paragraph = std::clamp<std::int32_t>(HeaderCount, 0, std::max<std::int32_t>(0, std::int32_t(paragraphs.size()) - 1));
+    return kq::ResolvePosition(paragraphs, p);
 }
 
 TXBKPos TXBKbox::TextEndPos() const
@@ -46,13 +47,14 @@ void TXBKbox::SetSelectionRange(const TXBKPos& a, const TXBKPos& b)
 
 void TXBKbox::invalidateSelection()
 {
-    const auto rowsOf = [&](std::int32_t paragraph) -> std::pair<std::int32_t, std::int32_t> {
-        if (paragraph < 0 || size_t(paragraph) >= m_paragraphs.size())
-            return {0, 0};
-        return {m_paragraphs[size_t(paragraph)]->top, m_paragraphs[size_t(paragraph)]->bottom + 1};
-    };
     if (!m_selection.selectionActive)
         return;
+    const auto rowsOf = [&](std::int32_t paragraph) -> std::pair<std::int32_t, std::int32_t> {
+        const Paragraphs& paragraphs = paragraphsReaching(paragraph);
+        if (paragraph < 0 || size_t(paragraph) >= paragraphs.size())
+            return {0, 0};
+        return {paragraphs[size_t(paragraph)]->top, paragraphs[size_t(paragraph)]->bottom + 1};
+    };
     InvalidateRows(rowsOf(m_selection.start.paragraph).first, rowsOf(m_selection.end.paragraph).second);
 }
 
@@ -105,12 +107,14 @@ bool TXBKbox::RestoreSelectionState(std::string_view bytes)
 void TXBKbox::RestoreCaret()
 {
     if (m_selection.caretVisible) {
-        m_selection.caret = ClampPosition(m_paragraphs, m_selection.caret);
+        m_selection.caret = ClampPosition(paragraphsReaching(m_selection.caret.paragraph), m_selection.caret);
         keepCaretInView();
         return;
     }
-    TXBKPos a = ClampPosition(m_paragraphs, m_selection.start);
-    TXBKPos b = ClampPosition(m_paragraphs, m_selection.end);
+    const Paragraphs& paragraphs =
+        paragraphsReaching(std::max(m_selection.start.paragraph, m_selection.end.paragraph));
+    TXBKPos a = ClampPosition(paragraphs, m_selection.start);
+    TXBKPos b = ClampPosition(paragraphs, m_selection.end);
     if (b.Before(a))
         std::swap(a, b);
     m_selection.start = a;

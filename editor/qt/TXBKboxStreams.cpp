@@ -9,6 +9,8 @@
 
 #include "platform/RecordView.h"
 
+#include <QTimer>
+
 namespace kq {
 
 namespace {
@@ -30,19 +32,29 @@ std::string contentText(const TXBKoggetto* page)
 } // namespace
 
 void TXBKbox::readParagraphs(std::uint8_t kind, MarkupStream* main, const MarkupRemap* remap,
-                             std::optional<std::string_view> header, std::optional<std::string_view> footer)
+                             std::optional<std::string_view> header, std::optional<std::string_view> footer,
+                             std::string* keptMain)
 {
     if (!main)
         return;
     const MarkupRemap none;
     const MarkupRemap& lists = remap ? *remap : none;
+    // A long page's first screen is read now, the rest in idle time.
+    const bool firstScreenOnly = keptMain && !remap && !IsTableCell() && m_page &&
+                                 main->Size() - main->Position() > PageTailReading::kLongPageBytes;
+    bool mainEnded = true;
     Paragraphs paragraphs;
+    Paragraphs footerParagraphs;
     {
         HostUpdateLock lock(*this);
         BusyCursor busy;
         const auto readBlock = [&](MarkupStream& stream, std::uint8_t blockKind, const MarkupRemap& r) {
             const size_t before = paragraphs.size();
-            ReadParagraphBlock(*this, paragraphs, stream, false, r);
+            if (firstScreenOnly && &stream == main)
+                ReadParagraphBlockPart(*this, paragraphs, stream, false, r, PageTailReading::kFirstParagraphs,
+                                       mainEnded);
+            else
+                ReadParagraphBlock(*this, paragraphs, stream, false, r);
             for (size_t i = before; i < paragraphs.size(); ++i)
                 paragraphs[i]->kind = blockKind;
             return std::int32_t(paragraphs.size() - before);
@@ -56,7 +68,15 @@ void TXBKbox::readParagraphs(std::uint8_t kind, MarkupStream* main, const Markup
         readBlock(*main, kind, lists);
         if (footer) {
             MarkupStream stream(*footer);
+            const size_t before = paragraphs.size();
             FooterCount = readBlock(stream, kFooterKind, lists);
+            // Behind an unread tail the footer waits for it; its count is
+            // known now.
+            if (!mainEnded) {
+                footerParagraphs.assign(std::make_move_iterator(paragraphs.begin() + std::ptrdiff_t(before)),
+                                        std::make_move_iterator(paragraphs.end()));
+                paragraphs.resize(before);
+            }
         }
     }
     const std::int32_t headerCount = HeaderCount;
@@ -64,6 +84,14 @@ void TXBKbox::readParagraphs(std::uint8_t kind, MarkupStream* main, const Markup
     SetParagraphs(std::move(paragraphs));
     HeaderCount = headerCount;
     FooterCount = footerCount;
+    if (!mainEnded) {
+        m_tail = std::make_unique<PageTailReading>(std::move(*keptMain), *main, kind, std::move(footerParagraphs));
+        m_paragraphs.SetTailUnread(true);
+        QTimer::singleShot(0, this, &TXBKbox::readTailSlice);
+        // The estimated range is new: no distance to the end to keep.
+        if (m_page)
+            m_page->SetVertRange(0);
+    }
     if (!IsTableCell() && m_page) {
         const QSize client = m_page->ClientSize();
         SetBounds(0, 0, client.width(), std::max(client.height(), 1));
@@ -93,13 +121,13 @@ void TXBKbox::LoadPageText(TXBKtesto& page)
         TextLoaded = false;
         return;
     }
-    const std::string main = contentText(&page);
+    std::string main = contentText(&page);
     const std::string header = contentText(page.HeaderInstance());
     const std::string footer = contentText(page.FooterInstance());
     MarkupStream stream(main);
     readParagraphs(0, &stream, nullptr,
                    page.HeaderInstance() ? std::optional<std::string_view>(header) : std::nullopt,
-                   page.FooterInstance() ? std::optional<std::string_view>(footer) : std::nullopt);
+                   page.FooterInstance() ? std::optional<std::string_view>(footer) : std::nullopt, &main);
     const TXBKPos start = TextStartPos();
     SetSelection(start, start);
     if (FrameSetEvents* set = OwnFrameSet()) {
