@@ -102,7 +102,10 @@ void finishIdleReading(Shown& shown)
         QCoreApplication::processEvents();
 }
 
-void BM_OpenMegabytePageToFirstGrab(benchmark::State& state)
+// Opens the 1 MB page to its first grab each iteration; `whole` reads and
+// lays out its tail at once after the grab, as a search or a move to the
+// end asks for it.
+void openMegabytePage(benchmark::State& state, bool whole)
 {
     Shown shown({markupOf(1u << 20)});
     for (auto _ : state) {
@@ -113,7 +116,14 @@ void BM_OpenMegabytePageToFirstGrab(benchmark::State& state)
         shown.set.SetMainPageNumber(0);
         QImage shot = shown.set.grab().toImage();
         benchmark::DoNotOptimize(shot);
+        if (whole)
+            shown.set.MainPageView()->Box()->FinishReading();
     }
+}
+
+void BM_OpenMegabytePageToFirstGrab(benchmark::State& state)
+{
+    openMegabytePage(state, false);
 }
 BENCHMARK(BM_OpenMegabytePageToFirstGrab)->Unit(benchmark::kMillisecond);
 
@@ -151,21 +161,10 @@ BENCHMARK(BM_OpenPageToFirstGrab_BesideSetPlainText)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The whole cost of a long page: the first grab and then its tail read and
-// laid out at once, as a search or a move to the end asks for it.
+// The whole cost of a long page.
 void BM_OpenMegabytePageToWholeText(benchmark::State& state)
 {
-    Shown shown({markupOf(1u << 20)});
-    for (auto _ : state) {
-        state.PauseTiming();
-        finishIdleReading(shown);
-        shown.set.SetMainPageNumber(-1);
-        state.ResumeTiming();
-        shown.set.SetMainPageNumber(0);
-        QImage shot = shown.set.grab().toImage();
-        benchmark::DoNotOptimize(shot);
-        shown.set.MainPageView()->Box()->FinishReading();
-    }
+    openMegabytePage(state, true);
 }
 BENCHMARK(BM_OpenMegabytePageToWholeText)->Unit(benchmark::kMillisecond);
 

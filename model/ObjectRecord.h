@@ -193,12 +193,17 @@ std::uint64_t BasicObjectRecordView<Record>::raw(std::size_t off, std::size_t wi
 template <class Record>
 std::string BasicObjectRecordView<Record>::shortString(std::size_t off, std::size_t n) const
 {
-    std::array<std::uint8_t, 256> b{};
-    const std::size_t width = std::min<std::size_t>(n + 1, b.size());
     if (off > kRecordBufferSize || n + 1 > kRecordBufferSize - off)
         throw RecordRangeError(off, n + 1, kRecordBufferSize);
-    m_record->Read(off, std::span<std::uint8_t>(b).first(width));
-    return ConstRecordView(std::span<const std::uint8_t>(b).first(width)).shortString(0, width - 1);
+    // Read in place: style names are looked up for every run of a page.
+    std::uint8_t len = 0;
+    m_record->Read(off, std::span<std::uint8_t>(&len, 1));
+    // A length beyond the field is damage (a cleared record reads 0xFF).
+    if (len > n)
+        return {};
+    std::string s(len, '\0');
+    m_record->Read(off + 1, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(s.data()), len));
+    return s;
 }
 
 // Offsets and capacities without a record at hand: PageLayout::TitleAt,

@@ -26,10 +26,7 @@ std::string BasicRecordView<Byte>::shortString(size_t off, size_t n) const
     const size_t len = std::uint8_t(m_bytes[off]);
     if (len > n)
         return {};
-    std::string s(len, '\0');
-    for (size_t i = 0; i < len; ++i)
-        s[i] = char(m_bytes[off + 1 + i]);
-    return s;
+    return std::string(reinterpret_cast<const char*>(m_bytes.data()) + off + 1, len);
 }
 
 void RecordView::setSingle(size_t off, float v)

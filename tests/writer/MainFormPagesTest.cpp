@@ -212,6 +212,36 @@ TEST_F(PageCommands, ChoosingAPageToShowKeepsTheBooksModifiedState)
     }
 }
 
+TEST_F(PageCommands, ALongPageIsShownBeforeItsTailIsRead)
+{
+    // What the window updates when a page opens (font box, status bar,
+    // rulers) must not ask for the whole text before the first paint.
+    form = test::MakeScriptedWriter(boxes, dialogs);
+    const fs::path book = config.folder() / "lunga.xbk";
+    TXBKset set;
+    set.New();
+    std::string markup;
+    for (int i = 0; i < 20000; ++i)
+        markup += views::pageMarkup("riga " + std::to_string(i) + " con un po' di testo per la pagina lunga");
+    views::addPage(set, markup);
+    ASSERT_TRUE(set.SaveToFile(book));
+    form->show();
+    pump();
+    ASSERT_TRUE(form->OpenFile(book));
+    TXBKbox* box = form->Editor().MainPageView()->Box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->TailUnread());
+    // What was posted meanwhile runs, the window paints, one idle slice
+    // or two read on.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(box->TailUnread());
+    while (box->TailUnread())
+        pump();
+    EXPECT_EQ(box->ParagraphList().size(), size_t(20000));
+    EXPECT_EQ(box->ParagraphList().back()->text, "riga 19999 con un po' di testo per la pagina lunga");
+}
+
 struct TableCommands : PageCommands {
     // A page holding one table of one row and the given columns.
     void openTable(int columns)
