@@ -94,7 +94,8 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
     , m_hooks(std::move(hooks))
     , m_services(editorServices(std::move(services)))
     , m_document(std::make_unique<TXBKset>(m_services))
-    , m_library(std::make_unique<TXBKset>(editorServices(m_services)))
+    // The views and their placeholder icons are made once a run: the library shares them.
+    , m_library(std::make_unique<TXBKset>(m_services))
     , m_spellChecker(std::make_unique<TOzSpellChecker>())
     , m_commands({[this](const std::string& text) { m_services->messages->ShowError(text); },
                   [this] {

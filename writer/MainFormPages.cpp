@@ -172,10 +172,12 @@ void TMainForm::enablePageDialogCommands()
         {"Slides1Click", bool(m_pageDialogs.slides)},
         {"PropCornClick", bool(m_pageDialogs.frameSetProperties)},
     };
-    for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+    for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
+        const QString runs = a->property("handler").toString();
         for (const auto& [handler, on] : plugged)
-            if (a->property("handler").toString() == QLatin1String(handler))
+            if (runs == QLatin1String(handler))
                 a->setEnabled(on);
+    }
 }
 
 void TMainForm::FlushCurrentPage()

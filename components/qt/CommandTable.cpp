@@ -3,9 +3,9 @@
 #include "components/LocalizationTable.h"
 #include "components/qt/TFColorComboBox.h"
 #include "components/qt/TFFontComboBox.h"
-#include "components/qt/TOzLanguager.h"
 #include "components/qt/TOzSpinEdit.h"
 #include "components/qt/TOzToolBar97.h"
+#include "platform/Cp1252.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -60,9 +61,77 @@ bool hasCaption(CommandKind kind)
            kind != CommandKind::FontBox && kind != CommandKind::ColorBox;
 }
 
+constexpr const char* kIndexProperty = "kqCommandIndex";
+
+// What BuildCommands made, by name: the look-ups need not walk the window's
+// hundreds of children one name at a time. Anything made later, renamed or
+// gone is found by the walk as before.
+class CommandIndex : public QObject {
+public:
+    explicit CommandIndex(QObject* window) : QObject(window) {}
+    QHash<QString, QPointer<QAction>> actions;
+    QHash<QString, QPointer<QMenu>> menus;
+};
+
+const CommandIndex* indexOf(const QWidget& window)
+{
+    return dynamic_cast<const CommandIndex*>(window.property(kIndexProperty).value<QObject*>());
+}
+
+template <class T> T* indexed(const QHash<QString, QPointer<T>>& table, const QString& name)
+{
+    const auto found = table.constFind(name);
+    if (found == table.cend() || !*found || (*found)->objectName() != name || !(*found)->parent())
+        return nullptr;
+    return found->data();
+}
+
+// A caption or hint as the localisation table carries it: in Windows-1252
+// and without blanks at either end.
+QString tableText(const char* utf8)
+{
+    const std::u16string utf16 = cp1252ToUtf16(TrimLocalized(utf8ToCp1252(utf8)));
+    return QString::fromUtf16(utf16.data(), qsizetype(utf16.size()));
+}
+
+// Blanks and control characters off both ends, as the table's values are trimmed.
+QString trimmedBlanks(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from).unicode() <= ' ')
+        ++from;
+    while (to > from && text.at(to - 1).unicode() <= ' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+// "short|long": the short part pops up, the long one goes to the status bar.
+template <class T> void setHint(T& target, const char* utf8)
+{
+    QString value;
+    if (*utf8) {
+        value = tableText(utf8);
+    } else {
+        // Without one, a hint with blanks at its ends loses them.
+        const QString tip = target.toolTip();
+        const QString status = target.statusTip();
+        const QString current = status.isEmpty() || status == tip ? tip : tip + QLatin1Char('|') + status;
+        value = trimmedBlanks(current);
+        if (value == current)
+            return;
+    }
+    const qsizetype bar = value.indexOf(QLatin1Char('|'));
+    target.setToolTip(bar < 0 ? value : value.left(bar));
+    target.setStatusTip(bar < 0 ? value : value.mid(bar + 1));
+}
+
 class Builder {
 public:
-    Builder(QMainWindow& window, const CommandHandlers& handlers) : m_window(window), m_handlers(handlers) {}
+    Builder(QMainWindow& window, const CommandHandlers& handlers, CommandIndex& index)
+        : m_window(window), m_handlers(handlers), m_index(index)
+    {
+    }
 
     void add(const CommandEntry& e)
     {
@@ -96,6 +165,10 @@ private:
         auto* menu = new QMenu(&m_window);
         menu->setObjectName(nameOf(e.name));
         m_menus[e.name] = menu;
+        m_index.menus.insert(menu->objectName(), menu);
+        if (*e.caption)
+            menu->setTitle(tableText(e.caption));
+        setHint(*menu, e.hint);
         if (e.kind == CommandKind::Menu) {
             if (QMenu* parent = menuNamed(e.parent))
                 parent->addMenu(menu);
@@ -109,6 +182,11 @@ private:
     {
         auto* a = new QAction(&m_window);
         a->setObjectName(nameOf(e.name));
+        m_index.actions.insert(a->objectName(), a);
+        // Before the item goes into its menus and toolbars, which then need no update.
+        if (*e.caption)
+            a->setText(tableText(e.caption));
+        setHint(*a, e.hint);
         a->setProperty("handler", nameOf(e.handler));
         const QList<QKeySequence> keys =
             QKeySequence::listFromString(QString::fromLatin1(e.shortcuts), QKeySequence::PortableText);
@@ -162,6 +240,7 @@ private:
     {
         auto* a = new QAction(&m_window);
         a->setObjectName(nameOf(e.name));
+        m_index.actions.insert(a->objectName(), a);
         a->setSeparator(true);
         a->setVisible(!(e.flags & kHidden));
         if (QMenu* menu = menuNamed(e.parent))
@@ -174,6 +253,9 @@ private:
     {
         auto* bar = new TOzToolBar97(&m_window);
         bar->setObjectName(nameOf(e.name));
+        if (*e.caption)
+            bar->setCaption(tableText(e.caption));
+        setHint(*bar, e.hint);
         const Qt::ToolBarArea area = (e.flags & kBottom) ? Qt::BottomToolBarArea : Qt::TopToolBarArea;
         if (e.flags & kNewRow)
             m_window.addToolBarBreak(area);
@@ -200,8 +282,7 @@ private:
             break;
         }
         }
-        if (*e.hint)
-            box->setToolTip(QString::fromUtf8(e.hint));
+        setHint(*box, e.hint);
         box->setObjectName(nameOf(e.name));
         const auto handler = m_handlers.find(std::string_view(e.handler));
         box->setEnabled(handler != m_handlers.end() && handler->second);
@@ -224,6 +305,7 @@ private:
 
     QMainWindow& m_window;
     const CommandHandlers& m_handlers;
+    CommandIndex& m_index;
     QHash<QByteArray, QMenu*> m_menus;
     QHash<QByteArray, QToolBar*> m_toolbars;
     QHash<QByteArray, QActionGroup*> m_groups;
@@ -244,10 +326,13 @@ QAction* boxAction(const QWidget& box)
 
 void BuildCommands(QMainWindow& window, std::span<const CommandEntry> table, const CommandHandlers& handlers)
 {
-    Builder builder(window, handlers);
+    auto* index = new CommandIndex(&window);
+    window.setProperty(kIndexProperty, QVariant::fromValue<QObject*>(index));
+    // Captions and hints are set as each part is made, as the table's
+    // localisation would set them.
+    Builder builder(window, handlers, *index);
     for (const CommandEntry& e : table)
         builder.add(e);
-    LocalizeForm(window, CommandLocalizationTable(table));
 }
 
 std::string CommandLocalizationTable(std::span<const CommandEntry> table)
@@ -273,6 +358,12 @@ const CommandEntry* FindCommand(std::span<const CommandEntry> table, std::string
 QAction* CommandAction(const QWidget& window, std::string_view name)
 {
     const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    if (const CommandIndex* index = indexOf(window)) {
+        if (QAction* a = indexed(index->actions, wanted); a && a->parent() == &window)
+            return a;
+        if (QMenu* menu = indexed(index->menus, wanted); menu && menu->parent() == &window)
+            return menu->menuAction();
+    }
     if (auto* a = window.findChild<QAction*>(wanted, Qt::FindDirectChildrenOnly))
         return a;
     if (QMenu* menu = CommandMenu(window, name))
@@ -282,8 +373,11 @@ QAction* CommandAction(const QWidget& window, std::string_view name)
 
 QMenu* CommandMenu(const QWidget& window, std::string_view name)
 {
-    return window.findChild<QMenu*>(QString::fromUtf8(name.data(), qsizetype(name.size())),
-                                    Qt::FindDirectChildrenOnly);
+    const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    if (const CommandIndex* index = indexOf(window))
+        if (QMenu* menu = indexed(index->menus, wanted); menu && menu->parent() == &window)
+            return menu;
+    return window.findChild<QMenu*>(wanted, Qt::FindDirectChildrenOnly);
 }
 
 TOzToolBar97* CommandToolbar(const QWidget& window, std::string_view name)

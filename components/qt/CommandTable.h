@@ -66,8 +66,8 @@ struct CommandEntry {
 using CommandHandler = std::function<void(QAction& sender)>;
 using CommandHandlers = std::map<std::string, CommandHandler, std::less<>>;
 
-// Creates what the table declares in the window, in the table's order, and
-// localises the window from the table. Items, buttons and separators are
+// Creates what the table declares in the window, in the table's order, each
+// part with the caption and hint its localisation table gives. Items, buttons and separators are
 // QActions that are direct children of the window; menus and pop-ups are
 // QMenus below it; the shortcuts are window-wide.
 void BuildCommands(QMainWindow& window, std::span<const CommandEntry> table, const CommandHandlers& handlers);

@@ -1,5 +1,6 @@
 #include "components/qt/CommandTable.h"
 
+#include "components/qt/TOzLanguager.h"
 #include "components/qt/TOzSpinButton.h"
 #include "components/qt/TOzSpinEdit.h"
 #include "components/qt/TOzToolBar97.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,84 @@ TEST(CommandTable, VisibilityReachesBoxesAndToolbars)
     EXPECT_FALSE(CommandBox(b.window, "FontName")->isVisible());
     SetCommandVisible(b.window, "BarTop", false);
     EXPECT_FALSE(CommandToolbar(b.window, "BarTop")->isVisible());
+}
+
+// Captions and hints that the localisation table escapes, trims or splits.
+constexpr CommandEntry kAwkwardTable[] = {
+    {K::Menu, "EdgeMenu", "", "  &Bordi\t"},
+    {K::Item, "Quoted", "EdgeMenu", "L'altro ''due''", "", "", "Open"},
+    {K::Item, "Section", "EdgeMenu", "Paragrafo \xC2\xA7 3", "", "", "Open"},
+    {K::Item, "Dots", "EdgeMenu", "Altro ...", "", "", "Open"},
+    {K::Item, "Accents", "EdgeMenu", "Proprietà \xE2\x82\xAC", "", "", "Open"},
+    {K::Toolbar, "BarEdge", "", " Barra "},
+    {K::Button, "Split", "BarEdge", " Corto|Lungo ", "", " Corto|Lungo ", "Open"},
+    {K::Button, "NoHint", "BarEdge", "Solo", "", "", "Open"},
+    {K::ComboBox, "Box", "BarEdge", "", "", "Scatola|Sceglie ", "Open", kEditable},
+    {K::SpinBox, "Spin", "BarEdge", "", "", " Numero", "Open"},
+};
+
+struct PartTexts {
+    QString text, toolTip, statusTip;
+    bool operator==(const PartTexts&) const = default;
+};
+
+std::map<QString, PartTexts> partTexts(const QMainWindow& window)
+{
+    std::map<QString, PartTexts> texts;
+    for (QObject* o : window.findChildren<QObject*>()) {
+        if (o->objectName().isEmpty() || o->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        PartTexts& t = texts[o->objectName()];
+        if (auto* a = qobject_cast<QAction*>(o))
+            t = {a->text(), a->toolTip(), a->statusTip()};
+        else if (auto* m = qobject_cast<QMenu*>(o))
+            t = {m->title(), m->toolTip(), m->statusTip()};
+        else if (auto* w = qobject_cast<QWidget*>(o))
+            t = {w->windowTitle(), w->toolTip(), w->statusTip()};
+    }
+    return texts;
+}
+
+TEST(CommandTable, EachPartCarriesWhatItsLocalisationTableGives)
+{
+    const std::span<const CommandEntry> tables[] = {kTable, kAwkwardTable};
+    for (const std::span<const CommandEntry> table : tables) {
+        CommandHandlers handlers{{"Open", [](QAction&) {}}};
+        QMainWindow built;
+        BuildCommands(built, table, handlers);
+        QMainWindow localised;
+        BuildCommands(localised, table, handlers);
+        LocalizeForm(localised, CommandLocalizationTable(table));
+        const auto got = partTexts(built);
+        const auto wanted = partTexts(localised);
+        ASSERT_EQ(got.size(), wanted.size());
+        for (const auto& [name, texts] : wanted) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(got.at(name).text, texts.text);
+            EXPECT_EQ(got.at(name).toolTip, texts.toolTip);
+            EXPECT_EQ(got.at(name).statusTip, texts.statusTip);
+        }
+    }
+}
+
+TEST(CommandTable, LookUpsFollowItemsRemadeRenamedOrGone)
+{
+    Built b;
+    delete CommandAction(b.window, "OpenItem");
+    EXPECT_EQ(CommandAction(b.window, "OpenItem"), nullptr);
+    auto* again = new QAction(&b.window);
+    again->setObjectName(QStringLiteral("OpenItem"));
+    EXPECT_EQ(CommandAction(b.window, "OpenItem"), again);
+    QAction* later = CommandAction(b.window, "LaterItem");
+    later->setObjectName(QStringLiteral("Renamed"));
+    EXPECT_EQ(CommandAction(b.window, "LaterItem"), nullptr);
+    EXPECT_EQ(CommandAction(b.window, "Renamed"), later);
+    QMenu* sub = CommandMenu(b.window, "SubMenu");
+    sub->setParent(nullptr);
+    EXPECT_EQ(CommandMenu(b.window, "SubMenu"), nullptr);
+    EXPECT_EQ(CommandAction(b.window, "SubMenu"), nullptr);
+    delete sub;
+    EXPECT_EQ(CommandMenu(b.window, "FileMenu")->menuAction(), CommandAction(b.window, "FileMenu"));
 }
 
 } // namespace
