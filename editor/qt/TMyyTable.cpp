@@ -60,6 +60,18 @@ void TMyyTable::SetTableObject(TXBKoggetto* object)
     createCells();
 }
 
+Qt::FocusPolicy TMyyTable::cellFocusPolicy() const { return ReadOnly() ? Qt::NoFocus : Qt::StrongFocus; }
+
+void TMyyTable::SetReadOnly(bool value)
+{
+    TXBKbox::SetReadOnly(value);
+    // Cells made while the page was read-only are clicked into once it is editable.
+    for (auto& row : m_rows)
+        for (auto& cell : row)
+            if (cell)
+                cell->setFocusPolicy(cellFocusPolicy());
+}
+
 TXBKbox* TMyyTable::makeCell()
 {
     auto* cell = new TXBKbox(this);
@@ -70,7 +82,7 @@ TXBKbox* TMyyTable::makeCell()
     cell->SetOwnerTable(this, m_table);
     cell->SetReadOnly(ReadOnly());
     cell->SetInactive(Inactive());
-    cell->setFocusPolicy(ReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+    cell->setFocusPolicy(cellFocusPolicy());
     if (m_table) {
         const auto fields = std::as_const(*m_table).Record().Table();
         cell->SetCellMargin(fields.CellMargin());

@@ -105,6 +105,7 @@ public:
 
     // --- TXBKbox
     bool IsTableView() const override { return true; }
+    void SetReadOnly(bool value) override;
 
     // --- EmbeddedObject
     std::int32_t InlineIndex() const override;
@@ -165,6 +166,7 @@ protected:
 private:
     // A cell box owned by the table, with the record's margin and border.
     TXBKbox* makeCell();
+    Qt::FocusPolicy cellFocusPolicy() const;
     void createCells();
     void freeCells();
     void readCell(TXBKbox& cell, MarkupStream& stream, const MarkupRemap& remap);

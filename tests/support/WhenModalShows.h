@@ -1,6 +1,8 @@
 #pragma once
 // Acts on a modal window of type W once the code under test shows it, from
-// inside its nested event loop.
+// inside its nested event loop. It acts once: an act that leaves the window
+// open waits for ever. A dialog whose search field has the focus takes OK as
+// its search, so click OK as a person does (QTest::mouseClick moves the focus).
 
 #include <QApplication>
 #include <QObject>

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,38 @@ TEST(TableView, ATableInAHeaderIsInactiveWithItsCells)
     EXPECT_TRUE(v->Inactive());
     EXPECT_TRUE(v->GetCell(0, 1)->Inactive());
     EXPECT_EQ(v->GetCell(0, 1)->ParagraphList()[0]->text, "y");
+}
+
+// A click into a cell gives it the focus exactly while the page is
+// editable, also when the page was read-only as its cells were made; there
+// the cell keeps Tab and takes the typing.
+TEST(TableView, ACellTakesTheFocusExactlyWhileThePageIsEditable)
+{
+    TableDocument d;
+    d.set.SetReadOnly(true);
+    d.show(d.page(d.table(1, 2), {"a", "b"}));
+    TMyyTable* v = d.view();
+    ASSERT_NE(v, nullptr);
+    QApplication::setActiveWindow(&d.set);
+    for (const bool readOnly : {true, false, true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "editable");
+        d.set.SetReadOnly(readOnly);
+        pump();
+        TXBKbox* cell = v->GetCell(0, 1);
+        ASSERT_NE(cell, nullptr);
+        d.set.setFocus();
+        pump();
+        QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, cell->height() / 2));
+        pump();
+        EXPECT_EQ(QApplication::focusWidget() == cell, !readOnly);
+        if (readOnly)
+            continue;
+        QTest::keyClick(d.set.windowHandle(), Qt::Key_Tab);
+        QTest::keyClick(d.set.windowHandle(), Qt::Key_Z);
+        pump();
+        EXPECT_EQ(QApplication::focusWidget(), cell);
+        EXPECT_NE(d.text(v, 0, 1).find('z'), std::string::npos) << d.text(v, 0, 1);
+    }
 }
 
 // --- backgrounds

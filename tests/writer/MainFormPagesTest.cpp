@@ -24,6 +24,8 @@
 #include "model/TXBKset.h"
 #include "writer/dialogs/pages/TFpropTesto.h"
 #include "writer/dialogs/links/TWrapperPanel.h"
+#include "writer/dialogs/links/TFCollega.h"
+#include "writer/dialogs/base/PageBrowser.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -179,6 +181,38 @@ TEST_F(PageCommands, DialogCommandsWaitForTheirDialogs)
     form->action("Cancellapagine1")->trigger();
     EXPECT_EQ(albumTab, 3);
     EXPECT_TRUE(form->action("Proprietaipertesto1")->isEnabled());
+}
+
+TEST_F(PageCommands, ChoosingAPageToShowKeepsTheBooksModifiedState)
+{
+    struct Case {
+        bool modifiedBefore;
+        bool ok;
+        int shown;
+    };
+    const Case cases[] = {{false, true, 3}, {false, false, 1}, {true, true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "modified " << c.modifiedBefore << ", ok " << c.ok);
+        open(4, {}, 1);
+        form->SetModified(c.modifiedBefore);
+        ASSERT_EQ(form->IsModified(), c.modifiedBefore);
+        test::WhenModalShows<TFCollega> pick([&](TFCollega& d) {
+            // The shown page is held by the editor: its preview is a copy made for the dialog.
+            EXPECT_TRUE(d.LabelAggiornata->isVisibleTo(&d));
+            d.Pages->ShowPage(3);
+            if (c.ok)
+                // Clicked as a person does: the search field loses the focus first.
+                QTest::mouseClick(d.BOk, Qt::LeftButton);
+            if (d.isVisible())
+                d.reject();
+        });
+        form->action("Paginedellipertesto1")->trigger();
+        pump();
+        EXPECT_TRUE(pick.came());
+        EXPECT_EQ(form->Editor().MainPageNumber(), c.shown);
+        EXPECT_EQ(form->IsModified(), c.modifiedBefore);
+        form.reset();
+    }
 }
 
 TEST_F(PageCommands, ALongPageIsShownBeforeItsTailIsRead)

@@ -181,6 +181,8 @@ void TFCollega::ShowPage(int n)
     }
     BusyCursor busy;
     LabelAggiornata->show();
+    // The preview's page is the dialog's own: making it is no edit of the book.
+    const bool modified = m_host.document->Modified();
     TXBKbox* active = m_host.editor->ActiveBox();
     std::string state;
     if (active)
@@ -233,6 +235,7 @@ void TFCollega::ShowPage(int n)
         if (active)
             active->RestoreSelectionState(state);
     }
+    m_host.document->SetModified(modified);
 }
 
 void TFCollega::buildOtherTab()
