@@ -8,6 +8,7 @@
 #include "platform/Hex.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kq {
 
@@ -94,8 +95,9 @@ std::string MatchQuery(std::string_view text, std::string a1, std::string a2, st
         for (std::string* word : {&a1, &a2, &b1, &b2})
             *word = toLower1252(*word);
     auto contains = [&](const std::string& word) {
+        // memmem skips ahead where find() stops at every first byte.
         return anyCase ? findNoCase1252(text, word) != std::string_view::npos
-                       : text.find(word) != std::string_view::npos;
+                       : memmem(text.data(), text.size(), word.data(), word.size()) != nullptr;
     };
     if (a1.empty() && a2.empty()) {
         a1 = std::move(b1);
