@@ -3,6 +3,7 @@
 #include "components/LocalizationTable.h"
 #include "components/qt/TFColorComboBox.h"
 #include "components/qt/TFFontComboBox.h"
+#include "components/qt/TOzLanguager.h"
 #include "components/qt/TOzSpinEdit.h"
 #include "components/qt/TOzToolBar97.h"
 #include "platform/Cp1252.h"
@@ -94,18 +95,6 @@ QString tableText(const char* utf8)
     return QString::fromUtf16(utf16.data(), qsizetype(utf16.size()));
 }
 
-// Blanks and control characters off both ends, as the table's values are trimmed.
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from).unicode() <= ' ')
-        ++from;
-    while (to > from && text.at(to - 1).unicode() <= ' ')
-        --to;
-    return text.mid(from, to - from);
-}
-
 // "short|long": the short part pops up, the long one goes to the status bar.
 template <class T> void setHint(T& target, const char* utf8)
 {
@@ -117,7 +106,7 @@ template <class T> void setHint(T& target, const char* utf8)
         const QString tip = target.toolTip();
         const QString status = target.statusTip();
         const QString current = status.isEmpty() || status == tip ? tip : tip + QLatin1Char('|') + status;
-        value = trimmedBlanks(current);
+        value = TrimmedAsTable(current);
         if (value == current)
             return;
     }

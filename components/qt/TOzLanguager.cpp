@@ -56,18 +56,6 @@ std::string toTable(const QString& text)
     return utf16ToCp1252(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
 }
 
-// Blanks and control characters off both ends, as the table's values are trimmed.
-QString trimmed(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from).unicode() <= ' ')
-        ++from;
-    while (to > from && text.at(to - 1).unicode() <= ' ')
-        --to;
-    return text.mid(from, to - from);
-}
-
 // A tab page: its caption is the tab's text in the tab widget holding it.
 std::optional<std::pair<QTabWidget*, int>> tabOf(QObject* object)
 {
@@ -302,7 +290,7 @@ void applyColumns(const LocalizationTable& table, const Property& p)
         }
         const QString caption = treeHeader ? treeHeader->text(i) : gridHeader->text();
         const std::optional<std::string> newCaption = table.findTrimmed(section, CollectionItemIdent(i, "caption"));
-        const QString text = newCaption ? fromTable(*newCaption) : trimmed(caption);
+        const QString text = newCaption ? fromTable(*newCaption) : TrimmedAsTable(caption);
         if (treeHeader)
             treeHeader->setText(i, text);
         else
@@ -330,8 +318,8 @@ void apply(const LocalizationTable& table, const Property& p)
         const std::optional<std::string> value = table.findTrimmed(kStringSection, StringPropertyIdent(p.component, p.name));
         if (value)
             setStringValue(p.object, p.name, p.owner, fromTable(*value));
-        else if (current && trimmed(*current) != *current)
-            setStringValue(p.object, p.name, p.owner, trimmed(*current));
+        else if (current && TrimmedAsTable(*current) != *current)
+            setStringValue(p.object, p.name, p.owner, TrimmedAsTable(*current));
         break;
     }
     case Kind::List:
@@ -420,6 +408,17 @@ QStringList NameFiltersFromFilter(const QString& filter)
             filters << description + QLatin1String(" (") + list + QLatin1Char(')');
     }
     return filters;
+}
+
+QString TrimmedAsTable(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from).unicode() <= ' ')
+        ++from;
+    while (to > from && text.at(to - 1).unicode() <= ' ')
+        --to;
+    return text.mid(from, to - from);
 }
 
 } // namespace kq

@@ -39,6 +39,10 @@ private:
 // to Windows-1252 here before they are applied.
 void LocalizeForm(QWidget& form, std::string_view utf8Table) noexcept;
 
+// Blanks and control characters off both ends, as the table's values are
+// trimmed.
+QString TrimmedAsTable(const QString& text);
+
 // A file-dialog filter written "description|patterns|...", patterns split by
 // ";", as Qt name filters "description (patterns)".
 QStringList NameFiltersFromFilter(const QString& filter);
