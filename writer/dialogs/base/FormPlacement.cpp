@@ -35,7 +35,7 @@ const FormPlacementRow kTable[] = {
     {"TFdemo", P::PositionAndState, {600, 300}, {}},
     {"TFexp", P::PositionAndState, {520, 300}, {}},
     {"TFScegliApriHtml", P::PositionAndState, {100, 100}, {}},
-    {"TFLinkSpeciale", P::Position, {600, 410}, {}},
+    {"TFLinkAction", P::Position, {600, 410}, {}},
     {"TFcommenti", P::Position, {596, 410}, {}},
     {"TFNewHyp", P::Position, {630, 390}, {}},
     {"TFslides", P::Position, {630, 390}, {}},

@@ -17,7 +17,7 @@
 #include "writer/MainForm.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/links/TFCollega.h"
-#include "writer/dialogs/links/TFLinkSpeciale.h"
+#include "writer/dialogs/links/TFLinkAction.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -80,7 +80,7 @@ struct SpecialLinks : ::testing::Test {
         return n;
     }
     // A new special link made on the tab, the link dialog choosing page 3.
-    TXBKoggetto* makeLink(std::function<void(TFLinkSpeciale&)> setUp, std::uint8_t* pickMode = nullptr)
+    TXBKoggetto* makeLink(std::function<void(TFLinkAction&)> setUp, std::uint8_t* pickMode = nullptr)
     {
         selectWord();
         test::WhenModalShows<TFCollega> pick([&](TFCollega& d) {
@@ -89,7 +89,7 @@ struct SpecialLinks : ::testing::Test {
             d.Pages->ShowPage(3);
             d.BOk->click();
         });
-        test::WhenModalShows<TFLinkSpeciale> act([&](TFLinkSpeciale& d) {
+        test::WhenModalShows<TFLinkAction> act([&](TFLinkAction& d) {
             setUp(d);
             d.BOk->click();
         });
@@ -113,7 +113,7 @@ TEST_F(SpecialLinks, F5OnAPageWithoutAnchorsWarnsThenAPopupLinksTheWord)
     EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F5));
     bool warned = false;
-    TXBKoggetto* link = makeLink([&](TFLinkSpeciale& d) {
+    TXBKoggetto* link = makeLink([&](TFLinkAction& d) {
         EXPECT_EQ(d.windowTitle(), "Collegamenti speciali:");
         EXPECT_EQ(d.PageControl1->currentWidget(), d.TSancora);
         EXPECT_FALSE(d.BOk->isEnabled());
@@ -157,7 +157,7 @@ TEST_F(SpecialLinks, EachTabStoresItsActionAndStyle)
         dialogs->texts.push_back("cornice");
         std::uint8_t pickMode = 0;
         TXBKoggetto* link = makeLink(
-            [&](TFLinkSpeciale& d) {
+            [&](TFLinkAction& d) {
                 QWidget* tab = d.findChild<QWidget*>(c.tab);
                 d.PageControl1->setCurrentWidget(tab);
                 if (c.item >= 0)
@@ -188,7 +188,7 @@ TEST_F(SpecialLinks, EachTabStoresItsActionAndStyle)
 TEST_F(SpecialLinks, ASeparateWindowAsksForANameUntilGiven)
 {
     dialogs->texts = {"", "finestra lunghissima oltre il limite"};
-    TXBKoggetto* link = makeLink([](TFLinkSpeciale& d) { d.PageControl1->setCurrentWidget(d.TSfinestra); });
+    TXBKoggetto* link = makeLink([](TFLinkAction& d) { d.PageControl1->setCurrentWidget(d.TSfinestra); });
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(dialogs->asked, 2);
     EXPECT_EQ(std::as_const(*link).Record().SpecialLink().TargetMode(), 2);
@@ -200,7 +200,7 @@ TEST_F(SpecialLinks, ACancelledLinkDialogLeavesNoLink)
     selectWord();
     const int before = specialLinks();
     test::WhenModalShows<TFCollega> pick([](TFCollega& d) { d.reject(); });
-    test::WhenModalShows<TFLinkSpeciale> act([](TFLinkSpeciale& d) {
+    test::WhenModalShows<TFLinkAction> act([](TFLinkAction& d) {
         d.PageControl1->setCurrentWidget(d.TSnormal);
         d.BOk->click();
     });
@@ -227,7 +227,7 @@ TEST_F(SpecialLinks, PropertiesShowTheStoredLink)
     EXPECT_TRUE(properties->isEnabled());
     bool checked = false;
     {
-        test::WhenModalShows<TFLinkSpeciale> act([&](TFLinkSpeciale& d) {
+        test::WhenModalShows<TFLinkAction> act([&](TFLinkAction& d) {
             EXPECT_EQ(d.windowTitle(), "Collegamenti speciali: proprieta");
             EXPECT_EQ(d.PageControl1->currentWidget(), d.TSchiudiFinestra);
             checked = d.CBchiudi->isChecked();
@@ -244,7 +244,7 @@ TEST_F(SpecialLinks, PropertiesShowTheStoredLink)
     close->SetMainContent(std::vector<std::uint8_t>(path.begin(), path.end()));
     QString shown;
     {
-        test::WhenModalShows<TFLinkSpeciale> act([&](TFLinkSpeciale& d) {
+        test::WhenModalShows<TFLinkAction> act([&](TFLinkAction& d) {
             EXPECT_TRUE(d.PageControl1->isTabVisible(d.PageControl1->indexOf(d.TSht)));
             EXPECT_EQ(d.PageControl1->currentWidget(), d.TSht);
             shown = d.EditHt->text();

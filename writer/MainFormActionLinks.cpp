@@ -12,7 +12,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "writer/dialogs/base/PerUseDialog.h"
 #include "writer/dialogs/links/TFCollega.h"
-#include "writer/dialogs/links/TFLinkSpeciale.h"
+#include "writer/dialogs/links/TFLinkAction.h"
 
 #include <QAction>
 
@@ -62,7 +62,7 @@ bool TMainForm::RunSpecialLinkDialog(std::uint8_t mode, TXBKoggetto* link)
         if (QAction* button = action("LinkButton"))
             button->setChecked(false);
     };
-    auto dialog = std::make_unique<TFLinkSpeciale>(dialogServices(), std::move(host), this);
+    auto dialog = std::make_unique<TFLinkAction>(dialogServices(), std::move(host), this);
     dialog->Mode = link ? 2 : mode;
     dialog->LinkObject = link;
     const bool done = RunPerUseDialog(std::move(dialog)) == DialogBase::kResultOk;

@@ -1,6 +1,6 @@
 // The special-link dialog on its own: a failure while making the link is
 // shown and leaves the document as it was; the close-window names.
-#include "writer/dialogs/links/TFLinkSpeciale.h"
+#include "writer/dialogs/links/TFLinkAction.h"
 
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -76,7 +76,7 @@ TEST(SpecialLinkEditor, AFailureWhileLinkingIsShownAndLeavesTheDocument)
         ++picks;
         throw std::runtime_error("Guasto durante il collegamento");
     };
-    TFLinkSpeciale dialog(services, host);
+    TFLinkAction dialog(services, host);
     QTimer::singleShot(0, &dialog, [&] {
         dialog.PageControl1->setCurrentWidget(dialog.TSnormal);
         dialog.BOk->click();
@@ -106,7 +106,7 @@ TEST(SpecialLinkEditor, CloseWindowNamesAreSortedWithoutDuplicates)
     specialLink(d.doc, 1, 1, "cornice");
     specialLink(d.doc, 2, 2, "chiusa");
     specialLink(d.doc, 1, 2, "");
-    EXPECT_EQ(TFLinkSpeciale::WindowNames(d.doc), (std::vector<std::string> {"alfa", "zeta"}));
+    EXPECT_EQ(TFLinkAction::WindowNames(d.doc), (std::vector<std::string> {"alfa", "zeta"}));
 }
 
 } // namespace

@@ -51,11 +51,11 @@ struct SpecialLinkHost {
     std::function<void()> linkCancelled;
 };
 
-class TFLinkSpeciale : public DialogBase {
+class TFLinkAction : public DialogBase {
     Q_OBJECT
 public:
-    TFLinkSpeciale(DialogServices& services, SpecialLinkHost host, QWidget* parent = nullptr);
-    ~TFLinkSpeciale() override;
+    TFLinkAction(DialogServices& services, SpecialLinkHost host, QWidget* parent = nullptr);
+    ~TFLinkAction() override;
 
     // 0 a new link on the selection, zone or image; 2 edit LinkObject.
     std::uint8_t Mode = 0;

@@ -1,4 +1,4 @@
-#include "writer/dialogs/links/TFLinkSpeciale.h"
+#include "writer/dialogs/links/TFLinkAction.h"
 
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/TXBKTextAttributes.h"
@@ -99,7 +99,7 @@ QString shown(const std::string& cp1252) { return QString::fromStdString(cp1252T
 
 } // namespace
 
-struct TFLinkSpeciale::Fields {
+struct TFLinkAction::Fields {
     std::uint8_t action = Show;
     std::uint8_t style = Instead;
     std::int32_t anchor = -1;
@@ -111,8 +111,8 @@ struct TFLinkSpeciale::Fields {
     std::vector<std::uint8_t> main;
 };
 
-TFLinkSpeciale::TFLinkSpeciale(DialogServices& services, SpecialLinkHost host, QWidget* parent)
-    : DialogBase("TFLinkSpeciale", services, parent)
+TFLinkAction::TFLinkAction(DialogServices& services, SpecialLinkHost host, QWidget* parent)
+    : DialogBase("TFLinkAction", services, parent)
     , m_host(std::move(host))
 {
     setWindowTitle(QStringLiteral("Collegamenti speciali:"));
@@ -183,13 +183,13 @@ TFLinkSpeciale::TFLinkSpeciale(DialogServices& services, SpecialLinkHost host, Q
     FormCreate({});
 }
 
-TFLinkSpeciale::~TFLinkSpeciale()
+TFLinkAction::~TFLinkAction()
 {
     if (InsiemeCorniciFrame)
         InsiemeCorniciFrame->SetLinkedXBKset(nullptr);
 }
 
-QWidget* TFLinkSpeciale::addTab(const char* name, const char* caption, int icon)
+QWidget* TFLinkAction::addTab(const char* name, const char* caption, int icon)
 {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(name));
@@ -198,7 +198,7 @@ QWidget* TFLinkSpeciale::addTab(const char* name, const char* caption, int icon)
     return page;
 }
 
-void TFLinkSpeciale::buildAnchorTab()
+void TFLinkAction::buildAnchorTab()
 {
     TSancora = addTab("TSancora", "Ancora nella stessa pagina", QStyle::SP_ArrowDown);
     auto* v = new QVBoxLayout(TSancora);
@@ -223,7 +223,7 @@ void TFLinkSpeciale::buildAnchorTab()
     ConnectGuarded(BDefAncora, &QPushButton::clicked, [this] { chooseTarget(true); });
 }
 
-void TFLinkSpeciale::buildNormalTab()
+void TFLinkAction::buildNormalTab()
 {
     TSnormal = addTab("TSnormal", "Normali", QStyle::SP_ArrowRight);
     auto* v = new QVBoxLayout(TSnormal);
@@ -241,7 +241,7 @@ void TFLinkSpeciale::buildNormalTab()
     connect(RGnormal, &QButtonGroup::idClicked, this, [this](int id) { RGappare->setEnabled(id != 0); });
 }
 
-void TFLinkSpeciale::buildWindowTab()
+void TFLinkAction::buildWindowTab()
 {
     TSfinestra = addTab("TSfinestra", "Finestra separata o Popup", QStyle::SP_TitleBarNormalButton);
     auto* v = new QVBoxLayout(TSfinestra);
@@ -256,7 +256,7 @@ void TFLinkSpeciale::buildWindowTab()
     v->addWidget(box);
 }
 
-void TFLinkSpeciale::buildFrameTab()
+void TFLinkAction::buildFrameTab()
 {
     TScornice = addTab("TScornice", "Altra cornice, o finestra", QStyle::SP_FileDialogDetailedView);
     auto* v = new QVBoxLayout(TScornice);
@@ -291,7 +291,7 @@ void TFLinkSpeciale::buildFrameTab()
     connect(InsiemeCorniciFrame, &TXBKCustomFrameSet::OnClickFrame, this, [this](QObject* f) { frameClicked(f); });
 }
 
-void TFLinkSpeciale::buildCloseTab()
+void TFLinkAction::buildCloseTab()
 {
     TSchiudiFinestra = addTab("TSchiudiFinestra", "Chiudi finestra", QStyle::SP_TitleBarCloseButton);
     auto* v = new QVBoxLayout(TSchiudiFinestra);
@@ -315,7 +315,7 @@ void TFLinkSpeciale::buildCloseTab()
     v->addStretch();
 }
 
-void TFLinkSpeciale::buildVariousTab()
+void TFLinkAction::buildVariousTab()
 {
     TSvarie = addTab("TSvarie", "Varie", QStyle::SP_FileDialogListView);
     auto* v = new QVBoxLayout(TSvarie);
@@ -330,7 +330,7 @@ void TFLinkSpeciale::buildVariousTab()
     v->addStretch();
 }
 
-void TFLinkSpeciale::buildImportTab()
+void TFLinkAction::buildImportTab()
 {
     TSht = addTab("TSht", "Auto import", QStyle::SP_DialogOpenButton);
     auto* v = new QVBoxLayout(TSht);
@@ -346,7 +346,7 @@ void TFLinkSpeciale::buildImportTab()
     v->addStretch();
 }
 
-void TFLinkSpeciale::buildTargetPanel(QWidget* parent)
+void TFLinkAction::buildTargetPanel(QWidget* parent)
 {
     PanelPagDest = new QWidget(parent);
     PanelPagDest->setObjectName(QStringLiteral("PanelPagDest"));
@@ -375,14 +375,14 @@ void TFLinkSpeciale::buildTargetPanel(QWidget* parent)
 
 // --- show
 
-TXBKoggetto* TFLinkSpeciale::currentPage() const
+TXBKoggetto* TFLinkAction::currentPage() const
 {
     if (!m_host.document || !m_host.editor || m_host.editor->MainPageNumber() < 0)
         return nullptr;
     return m_host.document->GetObject(testoHtml, m_host.editor->MainPageNumber());
 }
 
-void TFLinkSpeciale::copyFrames()
+void TFLinkAction::copyFrames()
 {
     if (!m_host.editor)
         return;
@@ -395,7 +395,7 @@ void TFLinkSpeciale::copyFrames()
     }
 }
 
-void TFLinkSpeciale::FormShow()
+void TFLinkAction::FormShow()
 {
     m_targetChosen = false;
     TXBKpage* page = m_host.editor ? m_host.editor->MainPageView() : nullptr;
@@ -499,9 +499,9 @@ void TFLinkSpeciale::FormShow()
     tabChanged();
 }
 
-void TFLinkSpeciale::FormClose() { LinkObject = nullptr; }
+void TFLinkAction::FormClose() { LinkObject = nullptr; }
 
-void TFLinkSpeciale::tabChanged()
+void TFLinkAction::tabChanged()
 {
     QWidget* tab = PageControl1->currentWidget();
     BOk->setEnabled(true);
@@ -518,7 +518,7 @@ void TFLinkSpeciale::tabChanged()
         BOk->setEnabled(m_hasAnchors);
 }
 
-bool TFLinkSpeciale::eventFilter(QObject* watched, QEvent* event)
+bool TFLinkAction::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == PageControl1->tabBar() && event->type() == QEvent::MouseMove) {
         const int index = PageControl1->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -535,7 +535,7 @@ bool TFLinkSpeciale::eventFilter(QObject* watched, QEvent* event)
     return DialogBase::eventFilter(watched, event);
 }
 
-void TFLinkSpeciale::frameClicked(QObject* frame)
+void TFLinkAction::frameClicked(QObject* frame)
 {
     auto* f = qobject_cast<TXBKFrame*>(frame);
     if (!f)
@@ -546,7 +546,7 @@ void TFLinkSpeciale::frameClicked(QObject* frame)
         EditNome->setText(shown(f->Name()));
 }
 
-std::vector<std::string> TFLinkSpeciale::WindowNames(TXBKset& document)
+std::vector<std::string> TFLinkAction::WindowNames(TXBKset& document)
 {
     std::set<std::string> names;
     auto take = [&names](const TXBKoggetto& link) {
@@ -566,7 +566,7 @@ std::vector<std::string> TFLinkSpeciale::WindowNames(TXBKset& document)
     return {names.begin(), names.end()};
 }
 
-void TFLinkSpeciale::fillCloseNames()
+void TFLinkAction::fillCloseNames()
 {
     if (Echiudif->count() > 0 || !m_host.document)
         return;
@@ -579,7 +579,7 @@ void TFLinkSpeciale::fillCloseNames()
 
 // --- targets
 
-void TFLinkSpeciale::chooseTarget(bool anchorOnly)
+void TFLinkAction::chooseTarget(bool anchorOnly)
 {
     if (Mode != 2 || !LinkObject || !m_host.pickTarget)
         return;
@@ -600,7 +600,7 @@ void TFLinkSpeciale::chooseTarget(bool anchorOnly)
 
 // --- OK
 
-bool TFLinkSpeciale::prepare(Fields& fields)
+bool TFLinkAction::prepare(Fields& fields)
 {
     fields.scope = std::uint8_t(std::max(0, RGappareButtons->checkedId()));
     fields.name = clipName(EditNome->text());
@@ -649,7 +649,7 @@ bool TFLinkSpeciale::prepare(Fields& fields)
     return true;
 }
 
-void TFLinkSpeciale::write(TXBKoggetto& link, const Fields& fields)
+void TFLinkAction::write(TXBKoggetto& link, const Fields& fields)
 {
     link.SetState(fields.action);
     auto f = link.Record().SpecialLink();
@@ -666,7 +666,7 @@ void TFLinkSpeciale::write(TXBKoggetto& link, const Fields& fields)
     WrapperPanel1->SaveToObject(link);
 }
 
-void TFLinkSpeciale::apply(TXBKoggetto& link, TXBKoggetto* target, bool setTarget)
+void TFLinkAction::apply(TXBKoggetto& link, TXBKoggetto* target, bool setTarget)
 {
     if (!m_host.editor)
         return;
@@ -688,7 +688,7 @@ void TFLinkSpeciale::apply(TXBKoggetto& link, TXBKoggetto* target, bool setTarge
     m_host.editor->FocusActive();
 }
 
-void TFLinkSpeciale::ok()
+void TFLinkAction::ok()
 {
     Fields fields;
     if (!prepare(fields))
