@@ -3,20 +3,23 @@
 // page opened. Every use goes through Whole(), which has the box finish its
 // reading first; only the first screen's layout and paint take ReadSoFar().
 
+#include "editor/PageTailReading.h"
 #include "editor/TXBKPos.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace kq {
 
 class ParagraphStore {
 public:
-    // Called by Whole() while a tail is unread; it reads the tail and clears
-    // the mark.
+    // Called by Whole() while a tail is held; it takes the tail and reads it.
     void SetFinisher(std::function<void()> finish) { m_finish = std::move(finish); }
-    void SetTailUnread(bool unread) { m_tailUnread = unread; }
-    bool TailUnread() const { return m_tailUnread; }
+    void SetTail(std::unique_ptr<PageTailReading> tail) { m_tail = std::move(tail); }
+    std::unique_ptr<PageTailReading> TakeTail() { return std::move(m_tail); }
+    PageTailReading* Tail() const { return m_tail.get(); }
+    bool TailUnread() const { return m_tail != nullptr; }
 
     Paragraphs& Whole()
     {
@@ -51,12 +54,12 @@ public:
 private:
     void finish() const
     {
-        if (m_tailUnread && m_finish)
+        if (m_tail && m_finish)
             m_finish();
     }
 
     Paragraphs m_list;
-    bool m_tailUnread = false;
+    std::unique_ptr<PageTailReading> m_tail;
     std::function<void()> m_finish;
 };
 

@@ -79,10 +79,12 @@ const CommandIndex* indexOf(const QWidget& window)
     return dynamic_cast<const CommandIndex*>(window.property(kIndexProperty).value<QObject*>());
 }
 
-template <class T> T* indexed(const QHash<QString, QPointer<T>>& table, const QString& name)
+// The indexed part of that name, while it still has it and belongs to the window.
+template <class T>
+T* indexed(const QWidget& window, const QHash<QString, QPointer<T>>& table, const QString& name)
 {
     const auto found = table.constFind(name);
-    if (found == table.cend() || !*found || (*found)->objectName() != name || !(*found)->parent())
+    if (found == table.cend() || !*found || (*found)->objectName() != name || (*found)->parent() != &window)
         return nullptr;
     return found->data();
 }
@@ -348,9 +350,9 @@ QAction* CommandAction(const QWidget& window, std::string_view name)
 {
     const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
     if (const CommandIndex* index = indexOf(window)) {
-        if (QAction* a = indexed(index->actions, wanted); a && a->parent() == &window)
+        if (QAction* a = indexed(window, index->actions, wanted))
             return a;
-        if (QMenu* menu = indexed(index->menus, wanted); menu && menu->parent() == &window)
+        if (QMenu* menu = indexed(window, index->menus, wanted))
             return menu->menuAction();
     }
     if (auto* a = window.findChild<QAction*>(wanted, Qt::FindDirectChildrenOnly))
@@ -364,7 +366,7 @@ QMenu* CommandMenu(const QWidget& window, std::string_view name)
 {
     const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
     if (const CommandIndex* index = indexOf(window))
-        if (QMenu* menu = indexed(index->menus, wanted); menu && menu->parent() == &window)
+        if (QMenu* menu = indexed(window, index->menus, wanted))
             return menu;
     return window.findChild<QMenu*>(wanted, Qt::FindDirectChildrenOnly);
 }

@@ -34,8 +34,7 @@ TXBKbox::~TXBKbox()
             m_page->ClearControl(m_controlIndex);
     }
     // An unread tail is dropped, not read.
-    m_tail.reset();
-    m_paragraphs.SetTailUnread(false);
+    m_paragraphs.TakeTail();
     // Last first, as the views of later paragraphs may lie over earlier ones.
     while (!m_paragraphs.empty())
         m_paragraphs.pop_back();
@@ -62,8 +61,7 @@ std::int32_t TXBKbox::UndoIndex()
 void TXBKbox::SetParagraphs(Paragraphs paragraphs)
 {
     HostUpdateLock lock(*this);
-    m_tail.reset();
-    m_paragraphs.SetTailUnread(false);
+    m_paragraphs.TakeTail();
     m_paragraphs.ReadSoFar() = std::move(paragraphs);
     if (!m_paragraphs.empty()) {
         TXBKparag& first = *m_paragraphs.front();

@@ -407,7 +407,6 @@ private:
     const Paragraphs& paragraphsReaching(std::int32_t paragraph) const;
 
     ParagraphStore m_paragraphs;
-    std::unique_ptr<PageTailReading> m_tail;
     BoxPage* m_page = nullptr;
     CellTable* m_ownerTable = nullptr;
     TXBKoggetto* m_tableObject = nullptr;

@@ -55,10 +55,11 @@ std::int32_t TXBKbox::layoutAll()
 
 std::int32_t TXBKbox::estimatedTextEnd(std::int32_t readEnd) const
 {
-    if (!m_tail)
+    const PageTailReading* tail = m_paragraphs.Tail();
+    if (!tail)
         return readEnd;
     // The unread markup is taken to be as tall a byte as the read part.
-    const double unread = std::min(m_tail->UnreadShare(), 0.999);
+    const double unread = std::min(tail->UnreadShare(), 0.999);
     return std::int32_t(std::min(double(readEnd) / (1.0 - unread), 1e9));
 }
 

@@ -85,8 +85,8 @@ void TXBKbox::readParagraphs(std::uint8_t kind, MarkupStream* main, const Markup
     HeaderCount = headerCount;
     FooterCount = footerCount;
     if (!mainEnded) {
-        m_tail = std::make_unique<PageTailReading>(std::move(*keptMain), *main, kind, std::move(footerParagraphs));
-        m_paragraphs.SetTailUnread(true);
+        m_paragraphs.SetTail(
+            std::make_unique<PageTailReading>(std::move(*keptMain), *main, kind, std::move(footerParagraphs)));
         QTimer::singleShot(0, this, &TXBKbox::readTailSlice);
         // The estimated range is new: no distance to the end to keep.
         if (m_page)

@@ -20,11 +20,10 @@ constexpr size_t kSliceStep = 32;
 
 void TXBKbox::FinishReading()
 {
-    if (!m_tail)
-        return;
     // Taken out first: what the reading calls sees no tail to finish.
-    std::unique_ptr<PageTailReading> tail = std::move(m_tail);
-    m_paragraphs.SetTailUnread(false);
+    std::unique_ptr<PageTailReading> tail = m_paragraphs.TakeTail();
+    if (!tail)
+        return;
     Paragraphs& paragraphs = m_paragraphs.ReadSoFar();
     {
         HostUpdateLock lock(*this);
@@ -35,7 +34,9 @@ void TXBKbox::FinishReading()
 
 void TXBKbox::readTailSlice()
 {
-    if (!m_tail)
+    // Out of the store while it reads, as in FinishReading.
+    std::unique_ptr<PageTailReading> tail = m_paragraphs.TakeTail();
+    if (!tail)
         return;
     Paragraphs& paragraphs = m_paragraphs.ReadSoFar();
     const auto until = std::chrono::steady_clock::now() + kSliceBudget;
@@ -46,7 +47,7 @@ void TXBKbox::readTailSlice()
         // last one breaks a long tail's lines all at once.
         while (!done && std::chrono::steady_clock::now() < until) {
             const size_t before = paragraphs.size();
-            done = m_tail->ReadSome(*this, paragraphs, kSliceStep);
+            done = tail->ReadSome(*this, paragraphs, kSliceStep);
             if (m_layoutWidth == 0 || before == 0)
                 continue;
             std::int32_t y = paragraphs[before - 1]->bottom + 1;
@@ -55,11 +56,10 @@ void TXBKbox::readTailSlice()
         }
     }
     if (!done) {
+        m_paragraphs.SetTail(std::move(tail));
         QTimer::singleShot(0, this, &TXBKbox::readTailSlice);
         return;
     }
-    m_tail.reset();
-    m_paragraphs.SetTailUnread(false);
     // One change of the scroll range, to the measured height.
     settleTail();
 }
