@@ -21,6 +21,7 @@
 #include "tests/writer/ScriptedWriter.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/images/TFInsSym.h"
+#include "writer/dialogs/links/TFCollega.h"
 #include "writer/dialogs/objects/TFFloat.h"
 #include "writer/dialogs/tables/TFnewTab.h"
 #include "components/qt/TOzSpinEdit.h"
@@ -285,6 +286,22 @@ TEST_F(KeepsWork, ARecentFileMovedAwayLeavesTheOpenBookAsItWas)
     EXPECT_EQ(QApplication::focusWidget(), box());
     type("d");
     EXPECT_EQ(text(), "Pagina numero 2abcd");
+}
+
+TEST_F(KeepsWork, ANewPageTakesTheKeysAtOnce)
+{
+    const std::int32_t pages = form->mainXBKset().ObjectCount(testoHtml);
+    for (const char* command : {"Nuovapagina1", "Nuovapagina2"}) {
+        test::WhenModalShows<TFCollega> ok([](TFCollega& d) { d.BOk->click(); });
+        trigger(command);
+        ASSERT_TRUE(ok.came()) << command;
+        backToWindow();
+        EXPECT_GE(form->mainXBKset().ObjectCount(testoHtml), pages + 1) << command;
+        EXPECT_GT(form->Editor().MainPageNumber() & 0xFFFFFF, 3) << command;
+        EXPECT_EQ(QApplication::focusWidget(), box()) << command << ": " << focusName();
+        type("Nuova");
+        EXPECT_EQ(text(), "Nuova") << command;
+    }
 }
 
 } // namespace
