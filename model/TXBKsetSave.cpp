@@ -13,6 +13,7 @@
 #include "platform/Edition.h"
 #include "platform/SafeFileWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -72,9 +73,18 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
     const std::filesystem::path target = fileName;
     RaiseBeforeNew();
 
-    // Frame sets let go of their pages while the document is reloaded.
+    // Frame sets let go of their pages while the document is reloaded. A
+    // page that goes takes the frame sets nested in it along (floating
+    // frames): the list is walked on a copy, and a set no longer registered
+    // is never touched again.
+    const auto holds = [this](const FrameSetPages* frameSet) {
+        return std::find(m_frameSets.begin(), m_frameSets.end(), frameSet) != m_frameSets.end();
+    };
     std::vector<std::pair<FrameSetPages*, int>> shown;
-    for (FrameSetPages* frameSet : m_frameSets) {
+    const std::vector<FrameSetPages*> frameSets = m_frameSets;
+    for (FrameSetPages* frameSet : frameSets) {
+        if (!holds(frameSet))
+            continue;
         shown.emplace_back(frameSet, frameSet->MainPageNumber());
         frameSet->SetMainPageNumber(-1);
     }
@@ -188,9 +198,16 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
             m_errorList.push_back(std::string("Errore nella lettura file: ") + target.string());
     }
 
+    // Only the sets still here before any page comes back: a page shown
+    // again makes new nested sets, perhaps where a gone one lived.
+    const std::vector<FrameSetPages*> remaining = m_frameSets;
+    const auto stillHere = [&remaining](FrameSetPages* frameSet) {
+        return std::find(remaining.begin(), remaining.end(), frameSet) != remaining.end();
+    };
     if (!ClosingRequested)
         for (const auto& [frameSet, page] : shown)
-            frameSet->SetMainPageNumber(page);
+            if (stillHere(frameSet) && holds(frameSet))
+                frameSet->SetMainPageNumber(page);
     return m_errorList.empty();
 }
 

@@ -162,6 +162,8 @@ void TMainForm::FormCreate()
     m_editor = new TInsiemeCornici(client);
     m_editor->SetScreenCursors(m_cursors);
     m_editor->setObjectName(QStringLiteral("Editor"));
+    // Its pages own the undo list: a page it lets go of clears it.
+    m_editor->MainEditor = true;
     m_editor->SetHintMoveToCreate(kHintMoveToCreate);
     // Leaving a page (another page, a save, closing) stores its edits into the document.
     m_editor->SetSaveOnExit(true);
@@ -549,8 +551,11 @@ void TMainForm::changeEvent(QEvent* e)
 
 void TMainForm::FormActivate()
 {
-    if (!m_closed)
+    // Back from a dialog or another program: the keys go on where the caret is.
+    if (!m_closed) {
         m_editor->setFocus();
+        m_editor->FocusActive();
+    }
 }
 
 void TMainForm::FormDeactivate() {}
@@ -558,8 +563,10 @@ void TMainForm::FormDeactivate() {}
 void TMainForm::AppActivate()
 {
     statusBar()->clearMessage();
-    if (!m_closed && isVisible())
+    if (!m_closed && isVisible()) {
         m_editor->setFocus();
+        m_editor->FocusActive();
+    }
     m_commands.setInBackground(false);
 }
 

@@ -7,6 +7,8 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "editor/qt/TUndoBox.h"
+#include "editor/qt/TMyyVisual.h"
+#include "editor/qt/TMyyZona.h"
 #include "editor/qt/TXBKbox.h"
 #include "model/TXBKset.h"
 #include "model/uMsgDirBoxes.h"
@@ -32,6 +34,20 @@ constexpr std::array<const char*, 3> kUndoActions = {"EditUndoItem", "UndoButton
 constexpr const char* kPageToolbar = "ToolbarEdit";
 
 bool canFocus(const QWidget* w) { return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus; }
+
+// What the clipboard commands act on: the control a pop-up was opened on (an
+// object view, a zone, a box), else the active one. The frame set's commands
+// act on its active control, so the pop-up's becomes it.
+QWidget* clipboardTarget(QWidget* popupControl, TXBKCustomFrameSet& editor)
+{
+    QWidget* control = popupControl;
+    for (; control && control != &editor; control = control->parentWidget())
+        if (qobject_cast<TXBKbox*>(control) || qobject_cast<TMyyVisual*>(control) || qobject_cast<TMyyZona*>(control))
+            break;
+    if (control && control != &editor && editor.isAncestorOf(control) && control != editor.ActiveControl())
+        editor.SelectionChanged(control);
+    return editor.ActiveControl();
+}
 
 } // namespace
 
@@ -111,22 +127,24 @@ void TMainForm::EditCut()
     if (m_viewerMode)
         return;
     CommandRunner::BusyScope busy(m_commands);
-    QWidget* active = m_editor->ActiveControl();
+    QWidget* active = clipboardTarget(m_popupControl.data(), *m_editor);
     if (m_hooks.editCut)
         m_hooks.editCut(active);
-    else if (auto* box = qobject_cast<TXBKbox*>(active))
-        box->CutToClipboard();
+    else
+        m_editor->Cut();
     EnableCopyCut(false);
+    m_editor->FocusActive();
 }
 
 void TMainForm::EditCopy()
 {
     CommandRunner::BusyScope busy(m_commands);
-    QWidget* active = m_editor->ActiveControl();
+    QWidget* active = clipboardTarget(m_popupControl.data(), *m_editor);
     if (m_hooks.editCopy)
         m_hooks.editCopy(active);
-    else if (auto* box = qobject_cast<TXBKbox*>(active))
-        box->CopyToClipboard();
+    else
+        m_editor->Copy();
+    m_editor->FocusActive();
 }
 
 void TMainForm::EditPaste()
@@ -134,11 +152,12 @@ void TMainForm::EditPaste()
     if (m_viewerMode)
         return;
     CommandRunner::BusyScope busy(m_commands);
-    QWidget* active = m_editor->ActiveControl();
+    QWidget* active = clipboardTarget(m_popupControl.data(), *m_editor);
     if (m_hooks.editPaste)
         m_hooks.editPaste(active);
-    else if (auto* box = qobject_cast<TXBKbox*>(active))
-        box->PasteFromClipboard();
+    else
+        m_editor->Paste();
+    m_editor->FocusActive();
 }
 
 void TMainForm::EnablePaste()

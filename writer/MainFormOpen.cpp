@@ -170,6 +170,13 @@ void TMainForm::FileOpen()
 
 void TMainForm::RecentFileClick(const std::string& file)
 {
+    // A file moved away since: said so, and the open document stays.
+    std::error_code ec;
+    if (!fs::exists(fs::path(file), ec)) {
+        m_services->Messages().ShowWarning(file + " non esiste");
+        RemoveRecentFile(fs::path(file));
+        return;
+    }
     AskSaveChanges();
     OpenAnyFile(fs::path(file), false);
 }

@@ -154,6 +154,7 @@ void TMainForm::SaveDocumentAs(const fs::path& file, int type, bool flush, bool 
         break;
     }
     m_editor->setFocus();
+    m_editor->FocusActive();
 }
 
 bool TMainForm::saveNative(fs::path file, bool asTemplate)

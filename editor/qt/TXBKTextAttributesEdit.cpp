@@ -252,7 +252,9 @@ bool TXBKTextAttributes::InsertChar(unsigned char ch)
         return false; // typed keys are never inserted in the reader
     m_deletingRun = false;
     bool due = false;
-    if (!m_typingRun) {
+    // A selection made since the last key (select all, a find) is typed
+    // over, even in the middle of a typing run.
+    if (!m_typingRun || m_box.Selection().selectionActive) {
         if (m_box.Selection().selectionActive)
             DeleteSelection();
         m_deletingRun = false;

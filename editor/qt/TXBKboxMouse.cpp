@@ -295,6 +295,9 @@ void TXBKbox::mouseUpAt(Qt::MouseButton button, int x, int y)
             m_selection.caret = editable;
             Cursor().StorePosition(editable);
         }
+    } else if (button == Qt::RightButton) {
+        // The menu's Cut and Copy act on the selection, which stays.
+        ShowContextPopup(0, x, y);
     }
     if (!m_selection.selectionActive) {
         m_selection.caretVisible = !ReadOnly() && !Inactive();

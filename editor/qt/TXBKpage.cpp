@@ -274,8 +274,12 @@ PageViewRole TXBKpage::Role() const
 {
     if (m_role)
         return *m_role;
-    TXBKCustomFrameSet* set = OwnerSet();
-    return set && set->MainEditor ? PageViewRole::MainEditor : PageViewRole::Preview;
+    // A floating frame's set sits inside a page of the main editor: its
+    // pages are the editor's too.
+    for (QWidget* w = OwnerSet(); w; w = w->parentWidget())
+        if (auto* set = qobject_cast<TXBKCustomFrameSet*>(w); set && set->MainEditor)
+            return PageViewRole::MainEditor;
+    return PageViewRole::Preview;
 }
 
 void TXBKpage::FreeObjectWithView(std::int32_t index)

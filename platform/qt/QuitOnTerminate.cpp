@@ -1,7 +1,10 @@
 #include "platform/qt/QuitOnTerminate.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -18,6 +21,25 @@ void onSignal(int)
 {
     const char c = 1;
     [[maybe_unused]] auto n = ::write(g_pipe[1], &c, 1); // only async-signal-safe work here
+}
+
+// A modal box runs its own loop, and the code that opened it is still on
+// the stack: the box is closed as its Escape would, and the windows only
+// once nothing modal is left, from the loop below it.
+void closeOnceUnwound()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        // A box that refuses to close (no Escape) is cancelled, or at last hidden.
+        if (!modal->close())
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        if (modal->isVisible())
+            modal->hide();
+        QTimer::singleShot(0, qApp, closeOnceUnwound);
+        return;
+    }
+    QApplication::closeAllWindows();
+    QApplication::quit();
 }
 
 } // namespace
@@ -47,8 +69,7 @@ void closeWindowsOnTerminate()
         [[maybe_unused]] auto n = ::read(g_pipe[0], &c, 1);
         notifier->setEnabled(false);
         g_requested = true;
-        QApplication::closeAllWindows();
-        QApplication::quit();
+        closeOnceUnwound();
     });
 }
 

@@ -305,6 +305,8 @@ void TFcerca::build()
         RegisterSearchEdit(m_sostDest->lineEdit(), [this] { Guarded([this] { BsostClick(); }); });
     }
     m_tabs->addTab(m_tsSost, QStringLiteral("Sostituisci"));
+    for (QComboBox* box : {m_edit2, m_edit3, m_edit5, m_edit6, m_sostSrc, m_sostDest})
+        box->installEventFilter(this);
     if (Services().ProductOf() == Product::Reader)
         m_tabs->setTabVisible(m_tabs->indexOf(m_tsSost), false);
     m_tsDove = named(new QWidget, "TSdove");
@@ -634,9 +636,12 @@ void TFcerca::BSostTutteIpertestoClick()
     keepInHistory(m_sostSrc);
     keepInHistory(m_sostDest);
     const std::string s = termOf(m_sostSrc), r = termOf(m_sostDest);
+    // From page 0 the whole page counts, a match already selected there too.
     if (m_parti0->isChecked())
-        if (TXBKoggetto* first = m_host.document->GetObject(testoHtml, 0))
+        if (TXBKoggetto* first = m_host.document->GetObject(testoHtml, 0)) {
             showPage(*first);
+            m_host.editor->CaretToPageStart();
+        }
     for (;;) {
         if (!ReplaceAllInPage(s, r))
             return;
@@ -701,19 +706,52 @@ void TFcerca::changeEvent(QEvent* e)
         FormDeactivate();
 }
 
+bool TFcerca::functionKey(const QKeyEvent& key)
+{
+    const bool f3 = key.key() == Qt::Key_F3, f4 = key.key() == Qt::Key_F4;
+    if (!(f3 || f4) || key.modifiers() != Qt::NoModifier)
+        return false;
+    QWidget* tab = ActiveTab();
+    if (tab == m_tsSost)
+        Guarded([&] { f3 ? BsostClick() : BSostTutteIpertestoClick(); });
+    else if (tab == m_tsParola)
+        Guarded([&] { f3 ? BCNellaPaginaClick() : BContinuaNellIpertestoClick(); });
+    return true;
+}
+
 void TFcerca::keyPressEvent(QKeyEvent* e)
 {
-    const bool f3 = e->key() == Qt::Key_F3, f4 = e->key() == Qt::Key_F4;
-    if ((f3 || f4) && e->modifiers() == Qt::NoModifier) {
-        QWidget* tab = ActiveTab();
-        if (tab == m_tsSost)
-            Guarded([&] { f3 ? BsostClick() : BSostTutteIpertestoClick(); });
-        else if (tab == m_tsParola)
-            Guarded([&] { f3 ? BCNellaPaginaClick() : BContinuaNellIpertestoClick(); });
+    if (functionKey(*e)) {
         e->accept();
         return;
     }
     DialogBase::keyPressEvent(e);
+}
+
+bool TFcerca::eventFilter(QObject* watched, QEvent* event)
+{
+    // The term boxes get the keys before their line edits, which they hand
+    // them to directly: F4 would open the history list and Enter do nothing.
+    auto* box = qobject_cast<QComboBox*>(watched);
+    if (box && event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (functionKey(key))
+            return true;
+        const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+        if (enter && box == m_edit2) {
+            Guarded([this] { BCNellaPaginaClick(); });
+            return true;
+        }
+        if (enter && box == m_sostSrc) {
+            m_sostDest->setFocus();
+            return true;
+        }
+        if (enter && box == m_sostDest) {
+            Guarded([this] { BsostClick(); });
+            return true;
+        }
+    }
+    return DialogBase::eventFilter(watched, event);
 }
 
 } // namespace kq

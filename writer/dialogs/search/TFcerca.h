@@ -78,6 +78,7 @@ protected:
     void FormClose() override;
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class BusyGuard;
@@ -90,6 +91,8 @@ private:
     void showPage(const TXBKoggetto& page);
     void status(const QString& text);
     void TermEdited(QComboBox* source);
+    // F3 and F4 of the shown tab; false for any other key.
+    bool functionKey(const QKeyEvent& key);
     void KeywordClick();
     void PageListClick(TXBKListView* list, bool findTerms);
     // false after Cancel.

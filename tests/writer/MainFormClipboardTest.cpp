@@ -1,0 +1,196 @@
+// The clipboard commands of the main window on what the author clicked: a
+// picture cut, copied and pasted with the keys and the menus, into the same
+// page and into another e-book, and the text pop-up on a selection.
+#include "editor/DocumentUndo.h"
+#include "editor/TXBKundoList.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyImage.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "platform/FileBytes.h"
+#include "platform/GifCodec.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "tests/writer/ScriptedWriter.h"
+#include "writer/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path makeBook(const fs::path& file, const std::string& text)
+{
+    TXBKset set;
+    set.New();
+    for (int i = 0; i < 2; ++i)
+        views::addPage(set, views::pageMarkup(text + " " + std::to_string(i)));
+    EXPECT_TRUE(set.SaveToFile(file));
+    return file;
+}
+
+// Where the character at index c of a paragraph is drawn.
+QPoint characterPoint(const TXBKbox& box, std::int32_t paragraph, std::int32_t c)
+{
+    TXBKPos pos;
+    pos.paragraph = paragraph;
+    pos.character = c;
+    const TXBKPos place = box.ResolvePosition(pos);
+    return QPoint(place.x + 3, place.y + place.lineHeight / 2);
+}
+
+struct Clipboard : ::testing::Test {
+    Clipboard()
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        open(makeBook(config.folder() / "libro.xbk", "Pagina"));
+    }
+    ~Clipboard() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void open(const fs::path& book)
+    {
+        EXPECT_TRUE(form->OpenFile(book));
+        pump();
+        form->Editor().SetMainPageNumber(1);
+        pump();
+        clickText(0);
+    }
+    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
+    QList<TMyyImage*> pictures() { return box() ? box()->findChildren<TMyyImage*>() : QList<TMyyImage*>{}; }
+    void clickText(std::int32_t c)
+    {
+        QTest::mouseClick(box(), Qt::LeftButton, {}, characterPoint(*box(), 0, c));
+        pump();
+    }
+    void keys(Qt::Key key)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QTest::keyClick(target, key, Qt::ControlModifier);
+        pump();
+    }
+    // A 4 x 4 picture put at the caret through the insert path.
+    void insertPicture()
+    {
+        const fs::path file = config.folder() / "rosso.gif";
+        writeFileAtomically(file, encodeGif(gifFromRgba(RgbaImage(4, 4, rgba(255, 0, 0)))));
+        TXBKoggetto* picture = form->mainXBKset().NewImageFromFile(file.string(), false, 4, 4).Register();
+        picture->SetName("rosso");
+        writer::InsertDialogs scripted;
+        scripted.chooseImages = [picture](int, const QString&) {
+            std::vector<ChosenImage> images(1);
+            images[0].chosen = picture;
+            return std::optional<std::vector<ChosenImage>>(std::move(images));
+        };
+        form->SetInsertDialogs(std::move(scripted));
+        form->action("Immagine1")->trigger();
+        pump();
+        ASSERT_EQ(pictures().size(), 1);
+    }
+    void clickPicture(TMyyImage* picture)
+    {
+        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        pump();
+    }
+    TXBKundoList& undo() { return DocumentUndo::Of(form->mainXBKset()).List(); }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    std::unique_ptr<writer::TMainForm> form;
+    test::ScriptedDialogServices* dialogs = nullptr;
+};
+
+TEST_F(Clipboard, AClickedPictureIsCopiedPastedAndCutWithTheKeys)
+{
+    insertPicture();
+    const std::int32_t placed = pictures().front()->Object()->Record().PlacedPicture().Picture();
+    clickPicture(pictures().front());
+    keys(Qt::Key_C);
+    clickText(3);
+    keys(Qt::Key_V);
+    ASSERT_EQ(pictures().size(), 2);
+    for (TMyyImage* p : pictures())
+        EXPECT_EQ(p->Object()->Record().PlacedPicture().Picture(), placed);
+
+    const std::size_t steps = undo().Count();
+    clickPicture(pictures().front());
+    keys(Qt::Key_X);
+    EXPECT_EQ(pictures().size(), 1);
+    EXPECT_EQ(undo().Count(), steps + 1);
+    keys(Qt::Key_Z);
+    EXPECT_EQ(pictures().size(), 2);
+    EXPECT_TRUE(boxes->calls().empty());
+}
+
+TEST_F(Clipboard, ThePicturesPopupCopiesItAndAnotherBookPastesItWithItsPicture)
+{
+    insertPicture();
+    TMyyImage* picture = pictures().front();
+    clickPicture(picture);
+    QMenu* popup = qobject_cast<QMenu*>(picture->PopupMenu());
+    ASSERT_NE(popup, nullptr);
+    emit popup->aboutToShow();
+    form->action("Copia5")->trigger();
+    pump();
+
+    open(makeBook(config.folder() / "altro.xbk", "Altro"));
+    ASSERT_TRUE(pictures().empty());
+    clickText(2);
+    form->action("EditPasteItem")->trigger();
+    pump();
+    ASSERT_EQ(pictures().size(), 1);
+    const TXBKoggetto* pasted = form->mainXBKset().GetObject(
+        immagine, pictures().front()->Object()->Record().PlacedPicture().Picture() & 0xFFFFFF);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetName(), "rosso");
+}
+
+TEST_F(Clipboard, ARightClickOnSelectedTextShowsTheMenuThatCopiesAndCutsIt)
+{
+    TXBKbox* b = box();
+    const std::string before = b->ParagraphList().front()->text; // "Pagina 1"
+    TXBKPos from, to;
+    from.paragraph = to.paragraph = 0;
+    from.character = 0;
+    to.character = 6;
+    b->SetSelection(from, to);
+    struct Case {
+        const char* item;
+        const char* left;
+    };
+    for (const Case c : {Case{"Copia3", "Pagina 1"}, Case{"Taglia3", " 1"}}) {
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(b, Qt::RightButton, {}, characterPoint(*b, 0, 2));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << c.item;
+        EXPECT_TRUE(b->Selection().selectionActive) << c.item;
+        QAction* item = form->action(c.item);
+        ASSERT_TRUE(menu->actions().contains(item)) << c.item;
+        menu->close();
+        item->trigger();
+        pump();
+        EXPECT_EQ(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Pagina")) << c.item;
+        EXPECT_EQ(b->ParagraphList().front()->text, c.left) << c.item;
+    }
+    EXPECT_NE(before, b->ParagraphList().front()->text);
+}
+
+} // namespace

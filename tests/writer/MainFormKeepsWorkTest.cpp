@@ -1,0 +1,307 @@
+// The main window never loses the author's work or keys: saving with objects
+// on the shown page, the keys back in the text after a dialog or a new page,
+// undo across pages, a recent file gone, typing over a selection in a cell.
+#include "components/qt/CommandTable.h"
+#include "editor/DocumentUndo.h"
+#include "editor/TXBKundoList.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyFloating.h"
+#include "editor/qt/TMyyTable.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/ObjectStates.h"
+#include "model/ProgramState.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "tests/support/WhenModalShows.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "tests/writer/ScriptedWriter.h"
+#include "writer/MainForm.h"
+#include "writer/dialogs/images/TFInsSym.h"
+#include "writer/dialogs/links/TFCollega.h"
+#include "writer/dialogs/objects/TFFloat.h"
+#include "writer/dialogs/tables/TFnewTab.h"
+#include "components/qt/TOzSpinEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct KeepsWork : ::testing::Test {
+    KeepsWork()
+    {
+        // Left set by windows closed before in this process.
+        ClosingRequested = false;
+        MainWindowClosing = false;
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        book = config.folder() / "libro.xbk";
+        TXBKset set;
+        set.New();
+        for (int i = 0; i < 4; ++i)
+            views::addPage(set, views::pageMarkup("Pagina numero " + std::to_string(i)));
+        EXPECT_TRUE(set.SaveToFile(book));
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_TRUE(form->OpenFile(book));
+        pump();
+        show(2);
+    }
+    ~KeepsWork() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void show(int page)
+    {
+        form->Editor().SetMainPageNumber(page);
+        pump();
+        TXBKbox* b = box();
+        ASSERT_NE(b, nullptr);
+        b->setFocus();
+        b->SetSelection(b->TextEndPos(), b->TextEndPos());
+        form->Editor().SelectionChanged(b);
+        pump();
+    }
+    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
+    std::string text() { return box() ? box()->ParagraphList().front()->text : std::string(); }
+    void trigger(const char* name)
+    {
+        QAction* a = form->action(name);
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+        pump();
+    }
+    // A dialog gone, the desktop gives the main window its activation back.
+    void backToWindow()
+    {
+        pump();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        pump();
+    }
+    static std::string focusName()
+    {
+        QWidget* w = QApplication::focusWidget();
+        return w ? std::string(w->metaObject()->className()) + " " + w->objectName().toStdString() : "none";
+    }
+    // Typed where the keys go, as the keyboard does.
+    void type(const char* keys)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClicks(target, QString::fromLatin1(keys));
+        pump();
+    }
+    TMyyTable* insertTable();
+    void insertFloatingFrame()
+    {
+        test::WhenModalShows<TFFloat> ok([](TFFloat& d) { d.BOk->click(); });
+        trigger("Corniceindipendente1");
+        ASSERT_TRUE(ok.came());
+    }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    std::unique_ptr<writer::TMainForm> form;
+    test::ScriptedDialogServices* dialogs = nullptr;
+    fs::path book;
+};
+
+TEST_F(KeepsWork, SavingWithAFloatingFrameOnTheShownPageKeepsTheWindowAndTheFrame)
+{
+    insertFloatingFrame();
+    ASSERT_NE(box()->findChild<TMyyFloating*>(), nullptr);
+    backToWindow();
+    trigger("FileSaveItem");
+    EXPECT_TRUE(boxes->calls().empty());
+    EXPECT_FALSE(form->IsModified());
+    // The page is shown again with its frame, and takes the keys.
+    EXPECT_EQ(form->Editor().MainPageNumber() & 0xFFFFFF, 2);
+    ASSERT_NE(box(), nullptr);
+    EXPECT_NE(box()->findChild<TMyyFloating*>(), nullptr);
+    show(2);
+    type("ok");
+    EXPECT_NE(text().find("ok"), std::string::npos);
+
+    // The file holds the frame and opens again.
+    TXBKset saved;
+    ASSERT_TRUE(saved.LoadFromFile(book));
+    int frames = 0;
+    for (std::int32_t i = 0; i < saved.ObjectCount(inputStat); ++i)
+        if (const TXBKoggetto* o = saved.GetObject(inputStat, i);
+            o && !o->IsFree() && o->State() == StaticFieldStates::FloatingFrame)
+            ++frames;
+    EXPECT_EQ(frames, 1);
+}
+
+TEST_F(KeepsWork, AfterTheSymbolDialogTheKeysGoOnAfterTheSymbol)
+{
+    test::WhenModalShows<TFInsSym> pick([](TFInsSym& d) {
+        d.StringGrid1->setCurrentCell((0xE9 - 32) / 32, (0xE9 - 32) % 32);
+        d.Button2->click();
+    });
+    trigger("Simbolo1");
+    ASSERT_TRUE(pick.came());
+    backToWindow();
+    EXPECT_EQ(QApplication::focusWidget(), box()) << focusName();
+    type("z");
+    EXPECT_EQ(text(), "Pagina numero 2\xE9z");
+}
+
+TEST_F(KeepsWork, AfterAFloatingFrameIsInsertedTheKeysGoOnAfterIt)
+{
+    insertFloatingFrame();
+    backToWindow();
+    EXPECT_EQ(QApplication::focusWidget(), box()) << focusName();
+    type("z");
+    const std::string t = text();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back(), 'z');
+    EXPECT_EQ(t.substr(0, 15), "Pagina numero 2");
+}
+
+TEST_F(KeepsWork, UndoIsOffAfterAPageChangeAndNothingAsksAboutIt)
+{
+    type("abc");
+    EXPECT_TRUE(form->action("EditUndoItem")->isEnabled());
+    struct Case {
+        const char* name;
+        int away;
+    };
+    for (const Case c : {Case{"another page", 1}, Case{"the cover", -1}}) {
+        show(2);
+        type("x");
+        ASSERT_TRUE(form->action("UndoButton")->isEnabled()) << c.name;
+        if (c.away < 0)
+            form->Editor().GoCoverPage();
+        else
+            form->Editor().SetMainPageNumber(c.away);
+        pump();
+        show(2);
+        for (const char* undo : {"EditUndoItem", "UndoButton", "UndoDrop"})
+            EXPECT_FALSE(form->action(undo)->isEnabled()) << c.name << " " << undo;
+        EXPECT_FALSE(DocumentUndo::Of(form->mainXBKset()).List().CanUndo()) << c.name;
+        QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+        pump();
+        EXPECT_TRUE(boxes->calls().empty()) << c.name;
+        EXPECT_NE(text().find("abc"), std::string::npos) << c.name;
+    }
+}
+
+// Ctrl+T's dialog with 2 x 2 cells; the table made.
+TMyyTable* KeepsWork::insertTable()
+{
+    test::WhenModalShows<TFnewTab> fill([](TFnewTab& d) {
+        d.Erighe->SetValue(2);
+        d.Ecolonne->SetValue(2);
+        d.BOk->click();
+    });
+    trigger("Tabella1");
+    EXPECT_TRUE(fill.came());
+    for (TMyyTable* t : form->Editor().findChildren<TMyyTable*>())
+        if (t->RowCount() == 2 && t->ColumnCount() == 2)
+            return t;
+    return nullptr;
+}
+
+TEST_F(KeepsWork, SavingWithATableOnTheShownPageKeepsTheWindow)
+{
+    ASSERT_NE(insertTable(), nullptr);
+    trigger("FileSaveItem");
+    EXPECT_TRUE(boxes->calls().empty());
+    EXPECT_FALSE(form->IsModified());
+    ASSERT_NE(box(), nullptr);
+    EXPECT_NE(form->Editor().findChild<TMyyTable*>(), nullptr);
+    TXBKset saved;
+    EXPECT_TRUE(saved.LoadFromFile(book));
+}
+
+TEST_F(KeepsWork, TypingOverTheCellsSelectedTextReplacesIt)
+{
+    TMyyTable* table = insertTable();
+    ASSERT_NE(table, nullptr);
+    TXBKbox* cell = table->GetCell(0, 0);
+    // The new table's first cell has the keys.
+    backToWindow();
+    EXPECT_EQ(QApplication::focusWidget(), cell) << focusName();
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, 4));
+    pump();
+    type("Lago");
+    EXPECT_EQ(cell->ParagraphList().front()->text, "Lago");
+    trigger("Selezionatutto4");
+    ASSERT_TRUE(cell->Selection().selectionActive);
+    type("Mare");
+    EXPECT_EQ(cell->ParagraphList().front()->text, "Mare");
+    // Delete did so already; it still does.
+    trigger("Selezionatutto4");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    pump();
+    EXPECT_EQ(cell->ParagraphList().front()->text, "");
+}
+
+TEST_F(KeepsWork, ARecentFileMovedAwayLeavesTheOpenBookAsItWas)
+{
+    const fs::path other = config.folder() / "altro.xbk";
+    fs::copy_file(book, other);
+    ASSERT_TRUE(form->OpenFile(other));
+    ASSERT_TRUE(form->OpenFile(book));
+    pump();
+    show(2);
+    type("abc");
+    fs::rename(other, config.folder() / "spostato.xbk");
+    // The entries are made as the File menu opens.
+    QMenu* file = CommandMenu(*form, "FileMenu");
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QAction* entry = nullptr;
+    for (QAction* a : file->actions())
+        if (a->property("recentFile").toString().endsWith(QStringLiteral("altro.xbk")))
+            entry = a;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    pump();
+    ASSERT_EQ(boxes->texts().size(), 1u);
+    EXPECT_NE(boxes->texts().front().find("non esiste"), std::string::npos);
+    for (const std::string& f : form->recentFiles().files())
+        EXPECT_EQ(f.find("altro.xbk"), std::string::npos);
+    // Nothing asked about the unsaved typing; the book, its page and the
+    // typing stay, and the keys still go into the text.
+    EXPECT_EQ(form->currentFile(), fs::weakly_canonical(book));
+    EXPECT_TRUE(form->IsModified());
+    EXPECT_EQ(QApplication::focusWidget(), box());
+    type("d");
+    EXPECT_EQ(text(), "Pagina numero 2abcd");
+}
+
+TEST_F(KeepsWork, ANewPageTakesTheKeysAtOnce)
+{
+    const std::int32_t pages = form->mainXBKset().ObjectCount(testoHtml);
+    for (const char* command : {"Nuovapagina1", "Nuovapagina2"}) {
+        test::WhenModalShows<TFCollega> ok([](TFCollega& d) { d.BOk->click(); });
+        trigger(command);
+        ASSERT_TRUE(ok.came()) << command;
+        backToWindow();
+        EXPECT_GE(form->mainXBKset().ObjectCount(testoHtml), pages + 1) << command;
+        EXPECT_GT(form->Editor().MainPageNumber() & 0xFFFFFF, 3) << command;
+        EXPECT_EQ(QApplication::focusWidget(), box()) << command << ": " << focusName();
+        type("Nuova");
+        EXPECT_EQ(text(), "Nuova") << command;
+    }
+}
+
+} // namespace

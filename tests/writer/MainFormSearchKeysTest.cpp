@@ -1,0 +1,137 @@
+// The search window opened from the main window, driven by its keys where
+// they land: Enter and F4 in the word box, and a replace-all from page 0
+// that starts on a match already selected there.
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "tests/writer/ScriptedWriter.h"
+#include "writer/MainForm.h"
+#include "writer/dialogs/search/TFcerca.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SearchKeys : ::testing::Test {
+    SearchKeys()
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        const fs::path book = config.folder() / "libro.xbk";
+        TXBKset set;
+        set.New();
+        for (const char* text : {"Lago blu", "niente", "un Lago"})
+            views::addPage(set, views::pageMarkup(text));
+        EXPECT_TRUE(set.SaveToFile(book));
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(form->OpenFile(book));
+        pump();
+        showPage(0);
+    }
+    ~SearchKeys() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void showPage(int page)
+    {
+        form->Editor().SetMainPageNumber(page);
+        pump();
+        TXBKbox* b = box();
+        ASSERT_NE(b, nullptr);
+        b->SetSelection(b->TextStartPos(), b->TextStartPos());
+        form->Editor().SelectionChanged(b);
+    }
+    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
+    int shownPage() { return form->Editor().MainPageNumber() & 0xFFFFFF; }
+    std::string selected()
+    {
+        TXBKbox* b = box();
+        if (!b || !b->Selection().selectionActive)
+            return {};
+        const auto [from, to] = std::pair(b->SelStartIndex().second, b->SelEndIndex().second);
+        return b->ParagraphList().front()->text.substr(size_t(from), size_t(to - from));
+    }
+    // The search window on a tab, active, its first box focused.
+    TFcerca& open(const char* command)
+    {
+        form->action(command)->trigger();
+        pump();
+        TFcerca* search = form->findChild<TFcerca*>();
+        EXPECT_NE(search, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(search));
+        return *search;
+    }
+    QComboBox* combo(TFcerca& search, const char* name)
+    {
+        return search.findChild<QComboBox*>(QString::fromLatin1(name));
+    }
+    // A key as the keyboard sends it: to the focused widget.
+    void key(Qt::Key k)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        pump();
+    }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    std::unique_ptr<writer::TMainForm> form;
+    test::ScriptedDialogServices* dialogs = nullptr;
+};
+
+TEST_F(SearchKeys, EnterInTheWordBoxFindsAndF4GoesOnInTheBook)
+{
+    TFcerca& search = open("Cercasostituisci1");
+    QComboBox* word = combo(search, "Edit2");
+    ASSERT_EQ(QApplication::focusWidget(), word);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("lago"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(selected(), "Lago");
+    EXPECT_TRUE(search.isVisible());
+
+    key(Qt::Key_F4);
+    EXPECT_FALSE(word->view()->isVisible()) << "F4 is the window's, not the box's history";
+    EXPECT_EQ(shownPage(), 2);
+    EXPECT_EQ(selected(), "Lago");
+}
+
+TEST_F(SearchKeys, ReplacingThroughTheBookFromPageZeroTakesTheMatchSelectedThere)
+{
+    TFcerca& search = open("CercaSostituisci2");
+    // A first search left page 0's match selected.
+    combo(search, "EsostSrc")->setCurrentText(QStringLiteral("Lago"));
+    form->Editor().FindNext("Lago");
+    ASSERT_EQ(selected(), "Lago");
+    combo(search, "EsostDest")->setCurrentText(QStringLiteral("Mare"));
+    search.findChild<QCheckBox*>(QStringLiteral("CBconfT"))->setChecked(false);
+    search.findChild<QRadioButton*>(QStringLiteral("RGparti0"))->setChecked(true);
+    search.findChild<QPushButton*>(QStringLiteral("BSostTutteIpertesto"))->click();
+    pump();
+    form->Editor().SetMainPageNumber(-1); // the shown page into the book
+    for (int page : {0, 2}) {
+        const std::string text = views::contentOf(*form->mainXBKset().GetObject(testoHtml, page));
+        EXPECT_EQ(text.find("Lago"), std::string::npos) << page << ": " << text;
+        EXPECT_NE(text.find("Mare"), std::string::npos) << page << ": " << text;
+    }
+}
+
+} // namespace
