@@ -4,33 +4,6 @@
 # KQ_WERROR=ON (the test command's build) turns every warning into an error.
 option(KQ_WERROR "Treat warnings in our own code as errors" OFF)
 
-# The headers most files include are compiled once per target: most of a
-# file's compile time is spent reading Qt's and the test framework's headers.
-option(KQ_PCH "Precompile the headers most files include" ON)
-set(KQ_PCH_STD <algorithm> <cstdint> <cstdlib> <filesystem> <fstream> <functional>
-    <map> <memory> <optional> <span> <stdexcept> <string> <string_view> <vector>)
-set(KQ_PCH_QT <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHBoxLayout>
-    <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QMenu> <QMouseEvent> <QPainter> <QPointer>
-    <QPushButton> <QString> <QTabWidget> <QTimer> <QToolButton> <QVBoxLayout>)
-set(KQ_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
-
-function(kq_pch target qt test)
-  if(NOT KQ_PCH)
-    return()
-  endif()
-  set(headers ${KQ_PCH_STD})
-  if(qt)
-    list(APPEND headers ${KQ_PCH_QT})
-    if(test)
-      list(APPEND headers <QTest>)
-    endif()
-  endif()
-  if(test)
-    list(APPEND headers ${KQ_PCH_TEST})
-  endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
-endfunction()
-
 # Targets marked QT get moc; the rest of the core builds without Qt.
 function(kq_common target qt)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -62,7 +35,6 @@ function(kq_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   kq_common(${name} ${A_QT})
-  kq_pch(${name} "${A_QT}" FALSE)
   set_property(GLOBAL APPEND PROPERTY KQ_LIBRARIES ${name})
 endfunction()
 
@@ -84,7 +56,6 @@ function(kq_tests name)
       KQ_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
       KQ_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   kq_common(${name} ${A_QT})
-  kq_pch(${name} "${A_QT}" TRUE)
   # Tests never see the user's own settings or display.
   set(home ${CMAKE_BINARY_DIR}/testhome)
   file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/run)
