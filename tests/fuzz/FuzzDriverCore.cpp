@@ -80,6 +80,13 @@ int RunFuzzDriver(int argc, char** argv, std::vector<Bytes> corpus, Mutator muta
         else
             addFiles(a, corpus, settings.maxInput);
     }
+    // A machine with few cores runs shorter bounds, so the suite keeps its pace;
+    // every target still runs its seeds and mutations.
+    if (const char* scale = std::getenv("KQ_FUZZ_TIME_SCALE")) {
+        const double f = std::atof(scale);
+        if (f > 0 && f <= 1)
+            seconds *= f;
+    }
     if (corpus.empty())
         corpus.emplace_back();
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
