@@ -549,23 +549,33 @@ void TMainForm::changeEvent(QEvent* e)
     }
 }
 
+namespace {
+
+constexpr const char* kWasDeactivated = "kqWasDeactivated";
+
+} // namespace
+
 void TMainForm::FormActivate()
 {
-    // Back from a dialog or another program: the keys go on where the caret is.
-    if (!m_closed) {
-        m_editor->setFocus();
+    // Back from a dialog or another program the keys go on in the box that
+    // had them (or was given them meanwhile); the first activation at
+    // start-up leaves the page to the frame set.
+    if (m_closed)
+        return;
+    m_editor->setFocus();
+    if (property(kWasDeactivated).toBool())
         m_editor->FocusActive();
-    }
 }
 
-void TMainForm::FormDeactivate() {}
+void TMainForm::FormDeactivate() { setProperty(kWasDeactivated, true); }
 
 void TMainForm::AppActivate()
 {
     statusBar()->clearMessage();
     if (!m_closed && isVisible()) {
         m_editor->setFocus();
-        m_editor->FocusActive();
+        if (property(kWasDeactivated).toBool())
+            m_editor->FocusActive();
     }
     m_commands.setInBackground(false);
 }
