@@ -87,4 +87,25 @@ void BM_SameShapesDirect(benchmark::State& state)
 }
 BENCHMARK(BM_SameShapesDirect)->Unit(benchmark::kMillisecond);
 
+// A clip rectangle millions of units long under a 45-degree world
+// transform, then one fill: the clip must cost what the target holds.
+void BM_RotatedClipBand(benchmark::State& state)
+{
+    bench::ensureApplication();
+    EmfWriter e;
+    e.brush(1, 0, colorRef(255, 0, 0)).select(1).select(0x80000008);
+    e.worldTransform(0.7071f, 0.7071f, -0.7071f, 0.7071f, 100, 50);
+    e.record(30, EmfWriter::ints({-10000000, -5, 10000000, 5})).worldTransform(1, 0, 0, 1, 0, 0);
+    e.rectangle(0, 0, 200, 100);
+    const MetaBytes bytes = e.bytes(200, 100);
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        DrawMetafile(p, QRectF(0, 0, 200, 100), bytes);
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_RotatedClipBand)->Unit(benchmark::kMillisecond);
+
 } // namespace

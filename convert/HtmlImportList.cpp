@@ -19,11 +19,6 @@ bool isPageLink(std::string_view link)
     return lower.ends_with(".htm") || lower.ends_with(".html") || lower.ends_with(".txt");
 }
 
-bool contains(const std::vector<std::string>& list, const std::string& name)
-{
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
-
 } // namespace
 
 std::vector<std::string> ScanPageLinks(std::string_view text, const std::string& folder)
@@ -57,36 +52,78 @@ std::vector<std::string> ScanPageLinks(std::string_view text, const std::string&
     return links;
 }
 
+ImportListCrawl::ImportListCrawl(const std::string& startFile, int levels)
+    : m_start(NormalPath(startFile).generic_string()),
+      m_folder(std::filesystem::path(m_start).parent_path()),
+      m_levels(levels)
+{
+    if (m_levels > 0) {
+        m_frontier.push_back(m_start);
+        m_seen.insert(m_start);
+    }
+}
+
+bool ImportListCrawl::Done() const { return m_at >= m_frontier.size() && m_next.empty(); }
+
+std::size_t ImportListCrawl::Waiting() const { return m_frontier.size() - m_at + m_next.size(); }
+
+bool ImportListCrawl::Step(std::size_t count)
+{
+    for (std::size_t n = 0; n < count; ++n) {
+        if (m_at >= m_frontier.size()) {
+            if (m_next.empty())
+                return true;
+            // The next level.
+            m_frontier = std::move(m_next);
+            m_next.clear();
+            m_at = 0;
+            ++m_level;
+        }
+        const std::string file = std::move(m_frontier[m_at++]);
+        ++m_looked;
+        if (file != m_start)
+            m_result.push_back(file);
+        // Links of the last level's pages would lead past it.
+        if (m_level + 1 < m_levels)
+            follow(file);
+    }
+    return Done();
+}
+
+void ImportListCrawl::follow(const std::string& file)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return;
+    try {
+        const std::vector<std::uint8_t> bytes = readFileBytes(file, std::uintmax_t(256) << 20);
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        for (std::string& link : ScanPageLinks(text, std::filesystem::path(file).parent_path().string())) {
+            if (!m_spelled.insert(link).second)
+                continue;
+            std::string normal = NormalPath(link).generic_string();
+            if (m_folder.ContainsNormal(normal) && m_seen.insert(normal).second)
+                m_next.push_back(std::move(normal));
+        }
+    } catch (const std::exception&) {
+        // An unreadable page keeps its place; its links are not followed.
+    }
+}
+
+std::vector<std::string> ImportListCrawl::Result() const { return m_result; }
+
 void BuildImportList(const std::string& startFile, std::vector<std::string>& result, const ImportListStep& step,
                      int levels)
 {
-    const std::filesystem::path start = NormalPath(startFile);
-    const ImportFolder folder(start.parent_path());
-    std::vector<std::string> frontier {start.generic_string()};
-    for (int level = 0; level < levels; ++level) {
-        std::vector<std::string> next;
-        for (const std::string& file : frontier) {
-            if (!contains(result, file)) {
-                result.push_back(file);
-                std::error_code error;
-                if (std::filesystem::is_regular_file(file, error)) {
-                    try {
-                        const std::vector<std::uint8_t> bytes = readFileBytes(file, std::uintmax_t(256) << 20);
-                        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-                        for (const std::string& link : ScanPageLinks(text, std::filesystem::path(file).parent_path().string()))
-                            if (folder.Contains(link))
-                                next.push_back(NormalPath(link).generic_string());
-                    } catch (const std::exception&) {
-                        // An unreadable page keeps its place; its links are not followed.
-                    }
-                }
-            }
-            if (step)
-                step();
-        }
-        frontier = std::move(next);
+    ImportListCrawl crawl(startFile, levels);
+    while (!crawl.Done()) {
+        crawl.Step(1);
+        if (step)
+            step();
     }
-    std::erase(result, start.generic_string());
+    for (std::string& file : crawl.Result())
+        if (std::find(result.begin(), result.end(), file) == result.end())
+            result.push_back(std::move(file));
 }
 
 } // namespace kq

@@ -103,9 +103,13 @@ ImportFolder ImportFolder::Shared(const std::vector<std::string>& files)
 
 bool ImportFolder::Contains(const std::filesystem::path& path) const
 {
+    return !m_root.empty() && ContainsNormal(NormalPath(path));
+}
+
+bool ImportFolder::ContainsNormal(const std::filesystem::path& normal) const
+{
     if (m_root.empty())
         return false;
-    const std::filesystem::path normal = NormalPath(path);
     auto r = m_root.begin();
     auto p = normal.begin();
     for (; r != m_root.end(); ++r, ++p) {

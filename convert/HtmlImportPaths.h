@@ -31,6 +31,8 @@ public:
 
     const std::filesystem::path& Root() const { return m_root; }
     bool Contains(const std::filesystem::path& path) const;
+    // The same for a path already in NormalPath's form.
+    bool ContainsNormal(const std::filesystem::path& normal) const;
 
     // A local address (relative, absolute or "file:") read from a page in
     // fromFolder, as an absolute normal path; nothing when it has another

@@ -21,6 +21,9 @@ namespace kq {
 
 class THt2TabXBKoggetto;
 
+// What an import says when a table keeps only its first rows.
+std::string TableRowsCappedWarning(int rows);
+
 class HtmlPageScanner {
 public:
     HtmlPageScanner(HtmlImportContext& context, std::string_view text, const std::filesystem::path& fileName);

@@ -8,6 +8,7 @@
 #include "convert/PlainText.h"
 #include "convert/THt2TabXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/TableLimits.h"
 #include "model/u3UtilsColors.h"
 #include "platform/CaseFold.h"
 
@@ -272,8 +273,12 @@ void HtmlPageScanner::AnnouncedTable(std::string_view rest)
         const std::size_t at = text.find(key);
         return at == std::string::npos ? fallback : numberOf(std::string_view(text).substr(at + key.size()), fallback);
     };
-    const int rows = ClampTableRows(value("R", 1));
     const int columns = ClampTableColumns(value("C", 1));
+    const int announcedRows = ClampTableRows(value("R", 1));
+    // The cell backgrounds' size must fit its 16-bit field.
+    const int rows = std::min(announcedRows, MaxRowsForColumns(columns));
+    if (rows < announcedRows)
+        m_context.Warn(TableRowsCappedWarning(rows));
     auto table = std::make_unique<THt2TabXBKoggetto>(&m_set);
     auto t = table->Record().Table();
     t.SetRows(std::uint8_t(rows));

@@ -8,6 +8,7 @@
 #include "convert/THt2TabXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/TableCellBackgrounds.h"
+#include "model/TableLimits.h"
 
 #include <algorithm>
 
@@ -18,7 +19,20 @@ namespace {
 constexpr int kMaxBorder = 20;
 constexpr int kMaxCellGap = 19;
 
+// The rows the record can take: a byte of rows, and a cell-background
+// block whose size fits its 16-bit field.
+template <class Fields>
+int rowLimit(const Fields& t)
+{
+    return MaxRowsForColumns(t.Columns());
+}
+
 } // namespace
+
+std::string TableRowsCappedWarning(int rows)
+{
+    return "Tabella troppo grande: solo le prime " + std::to_string(rows) + " righe sono importate come tabella.";
+}
 
 THt2TabXBKoggetto* HtmlPageScanner::Table() const
 {
@@ -121,7 +135,10 @@ void HtmlPageScanner::StartCell()
     table->CellStart = m_page.size();
     auto t = table->Record().Table();
     const bool firstRow = t.Rows() == 0;
-    if (!firstRow && t.Rows() < kMaxTableRows && table->RowCells >= t.Columns()) {
+    const int limit = rowLimit(t);
+    if (!firstRow && t.Rows() >= limit)
+        m_context.Warn(TableRowsCappedWarning(limit));
+    if (!firstRow && t.Rows() < limit && table->RowCells >= t.Columns()) {
         // A cell beyond the columns: its text goes on in the last cell.
         if (!m_page.ends_with(' ') && !EndsInParagraphStart())
             m_page += ' ';
@@ -145,7 +162,7 @@ void HtmlPageScanner::StartCell()
         }
     }
     // Only cells that get a place in the record get a colour.
-    const bool counted = t.Rows() < kMaxTableRows && (firstRow ? column < kMaxTableColumns : column < t.Columns());
+    const bool counted = t.Rows() < limit && (firstRow ? column < kMaxTableColumns : column < t.Columns());
     if (counted) {
         std::int32_t colour = table->RowColour;
         if (m_attrs.Has("BACKGROUND")) {
@@ -190,7 +207,7 @@ void HtmlPageScanner::EndCell()
             t.SetColumns(std::uint8_t(t.Columns() + 1));
             placed = true;
         }
-    } else if (t.Rows() < kMaxTableRows) {
+    } else if (t.Rows() < rowLimit(t)) {
         ++table->RowCells;
         extra = table->RowCells > t.Columns();
         placed = table->RowCells < t.Columns();
@@ -239,7 +256,7 @@ void HtmlPageScanner::EndRow()
         return; // a stray end tag
     table->RowOpen = false;
     EndHeldCell(*table);
-    if (t.Rows() >= kMaxTableRows)
+    if (t.Rows() >= rowLimit(t))
         return;
     if (t.Rows() > 0)
         AppendCells(t.Columns() - table->RowCells, "<patchtr>", true);
@@ -259,11 +276,11 @@ void HtmlPageScanner::EndTable()
             EndCell();
         EndHeldCell(*table);
         // The last row, left open, gets its missing cells.
-        if (table->RowOpen && t.Rows() > 0 && t.Rows() < kMaxTableRows)
+        if (table->RowOpen && t.Rows() > 0 && t.Rows() < rowLimit(t))
             AppendCells(t.Columns() - std::min<int>(table->RowCells, t.Columns()), "<patchc>", false);
         if (table->RowOpen && t.Rows() == 0 && t.Columns() > 0)
             t.SetRows(1);
-        else if (table->RowOpen && t.Rows() > 0 && t.Rows() < kMaxTableRows)
+        else if (table->RowOpen && t.Rows() > 0 && t.Rows() < rowLimit(t))
             t.SetRows(std::uint8_t(t.Rows() + 1));
         table->RowOpen = false;
     }

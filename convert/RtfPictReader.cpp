@@ -7,7 +7,9 @@
 #include "platform/JpegCodec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace kq {
 
@@ -48,6 +50,22 @@ void put32(Bytes& b, std::uint32_t v)
 
 // A length in twips as pixels, for picture sizes.
 int px(std::int32_t twips) { return TwipsToPixels(twips); }
+
+// A metafile drawn as a bitmap gets no more pixels than its bytes can fill
+// with detail: a few bytes that declare a huge size must not cost a huge
+// bitmap. The picture is still shown at the size the file asks for.
+constexpr std::int64_t kMinDrawnPixels = 512 * 512;
+constexpr std::int64_t kDrawnPixelsPerByte = 256;
+
+std::pair<int, int> drawnSize(int width, int height, std::size_t bytes)
+{
+    const std::int64_t budget = std::max<std::int64_t>(kMinDrawnPixels, std::int64_t(bytes) * kDrawnPixelsPerByte);
+    const std::int64_t pixels = std::int64_t(width) * height;
+    if (pixels <= budget)
+        return {width, height};
+    const double f = std::sqrt(double(budget) / double(pixels));
+    return {std::max(1, int(width * f)), std::max(1, int(height * f))};
+}
 
 std::optional<RtfStoredPicture> fromBitmap(const RgbaImage& image)
 {
@@ -255,7 +273,8 @@ std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& p, bool conv
                 wmf.bytes = PlaceableHeader(px(width), px(height));
             wmf.bytes.insert(wmf.bytes.end(), p.data.begin(), p.data.end());
             if (convert && drawMetafile) {
-                if ((out = fromBitmap(drawMetafile(wmf.bytes, px(width), px(height)))))
+                const auto [w, h] = drawnSize(px(width), px(height), p.data.size());
+                if ((out = fromBitmap(drawMetafile(wmf.bytes, w, h))))
                     break;
             }
             if (convert) {
@@ -272,8 +291,11 @@ std::optional<RtfStoredPicture> StoredRtfPicture(const RtfPictData& p, bool conv
         }
         case RtfBlip::Emf:
             checkPictureSize(px(width), px(height));
-            if (convert && drawMetafile && (out = fromBitmap(drawMetafile(p.data, px(width), px(height)))))
-                break;
+            if (convert && drawMetafile) {
+                const auto [w, h] = drawnSize(px(width), px(height), p.data.size());
+                if ((out = fromBitmap(drawMetafile(p.data, w, h))))
+                    break;
+            }
             out = RtfStoredPicture {p.data, "p.emf", false, px(width), px(height), 0, 0};
             break;
         case RtfBlip::Unknown:

@@ -23,9 +23,8 @@ class TXBKoggetto;
 class TRtfPage {
 public:
     enum NestedKind : std::uint8_t { kBody = 0, kHeaderFooter = 1, kFootnote = 2 };
-    // Columns of a table; a row beyond kMaxRows starts a new table.
+    // Columns of a table; a row beyond the table's room starts a new table.
     static constexpr std::int32_t kMaxColumns = kMaxTableColumns;
-    static constexpr std::int32_t kMaxRows = kMaxTableRows;
 
     explicit TRtfPage(TRtfImp& run, NestedKind kind = kBody, int nesting = 0);
 
@@ -96,6 +95,7 @@ private:
     void StartTable();
     void CopyTableColumns();
     void EndTable();
+    bool TableFull() const;
     void TableRowDefinition();
     void TableCellx(std::int32_t twips);
     void TableCell();

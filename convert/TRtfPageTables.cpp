@@ -5,6 +5,7 @@
 #include "convert/TRtfImp.h"
 #include "convert/TRtfPage.h"
 #include "model/TXBKset.h"
+#include "model/TableLimits.h"
 
 namespace kq {
 
@@ -105,11 +106,18 @@ void TRtfPage::EndTable()
     m_rowJustEnded = false;
 }
 
+bool TRtfPage::TableFull() const
+{
+    // Rows are a byte; the cell backgrounds' size must fit its 16-bit field.
+    const auto t = m_table->Record().Table();
+    return t.Rows() >= MaxRowsForColumns(t.Columns());
+}
+
 void TRtfPage::TableRowDefinition()
 {
     // The row count is one byte: a full table goes on as a new table with
     // the same columns.
-    if (m_table->Record().Table().Rows() >= kMaxRows) {
+    if (TableFull()) {
         StartTable();
         CopyTableColumns();
     }
@@ -154,7 +162,7 @@ void TRtfPage::TableCell()
         m_pending = true;
         return;
     }
-    if (m_cellsInRow == 0 && m_cellsClosed == 0 && m_table->Record().Table().Rows() >= kMaxRows)
+    if (m_cellsInRow == 0 && m_cellsClosed == 0 && TableFull())
         TableRowDefinition();
     if (m_table->Record().Table().Columns() == 0)
         addColumn(*m_table, 1, kDefaultColumnWidth);
@@ -179,7 +187,7 @@ void TRtfPage::TableRow()
         return;
     if (m_table->Record().Table().Columns() == 0)
         addColumn(*m_table, 1, kDefaultColumnWidth);
-    if (m_cellsInRow == 0 && m_cellsClosed == 0 && m_table->Record().Table().Rows() >= kMaxRows)
+    if (m_cellsInRow == 0 && m_cellsClosed == 0 && TableFull())
         TableRowDefinition();
     auto t = m_table->Record().Table();
     const std::int32_t columns = t.Columns();

@@ -4,12 +4,14 @@
 #include "model/XBKfileRecords.h"
 
 #include "model/TXBKset.h"
+#include "model/TableLimits.h"
 #include "model/XBKdocumentFile.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <limits>
+#include <span>
 
 namespace kq {
 
@@ -320,12 +322,17 @@ struct Placed {
 // Puts the main content into the stream; where it lies and its size, 0 when
 // there is none or it cannot be read. A frame layout's content stays right
 // after its frameset text, so it is never shared.
-Placed addMainContent(const TXBKoggetto& object, XBKcontentStream& contents, const XBKsaveContext& context)
+// limit: the most bytes the record's size field can name (a table's).
+Placed addMainContent(const TXBKoggetto& object, XBKcontentStream& contents, const XBKsaveContext& context,
+                      std::uint64_t limit = std::numeric_limits<std::uint64_t>::max())
 {
     const bool share = object.Kind() != mappaFrame;
     const Placed none{contents.Position(), 0};
-    if (const auto* memory = object.MainMemory())
-        return {contents.AddView(*memory, share), memory->size()};
+    if (const auto* memory = object.MainMemory()) {
+        const std::span<const std::uint8_t> kept =
+            std::span<const std::uint8_t>(*memory).first(std::size_t(std::min<std::uint64_t>(memory->size(), limit)));
+        return {contents.AddView(kept, share), kept.size()};
+    }
     if (object.MainContentInFile()) {
         const ContentBlob blob = object.GetMainBlob();
         const ContentReader* file = context.documentFile;
@@ -333,8 +340,8 @@ Placed addMainContent(const TXBKoggetto& object, XBKcontentStream& contents, con
             addError(context, ContentReadError(file ? file->FileName() : std::string()).what());
             return none;
         }
-        return {contents.AddFromFile(*file, std::uint64_t(blob.position), std::uint64_t(blob.size), share),
-                std::uint64_t(blob.size)};
+        const std::uint64_t size = std::min<std::uint64_t>(std::uint64_t(blob.size), limit);
+        return {contents.AddFromFile(*file, std::uint64_t(blob.position), size, share), size};
     }
     const std::uint8_t kind = object.Kind();
     const std::string& external = object.ExternalFile();
@@ -390,11 +397,13 @@ void WriteObjectBlobs(const TXBKoggetto& object, ObjectRecord& record, XBKconten
         }
     }
     if (fields.mainOffset >= 0) {
-        const auto [offset, size] = addMainContent(object, contents, context);
+        // A table stores what its 16-bit size field holds: a larger one
+        // (from an older file) keeps the backgrounds of its first cells.
+        const auto [offset, size] = addMainContent(object, contents, context,
+                                                   kind == tabellaHtml ? kMaxCellBlockBytes
+                                                                       : std::numeric_limits<std::uint64_t>::max());
         v.setI32(std::size_t(fields.mainOffset), i32(offset));
         if (kind == tabellaHtml) {
-            if (size > std::numeric_limits<std::uint16_t>::max() && context.tooLarge)
-                *context.tooLarge = true;
             record.Table().SetMainSize(std::uint16_t(size));
         } else {
             v.setI32(std::size_t(fields.mainSize), i32(size));

@@ -43,7 +43,6 @@ struct SavePlan {
     std::vector<std::uint8_t> head; // header, kind table, R
     std::vector<std::uint8_t> records;
     XBKcontentStream contents;
-    bool tooLarge = false;
 };
 
 // Whether the loader takes the written file's header and kind table.
@@ -104,7 +103,7 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
     }
 
     SavePlan plan;
-    XBKsaveContext context{m_file.get(), &m_errorList, &plan.tooLarge};
+    XBKsaveContext context{m_file.get(), &m_errorList};
 
     plan.head.resize(XBKheader::Size);
     header.write(plan.head);
@@ -129,7 +128,7 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
     }
     appendI32(plan.head, std::int32_t(std::min<std::uint64_t>(plan.records.size(), INT32_MAX)));
     // Offsets are 32-bit: a larger document is refused, never wrapped.
-    if (plan.tooLarge || plan.records.size() > std::uint64_t(INT32_MAX)
+    if (plan.records.size() > std::uint64_t(INT32_MAX)
         || plan.contents.Position() > std::uint64_t(INT32_MAX))
         m_errorList.push_back(kWriteError + target.string());
 

@@ -64,8 +64,6 @@ struct XBKsaveContext {
     // The open document file contents still in it are streamed from.
     const ContentReader* documentFile = nullptr;
     std::vector<std::string>* errors = nullptr;
-    // Set when a size does not fit its field (a table's 16 bits).
-    bool* tooLarge = nullptr;
 };
 
 // Brings a page still in version-1 markup to the current markup before it

@@ -4,7 +4,13 @@
 // failure (no network, refused, non-2xx, time-out) is silent. The request
 // belongs to the object that started it: when that object goes, the request
 // is aborted and the handler never runs.
+//
+// The status is all that counts: only the reply's status line is read (at
+// most kMaxStatusLine bytes), then the connection is closed, so neither a
+// long body nor an endless header costs memory or time; the time-out closes
+// it whatever the server does.
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -12,8 +18,7 @@
 #include <functional>
 #include <string>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QTcpSocket;
 class QUrl;
 
 namespace kq {
@@ -23,6 +28,7 @@ class TOzWebThread : public QObject {
 public:
     static constexpr int kTimeoutMs = 30000;
     static constexpr const char* kUserAgent = "Quorin";
+    static constexpr int kMaxStatusLine = 1024;
 
     // Starts the request at once; the caller keeps no reference (the answer
     // may be kept to abort early). The object frees itself when the request
@@ -35,12 +41,15 @@ public:
 private:
     TOzWebThread(QObject& owner, std::function<void()> handler);
     void start(const QUrl& url, int timeoutMs);
-    void finished();
+    void readStatus();
+    void end(bool success);
 
     std::function<void()> m_handler;
-    QNetworkAccessManager* m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<QTcpSocket> m_socket;
+    QByteArray m_request;
+    QByteArray m_line;
     QTimer m_timeout;
+    bool m_ended = false;
 };
 
 } // namespace kq

@@ -7,6 +7,7 @@
 #include "editor/TableStreams.h"
 #include "platform/qt/BusyCursor.h"
 #include "editor/qt/TtaBackup.h"
+#include "model/TableLimits.h"
 #include "model/TXBKoggetto.h"
 
 #include <QCoreApplication>
@@ -46,8 +47,9 @@ void TMyyTable::AddRows(int row, int count)
 {
     if (count <= 0 || !m_table)
         return;
-    // Rows are a byte in the record.
-    if (RowCount() + count > kMaxTableRows) {
+    // Rows are a byte in the record, and the cells' backgrounds must fit
+    // their 16-bit size field.
+    if (RowCount() + count > MaxRowsForColumns(ColumnCount())) {
         Messages().ShowInfo(kTooManyRows);
         return;
     }
@@ -79,7 +81,7 @@ void TMyyTable::AddColumns(int column, int count)
     if (count < 1 || !m_table)
         return;
     const int columns = ColumnCount();
-    if (columns + count > kMaxTableColumns) {
+    if (columns + count > kMaxTableColumns || RowCount() > MaxRowsForColumns(columns + count)) {
         Messages().ShowInfo(kTooManyColumns);
         return;
     }

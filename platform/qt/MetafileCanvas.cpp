@@ -50,11 +50,58 @@ double angleOn(const QRectF& r, QPointF p)
 // become integers.
 constexpr double kFarAway = 1e7;
 
-QRegion regionOf(QPolygonF polygon, Qt::FillRule rule = Qt::OddEvenFill)
+// The part of a polygon inside a rectangle, one side at a time
+// (Sutherland-Hodgman): what lies inside keeps its fill for either rule.
+QPolygonF clippedTo(const QPolygonF& polygon, const QRectF& box)
+{
+    QPolygonF out = polygon;
+    for (int side = 0; side < 4 && !out.isEmpty(); ++side) {
+        const auto inside = [&](QPointF p) {
+            switch (side) {
+            case 0: return p.x() >= box.left();
+            case 1: return p.x() <= box.right();
+            case 2: return p.y() >= box.top();
+            default: return p.y() <= box.bottom();
+            }
+        };
+        const auto cross = [&](QPointF a, QPointF b) {
+            const bool vertical = side < 2;
+            const double edge = side == 0 ? box.left() : side == 1 ? box.right() : side == 2 ? box.top() : box.bottom();
+            const double t = vertical ? (edge - a.x()) / (b.x() - a.x()) : (edge - a.y()) / (b.y() - a.y());
+            return vertical ? QPointF(edge, a.y() + t * (b.y() - a.y())) : QPointF(a.x() + t * (b.x() - a.x()), edge);
+        };
+        const QPolygonF in = std::move(out);
+        out = QPolygonF();
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            const QPointF a = in[(i + in.size() - 1) % in.size()];
+            const QPointF b = in[i];
+            if (inside(b)) {
+                if (!inside(a))
+                    out << cross(a, b);
+                out << b;
+            } else if (inside(a)) {
+                out << cross(a, b);
+            }
+        }
+    }
+    return out;
+}
+
+// The device region of a polygon as far as it can matter: within bound (the
+// target and a margin). A rotated rectangle far larger than the target
+// would otherwise be a band of millions of scan lines.
+QRegion regionOf(QPolygonF polygon, const QRect& bound, Qt::FillRule rule = Qt::OddEvenFill)
 {
     for (QPointF& p : polygon) {
-        p.setX(std::isfinite(p.x()) ? std::clamp(p.x(), -kFarAway, kFarAway) : 0);
-        p.setY(std::isfinite(p.y()) ? std::clamp(p.y(), -kFarAway, kFarAway) : 0);
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            p = QPointF(0, 0);
+    }
+    // Clipped before the corners are brought in, so that the part that
+    // counts keeps its shape.
+    polygon = clippedTo(polygon, QRectF(bound.adjusted(-2, -2, 2, 2)));
+    for (QPointF& p : polygon) {
+        p.setX(std::clamp(p.x(), -kFarAway, kFarAway));
+        p.setY(std::clamp(p.y(), -kFarAway, kFarAway));
     }
     return QRegion(polygon.toPolygon(), rule);
 }
@@ -520,7 +567,7 @@ void MetafileCanvas::text(QPointF at, const QString& text, std::span<const doubl
     if (rect && (options & kClippedRect)) {
         const QPolygonF box = m.map(QPolygonF(rect->normalized()));
         m_painter.setTransform(m_caller);
-        m_painter.setClipRegion(regionOf(box), Qt::IntersectClip);
+        m_painter.setClipRegion(regionOf(box, m_targetRegion.boundingRect()), Qt::IntersectClip);
     }
     if (text.isEmpty()) {
         m_painter.restore();
@@ -762,17 +809,17 @@ void MetafileCanvas::clipPath(int mode)
     QPainterPath path = std::move(m_path);
     m_path = QPainterPath();
     const QPolygonF polygon = full().map(path).toFillPolygon();
-    combineClip(regionOf(polygon, m_state.fillRule), mode);
+    combineClip(regionOf(polygon, m_targetRegion.boundingRect(), m_state.fillRule), mode);
 }
 
 void MetafileCanvas::intersectClip(const QRectF& logical)
 {
-    combineClip(regionOf(full().map(QPolygonF(logical.normalized()))), 1);
+    combineClip(regionOf(full().map(QPolygonF(logical.normalized())), m_targetRegion.boundingRect()), 1);
 }
 
 void MetafileCanvas::excludeClip(const QRectF& logical)
 {
-    combineClip(regionOf(full().map(QPolygonF(logical.normalized()))), 4);
+    combineClip(regionOf(full().map(QPolygonF(logical.normalized())), m_targetRegion.boundingRect()), 4);
 }
 
 void MetafileCanvas::offsetClip(QPointF logical)
@@ -795,7 +842,7 @@ void MetafileCanvas::selectClipRects(const std::vector<QRect>& deviceRects, int 
     }
     QRegion region;
     for (const QRect& r : deviceRects)
-        region |= regionOf(m_base.map(QPolygonF(QRectF(r))));
+        region |= regionOf(m_base.map(QPolygonF(QRectF(r))), m_targetRegion.boundingRect());
     combineClip(region, mode);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -93,6 +95,93 @@ INSTANTIATE_TEST_SUITE_P(TOzWebThread, WebStatus,
                              return info.param.status ? "Status" + std::to_string(info.param.status)
                                                       : std::string("NeverAnswers");
                          });
+
+// A server on 127.0.0.1 that answers every request with a head and then
+// sends without end, a megabyte at a time as the connection takes it,
+// counting what it sent until the other side closes.
+class EndlessServer {
+public:
+    EndlessServer(QByteArray head, QByteArray filler) : m_head(std::move(head)), m_filler(std::move(filler))
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_request += socket->readAll();
+                    if (!m_answering && m_request.contains("\r\n\r\n")) {
+                        m_answering = true;
+                        send(*socket, m_head);
+                        feed(*socket);
+                    }
+                });
+                QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feed(*socket); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { m_closed = true; });
+                QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [this] { m_closed = true; });
+            }
+        });
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(m_server.serverPort()); }
+    bool closed() const { return m_closed; }
+    std::int64_t sent() const { return m_sent; }
+
+private:
+    void send(QTcpSocket& socket, const QByteArray& bytes)
+    {
+        if (socket.state() == QAbstractSocket::ConnectedState)
+            m_sent += socket.write(bytes);
+    }
+    void feed(QTcpSocket& socket)
+    {
+        if (m_filler.isEmpty())
+            return;
+        const QByteArray piece = m_filler.repeated(std::max<qsizetype>(1, (1 << 20) / m_filler.size()));
+        while (!m_closed && socket.state() == QAbstractSocket::ConnectedState && socket.bytesToWrite() < (1 << 20))
+            send(socket, piece);
+    }
+
+    QTcpServer m_server;
+    QByteArray m_head;
+    QByteArray m_filler;
+    QByteArray m_request;
+    bool m_answering = false;
+    bool m_closed = false;
+    std::int64_t m_sent = 0;
+};
+
+struct EndlessCase {
+    const char* name;
+    const char* head;
+    const char* filler; // sent without end after the head; "" sends nothing more
+    int timeoutMs;
+    int expectedCalls;
+};
+
+TEST(TOzWebThread, OnlyTheStatusLineIsReadAndTheConnectionClosedAfterIt)
+{
+    const std::vector<EndlessCase> cases = {
+        {"endless body", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n", "0123456789abcdef", 600000, 1},
+        {"endless header line", "HTTP/1.1 200 OK\r\nX-Lungo: ", "a", 600000, 1},
+        {"endless status line", "HTTP/1.1 200 ", "a", 600000, 0},
+        {"no status line at all", "", "<html>\r\n", 600000, 0},
+        {"status line never ends", "HTTP/1.1 2", "", 300, 0},
+    };
+    for (const EndlessCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndlessServer server(QByteArray(c.head), QByteArray(c.filler));
+        QObject owner;
+        Calls calls;
+        QPointer<TOzWebThread> request = TOzWebThread::Create(server.base() + "/x", owner, calls.handler(), c.timeoutMs);
+        ASSERT_FALSE(request.isNull());
+        // Ended by what it read, or at its time-out, never by the server.
+        ASSERT_TRUE(runUntil([&] { return request.isNull(); }, 20000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(calls.count, c.expectedCalls);
+        EXPECT_TRUE(runUntil([&] { return server.closed(); }, 5000));
+        // What the connection held when it was closed; the server sends as
+        // fast as it is taken.
+        EXPECT_LT(server.sent(), std::int64_t(64) << 20);
+    }
+}
 
 TEST(TOzWebThread, AnAnswerAfterTheOwnerIsGoneReachesNoHandler)
 {

@@ -29,7 +29,9 @@ TEST_F(HtmlImportList, LinkedPagesInTheOrderOfTheirLinks)
         "<A HREF=\"https://web/z.html\">z</A><A HREF=\"../outside.htm\">o</A><A HREF=\"a.htm\">again</A>");
     page("a.htm", "<A HREF=\"deep.htm\">");
     EXPECT_EQ(list(start, 2), (std::vector<std::string> {full("a.htm"), full("b.html"), full("c.txt"), full("x.htm")}));
-    EXPECT_EQ(steps, 1 + 6);
+    // Each address looked at once: the second link to a.htm and the link
+    // back to the start cost nothing.
+    EXPECT_EQ(steps, 1 + 4);
     EXPECT_EQ(list(start, 3).back(), full("deep.htm"));
     EXPECT_TRUE(list(start, 1).empty());
     EXPECT_TRUE(list(start, 0).empty());

@@ -4,6 +4,9 @@
 #include "convert/HtmlTablePass.h"
 #include "model/ObjectRecord.h"
 #include "tests/convert/HtmlImportTestSupport.h"
+#include "tests/support/XbkFileWalk.h"
+
+#include <iterator>
 
 using namespace kq;
 using namespace kq::test;
@@ -36,7 +39,7 @@ TEST_F(HtmlReaderSafety, HostilePageReadsNothingOutsideItsFolder)
     EXPECT_EQ(CheckTableCells(text, doc.set), "");
     ASSERT_EQ(doc.set.ObjectCount(tabellaHtml), 2);
     EXPECT_EQ(doc.set.GetObject(tabellaHtml, 0)->Record().Table().Rows(), 255);
-    EXPECT_EQ(doc.set.GetObject(tabellaHtml, 1)->Record().Table().Rows(), 255);
+    EXPECT_EQ(doc.set.GetObject(tabellaHtml, 1)->Record().Table().Rows(), 163);
     EXPECT_EQ(doc.set.GetObject(tabellaHtml, 1)->Record().Table().Columns(), 50);
     // The program links leave their text and no link.
     EXPECT_NE(text.find("via"), std::string::npos);
@@ -56,6 +59,52 @@ TEST_F(HtmlReaderSafety, HostilePageReadsNothingOutsideItsFolder)
     // The unclosed script kept the rest of the file as raw HTML.
     const TXBKoggetto* script = doc.set.GetObject(shortObj, doc.set.ObjectCount(shortObj) - 1);
     EXPECT_EQ(script->State(), 11);
+}
+
+// A table's cell backgrounds take 4 bytes a cell, and their size is a
+// 16-bit field that readers take as signed.
+TEST_F(HtmlReaderSafety, LargeTablesKeepTheirCellBackgroundsWithinTheSizeField)
+{
+    struct Case {
+        int rows;
+        int columns;
+        int keptRows;
+    };
+    for (const Case c : {Case {164, 50, 163}, Case {163, 50, 163}, Case {300, 1, 255}, Case {256, 32, 255},
+                         Case {256, 33, 248}}) {
+        SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.columns));
+        NewDocument fresh;
+        MessageBoxRecorder messages;
+        TXBKtoTxt into {messages};
+        into.SetLinkedXBKset(&fresh.set);
+        std::string html = "<TABLE>";
+        for (int r = 0; r < c.rows; ++r) {
+            html += "<TR>";
+            for (int col = 0; col < c.columns; ++col)
+                html += "<TD BGCOLOR=\"#FF0000\">x</TD>";
+        }
+        html += "</TABLE>";
+        ImportHtmlFiles(into, messages, {page("t.htm", html)}, {});
+        ASSERT_EQ(fresh.set.ObjectCount(tabellaHtml), 1);
+        const auto t = fresh.set.GetObject(tabellaHtml, 0)->Record().Table();
+        EXPECT_EQ(t.Rows(), c.keptRows);
+        EXPECT_EQ(t.Columns(), c.columns);
+        const std::string warning = "solo le prime " + std::to_string(c.keptRows) + " righe";
+        if (c.keptRows < c.rows) {
+            ASSERT_EQ(messages.calls().size(), 1u);
+            EXPECT_NE(messages.calls()[0].text.find(warning), std::string::npos) << messages.calls()[0].text;
+        } else {
+            EXPECT_TRUE(messages.calls().empty());
+        }
+
+        const std::filesystem::path saved = folder / "t.xbk";
+        ASSERT_TRUE(fresh.set.SaveToFile(saved));
+        std::ifstream in(saved, std::ios::binary);
+        const XbkFileWalk walk(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+        EXPECT_TRUE(walk.problems().empty()) << walk.problems().front();
+        ASSERT_EQ(walk.count(XbkFileWalk::kTable), 1);
+        EXPECT_EQ(walk.content(XbkFileWalk::kTable, 0).second, c.keptRows * c.columns * 4);
+    }
 }
 
 TEST_F(HtmlReaderSafety, OurExportsKeepTheirProgramLinks)

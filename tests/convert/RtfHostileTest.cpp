@@ -82,8 +82,9 @@ TEST(RtfHostile, LongTablesContinueWithTheSameColumns)
     ASSERT_EQ(MarkupProblem(text, *r.run), "");
     const auto tables = r.Objects(tabellaHtml);
     ASSERT_EQ(tables.size(), 2u);
-    EXPECT_EQ(tables[0]->Record().Table().Rows(), 255);
-    EXPECT_EQ(tables[1]->Record().Table().Rows(), 45);
+    // 50 columns: 163 rows are the most whose cell backgrounds a 16-bit size names.
+    EXPECT_EQ(tables[0]->Record().Table().Rows(), 163);
+    EXPECT_EQ(tables[1]->Record().Table().Rows(), 137);
     for (const TXBKoggetto* t : tables) {
         EXPECT_EQ(t->Record().Table().Columns(), 50);
         for (std::size_t c = 0; c < 50; ++c) {

@@ -6,6 +6,7 @@
 #include "convert/TRtfImp.h"
 #include "convert/TRtfPage.h"
 #include "model/TXBKset.h"
+#include "model/TableLimits.h"
 
 #include <string>
 #include <string_view>
@@ -51,7 +52,7 @@ inline std::string MarkupProblem(std::string_view text, const TRtfImp& run)
         if (expected >= 0 ? seen != expected : seen != 0)
             return "cells before a table: " + std::to_string(seen) + " of " + std::to_string(expected);
         const auto t = o->Record().Table();
-        if (t.Columns() > TRtfPage::kMaxColumns || t.Rows() > TRtfPage::kMaxRows || t.Rows() == 0
+        if (t.Columns() > TRtfPage::kMaxColumns || t.Rows() > MaxRowsForColumns(t.Columns()) || t.Rows() == 0
             || t.Columns() == 0)
             return "table beyond its limits";
         const std::vector<std::uint8_t>* colours = o->MainMemory();

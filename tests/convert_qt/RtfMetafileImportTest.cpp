@@ -98,4 +98,43 @@ TEST(RtfMetafileImport, ConvertedToGifOrKeptAndShown)
     }
 }
 
+// Pictures drawn as bitmaps get the pixels their bytes can fill: ten empty
+// metafiles that each declare about 8192 x 8192 pixels, in one kilobyte.
+TEST(RtfMetafileImport, DeclaredSizesCostNoMoreThanThePictureHolds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WmfWriter empty;
+    const std::string data = hexOf(empty.bytes());
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}";
+    for (int i = 0; i < 10; ++i)
+        rtf += "{\\pict\\wmetafile8\\picbmp\\picw" + std::to_string(122880 - 15 * i) + "\\pich122880 " + data + "}";
+    rtf += "}";
+    ASSERT_LE(rtf.size(), 1024u);
+    const std::string file = dir.path().toStdString() + "/huge.rtf";
+    std::ofstream(file, std::ios::binary) << rtf;
+
+    NewDocument doc;
+    MessageBoxRecorder boxes;
+    TXBKtortf converter(boxes);
+    converter.services = QtRtfServices();
+    converter.SetLinkedXBKset(&doc.set);
+    converter.ImportFiles({file}, true);
+    ASSERT_EQ(doc.set.ObjectCount(immagineNew), 10);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const auto placed = doc.set.GetObject(immagineNew, i)->Record().PlacedPicture();
+        const TXBKoggetto* image = doc.set.GetObject(immagine, placed.Picture());
+        ASSERT_NE(image, nullptr);
+        const auto stored = image->Record().Picture();
+        EXPECT_LE(std::int64_t(stored.Width()) * stored.Height(), 512 * 512);
+        EXPECT_GE(stored.Width(), 500);
+        const Picture picture = Picture::decode(image->ReadMainContent());
+        EXPECT_EQ(QSize(picture.width(), picture.height()), QSize(stored.Width(), stored.Height()));
+        // Shown at the size the file asks for.
+        EXPECT_EQ(placed.Height(), 8192);
+        EXPECT_NEAR(placed.Width(), 8192, 10);
+    }
+}
+
 } // namespace kq::test

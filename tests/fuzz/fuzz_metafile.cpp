@@ -73,5 +73,13 @@ std::vector<std::vector<std::uint8_t>> FuzzSeeds()
         e.stretchDib(20, 20, 40, 30, 1, 1, Dib24(1, 1, {0x00FF00}));
         seeds.push_back(e.bytes(200, 100));
     }
+    {
+        // A clip rectangle millions of units long under a rotation.
+        EmfWriter e;
+        e.brush(1, 0, red).select(1).worldTransform(0.7071f, 0.7071f, -0.7071f, 0.7071f, 100, 50);
+        e.record(30, EmfWriter::ints({-10000000, -5, 10000000, 5})).record(29, EmfWriter::ints({-9000000, -1, 9000000, 1}));
+        e.worldTransform(1, 0, 0, 1, 0, 0).rectangle(0, 0, 200, 100);
+        seeds.push_back(e.bytes(200, 100));
+    }
     return seeds;
 }

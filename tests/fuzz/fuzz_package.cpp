@@ -1,5 +1,6 @@
 // Fuzz target of the e-book package reader: any bytes either read as a
-// package of three plain file names or are refused with PackageError.
+// package of three plain file names, every entry streamed whole and its CRC
+// checked, or are refused with PackageError.
 #include "platform/ZipWriter.h"
 #include "tools/tandrel/EbookPackage.h"
 
@@ -47,5 +48,18 @@ std::vector<std::vector<std::uint8_t>> FuzzSeeds()
     for (int i = 0; i < 8; ++i)
         package += char(length >> (8 * i));
     package += zip.str();
-    return {std::vector<std::uint8_t>(package.begin(), package.end())};
+    // The same with a byte of the document's data changed: its CRC fails
+    // while it streams.
+    std::string damaged = package;
+    std::size_t local = 0;
+    for (int i = 0; i < 3; ++i)
+        local = damaged.find(std::string("PK\x03\x04", 4), i == 0 ? 0 : local + 4);
+    if (local != std::string::npos) {
+        const auto le16 = [&](std::size_t at) {
+            return std::size_t(std::uint8_t(damaged[at])) | std::size_t(std::uint8_t(damaged[at + 1])) << 8;
+        };
+        damaged[local + 30 + le16(local + 26) + le16(local + 28)] ^= 0x55;
+    }
+    return {std::vector<std::uint8_t>(package.begin(), package.end()),
+            std::vector<std::uint8_t>(damaged.begin(), damaged.end())};
 }

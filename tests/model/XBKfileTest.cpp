@@ -74,7 +74,7 @@ void fillDocument(TXBKset& set)
     addObject(set, programma, 0)->Record().Program().SetCommand("calc.exe");
     TXBKoggetto* table = addObject(set, tabellaHtml);
     table->Record().Table().SetContentFlag(1);
-    table->SetMainContent(Bytes8(36000, 0x11)); // 9,000 cells: beyond int16, within the 16 bits
+    table->SetMainContent(Bytes8(32764, 0x11)); // 8,191 cells: the most a signed 16-bit size names
     table->SetAuxContent(bytesOf("cells"));
     addObject(set, mappaFrame)->SetMainContent(bytesOf("frames"));
     TXBKoggetto* special = addObject(set, speclink);
@@ -128,7 +128,7 @@ TEST_F(XBKfileTest, RoundTripIsByteIdenticalButTheSaveCounter)
     EXPECT_EQ(other.GetObject(testoHtml, 0)->ReadMainContent(), bytesOf(std::string("<Z S0 >prima pagina") + '\0'));
     EXPECT_EQ(*other.GetObject(testoHtml, 0)->AuxContent(), bytesOf("attr=1"));
     EXPECT_EQ(other.GetObject(genLink, 0)->ReadMainContent(), Bytes8(3000, 0x5A));
-    EXPECT_EQ(other.GetObject(tabellaHtml, 0)->ReadMainContent().size(), 36000u);
+    EXPECT_EQ(other.GetObject(tabellaHtml, 0)->ReadMainContent().size(), 32764u);
     EXPECT_EQ(other.GetObject(keyword, 0)->Record().Keyword().Text(), "parola");
     EXPECT_EQ(*other.GetObject(inizioForm, 0)->AuxContent(), bytesOf("aux only 23"));
     EXPECT_EQ(other.GetObject(multiMedia, 0)->ReadMainContent(), bytesOf("main of 24"));

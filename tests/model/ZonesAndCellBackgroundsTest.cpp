@@ -3,9 +3,15 @@
 #include "ModelTestSupport.h"
 #include "model/TXBKset.h"
 #include "model/TableCellBackgrounds.h"
+#include "model/TableLimits.h"
 #include "model/ZoneRecords.h"
+#include "tests/support/XbkFileWalk.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace kq {
 namespace {
@@ -51,6 +57,26 @@ TEST(CellBackgrounds, OneWordPerCellRowByRow)
     EXPECT_FALSE(IsColourWord(0x2000000));
     EXPECT_FALSE(IsPictureWord(0x2000000));
     EXPECT_THROW(StoreCellBackgrounds(*table, std::vector<std::int32_t>{1, 2}), std::invalid_argument);
+}
+
+// A table larger than the size field holds (from a file written before the
+// limit) is saved with the backgrounds of the cells that fit.
+TEST(CellBackgrounds, SavedSizeNeverPassesTheSignedSixteenBitField)
+{
+    TXBKset set;
+    set.New();
+    TXBKoggetto* table = test::addObject(set, tabellaHtml);
+    table->Record().Table().SetRows(164);
+    table->Record().Table().SetColumns(50);
+    StoreCellBackgrounds(*table, std::vector<std::int32_t>(164 * 50, CellColourWord(0xFF)));
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kq_cell_block_size.xbk";
+    ASSERT_TRUE(set.SaveToFile(file));
+    std::ifstream in(file, std::ios::binary);
+    const test::XbkFileWalk walk(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    std::filesystem::remove(file);
+    EXPECT_TRUE(walk.problems().empty()) << walk.problems().front();
+    ASSERT_EQ(walk.count(test::XbkFileWalk::kTable), 1);
+    EXPECT_EQ(walk.content(test::XbkFileWalk::kTable, 0).second, std::int32_t(kMaxCellBlockBytes));
 }
 
 } // namespace

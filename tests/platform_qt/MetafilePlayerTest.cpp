@@ -90,6 +90,18 @@ std::vector<Fixture> fixtures()
         all.push_back({"EMF polygon and DIB", e.bytes(200, 100), {200, 100},
                        {{20, 20, qRgb(0, 255, 0)}, {170, 75, qRgb(255, 255, 255)}, {120, 80, 0}}});
     }
+    {
+        // A clip rectangle 20,000,000 units long and 10 wide, turned by 45
+        // degrees about the centre: a band across the picture, and beyond
+        // it by millions of pixels.
+        EmfWriter e;
+        e.brush(1, 0, kRed).select(1).select(0x80000008).worldTransform(0.7071f, 0.7071f, -0.7071f, 0.7071f, 100, 50);
+        e.record(30, EmfWriter::ints({-10000000, -5, 10000000, 5})).worldTransform(1, 0, 0, 1, 0, 0);
+        e.rectangle(0, 0, 200, 100);
+        all.push_back({"EMF clip band under a rotation", e.bytes(200, 100), {200, 100},
+                       {{100, 50, qRgb(255, 0, 0)}, {130, 80, qRgb(255, 0, 0)}, {70, 20, qRgb(255, 0, 0)},
+                        {100, 90, 0}, {170, 10, 0}, {30, 80, 0}}});
+    }
     return all;
 }
 

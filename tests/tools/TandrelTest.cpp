@@ -69,21 +69,34 @@ struct PackageCase {
     int cut = 0;           // bytes cut from the end
     std::int64_t lengthDelta = 0;
     bool ok = true;
+    bool damageDocument = false; // a byte of the document's data changed
 };
+
+// The data of the zip's index-th entry (from its local header).
+std::size_t entryDataAt(const std::string& zip, int index)
+{
+    std::size_t at = 0;
+    for (int i = 0; i <= index; ++i)
+        at = zip.find(std::string("PK\x03\x04", 4), i == 0 ? 0 : at + 4);
+    const auto le16 = [&](std::size_t p) { return std::size_t(std::uint8_t(zip[p])) | std::size_t(std::uint8_t(zip[p + 1])) << 8; };
+    return at + 30 + le16(at + 26) + le16(at + 28);
+}
 
 void PrintTo(const PackageCase& c, std::ostream* os) { *os << c.name; }
 
-class Tandrel : public testing::TestWithParam<PackageCase> {
+class TandrelRun : public testing::Test {
 protected:
     TempFolder work;
     fs::path data = work.path() / "data";
     fs::path temp = work.path() / "tmp";
 
-    // Runs the package with the folders pointed into the test's own; answers the exit status.
-    int runPackage(const fs::path& package, std::string& errors)
+    // Runs the package with the folders pointed into the test's own, its
+    // address space capped at memoryKb when given; answers the exit status.
+    int runPackage(const fs::path& package, std::string& errors, int memoryKb = 0)
     {
         fs::create_directories(temp);
-        const std::string command = "env HOME=" + work.path().string() + " XDG_DATA_HOME=" + data.string()
+        const std::string limit = memoryKb > 0 ? "ulimit -v " + std::to_string(memoryKb) + "; " : std::string();
+        const std::string command = limit + "env HOME=" + work.path().string() + " XDG_DATA_HOME=" + data.string()
                                     + " TMPDIR=" + temp.string() + " '" + package.string() + "' > '"
                                     + (work.path() / "out").string() + "' 2> '" + (work.path() / "err").string() + "'";
         const int status = std::system(command.c_str());
@@ -92,6 +105,8 @@ protected:
     }
 };
 
+class Tandrel : public TandrelRun, public testing::WithParamInterface<PackageCase> {};
+
 TEST_P(Tandrel, InstallsAWholePackageAndNothingOfADamagedOne)
 {
     const PackageCase& c = GetParam();
@@ -99,6 +114,8 @@ TEST_P(Tandrel, InstallsAWholePackageAndNothingOfADamagedOne)
     ASSERT_FALSE(stub.empty());
     const std::string setup = "a=velmar /INIT " + c.document + "\r\nRiga uno\r\nRiga due\r\n";
     std::string zip = zipOf({{"velmar", kReaderScript}, {"!!licenseE.txt", setup}, {c.entryName, "XBK"}}, work.path());
+    if (c.damageDocument)
+        zip[entryDataAt(zip, 2)] ^= 0x55;
     std::string package = stub + lengthField(std::uint64_t(std::int64_t(stub.size() + 8 + zip.size()) + c.lengthDelta)) + zip;
     package.resize(package.size() - std::size_t(c.cut));
     const fs::path file = work.path() / "libro.run";
@@ -111,7 +128,9 @@ TEST_P(Tandrel, InstallsAWholePackageAndNothingOfADamagedOne)
         EXPECT_EQ(status, 1);
         EXPECT_NE(errors.find("tandrel: pacchetto danneggiato"), std::string::npos) << errors;
         EXPECT_FALSE(fs::exists(data));
-        EXPECT_TRUE(fs::is_empty(temp));
+        // The user's own temporary folder may be there, but holds no file.
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(temp))
+            EXPECT_TRUE(e.is_directory()) << e.path();
         return;
     }
     ASSERT_EQ(status, 0) << errors;
@@ -131,8 +150,33 @@ INSTANTIATE_TEST_SUITE_P(
                     PackageCase{"Truncated", "libro.xbk", "libro.xbk", 30, 0, false},
                     PackageCase{"WrongLength", "libro.xbk", "libro.xbk", 0, 1, false},
                     PackageCase{"EntryLeavesFolder", "../x", "../x", 0, 0, false},
-                    PackageCase{"DocumentMissing", "libro.xbk", "altro.xbk", 0, 0, false}),
+                    PackageCase{"DocumentMissing", "libro.xbk", "altro.xbk", 0, 0, false},
+                    PackageCase{"DocumentDamaged", "libro.xbk", "libro.xbk", 0, 0, false, true}),
     [](const testing::TestParamInfo<PackageCase>& info) { return info.param.name; });
+
+// The entries go from the archive to their files in pieces: a document far
+// larger than the memory the stub may use installs whole.
+TEST_F(TandrelRun, StreamsADocumentLargerThanItsMemory)
+{
+    const std::string stub = readFile(fs::path(KQ_BIN_DIR) / "tandrel");
+    ASSERT_FALSE(stub.empty());
+    constexpr std::size_t kDocument = std::size_t(192) << 20;
+    constexpr int kMemoryKb = 128 * 1024;
+    std::string zip = zipOf({{"velmar", kReaderScript},
+                             {"!!licenseE.txt", "a=velmar /INIT grande.xbk\r\n"},
+                             {"grande.xbk", std::string(kDocument, 'x')}},
+                            work.path());
+    const fs::path file = work.path() / "grande.run";
+    writeFile(file, stub + lengthField(stub.size() + 8 + zip.size()) + zip, fs::perms::owner_all);
+    zip.clear();
+    std::string errors;
+    ASSERT_EQ(runPackage(file, errors, kMemoryKb), 0) << errors;
+    const fs::path installed = data / "KQ" / "ebooks" / "grande.xbk";
+    EXPECT_EQ(fs::file_size(installed), kDocument);
+    std::ifstream in(installed, std::ios::binary);
+    in.seekg(std::streamoff(kDocument - 1));
+    EXPECT_EQ(in.get(), 'x');
+}
 
 TEST(EbookPackage, ReadsTheZipAfterTheStubAndItsStartLine)
 {
@@ -142,8 +186,13 @@ TEST(EbookPackage, ReadsTheZipAfterTheStubAndItsStartLine)
     const std::string stub = "STUB";
     const std::string package = stub + lengthField(stub.size() + 8 + zip.size()) + zip;
     EXPECT_EQ(kq::tandrel::ArchiveOffset(package), stub.size() + 8);
-    const kq::tandrel::EbookPackage p = kq::tandrel::ReadEbookPackage(package);
-    EXPECT_EQ(p.program.data, "R");
+    const kq::tandrel::PackageArchive archive(std::string_view {package});
+    const kq::tandrel::EbookPackage& p = archive.Package();
+    std::string program;
+    archive.ReadEntry(p.program, [&program](std::span<const char> piece) { program.append(piece.begin(), piece.end()); });
+    EXPECT_EQ(program, "R");
+    EXPECT_EQ(p.program.size, 1u);
+    EXPECT_EQ(p.setupData, "a=velmar /INIT x.xbk\r\nL\r\n");
     EXPECT_EQ(p.document.name, "x.xbk");
     EXPECT_EQ(p.licenceLines, std::vector<std::string>{"L"});
     EXPECT_EQ(kq::tandrel::ReaderArguments(p), (std::vector<std::string>{"/INIT", "x.xbk"}));

@@ -255,7 +255,7 @@ TEST(TableView, CellBackgroundsShowColourPictureAndPage)
 
 // --- rows and columns
 
-TEST(TableView, ColumnsStopAtFiftyAndRowsAt255WithoutAStep)
+TEST(TableView, ColumnsStopAtFiftyAndRowsWhereTheCellBackgroundsFillTheirFieldWithoutAStep)
 {
     TableDocument d;
     d.show(d.page(d.table(1, 49), std::vector<std::string>(49, "")));
@@ -278,14 +278,15 @@ TEST(TableView, ColumnsStopAtFiftyAndRowsAt255WithoutAStep)
     EXPECT_EQ(d.boxes->calls().back().text, "Il numero massimo di colonne \xE8 limitato.");
 
     const size_t shown = d.boxes->calls().size();
-    v->AddRows(1, 254);
-    EXPECT_EQ(v->RowCount(), 255);
-    EXPECT_EQ(f.Rows(), 255);
-    EXPECT_EQ(v->Object()->ReadMainContent().size(), 255u * 50 * 4);
+    // 50 columns: the backgrounds of 163 rows are the most a 16-bit size holds.
+    v->AddRows(1, 162);
+    EXPECT_EQ(v->RowCount(), 163);
+    EXPECT_EQ(f.Rows(), 163);
+    EXPECT_EQ(v->Object()->ReadMainContent().size(), 163u * 50 * 4);
     const size_t after = d.undo().Count();
     v->AddRows(0, 1);
-    EXPECT_EQ(v->RowCount(), 255);
-    EXPECT_EQ(f.Rows(), 255);
+    EXPECT_EQ(v->RowCount(), 163);
+    EXPECT_EQ(f.Rows(), 163);
     EXPECT_EQ(d.undo().Count(), after);
     ASSERT_EQ(d.boxes->calls().size(), shown + 1);
     EXPECT_EQ(d.boxes->calls().back().text, "Il numero massimo di righe \xE8 limitato.");

@@ -23,6 +23,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -340,12 +341,17 @@ TEST(TFimp, ChoiceRulesListsDropsAndSettings)
         EXPECT_EQ(form.CurrentKind(), kImpHtml);
 
         form.Eroot->setText(QString::fromStdString(html.string()));
+        // The list is made in slices while the dialog runs.
+        const auto listed = [&form] {
+            form.BDetListaClick();
+            for (int i = 0; i < 1000 && form.CrawlRunning(); ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            return form.LabNum->text();
+        };
         form.ELivelli->setText("0");
-        form.BDetListaClick();
-        EXPECT_EQ(form.LabNum->text(), "(1)");
+        EXPECT_EQ(listed(), "(1)");
         form.ELivelli->setText("2");
-        form.BDetListaClick();
-        EXPECT_EQ(form.LabNum->text(), "(2)");
+        EXPECT_EQ(listed(), "(2)");
 
         form.CBsummary->setChecked(true);
         form.BAnnulla->click();

@@ -105,7 +105,8 @@ TEST(TFnewTab, SpinEditsClampTheCounts)
     f.Ecolonne->setText(QStringLiteral("51"));
     t.ok();
     ASSERT_TRUE(f.Result);
-    EXPECT_EQ(f.Result->Record().Table().Rows(), 200);
+    // The rows whose cell backgrounds a 16-bit size names at 50 columns.
+    EXPECT_EQ(f.Result->Record().Table().Rows(), 163);
     EXPECT_EQ(f.Result->Record().Table().Columns(), 50);
 }
 

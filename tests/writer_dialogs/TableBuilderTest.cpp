@@ -95,10 +95,12 @@ TEST(TableBuilder, CountsAreClampedToTheRecord)
 {
     TXBKset doc;
     doc.New();
+    // 50 columns: 163 rows are the most whose backgrounds a 16-bit size names.
     const auto table = BuildTable(doc, settings(500, 80, 1));
-    EXPECT_EQ(table->Record().Table().Rows(), 200);
+    EXPECT_EQ(table->Record().Table().Rows(), 163);
     EXPECT_EQ(table->Record().Table().Columns(), 50);
-    EXPECT_EQ(ReadCellBackgrounds(*table).size(), 200u * 50u);
+    EXPECT_EQ(ReadCellBackgrounds(*table).size(), 163u * 50u);
+    EXPECT_EQ(BuildTable(doc, settings(500, 30, 1))->Record().Table().Rows(), 200);
 }
 
 TEST(CellsToApply, EachItemOnCellOneTwoOfThreeByFive)

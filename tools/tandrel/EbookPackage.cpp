@@ -1,12 +1,14 @@
 #include "tools/tandrel/EbookPackage.h"
 
 #include "platform/InstallManifest.h"
+#include "platform/ReadOnlyFile.h"
 #include "platform/SafeFileWriter.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -19,6 +21,9 @@ namespace {
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kMaxComment = 65535;
 constexpr std::uint64_t kMaxEntrySize = std::uint64_t(1) << 30;
+// The setup text is read into memory: a licence message, not a book.
+constexpr std::uint64_t kMaxSetupTextSize = std::uint64_t(1) << 20;
+constexpr std::size_t kPieceSize = std::size_t(1) << 16;
 
 std::uint64_t readLe(std::string_view bytes, std::size_t at, int size)
 {
@@ -40,14 +45,38 @@ struct EntryCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-std::vector<PackageEntry> readEntries(std::string_view archive)
+// n bytes of the package at an offset; PackageError when they are not there.
+using ReadAt = std::function<std::string(std::uint64_t at, std::size_t n)>;
+
+std::uint64_t archiveOffset(std::uint64_t size, const ReadAt& readAt)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
-    if (!source)
-        throw PackageError("archivio illeggibile");
-    std::unique_ptr<zip_t, ArchiveCloser> zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (size < kEndRecordSize + 8)
+        throw PackageError("pacchetto troppo corto");
+    // The end record lies in the last 22 bytes plus its comment.
+    const std::uint64_t tailAt = size > kEndRecordSize + kMaxComment ? size - kEndRecordSize - kMaxComment : 0;
+    const std::string tail = readAt(tailAt, std::size_t(size - tailAt));
+    for (std::size_t at = tail.size() - kEndRecordSize + 1; at-- > 0;) {
+        if (std::string_view(tail).substr(at, 4) != std::string_view("PK\x05\x06", 4))
+            continue;
+        // The comment must end exactly at the end of the file.
+        if (at + kEndRecordSize + readLe(tail, at + 20, 2) != tail.size())
+            continue;
+        const std::uint64_t endAt = tailAt + at;
+        const std::uint64_t cdSize = readLe(tail, at + 12, 4);
+        const std::uint64_t cdOffset = readLe(tail, at + 16, 4);
+        if (cdSize + cdOffset + 8 > endAt)
+            throw PackageError("archivio non trovato nel pacchetto");
+        const std::uint64_t start = endAt - cdSize - cdOffset;
+        if (readLe(readAt(start - 8, 8), 0, 8) != size)
+            throw PackageError("lunghezza del pacchetto errata");
+        return start;
+    }
+    throw PackageError("archivio non trovato nel pacchetto");
+}
+
+zip_t* openArchive(zip_source_t* source, zip_error_t& error)
+{
+    zip_t* zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!zip) {
         zip_source_free(source);
         const std::string message = zip_error_strerror(&error);
@@ -55,43 +84,7 @@ std::vector<PackageEntry> readEntries(std::string_view archive)
         throw PackageError("archivio danneggiato (" + message + ")");
     }
     zip_error_fini(&error);
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    if (count != 3)
-        throw PackageError("l'archivio deve contenere tre file");
-    std::vector<PackageEntry> entries;
-    std::uint64_t total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
-            || !(st.valid & ZIP_STAT_SIZE))
-            throw PackageError("voce illeggibile nell'archivio");
-        const std::string name = st.name;
-        if (!plainFileName(name))
-            throw PackageError("nome non ammesso nell'archivio: " + name);
-        total += st.size;
-        if (st.size > kMaxEntrySize || total > kMaxEntrySize)
-            throw PackageError("file troppo grande nell'archivio: " + name);
-        std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(zip.get(), zip_uint64_t(i), 0));
-        if (!in)
-            throw PackageError("voce illeggibile nell'archivio: " + name);
-        std::string data(st.size, '\0');
-        std::uint64_t got = 0;
-        while (got < st.size) {
-            const zip_int64_t n = zip_fread(in.get(), data.data() + got, st.size - got);
-            if (n <= 0)
-                throw PackageError("voce danneggiata nell'archivio: " + name);
-            got += std::uint64_t(n);
-        }
-        // Reading past the end checks the CRC.
-        char extra;
-        if (zip_fread(in.get(), &extra, 1) != 0)
-            throw PackageError("voce danneggiata nell'archivio: " + name);
-        for (const PackageEntry& e : entries)
-            if (e.name == name)
-                throw PackageError("nome ripetuto nell'archivio: " + name);
-        entries.push_back({name, std::move(data)});
-    }
-    return entries;
+    return zip;
 }
 
 std::vector<std::string> splitLines(const std::string& text)
@@ -134,49 +127,93 @@ fs::path userTempFolder()
     return own;
 }
 
-void writeFile(const fs::path& file, const std::string& data, mode_t mode)
+void commitWithMode(SafeFileWriter& out, mode_t mode)
 {
-    SafeFileWriter out(file);
-    out.write(data);
     if (::chmod(out.tempPath().c_str(), mode) != 0)
-        throw PackageError("impossibile scrivere " + file.string());
+        throw PackageError("impossibile scrivere " + out.target().string());
     out.commit();
 }
 
 } // namespace
 
+struct PackageArchive::Zip {
+    std::unique_ptr<zip_t, ArchiveCloser> archive;
+};
+
 std::uint64_t ArchiveOffset(std::string_view package)
 {
-    if (package.size() < kEndRecordSize + 8)
-        throw PackageError("pacchetto troppo corto");
-    const std::size_t lowest = package.size() > kEndRecordSize + kMaxComment
-                                   ? package.size() - kEndRecordSize - kMaxComment
-                                   : 0;
-    for (std::size_t at = package.size() - kEndRecordSize + 1; at-- > lowest;) {
-        if (package.substr(at, 4) != std::string_view("PK\x05\x06", 4))
-            continue;
-        // The comment must end exactly at the end of the file.
-        if (at + kEndRecordSize + readLe(package, at + 20, 2) != package.size())
-            continue;
-        const std::uint64_t cdSize = readLe(package, at + 12, 4);
-        const std::uint64_t cdOffset = readLe(package, at + 16, 4);
-        if (cdSize + cdOffset + 8 > at)
-            throw PackageError("archivio non trovato nel pacchetto");
-        const std::uint64_t start = at - cdSize - cdOffset;
-        if (readLe(package, std::size_t(start - 8), 8) != package.size())
-            throw PackageError("lunghezza del pacchetto errata");
-        return start;
-    }
-    throw PackageError("archivio non trovato nel pacchetto");
+    return archiveOffset(package.size(), [package](std::uint64_t at, std::size_t n) {
+        return std::string(package.substr(std::size_t(at), n));
+    });
 }
 
-EbookPackage ReadEbookPackage(std::string_view package)
+PackageArchive::PackageArchive(std::string_view package) : m_zip(std::make_unique<Zip>())
 {
     const std::uint64_t start = ArchiveOffset(package);
-    const std::vector<PackageEntry> entries = readEntries(package.substr(std::size_t(start)));
-    EbookPackage result;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_buffer_create(package.data() + start, package.size() - std::size_t(start), 0, &error);
+    if (!source)
+        throw PackageError("archivio illeggibile");
+    m_zip->archive.reset(openArchive(source, error));
+    open();
+}
+
+PackageArchive::PackageArchive(const fs::path& file) : m_zip(std::make_unique<Zip>())
+{
+    ReadOnlyFile in;
+    if (!in.open(file))
+        throw PackageError("impossibile leggere il pacchetto");
+    const std::uint64_t start = archiveOffset(in.size(), [&in](std::uint64_t at, std::size_t n) {
+        std::string bytes(n, '\0');
+        if (!in.readAt(at, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), n)))
+            throw PackageError("impossibile leggere il pacchetto");
+        return bytes;
+    });
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_file_create(file.c_str(), start, zip_int64_t(in.size() - start), &error);
+    if (!source)
+        throw PackageError("archivio illeggibile");
+    m_zip->archive.reset(openArchive(source, error));
+    open();
+}
+
+PackageArchive::~PackageArchive() = default;
+
+void PackageArchive::open()
+{
+    zip_t* zip = m_zip->archive.get();
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    if (count != 3)
+        throw PackageError("l'archivio deve contenere tre file");
+    std::vector<PackageEntry> entries;
+    std::uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
+            || !(st.valid & ZIP_STAT_SIZE))
+            throw PackageError("voce illeggibile nell'archivio");
+        const std::string name = st.name;
+        if (!plainFileName(name))
+            throw PackageError("nome non ammesso nell'archivio: " + name);
+        total += st.size;
+        if (st.size > kMaxEntrySize || total > kMaxEntrySize)
+            throw PackageError("file troppo grande nell'archivio: " + name);
+        for (const PackageEntry& e : entries)
+            if (e.name == name)
+                throw PackageError("nome ripetuto nell'archivio: " + name);
+        entries.push_back({name, st.size, zip_uint64_t(i)});
+    }
+
+    EbookPackage& result = m_package;
     result.setupText = entryNamed(entries, kSetupTextName);
-    std::vector<std::string> lines = splitLines(result.setupText.data);
+    if (result.setupText.size > kMaxSetupTextSize)
+        throw PackageError("file troppo grande nell'archivio: " + result.setupText.name);
+    ReadEntry(result.setupText, [&result](std::span<const char> piece) { result.setupData.append(piece.begin(), piece.end()); });
+    std::vector<std::string> lines = splitLines(result.setupData);
     const std::string startLine = lines.empty() ? std::string() : lines.front();
     const std::string init = std::string(" ") + kInitSwitch + " ";
     const std::size_t blank = startLine.find(init);
@@ -191,7 +228,36 @@ EbookPackage ReadEbookPackage(std::string_view package)
     result.document = entryNamed(entries, document);
     lines.erase(lines.begin());
     result.licenceLines = std::move(lines);
-    return result;
+}
+
+void PackageArchive::ReadEntry(const PackageEntry& entry, const Sink& sink) const
+{
+    std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(m_zip->archive.get(), entry.index, 0));
+    if (!in)
+        throw PackageError("voce illeggibile nell'archivio: " + entry.name);
+    std::vector<char> piece(kPieceSize);
+    std::uint64_t got = 0;
+    while (got < entry.size) {
+        const std::uint64_t want = std::min<std::uint64_t>(piece.size(), entry.size - got);
+        const zip_int64_t n = zip_fread(in.get(), piece.data(), want);
+        if (n <= 0)
+            throw PackageError("voce danneggiata nell'archivio: " + entry.name);
+        got += std::uint64_t(n);
+        sink(std::span<const char>(piece.data(), std::size_t(n)));
+    }
+    // Reading past the end checks the CRC.
+    char extra;
+    if (zip_fread(in.get(), &extra, 1) != 0)
+        throw PackageError("voce danneggiata nell'archivio: " + entry.name);
+}
+
+EbookPackage ReadEbookPackage(std::string_view package)
+{
+    const PackageArchive archive(package);
+    const auto skip = [](std::span<const char>) {};
+    archive.ReadEntry(archive.Package().program, skip);
+    archive.ReadEntry(archive.Package().document, skip);
+    return archive.Package();
 }
 
 InstallTarget DefaultInstallTarget()
@@ -206,12 +272,34 @@ InstallTarget DefaultInstallTarget()
     return {data / "KQ" / "ebooks", userTempFolder()};
 }
 
-void InstallEbookPackage(const EbookPackage& package, const InstallTarget& target)
+void InstallEbookPackage(const PackageArchive& archive, const InstallTarget& target)
 {
+    const EbookPackage& package = archive.Package();
+    // Folders made here go again when the package turns out damaged.
+    std::vector<fs::path> made;
+    for (fs::path f = target.folder; !f.empty() && !fs::exists(f); f = f.parent_path())
+        made.push_back(f);
     fs::create_directories(target.folder);
-    writeFile(target.tempFolder / package.setupText.name, package.setupText.data, 0600);
-    writeFile(target.folder / package.program.name, package.program.data, 0755);
-    writeFile(target.folder / package.document.name, package.document.data, 0644);
+    try {
+        SafeFileWriter setup(target.tempFolder / package.setupText.name);
+        SafeFileWriter program(target.folder / package.program.name);
+        SafeFileWriter document(target.folder / package.document.name);
+        setup.write(package.setupData);
+        archive.ReadEntry(package.program, [&program](std::span<const char> piece) {
+            program.write(std::string_view(piece.data(), piece.size()));
+        });
+        archive.ReadEntry(package.document, [&document](std::span<const char> piece) {
+            document.write(std::string_view(piece.data(), piece.size()));
+        });
+        commitWithMode(setup, 0600);
+        commitWithMode(program, 0755);
+        commitWithMode(document, 0644);
+    } catch (...) {
+        std::error_code ec;
+        for (const fs::path& f : made)
+            fs::remove(f, ec);
+        throw;
+    }
     AddToManifest(target.folder, {package.program.name, package.document.name});
 }
 

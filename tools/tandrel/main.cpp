@@ -7,24 +7,18 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 int main()
 {
     namespace fs = std::filesystem;
     using namespace kq::tandrel;
     try {
-        std::ifstream in("/proc/self/exe", std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in)
-            throw PackageError("impossibile leggere il pacchetto");
-        const std::string self = bytes.str();
-        const EbookPackage package = ReadEbookPackage(self);
+        // The package is read where it lies: the entries go straight to their files.
+        const PackageArchive archive(fs::path("/proc/self/exe"));
+        const EbookPackage& package = archive.Package();
         const InstallTarget target = DefaultInstallTarget();
-        InstallEbookPackage(package, target);
+        InstallEbookPackage(archive, target);
         for (const std::string& line : package.licenceLines)
             std::cout << line << '\n';
         std::cout.flush();

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -251,6 +253,9 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
     LabNum->setObjectName(QStringLiteral("LabNum"));
     BLevaPag = new QPushButton(QStringLiteral("Togli"));
     BLevaPag->setObjectName(QStringLiteral("BLevaPag"));
+    BFermaLista = new QPushButton(QStringLiteral("Interrompi"));
+    BFermaLista->setObjectName(QStringLiteral("BFermaLista"));
+    BFermaLista->hide();
     {
         auto* layout = new QVBoxLayout(TSrecur);
         auto* root = new QHBoxLayout;
@@ -270,6 +275,7 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
         pages->addWidget(LabNum);
         pages->addStretch();
         pages->addWidget(BDetLista);
+        pages->addWidget(BFermaLista);
         pages->addWidget(BLevaPag);
         layout->addLayout(pages);
         layout->addWidget(LVpages, 1);
@@ -376,6 +382,7 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
     ConnectGuarded(BcancFil, &QPushButton::clicked, [this] { BcancFilClick(); });
     ConnectGuarded(BDetLista, &QPushButton::clicked, [this] { BDetListaClick(); });
     ConnectGuarded(BLevaPag, &QPushButton::clicked, [this] { BLevaPagClick(); });
+    ConnectGuarded(BFermaLista, &QPushButton::clicked, [this] { FinishCrawl(); });
     ConnectGuarded(SpeedButton4, &QToolButton::clicked, [this] { SpeedButton4Click(); });
     ConnectGuarded(BVisImmagine, &QToolButton::clicked, [this] { BVisImmagineClick(); });
     ConnectGuarded(BcoloreSfondo, &QToolButton::clicked, [this] { BcoloreSfondoClick(); });
@@ -604,17 +611,51 @@ void TFimp::ShowProgress(int position, int phase, int total)
 void TFimp::BDetListaClick()
 {
     LVpages->clear();
-    const QString root = Eroot->text();
-    new QTreeWidgetItem(LVpages, {root});
+    LabNum->clear();
+    m_crawlRoot = Eroot->text();
+    m_crawl = std::make_unique<ImportListCrawl>(m_crawlRoot.toStdString(), ELivelli->Value());
+    ProgressBar1->setRange(0, 1);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    struct HideBar {
-        QProgressBar* bar;
-        ~HideBar() { bar->hide(); }
-    } hide {ProgressBar1};
-    std::vector<std::string> found;
-    BuildImportList(root.toStdString(), found, [this] { ShowProgress(0, 10, 0); }, ELivelli->Value());
-    for (const std::string& file : found)
+    BDetLista->setEnabled(false);
+    BFermaLista->show();
+    QTimer::singleShot(0, this, [this] { Guarded([this] { CrawlSlice(); }); });
+}
+
+bool TFimp::CrawlRunning() const { return m_crawl != nullptr; }
+
+void TFimp::CrawlSlice()
+{
+    if (!m_crawl)
+        return;
+    // A slice is short enough to keep the dialog answering, Stop included.
+    QElapsedTimer clock;
+    clock.start();
+    bool done = m_crawl->Done();
+    for (int n = 0; !done && n < kCrawlSliceFiles && clock.elapsed() < kCrawlSliceMs; ++n)
+        done = m_crawl->Step(1);
+    const std::size_t looked = m_crawl->Looked();
+    const std::size_t all = looked + m_crawl->Waiting();
+    const auto scaled = [&](std::size_t v) { return int(all > 100000 ? v * 100000 / all : v); };
+    ProgressBar1->setRange(0, std::max(1, scaled(all)));
+    ProgressBar1->setValue(scaled(looked));
+    if (done)
+        FinishCrawl();
+    else
+        QTimer::singleShot(0, this, [this] { Guarded([this] { CrawlSlice(); }); });
+}
+
+void TFimp::FinishCrawl()
+{
+    if (!m_crawl)
+        return;
+    const std::unique_ptr<ImportListCrawl> crawl = std::move(m_crawl);
+    ProgressBar1->hide();
+    ProgressBar1->setRange(0, 100);
+    BFermaLista->hide();
+    BDetLista->setEnabled(true);
+    new QTreeWidgetItem(LVpages, {m_crawlRoot});
+    for (const std::string& file : crawl->Result())
         new QTreeWidgetItem(LVpages, {QString::fromStdString(file)});
     LabNum->setText(QStringLiteral("(%1)").arg(LVpages->topLevelItemCount()));
 }
@@ -724,8 +765,16 @@ bool TFimp::Import()
         if (m_context.showPage)
             m_context.showPage(-1);
         if (recursive) {
-            if (LVpages->topLevelItemCount() == 0)
-                BDetListaClick();
+            // OK without a list, or during the crawl: the list is made whole first.
+            if (LVpages->topLevelItemCount() == 0 && !m_crawl) {
+                m_crawlRoot = Eroot->text();
+                m_crawl = std::make_unique<ImportListCrawl>(m_crawlRoot.toStdString(), ELivelli->Value());
+            }
+            if (m_crawl) {
+                while (!m_crawl->Step(kCrawlSliceFiles))
+                    ShowProgress(0, 10, 0);
+                FinishCrawl();
+            }
             files = itemTexts(LVpages);
         }
         TXBKtoHtml& html = *m_context.html;

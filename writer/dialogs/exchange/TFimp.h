@@ -9,6 +9,7 @@
 #include "writer/dialogs/exchange/ExchangeContext.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class QTreeWidget;
 
 namespace kq {
 
+class ImportListCrawl;
 class TOzFileComboBox;
 class TOzFileListView;
 class TOzSpinEdit;
@@ -68,7 +70,10 @@ public:
     void CBformatoClick();
     void BAggiungiFileClick();
     void BcancFilClick();
+    // Starts the crawl of the pages Eroot reaches; it runs in slices, with
+    // the progress bar and BFermaLista shown, and lists them when it ends.
     void BDetListaClick();
+    bool CrawlRunning() const;
     void BLevaPagClick();
     void SpeedButton4Click();
     void BVisImmagineClick();
@@ -98,6 +103,7 @@ public:
     QToolButton* SpeedButton4;
     TOzSpinEdit* ELivelli;
     QPushButton* BDetLista;
+    QPushButton* BFermaLista;
     QTreeWidget* LVpages;
     QLabel* LabNum;
     QPushButton* BLevaPag;
@@ -129,6 +135,14 @@ private:
     void SetBackgroundColour(std::uint32_t colour);
     std::vector<std::string> RunDocConversion(const std::vector<std::string>& files);
     int ImportRtf(const std::vector<std::string>& files, bool split);
+    void CrawlSlice();
+    // Ends the crawl (at its end or when stopped) and lists what it found.
+    void FinishCrawl();
+
+    static constexpr int kCrawlSliceFiles = 20;
+    static constexpr int kCrawlSliceMs = 40;
+    std::unique_ptr<ImportListCrawl> m_crawl;
+    QString m_crawlRoot;
 
     ExchangeContext m_context;
     // The converters' progress handlers before the dialog (html, rtf, txt).

@@ -1,6 +1,7 @@
 #include "writer/dialogs/tables/TableBuilder.h"
 
 #include "model/TableCellBackgrounds.h"
+#include "model/TableLimits.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 
@@ -64,8 +65,8 @@ std::vector<std::int32_t> PresetCellWords(int rows, int columns, int preset, std
 
 std::unique_ptr<TXBKoggetto> BuildTable(TXBKset& document, const NewTableSettings& settings)
 {
-    const int rows = std::clamp(settings.rows, 1, kNewTableMaxRows);
     const int columns = std::clamp(settings.columns, 1, kNewTableMaxColumns);
+    const int rows = std::clamp(settings.rows, 1, std::min(kNewTableMaxRows, MaxRowsForColumns(columns)));
     const int preset = std::clamp(settings.preset, 0, kTablePresetCount - 1);
     std::unique_ptr<TXBKoggetto> table = document.MakeObjectOfKind(tabellaHtml);
     table->Clear();
