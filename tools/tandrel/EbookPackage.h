@@ -15,6 +15,9 @@ namespace kq::tandrel {
 inline constexpr const char* kSetupTextName = "!!licenseE.txt";
 inline constexpr const char* kStartLinePrefix = "a=";
 inline constexpr const char* kInitSwitch = "/INIT";
+// The reader every package puts in the shared folder: no document may take
+// its name, as none may take the install manifest's.
+inline constexpr const char* kSharedReaderName = "velmar";
 
 class PackageError : public std::runtime_error {
 public:
@@ -39,7 +42,8 @@ struct EbookPackage {
 std::uint64_t ArchiveOffset(std::string_view package);
 
 // Reads and checks the whole package: exactly the program, the setup text and
-// the document its start line names, each a plain file name.
+// the document its start line names, each a plain file name; the manifest's
+// name is no entry's and the shared reader's no document's.
 EbookPackage ReadEbookPackage(std::string_view package);
 
 // Where the files go.
@@ -56,7 +60,8 @@ InstallTarget DefaultInstallTarget();
 // manifest. Throws PackageError or std::filesystem::filesystem_error.
 void InstallEbookPackage(const EbookPackage& package, const InstallTarget& target);
 
-// The reader's arguments: "/INIT" and the document as one argument.
-std::vector<std::string> ReaderArguments(const EbookPackage& package);
+// The reader's arguments: "/INIT" and the document as one argument, named
+// by its path in the folder when its name would read as an option.
+std::vector<std::string> ReaderArguments(const EbookPackage& package, const std::filesystem::path& folder);
 
 } // namespace kq::tandrel
