@@ -110,33 +110,58 @@ std::optional<fs::path> findEntry(const std::string& id)
 
 } // namespace
 
-std::optional<std::vector<std::string>> ParseDesktopExec(std::string_view exec, const std::string& file)
+std::optional<std::vector<std::string>> ParseDesktopExec(std::string_view value, const std::string& file)
 {
-    // First the quoting: arguments split at blanks, "..." with \" \` \$ \\ escapes.
-    std::vector<std::string> words;
-    std::string word;
+    // A string value's escapes come first: "\s" is a blank, "\\" one backslash.
+    std::string exec;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char next = i + 1 < value.size() ? value[i + 1] : '\0';
+        if (value[i] != '\\' || std::string_view("sntr\\").find(next) == std::string_view::npos || next == '\0') {
+            exec += value[i];
+            continue;
+        }
+        exec += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : '\\';
+        ++i;
+    }
+
+    // Then the quoting: arguments split at blanks, "..." with \" \` \$ \\ escapes.
+    // A field code inside quotes would put the file into text another program
+    // reads as it likes (a shell's command): such a value is refused.
+    struct Word {
+        std::string text;
+        bool quotedPart = false;
+    };
+    std::vector<Word> words;
+    Word word;
     bool inWord = false;
     bool quoted = false;
     for (std::size_t i = 0; i < exec.size(); ++i) {
         const char c = exec[i];
         if (quoted) {
             if (c == '\\' && i + 1 < exec.size() && std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos) {
-                word += exec[++i];
+                word.text += exec[++i];
             } else if (c == '"') {
                 quoted = false;
+            } else if (c == '%') {
+                // Only "%%", a percent sign, may stand inside quotes.
+                if (i + 1 >= exec.size() || exec[i + 1] != '%')
+                    return std::nullopt;
+                word.text += "%%";
+                ++i;
             } else {
-                word += c;
+                word.text += c;
             }
-        } else if (c == ' ' || c == '\t') {
+        } else if (c == ' ' || c == '\t' || c == '\n') {
             if (inWord)
                 words.push_back(word);
-            word.clear();
+            word = {};
             inWord = false;
         } else if (c == '"') {
             quoted = true;
+            word.quotedPart = true;
             inWord = true;
         } else {
-            word += c;
+            word.text += c;
             inWord = true;
         }
     }
@@ -144,13 +169,14 @@ std::optional<std::vector<std::string>> ParseDesktopExec(std::string_view exec, 
         return std::nullopt;
     if (inWord)
         words.push_back(word);
-    if (words.empty() || words.front().empty())
+    if (words.empty() || words.front().text.empty())
         return std::nullopt;
 
-    // Then the field codes.
+    // Then the field codes; the file always stays within one argument.
     std::vector<std::string> args;
     bool filePlaced = false;
-    for (const std::string& w : words) {
+    for (const Word& each : words) {
+        const std::string& w = each.text;
         if (w == "%f" || w == "%F" || w == "%u" || w == "%U") {
             if (!filePlaced)
                 args.push_back(file);
@@ -171,6 +197,9 @@ std::optional<std::vector<std::string>> ParseDesktopExec(std::string_view exec, 
             if (code == '%') {
                 out += '%';
             } else if (code == 'f' || code == 'F' || code == 'u' || code == 'U') {
+                // Beside quoted text ("cmd "%f) it would join a quoted string.
+                if (each.quotedPart)
+                    return std::nullopt;
                 out += file;
                 filePlaced = true;
             }

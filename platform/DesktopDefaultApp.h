@@ -10,9 +10,11 @@
 
 namespace kq {
 
-// Exec of a desktop entry as an argument list with the file put where a
-// %f, %F, %u or %U stands (appended when none does); %% is a percent sign,
-// other field codes go. Nothing when the value is empty or badly quoted.
+// Exec of a desktop entry (its string escapes undone) as an argument list
+// with the file put where a %f, %F, %u or %U stands (appended when none
+// does), always inside one argument; %% is a percent sign, other field codes
+// go. Nothing when the value is empty or badly quoted, or has a file's field
+// code inside quotes or joined to a quoted part.
 std::optional<std::vector<std::string>> ParseDesktopExec(std::string_view exec, const std::string& file);
 
 // The Exec value of the [Desktop Entry] group of a desktop file's text;

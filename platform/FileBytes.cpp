@@ -21,9 +21,16 @@ namespace {
 
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path, std::uintmax_t maxSize)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting (a pipe would wait for its writer) and read only
+    // when it is a plain file: a device or a pipe never ends.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         fail("Errore nell'apertura file: ", path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        fail("Errore nell'apertura file: ", path);
+    }
     std::vector<std::uint8_t> out;
     std::uint8_t buffer[65536];
     for (;;) {

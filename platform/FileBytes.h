@@ -14,7 +14,8 @@ namespace kq {
 // FileError is the one of ReadOnlyFile.h: two classes of one name would be
 // two definitions of the same class.
 
-// The file's bytes; throws FileError when it cannot be read or exceeds maxSize.
+// The file's bytes; throws FileError when it is no regular file (a pipe, a
+// device), cannot be read or exceeds maxSize.
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path,
                                         std::uintmax_t maxSize = std::uintmax_t(1) << 31);
 

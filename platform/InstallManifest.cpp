@@ -2,6 +2,10 @@
 
 #include "platform/SafeFileWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -103,6 +107,35 @@ bool IsProtectedFolder(const fs::path& folder)
     return !HasManifest(folder);
 }
 
+bool RemoveInsideFolder(const fs::path& folder, const std::string& name, bool isFolder)
+{
+    if (!IsSafeRelativeName(name))
+        return false;
+    const fs::path relative(name);
+    // Every folder on the way is opened without following a link, so a
+    // folder that became a link never leads outside.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    bool ok = true;
+    for (auto part = relative.begin(); ok && std::next(part) != relative.end(); ++part) {
+        const int next = ::openat(dir, part->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(dir);
+        dir = next;
+        ok = dir >= 0;
+    }
+    if (ok) {
+        const std::string last = relative.filename().string();
+        struct stat st {};
+        // A listed file that became a folder is left alone; a link goes, not what it names.
+        ok = ::fstatat(dir, last.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) == isFolder
+             && ::unlinkat(dir, last.c_str(), isFolder ? AT_REMOVEDIR : 0) == 0;
+    }
+    if (dir >= 0)
+        ::close(dir);
+    return ok;
+}
+
 std::vector<fs::path> RemoveListedFiles(const fs::path& given)
 {
     // "a/b/" and "a/b" are one folder.
@@ -110,36 +143,37 @@ std::vector<fs::path> RemoveListedFiles(const fs::path& given)
     if (!folder.has_filename() && folder.has_relative_path())
         folder = folder.parent_path();
     std::vector<fs::path> stayed;
-    std::set<fs::path> folders{folder};
+    std::set<std::string> folders;
     std::error_code ec;
     for (const std::string& name : ReadManifest(folder)) {
-        const fs::path file = folder / name;
         // The folders between the file and the folder, never above it.
-        fs::path below = folder;
+        fs::path below;
         const fs::path relative(name);
         for (auto part = relative.begin(); std::next(part) != relative.end(); ++part)
-            folders.insert(below /= *part);
-        // Never through a link: a listed name that became a folder or a
-        // link to elsewhere is left alone.
-        const fs::file_status st = fs::symlink_status(file, ec);
-        if (ec || !fs::exists(st))
+            folders.insert((below /= *part).string());
+        const fs::file_status st = fs::symlink_status(folder / name, ec);
+        if (!ec && !fs::exists(st))
             continue;
-        if (fs::is_directory(st) || !fs::remove(file, ec) || ec)
-            stayed.push_back(file);
+        if (!RemoveInsideFolder(folder, name, false))
+            stayed.push_back(folder / name);
     }
     fs::remove(folder / kManifestName, ec);
     // Deepest first, so a parent is empty once its children went.
-    std::vector<fs::path> ordered(folders.begin(), folders.end());
+    std::vector<std::string> ordered(folders.begin(), folders.end());
     std::sort(ordered.begin(), ordered.end(),
-              [](const fs::path& a, const fs::path& b) { return a.string().size() > b.string().size(); });
-    for (const fs::path& dir : ordered) {
-        if (!fs::is_directory(fs::symlink_status(dir, ec)))
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& dir : ordered) {
+        if (RemoveInsideFolder(folder, dir, true))
             continue;
-        if (fs::is_empty(dir, ec) && !ec)
-            fs::remove(dir, ec);
-        else
-            stayed.push_back(dir);
+        // Gone already (a missing listed folder) is no news.
+        const fs::file_status st = fs::symlink_status(folder / dir, ec);
+        if (ec || fs::exists(st))
+            stayed.push_back(folder / dir);
     }
+    if (fs::is_empty(folder, ec) && !ec)
+        fs::remove(folder, ec);
+    else if (fs::exists(folder, ec))
+        stayed.push_back(folder);
     return stayed;
 }
 

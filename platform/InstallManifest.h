@@ -30,8 +30,14 @@ bool IsSafeRelativeName(const std::string& name);
 // without a manifest.
 bool IsProtectedFolder(const std::filesystem::path& folder);
 
+// Removes the file (or the empty folder) of a safe relative name inside the
+// folder, through real folders only: a folder on the way that is a link, or
+// a last part of the other kind, removes nothing. True when it went.
+bool RemoveInsideFolder(const std::filesystem::path& folder, const std::string& name, bool isFolder);
+
 // Removes the listed files, the manifest, then the folders that are left
-// empty (the folder itself included). Answers what stayed.
+// empty (the folder itself included). Answers what stayed, with each entry
+// skipped because a folder on its way is a link.
 std::vector<std::filesystem::path> RemoveListedFiles(const std::filesystem::path& folder);
 
 } // namespace kq

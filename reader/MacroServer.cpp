@@ -1,5 +1,6 @@
 #include "reader/MacroServer.h"
 
+#include "model/uMsgDirFiles.h"
 #include "reader/MacroCommand.h"
 
 #include <QCoreApplication>
@@ -29,9 +30,16 @@ QString MacroServer::DefaultSocketPath()
     program = program.left(program.indexOf(QLatin1Char('.')));
     if (program.isEmpty())
         program = QStringLiteral("velmar");
+    // Qt answers only a folder of this user's own with mode 0700; without
+    // one, the temporary folder is shared, so our own private folder in it.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
+    if (folder.isEmpty()) {
+        try {
+            folder = QString::fromStdString(GetTempDir());
+        } catch (const TempFolderError&) {
+            return {}; // no name: no server, and no other user's either
+        }
+    }
     return QDir(folder).filePath(program);
 }
 
@@ -45,8 +53,9 @@ MacroServer::MacroServer(Hooks hooks, const QString& socketPath, QObject* parent
     connect(m_server, &QLocalServer::newConnection, this, [this] { accept(); });
     // A live reader keeps its name; one left by a reader that ended badly is taken over.
     QLocalSocket probe;
-    probe.connectToServer(m_path);
-    if (probe.waitForConnected(200)) {
+    if (!m_path.isEmpty())
+        probe.connectToServer(m_path);
+    if (m_path.isEmpty() || probe.waitForConnected(200)) {
         probe.abort();
     } else {
         QLocalServer::removeServer(m_path);

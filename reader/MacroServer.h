@@ -33,7 +33,8 @@ public:
     ~MacroServer() override;
 
     // "<runtime folder>/<program file name up to its first '.'>"; the runtime
-    // folder is $XDG_RUNTIME_DIR, else a private temporary folder.
+    // folder is $XDG_RUNTIME_DIR (or Qt's own), else the user's private
+    // temporary folder; empty when there is none.
     static QString DefaultSocketPath();
     // False when another reader of this user serves the name.
     bool Listening() const;

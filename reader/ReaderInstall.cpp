@@ -36,6 +36,17 @@ bool isDocument(const std::string& name)
     return ext == kXbkExtension;
 }
 
+// The document's name in the folder: as given, or the last part of a path
+// into the folder (how the package names one that reads as an option).
+std::string nameInFolder(const std::string& document, const fs::path& folder)
+{
+    const fs::path path(document);
+    if (!path.is_absolute())
+        return document;
+    std::error_code ec;
+    return fs::equivalent(path.parent_path(), folder, ec) && !ec ? path.filename().string() : std::string();
+}
+
 } // namespace
 
 std::string UnderscoresToBlanks(std::string text)
@@ -102,12 +113,13 @@ writer::DeferredCommand DoDeinst(const ReaderInstallContext& context)
         WriteOption("LastFile", context.document);
         WriteOption("inst", std::to_string(installed - 1));
 
-        // Only a document this folder's install listed is deleted.
-        if (!IsListedInManifest(folder, context.document))
+        // Only a document this folder's install listed is deleted, never
+        // through a folder that has become a link.
+        const std::string name = nameInFolder(context.document, folder);
+        if (name.empty() || !IsListedInManifest(folder, name))
             return deferred;
-        std::error_code ec;
-        fs::remove(folder / context.document, ec);
-        RemoveFromManifest(folder, context.document);
+        RemoveInsideFolder(folder, name, false);
+        RemoveFromManifest(folder, name);
         const std::vector<std::string> listed = ReadManifest(folder);
         if (std::any_of(listed.begin(), listed.end(), isDocument))
             return deferred;

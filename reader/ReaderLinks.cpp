@@ -95,7 +95,8 @@ void ReaderLinks::RunProgramLink(const std::string& address, TXBKoggetto* link)
         [&doc](std::string_view name) { return doc.TempFileName(utf8ToCp1252(name)); },
         [&setting](std::string_view part) { return GetCdPath(part, false, setting, {}); },
     };
-    kq::RunProgramLink(address, link, services);
+    // A book never names the program nor its arguments here.
+    RunReaderProgramLink(address, link, services);
 }
 
 void ReaderLinks::OpenFileLink(TXBKoggetto* link)

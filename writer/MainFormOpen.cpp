@@ -14,6 +14,7 @@
 #include "platform/qt/Launcher.h"
 #include "writer/FileKinds.h"
 #include "writer/SilentAbort.h"
+#include "writer/dialogs/exchange/TFimp.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,9 +22,25 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace kq::writer {
+
+namespace {
+
+// A pipe would block the window, a device never end: as the import dialog,
+// refuse anything but a plain file.
+bool isTextFile(const std::filesystem::path& file, MessageBoxes& messages)
+{
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec))
+        return true;
+    messages.ShowWarning(kChooseAFile);
+    return false;
+}
+
+} // namespace
 
 namespace fs = std::filesystem;
 
@@ -193,6 +210,8 @@ void TMainForm::OpenAnyFile(const fs::path& file, bool ask)
     case FileKind::Picture:
         break;
     case FileKind::PlainText:
+        if (!isTextFile(file, m_services->Messages()))
+            break;
         NewImportedDocument(file, ask);
         ImportTextFiles({file});
         break;
@@ -259,6 +278,9 @@ void TMainForm::EditorDropFile(const QStringList& files)
         for (const QString& f : files)
             if (ClassifyFile(fs::path(f.toStdString())) == FileKind::PlainText)
                 texts.push_back(fs::path(f.toStdString()));
+        const auto plain = [this](const fs::path& f) { return isTextFile(f, m_services->Messages()); };
+        if (!std::all_of(texts.begin(), texts.end(), plain))
+            break;
         NewImportedDocument(first, true);
         ImportTextFiles(texts);
         break;

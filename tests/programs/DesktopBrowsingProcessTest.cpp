@@ -13,6 +13,7 @@
 #include "tests/model/ModelTestSupport.h"
 #include "tests/model/PageTestSupport.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/OneLinkBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/views/ViewsTestSupport.h"
@@ -221,6 +222,60 @@ TEST(DesktopBrowsingProcess, TheWriterThenTheReaderLeaveOneRecentEntryNamingBoth
         EXPECT_EQ(query("count(" + entry + "//*[local-name()='application'][@name='" + name + "'])"), "1")
             << name << "\n"
             << fileText(list.toStdString());
+}
+
+
+// The reader on a book whose cover is one link, shown as a web address,
+// that would start a shell: one click shows the information box saying the
+// setting is empty, and no command runs.
+const std::map<int, const char*> kProgramFailures = {
+    {10, "velmar showed no window for the book"},
+    {11, "the click on the link showed no information box"},
+    {12, "Return left the information box open"},
+    {13, "velmar did not end after Alt+X"},
+};
+
+constexpr const char* kProgramScript = R"sh(set -u
+velmar="$1"; book="$2"; shot="${3:-}"
+stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; exit "$2"; }
+cd "$(dirname "$book")"
+"$velmar" "$book" & pid=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --name "^$(basename "$book")" | head -n 1)
+[ -n "$win" ] || stop $pid 10
+sleep 3 # the splash goes
+xdotool mousemove --window "$win" 400 300 click 1
+box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Informazione$' | head -n 1)
+if [ -z "$box" ]; then
+  echo "shown windows:"; xdotool search --onlyvisible --name . getwindowname %@
+  [ -n "$shot" ] && import -window root "$shot"
+  stop $pid 11
+fi
+sleep 1 # what the click might have started has had its time
+if [ -n "$shot" ]; then import -window root "$shot"; fi
+xdotool windowfocus --sync "$box"; xdotool key --clearmodifiers Return
+for i in $(seq 50); do [ -z "$(xdotool search --onlyvisible --name '^Informazione$')" ] && break; sleep 0.1; done
+[ -z "$(xdotool search --onlyvisible --name '^Informazione$')" ] || stop $pid 12
+xdotool windowfocus --sync "$win"; xdotool key --clearmodifiers alt+x
+timeout 10 tail --pid=$pid -f /dev/null || stop $pid 13
+wait $pid
+)sh";
+
+TEST(DesktopBrowsingProcess, AProgramLinkOfABookInTheReaderStartsNothing)
+{
+    for (const char* program : {"xvfb-run", "xdotool"})
+        if (missing(program))
+            GTEST_SKIP() << program << " is not installed";
+    kq::test::TempFolder folder;
+    const fs::path book = folder.path() / "libro" / "ostile.xbk";
+    fs::create_directories(book.parent_path());
+    ASSERT_TRUE(kq::test::SaveOneLinkBook(book, "prog:/bin/sh?-c touch${IFS}PWNED;exit;\\"));
+
+    const ScriptRun run = runScript(folder.path(), kProgramScript,
+                                    {QString::fromLatin1(KQ_BIN_DIR) + "/velmar", QString::fromStdString(book.string()),
+                                     QString::fromLocal8Bit(qgetenv("KQ_SHOT"))});
+    EXPECT_EQ(run.code, 0) << failure(kProgramFailures, run);
+    EXPECT_FALSE(fs::exists(book.parent_path() / "PWNED")) << "the link ran a command";
+    EXPECT_FALSE(fs::exists(folder.path() / "PWNED")) << "the link ran a command";
 }
 
 } // namespace

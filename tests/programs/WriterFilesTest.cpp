@@ -30,7 +30,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <deque>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -474,6 +477,54 @@ TEST_F(WriterFiles, CtrlZUndoesAndCtrlShiftZDoesNothing)
     EXPECT_EQ(undo.count(), 1);
     // With nothing left to undo the command says so by disabling itself.
     EXPECT_FALSE(form.action("EditUndoItem")->isEnabled());
+}
+
+
+// A ".txt" that is a pipe or a link to a device, opened each way a person
+// can: refused at once with the import dialog's warning, the document shown
+// stays.
+TEST_F(WriterFiles, ATextThatIsNoPlainFileIsRefusedEveryWay)
+{
+    const fs::path pipe = config.folder() / "lista.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path zero = config.folder() / "zero.txt";
+    fs::create_symlink("/dev/zero", zero);
+    const fs::path a = book("a.xbk");
+    struct Way {
+        const char* name;
+        std::function<void(TMainForm&, const fs::path&)> open;
+    };
+    const Way ways[] = {
+        {"open dialog", [this](TMainForm& form, const fs::path& f) {
+             chooser->opens.push_back(f);
+             trigger(form, "FileOpen");
+         }},
+        {"recent files", [](TMainForm& form, const fs::path& f) { command(form, [&] { form.RecentFileClick(f.string()); }); }},
+        {"dropped", [](TMainForm& form, const fs::path& f) {
+             QMimeData mime;
+             mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(f.string()))});
+             QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(&form, &enter);
+             QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(&form, &drop);
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const fs::path& file : {pipe, zero}) {
+        for (const Way& way : ways) {
+            TMainForm& form = start({a.string()});
+            boxes->clear();
+            way.open(form, file);
+            EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Occorre scegliere almeno un file"}) << way.name;
+            EXPECT_EQ(form.currentFile(), a) << way.name;
+            EXPECT_FALSE(form.mainXBKset().Modified()) << way.name;
+            run.reset();
+        }
+        // Given on the command line: the start passes it over.
+        TMainForm& form = start({file.string()});
+        EXPECT_NE(form.currentFile(), file);
+        run.reset();
+    }
 }
 
 } // namespace

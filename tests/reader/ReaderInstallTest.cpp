@@ -154,4 +154,37 @@ TEST_F(ReaderInstall, AnApplicationsFolderThatIsAFileIsToldAndTheUninstallEntryI
     EXPECT_EQ(kq::ReadOption("inst"), "1");
 }
 
+
+// A document that reads as an option comes by its path in the folder: the
+// menu entries name it so, and its uninstall removes it.
+TEST_F(ReaderInstall, ADocumentNamedLikeAnOptionIsNamedByItsPath)
+{
+    std::ofstream(folder / "-reverse") << "x";
+    kq::AddToManifest(folder, {"-reverse"});
+    const std::string document = (folder / "-reverse").string();
+    kq::reader::DoInit(context(document));
+    std::ifstream entry(kq::DesktopMenus::ItemFile("Ebooks", "-reverse"));
+    std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Exec=" + (folder / "velmar").string() + " " + document + "\n"), std::string::npos) << text;
+    EXPECT_EQ(uninstallString(), (folder / "velmar").string() + " /DEINST " + document);
+
+    boxes->answer(kq::kIdYes);
+    kq::reader::DoDeinst(context(document));
+    EXPECT_FALSE(fs::exists(folder / "-reverse"));
+    EXPECT_FALSE(kq::IsListedInManifest(folder, "-reverse"));
+    EXPECT_TRUE(fs::exists(folder / "Altro.xbk"));
+}
+
+// The document's folder made a link to elsewhere: nothing there goes.
+TEST_F(ReaderInstall, AnUninstallNeverRemovesThroughALink)
+{
+    fs::create_directories(config.folder() / "fuori");
+    std::ofstream(config.folder() / "fuori" / "a.xbk") << "x";
+    fs::create_directory_symlink(config.folder() / "fuori", folder / "docs");
+    kq::AddToManifest(folder, {"docs/a.xbk"});
+    boxes->answer(kq::kIdYes);
+    kq::reader::DoDeinst(context("docs/a.xbk"));
+    EXPECT_TRUE(fs::exists(config.folder() / "fuori" / "a.xbk"));
+}
+
 } // namespace

@@ -12,11 +12,15 @@
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
 #include "reader/ReaderLinks.h"
+#include "platform/qt/Launcher.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/support/LinkedWord.h"
+#include "tests/support/OneLinkBook.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <optional>
@@ -243,6 +247,42 @@ TEST_F(ReaderLinks, TheSpecialLinkPopupFollowsTheLinkItWasOpenedOn)
     pumpEvents();
     EXPECT_NE(editor.MainPageNumber(), shown);
     EXPECT_FALSE(editor.Modified());
+}
+
+} // namespace
+
+namespace {
+
+// A book's link that would start a shell, clicked once in the reader with
+// the desktop's own launcher: the reader says its setting is empty and
+// starts nothing.
+TEST_F(ReaderLinks, AProgramLinkOfABookStartsNothingAndSaysSo)
+{
+    const fs::path book = config.folder() / "libro" / "ostile.xbk";
+    fs::create_directories(book.parent_path());
+    const std::string address = "prog:/bin/sh?-c touch${IFS}PWNED;exit;\\";
+    kq::setReaderEdition(false); // the writer saves books
+    const bool saved = kq::test::SaveOneLinkBook(book, address);
+    kq::setReaderEdition(true);
+    ASSERT_TRUE(saved);
+    kq::reader::ReaderEnvironment env = environment();
+    env.launcher = std::make_shared<kq::DesktopLauncher>();
+    run = kq::reader::StartReader({book.string()}, env);
+    TMainForm& form = *run->mainForm();
+    form.resize(900, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    pumpEvents();
+    kq::TXBKbox* page = box(form);
+    ASSERT_NE(page, nullptr);
+    const auto at = kq::test::pointOnLinkedWord(*page, "example");
+    ASSERT_TRUE(at);
+    boxes->clear();
+    QTest::mouseClick(page, Qt::LeftButton, {}, *at);
+    pumpEvents(500); // time for a started shell to leave its mark
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{"La chiave di registro indicata risulta vuota! (" + address + ")"});
+    for (const fs::path& folder : {book.parent_path(), fs::current_path()})
+        EXPECT_FALSE(fs::exists(folder / "PWNED")) << folder;
 }
 
 } // namespace

@@ -10,10 +10,16 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -145,6 +151,61 @@ TEST_F(ReaderMacro, ASecondReaderLeavesTheFirstOneItsName)
     stale.close();
     kq::reader::MacroServer third({}, socketPath());
     EXPECT_TRUE(third.Listening());
+}
+
+
+// Without XDG_RUNTIME_DIR, and with the runtime folder Qt would make taken
+// by another user (or a file in its place): the socket lives in a folder of
+// this user's own that nobody else may enter, never in the shared temporary
+// folder where another user's socket waits.
+TEST(MacroSocket, WithoutARuntimeFolderTheSocketIsInAPrivateFolderOfOurOwn)
+{
+    struct Unset {
+        std::optional<std::string> old;
+        Unset()
+        {
+            if (const char* v = std::getenv("XDG_RUNTIME_DIR"))
+                old = v;
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
+        ~Unset()
+        {
+            if (old)
+                ::setenv("XDG_RUNTIME_DIR", old->c_str(), 1);
+        }
+    } unset;
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    for (const bool otherUser : {false, true}) {
+        if (otherUser && ::geteuid() != 0)
+            continue; // only the superuser can make another user's folder
+        kq::test::TempFolder tmp;
+        kq::test::ScopedEnv tmpdir("TMPDIR", tmp.path().string());
+        const fs::path runtime = tmp.path() / ("runtime-" + std::string(me->pw_name));
+        if (otherUser) {
+            fs::create_directory(runtime);
+            ASSERT_EQ(::chown(runtime.c_str(), 65534, 65534), 0);
+        } else {
+            std::ofstream(runtime) << "x";
+        }
+        const QString path = kq::reader::MacroServer::DefaultSocketPath();
+        ASSERT_FALSE(path.isEmpty());
+        const fs::path folder = fs::path(path.toStdString()).parent_path();
+        struct stat st {};
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0) << folder;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder;
+        EXPECT_EQ(st.st_uid, ::geteuid()) << folder;
+        EXPECT_EQ(st.st_mode & 077, 0u) << folder;
+        EXPECT_NE(fs::weakly_canonical(folder), fs::weakly_canonical(tmp.path())) << "the shared folder";
+
+        // Another user's server under the name in the shared folder is not
+        // taken as a reader of ours.
+        QLocalServer theirs;
+        ASSERT_TRUE(theirs.listen(QString::fromStdString((tmp.path() / fs::path(path.toStdString()).filename()).string())));
+        kq::reader::MacroServer ours({});
+        EXPECT_TRUE(ours.Listening()) << otherUser;
+        EXPECT_EQ(ours.SocketPath(), path);
+    }
 }
 
 } // namespace

@@ -139,8 +139,10 @@ TEST_P(Tandrel, InstallsAWholePackageAndNothingOfADamagedOne)
     EXPECT_EQ(fs::status(ebooks / "velmar").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     EXPECT_EQ(readFile(temp / ("kq-" + std::to_string(::geteuid())) / "!!licenseE.txt"), setup);
     EXPECT_EQ(kq::ReadManifest(ebooks), (std::vector<std::string>{"velmar", c.document}));
-    // Started in the folder, the document whole as one argument.
-    EXPECT_EQ(readFile(ebooks / "velmar.args"), fs::canonical(ebooks).string() + "\n[/INIT]\n[" + c.document + "]\n");
+    // Started in the folder, the document whole as one argument; a name that
+    // reads as an option by its path.
+    const std::string argument = c.document.starts_with('-') ? (ebooks / c.document).string() : c.document;
+    EXPECT_EQ(readFile(ebooks / "velmar.args"), fs::canonical(ebooks).string() + "\n[/INIT]\n[" + argument + "]\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PackageCase{"Truncated", "libro.xbk", "libro.xbk", 30, 0, false},
                     PackageCase{"WrongLength", "libro.xbk", "libro.xbk", 0, 1, false},
                     PackageCase{"EntryLeavesFolder", "../x", "../x", 0, 0, false},
+                    PackageCase{"OptionLikeName", "-reverse", "-reverse"},
+                    PackageCase{"ManifestAsDocument", ".kq-install", ".kq-install", 0, 0, false},
                     PackageCase{"DocumentMissing", "libro.xbk", "altro.xbk", 0, 0, false},
                     PackageCase{"DocumentDamaged", "libro.xbk", "libro.xbk", 0, 0, false, true}),
     [](const testing::TestParamInfo<PackageCase>& info) { return info.param.name; });
@@ -195,13 +199,56 @@ TEST(EbookPackage, ReadsTheZipAfterTheStubAndItsStartLine)
     EXPECT_EQ(p.setupData, "a=velmar /INIT x.xbk\r\nL\r\n");
     EXPECT_EQ(p.document.name, "x.xbk");
     EXPECT_EQ(p.licenceLines, std::vector<std::string>{"L"});
-    EXPECT_EQ(kq::tandrel::ReaderArguments(p), (std::vector<std::string>{"/INIT", "x.xbk"}));
+    EXPECT_EQ(kq::tandrel::ReaderArguments(p, "/e"), (std::vector<std::string>{"/INIT", "x.xbk"}));
     // A fourth file, or a start line without /INIT, is not a package of ours.
     for (const std::string& bad :
          {zipOf({{"velmar", "R"}, {"!!licenseE.txt", "a=velmar /INIT x.xbk"}, {"x.xbk", "D"}, {"y", "Y"}}, work.path()),
           zipOf({{"velmar", "R"}, {"!!licenseE.txt", "a=velmar x.xbk"}, {"x.xbk", "D"}}, work.path())})
         EXPECT_THROW(kq::tandrel::ReadEbookPackage(stub + lengthField(stub.size() + 8 + bad.size()) + bad),
                      kq::tandrel::PackageError);
+}
+
+
+// Names that would replace what the folder holds for every e-book: the
+// install manifest, and the shared reader.
+TEST(EbookPackage, RefusesReservedNames)
+{
+    TempFolder work;
+    struct Names {
+        std::string program, document;
+    };
+    for (const Names& n : {Names{"velmar", ".kq-install"}, Names{".kq-install", "x.xbk"}, Names{"lettore", "velmar"}}) {
+        const std::string zip = zipOf({{n.program, "R"},
+                                       {"!!licenseE.txt", "a=" + n.program + " /INIT " + n.document + "\r\n"},
+                                       {n.document, "D"}},
+                                      work.path());
+        const std::string package = "STUB" + lengthField(4 + 8 + zip.size()) + zip;
+        EXPECT_THROW(kq::tandrel::ReadEbookPackage(package), kq::tandrel::PackageError) << n.program << " " << n.document;
+    }
+}
+
+// An e-book installed before keeps its entries when a package tries to
+// put its document in the manifest's place.
+TEST(EbookPackage, AnInstalledFoldersManifestStays)
+{
+    TempFolder work;
+    const fs::path ebooks = work.path() / "data" / "KQ" / "ebooks";
+    fs::create_directories(ebooks);
+    writeFile(ebooks / "velmar", "R");
+    writeFile(ebooks / "primo.xbk", "D");
+    kq::AddToManifest(ebooks, {"velmar", "primo.xbk"});
+    const std::string zip = zipOf(
+        {{"velmar", "R"}, {"!!licenseE.txt", "a=velmar /INIT .kq-install\r\n"}, {".kq-install", "nota.txt\n"}},
+        work.path());
+    const std::string stub = readFile(fs::path(KQ_BIN_DIR) / "tandrel");
+    const fs::path file = work.path() / "libro.run";
+    writeFile(file, stub + lengthField(stub.size() + 8 + zip.size()) + zip, fs::perms::owner_all);
+    fs::create_directories(work.path() / "tmp");
+    const std::string command = "env HOME=" + work.path().string() + " XDG_DATA_HOME=" + (work.path() / "data").string()
+                                + " TMPDIR=" + (work.path() / "tmp").string() + " '" + file.string() + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(kq::ReadManifest(ebooks), (std::vector<std::string>{"velmar", "primo.xbk"}));
 }
 
 } // namespace

@@ -58,4 +58,18 @@ TEST(Vostrun, RefusesTheRootTheHomeAndAFolderWithoutManifest)
     EXPECT_EQ(vostrun("", work.path()), 2);
 }
 
+
+TEST(Vostrun, LeavesWhatAFolderMadeALinkPointsTo)
+{
+    TempFolder work;
+    const fs::path folder = work.path() / "quil3pro";
+    touch(work.path() / "outside/readme.txt");
+    touch(folder / "writer/bin/app/quorin");
+    fs::create_directory_symlink("../outside", folder / "docs");
+    kq::AddToManifest(folder, {"writer/bin/app/quorin", "docs/readme.txt"});
+    EXPECT_EQ(vostrun(folder.string(), work.path()), 0);
+    EXPECT_TRUE(fs::exists(work.path() / "outside/readme.txt"));
+    EXPECT_FALSE(fs::exists(folder / "writer"));
+}
+
 } // namespace

@@ -116,6 +116,20 @@ TEST_F(ExternalPrograms, NoSubkeyUsesTheDesktopDefaultWithTheFileAsOneArgument)
     EXPECT_EQ(runAssociated("edited"), picture.parent_path().string() + "\n[--edit]\n[" + picture.string() + "]\n");
 }
 
+// A picture whose name is a shell command, and a default entry that hands
+// the file to a shell inside quotes: the entry is unusable, nothing runs.
+TEST_F(ExternalPrograms, AFileCodeInsideQuotesStartsNothing)
+{
+    picture = m_config.folder() / "pics" / "x;touch${IFS}PWNED;.gif";
+    writeFile(picture, "GIF89a");
+    setDefaultEditor("sh -c \"cd " + m_config.folder().string() + " && : %f\"");
+    int asked = 0;
+    EXPECT_EQ(runAssociated("edited", &asked), "not started");
+    EXPECT_EQ(asked, 0);
+    runUntil([] { return false; }, 300);
+    EXPECT_FALSE(fs::exists(m_config.folder() / "PWNED"));
+}
+
 TEST_F(ExternalPrograms, ConfiguredProgramOfTheExtension)
 {
     setDefaultEditor(editor.string() + " %f");
@@ -209,6 +223,14 @@ TEST(ParseDesktopExec, Cases)
         {"", std::nullopt},
         {"  ", std::nullopt},
         {"ed 5%", std::nullopt},
+        // A field code inside quotes, or joined to a quoted part, would put
+        // the file into a shell's command.
+        {"sh -c \"convert %f out.png\"", std::nullopt},
+        {"sh -c \"cat \"%f", std::nullopt},
+        {"ed \"100%%\" %f", Args{"ed", "100%", "/p/a b.gif"}},
+        // The string escapes come first.
+        {"ed\\s-n %f", Args{"ed", "-n", "/p/a b.gif"}},
+        {"ed a\\\\b %f", Args{"ed", "a\\b", "/p/a b.gif"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseDesktopExec(c.exec, "/p/a b.gif"), c.args) << c.exec;

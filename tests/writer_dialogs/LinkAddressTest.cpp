@@ -8,6 +8,7 @@
 #include "tests/model/ModelTestSupport.h"
 #include "writer/dialogs/LinkAddress.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -151,6 +152,86 @@ TEST_F(ProgramLinks, AProgramPathWithADriveFallsBackToTheDocumentFolder)
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].program, QString::fromStdString((folder / "app.exe").string()));
     EXPECT_EQ(launcher.started[0].args.front(), "uno");
+}
+
+} // namespace
+
+namespace {
+
+// The reader's rule: a book's "prog:" link names no program and no
+// argument; only the user's own setting names the program.
+struct ReaderProgramCase {
+    const char* name;
+    std::string address;
+    std::string setting;   // the value at \Software\KQ\Prova\app, when not empty
+    std::string bookFile;  // an executable placed in the book's folder
+    QString started;       // the program started; empty: none
+    bool toldEmpty = false;
+};
+
+void PrintTo(const ReaderProgramCase& c, std::ostream* os) { *os << c.name; }
+
+class ReaderProgramLinks : public ProgramLinks, public testing::WithParamInterface<ReaderProgramCase> {};
+
+TEST_P(ReaderProgramLinks, OnlyTheUsersSettingNamesTheProgram)
+{
+    const ReaderProgramCase& c = GetParam();
+    if (!c.setting.empty())
+        WriteRegString("\\Software\\KQ\\Prova\\", "app", c.setting);
+    if (!c.bookFile.empty())
+        makeFile(c.bookFile, true);
+    RunReaderProgramLink(c.address, link, services());
+    EXPECT_TRUE(launcher.opened.empty());
+    if (c.started.isEmpty()) {
+        EXPECT_TRUE(launcher.started.empty()) << launcher.started[0].program.toStdString();
+    } else {
+        ASSERT_EQ(launcher.started.size(), 1u);
+        EXPECT_EQ(launcher.started[0].program, c.started);
+        // The parameter file alone, with the link's attributes.
+        ASSERT_EQ(launcher.started[0].args.size(), 1);
+        EXPECT_TRUE(launcher.started[0].args[0].endsWith("/params.txt"));
+        std::string attrs;
+        link->WriteHtmlAttrs(attrs);
+        EXPECT_EQ(fileText(launcher.started[0].args[0]), attrs);
+    }
+    if (c.toldEmpty) {
+        ASSERT_FALSE(boxes.calls().empty());
+        EXPECT_EQ(boxes.calls().back().text, "La chiave di registro indicata risulta vuota! (" + c.address + ")");
+        EXPECT_EQ(boxes.calls().back().icon, MessageIcon::Information);
+    }
+    else
+        EXPECT_TRUE(boxes.calls().empty()) << boxes.texts()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ReaderProgramLinks,
+    testing::Values(
+        ReaderProgramCase{"ShellInTheAddress", "prog:/bin/sh?-c touch${IFS}PWNED;exit;\\", "", "", {}, true},
+        ReaderProgramCase{"PathBesideTheBook", "prog:sub\\app.sh?x", "", "app.sh", {}, true},
+        ReaderProgramCase{"TheSetting", "prog:\\Software\\KQ\\Prova\\app", "/usr/bin/true", "", "/usr/bin/true"},
+        // What follows "?" belongs to the value's name: no arguments.
+        ReaderProgramCase{"ArgumentsAfterTheName", "prog:\\Software\\KQ\\Prova\\app?-c x", "/usr/bin/true", "", {},
+                          true},
+        ReaderProgramCase{"BareNameOnTheSearchPath", "prog:\\Software\\KQ\\Prova\\app", "true", "",
+                          QStandardPaths::findExecutable(QStringLiteral("true"))},
+        // Never resolved against the book's folder.
+        ReaderProgramCase{"WindowsPathOfTheSetting", "prog:\\Software\\KQ\\Prova\\app", "c:\\programmi\\app.exe",
+                          "app.exe", {}},
+        ReaderProgramCase{"RelativePathOfTheSetting", "prog:\\Software\\KQ\\Prova\\app", "bin/app", "app", {}}),
+    [](const testing::TestParamInfo<ReaderProgramCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramLinks, AReaderRunLinkStartsOnlyAnExecutableInsideTheBooksFolder)
+{
+    makeFile("prova.sh", true);
+    RunReaderProgramLink("run:prova.sh", link, services());
+    RunReaderProgramLink("run:/bin/sh", link, services());
+    RunReaderProgramLink("run:../" + folder.filename().string() + "/prova.sh", link, services());
+    const QString where = QString::fromStdString(folder.string());
+    ASSERT_EQ(launcher.started.size(), 2u);
+    EXPECT_EQ(launcher.started[0], (RecordingLauncher::Start{where + "/prova.sh", {}, where}));
+    EXPECT_EQ(launcher.started[1].program, where + "/prova.sh");
+    EXPECT_EQ(launcher.opened, std::vector<QString>{"/bin/sh"});
+    EXPECT_TRUE(boxes.calls().empty());
 }
 
 } // namespace

@@ -224,6 +224,9 @@ void PackageArchive::open()
     if (!plainFileName(program) || !plainFileName(document) || program == kSetupTextName
         || document == kSetupTextName || program == document)
         throw PackageError("riga di avvio errata nel testo di installazione");
+    for (const std::string& name : {program, document})
+        if (name == kManifestName || (name == document && name == kSharedReaderName))
+            throw PackageError("nome riservato nell'archivio: " + name);
     result.program = entryNamed(entries, program);
     result.document = entryNamed(entries, document);
     lines.erase(lines.begin());
@@ -303,9 +306,11 @@ void InstallEbookPackage(const PackageArchive& archive, const InstallTarget& tar
     AddToManifest(target.folder, {package.program.name, package.document.name});
 }
 
-std::vector<std::string> ReaderArguments(const EbookPackage& package)
+std::vector<std::string> ReaderArguments(const EbookPackage& package, const fs::path& folder)
 {
-    return {kInitSwitch, package.document.name};
+    // "-reverse" would be taken by the toolkit before the reader sees it.
+    const std::string& name = package.document.name;
+    return {kInitSwitch, name.starts_with('-') ? (folder / name).string() : name};
 }
 
 } // namespace kq::tandrel

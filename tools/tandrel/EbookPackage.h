@@ -19,6 +19,9 @@ namespace kq::tandrel {
 inline constexpr const char* kSetupTextName = "!!licenseE.txt";
 inline constexpr const char* kStartLinePrefix = "a=";
 inline constexpr const char* kInitSwitch = "/INIT";
+// The reader every package puts in the shared folder: no document may take
+// its name, as none may take the install manifest's.
+inline constexpr const char* kSharedReaderName = "velmar";
 
 class PackageError : public std::runtime_error {
 public:
@@ -49,7 +52,8 @@ std::uint64_t ArchiveOffset(std::string_view package);
 // The archive of a package, open while the entries are read. Opening reads
 // only the zip's directory and the setup text, and checks them: exactly the
 // program, the setup text and the document its start line names, each a
-// plain file name.
+// plain file name; the manifest's name is no entry's and the shared reader's
+// no document's.
 class PackageArchive {
 public:
     // A package in memory; the bytes must outlive the archive.
@@ -94,7 +98,8 @@ InstallTarget DefaultInstallTarget();
 // no file behind.
 void InstallEbookPackage(const PackageArchive& archive, const InstallTarget& target);
 
-// The reader's arguments: "/INIT" and the document as one argument.
-std::vector<std::string> ReaderArguments(const EbookPackage& package);
+// The reader's arguments: "/INIT" and the document as one argument, named
+// by its path in the folder when its name would read as an option.
+std::vector<std::string> ReaderArguments(const EbookPackage& package, const std::filesystem::path& folder);
 
 } // namespace kq::tandrel

@@ -24,7 +24,7 @@ int main()
         std::cout.flush();
 
         const fs::path reader = target.folder / package.program.name;
-        std::vector<std::string> args = ReaderArguments(package);
+        std::vector<std::string> args = ReaderArguments(package, target.folder);
         args.insert(args.begin(), reader.string());
         std::vector<char*> argv;
         for (std::string& a : args)

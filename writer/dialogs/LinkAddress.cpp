@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <fstream>
@@ -53,7 +54,19 @@ fs::path programFromSetting(const std::string& value, const fs::path& folder)
     return fs::path(value);
 }
 
-void runFile(std::string_view pathText, const ProgramLinkServices& s)
+// True when file lies inside folder once both are canonical.
+bool insideFolder(const fs::path& file, const fs::path& folder)
+{
+    std::error_code ec;
+    const fs::path f = fs::weakly_canonical(file, ec);
+    const fs::path d = ec ? fs::path() : fs::weakly_canonical(folder, ec);
+    if (ec || d.empty())
+        return false;
+    const fs::path relative = f.lexically_relative(d);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+void runFile(std::string_view pathText, const ProgramLinkServices& s, bool onlyInsideFolder)
 {
     const std::string written = cp1252ToUtf8(pathText);
     fs::path file;
@@ -69,8 +82,9 @@ void runFile(std::string_view pathText, const ProgramLinkServices& s)
     const QFileInfo info(qs(file));
     MessageBoxes& messages = s.messages;
     const auto failed = [&messages, name = file.string()] { messages.ShowError(std::string(kOpenFileError) + name); };
-    const bool started = info.isFile() && info.isExecutable()
-                             ? s.launcher.startProgram(qs(file), {}, qs(s.documentFolder))
+    const bool program = info.isFile() && info.isExecutable()
+                         && (!onlyInsideFolder || insideFolder(file, s.documentFolder));
+    const bool started = program ? s.launcher.startProgram(qs(file), {}, qs(s.documentFolder))
                              : s.launcher.openWithDesktop(qs(file), failed);
     if (!started)
         failed();
@@ -106,6 +120,51 @@ void runProgram(std::string_view address, const TXBKoggetto* link, const Program
         s.messages.ShowError(std::string(kOpenFileError) + program.string());
 }
 
+// A program named by the user's own settings, never found through the
+// document's folder: an absolute path, or a bare name on the search path.
+QString settingProgram(const std::string& value)
+{
+    const QString text = qs(value).trimmed();
+    if (text.startsWith(QLatin1Char('/')))
+        return text;
+    if (text.isEmpty() || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\')))
+        return {};
+    return QStandardPaths::findExecutable(text);
+}
+
+void runRegistryProgram(std::string_view address, const TXBKoggetto* link, const ProgramLinkServices& s)
+{
+    std::string_view rest = address;
+    if (rest.starts_with(kProgPrefix))
+        rest.remove_prefix(kProgPrefix.size());
+    // The whole text is the value's name: what follows a "?" is no argument.
+    const std::string value = AccessRegValue(cp1252ToUtf8(rest), "", true, s.messages);
+    if (value.empty()) {
+        // Told, and nothing starts in place of the program.
+        s.messages.ShowInfo(std::string(kEmptyRegistryValue) + cp1252ToUtf8(address) + ")");
+        return;
+    }
+    const QString program = settingProgram(value);
+    if (program.isEmpty())
+        return;
+    const std::string params = writeParams(link, kProgramParamsFile, s);
+    if (params.empty())
+        return;
+    // A failed start ends the step without a word.
+    s.launcher.startProgram(program, {qs(params)}, qs(s.documentFolder));
+}
+
+// The attribute list goes in a file the desktop opens by its extension.
+void openParamsFile(std::string_view address, const TXBKoggetto* link, const ProgramLinkServices& services)
+{
+    const std::string ext = fs::path(cp1252ToUtf8(address)).extension().string();
+    const std::string params = writeParams(link, "params" + ext, services);
+    MessageBoxes& messages = services.messages;
+    const auto failed = [&messages, params] { messages.ShowError(std::string(kOpenFileError) + params); };
+    if (!params.empty() && !services.launcher.openWithDesktop(qs(params), failed))
+        failed();
+}
+
 } // namespace
 
 LinkAddressKind ClassifyLinkAddress(std::string_view address)
@@ -129,19 +188,22 @@ void OpenLinkAddress(std::string_view address, Launcher& launcher, MessageBoxes&
 
 void RunProgramLink(std::string_view address, const TXBKoggetto* link, const ProgramLinkServices& services)
 {
-    if (address.starts_with(kRunPrefix)) {
-        runFile(address.substr(kRunPrefix.size()), services);
-    } else if (address.find('\\') != std::string_view::npos) {
+    if (address.starts_with(kRunPrefix))
+        runFile(address.substr(kRunPrefix.size()), services, false);
+    else if (address.find('\\') != std::string_view::npos)
         runProgram(address, link, services);
-    } else {
-        // The attribute list goes in a file the desktop opens by its extension.
-        const std::string ext = fs::path(cp1252ToUtf8(address)).extension().string();
-        const std::string params = writeParams(link, "params" + ext, services);
-        MessageBoxes& messages = services.messages;
-        const auto failed = [&messages, params] { messages.ShowError(std::string(kOpenFileError) + params); };
-        if (!params.empty() && !services.launcher.openWithDesktop(qs(params), failed))
-            failed();
-    }
+    else
+        openParamsFile(address, link, services);
+}
+
+void RunReaderProgramLink(std::string_view address, const TXBKoggetto* link, const ProgramLinkServices& services)
+{
+    if (address.starts_with(kRunPrefix))
+        runFile(address.substr(kRunPrefix.size()), services, true);
+    else if (address.find('\\') != std::string_view::npos)
+        runRegistryProgram(address, link, services);
+    else
+        openParamsFile(address, link, services);
 }
 
 } // namespace kq

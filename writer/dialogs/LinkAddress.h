@@ -49,4 +49,12 @@ void OpenLinkAddress(std::string_view address, Launcher& launcher, MessageBoxes&
 // A "run:" or "prog:" address (document text) of the link object.
 void RunProgramLink(std::string_view address, const TXBKoggetto* link, const ProgramLinkServices& services);
 
+// The reader's rule, for a book nobody here wrote: a "prog:" address holding
+// "\" names a value of the user's own settings, and that value alone is the
+// program, started with the parameter file as its one argument; the book
+// never gives a path or an argument. An empty value is told and starts
+// nothing. A "run:" file starts only when it is an executable inside the
+// document's folder; anything else goes to the desktop's opener.
+void RunReaderProgramLink(std::string_view address, const TXBKoggetto* link, const ProgramLinkServices& services);
+
 } // namespace kq
