@@ -110,6 +110,8 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
             tellRecentDocs();
     }
     SetModified(false);
+    if (loaded)
+        FollowDocumentLanguage();
     // The mode chosen below decides whether the cover plays.
     m_editor->ActivePreview = false;
     m_editor->SetReadOnly(true);
@@ -134,6 +136,7 @@ void TMainForm::NewDocument()
     if (!m_viewerMode)
         m_editor->SetReadOnly(false);
     m_editor->GoCoverPage();
+    GiveDocumentTheSpellLanguage();
     if (!m_viewerMode)
         SetModified(false);
     SetEditButtonDown(!m_viewerMode);
@@ -246,16 +249,7 @@ void TMainForm::EditorDropFile(const QStringList& files)
         AskSaveChanges();
         LoadDocument(first, false);
         break;
-    case FileKind::PlainText: {
-        // The first file names the document; the others of its kind join it.
-        std::vector<fs::path> texts;
-        for (const QString& f : files)
-            if (ClassifyFile(fs::path(f.toStdString())) == FileKind::PlainText)
-                texts.push_back(fs::path(f.toStdString()));
-        NewImportedDocument(first, true);
-        ImportTextFiles(texts);
-        break;
-    }
+    case FileKind::PlainText:
     case FileKind::OtherText:
     case FileKind::Html:
         ImportDroppedFiles(files);
