@@ -4,16 +4,17 @@
 // pictures with clickable zones, a keyword, header and footer pages, the
 // slide-show chain, a form page and a page shown in two frames.
 //
-//   make_example <output file> [<templates folder>]
+//   make_example <output file> [<templates folder> [<page templates folder>]]
 //
 // Beside the example it makes the help book and the guided presentation,
-// and, given a folder, the templates of a new hypertext.
+// and, given folders, the templates of a new hypertext and of a new page.
 //
 // Each file appears only when every step succeeded: it is made under a
 // temporary name and renamed at the end; on failure nothing is left.
 
 #include "data/ExamplePageText.h"
 #include "data/HelpBooks.h"
+#include "data/PageTemplates.h"
 #include "editor/FormRecordOffsets.h"
 #include "editor/ItemStream.h"
 #include "model/DocumentServices.h"
@@ -619,14 +620,23 @@ void saveBook(const std::filesystem::path& target, void (*build)(TXBKset&))
     }
 }
 
+// The page templates, one book each, in their folder.
+void savePageTemplates(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    void (*const builders[])(TXBKset&) = {MakeChapterPageTemplate, MakePicturePageTemplate, MakeTablePageTemplate};
+    for (std::size_t i = 0; i < std::size(builders); ++i)
+        saveBook(folder / kPageTemplateFiles[i], builders[i]);
+}
+
 } // namespace
 
 // The example is made last: the build waits for it, so the other books are
 // there whenever it is.
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "uso: make_example <file .xbk> [<cartella dei modelli>]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "uso: make_example <file .xbk> [<cartella dei modelli> [<cartella dei modelli di pagina>]]\n");
         return 2;
     }
     const std::filesystem::path target = argv[1];
@@ -635,7 +645,9 @@ int main(int argc, char** argv)
         const std::filesystem::path folder = target.parent_path();
         saveBook(folder / "index.xbk", MakeHelpBook);
         saveBook(folder / "demoQRN.xbk", MakeDemo);
-        if (argc == 3) {
+        if (argc == 4)
+            savePageTemplates(argv[3]);
+        if (argc >= 3) {
             const std::filesystem::path templates = argv[2];
             std::filesystem::create_directories(templates);
             saveBook(templates / "Libro.xbk", MakeBookTemplate);

@@ -267,6 +267,9 @@ void TMainForm::spellDictionaryLoaded(std::unique_ptr<SpellEngine> engine, const
     m_editor->AutoSpellCheck = m_spellAvailable && m_options.spell.autoCheck;
     if (TXBKpage* view = m_editor->MainPageView())
         view->RestartSpellTimer(true);
+    // A document loaded while the dictionary was read is checked in its own language.
+    if (m_currentFile != kUntitled)
+        FollowDocumentLanguage();
 }
 
 void TMainForm::applySpellOptions()

@@ -214,6 +214,11 @@ public:
     void OpenAnyFile(const std::filesystem::path& file, bool ask);
     void AddRecentFile(const std::filesystem::path& file);
     void RemoveRecentFile(const std::filesystem::path& file);
+    // The spell checker switches to the loaded document's language when a
+    // dictionary for it is installed; otherwise the status bar says so.
+    void FollowDocumentLanguage();
+    // A new document is checked in the checker's language.
+    void GiveDocumentTheSpellLanguage();
     void FileNew();
     void FileOpen();
     void RecentFileClick(const std::string& file);
@@ -635,6 +640,9 @@ public:
     // hypertext, else the file to open as an untitled copy.
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path& source)> openCopyOfDocument;
     std::function<void(const std::filesystem::path& source, std::int32_t page)> copyPageFromDocument;
+    // The link dialog in its paste mode on a page of another e-book (or of
+    // this one): what copyPageFromDocument does in the program.
+    void CopyPageFromDocument(const std::filesystem::path& source, std::int32_t page);
 
     // --- new from a template or a copy (MainFormNewFrom.cpp)
     // The new-hypertext dialog, preset with a file (empty: none): nothing

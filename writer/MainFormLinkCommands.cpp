@@ -93,6 +93,18 @@ TXBKoggetto* TMainForm::PickLinkTarget(std::uint8_t mode, TXBKoggetto* preselect
     return chosen;
 }
 
+void TMainForm::CopyPageFromDocument(const std::filesystem::path& source, std::int32_t page)
+{
+    TFCollega& form = FetchLinkDialog();
+    form.Mode = 10;
+    form.CurrentObject = nullptr;
+    form.OnLinkChosen = nullptr;
+    form.PasteFile = QString::fromStdString(source.string());
+    form.PastePage = page;
+    form.exec();
+    m_editor->FocusActive();
+}
+
 void TMainForm::LinkChosen(TFCollega* dialog, TXBKoggetto* object)
 {
     CommandRunner::BusyScope busy(m_commands);

@@ -36,6 +36,7 @@ void TMainForm::Nuovoda1Click()
 void TMainForm::plugNewFromDialog()
 {
     openCopyOfDocument = [this](const fs::path& source) { return ChooseNewHypertext(source); };
+    copyPageFromDocument = [this](const fs::path& source, std::int32_t page) { CopyPageFromDocument(source, page); };
 }
 
 } // namespace kq::writer

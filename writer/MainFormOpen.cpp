@@ -127,6 +127,8 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
             tellRecentDocs();
     }
     SetModified(false);
+    if (loaded)
+        FollowDocumentLanguage();
     // The mode chosen below decides whether the cover plays.
     m_editor->ActivePreview = false;
     m_editor->SetReadOnly(true);
@@ -151,6 +153,7 @@ void TMainForm::NewDocument()
     if (!m_viewerMode)
         m_editor->SetReadOnly(false);
     m_editor->GoCoverPage();
+    GiveDocumentTheSpellLanguage();
     if (!m_viewerMode)
         SetModified(false);
     SetEditButtonDown(!m_viewerMode);
@@ -272,19 +275,7 @@ void TMainForm::EditorDropFile(const QStringList& files)
         AskSaveChanges();
         LoadDocument(first, false);
         break;
-    case FileKind::PlainText: {
-        // The first file names the document; the others of its kind join it.
-        std::vector<fs::path> texts;
-        for (const QString& f : files)
-            if (ClassifyFile(fs::path(f.toStdString())) == FileKind::PlainText)
-                texts.push_back(fs::path(f.toStdString()));
-        const auto plain = [this](const fs::path& f) { return isTextFile(f, m_services->Messages()); };
-        if (!std::all_of(texts.begin(), texts.end(), plain))
-            break;
-        NewImportedDocument(first, true);
-        ImportTextFiles(texts);
-        break;
-    }
+    case FileKind::PlainText:
     case FileKind::OtherText:
     case FileKind::Html:
         ImportDroppedFiles(files);

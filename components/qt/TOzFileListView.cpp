@@ -100,6 +100,8 @@ TOzFileListView::TOzFileListView(QWidget* parent, MountSource mounts)
     m_report->setModel(m_model);
     m_icons->setModel(m_model);
     m_icons->setSelectionModel(m_report->selectionModel());
+    // A click in the icons selects the whole row, as in the report.
+    m_icons->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_report->setRootIsDecorated(false);
     m_report->setItemsExpandable(false);
     m_report->setUniformRowHeights(true);
@@ -227,7 +229,10 @@ QAbstractItemView& TOzFileListView::CurrentView() const
 int TOzFileListView::SelectedRow() const
 {
     const QModelIndexList rows = m_report->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    if (!rows.isEmpty())
+        return rows.first().row();
+    const QModelIndexList cells = m_report->selectionModel()->selectedIndexes();
+    return cells.isEmpty() ? -1 : cells.first().row();
 }
 
 void TOzFileListView::SelectRow(int row)
@@ -314,8 +319,26 @@ void TOzFileListView::LoadDrives()
 
 std::vector<FileListEntry> TOzFileListView::ReadFolder() const
 {
+    std::vector<FileListEntry> entries = ReadOneFolder(m_directory);
+    for (const QString& extra : m_extraFolders)
+        if (QDir(extra).absolutePath() != QDir(m_directory).absolutePath())
+            for (FileListEntry& e : ReadOneFolder(extra))
+                if (e.kind == QLatin1String("file"))
+                    entries.push_back(std::move(e));
+    return entries;
+}
+
+void TOzFileListView::SetExtraFolders(QStringList folders)
+{
+    m_extraFolders = std::move(folders);
+    if (!m_directory.isEmpty())
+        Load();
+}
+
+std::vector<FileListEntry> TOzFileListView::ReadOneFolder(const QString& directory) const
+{
     std::vector<FileListEntry> entries;
-    QString folder = QDir(m_directory).absolutePath();
+    QString folder = QDir(directory).absolutePath();
     if (!folder.endsWith('/'))
         folder += '/';
     // The folder read directly: one stat an entry, relative to the open

@@ -60,6 +60,9 @@ public:
     // The entry's full path when it is a file, else empty.
     QString GetItemFileName(int row) const;
     void Reload();
+    // Files of these folders are listed after the open folder's (their
+    // entries carry their own paths); the list is read again.
+    void SetExtraFolders(QStringList folders);
     // Ends an open rename without renaming.
     void CancelEditing();
     bool Editing() const;
@@ -95,7 +98,9 @@ protected:
 private:
     void Load();
     void LoadDrives();
+    // The open folder's entries, then the files of the extra folders.
     std::vector<FileListEntry> ReadFolder() const;
+    std::vector<FileListEntry> ReadOneFolder(const QString& directory) const;
     void Sort(int code);
     void WatchFolder();
     void AfterFill();
@@ -111,6 +116,7 @@ private:
     QTimer* m_refreshTimer;
     MountSource m_mounts;
     QString m_directory;
+    QStringList m_extraFolders;
     QString m_mask = QStringLiteral("*.*;");
     QStringList m_patterns{QStringLiteral("*.*")};
     TFileSortType m_sortType = TFileSortType::fsType;

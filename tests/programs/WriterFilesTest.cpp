@@ -16,15 +16,18 @@
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
+#include "tests/support/WhenModalShows.h"
 #include "writer/FileChooser.h"
 #include "writer/StartWriter.h"
 #include "writer/TFlistErr.h"
+#include "writer/dialogs/exchange/TFimp.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -379,7 +382,7 @@ TEST_F(WriterFiles, CancellingSaveAsUnderTheCloseQuestionKeepsTheWindow)
     EXPECT_TRUE(form.close());
 }
 
-TEST_F(WriterFiles, DropsOpenDocumentsAndJoinTexts)
+TEST_F(WriterFiles, DropsOpenDocumentsAndImportsTextsIntoTheOpenOne)
 {
     const fs::path a = book("a.xbk");
     const fs::path b = book("b.xbk");
@@ -399,9 +402,19 @@ TEST_F(WriterFiles, DropsOpenDocumentsAndJoinTexts)
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &enter);
     ASSERT_TRUE(enter.isAccepted());
+    // Text files go into the open book through the import dialog, as a dropped page does.
+    QStringList listed;
+    kq::test::WhenModalShows<kq::TFimp> import([&](kq::TFimp& d) {
+        listed = d.ChosenFiles();
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+    });
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &drop);
-    EXPECT_EQ(title(form), "uno.txt - Quorin FREE!");
+    QTest::qWait(50);
+    ASSERT_TRUE(import.came());
+    EXPECT_EQ(listed.size(), 2);
+    EXPECT_EQ(form.currentFile(), b) << "the open book stays";
+    EXPECT_EQ(title(form), "b.xbk - Quorin FREE!");
     kq::TXBKtoTxt converter(*boxes);
     converter.SetLinkedXBKset(&form.mainXBKset());
     const fs::path all = config.folder() / "all.txt";

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -15,10 +16,14 @@ namespace kq::test {
 template <class W>
 class WhenModalShows {
 public:
-    explicit WhenModalShows(std::function<void(W&)> act) : m_act(std::move(act))
+    // afterShow: only once the window's own modal loop runs, for a window
+    // whose show handler lets timers run before it has ended.
+    explicit WhenModalShows(std::function<void(W&)> act, bool afterShow = false) : m_act(std::move(act))
     {
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, afterShow] {
+            if (afterShow && QThread::currentThread()->loopLevel() == 0)
+                return;
             if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
                 m_timer.stop();
                 m_came = true;

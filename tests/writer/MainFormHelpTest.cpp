@@ -1,6 +1,7 @@
 // The Help menu and "N&uovo da...": the help book in a viewer instance or
 // in the editor, the examples, the maker's pages, and new hypertexts from
 // templates, copies or nothing.
+#include "components/qt/FileListModel.h"
 #include "components/qt/TOzFileListView.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
@@ -9,7 +10,9 @@
 #include "model/u3UtilsOptions.h"
 #include "platform/FileBytes.h"
 #include "model/qt/ProgramServices.h"
+#include "platform/qt/DataFolders.h"
 #include "platform/qt/RecordingLauncher.h"
+#include "model/XBKheader.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
@@ -21,7 +24,10 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QTest>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -220,6 +226,10 @@ TEST_F(NewFrom, ATemplateOpensUntitledAndTheTemplateStaysAsItWas)
     newFrom([](TFNewHyp& d) {
         EXPECT_EQ(d.PageControl1->currentWidget(), d.TSmodel);
         EXPECT_TRUE(d.BOk->isEnabled()) << d.TemplateFolder().toStdString();
+        // The shipped templates are listed too: the user's is chosen.
+        d.Modelli->EditFile->setText(QStringLiteral("Modello.xbk"));
+        d.Modelli->Search();
+        d.UpdateTemplateTab();
         d.PageControl1->setFocus();
         d.BOk->click();
     });
@@ -258,6 +268,46 @@ TEST_F(NewFrom, ACopyOfADocumentPresetsItOnDaEsistente)
     EXPECT_TRUE(shown);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(fs::canonical(*chosen), fs::canonical(book));
+}
+
+} // namespace
+
+namespace {
+
+// After "Salva come modello..." the user's folder exists: the shipped
+// templates are still listed beside the user's, and any of them is chosen
+// with a click in the icons the list starts in.
+TEST_F(NewFrom, TheUsersAndTheShippedTemplatesAreChosenInTheIcons)
+{
+    const std::vector<fs::path> folders = DataFolderCandidates("quorin", "HypTemplates");
+    const fs::path shipped = folders.back() / "Presentazione.xbk";
+    ASSERT_TRUE(fs::is_regular_file(shipped)) << shipped;
+    writeBook(folders.front() / "Mio.xbk", 2);
+    TXBKset expected;
+    ASSERT_TRUE(expected.LoadFromFile(shipped));
+    newFrom([&](TFNewHyp& d) {
+        TOzFileListView& list = *d.Modelli->OzFileListView1;
+        QStringList names;
+        for (const FileListEntry& e : list.Entries())
+            names << e.caption;
+        for (const char* name : {"Mio.xbk", "Libro.xbk", "Presentazione.xbk"})
+            EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name << " in " << names.join(',').toStdString();
+        EXPECT_EQ(&list.CurrentView(), static_cast<QAbstractItemView*>(&list.IconView()));
+        const int row = int(names.indexOf(QStringLiteral("Presentazione.xbk")));
+        ASSERT_GE(row, 0);
+        QAbstractItemView& icons = list.CurrentView();
+        QTest::mouseClick(icons.viewport(), Qt::LeftButton, {}, icons.visualRect(list.Model().index(row, 0)).center());
+        EXPECT_EQ(d.Modelli->SelectedFile().toStdString(), fs::path(shipped).lexically_normal().string());
+        EXPECT_NE(d.PreviewMod->CurrentPageObject(), nullptr);
+        EXPECT_TRUE(d.BOk->isEnabled());
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+    });
+    std::error_code ec;
+    fs::remove(folders.front() / "Mio.xbk", ec);
+    EXPECT_EQ(form->currentFile(), fs::path(writer::kUntitled));
+    EXPECT_EQ(form->mainXBKset().ObjectCount(testoHtml), expected.ObjectCount(testoHtml));
+    EXPECT_EQ(std::as_const(form->mainXBKset()).Header().shortString(XBKheader::TitleAt, XBKheader::TitleMax),
+              std::as_const(expected).Header().shortString(XBKheader::TitleAt, XBKheader::TitleMax));
 }
 
 } // namespace

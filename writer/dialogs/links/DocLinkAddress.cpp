@@ -52,4 +52,22 @@ std::variant<std::string, std::string> BuildDocLinkAddress(const fs::path& openD
                                                   "quil://" + utf8ToCp1252(written) + "|" + std::to_string(std::max(page, 0)));
 }
 
+std::string ForeignPageAddress(const fs::path& openDocument, const fs::path& otherFile, int page)
+{
+    if (otherFile.empty())
+        return {};
+    if (!openDocument.empty()) {
+        const auto built = BuildDocLinkAddress(openDocument, otherFile, page);
+        return built.index() == 0 ? std::get<0>(built) : std::string();
+    }
+    std::error_code ec;
+    std::string whole = fs::weakly_canonical(fs::absolute(otherFile, ec), ec).string();
+    if (ec || whole.empty())
+        whole = fs::absolute(otherFile).lexically_normal().string();
+    std::replace(whole.begin(), whole.end(), '/', '\\');
+    if (!writable(whole))
+        return {};
+    return "quil://" + utf8ToCp1252(whole) + "|" + std::to_string(std::max(page, 0));
+}
+
 } // namespace kq

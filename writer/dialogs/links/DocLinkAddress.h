@@ -18,4 +18,11 @@ inline constexpr const char* kUnusableLinkName = "Il nome del file non si può u
 std::variant<std::string, std::string> BuildDocLinkAddress(const std::filesystem::path& openDocument,
                                                            const std::filesystem::path& chosenFile, int page);
 
+// The address under which a page of another e-book stays reachable from a
+// page brought from it: relative to the open document as above, or the
+// whole path (Windows-style) while the open document has no file yet.
+// Empty when the e-book has no file or its name cannot be written.
+std::string ForeignPageAddress(const std::filesystem::path& openDocument, const std::filesystem::path& otherFile,
+                               int page);
+
 } // namespace kq

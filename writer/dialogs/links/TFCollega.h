@@ -28,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 class QTimer;
 class QWidget;
 
@@ -125,6 +126,10 @@ public:
     QLineEdit* EditAI;
     QPushButton* BCercaAI;
     TInsiemeCornici* PreviewAI;
+    // Over PreviewAI: its last visited, cover and contents page.
+    QToolButton* SBindietroAI;
+    QToolButton* SBcopertinaAI;
+    QToolButton* SBsommarioAI;
     QWidget* PanelLinkAI;
     QLineEdit* ElinkAI;
     // Address book
@@ -146,6 +151,8 @@ public:
     // Templates and HTML
     FileBrowser* FilesMod;
     TInsiemeCornici* PreviewMod;
+    QToolButton* SBindietroMod;
+    QToolButton* SBricaricaMod;
     FileBrowser* FilesHtml;
     QLabel* LabelHtml;
     QPushButton* BHyp;
@@ -214,6 +221,8 @@ private:
     // False when the tab could do nothing (the dialog stays open).
     bool okOnTab(std::uint8_t flag);
     bool makeNewPage();
+    // A page of another e-book: its references made to lead where they led.
+    std::vector<std::uint8_t> adoptForeignPage(const std::vector<std::uint8_t>& text, TXBKCustomFrameSet& source);
     TXBKCustomFrameSet* copySource();
     void createBlankPage();
     void chooseObject(TXBKoggetto* object);

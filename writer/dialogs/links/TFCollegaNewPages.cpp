@@ -7,6 +7,7 @@
 #include "components/qt/TOzFileListView.h"
 #include "convert/HtmlReader.h"
 #include "convert/TXBKtoHtml.h"
+#include "editor/ForeignSelection.h"
 #include "editor/SelectionStream.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
@@ -15,7 +16,9 @@
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "model/qt/TXBKListView.h"
+#include "writer/dialogs/base/BrowserButtons.h"
 #include "writer/dialogs/base/PageBrowser.h"
+#include "writer/dialogs/links/DocLinkAddress.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -24,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStringList>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kq {
@@ -77,23 +82,45 @@ void TFCollega::buildTemplateTab()
     FilesMod->OzFileListView1->SetOptions(TAFLVviewOptions(flSeeFiles) | flSeeReadOnly);
     FilesMod->OzFileListView1->SetReadOnly(true);
     FilesMod->XBKListViewFile->hide();
-    PreviewMod = readOnlyPreview(TSmodelli, "PreviewMod");
+    // The list is read again from the disk: a template saved meanwhile appears.
+    SBricaricaMod = SpeedButton(FilesMod, "SBricaricaMod", "Ricarica");
+    SBricaricaMod->setToolTip(QStringLiteral("Ricarica la lista dei modelli"));
+    auto* filesLayout = qobject_cast<QBoxLayout*>(FilesMod->layout());
+    if (filesLayout)
+        filesLayout->insertWidget(0, SBricaricaMod, 0, Qt::AlignLeft);
+    auto* right = new QWidget(TSmodelli);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    SBindietroMod = SpeedButton(right, "SBindietroMod", "Indietro");
+    rightLayout->addWidget(SBindietroMod, 0, Qt::AlignLeft);
+    PreviewMod = readOnlyPreview(right, "PreviewMod");
     PreviewMod->SetLinkedXBKset(&FilesMod->PreviewDocument());
+    rightLayout->addWidget(PreviewMod, 1);
     auto* split = new QSplitter(TSmodelli);
     split->addWidget(FilesMod);
-    split->addWidget(PreviewMod);
+    split->addWidget(right);
     split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
     RegisterSearchEdit(FilesMod->EditFile, [this] {
         FilesMod->Search();
         updateTemplate();
     });
+    // Another template takes the private document: the preview lets go of the old page first.
+    connect(FilesMod, &FileBrowser::PreviewLoading, this, [this] { PreviewMod->Clear(); });
     ConnectGuarded(FilesMod, &FileBrowser::PreviewChanged, [this] { updateTemplate(); });
     ConnectGuarded(FilesMod->BCercaFile, &QPushButton::clicked, [this] { updateTemplate(); });
     ConnectGuarded(FilesMod->OzFileListView1, &TOzFileListView::OnClick, [this] { updateTemplate(); });
     ConnectGuarded(FilesMod->OzFileListView1, &TOzFileListView::OnDblClick, [this] {
         if (OkEnabled())
             okClick(1);
+    });
+    ConnectGuarded(SBindietroMod, &QToolButton::clicked, [this] {
+        if (!FilesMod->PreviewFile().isEmpty())
+            PreviewMod->GoLastVisited();
+    });
+    ConnectGuarded(SBricaricaMod, &QToolButton::clicked, [this] {
+        FilesMod->OzFileListView1->Reload();
+        updateTemplate();
     });
     connect(PreviewMod, &TXBKCustomFrameSet::OnDoLink, this, [this](QObject*, TXBKoggetto* object) {
         if (object && object->Kind() == shortObj)
@@ -103,16 +130,20 @@ void TFCollega::buildTemplateTab()
 
 void TFCollega::templateActivated()
 {
+    // The user's page templates and the shipped ones are listed together.
+    QStringList existing;
     if (m_host.templateFolders)
         for (const fs::path& folder : m_host.templateFolders()) {
             std::error_code ec;
-            if (fs::is_directory(folder, ec)) {
-                const QString path = QString::fromStdString(folder.string()) + '/';
-                if (FilesMod->OzFileListView1->Directory() != path)
-                    FilesMod->OzFileListView1->SetDirectory(path);
-                break;
-            }
+            if (fs::is_directory(folder, ec))
+                existing << QString::fromStdString(folder.lexically_normal().string()) + '/';
         }
+    if (!existing.isEmpty()) {
+        const QString path = existing.takeFirst();
+        FilesMod->OzFileListView1->SetExtraFolders(existing);
+        if (FilesMod->OzFileListView1->Directory() != path)
+            FilesMod->OzFileListView1->SetDirectory(path);
+    }
     updateTemplate();
     FilesMod->EditFile->setFocus();
 }
@@ -278,6 +309,21 @@ void TFCollega::createBlankPage()
         m_host.editor->SetMainPageNumber(page->Index());
 }
 
+std::vector<std::uint8_t> TFCollega::adoptForeignPage(const std::vector<std::uint8_t>& text,
+                                                      TXBKCustomFrameSet& source)
+{
+    ForeignOrigin origin;
+    origin.source = source.LinkedXBKset();
+    origin.target = m_host.document;
+    origin.broughtPage = source.CurrentPageObject()->Index();
+    if (const TXBKoggetto* receiving = m_host.editor->CurrentPageObject())
+        origin.receivingPage = receiving->Index();
+    const fs::path open = m_host.document->XBKFileName();
+    const fs::path other = origin.source->XBKFileName();
+    origin.pageAddress = [open, other](std::int32_t page) { return ForeignPageAddress(open, other, page); };
+    return AdoptForeignSelection(text, origin);
+}
+
 bool TFCollega::makeNewPage()
 {
     const bool paste = m_row && m_row->mode == 10;
@@ -305,6 +351,8 @@ bool TFCollega::makeNewPage()
         target = m_host.editor->MainPageView()->Box();
     if (!target)
         return true;
+    if (source->LinkedXBKset() && source->LinkedXBKset() != m_host.document)
+        text = adoptForeignPage(text, *source);
     target->PasteStream(text, kPageCopyCaption, false);
     if (!paste || CBsfondo->isChecked()) {
         TXBKpage* targetView = m_host.editor->MainPageView();

@@ -21,6 +21,7 @@
 #include "model/qt/TXBKListView.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
+#include "writer/dialogs/base/BrowserButtons.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/links/DocLinkAddress.h"
@@ -41,6 +42,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -284,6 +286,14 @@ void TFCollega::buildOtherTab()
     auto* right = new QWidget(Panel_AI);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
+    SBindietroAI = SpeedButton(right, "SBindietroAI", "Indietro");
+    SBcopertinaAI = SpeedButton(right, "SBcopertinaAI", "Copertina");
+    SBsommarioAI = SpeedButton(right, "SBsommarioAI", "Sommario");
+    auto* previewButtons = new QHBoxLayout;
+    for (QToolButton* b : {SBindietroAI, SBcopertinaAI, SBsommarioAI})
+        previewButtons->addWidget(b);
+    previewButtons->addStretch();
+    rightLayout->addLayout(previewButtons);
     rightLayout->addWidget(PanelLinkAI);
     rightLayout->addWidget(PreviewAI, 1);
     auto* leftBox = new QWidget(Panel_AI);
@@ -327,6 +337,19 @@ void TFCollega::buildOtherTab()
         });
         connect(view, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { if (OkEnabled()) okClick(1); }); });
     }
+    // Each shows its page in PreviewAI and selects it in the list.
+    const std::pair<QToolButton*, int (TXBKCustomFrameSet::*)()> previewMoves[] = {
+        {SBindietroAI, &TXBKCustomFrameSet::GoLastVisited},
+        {SBcopertinaAI, &TXBKCustomFrameSet::GoCoverPage},
+        {SBsommarioAI, &TXBKCustomFrameSet::GoSummaryPage}};
+    for (const auto& [button, go] : previewMoves)
+        ConnectGuarded(button, &QToolButton::clicked, [this, go = go] {
+            if (FilesAI->PreviewFile().isEmpty())
+                return;
+            TimerAI->stop();
+            const int page = (PreviewAI->*go)();
+            updateAI(page >= 0 ? page : -1);
+        });
     connect(ElinkAI, &QLineEdit::textEdited, this, [this] {
         Guarded([this] {
             m_addressEdited = true;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStringList>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -205,18 +206,21 @@ TFNewHyp::~TFNewHyp()
 
 void TFNewHyp::FormShow()
 {
+    // The user's templates and the shipped ones are listed together.
+    QStringList existing;
     for (const fs::path& folder : m_templateFolders) {
         std::error_code ec;
-        if (fs::is_directory(folder, ec)) {
-            m_templateFolder = QString::fromStdString(folder.lexically_normal().string());
-            break;
-        }
+        if (fs::is_directory(folder, ec))
+            existing << QString::fromStdString(folder.lexically_normal().string());
     }
+    m_templateFolder = existing.isEmpty() ? QString() : existing.takeFirst();
     TOzFileListView& templates = *Modelli->OzFileListView1;
-    if (m_templateFolder.isEmpty())
+    if (m_templateFolder.isEmpty()) {
         templates.Model().SetEntries({});
-    else
+    } else {
+        templates.SetExtraFolders(existing);
         templates.SetDirectory(m_templateFolder);
+    }
     m_folderAtClickMod = templates.Directory();
 
     if (!FileName.isEmpty()) {

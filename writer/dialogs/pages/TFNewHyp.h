@@ -27,8 +27,9 @@ class TInsiemeCornici;
 class TFNewHyp : public DialogBase {
     Q_OBJECT
 public:
-    // templateFolders: where "HypTemplates" may be, the first existing one is
-    // listed (none: the list stays empty).
+    // templateFolders: where "HypTemplates" may be; the templates of every
+    // existing one are listed, the first one's folder is the list's (none:
+    // the list stays empty).
     TFNewHyp(DialogServices& services, std::shared_ptr<const DocumentServices> documentServices,
              std::vector<std::filesystem::path> templateFolders, QWidget* parent = nullptr);
     ~TFNewHyp() override;
