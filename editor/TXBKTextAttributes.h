@@ -144,6 +144,20 @@ public:
     // One attribute of a format for the shared format procedure.
     struct Attribute;
 
+    // The format verbs run while it lives make one undo step with its
+    // caption (the font dialog changes name, size and style at once).
+    class FormatStep {
+    public:
+        FormatStep(TXBKTextAttributes& attributes, const std::string& caption);
+        ~FormatStep();
+        FormatStep(const FormatStep&) = delete;
+        FormatStep& operator=(const FormatStep&) = delete;
+
+    private:
+        TXBKTextAttributes& m_attributes;
+        bool m_outer;
+    };
+
 private:
     void applyFormat(const Attribute& a, const std::string& caption);
     // A converter bound to the box's document, page and control registry.
@@ -161,6 +175,7 @@ private:
     std::uint8_t m_pendingPosition = 0;
     bool m_typingRun = false;
     bool m_deletingRun = false;
+    bool m_formatStepOpen = false;
     bool m_hasColour = false, m_hasSize = false, m_hasName = false, m_hasPosition = false, m_hasStyle = false;
 };
 

@@ -23,6 +23,7 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "editor/spell/TOzSpellChecker.h"
+#include "editor/spell/qt/TOzSpellerDialog.h"
 #include "writer/dialogs/options/CursorSet.h"
 #include "model/ProgramState.h"
 #include "model/TXBKset.h"
@@ -168,6 +169,10 @@ void TMainForm::FormCreate()
     // Leaving a page (another page, a save, closing) stores its edits into the document.
     m_editor->SetSaveOnExit(true);
     m_spellChecker->SetLanguage(kDefaultSpellLanguage);
+    // The page and book checks show their dialog over this window.
+    m_spellChecker->SetDialogFactory([this](TOzSpellChecker& checker) -> std::unique_ptr<SpellDialog> {
+        return std::make_unique<TOzSpellerDialog>(checker, m_services->Messages(), this);
+    });
     layout->addWidget(m_panelBordo);
     layout->addWidget(m_editor, 1);
     setCentralWidget(client);

@@ -195,6 +195,9 @@ public:
     // Opens the files the writer cannot (the program's: the desktop's); the
     // editor's links open through it too.
     void SetLauncher(std::shared_ptr<Launcher> launcher);
+    // Hands a file or an address to the desktop's opener; when nothing can
+    // open it the user sees "Errore nell'apertura file: " and the target.
+    void OpenWithDesktop(const QString& target);
     QAction* action(const char* name) const;
     // No longer above other windows, so a file dialog can show over it.
     void NormalStyle();
@@ -501,6 +504,8 @@ public:
     void FloatingButtonClick();
     void Controlloortografia1Click();
     void Controlloortografiaipertesto1Click();
+    // Shown when a spelling check ends with nothing left to correct.
+    static constexpr const char* kSpellCheckDone = "Controllo ortografico completato.";
     void InMezzoAlTestoClick(QAction* sender);
     void AniButtonClick();
     void Componentepersonalizzato1Click();
@@ -778,6 +783,7 @@ private:
     void savePlainText(const std::filesystem::path& file, bool flush);
     void setExportPrefix(const std::filesystem::path& chosen);
     void setupLinks();
+    void reportSpellCheckEnd();
     void joinSpellChecker();
     void spellDictionaryLoaded(std::unique_ptr<SpellEngine> engine, const std::string& error);
     void applySpellOptions();

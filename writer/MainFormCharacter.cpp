@@ -2,11 +2,13 @@
 // boxes, bold and italic, normal, superscript and subscript.
 #include "writer/MainForm.h"
 #include "writer/EnterKeyFilter.h"
+#include "writer/FontDialogChoice.h"
 
 #include "components/qt/CommandTable.h"
 #include "components/qt/TFColorComboBox.h"
 #include "components/qt/TFFontComboBox.h"
 #include "components/qt/TOzSpinEdit.h"
+#include "editor/MyFont.h"
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
@@ -42,16 +44,24 @@ void TMainForm::SelectFont()
         TXBKTextAttributes* text = m_editor->TextAttributes();
         if (!text)
             return;
-        QFont font;
-        text->AssignTo(font);
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, this);
-        if (ok) {
-            // Qt's dialog has no colour: the text keeps its own.
-            text->SetName(utf8ToCp1252(chosen.family().toStdString()));
-            text->SetSize(chosen.pointSize() > 0 ? chosen.pointSize() : kUnreadableSize);
-            const std::uint8_t bits = (chosen.bold() ? kBold : 0) | (chosen.italic() ? kItalic : 0);
-            text->ModifyStyle(bits, std::uint8_t((kBold | kItalic) & ~bits));
+        TMyFont format;
+        text->AssignTo(format);
+        const QFont shown = FontForDialog(format);
+        QFontDialog dialog(shown, this);
+        dialog.setObjectName(QStringLiteral("FontDialog"));
+        if (dialog.exec() == QDialog::Accepted) {
+            // Only what the user changed: the dialog knows no colour and may
+            // name the stand-in of a font the document keeps by its own name.
+            const FontDialogChanges changes = ChangesBetween(shown, dialog.selectedFont());
+            if (changes.Any()) {
+                TXBKTextAttributes::FormatStep step(*text, "Applica carattere");
+                if (changes.name)
+                    text->SetName(*changes.name);
+                if (changes.size)
+                    text->SetSize(*changes.size);
+                if (changes.addStyle || changes.removeStyle)
+                    text->ModifyStyle(changes.addStyle, changes.removeStyle);
+            }
         }
         UpdateTextInterface();
     });

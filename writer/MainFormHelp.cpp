@@ -12,6 +12,7 @@
 #include "writer/HelpFiles.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -104,9 +105,7 @@ void TMainForm::LealtreversionidiQuil1Click()
     query.removeAllQueryItems(QString::fromLatin1(kLanguageQuery));
     query.addQueryItem(QString::fromLatin1(kLanguageQuery), QString::fromLatin1(kItalian));
     url.setQuery(query);
-    if (!m_launcher)
-        m_launcher = std::make_shared<DesktopLauncher>();
-    m_launcher->openWithDesktop(url.toString(QUrl::FullyEncoded));
+    OpenWithDesktop(url.toString(QUrl::FullyEncoded));
 }
 
 void TMainForm::Contactus1Click()
@@ -114,9 +113,23 @@ void TMainForm::Contactus1Click()
     const std::string address = ReadOption(kContactOption);
     if (address.empty())
         return;
+    OpenWithDesktop(QString::fromStdString(address));
+}
+
+void TMainForm::OpenWithDesktop(const QString& target)
+{
     if (!m_launcher)
         m_launcher = std::make_shared<DesktopLauncher>();
-    m_launcher->openWithDesktop(QString::fromStdString(address));
+    // The opener may fail long after it started (no browser): the user is
+    // told then, once, while this window is still there.
+    QPointer<TMainForm> self(this);
+    const std::string text = std::string(kOpenFileError) + target.toStdString();
+    const auto failed = [self, text] {
+        if (self)
+            self->m_services->Messages().ShowError(text);
+    };
+    if (!m_launcher->openWithDesktop(target, failed))
+        failed();
 }
 
 } // namespace kq::writer

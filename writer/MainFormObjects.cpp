@@ -2,6 +2,7 @@
 // objects (from a double click or a pop-up menu), the floating-frame
 // commands and the spell check of the page or of the whole book.
 #include "writer/MainForm.h"
+#include "editor/spell/TOzSpellChecker.h"
 
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -323,7 +324,10 @@ void TMainForm::Controlloortografia1Click()
 {
     if (m_viewerMode)
         return;
-    m_commands.run([this] { m_editor->SpellCheckFromCaret(); });
+    m_commands.run([this] {
+        m_editor->SpellCheckFromCaret();
+        reportSpellCheckEnd();
+    });
     m_editor->FocusActive();
 }
 
@@ -331,8 +335,19 @@ void TMainForm::Controlloortografiaipertesto1Click()
 {
     if (m_viewerMode)
         return;
-    m_commands.run([this] { m_editor->SpellCheckDocument(); });
+    m_commands.run([this] {
+        m_editor->SpellCheckDocument();
+        reportSpellCheckEnd();
+    });
     m_editor->FocusActive();
+}
+
+void TMainForm::reportSpellCheckEnd()
+{
+    // The dialog closes by itself once nothing is left: say so, unless the
+    // author closed it.
+    if (m_spellChecker->IsOpen() && !m_spellChecker->Cancelled())
+        m_services->Messages().ShowInfo(kSpellCheckDone);
 }
 
 } // namespace kq::writer

@@ -226,9 +226,7 @@ void TMainForm::OpenAnyFile(const fs::path& file, bool ask)
         OpenHtmlFile(file, ask);
         break;
     case FileKind::Other:
-        if (!m_launcher)
-            m_launcher = std::make_shared<DesktopLauncher>();
-        m_launcher->openWithDesktop(QString::fromStdString(file.string()));
+        OpenWithDesktop(QString::fromStdString(file.string()));
         break;
     }
 }

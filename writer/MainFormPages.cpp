@@ -329,11 +329,10 @@ void TMainForm::Ricaricapagina1Click() { FlushCurrentPage(); }
 void TMainForm::Mostracornici1Click(QAction* sender)
 {
     QAction* button = action("NestedButton");
-    // The button has toggled itself; the menu item asks for the other state.
-    if (button && sender != button) {
-        QAction* item = action("Mostracornici1");
-        button->setChecked(!(item && item->isChecked()));
-    }
+    // The button has toggled itself; the menu item (which a checkable item
+    // has toggled too) asks for the button's other state.
+    if (button && sender != button)
+        button->setChecked(!button->isChecked());
     NestedButtonClick();
 }
 

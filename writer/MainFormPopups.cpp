@@ -4,6 +4,7 @@
 // the link items of the image and zone pop-ups are checked; and the
 // commands those items run.
 #include "writer/MainForm.h"
+#include "editor/qt/PopupFor.h"
 
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyBelPanel.h"
@@ -70,26 +71,29 @@ void checkLinkItems(QAction* plain, QAction* special, const TXBKoggetto* link)
 
 void TMainForm::setupPopupPreparation()
 {
-    const auto under = [this]() -> QWidget* {
-        QWidget* w = QApplication::widgetAt(QCursor::pos());
+    // The control the editor raised the menu for; else the one under the mouse.
+    const auto under = [this](QMenu* menu) -> QWidget* {
+        QWidget* w = qobject_cast<QWidget*>(PopupControlOf(*menu));
+        if (!w)
+            w = QApplication::widgetAt(QCursor::pos());
         return w && m_editor->isAncestorOf(w) ? w : nullptr;
     };
     for (const char* name : kEditorPopups)
         if (QMenu* menu = CommandMenu(*this, name))
             connect(menu, &QMenu::aboutToShow, this, [this, menu, under] {
-                if (QWidget* w = under())
+                if (QWidget* w = under(menu))
                     m_popupControl = w;
                 PopupDefocusFormPopup(menu);
             });
     if (QMenu* menu = CommandMenu(*this, "PopupMenuImmagine"))
         connect(menu, &QMenu::aboutToShow, this, [this, menu, under] {
-            if (QWidget* w = under())
+            if (QWidget* w = under(menu))
                 m_popupControl = w;
             PopupMenuImmaginePopup(menu);
         });
     if (QMenu* menu = CommandMenu(*this, "PopupMenuZona"))
         connect(menu, &QMenu::aboutToShow, this, [this, menu, under] {
-            if (QWidget* w = under())
+            if (QWidget* w = under(menu))
                 m_popupControl = w;
             PopupMenuZonaPopup(menu);
         });

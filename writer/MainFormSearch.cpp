@@ -176,8 +176,7 @@ TFricerca& TMainForm::FetchLinkExploration(bool applyStyle)
         host.openQuilLink = [this](const std::string& address) { OpenQuilLink(address); };
         host.openFileLink = [this](TXBKoggetto* link) { OpenFileLink(link); };
         host.openAddress = [this](const std::string& address) {
-            if (m_launcher)
-                m_launcher->openWithDesktop(QString::fromStdString(cp1252ToUtf8(address)));
+            OpenWithDesktop(QString::fromStdString(cp1252ToUtf8(address)));
         };
         host.deleteObjects = [this](const std::vector<TXBKoggetto*>& objects) { DeleteObjects(objects); };
         host.closed = [this](QWidget* window) {

@@ -82,6 +82,13 @@ void FrameSetSpellTarget::ShowPage(int index)
     m_set.SetMainPageNumber(index);
 }
 
+bool FrameSetSpellTarget::PageLive(int index)
+{
+    TXBKset* doc = m_set.LinkedXBKset();
+    const TXBKoggetto* page = doc ? doc->GetObject(testoHtml, index) : nullptr;
+    return page && !page->IsFree();
+}
+
 bool FrameSetSpellTarget::ShowNested()
 {
     return m_set.ShowNested();

@@ -30,6 +30,7 @@ public:
     int PageSlotCount() override;
     int MainPageNumber() override;
     void ShowPage(int index) override;
+    bool PageLive(int index) override;
     bool ShowNested() override;
     void SetShowNested(bool value) override;
     bool AutoSpellCheck() override;

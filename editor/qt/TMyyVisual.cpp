@@ -1,4 +1,5 @@
 #include "editor/qt/TMyyVisual.h"
+#include "editor/qt/PopupFor.h"
 
 #include "editor/qt/TXBKCustomFrameSet.h"
 #include "editor/qt/TXBKbox.h"
@@ -315,7 +316,7 @@ void TMyyVisual::popupAt(const QPoint& local)
     if (menu) {
         if (!inactiveEditing && fs && fs->ActiveControl() != this)
             fs->SelectionChanged(this);
-        menu->popup(mapToGlobal(local));
+        PopupFor(*menu, this, mapToGlobal(local));
     }
     if (focusPolicy() != Qt::NoFocus && !hasFocus() && Editable())
         setFocus(Qt::MouseFocusReason);

@@ -1,4 +1,5 @@
 #include "editor/qt/TMyyZona.h"
+#include "editor/qt/PopupFor.h"
 
 #include "editor/qt/TMyyImage.h"
 #include "editor/qt/TOzClipboard.h"
@@ -272,7 +273,7 @@ void TMyyZona::mouseReleaseEvent(QMouseEvent* e)
         if (m_popup) {
             if (FrameSetEvents* fs = GetFrameSet())
                 fs->SelectionChanged(this);
-            m_popup->popup(mapToGlobal(e->position().toPoint()));
+            PopupFor(*m_popup, this, mapToGlobal(e->position().toPoint()));
         }
         takeFocus();
     } else if (click && ReadOnly()) {

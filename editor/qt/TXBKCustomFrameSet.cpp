@@ -146,9 +146,12 @@ void TXBKCustomFrameSet::SetShowNested(bool value)
     m_showNested = value;
     // The layout comes and goes with the page shown again.
     if (m_mainPage >= 0) {
-        const int page = m_mainPage;
-        m_mainPage = -2;
-        SetMainPageNumber(page);
+        m_reshow = true;
+        struct ReshowOff {
+            bool& flag;
+            ~ReshowOff() { flag = false; }
+        } reshowOff {m_reshow};
+        SetMainPageNumber(m_mainPage);
     }
 }
 
@@ -251,7 +254,7 @@ PageViewBudget& TXBKCustomFrameSet::ViewBudget()
 
 void TXBKCustomFrameSet::SetMainPageNumber(int n)
 {
-    if (n == m_mainPage && !m_showingTmp) {
+    if (n == m_mainPage && !m_showingTmp && !m_reshow) {
         FocusActive();
         return;
     }
@@ -326,9 +329,11 @@ bool TXBKCustomFrameSet::showPage(int n)
         TXBKFrame* old = m_root;
         m_root = nullptr;
         bool built = false;
+        m_builtFromMap = false;
         if (TXBKoggetto* map = m_showNested ? PageFrameMap(page) : nullptr) {
             try {
                 built = BuildFromFrameMap(map);
+                m_builtFromMap = built;
             } catch (const FrameLayoutError& error) {
                 m_document->Messages().ShowError(error.what());
             }
@@ -387,6 +392,7 @@ void TXBKCustomFrameSet::buildSingleFrame(TXBKtesto* page)
 
 void TXBKCustomFrameSet::removeFrames()
 {
+    m_builtFromMap = false;
     for (TXBKpage* view : PageViews())
         view->FreeText();
     delete m_root;

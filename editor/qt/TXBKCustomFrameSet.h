@@ -327,6 +327,11 @@ private:
     bool m_readOnly = false;
     bool m_animated = true;
     bool m_showNested = true;
+    // The page shown was laid out from its frame map: only then does leaving
+    // it write the frames back (shown in one frame, its map stays as it is).
+    bool m_builtFromMap = false;
+    // Shows the main page again even when its number did not change.
+    bool m_reshow = false;
     bool m_framesOnly = false;
     bool m_saveOnExit = false;
     bool m_showBoundaries = true;

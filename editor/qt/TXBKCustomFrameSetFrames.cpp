@@ -56,8 +56,13 @@ std::int32_t TXBKCustomFrameSet::SaveLayoutToFrameMap()
         map->Clear(); // the slot is free again
         return -1;
     }
+    // An unchanged layout leaves its map untouched, so the file keeps its bytes.
+    std::vector<std::uint8_t> content = WriteFrameLayoutRecords(m_root->SaveToNode(1));
+    if (map->Record().FrameLayout().ReaderParam() == std::int32_t(kFrameRecordSize) && map->HasMainContent()
+        && map->ReadMainContent() == content)
+        return map->Index();
     map->Record().FrameLayout().SetReaderParam(std::int32_t(kFrameRecordSize));
-    map->SetMainContent(WriteFrameLayoutRecords(m_root->SaveToNode(1)));
+    map->SetMainContent(std::move(content));
     return map->Index();
 }
 
@@ -71,7 +76,13 @@ void TXBKCustomFrameSet::LeaveFrameLayout()
             m_document->Messages().ShowError("Nessuna cornice è stata registrata come master per la mappa cornici!");
         return;
     }
-    page->Record().Page().SetFrameLayout(SaveLayoutToFrameMap());
+    // A layout page shown in one frame (frames hidden, or a spelling walk)
+    // keeps its map unless the author split it.
+    if (!m_builtFromMap && PageFrameMap(page) && !m_root->HasChildren())
+        return;
+    const std::int32_t layout = SaveLayoutToFrameMap();
+    if (layout != page->Record().Page().FrameLayout())
+        page->Record().Page().SetFrameLayout(layout);
 }
 
 bool TXBKCustomFrameSet::BuildFromFrameMap(TXBKoggetto* map)

@@ -279,7 +279,10 @@ bool TXBKTextAttributes::InsertChar(unsigned char ch)
     const std::int32_t c = clampChar(p, caret.character);
     m_current = FormatAt(p, c - 1);
     const size_t previous = c > 0 ? size_t(c - 1) : 0;
-    const std::int32_t link = previous < p.records.size() ? p.records[previous].link : -1;
+    // Typing inside a link extends it; after a link that ends the paragraph
+    // the text is plain.
+    const bool atEnd = size_t(c) >= p.text.size();
+    const std::int32_t link = !atEnd && previous < p.records.size() ? p.records[previous].link : -1;
 
     std::int32_t runFont = -1;
     if (Pending()) {

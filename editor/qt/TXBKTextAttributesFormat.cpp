@@ -37,7 +37,8 @@ void TXBKTextAttributes::applyFormat(const Attribute& a, const std::string& capt
 {
     ClearPending();
     HostUpdateLock lock(m_box);
-    TboBackup::Create(m_box, caption);
+    if (!m_formatStepOpen)
+        TboBackup::Create(m_box, caption);
     Paragraphs& list = m_box.ParagraphList();
     const TXBKPos s = SelectionStart(m_box);
     const TXBKPos e = SelectionEnd(m_box);
@@ -131,6 +132,23 @@ void TXBKTextAttributes::SetColor(std::int32_t colour)
     a.change = [colour](std::int64_t) { return std::int64_t(colour); };
     a.remeasure = false;
     applyFormat(a, "Applica colore " + ColorName(std::uint32_t(colour)));
+}
+
+TXBKTextAttributes::FormatStep::FormatStep(TXBKTextAttributes& attributes, const std::string& caption)
+    : m_attributes(attributes), m_outer(!attributes.m_formatStepOpen)
+{
+    if (!m_outer)
+        return;
+    // Without a selection the verbs only keep pending values: no step.
+    if (m_attributes.m_box.Selection().selectionActive)
+        TboBackup::Create(m_attributes.m_box, caption);
+    m_attributes.m_formatStepOpen = true;
+}
+
+TXBKTextAttributes::FormatStep::~FormatStep()
+{
+    if (m_outer)
+        m_attributes.m_formatStepOpen = false;
 }
 
 void TXBKTextAttributes::SetSize(std::int32_t size)

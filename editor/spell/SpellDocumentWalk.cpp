@@ -118,6 +118,8 @@ void SpellCheckDocument(TOzSpellChecker& checker, SpellTarget& target)
     {
         AutoCheckPause pause(target);
         for (int page = 0, count = target.PageSlotCount(); page < count; ++page) {
+            if (!target.PageLive(page))
+                continue;
             target.ShowPage(page);
             if (!target.HasBox())
                 continue;

@@ -14,6 +14,8 @@ public:
     virtual int PageSlotCount() = 0;
     virtual int MainPageNumber() = 0;
     virtual void ShowPage(int index) = 0;
+    // False for a slot left by a deleted page: showing it would make a page.
+    virtual bool PageLive(int /*index*/) { return true; }
     virtual bool ShowNested() = 0;
     virtual void SetShowNested(bool value) = 0;
     virtual bool AutoSpellCheck() = 0;

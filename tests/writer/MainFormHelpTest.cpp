@@ -172,6 +172,31 @@ TEST_F(MainFormHelp, TheMakersPagesOpenTheirSettingsAndHideWhenEmpty)
                                                       QStringLiteral("http://www.example.org/contatti?da=quorin")}));
 }
 
+TEST_F(MainFormHelp, AnAddressNothingCanOpenIsReportedWithTheAddress)
+{
+    // An opener that starts and fails, as xdg-open does without a browser;
+    // and one that cannot even start.
+    const struct {
+        const char* opener;
+        const char* item;
+        const char* address;
+    } cases[] = {
+        {"false", "Contactus1", "http://www.example.org/contatti"},
+        {"/nonexistent/opener", "LealtreversionidiQuil1", "http://www.example.org/programmi?lang=1040"},
+    };
+    WriteOption(writer::kContactOption, "http://www.example.org/contatti");
+    WriteOption(writer::kOtherProgramsOption, "http://www.example.org/programmi");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener);
+        boxes->clear();
+        form->SetLauncher(std::make_shared<DesktopLauncher>(QString::fromLatin1(c.opener)));
+        form->action(c.item)->trigger();
+        for (int i = 0; i < 500 && boxes->texts().empty(); ++i)
+            views::pump(10);
+        EXPECT_EQ(boxes->texts(), std::vector<std::string>{std::string("Errore nell'apertura file: ") + c.address});
+    }
+}
+
 // --- "N&uovo da..." (the dialog itself is covered in TFNewHypTest)
 
 struct NewFrom : MainFormHelp {

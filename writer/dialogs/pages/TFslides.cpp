@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kq {
 
@@ -80,6 +81,10 @@ TFslides::TFslides(DialogServices& services, TXBKset& document, TXBKoggetto* sta
     Etempo->SetMaxValue(kDelayMax);
     Etempo->SetValue(kAddDelay);
     LpagCorr = named(new QLabel, "LpagCorr");
+    EtempoPagCorr = named(new TOzSpinEdit, "EtempoPagCorr");
+    EtempoPagCorr->SetMinValue(0);
+    EtempoPagCorr->SetMaxValue(kDelayMax);
+    EtempoPagCorr->SetValue(kAddDelay);
     ListView1 = named(new SlideList, "ListView1");
     Bup = toolButton("Bup", "Su", "Sposta prima (Ctrl+Q)");
     Bdown = toolButton("Bdown", "Giù", "Sposta dopo (Ctrl+A)");
@@ -107,6 +112,9 @@ TFslides::TFslides(DialogServices& services, TXBKset& document, TXBKoggetto* sta
     auto* current = new QHBoxLayout;
     current->addWidget(named(new QLabel(QStringLiteral("Pagina corrente:")), "Label4"));
     current->addWidget(LpagCorr, 1);
+    current->addWidget(named(new QLabel(QStringLiteral("mostra per:")), "Label7"));
+    current->addWidget(EtempoPagCorr);
+    current->addWidget(named(new QLabel(QStringLiteral("s.")), "Label8"));
     auto* slideTools = new QVBoxLayout;
     for (QToolButton* b : {Bup, Bdown, BCanc})
         slideTools->addWidget(b);
@@ -172,6 +180,10 @@ void TFslides::FormShow()
     if (!m_start)
         return;
     LpagCorr->setText(nameOf(*m_start));
+    // A page never in a show has no delay (-1): it is offered the one new
+    // slides get.
+    const int startDelay = std::as_const(*m_start).Record().Page().SlideDelay();
+    EtempoPagCorr->SetValue(startDelay >= 0 ? startDelay : Etempo->Value());
     m_building = true;
     ClearSlides();
     for (const ChainSlide& slide : WalkSlideChain(*m_start))
@@ -333,6 +345,7 @@ bool TFslides::OkChecks()
             slides.push_back({page, item.text(SlideList::DelayColumn)});
     }
     if (StoreSlideChain(*m_start, slides)) {
+        m_start->Record().Page().SetSlideDelay(std::int16_t(EtempoPagCorr->Value()));
         m_document.SetModified(true);
         if (OnModified)
             OnModified();

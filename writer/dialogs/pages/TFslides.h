@@ -69,6 +69,8 @@ public:
     QToolButton* Bdown;
     QToolButton* BCanc;
     TOzSpinEdit* EtempoCorr;
+    // The start page's own delay: the first slide follows it after that long.
+    TOzSpinEdit* EtempoPagCorr;
     QCheckBox* CBpreview;
     QPushButton* BOk;
     QPushButton* BAnnulla;
