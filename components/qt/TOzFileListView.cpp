@@ -100,6 +100,9 @@ TOzFileListView::TOzFileListView(QWidget* parent, MountSource mounts)
     m_report->setModel(m_model);
     m_icons->setModel(m_model);
     m_icons->setSelectionModel(m_report->selectionModel());
+    // The views share one selection, read by rows: an icon picked selects
+    // its whole row, as a report line does.
+    m_icons->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_report->setRootIsDecorated(false);
     m_report->setItemsExpandable(false);
     m_report->setUniformRowHeights(true);
