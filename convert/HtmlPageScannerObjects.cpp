@@ -468,6 +468,8 @@ void HtmlPageScanner::Select()
     const std::int32_t size = m_attrs.Number("SIZE", 1);
     auto field = NewObject(inputStat, size == 1 ? 9 : 8);
     field->Record().StaticField().SetName(m_attrs.Text("NAME").substr(0, kFieldTextMax));
+    // A cleared record holds 0xFF there; a list keeps its items elsewhere.
+    field->Record().StaticField().SetValue("");
     auto view = field->Record().view();
     view.setU8(hi::kFieldSizeAt, byteValue(size));
     view.setU8(hi::kFieldMultipleAt, m_attrs.Has("MULTIPLE") ? 1 : 0);
@@ -506,6 +508,7 @@ void HtmlPageScanner::TextArea()
 {
     auto field = NewObject(inputStat, 4);
     field->Record().StaticField().SetName(m_attrs.Text("NAME").substr(0, kFieldTextMax));
+    field->Record().StaticField().SetValue("");
     auto view = field->Record().view();
     view.setU8(hi::kFieldRowsAt, byteValue(m_attrs.Number("ROWS", 8)));
     view.setU8(hi::kFieldColumnsAt, byteValue(m_attrs.Number("COLS", 40)));

@@ -28,6 +28,9 @@ int pagePropertiesKind(std::string_view opener)
         return TFpropTesto::HeaderFooter;
     if (opener == "Diapositive1")
         return TFpropTesto::OtherFunctions;
+    // The page's head: its script and meta text.
+    if (opener == "Meta1" || opener == "Adiniziopagina1")
+        return TFpropTesto::ScriptMeta;
     return TFpropTesto::TextProperties;
 }
 

@@ -100,7 +100,8 @@ TOzFileListView::TOzFileListView(QWidget* parent, MountSource mounts)
     m_report->setModel(m_model);
     m_icons->setModel(m_model);
     m_icons->setSelectionModel(m_report->selectionModel());
-    // A click in the icons selects the whole row, as in the report.
+    // The views share one selection, read by rows: an icon picked selects
+    // its whole row, as a report line does.
     m_icons->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_report->setRootIsDecorated(false);
     m_report->setItemsExpandable(false);

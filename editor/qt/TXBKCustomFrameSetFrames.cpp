@@ -111,6 +111,9 @@ void TXBKCustomFrameSet::ShowLeafPages(TXBKFrame* frame)
         auto* page = dynamic_cast<TXBKtesto*>(m_document->GetObject(testoHtml, leaf->Record().PageNumber()));
         if (page && !page->IsFree())
             leaf->ShowPage(page);
+        else if (!ShowFramesOnly())
+            // A frame given no page is an empty page, as a frame just split off.
+            leaf->ShowTemporaryPage(std::make_unique<TXBKtesto>(m_document));
     });
 }
 

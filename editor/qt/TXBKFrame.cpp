@@ -45,8 +45,12 @@ void TXBKFrame::resizeEvent(QResizeEvent* e)
 void TXBKFrame::mousePressEvent(QMouseEvent* e)
 {
     TXBKFramePanel::mousePressEvent(e);
-    if (e->button() == Qt::LeftButton && m_set && m_set->ShowFramesOnly())
+    if (e->button() == Qt::LeftButton && m_set && m_set->ShowFramesOnly()) {
         m_set->ClickFrame(this);
+        // Taken here: passed on, the click would reach the parent frames and
+        // select the root last.
+        e->accept();
+    }
 }
 
 void TXBKFrame::RemovePageView()

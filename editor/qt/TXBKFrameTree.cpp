@@ -270,6 +270,9 @@ void TXBKFrame::Split(int direction, int size)
     newPage(first);
     // The rest frame lies along the same axis as the new one, as a layout
     // read back gives it.
+    // Counted among the children already, so the rest frame gets an id
+    // (and a name) of its own.
+    m_children = {first};
     TXBKFrame* rest = newChild(direction == 0 ? kFrameRestBelow : kFrameRestRight, newMode);
     AttachChild(rest, 0, 0, 0);
     rest->m_prevSplitter = first->m_splitter;

@@ -167,8 +167,10 @@ void TXBKpage::mousePressEvent(QMouseEvent* e)
         return;
     emit clicked();
     if (m_framesOnly)
-        if (TXBKCustomFrameSet* set = OwnerSet())
+        if (TXBKCustomFrameSet* set = OwnerSet()) {
             set->ClickFrame(OwnerFrame());
+            e->accept();
+        }
 }
 
 // --- scroll ranges

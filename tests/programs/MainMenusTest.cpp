@@ -114,6 +114,8 @@ const MenuRow kMainMenu[] = {
     {"DiPagina1", "&Funzioni di pagina", "", false},
     {"Diapositive1", "&Diapositive...", "", false},
     {"Lanciafinestre1", "&Lancia/chiudi finestre...", "", false},
+    {"Meta1", "&Meta...", "", false},
+    {"Adiniziopagina1", "Ad &inizio pagina...", "", false},
     {"Annotazioni1", "Annota&zioni...", "", false},
     {"Componentepersonalizzato1", "Componente &personalizzato...", "", true},
     {"Indice1", "Indice...", "", false},

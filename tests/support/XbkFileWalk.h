@@ -53,6 +53,7 @@ public:
         return std::int32_t(std::uint32_t(m_bytes[at]) | std::uint32_t(m_bytes[at + 1]) << 8 |
                             std::uint32_t(m_bytes[at + 2]) << 16 | std::uint32_t(m_bytes[at + 3]) << 24);
     }
+    std::uint8_t u8(std::size_t at) const { return m_bytes[at]; }
     std::int16_t i16(std::size_t at) const { return std::int16_t(m_bytes[at] | m_bytes[at + 1] << 8); }
     std::string shortString(std::size_t at) const
     {

@@ -125,13 +125,16 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
                                          : view == BrowserView::SmallIcons ? ListViewStyle::SmallIcon
                                                                            : ListViewStyle::Report);
         });
+        // The label has its own line: beside the buttons the edit had no
+        // room left to type in.
         auto* search = new QHBoxLayout;
-        search->addWidget(new QLabel(QStringLiteral("Cerca immagine con titolo:")));
         search->addWidget(Edit1, 1);
         search->addWidget(BCercaI);
         for (QToolButton* b : {views.large, views.small, views.list})
             search->addWidget(b);
+        Edit1->setMinimumWidth(120);
         auto* left = new QVBoxLayout;
+        left->addWidget(new QLabel(QStringLiteral("Cerca immagine con titolo:")));
         left->addLayout(search);
         left->addWidget(XBKListViewImg, 1);
         auto* under = new QHBoxLayout;
@@ -212,18 +215,20 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
         boxes->addStretch();
         left->addLayout(boxes);
         auto* import = new QGridLayout(PanelImportImg);
+        // Three short rows: in half the dialog one long row cut the labels.
         import->addWidget(new QLabel(QStringLiteral("Importa come:")), 0, 0);
         import->addWidget(RBgif, 0, 1);
         import->addWidget(RBjpg, 0, 2);
-        import->addWidget(new QLabel(QStringLiteral("Qualità:")), 0, 3);
-        import->addWidget(Equalita, 0, 4);
-        import->addWidget(new QLabel(QStringLiteral("Da:")), 1, 0);
-        import->addWidget(LabelSrcSize, 1, 1);
-        import->addWidget(new QLabel(QStringLiteral("A:")), 1, 2);
-        import->addWidget(LabelSize, 1, 3);
+        import->addWidget(new QLabel(QStringLiteral("Qualità:")), 1, 0);
+        import->addWidget(Equalita, 1, 1, 1, 2, Qt::AlignLeft);
+        import->addWidget(new QLabel(QStringLiteral("Da:")), 2, 0);
+        import->addWidget(LabelSrcSize, 2, 1);
+        import->addWidget(new QLabel(QStringLiteral("A:")), 2, 2);
+        import->addWidget(LabelSize, 2, 3);
+        import->setColumnStretch(4, 1);
         QScrollArea* converted = scrolled(AImageImpF);
         m_scrolls.push_back(converted);
-        import->addWidget(converted, 2, 0, 1, 5);
+        import->addWidget(converted, 3, 0, 1, 5);
         PanelImportImg->hide();
         auto* split = new QSplitter(Qt::Vertical);
         QScrollArea* source = scrolled(AImageF);

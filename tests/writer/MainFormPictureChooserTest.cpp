@@ -1,0 +1,145 @@
+// Inserisci > Immagine/mappa on the "Da disco" tab: a file picked in the
+// list with the mouse, a key or Ctrl-click is previewed and enables Ok; the picture picked is the one placed in the page.
+#include "components/qt/CommandTable.h"
+#include "components/qt/TOzFileListView.h"
+#include "model/qt/XBKpictureDisplay.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/ObjectRecord.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "platform/FileBytes.h"
+#include "platform/GifCodec.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "tests/support/WhenModalShows.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "tests/writer/ScriptedWriter.h"
+#include "writer/MainForm.h"
+#include "writer/dialogs/images/TFimmagini.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DiskPictures : ::testing::Test {
+    DiskPictures()
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        book = config.folder() / "libro.xbk";
+        TXBKset set;
+        set.New();
+        for (int i = 0; i < 2; ++i)
+            views::addPage(set, views::pageMarkup("Pagina numero " + std::to_string(i)));
+        EXPECT_TRUE(set.SaveToFile(book));
+        pictures = config.folder() / "figure";
+        fs::create_directories(pictures);
+        // Sizes tell the pictures apart once placed.
+        const std::pair<const char*, int> files[] = {{"alfa.gif", 30}, {"beta.gif", 40}, {"gamma.gif", 50}};
+        for (const auto& [name, width] : files)
+            writeFileAtomically(pictures / name, encodeGif(gifFromRgba(RgbaImage(width, 10, rgba(0, 0, 200)))));
+        form->show();
+        pump();
+        EXPECT_TRUE(form->OpenFile(book));
+        pump();
+        form->Editor().SetMainPageNumber(1);
+        pump();
+        box()->SetSelection(box()->TextStartPos(), box()->TextStartPos());
+        form->Editor().SelectionChanged(box());
+    }
+    ~DiskPictures() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
+    std::vector<TXBKoggetto*> placed()
+    {
+        std::vector<TXBKoggetto*> out;
+        for (const auto& p : box()->ParagraphList())
+            for (const EmbeddedObject* o : p->objects)
+                if (o && o->Object() && o->Object()->Kind() == immagineNew)
+                    out.push_back(o->Object());
+        return out;
+    }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    std::unique_ptr<writer::TMainForm> form;
+    test::ScriptedDialogServices* dialogs = nullptr;
+    fs::path book;
+    fs::path pictures;
+};
+
+// The row of a file in the list, and a point on its item.
+int rowOf(TOzFileListView& list, const char* name)
+{
+    for (int row = 0; row < list.CurrentView().model()->rowCount(); ++row)
+        if (fs::path(list.GetItemFileName(row).toStdString()).filename() == name)
+            return row;
+    return -1;
+}
+
+TEST_F(DiskPictures, AFilePickedInTheListIsPreviewedAndPlaced)
+{
+    QAction* item = form->action("Immagine1");
+    ASSERT_TRUE(item);
+    test::WhenModalShows<TFimmagini> chooser([&](TFimmagini& d) {
+        d.PageControl1->setCurrentWidget(d.TSfile);
+        d.FileListF->SetDirectory(QString::fromStdString(pictures.string()));
+        pump();
+        QAbstractItemView& view = d.FileListF->CurrentView();
+        const auto pointOf = [&](const char* name) {
+            const int row = rowOf(*d.FileListF, name);
+            EXPECT_GE(row, 0) << name;
+            return view.visualRect(view.model()->index(row, 0)).center();
+        };
+        // A click: previewed, Ok enabled.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, pointOf("alfa.gif"));
+        pump();
+        EXPECT_TRUE(d.BOk->isEnabled());
+        EXPECT_EQ(d.AImageF->sizeHint().width(), 30);
+        // A key moves to the last file and previews it.
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_End);
+        pump();
+        const QModelIndexList after = view.selectionModel()->selectedRows();
+        ASSERT_EQ(after.size(), 1);
+        EXPECT_EQ(fs::path(d.FileListF->GetItemFileName(after.front().row()).toStdString()).filename(), "gamma.gif");
+        EXPECT_EQ(d.AImageF->sizeHint().width(), 50);
+        EXPECT_TRUE(d.BOk->isEnabled());
+        // Ctrl-click adds a second file: Ok stays enabled for both.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, pointOf("beta.gif"));
+        pump();
+        EXPECT_EQ(view.selectionModel()->selectedRows().size(), 2);
+        EXPECT_TRUE(d.BOk->isEnabled());
+        // Back to one file, the one placed.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, pointOf("alfa.gif"));
+        pump();
+        EXPECT_EQ(d.AImageF->sizeHint().width(), 30);
+        ASSERT_TRUE(d.BOk->isEnabled());
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+    });
+    item->trigger();
+    pump();
+    ASSERT_TRUE(chooser.came());
+    const std::vector<TXBKoggetto*> images = placed();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->Record().PlacedPicture().Width(), 30);
+    EXPECT_EQ(images[0]->Record().PlacedPicture().Height(), 10);
+}
+
+} // namespace
