@@ -639,6 +639,10 @@ public:
     void ImportFilesAtOnce(const std::vector<std::filesystem::path>& files);
     // Files dropped on the editor: the import dialog with them, shown.
     void ImportDroppedFiles(const QStringList& files);
+    // A page that an HTML import linked to but did not bring in: the import
+    // dialog with that file and its notice, after asking for another name
+    // when the file is gone (MainFormLinkedImport.cpp).
+    void ImportLinkedFile(TXBKoggetto* link);
     // Seams for the new-hypertext dialog (code 4) and the link dialog's copy
     // of a page (codes 5 and 6); unset, those codes fall back to an import.
     // The first answers nothing after Cancel, an empty path for a blank

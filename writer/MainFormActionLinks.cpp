@@ -21,6 +21,7 @@ namespace kq::writer {
 namespace {
 
 constexpr const char* kSelectFirst = "Seleziona prima un'immagine o un blocco di testo!";
+constexpr const char* kNoZoneSelected = "Problem detected #2. (DefCollSpecZoneClick)";
 
 TXBKbox* boxAround(QWidget* control)
 {
@@ -87,8 +88,10 @@ void TMainForm::DefCollSpecZoneClick()
 {
     RunDialogCommand([this] {
         auto* zone = qobject_cast<TMyyZona*>(m_popupControl ? m_popupControl.data() : m_editor->ActiveControl());
-        if (!zone)
+        if (!zone) {
+            m_services->messages->ShowInfo(kNoZoneSelected);
             return;
+        }
         RunSpecialLinkDialog(0, specialLinkOr(zone->LinkObject()));
     });
 }

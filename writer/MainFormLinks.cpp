@@ -137,6 +137,8 @@ Launcher& MainFormLinks::LinkLauncher()
 }
 
 void MainFormLinks::PrinterSetup() { m_form.Impostastampante1Click(); }
+void MainFormLinks::KeywordSearch() { m_form.CercaKeyButtonClick(false); }
+void MainFormLinks::ShowAbout(QWidget* /*over*/) { m_form.HelpAbout(); }
 void MainFormLinks::MarginsSetup() { m_form.Impostamargini1Click(); }
 
 // --- following
@@ -223,9 +225,10 @@ void MainFormLinks::ShowInNewWindow(TXBKoggetto* target, const SpecialLinkFacts&
 }
 
 void MainFormLinks::ShowInPopup(TXBKoggetto* target, TXBKoggetto& link, const SpecialLinkFacts& facts,
-                                const LinkClick& /*click*/)
+                                const LinkClick& click)
 {
-    if (!m_source.pageView)
+    // The page view may be a pop-up's, whose links come here.
+    if (!click.page)
         return;
     TFseparato* w = m_windows->FindOrCreateWindow(std::string(kPopupWindowName));
     const auto record = WindowRecordOf(link);
@@ -251,6 +254,8 @@ void MainFormLinks::ShowGroupPage(std::int32_t index, const LinkClick& click)
     if (m_form.Editor().MainPageNumber() != index)
         m_form.Editor().SetMainPageNumber(index);
 }
+
+void MainFormLinks::ImportLinkedFile(TXBKoggetto* link) { m_form.ImportLinkedFile(link); }
 
 // --- documents and programs named by links
 

@@ -53,6 +53,9 @@ public:
     DialogServices& HostDialogs() override;
     void PrinterSetup() override;
     void MarginsSetup() override;
+    // Special links with the keyword-search action, and the windows' search button.
+    void KeywordSearch() override;
+    void ShowAbout(QWidget* over) override;
 
 protected:
     bool ReadOnly() const override;
@@ -70,6 +73,7 @@ protected:
     void CloseOwnWindow() override;
     void CloseNamedWindow(const std::string& name) override;
     void ShowGroupPage(std::int32_t index, const LinkClick& click) override;
+    void ImportLinkedFile(TXBKoggetto* link) override;
 
 private:
     void followWith(const LinkSource& source, QObject* control, TXBKoggetto* obj);

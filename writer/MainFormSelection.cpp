@@ -89,8 +89,9 @@ void setDown(QAction* a, bool down)
 
 void enableBound(QAction* a, bool on)
 {
+    // A sub-menu's item has no command of its own: it opens its menu.
     if (a)
-        a->setEnabled(on && a->property("bound").toBool());
+        a->setEnabled(on && (a->menu() || a->property("bound").toBool()));
 }
 
 } // namespace

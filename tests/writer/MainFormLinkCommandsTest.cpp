@@ -85,6 +85,24 @@ struct LinkCommands : ::testing::Test {
     fs::path book;
 };
 
+TEST_F(LinkCommands, TheQuickSpecialLinkMenuOpensOverASelectionAndLinksIt)
+{
+    QAction* quick = form->action("Collegamentospecialevelocea1");
+    ASSERT_TRUE(quick && quick->menu());
+    TXBKbox* b = box();
+    ASSERT_TRUE(b);
+    b->SetSelection(b->TextStartPos(), b->TextStartPos());
+    form->Editor().SelectionChanged(b);
+    form->UpdateTextInterface();
+    EXPECT_FALSE(quick->isEnabled());
+    selectWord();
+    EXPECT_TRUE(quick->isEnabled());
+    form->action("Copertina2")->trigger();
+    TXBKoggetto* link = linkOfSelection();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Kind(), speclink);
+}
+
 TEST_F(LinkCommands, OkNotChangingPageLinksAndPutsTheButtonDown)
 {
     selectWord();
@@ -168,6 +186,25 @@ TEST_F(LinkCommands, SelfReferencingAddressesRegisterAddressObjects)
         EXPECT_EQ(link->State(), c.state);
         EXPECT_TRUE(link->Registered());
         EXPECT_TRUE(linkButton()->isChecked());
+    }
+}
+
+TEST_F(LinkCommands, TheZoneItemsWithoutAZoneTellTheProblem)
+{
+    struct Case {
+        const char* item;
+        const char* message;
+    };
+    for (const Case& c : {Case{"Definiscicollegamentospeciale2", "Problem detected #2. (DefCollSpecZoneClick)"},
+                          Case{"Definiscicollancora1", "Problem detected #3. (Definiscicollancora1)"}}) {
+        boxes->clear();
+        selectWord();
+        QAction* item = form->action(c.item);
+        ASSERT_NE(item, nullptr) << c.item;
+        item->setEnabled(true); // as the zone's pop-up has it
+        item->trigger();
+        pump();
+        EXPECT_EQ(boxes->texts(), std::vector<std::string>{c.message}) << c.item;
     }
 }
 

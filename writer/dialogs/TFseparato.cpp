@@ -13,6 +13,7 @@
 #include "writer/dialogs/TFseparatoLinks.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -97,6 +98,7 @@ TFseparato::TFseparato(SecondaryWindows& windows, QWidget* parent)
 
 TFseparato::~TFseparato()
 {
+    stopWatchingClicks();
     detachPreview();
 }
 
@@ -262,8 +264,10 @@ bool TFseparato::ShowLinkTarget(TXBKFrame* frame, TXBKoggetto* target, std::int3
             resize(mainWindowSize());
         } else {
             m_panel1->hide();
-            if (kind == SeparateKind::Popup)
+            if (kind == SeparateKind::Popup) {
                 setWindowFlag(Qt::FramelessWindowHint, true);
+                watchClicks();
+            }
         }
     }
     if (nested == 0)
@@ -444,9 +448,40 @@ void TFseparato::detachPreview()
     ignoringErrors([&] { m_preview->Clear(); });
 }
 
+void TFseparato::watchClicks()
+{
+    // The clicked control is any widget inside the preview, made as pages load.
+    if (!m_watchingClicks)
+        qApp->installEventFilter(this);
+    m_watchingClicks = true;
+}
+
+void TFseparato::stopWatchingClicks()
+{
+    if (m_watchingClicks)
+        qApp->removeEventFilter(this);
+    m_watchingClicks = false;
+}
+
+bool TFseparato::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() != QEvent::MouseButtonRelease || m_closing || m_kind != SeparateKind::Popup)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && (widget == m_preview || m_preview->isAncestorOf(widget))) {
+        // After the link this click may post, which the main window follows.
+        QMetaObject::invokeMethod(this, [window = QPointer<TFseparato>(this)] {
+            if (window)
+                window->PostClose();
+        }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
 void TFseparato::FormClose()
 {
     m_closing = true;
+    stopWatchingClicks();
     detachPreview();
     PostWindowMessage(&m_windows, kMsgFreeWindow, QVariant::fromValue(QPointer<QObject>(this)),
                       QVariant::fromValue(QPointer<QObject>(this)));

@@ -83,6 +83,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool event(QEvent* e) override;
+    // A click in a pop-up's preview closes the pop-up.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 public:
     class Links;
@@ -95,6 +97,8 @@ private:
     void FormClose();
     void detachPreview();
     void showOrRaise();
+    void watchClicks();
+    void stopWatchingClicks();
     TXBKset& mainDocument() const;
     QSize mainWindowSize() const;
 
@@ -116,6 +120,7 @@ private:
     std::filesystem::path m_rememberedFile;
     int m_rememberedPage = -1;
     bool m_waitingForMain = false;
+    bool m_watchingClicks = false;
     std::unique_ptr<Links> m_links;
 };
 
