@@ -24,6 +24,7 @@
 #include "writer/dialogs/search/TFcerca.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>

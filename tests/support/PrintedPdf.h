@@ -125,7 +125,8 @@ inline std::vector<PrintedSheet> ReadPrintedPdf(const std::filesystem::path& pdf
                     continue;
                 bool inWord = false;
                 for (const PrintedWord& w : sheet.words)
-                    inWord = inWord || w.box.adjusted(-1, -1, 1, 1).contains(QPointF(x, y));
+                    // A link's underline runs just below its word.
+                    inWord = inWord || w.box.adjusted(-2, -2, 2, 4).contains(QPointF(x, y));
                 if (inWord)
                     continue;
                 left = std::min(left, x);

@@ -27,6 +27,7 @@
 #include "writer/dialogs/printing/TFprint.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
