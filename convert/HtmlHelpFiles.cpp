@@ -62,6 +62,15 @@ std::vector<const TXBKoggetto*> sortedByName(std::vector<const TXBKoggetto*> obj
 
 } // namespace
 
+bool TXBKtoHtml::HasHtmlHelpContents() const
+{
+    TXBKset* set = LinkedXBKset();
+    const TXBKoggetto* order = set ? set->GetPageOrderObject() : nullptr;
+    if (!order || !order->HasMainContent())
+        return false;
+    return order->MainContentInMemory() ? !order->ReadMainContent().empty() : order->GetMainBlob().size > 0;
+}
+
 std::string TXBKtoHtml::HtmlHelpContentsText(const std::vector<std::int32_t>& pages) const
 {
     TXBKset* set = LinkedXBKset();
@@ -117,6 +126,8 @@ std::string TXBKtoHtml::HtmlHelpContentsText(const std::vector<std::int32_t>& pa
 
 void TXBKtoHtml::WriteHtmlHelpContents(const std::string& fileName, const std::vector<std::int32_t>& pages) const
 {
+    if (!HasHtmlHelpContents())
+        return;
     writeText(fileName, HtmlHelpContentsText(pages));
 }
 
@@ -173,12 +184,13 @@ std::string TXBKtoHtml::HtmlHelpProjectText(const std::string& fileName) const
     const TXBKoggetto* cover = set ? set->GetObject(testoHtml, header.coverPage) : nullptr;
     std::string out = "[OPTIONS]\r\nAuto Index=Yes\r\nCompatibility=1.0\r\n";
     out += "Compiled file=" + stem + ".chm\r\n";
-    out += "Contents file=" + stem + ".hhc\r\n";
+    if (HasHtmlHelpContents())
+        out += "Contents file=" + stem + kHelpContentsExtension + "\r\n";
     out += "Default topic=" + GetObjectFileName(cover, kNamePage) + "\r\n";
     out += "Display compile progress=No\r\n";
     out += "Error log file=" + stem + "LOGFILE.txt\r\n";
     out += "Full-text search=Yes\r\n";
-    out += "Index file=" + stem + ".hhk\r\n";
+    out += "Index file=" + stem + kHelpIndexExtension + "\r\n";
     std::string language = IntToHexLower(header.language, 4);
     std::transform(language.begin(), language.end(), language.begin(), [](char c) {
         return c >= 'a' && c <= 'f' ? char(c - 'a' + 'A') : c;

@@ -47,6 +47,20 @@ std::string_view lettersAt(const RtfStream& s, std::size_t at)
     return s.data.substr(std::min(at, s.data.size()), end - std::min(at, s.data.size()));
 }
 
+// Where a word's numeric parameter starting at `at` ends: an optional minus
+// and the digits after it. A minus without digits is text, such as the "-"
+// a reader without Unicode takes for \u8211.
+std::size_t parameterEnd(const RtfStream& s, std::size_t at)
+{
+    std::size_t end = at;
+    if (end < s.data.size() && s.data[end] == '-')
+        ++end;
+    const std::size_t digits = end;
+    while (end < s.data.size() && isDigit(s.data[end]))
+        ++end;
+    return end == digits ? at : end;
+}
+
 // Byte classes of the text reader's fast path: 1 for bytes it must look at.
 constexpr std::array<std::uint8_t, 256> makeSpecial(bool markup)
 {
@@ -135,8 +149,7 @@ void ReadControlWords(RtfStream& s, RtfWords& words)
         RtfWord word;
         word.name.assign(name.substr(0, kMaxWordName));
         const std::size_t paramStart = s.pos;
-        while (!s.AtEnd() && (isDigit(s.data[s.pos]) || s.data[s.pos] == '-'))
-            ++s.pos;
+        s.pos = parameterEnd(s, s.pos);
         if (s.pos > paramStart) {
             const std::string_view param = s.data.substr(paramStart, s.pos - paramStart);
             std::size_t at = 0;
@@ -187,9 +200,7 @@ void skipFallback(RtfStream& s, std::int32_t n)
         if (next == '\'') {
             s.pos = std::min(s.data.size(), s.pos + 4);
         } else if (isLetter(next)) {
-            s.pos += 1 + lettersAt(s, s.pos + 1).size();
-            while (!s.AtEnd() && (isDigit(s.data[s.pos]) || s.data[s.pos] == '-'))
-                ++s.pos;
+            s.pos = parameterEnd(s, s.pos + 1 + lettersAt(s, s.pos + 1).size());
             if (s.Peek() == ' ')
                 ++s.pos;
         } else {
@@ -203,8 +214,7 @@ void skipFallback(RtfStream& s, std::int32_t n)
 char unicodeCharacter(RtfStream& s)
 {
     const std::size_t start = s.pos;
-    while (!s.AtEnd() && (isDigit(s.data[s.pos]) || s.data[s.pos] == '-'))
-        ++s.pos;
+    s.pos = parameterEnd(s, s.pos);
     std::int32_t value = 0;
     std::size_t at = 0;
     if (s.pos == start || !ParseSaturated(s.data.substr(start, s.pos - start), at, value))

@@ -117,13 +117,22 @@ public:
     std::string WritePageFrameset(const TXBKoggetto* layout, std::string& stream, ExportObjectList* framePages);
 
     // --- HTML Help files (HtmlHelpFiles.cpp); file names are UTF-8 paths
-    // and pages the exported page indexes.
+    // and pages the exported page indexes. The contents, index and project
+    // files take the project's name with these extensions, spelled alike in
+    // the file names and in the project.
+    static constexpr const char* kHelpContentsExtension = ".hhc";
+    static constexpr const char* kHelpIndexExtension = ".hhk";
+    static constexpr const char* kHelpProjectExtension = ".hhp";
+    // Only a book with a reading order has contents.
+    bool HasHtmlHelpContents() const;
     std::string HtmlHelpContentsText(const std::vector<std::int32_t>& pages) const;
+    // Writes nothing without a reading order.
     void WriteHtmlHelpContents(const std::string& fileName, const std::vector<std::int32_t>& pages) const;
     std::string HtmlHelpIndexText(const std::vector<std::int32_t>& pages, bool titlesAsKeywords) const;
     void WriteHtmlHelpIndex(const std::string& fileName, const std::vector<std::int32_t>& pages,
                             bool titlesAsKeywords) const;
-    // The project lists every file the last export wrote.
+    // The project lists every file the last export wrote; it names the
+    // contents file only when there is one.
     std::string HtmlHelpProjectText(const std::string& fileName) const;
     void WriteHtmlHelpProject(const std::string& fileName) const;
     // Names (relative to the export folder, "/" separators) of the files the

@@ -114,6 +114,26 @@ void TXBKtortf::ClearUsed()
 {
     m_usedFonts.clear();
     m_usedStyles.clear();
+    m_numberedLists = 0;
+}
+
+std::string TXBKtortf::ListTables() const
+{
+    if (m_numberedLists == 0)
+        return {};
+    // One simple decimal list per numbered list the body wrote, each
+    // starting at 1; the paragraphs keep their own indents.
+    std::string lists = "{\\*\\listtable";
+    std::string overrides = "{\\*\\listoverridetable";
+    for (std::int32_t n = 1; n <= m_numberedLists; ++n) {
+        const std::string id = std::to_string(n);
+        lists += "{\\list\\listtemplateid" + id
+                 + "\\listsimple{\\listlevel\\levelnfc0\\leveljc0\\levelfollow0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+                   "{\\levelnumbers\\'01;}}\\listid"
+                 + id + "}";
+        overrides += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
+    }
+    return lists + "}" + overrides + "}";
 }
 
 std::string TXBKtortf::ParagraphFormat(const TXBKParaStyle& style, int* listCounter)
@@ -138,8 +158,13 @@ std::string TXBKtortf::ParagraphFormat(const TXBKParaStyle& style, int* listCoun
     case kNumberingNone: counter = 1; break;
     case kNumberingDecimal:
         out += "{\\*\\pn \\pnlvlbody\\pndec\\pnstart1\\pnhang\\pnindent" + std::to_string(indent) + "{\\pntxta .}}";
-        if (listCounter)
-            out += "{\\pntext " + std::to_string(counter++) + ".\\tab}";
+        if (listCounter) {
+            // Readers that number by list tables run every \\pn list on
+            // from the one before: each list of a page is a list of its own.
+            if (counter == 1)
+                ++m_numberedLists;
+            out += "{\\pntext " + std::to_string(counter++) + ".\\tab}\\ls" + std::to_string(m_numberedLists);
+        }
         break;
     case kNumberingBullet: {
         counter = 1;
@@ -204,7 +229,7 @@ std::string TXBKtortf::WriteHeader()
     for (const std::int32_t colour : m_usedColours)
         out += "\\red" + std::to_string(colour & 0xFF) + "\\green" + std::to_string((colour >> 8) & 0xFF) + "\\blue"
                + std::to_string((colour >> 16) & 0xFF) + ";";
-    out += "}" + styles;
+    out += "}" + styles + ListTables();
 
     if (!clipboardMode) {
         XBKheader header;

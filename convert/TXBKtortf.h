@@ -176,6 +176,8 @@ private:
     std::string PageText(std::int32_t pageIndex, int kind);
     std::string HeaderFooterGroups(const TXBKoggetto& page);
     void ClearUsed();
+    // The list and override tables of the numbered lists the body wrote.
+    std::string ListTables() const;
 
     std::string FontTableEntry(std::int32_t number, const std::string& name) const;
     std::int32_t CoverPage() const;
@@ -185,6 +187,7 @@ private:
     std::vector<std::string> m_usedFonts;
     std::vector<std::int32_t> m_usedStyles;
     std::vector<std::int32_t> m_usedColours {0};
+    std::int32_t m_numberedLists = 0; // numbered lists the body wrote, each its own \\ls
     std::map<const void*, std::string> m_bitmapNames;
     // Pages of the whole-document export under way.
     std::set<std::int32_t> m_bookmarkedPages;

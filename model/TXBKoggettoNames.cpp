@@ -216,9 +216,16 @@ std::string TXBKoggetto::LinkHint() const
     std::optional<DocLinkHint> doc;
     if (m_set && m_set->Services().docLinkDescriber)
         doc = m_set->Services().docLinkDescriber(m_set, address);
-    if (doc)
-        return doc->fileName + " Pag.:" + doc->page + "|Collegamento a ipertesto: " + doc->fileName + " Pag.:"
-            + doc->page;
+    if (doc) {
+        // The long half names the document as the link stores it, folder
+        // and all: the part between the scheme and the page.
+        std::string_view stored = address;
+        if (startsWith(address, "quil:"))
+            stored.remove_prefix(startsWith(address, "quil://") ? 7 : 5);
+        stored = stored.substr(0, stored.find('|'));
+        return doc->fileName + " Pag.:" + doc->page + "|Collegamento a ipertesto: " + std::string(stored) + " Pag.:"
+               + doc->page;
+    }
     if (startsWith(address, "mailto:")) {
         const std::string mail = address.substr(7);
         return mail + "|Collegamento a e-mail: " + mail;

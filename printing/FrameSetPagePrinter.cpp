@@ -5,6 +5,8 @@
 #include "printing/QPrinterDevice.h"
 #include "printing/TXBKpageP.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -25,7 +27,7 @@ public:
     bool BeginJob(const QString& title) override
     {
         if (!m_device.BeginJob(title))
-            throw PrintJobError(std::string(kNoPrinterMessage) + " (" + kJobNotStartedMessage + ")");
+            throw PrintJobError(NoPrinterMessage() + " (" + kJobNotStartedMessage + ")");
         return true;
     }
     void NewSheet() override { m_device.NewSheet(); }
@@ -46,8 +48,21 @@ bool QtPrinterDialog::Execute(QPrinter& printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool QtPrinterDialog::Setup(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, m_owner);
+    dialog.setWindowTitle(QStringLiteral("Imposta stampante"));
+    // Nothing prints from here: the button only takes the choice.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                button->setText(QStringLiteral("Ok"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void FrameSetPagePrinter::PrintPage(TXBKoggetto& page, bool showDialog)
 {
+    m_setup.RecoverPrinter();
     m_setup.SetIniSettings(kFrameSetPrinterProfile);
     if (showDialog) {
         const bool confirmed = m_dialog.Execute(m_setup.Printer());

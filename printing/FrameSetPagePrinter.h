@@ -20,6 +20,8 @@ class PrinterDialog {
 public:
     virtual ~PrinterDialog() = default;
     virtual bool Execute(QPrinter& printer) = 0;
+    // The same dialog as the printer setup: it chooses, it does not print.
+    virtual bool Setup(QPrinter& printer) { return Execute(printer); }
 };
 
 // The platform's printer dialog.
@@ -27,6 +29,7 @@ class QtPrinterDialog final : public PrinterDialog {
 public:
     explicit QtPrinterDialog(QWidget* owner = nullptr) : m_owner(owner) {}
     bool Execute(QPrinter& printer) override;
+    bool Setup(QPrinter& printer) override;
 
 private:
     QWidget* m_owner;

@@ -23,6 +23,11 @@ public:
     virtual QPainter& Painter() = 0;
     virtual void EndJob() = 0;
 
+    // Ends what the jobs left open (a file that takes several jobs).
+    virtual void Finish() {}
+    // The file the jobs were written to; empty on paper and before any job.
+    virtual QString WrittenFile() const { return {}; }
+
     // The whole sheet, in device pixels and in millimetres.
     virtual QSize SheetPixels() const = 0;
     virtual QSizeF SheetMillimetres() const = 0;

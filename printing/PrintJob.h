@@ -16,6 +16,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The user declined to give a file for the print: nothing is printed and
+// nothing needs telling.
+class PrintCancelled : public PrintJobError {
+public:
+    PrintCancelled() : PrintJobError("stampa annullata") {}
+};
+
 inline constexpr const char* kJobNotStartedMessage = "Impossibile avviare la stampa.";
 
 class PrintJob {

@@ -6,6 +6,10 @@ namespace kq {
 
 bool QPrinterDevice::BeginJob(const QString& title)
 {
+    // A PDF printer without a file stays active after a refused start and
+    // refuses every setting after it: it is not started at all.
+    if (m_printer.outputFormat() == QPrinter::PdfFormat && m_printer.outputFileName().isEmpty())
+        return false;
     m_printer.setDocName(title);
     m_printer.setFullPage(true);
     return m_painter.begin(&m_printer);

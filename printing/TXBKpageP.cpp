@@ -117,6 +117,11 @@ void TXBKpageP::Print(TXBKoggetto* page, const PrintSetup& setup, bool raiseJobE
         if (raiseJobErrors)
             throw;
         messages.ShowError(e.what());
+    } catch (const PrintCancelled&) {
+        m_job = nullptr;
+        ReleasePage();
+        if (raiseJobErrors)
+            throw;
     } catch (const PrintJobError& e) {
         m_job = nullptr;
         ReleasePage();

@@ -49,9 +49,12 @@ std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const Doc
 {
     auto services = std::make_shared<DocumentServices>(given ? *given : *MakeProgramServices(kProgramName));
     InstallEditorPageViews(*services);
-    // Without them a printed page has nothing to print.
-    InstallPrintViews(*services);
     RegisterObjectViewFactories(*services);
+    // Without them a printed page has nothing to print. They answer for the
+    // print objects and pass the screen's views on to the editor's services,
+    // so they come last: put first, the editor's would answer for print
+    // objects too and give every picture, table and field no size.
+    InstallPrintViews(*services);
     return services;
 }
 

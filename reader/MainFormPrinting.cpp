@@ -15,6 +15,8 @@
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/printing/TFprint.h"
 
+#include <QStatusBar>
+
 namespace kq::reader {
 
 class TMainForm::PrintScope {
@@ -30,8 +32,12 @@ private:
 
 WindowPrinting& TMainForm::printing()
 {
-    if (!m_printing)
+    if (!m_printing) {
         m_printing = std::make_unique<WindowPrinting>(m_services->Messages(), *this, *m_editor);
+        // Without a printer, prints go to a PDF file the user names.
+        m_printing->SetPdfFileOffer([this] { return AskPdfFile(*m_dialogServices, this, m_document->XBKFileName()); });
+        m_printing->SetStatusReport([this](const QString& text) { statusBar()->showMessage(text); });
+    }
     return *m_printing;
 }
 
@@ -69,6 +75,7 @@ void TMainForm::FilePrint()
     TFprint dialog(*m_dialogServices, printHost(*m_document, *m_editor, setup, *device), this);
     dialog.mode = 0;
     dialog.exec();
+    printing().Finish(*device);
 }
 
 void TMainForm::Stampatutte1Click()
@@ -83,6 +90,7 @@ void TMainForm::Stampatutte1Click()
     dialog.BtutteClick();
     dialog.BOkClick();
     dialog.hide();
+    printing().Finish(*device);
 }
 
 void TMainForm::Stampacorrente1Click()

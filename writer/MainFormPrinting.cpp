@@ -19,14 +19,20 @@
 #include "writer/dialogs/printing/TFprint.h"
 #include "writer/WindowPrinting.h"
 
+#include <QStatusBar>
+
 #include <string>
 
 namespace kq::writer {
 
 WindowPrinting& TMainForm::printing()
 {
-    if (!m_printing)
+    if (!m_printing) {
         m_printing = std::make_unique<WindowPrinting>(m_services->Messages(), *this, *m_editor);
+        // Without a printer, prints go to a PDF file the user names.
+        m_printing->SetPdfFileOffer([this] { return AskPdfFile(dialogServices(), this, m_document->XBKFileName()); });
+        m_printing->SetStatusReport([this](const QString& text) { statusBar()->showMessage(text); });
+    }
     return *m_printing;
 }
 
@@ -93,6 +99,7 @@ void TMainForm::FilePrint()
         auto dialog = std::make_unique<TFprint>(dialogServices(), PrintHost(*device), this);
         dialog->mode = 0;
         RunPerUseDialog(std::move(dialog));
+        printing().Finish(*device);
     });
 }
 
@@ -110,10 +117,11 @@ void TMainForm::Stampatutte1Click()
             dialog->BOkClick();
         } catch (const PrintJobError&) {
             dialog->hide();
-            m_services->messages->ShowError(kNoPrinterMessage);
+            m_services->messages->ShowError(NoPrinterMessage());
             return;
         }
         dialog->hide();
+        printing().Finish(*device);
     });
 }
 

@@ -8,6 +8,9 @@
 #include "printing/PrintJob.h"
 #include "printing/PrinterJobsDevice.h"
 #include "printing/TXBKpageP.h"
+#include "writer/dialogs/base/DialogServices.h"
+
+#include <optional>
 
 namespace kq {
 
@@ -17,6 +20,21 @@ constexpr const char* kPrinterProfiles = "\\Software\\KQ\\printerProfiles";
 constexpr std::int32_t kDefaultMargin = 2500; // hundredths of a millimetre
 
 } // namespace
+
+QString AskPdfFile(DialogServices& services, QWidget* parent, const std::filesystem::path& document)
+{
+    std::filesystem::path proposed = document.empty() ? std::filesystem::path("stampa.pdf") : document;
+    proposed.replace_extension(".pdf");
+    const std::optional<std::filesystem::path> chosen =
+        services.ChooseSaveFile(parent, QStringLiteral("Nessuna stampante installata: stampa in un file PDF"),
+                                QStringLiteral("File PDF|*.pdf"), proposed);
+    if (!chosen || chosen->empty())
+        return {};
+    std::filesystem::path file = *chosen;
+    if (file.extension().empty())
+        file += ".pdf";
+    return QString::fromStdString(file.string());
+}
 
 WindowPrinting::WindowPrinting(MessageBoxes& messages, QWidget& window, TXBKCustomFrameSet& editor)
     : m_messages(messages)
@@ -72,11 +90,13 @@ std::unique_ptr<PrintDevice> WindowPrinting::MakePrintDevice()
 {
     if (m_devices)
         return m_devices();
-    return std::make_unique<PrinterJobsDevice>(PageSetup().Printer());
+    return std::make_unique<PrinterJobsDevice>(PageSetup().Printer(), m_pdfOffer);
 }
 
 TPageSetupDialog& WindowPrinting::SelectFrameSetProfile()
 {
+    // A print that failed before leaves the printer as usable as before it.
+    PageSetup().RecoverPrinter();
     PageSetup().SetIniSettings(kFrameSetPrinterProfile);
     return *m_pageSetup;
 }
@@ -85,11 +105,11 @@ void WindowPrinting::PrinterSetup()
 {
     TPageSetupDialog& setup = SelectFrameSetProfile();
     if (setup.NoPrinter()) {
-        m_messages.ShowError(kNoPrinterMessage);
+        m_messages.ShowError(NoPrinterMessage());
         return;
     }
     if (m_printerDialog)
-        m_printerDialog->Execute(setup.Printer());
+        m_printerDialog->Setup(setup.Printer());
     setup.SaveSettings();
 }
 
@@ -109,9 +129,21 @@ void WindowPrinting::PrintPage(TXBKoggetto& page, bool background)
     printer.PrintTableBackgrounds = false;
     try {
         printer.PrintOrThrow(page, setup);
+    } catch (const PrintCancelled&) {
+        return;
     } catch (const PrintJobError& e) {
-        m_messages.ShowError(std::string(kNoPrinterMessage) + " (" + e.what() + ")");
+        m_messages.ShowError(NoPrinterMessage() + " (" + e.what() + ")");
+        return;
     }
+    Finish(*device);
+}
+
+void WindowPrinting::Finish(PrintDevice& device)
+{
+    device.Finish();
+    const QString file = device.WrittenFile();
+    if (!file.isEmpty() && m_status)
+        m_status(QStringLiteral("Stampa salvata nel file PDF %1").arg(file));
 }
 
 } // namespace kq

@@ -4,14 +4,18 @@
 // needed (asking the system for its printer takes long). The writer and the
 // reader own one each, and share the set-up commands.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <QString>
 
 class QWidget;
 
 namespace kq {
 
+class DialogServices;
 class FrameSetPagePrinter;
 class MessageBoxes;
 class PrintDevice;
@@ -19,6 +23,10 @@ class PrinterDialog;
 class TPageSetupDialog;
 class TXBKCustomFrameSet;
 class TXBKoggetto;
+
+// The save dialog that offers a PDF file in place of a printer, proposing
+// the document's name with ".pdf"; empty after Cancel.
+QString AskPdfFile(DialogServices& services, QWidget* parent, const std::filesystem::path& document);
 
 class WindowPrinting {
 public:
@@ -32,6 +40,11 @@ public:
     TPageSetupDialog& PageSetup();
     // The editor's page printing and the printer setup use it.
     void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
+    // Asked for a PDF file when the printer is the PDF output without one
+    // (no printer installed); empty: the print is cancelled.
+    void SetPdfFileOffer(std::function<QString()> offer) { m_pdfOffer = std::move(offer); }
+    // Tells the user where a print went.
+    void SetStatusReport(std::function<void(const QString&)> report) { m_status = std::move(report); }
     // Where print jobs go (unset: the page setup's printer).
     void SetPrintDevices(std::function<std::unique_ptr<PrintDevice>()> make) { m_devices = std::move(make); }
     std::unique_ptr<PrintDevice> MakePrintDevice();
@@ -44,6 +57,8 @@ public:
     void MarginsSetup();
     // One page as one job; a job that cannot start is shown, not thrown.
     void PrintPage(TXBKoggetto& page, bool background);
+    // Ends a print command's jobs and says where a PDF went.
+    void Finish(PrintDevice& device);
 
 private:
     void makePageSetup();
@@ -56,6 +71,8 @@ private:
     std::unique_ptr<PrinterDialog> m_printerDialog;
     std::unique_ptr<FrameSetPagePrinter> m_pagePrinter;
     std::function<std::unique_ptr<PrintDevice>()> m_devices;
+    std::function<QString()> m_pdfOffer;
+    std::function<void(const QString&)> m_status;
     bool m_setUp = false;
 };
 

@@ -1,6 +1,7 @@
 #include "components/qt/TPageSetupDialog.h"
 
 #include "components/qt/DeviceMode.h"
+#include "components/qt/PaperMarginsDialog.h"
 #include "components/qt/PrinterProfileIni.h"
 #include "model/uMsgDirBoxes.h"
 
@@ -10,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QSysInfo>
 #include <QWidget>
 
 #include <cmath>
@@ -62,7 +64,31 @@ void LockFields(QPageSetupDialog& dialog, TPageOptions options)
                 group->setEnabled(false);
 }
 
+// Shows a dialog modally, centred across the screen and a third of the free
+// height down; true when confirmed.
+bool ExecCentred(QDialog& dialog, QWidget* owner)
+{
+    dialog.adjustSize();
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect free = screen->availableGeometry();
+        const QSize size = dialog.size(); // the frame is not known before it shows
+        dialog.move(free.left() + (free.width() - size.width()) / 2,
+                    free.top() + (free.height() - size.height()) / 3);
+    }
+    return dialog.exec() == QDialog::Accepted;
+}
+
 } // namespace
+
+std::string NoPrinterMessage()
+{
+    QString system = QSysInfo::kernelType();
+    if (!system.isEmpty())
+        system[0] = system[0].toUpper();
+    return "Nessuna stampante raggiungibile nell'ambiente " + system.toStdString()
+           + ".\rUscire dal programma ed usare le impostazioni di sistema per installare stampanti.";
+}
 
 TPageSetupDialog::TPageSetupDialog(MessageBoxes& messages, QWidget* owner)
     : m_messages(messages), m_owner(owner), m_printer(SystemPrinter())
@@ -183,9 +209,28 @@ void TPageSetupDialog::ComputePageMetrics()
     m_factorY = factor;
 }
 
+void TPageSetupDialog::RecoverPrinter()
+{
+    const QPrinter::PrinterState state = m_printer->printerState();
+    if (state != QPrinter::Active && state != QPrinter::Error)
+        return;
+    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    fresh->setOutputFormat(m_printer->outputFormat());
+    if (m_printer->outputFormat() == QPrinter::NativeFormat)
+        fresh->setPrinterName(m_printer->printerName());
+    fresh->setResolution(m_printer->resolution());
+    fresh->setPageLayout(m_printer->pageLayout());
+    fresh->setCopyCount(m_printer->copyCount());
+    fresh->setColorMode(m_printer->colorMode());
+    fresh->setDuplex(m_printer->duplex());
+    fresh->setOutputFileName(m_printer->outputFileName());
+    fresh->setFullPage(true);
+    m_printer = std::move(fresh);
+}
+
 void TPageSetupDialog::ShowNoPrinter()
 {
-    m_messages.show(MessageRequest{"Errore!", std::string(kNoPrinterMessage), MessageIcon::Error,
+    m_messages.show(MessageRequest{"Errore!", NoPrinterMessage(), MessageIcon::Error,
                                    MessageButtons::Ok});
 }
 
@@ -204,19 +249,26 @@ bool TPageSetupDialog::Execute()
     m_printer->setPageMargins(LayoutMargins(), MarginUnit());
 
     QWidget* owner = m_owner ? m_owner.data() : QApplication::activeWindow();
-    QPageSetupDialog dialog(m_printer.get(), owner);
-    LockFields(dialog, m_options);
-    dialog.adjustSize();
-    // Centred across the screen, a third of the free height down.
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect free = screen->availableGeometry();
-        const QSize size = dialog.size(); // the frame is not known before it shows
-        dialog.move(free.left() + (free.width() - size.width()) / 2,
-                    free.top() + (free.height() - size.height()) / 3);
+    bool ok = false;
+    if (m_printer->outputFormat() == QPrinter::NativeFormat) {
+        QPageSetupDialog dialog(m_printer.get(), owner);
+        LockFields(dialog, m_options);
+        // The dialog changes the printer only when confirmed.
+        ok = ExecCentred(dialog, owner);
+    } else {
+        // The system's page setup serves real printers only: the PDF output
+        // gets its paper and margins from a dialog of ours.
+        PaperMarginsDialog dialog(m_printer->pageLayout(), owner);
+        if (m_options.testFlag(F::poDisablePaper))
+            dialog.LockPaper();
+        if (m_options.testFlag(F::poDisableOrientation))
+            dialog.LockOrientation();
+        if (m_options.testFlag(F::poDisableMargins))
+            dialog.LockMargins();
+        ok = ExecCentred(dialog, owner);
+        if (ok)
+            m_printer->setPageLayout(dialog.Layout());
     }
-    // The dialog changes the printer only when confirmed.
-    const bool ok = dialog.exec() == QDialog::Accepted;
     TakeMarginsFrom(*m_printer);
     m_printer->setFullPage(true);
     ComputePageMetrics();

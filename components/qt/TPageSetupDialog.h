@@ -37,9 +37,8 @@ enum class TPageSetupFlags : std::uint16_t {
 Q_DECLARE_FLAGS(TPageOptions, TPageSetupFlags)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TPageOptions)
 
-inline constexpr std::string_view kNoPrinterMessage =
-    "Nessuna stampante raggiungibile nell'ambiente Windows.\r"
-    "Uscire dal programma ed usare il pannello di controllo per installare stampanti.";
+// No printer can be reached; the text names the system the program runs on.
+std::string NoPrinterMessage();
 
 class TPageSetupDialog {
 public:
@@ -98,6 +97,10 @@ public:
 
     // Set when not even the PDF output can stand in for a printer.
     bool NoPrinter() const { return m_noPrinter; }
+    // A printer left active by a job that could not start refuses every
+    // setting: it is replaced by a fresh one with the same settings. Called
+    // before a print command, never while a job runs.
+    void RecoverPrinter();
     // The printer jobs go to; its painter origin is the paper's corner.
     QPrinter& Printer() { return *m_printer; }
     const QPrinter& Printer() const { return *m_printer; }

@@ -463,6 +463,13 @@ void TXBKTextAttributes::InsertIndex(const std::vector<IndexEntry>& entries, Ind
         return;
     if (m_box.Selection().selectionActive)
         DeleteSelection();
+    // The index goes after the caret's paragraph, never inside it: the split
+    // is made at the paragraph's end.
+    if (const std::int32_t c = m_box.Selection().caret.paragraph;
+        c >= 0 && size_t(c) < m_box.ParagraphList().size()) {
+        const TXBKPos end = at(c, std::int32_t(m_box.ParagraphList()[size_t(c)]->text.size()));
+        m_box.SetSelection(end, end);
+    }
     // The split and the entries are one step: one undo takes the whole index away.
     TboBackup* step = TboBackup::Create(m_box, "Inserimento paragrafo");
     const std::int32_t split = m_box.Selection().caret.paragraph;

@@ -64,12 +64,19 @@ TEST(HtmlHelpFiles, ContentsNestBalancedWhenStepsGoBackSeveralLevels)
     EXPECT_EQ(hhc.find("Fuori"), std::string::npos);
 }
 
-TEST(HtmlHelpFiles, ContentsWithoutPageOrderHaveAnEmptyList)
+TEST(HtmlHelpFiles, WithoutPageOrderNoContentsFileIsWrittenOrNamed)
 {
     HtmlExport e;
     e.page("<Z S0 >x");
     const std::string hhc = e.conv.HtmlHelpContentsText({0});
     EXPECT_NE(hhc.find("  <UL>\r\n\r\n  </UL></BODY>\r\n</HTML>\r\n"), std::string::npos) << hhc;
+    EXPECT_FALSE(e.conv.HasHtmlHelpContents());
+    TempFolder folder;
+    e.conv.WriteHtmlHelpContents((folder.path() / "help.hhc").string(), {0});
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "help.hhc"));
+    const std::string hhp = e.conv.HtmlHelpProjectText((folder.path() / "help.hhp").string());
+    EXPECT_EQ(hhp.find("Contents file="), std::string::npos) << hhp;
+    EXPECT_NE(hhp.find("Index file=help.hhk\r\n"), std::string::npos) << hhp;
 }
 
 TEST(HtmlHelpFiles, IndexListsKeywordsSortedAndTitlesOnRequest)

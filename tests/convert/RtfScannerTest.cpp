@@ -36,6 +36,11 @@ TEST(RtfScanner, TextReadsEscapesSymbolsAndEntities)
         {"stop\\b here", "stop"},
         {"brace{x", "brace"},
         {"\\bullet\\lquote\\rquote\\ldblquote\\rdblquote", "\x95\x91\x92\x93\x94"},
+        // A \u character's fallback is skipped once, whatever it is.
+        {"Giorno 1 \\u8211-Palermo", "Giorno 1 \x96Palermo"},
+        {"\\u8211- \\u8364? 300", "\x96 \x80 300"},
+        {"\\u-3913?x", "?x"},
+        {"a\\u8212\\'97b", "a\x97" "b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(text(c.rtf), c.expected) << c.rtf;

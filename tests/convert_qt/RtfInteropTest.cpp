@@ -201,3 +201,28 @@ TEST_F(RtfInterop, LibreOfficeTextMatchesOurText)
     };
     EXPECT_EQ(words(theirs), words(ours));
 }
+
+// LibreOffice numbers by list tables: every list of every page starts at 1,
+// as it does on screen, instead of running on from the list before.
+TEST_F(RtfInterop, LibreOfficeRestartsEachNumberedList)
+{
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "soffice non trovato: numerazione non controllata";
+    TXBKoggetto* first = addPage(doc.set, "<Z S0 >Titolo<Z S0 N6 >uno<Z S0 N6 >due<Z S0 >piano<Z S0 N6 >tre");
+    TXBKoggetto* second = addPage(doc.set, "<Z S0 N6 >quattro<Z S0 N6 >cinque");
+    converter.SetExportFileName((folder / "liste.rtf").string());
+    ASSERT_TRUE(converter.ExportPages({first->Index(), second->Index()}).ok);
+    const QString profile = QString::fromStdString("file://" + (folder / "profile").string());
+    run(soffice, {"-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to",
+                  "txt:Text (encoded):UTF8", "--outdir", QString::fromStdString((folder / "lo").string()),
+                  QString::fromStdString((folder / "liste.rtf").string())});
+    const QString theirs = QString::fromStdString(readText(folder / "lo" / "liste.txt"));
+    QStringList numbered;
+    const QRegularExpression item("(\\d+)\\.\\s+(uno|due|tre|quattro|cinque)");
+    for (auto it = item.globalMatch(theirs); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        numbered << m.captured(1) + " " + m.captured(2);
+    }
+    EXPECT_EQ(numbered, (QStringList {"1 uno", "2 due", "1 tre", "1 quattro", "2 cinque"})) << theirs.toStdString();
+}

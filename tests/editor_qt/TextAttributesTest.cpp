@@ -392,6 +392,7 @@ TEST(TextObjects, AnIndexIsOneStepWithItsLinksAndMargins)
     s.ta().InsertIndex({{"1.Uno", nullptr}, {"3.Tre", target}}, IndexLinkMode::NamedFrame, "");
     EXPECT_EQ(s.captions(), std::vector<std::string> {"Inserimento paragrafo"});
     ASSERT_EQ(s.w.box->ParagraphList().size(), 4u);
+    EXPECT_EQ(s.para(0).text, "prima");
     EXPECT_EQ(s.para(1).text, "Uno");
     EXPECT_EQ(s.para(2).text, target->GetName());
     EXPECT_EQ(s.para(1).records[0].link, -1);
@@ -409,6 +410,26 @@ TEST(TextObjects, AnIndexIsOneStepWithItsLinksAndMargins)
     EXPECT_EQ(fields.Target(), target->GetRef());
     s.w.list().UndoOne();
     EXPECT_EQ(s.w.markup(), before);
+}
+
+// Wherever the caret stands in its paragraph, the index follows the whole
+// paragraph and the text after it stays whole.
+TEST(TextObjects, AnIndexGoesAfterTheCaretsParagraph)
+{
+    for (const std::int32_t character : {0, 2, 5}) {
+        SCOPED_TRACE(character);
+        Script s;
+        s.w.load(P("prima") + P("dopo"));
+        const std::string before = s.w.markup();
+        s.caret(0, character);
+        s.ta().InsertIndex({{"1.Uno", nullptr}, {"1.Due", nullptr}}, IndexLinkMode::Direct, "");
+        std::vector<std::string> texts;
+        for (const auto& p : s.w.box->ParagraphList())
+            texts.push_back(p->text);
+        EXPECT_EQ(texts, (std::vector<std::string> {"prima", "Uno", "Due", "", "dopo"}));
+        s.w.list().UndoOne();
+        EXPECT_EQ(s.w.markup(), before);
+    }
 }
 
 TEST(TextObjects, DeletingUpToATableParagraphKeepsItAndUndoRestoresTheCount)

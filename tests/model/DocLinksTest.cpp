@@ -256,6 +256,9 @@ TEST(DocLinkHint, AnyDocumentDescribesLinksToOthers)
     TXBKoggetto* link = test::addObject(set, internetLink, 6);
     link->SetName("quil://altro.xbk|3");
     EXPECT_EQ(link->GetHint(), "altro.xbk Pag.:3|Collegamento a ipertesto: altro.xbk Pag.:3");
+    // The long half names the path as stored, folder and all.
+    link->SetName("quil:..\\libri\\altro.xbk|3");
+    EXPECT_EQ(link->GetHint(), "altro.xbk Pag.:3|Collegamento a ipertesto: ..\\libri\\altro.xbk Pag.:3");
 }
 
 TEST_F(DocLinks, ExportNamesOfAnotherDocument)

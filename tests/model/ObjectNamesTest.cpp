@@ -229,9 +229,9 @@ TEST_F(Describe, LinkToAnotherDocument)
         };
     });
     TXBKoggetto* link = add(internetLink, 6);
-    link->SetName("quil:C:\\libri\\libro.xbk#0");
+    link->SetName("quil:C:\\libri\\libro.xbk|0");
     EXPECT_TRUE(link->IsDocLink());
-    EXPECT_EQ(link->GetHint(), "libro.xbk Pag.:Intro|Collegamento a ipertesto: libro.xbk Pag.:Intro");
+    EXPECT_EQ(link->GetHint(), "libro.xbk Pag.:Intro|Collegamento a ipertesto: C:\\libri\\libro.xbk Pag.:Intro");
 }
 
 TEST_F(Describe, SetNameKeepsEachKindsLimit)

@@ -15,6 +15,7 @@
 #include "printing/ImagePrintDevice.h"
 #include "reader/ReaderLinks.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/support/PrintedPdf.h"
 #include "tests/support/WhenModalShows.h"
 #include "writer/TFabout.h"
 #include "writer/dialogs/SecondaryWindows.h"
@@ -23,6 +24,7 @@
 #include "writer/dialogs/search/TFcerca.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -32,6 +34,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -204,6 +207,47 @@ TEST_F(ReaderTools, PrintAllPrintsEveryPageInTheDefaultOrderAndLeavesTheBookAsIt
     EXPECT_FALSE(form.mainXBKset().Modified());
     EXPECT_EQ(kq::test::fileBytes(book), before);
     EXPECT_TRUE(boxes->calls().empty()) << (boxes->texts().empty() ? "" : boxes->texts()[0]);
+}
+
+// The reader prints pictures as the writer does: the cover's and "Le
+// immagini cliccabili"'s pictures clear of their text and centred, all in
+// one PDF whose place the status bar tells.
+TEST_F(ReaderTools, PrintedPicturesTakeTheirLineAndStayCentred)
+{
+    TMainForm& form = open();
+    const fs::path pdf = config.folder() / "immagini.pdf";
+    QPrinter& printer = form.PageSetupDialog1().Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    kq::TXBKset& doc = form.mainXBKset();
+    const kq::TXBKoggetto* cover = doc.GetObject(kq::testoHtml, doc.GetCoverPage());
+    ASSERT_NE(cover, nullptr);
+    kq::test::WhenModalShows<kq::TFprint> act([&](kq::TFprint& dialog) {
+        dialog.AddPageToList(cover->GetRef());
+        dialog.AddPageToList(page(form, "Le immagini cliccabili")->GetRef());
+        dialog.CBsfondo->setChecked(false); // only the pictures are coloured
+        dialog.BOk->click();
+    });
+    form.action("FilePrintItem")->trigger();
+    ASSERT_TRUE(act.came());
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_TRUE(form.statusBar()->currentMessage().contains(QString::fromStdString(pdf.string())));
+    constexpr int dpi = 100;
+    const auto sheets = kq::test::ReadPrintedPdf(pdf, dpi, config.folder() / "fogli");
+    const kq::TPageSetupDialog& setup = form.PageSetupDialog1();
+    const double left = setup.MarginLeft() / 2540.0 * dpi;
+    const double right = setup.MarginRight() / 2540.0 * dpi;
+    for (const char* below : {"a cura di KQ", "Un clic sul riquadro"}) {
+        SCOPED_TRACE(below);
+        const kq::test::PrintedSheet* sheet = kq::test::SheetWith(sheets, below);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_FALSE(sheet->picture.isEmpty());
+        const QStringList covered = kq::test::WordsUnderPicture(*sheet);
+        EXPECT_TRUE(covered.isEmpty()) << covered.join(' ').toStdString();
+        EXPECT_LE(sheet->picture.bottom(), sheet->LineBox(below).top());
+        EXPECT_NEAR(QRectF(sheet->picture).center().x(), (left + sheet->image.width() - right) / 2, 3.0);
+    }
 }
 
 TEST_F(ReaderTools, ThePrintDialogHidesWhatEditsAndNeverMarksTheBook)

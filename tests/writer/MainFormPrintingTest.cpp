@@ -1,6 +1,7 @@
 // The main window's print commands: the print dialog it opens, "Stampa
 // tutte" without asking, the current page, the printer and margin setup,
 // the /PRINT start and the separate windows' setup items.
+#include "components/qt/PaperMarginsDialog.h"
 #include "components/qt/TPageSetupDialog.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
@@ -14,6 +15,7 @@
 #include "printing/FrameSetPagePrinter.h"
 #include "printing/ImagePrintDevice.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/PrintedPdf.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/writer/ScriptedWriter.h"
 #include "tests/support/TempConfig.h"
@@ -25,18 +27,20 @@
 #include "writer/dialogs/printing/TFprint.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,9 +52,6 @@ using namespace kq;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kNoPrinter = "Nessuna stampante raggiungibile nell'ambiente Windows.\r"
-                                   "Uscire dal programma ed usare il pannello di controllo per installare stampanti.";
 
 QString run(const QString& program, const QStringList& args)
 {
@@ -71,6 +72,13 @@ QString pdfTitle(const fs::path& pdf)
 QString pdfText(const fs::path& pdf)
 {
     return run("pdftotext", {QString::fromStdString(pdf.string()), "-"});
+}
+
+int pdfPages(const fs::path& pdf)
+{
+    const QString info = run("pdfinfo", {QString::fromStdString(pdf.string())});
+    const QRegularExpressionMatch m = QRegularExpression("^Pages:\\s*(\\d+)", QRegularExpression::MultilineOption).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 // A sheet of the printer's paper at its resolution, as the page setup's factors expect.
@@ -149,7 +157,7 @@ struct MainFormPrinting : ::testing::Test {
     fs::path book;
 };
 
-TEST_F(MainFormPrinting, ThreeListedPagesGoToThreePdfFilesWithTheirTitlesAndText)
+TEST_F(MainFormPrinting, ThreeListedPagesGoToOnePdfAndTheStatusBarSaysWhere)
 {
     const fs::path pdf = config.folder() / "stampa.pdf";
     printer().setOutputFileName(QString::fromStdString(pdf.string()));
@@ -161,14 +169,15 @@ TEST_F(MainFormPrinting, ThreeListedPagesGoToThreePdfFilesWithTheirTitlesAndText
     });
     form->FilePrint();
     ASSERT_TRUE(act.came());
-    const fs::path files[] = {pdf, config.folder() / "stampa-2.pdf", config.folder() / "stampa-3.pdf"};
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(names[i]);
-        ASSERT_TRUE(fs::exists(files[i]));
-        EXPECT_EQ(pdfTitle(files[i]), QString("Quorin, pag: ") + names[i]);
-        EXPECT_FALSE(pdfText(files[i]).trimmed().isEmpty());
-    }
-    EXPECT_FALSE(fs::exists(config.folder() / "stampa-4.pdf"));
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(pdfTitle(pdf), QString("Quorin, pag: Indice"));
+    EXPECT_GE(pdfPages(pdf), 3);
+    const QString text = pdfText(pdf);
+    for (const char* name : names)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(name), Qt::CaseInsensitive)) << name;
+    EXPECT_FALSE(fs::exists(config.folder() / "stampa-2.pdf"));
+    EXPECT_TRUE(form->statusBar()->currentMessage().contains(QString::fromStdString(pdf.string())))
+        << form->statusBar()->currentMessage().toStdString();
     // The printer writes where it was told again.
     EXPECT_EQ(printer().outputFileName(), QString::fromStdString(pdf.string()));
     EXPECT_TRUE(form->mainXBKset().Modified()) << "printing stores the default order";
@@ -176,15 +185,71 @@ TEST_F(MainFormPrinting, ThreeListedPagesGoToThreePdfFilesWithTheirTitlesAndText
     EXPECT_TRUE(dialogs->boxes.calls().empty());
 }
 
-TEST_F(MainFormPrinting, PrintAllWithoutAPrinterTellsItOnceAndPrintsNothing)
+// Without a printer every print is offered a PDF file: declined, nothing is
+// printed and nothing is said; accepted, all pages go into that one file.
+// The example's cover and "Le immagini cliccabili" printed through
+// "Stampa...": each picture takes a line as tall as itself, clear of the
+// text above and below it, and a centred picture stands in the middle of
+// the text area, as on screen.
+TEST_F(MainFormPrinting, PicturesTakeTheirLineAndTheirParagraphsAlignment)
+{
+    const fs::path pdf = config.folder() / "immagini.pdf";
+    printer().setOutputFileName(QString::fromStdString(pdf.string()));
+    TXBKset& doc = form->mainXBKset();
+    const TXBKoggetto* cover = doc.GetObject(testoHtml, doc.GetCoverPage());
+    ASSERT_NE(cover, nullptr);
+    test::WhenModalShows<TFprint> act([&](TFprint& dialog) {
+        dialog.AddPageToList(cover->GetRef());
+        dialog.AddPageToList(page("Le immagini cliccabili")->GetRef());
+        dialog.CBsfondo->setChecked(false); // only the pictures are coloured
+        dialog.BOk->click();
+    });
+    form->FilePrint();
+    ASSERT_TRUE(act.came());
+    constexpr int dpi = 100;
+    const auto sheets = test::ReadPrintedPdf(pdf, dpi, config.folder() / "fogli");
+    ASSERT_FALSE(sheets.empty());
+    const TPageSetupDialog& setup = form->PageSetupDialog1();
+    const double left = setup.MarginLeft() / 2540.0 * dpi;
+    const double right = setup.MarginRight() / 2540.0 * dpi;
+    const struct {
+        const char* below; // the text of the line after the picture
+    } cases[] = {{"a cura di KQ"}, {"Un clic sul riquadro"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.below);
+        const test::PrintedSheet* sheet = test::SheetWith(sheets, c.below);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_FALSE(sheet->picture.isEmpty());
+        EXPECT_TRUE(test::WordsUnderPicture(*sheet).isEmpty()) << test::WordsUnderPicture(*sheet).join(' ').toStdString();
+        EXPECT_LE(sheet->picture.bottom(), sheet->LineBox(c.below).top());
+        const double textCentre = (left + sheet->image.width() - right) / 2;
+        EXPECT_NEAR(QRectF(sheet->picture).center().x(), textCentre, 3.0);
+    }
+    const test::PrintedSheet* cover0 = test::SheetWith(sheets, "a cura di KQ");
+    EXPECT_NEAR(QRectF(cover0->picture).center().x(), cover0->LineBox("a cura di KQ").center().x(), 3.0);
+}
+
+TEST_F(MainFormPrinting, PrintAllWithoutAPrinterOffersOnePdfForAllPages)
 {
     printer().setOutputFileName(QString());
     EXPECT_EQ(livePages(), 14);
     form->Stampatutte1Click();
-    EXPECT_EQ(boxes->texts(), std::vector<std::string>{kNoPrinter});
+    EXPECT_EQ(dialogs->asked, 1);
+    EXPECT_TRUE(boxes->calls().empty());
     EXPECT_TRUE(dialogs->boxes.calls().empty());
     EXPECT_TRUE(form->idle());
     EXPECT_TRUE(form->isEnabled());
+
+    const fs::path pdf = config.folder() / "tutte.pdf";
+    dialogs->files.push_back(pdf);
+    form->Stampatutte1Click();
+    EXPECT_EQ(dialogs->asked, 2) << "asked once for all pages";
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_GE(pdfPages(pdf), livePages());
+    EXPECT_FALSE(fs::exists(config.folder() / "tutte-2.pdf"));
+    EXPECT_TRUE(boxes->calls().empty());
+    EXPECT_TRUE(form->statusBar()->currentMessage().contains(QString::fromStdString(pdf.string())));
+    EXPECT_TRUE(printer().outputFileName().isEmpty()) << "the next print asks again";
 }
 
 TEST_F(MainFormPrinting, PrintAllPrintsEveryPageOfTheDefaultOrder)
@@ -231,12 +296,28 @@ TEST_F(MainFormPrinting, TheCurrentPageWithUnsavedEditsPrintsTheEditedTextAndIts
     EXPECT_TRUE(boxes->calls().empty());
 }
 
-TEST_F(MainFormPrinting, TheCurrentPageWithoutAPrinterGivesTheReason)
+// A fresh settings folder and no printer: the current page is offered a
+// PDF; a print that fails leaves the printer usable for the next one.
+TEST_F(MainFormPrinting, TheCurrentPageWithoutAPrinterGoesToAPdfAfterAFailedPrint)
 {
     printer().setOutputFileName(QString());
+    dialogs->files.push_back(config.folder() / "manca" / "corrente.pdf"); // no such folder
     form->Stampapaginacorrente1Click();
-    EXPECT_EQ(boxes->texts(), std::vector<std::string>{std::string(kNoPrinter) + " (Impossibile avviare la stampa.)"});
+    ASSERT_EQ(boxes->texts().size(), 1u);
+    const std::string message = boxes->texts().front();
+    EXPECT_EQ(message, NoPrinterMessage() + " (Impossibile avviare la stampa.)");
+    EXPECT_EQ(message.find("Windows"), std::string::npos) << message;
+    EXPECT_NE(message.find("nell'ambiente Linux."), std::string::npos) << message;
     EXPECT_TRUE(form->idle());
+
+    const fs::path pdf = config.folder() / "corrente.pdf";
+    dialogs->files.push_back(pdf);
+    form->Stampapaginacorrente1Click();
+    EXPECT_EQ(dialogs->asked, 2);
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_GE(pdfPages(pdf), 1);
+    EXPECT_EQ(boxes->texts().size(), 1u);
+    EXPECT_TRUE(form->statusBar()->currentMessage().contains(QString::fromStdString(pdf.string())));
 }
 
 TEST_F(MainFormPrinting, TheOrderCommandOpensModeOneAndCancelLeavesTheDocument)
@@ -278,6 +359,46 @@ TEST_F(MainFormPrinting, PrinterSetupFromASeparateWindowRunsTheMainWindowsComman
     EXPECT_TRUE(boxes->calls().empty());
 }
 
+// The printer setup chooses a printer and prints nothing: its title and
+// button say so.
+TEST_F(MainFormPrinting, PrinterSetupSaysWhatItDoes)
+{
+    QString title;
+    QStringList buttons;
+    test::WhenModalShows<QPrintDialog> act([&](QPrintDialog& d) {
+        title = d.windowTitle();
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->isVisible())
+                buttons << b->text().remove('&');
+        d.reject();
+    });
+    form->Impostastampante1Click();
+    ASSERT_TRUE(act.came());
+    EXPECT_EQ(title, QString("Imposta stampante"));
+    EXPECT_TRUE(buttons.contains("Ok")) << buttons.join(',').toStdString();
+    EXPECT_FALSE(buttons.contains("Stampa")) << buttons.join(',').toStdString();
+    EXPECT_FALSE(buttons.contains("Print")) << buttons.join(',').toStdString();
+}
+
+// The order tab shows its preview and its buttons at a usable width.
+TEST_F(MainFormPrinting, TheOrderTabShowsItsPreviewAndButtons)
+{
+    int preview = 0, add = 0, choose = 0, addHint = 0;
+    test::WhenModalShows<TFprint> act([&](TFprint& d) {
+        QCoreApplication::processEvents();
+        preview = d.PreviewOrd->width();
+        add = d.BaddPagina->width();
+        addHint = d.BaddPagina->sizeHint().width();
+        choose = d.BScegli->isVisible() ? d.BScegli->width() : -1;
+        d.BAnnulla->click();
+    });
+    form->Ordinepredefinitopagine1Click();
+    ASSERT_TRUE(act.came());
+    EXPECT_GE(preview, 200);
+    EXPECT_GE(add, addHint);
+    EXPECT_GT(choose, 20);
+}
+
 TEST_F(MainFormPrinting, MenusAndToolbarRunThePrintCommands)
 {
     for (const char* name : {"FilePrintItem", "PrintButton", "Stampatutte1", "Stampapaginacorrente1",
@@ -311,18 +432,18 @@ TEST(MainFormPrintingChild, PrintsTheStoredProfile)
 TEST_F(MainFormPrinting, MarginsComeBackInANewProcess)
 {
     printer().setPageSize(QPageSize(QPageSize::A4));
-    test::WhenModalShows<QPageSetupDialog> act([](QPageSetupDialog& d) {
-        if (auto* unit = d.findChild<QComboBox*>("unitCombo"))
-            unit->setCurrentIndex(0); // millimetres
-        if (auto* landscape = d.findChild<QRadioButton*>("landscape"))
-            landscape->click();
-        for (const char* margin : {"leftMargin", "topMargin", "rightMargin", "bottomMargin"})
-            if (auto* box = d.findChild<QDoubleSpinBox*>(margin))
-                box->setValue(20);
+    // The PDF output gets the margins dialog made for it, not the system's.
+    QString title;
+    test::WhenModalShows<PaperMarginsDialog> act([&](PaperMarginsDialog& d) {
+        title = d.windowTitle();
+        d.Landscape->click();
+        for (QDoubleSpinBox* box : {d.Left, d.Top, d.Right, d.Bottom})
+            box->setValue(20);
         d.accept();
     });
     form->Impostamargini1Click();
     ASSERT_TRUE(act.came());
+    EXPECT_EQ(title, QString("Imposta margini"));
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

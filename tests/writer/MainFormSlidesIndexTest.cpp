@@ -45,14 +45,15 @@ struct SlidesAndIndex : ::testing::Test {
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // Three pages "P0".."P2"; order: the reading order to store, if any.
+    // Three pages "P0".."P2", each shorter than the one before, so that their
+    // order by size is not the book's; order: the reading order to store, if any.
     void openBook(const std::function<void(TXBKset&)>& prepare = {})
     {
         book = config.folder() / "libro.xbk";
         TXBKset set;
         set.New();
         for (int i = 0; i < 3; ++i)
-            views::addPage(set, views::pageMarkup("Testo " + std::to_string(i)))
+            views::addPage(set, views::pageMarkup("Testo " + std::to_string(i) + std::string(std::size_t(20 * (3 - i)), '.')))
                 ->Record()
                 .Page()
                 .SetTitle("P" + std::to_string(i));
@@ -150,13 +151,21 @@ TEST_F(SlidesAndIndex, AFlatIndexInANamedFrameIsOneUndoStep)
     openBook();
     const std::size_t paragraphs = box()->ParagraphList().size();
     const std::size_t steps = undo().Count();
+    // The caret inside the paragraph: the index still follows it whole.
+    const std::string caretText = para(0).text;
+    TXBKPos inside = box()->TextStartPos();
+    inside.character = 3;
+    box()->SetSelection(inside, inside);
+    form->Editor().SelectionChanged(box());
     test::WhenModalShows<TFindice> choose([](TFindice& d) {
         d.RGcoll->Click(2);
         d.BOk->click();
     });
     trigger("Indice1");
     ASSERT_TRUE(choose.came());
-    ASSERT_EQ(box()->ParagraphList().size(), paragraphs + 4) << "the caret paragraph split, three entries";
+    ASSERT_EQ(box()->ParagraphList().size(), paragraphs + 4) << "three entries and the paragraph after them";
+    EXPECT_EQ(para(0).text, caretText);
+    EXPECT_EQ(para(4).text, "");
     std::vector<std::string> names;
     for (std::size_t i = 1; i <= 3; ++i) {
         names.push_back(para(i).text);
@@ -168,7 +177,7 @@ TEST_F(SlidesAndIndex, AFlatIndexInANamedFrameIsOneUndoStep)
         EXPECT_EQ(fields.TargetMode(), 1);
         EXPECT_EQ(form->mainXBKset().ObjectByRef(fields.Target())->GetName(), para(i).text);
     }
-    std::sort(names.begin(), names.end());
+    // The page list opens in the book's order, not by size.
     EXPECT_EQ(names, (std::vector<std::string>{"P0", "P1", "P2"}));
     ASSERT_EQ(undo().Count(), steps + 1);
     EXPECT_EQ(undo().Step(undo().Count() - 1).Caption(), "Inserimento paragrafo");

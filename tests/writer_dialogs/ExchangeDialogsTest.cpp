@@ -4,9 +4,11 @@
 #include "convert/TXBKtoTxt.h"
 #include "convert/TXBKtortf.h"
 #include "components/qt/TOzSpinEdit.h"
+#include "convert/qt/ProcessProgramRunner.h"
 #include "convert/qt/TXBKListHtmlToTx.h"
 #include "model/DocumentServices.h"
 #include "model/MessageBoxRecorder.h"
+#include "model/OrderText.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
@@ -27,8 +29,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -288,6 +292,72 @@ TEST(TFexp, RtfPerPageTextAndWinHelp)
     EXPECT_TRUE(fs::exists(t.out / "esempio.HPJ"));
     ASSERT_FALSE(t.dialogs.boxes.calls().empty());
     EXPECT_EQ(t.dialogs.boxes.calls().back().text, "File non trovato: " + (t.out / "hcrtf.exe").string());
+}
+
+// What chmls reads back from a compiled help file: its contents or its index.
+std::string chmPart(const fs::path& chm, const char* command, const fs::path& into)
+{
+    QProcess chmls;
+    chmls.start(QStringLiteral("chmls"), {QString::fromLatin1(command), QString::fromStdString(chm.string()),
+                                          QString::fromStdString(into.string())});
+    if (!chmls.waitForFinished(60000))
+        return {};
+    return fs::exists(into) ? test::readText(into) : std::string();
+}
+
+// The HTML Help export of the example, compiled by the help compiler the
+// dialog starts: the project names the contents and index files as they are
+// written, so both end up in the help file; a book without a reading order
+// gets no contents file, and still compiles.
+TEST(TFexp, HtmlHelpOfTheExampleCompilesWithItsContentsAndIndex)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("chmcmd")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("chmls")).isEmpty())
+        GTEST_SKIP() << "chmcmd non installato";
+    for (const bool ordered : {false, true}) {
+        SCOPED_TRACE(ordered);
+        Exchange t;
+        std::vector<OrderLine> order {{0, kOrderRootCode, "root"}};
+        for (int i = 0; i < t.doc->ObjectCount(testoHtml); ++i)
+            if (const TXBKoggetto* p = t.doc->GetObject(testoHtml, i); p && !p->IsFree() && !p->IsDocLink())
+                order.push_back({1, p->GetRef(), "x"});
+        if (ordered) {
+            std::vector<std::uint8_t> bytes;
+            WriteOrderText(order, bytes);
+            t.doc->GetPageOrderObject()->SetMainContent(std::move(bytes));
+        }
+        ExchangeContext context = t.context();
+        context.runner = std::make_shared<ProcessProgramRunner>();
+        TFexp form(t.dialogs, context);
+        form.SetTargetFile(t.out / "esempio.hhp");
+        ASSERT_EQ(form.CurrentKind(), kExpHtmlHelp);
+        form.Edit1->setText(QString::fromStdString(t.out.string() + "/"));
+        form.RBusaReg->setChecked(true);
+        form.CBtitKey->setChecked(true);
+        form.show();
+        form.BOk->setFocus();
+        form.BOk->click();
+        EXPECT_TRUE(t.dialogs.boxes.calls().empty()) << t.boxTexts().front();
+
+        const std::string project = test::readText(t.out / "esempio.hhp");
+        EXPECT_EQ(fs::exists(t.out / "esempio.hhc"), ordered);
+        EXPECT_EQ(project.find("Contents file=esempio.hhc\r\n") != std::string::npos, ordered) << project;
+        EXPECT_NE(project.find("Index file=esempio.hhk\r\n"), std::string::npos) << project;
+        EXPECT_TRUE(fs::exists(t.out / "esempio.hhk"));
+        ASSERT_TRUE(fs::exists(t.out / "esempio.chm"));
+
+        const std::string index = chmPart(t.out / "esempio.chm", "extractindex", t.out / "indice.txt");
+        EXPECT_NE(index.find("Le immagini cliccabili"), std::string::npos) << index;
+        const std::string contents = chmPart(t.out / "esempio.chm", "extracttoc", t.out / "contenuti.txt");
+        if (ordered) {
+            for (std::size_t i = 1; i < order.size(); ++i) {
+                const std::string name = t.doc->ObjectByRef(order[i].code)->GetName();
+                EXPECT_NE(contents.find(name), std::string::npos) << name << "\n" << contents;
+            }
+        } else {
+            EXPECT_EQ(contents.find("Le immagini cliccabili"), std::string::npos) << contents;
+        }
+    }
 }
 
 TEST(TFimp, RtfFilesBecomePagesAndTheFirstShows)

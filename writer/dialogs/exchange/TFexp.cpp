@@ -554,12 +554,17 @@ void TFexp::ExportHtmlHelp(const std::string& folder, const std::string& main)
     if (!ExportHtml(folder, &pages))
         return;
     TXBKtoHtml& html = *m_context.html;
-    html.WriteHtmlHelpContents(fs::path(project).replace_extension(".HHC").string(), pages);
-    html.WriteHtmlHelpIndex(fs::path(project).replace_extension(".HHK").string(), pages, CBtitKey->isChecked());
-    html.WriteHtmlHelpProject(fs::path(project).replace_extension(".HHP").string());
+    // The project names the contents and index files as they are written.
+    const fs::path contents = fs::path(project).replace_extension(TXBKtoHtml::kHelpContentsExtension);
+    removeQuietly(contents); // a book without a reading order has none
+    html.WriteHtmlHelpContents(contents.string(), pages);
+    html.WriteHtmlHelpIndex(fs::path(project).replace_extension(TXBKtoHtml::kHelpIndexExtension).string(), pages,
+                            CBtitKey->isChecked());
+    const fs::path projectFile = fs::path(project).replace_extension(TXBKtoHtml::kHelpProjectExtension);
+    html.WriteHtmlHelpProject(projectFile.string());
     removeQuietly(fs::path(project).replace_extension(".chw"));
     if (RBusaReg->isChecked())
-        StartCompiler(fs::path(project).replace_extension(".HHP"), false);
+        StartCompiler(projectFile, false);
 }
 
 void TFexp::StartCompiler(const fs::path& project, bool winHelp)

@@ -25,6 +25,7 @@ namespace {
 constexpr const char* kTable = "*_*findice_caption\r\n Inserisci indice\r\n";
 constexpr int kCurrentFrame = 1;
 constexpr int kTitleWidth = 200;
+constexpr int kPageIndexColumn = 3;
 
 QLabel* note(const char* name, const char* text)
 {
@@ -94,6 +95,8 @@ TFindice::TFindice(DialogServices& services, TXBKset& document, QWidget* parent)
     FormCreateTree(document);
     XBKListViewPag->SetLinkedXBKset(&document);
     XBKListViewPag->Reload();
+    // A default index lists the pages in the book's order.
+    XBKListViewPag->SortByColumn(kPageIndexColumn);
 }
 
 TFindice::~TFindice() = default;

@@ -56,6 +56,20 @@ QToolButton* speedButton(const char* name, const char* caption, const char* hint
     return b;
 }
 
+// A list on the left and a preview with its buttons on the right: neither
+// side collapses, and the preview starts with two thirds of the width.
+QSplitter* sideBySide(QWidget* left, QWidget* right)
+{
+    auto* split = new QSplitter;
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(1, 2);
+    split->setChildrenCollapsible(false);
+    right->setMinimumWidth(right->minimumSizeHint().width());
+    split->setSizes({1000, 2000});
+    return split;
+}
+
 QPushButton* button(const char* name, const char* caption)
 {
     auto* b = named(new QPushButton(QString::fromUtf8(caption)), name);
@@ -197,11 +211,7 @@ QWidget* TFprint::BuildPrintTab()
     adding->addStretch();
     r->addLayout(adding);
     r->addWidget(Preview, 1);
-    auto* split = new QSplitter;
-    split->addWidget(left);
-    split->addWidget(right);
-    split->setStretchFactor(1, 2);
-    (new QVBoxLayout(tab))->addWidget(split);
+    (new QVBoxLayout(tab))->addWidget(sideBySide(left, right));
 
     ConnectGuarded(BAggiungiPagina, &QPushButton::clicked, [this] { BAggiungiPaginaClick(); });
     ConnectGuarded(Btutte, &QPushButton::clicked, [this] { BtutteClick(); });
@@ -292,11 +302,7 @@ QWidget* TFprint::BuildOrderTab()
     bar->addStretch();
     r->addLayout(bar);
     r->addWidget(PreviewOrd, 1);
-    auto* split = new QSplitter;
-    split->addWidget(PanelSx);
-    split->addWidget(right);
-    split->setStretchFactor(1, 2);
-    (new QVBoxLayout(tab))->addWidget(split);
+    (new QVBoxLayout(tab))->addWidget(sideBySide(PanelSx, right));
 
     ConnectGuarded(BaddCapitolo, &QPushButton::clicked, [this] { BaddCapitoloClick(true); });
     ConnectGuarded(Aggiungicapitolo1, &QAction::triggered, [this] { BaddCapitoloClick(true); });
@@ -567,9 +573,12 @@ void TFprint::BOkClick()
         printer.PictureScale = Escale->Value();
         try {
             printer.PrintOrThrow(*page, *m_host.pageSetup);
+        } catch (const PrintCancelled&) {
+            // No file for the print: the dialog stays for another try.
+            return;
         } catch (const PrintJobError& e) {
             // One message for the whole print, not one per page.
-            throw PrintJobError(std::string(kNoPrinterMessage) + " (" + e.what() + ")");
+            throw PrintJobError(NoPrinterMessage() + " (" + e.what() + ")");
         }
     }
     done(kResultOk);
