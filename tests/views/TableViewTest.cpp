@@ -275,7 +275,7 @@ TEST(TableView, ColumnsStopAtFiftyAndRowsAt255WithoutAStep)
     EXPECT_EQ(v->ColumnCount(), 50);
     EXPECT_EQ(d.undo().Count(), steps + 1);
     ASSERT_FALSE(d.boxes->calls().empty());
-    EXPECT_EQ(d.boxes->calls().back().text, "Il numero massimo di colonne \xE8 limitato.");
+    EXPECT_EQ(d.boxes->calls().back().text, "Il numero massimo di colonne è limitato.");
 
     const size_t shown = d.boxes->calls().size();
     v->AddRows(1, 254);
@@ -288,7 +288,7 @@ TEST(TableView, ColumnsStopAtFiftyAndRowsAt255WithoutAStep)
     EXPECT_EQ(f.Rows(), 255);
     EXPECT_EQ(d.undo().Count(), after);
     ASSERT_EQ(d.boxes->calls().size(), shown + 1);
-    EXPECT_EQ(d.boxes->calls().back().text, "Il numero massimo di righe \xE8 limitato.");
+    EXPECT_EQ(d.boxes->calls().back().text, "Il numero massimo di righe è limitato.");
 }
 
 TEST(TableView, AddedRowsAndColumnsAndRecordEditsAreUndone)
