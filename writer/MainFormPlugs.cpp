@@ -33,7 +33,7 @@ public:
         : m_panel(new TWrapperPanel(services, parent))
     {
         m_panel->SetMask(QString::fromLatin1(mask));
-        m_panel->SetCaption(QString::fromLatin1(note));
+        m_panel->SetCaption(QString::fromUtf8(note));
         m_panel->SetMainXBKset(&document);
         m_panel->OnGetRif = std::move(pickReference);
     }

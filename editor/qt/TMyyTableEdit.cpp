@@ -20,8 +20,8 @@ namespace kq {
 namespace {
 
 constexpr std::int16_t kNewColumnWeight = 10;
-constexpr char kTooManyColumns[] = "Il numero massimo di colonne \xE8 limitato.";
-constexpr char kTooManyRows[] = "Il numero massimo di righe \xE8 limitato.";
+constexpr char kTooManyColumns[] = "Il numero massimo di colonne è limitato.";
+constexpr char kTooManyRows[] = "Il numero massimo di righe è limitato.";
 
 bool canTakeFocus(const QWidget* w)
 {

@@ -275,7 +275,7 @@ TEST(TableView, ColumnsStopAtFiftyAndRowsWhereTheCellBackgroundsFillTheirFieldWi
     EXPECT_EQ(v->ColumnCount(), 50);
     EXPECT_EQ(d.undo().Count(), steps + 1);
     ASSERT_FALSE(d.boxes->calls().empty());
-    EXPECT_EQ(d.boxes->calls().back().text, "Il numero massimo di colonne \xE8 limitato.");
+    EXPECT_EQ(d.boxes->calls().back().text, "Il numero massimo di colonne è limitato.");
 
     const size_t shown = d.boxes->calls().size();
     // 50 columns: the backgrounds of 163 rows are the most a 16-bit size holds.
@@ -289,7 +289,7 @@ TEST(TableView, ColumnsStopAtFiftyAndRowsWhereTheCellBackgroundsFillTheirFieldWi
     EXPECT_EQ(f.Rows(), 163);
     EXPECT_EQ(d.undo().Count(), after);
     ASSERT_EQ(d.boxes->calls().size(), shown + 1);
-    EXPECT_EQ(d.boxes->calls().back().text, "Il numero massimo di righe \xE8 limitato.");
+    EXPECT_EQ(d.boxes->calls().back().text, "Il numero massimo di righe è limitato.");
 }
 
 TEST(TableView, AddedRowsAndColumnsAndRecordEditsAreUndone)

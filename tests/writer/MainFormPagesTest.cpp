@@ -314,7 +314,7 @@ TEST_F(TableCommands, AFiftyFirstColumnIsRefused)
     form->action("Aggiungicolonna2")->trigger();
     pump();
     EXPECT_EQ(table->ColumnCount(), 50);
-    EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Il numero massimo di colonne \xE8 limitato."});
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Il numero massimo di colonne è limitato."});
 }
 
 struct ExampleBook : PageCommands {
@@ -532,6 +532,27 @@ TEST_F(ExampleBook, TheScriptTabIsTheRawHtmlPanelAndAnUneditedOneKeepsTheStream)
     TXBKoggetto* stored = form->mainXBKset().GetObject(0, cover);
     ASSERT_TRUE(stored && stored->AuxContent());
     EXPECT_EQ(*stored->AuxContent(), script);
+}
+
+TEST_F(ExampleBook, ThePagePropertiesShowTheirAccents)
+{
+    openExample();
+    form->SetPopupControl(form->Editor().MainPageView()->Box());
+    QString title;
+    QStringList labels;
+    test::WhenModalShows<TFpropTesto> act([&](TFpropTesto& d) {
+        title = d.windowTitle();
+        if (auto* panel = d.findChild<TWrapperPanel*>())
+            for (QLabel* label : panel->findChildren<QLabel*>())
+                labels << label->text();
+        d.reject();
+    });
+    form->action("Proprietpagina3")->trigger();
+    form->SetPopupControl(nullptr);
+    EXPECT_TRUE(act.came());
+    EXPECT_EQ(title, QStringLiteral("Proprietà pagina"));
+    const QString shown = labels.join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("che sarà inserito tra <HEAD> e </HEAD>"))) << shown.toStdString();
 }
 
 TEST_F(ExampleBook, AFramePercentIsSavedInTheLayout)

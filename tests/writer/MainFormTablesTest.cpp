@@ -263,7 +263,7 @@ TEST_F(MainFormTables, AddRowsAndColumnsAfterTheCellAndRefuseTheFiftyFirstColumn
     ASSERT_TRUE(more.came());
     EXPECT_EQ(table->ColumnCount(), 50);
     ASSERT_GT(boxes->calls().size(), shown);
-    EXPECT_EQ(boxes->calls().back().text, "Il numero massimo di colonne \xE8 limitato.");
+    EXPECT_EQ(boxes->calls().back().text, "Il numero massimo di colonne è limitato.");
 }
 
 } // namespace

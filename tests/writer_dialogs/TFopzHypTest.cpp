@@ -233,6 +233,7 @@ TEST(TFopzHyp, ApplyingTheBackgroundToAllPagesAsksFirst)
     f.child<QPushButton>(*form, "BcoloreSfondo")->click();
     f.services.boxes.answer(kIdNo);
     f.child<QToolButton>(*form, "SpeedButton1")->click();
+    EXPECT_EQ(f.services.boxes.texts(), std::vector<std::string>{"Sei sicuro?\nNon sarà possibile annullare."});
     EXPECT_EQ(f.page(0)->Record().Page().BackgroundPicture(), 7);
     EXPECT_EQ(f.modified, 0);
 

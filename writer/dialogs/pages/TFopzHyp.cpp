@@ -360,7 +360,7 @@ std::int32_t TFopzHyp::registeredPictureIndex()
 
 void TFopzHyp::SpeedButton1Click()
 {
-    if (Services().Messages().AskYesNo("Sei sicuro?\nNon sar\xE0 possibile annullare.") != kIdYes)
+    if (Services().Messages().AskYesNo("Sei sicuro?\nNon sarà possibile annullare.") != kIdYes)
         return;
     TXBKset& doc = *m_host.document;
     TXBKCustomFrameSet* editor = m_host.editor;

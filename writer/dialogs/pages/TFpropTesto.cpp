@@ -41,7 +41,7 @@ namespace kq {
 namespace {
 
 constexpr const char* kTable =
-    "*_*fproptesto_caption\r\n Propriet\xE0 pagina\r\n"
+    "*_*fproptesto_caption\r\n Proprietà pagina\r\n"
     "*_*bok_caption\r\n &Ok\r\n"
     "*_*bannulla_caption\r\n &Annulla\r\n";
 
@@ -113,7 +113,7 @@ void TFpropTesto::build()
     if (m_script) {
         script->addWidget(m_script->Widget());
     } else {
-        auto* placeholder = named(new QLabel(fromDoc(kScriptNote), TSjavaScript), "WrapperPanel1");
+        auto* placeholder = named(new QLabel(QString::fromUtf8(kScriptNote), TSjavaScript), "WrapperPanel1");
         placeholder->setWordWrap(true);
         placeholder->setEnabled(false);
         script->addWidget(placeholder);

@@ -38,7 +38,7 @@ class TXBKset;
 using PageScriptPanel = TableHtmlPanel;
 
 inline constexpr const char* kScriptMask = "*.hd_txt;";
-inline constexpr const char* kScriptNote = "E' possibile inserire uno script, o testo HTML che sar\xE0 inserito tra "
+inline constexpr const char* kScriptNote = "E' possibile inserire uno script, o testo HTML che sarà inserito tra "
                                            "<HEAD> e </HEAD>, senza alcun controllo.";
 
 struct PagePropertiesHost {
