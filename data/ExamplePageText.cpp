@@ -23,6 +23,20 @@ TXBKoggetto* add(TXBKset& set, std::uint8_t kind)
     return TXBKoggetto::Register(std::move(object));
 }
 
+void addParagraphStyle(TXBKset& set, const char* name, const char* font, std::int16_t size, std::uint8_t bits,
+                       std::int32_t colour, std::int16_t above, std::int16_t below)
+{
+    TXBKoggetto* style = add(set, stileParagrafo);
+    style->SetName(Ansi(name));
+    auto f = style->Record().Style();
+    f.SetFontName(font);
+    f.SetFontSize(size);
+    f.SetFontStyle(bits);
+    f.SetTextColour(colour);
+    f.SetSpaceAbove(above);
+    f.SetSpaceBelow(below);
+}
+
 TXBKoggetto* addPage(TXBKset& set, const std::string& title)
 {
     TXBKoggetto* page = add(set, testoHtml);

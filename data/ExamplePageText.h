@@ -38,6 +38,11 @@ TXBKoggetto* add(TXBKset& set, std::uint8_t kind);
 // A new page with its title, numbered in the reading order by its slot.
 TXBKoggetto* addPage(TXBKset& set, const std::string& title);
 
+// A paragraph style of the font, size, style bits (FontStyleBit), colour
+// (0x00BBGGRR) and the space above and below its paragraphs.
+void addParagraphStyle(TXBKset& set, const char* name, const char* font, std::int16_t size, std::uint8_t bits,
+                       std::int32_t colour, std::int16_t above, std::int16_t below);
+
 // Text of the source (UTF-8) in the document's code page; a character the
 // code page lacks is an error, never a silent '?'.
 std::string Ansi(std::string_view utf8);

@@ -25,19 +25,6 @@ constexpr std::uint8_t kCentre = 2;
 constexpr const char* kSlideHead = "Titolo diapositiva";
 constexpr const char* kSlideBody = "Testo diapositiva";
 
-void addStyle(TXBKset& set, const char* name, const char* font, std::int16_t size, std::uint8_t bits,
-              std::int32_t colour, std::int16_t above, std::int16_t below)
-{
-    TXBKoggetto* style = add(set, stileParagrafo);
-    style->SetName(Ansi(name));
-    auto f = style->Record().Style();
-    f.SetFontName(font);
-    f.SetFontSize(size);
-    f.SetFontStyle(bits);
-    f.SetTextColour(colour);
-    f.SetSpaceAbove(above);
-    f.SetSpaceBelow(below);
-}
 
 void bookHeader(TXBKset& set, const char* title)
 {
@@ -50,9 +37,9 @@ void bookHeader(TXBKset& set, const char* title)
 
 void bookStyles(TXBKset& set)
 {
-    addStyle(set, kTitle1, "Arial", 20, fsBold, kHeadingBlue, 12, 8);
-    addStyle(set, kTitle2, "Arial", 14, fsBold, kHeadingBlue, 10, 4);
-    addStyle(set, kBody, "Times New Roman", 12, 0, 0, 4, 4);
+    addParagraphStyle(set, kTitle1, "Arial", 20, fsBold, kHeadingBlue, 12, 8);
+    addParagraphStyle(set, kTitle2, "Arial", 14, fsBold, kHeadingBlue, 10, 4);
+    addParagraphStyle(set, kBody, "Times New Roman", 12, 0, 0, 4, 4);
 }
 
 // A chapter's page: its title, its paragraphs, and the way back to the contents.
@@ -123,8 +110,8 @@ const std::vector<Slide> kDemoSlides = {
 // Slides: light text on a dark page, chained one after the other; the last ends the show.
 void writeSlides(TXBKset& set, const std::vector<Slide>& slides, std::int16_t seconds)
 {
-    addStyle(set, kSlideHead, "Arial", 28, fsBold, kSlideTitle, 60, 24);
-    addStyle(set, kSlideBody, "Arial", 18, 0, kSlideText, 6, 6);
+    addParagraphStyle(set, kSlideHead, "Arial", 28, fsBold, kSlideTitle, 60, 24);
+    addParagraphStyle(set, kSlideBody, "Arial", 18, 0, kSlideText, 6, 6);
     DocumentStyles styles(set);
     std::vector<TXBKoggetto*> pages;
     for (const Slide& slide : slides) {

@@ -26,19 +26,6 @@ constexpr std::uint16_t kItalian = 1040;
 constexpr std::uint8_t kCentre = 2;
 constexpr const char* kCellStyle = "[nessuno stile tabella]";
 
-void addStyle(TXBKset& set, const char* name, const char* font, std::int16_t size, std::uint8_t bits,
-              std::int32_t colour, std::int16_t above, std::int16_t below)
-{
-    TXBKoggetto* style = add(set, stileParagrafo);
-    style->SetName(Ansi(name));
-    auto f = style->Record().Style();
-    f.SetFontName(font);
-    f.SetFontSize(size);
-    f.SetFontStyle(bits);
-    f.SetTextColour(colour);
-    f.SetSpaceAbove(above);
-    f.SetSpaceBelow(below);
-}
 
 // A one-page book: its header, the three styles, and the cover page.
 TXBKoggetto* templateBook(TXBKset& set, const char* title)
@@ -48,9 +35,9 @@ TXBKoggetto* templateBook(TXBKset& set, const char* title)
     header.setShortString(XBKheader::AuthorsAt, XBKheader::NameMax, "KQ");
     header.setU16(XBKheader::LanguageAt, kItalian);
     header.setI32(XBKheader::BackgroundColourAt, kWhite);
-    addStyle(set, kTitle1, "Arial", 20, fsBold, kHeadingBlue, 12, 8);
-    addStyle(set, kTitle2, "Arial", 14, fsBold, kHeadingBlue, 10, 4);
-    addStyle(set, kBody, "Times New Roman", 12, 0, 0, 4, 4);
+    addParagraphStyle(set, kTitle1, "Arial", 20, fsBold, kHeadingBlue, 12, 8);
+    addParagraphStyle(set, kTitle2, "Arial", 14, fsBold, kHeadingBlue, 10, 4);
+    addParagraphStyle(set, kBody, "Times New Roman", 12, 0, 0, 4, 4);
     TXBKoggetto* page = addPage(set, title);
     set.Header().setI32(XBKheader::CoverPageAt, page->Index());
     return page;

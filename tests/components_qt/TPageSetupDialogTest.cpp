@@ -254,11 +254,12 @@ TEST_F(PageSetup, OptionsLockPartsOfTheDialog)
     dialog.SetOptions(dialog.Options() | F::poDisableOrientation | F::poDisableMargins);
     bool landscape = true, margin = true, paper = false;
     ModalCloser closer([&](QDialog& d) {
-        if (auto* w = d.findChild<QWidget*>("landscape"))
+        // The PDF output's own dialog: the tests have no system printer.
+        if (auto* w = d.findChild<QWidget*>("Landscape"))
             landscape = w->isEnabled();
-        if (auto* w = d.findChild<QWidget*>("leftMargin"))
+        if (auto* w = d.findChild<QWidget*>("Left"))
             margin = w->isEnabled();
-        if (auto* w = d.findChild<QWidget*>("pageSizeCombo"))
+        if (auto* w = d.findChild<QWidget*>("Paper"))
             paper = w->isEnabled();
         d.reject();
     });

@@ -145,12 +145,15 @@ TEST_F(RtfBody, NumberedListsRestart)
     EXPECT_NE(rtf.find("{\\*\\pn \\pnlvlbody\\pndec\\pnstart1\\pnhang\\pnindent"), std::string::npos);
     EXPECT_NE(rtf.find("{\\pntxtb\\'b7}}{\\pntext\\f1\\'b7\\tab}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("Symbol;}"), std::string::npos);
-    // Each list is a list of its own for readers that number by list tables.
-    EXPECT_LT(rtf.find("{\\pntext 1.\\tab}\\ls1"), rtf.find("uno"));
-    EXPECT_LT(rtf.find("{\\pntext 1.\\tab}\\ls2"), rtf.find("ancora"));
-    EXPECT_GT(rtf.find("{\\pntext 1.\\tab}\\ls2"), rtf.find("piano"));
+    // Each list is a list of its own for readers that number by list tables
+    // ("nessuno stile" holds "uno" too: look for the paragraphs).
+    const std::size_t uno = rtf.find(" uno\\par"), piano = rtf.find(" piano\\par"), ancora = rtf.find(" ancora\\par");
+    ASSERT_NE(uno, std::string::npos) << rtf;
+    EXPECT_LT(rtf.find("{\\pntext 1.\\tab}\\ls1"), uno);
+    EXPECT_LT(rtf.find("{\\pntext 1.\\tab}\\ls2"), ancora);
+    EXPECT_GT(rtf.find("{\\pntext 1.\\tab}\\ls2"), piano);
     EXPECT_EQ(countOf(rtf, "{\\listoverride\\listid"), 2u);
-    EXPECT_LT(rtf.find("{\\*\\listtable"), rtf.find("uno"));
+    EXPECT_LT(rtf.find("{\\*\\listtable"), uno) << rtf;
 }
 
 TEST_F(RtfBody, WebLinks)

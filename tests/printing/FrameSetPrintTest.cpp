@@ -121,9 +121,7 @@ TEST_F(FrameSetPrint, APrinterThatCannotStartIsTold)
     setup.Printer().setOutputFileName(QString::fromStdString((config.folder() / "manca" / "pagina.pdf").string()));
     d.set.PrintPage(true);
     ASSERT_EQ(d.boxes->calls().size(), 1u);
-    EXPECT_EQ(d.boxes->texts().front(), "Nessuna stampante raggiungibile nell'ambiente Windows.\r"
-                                         "Uscire dal programma ed usare il pannello di controllo per installare "
-                                         "stampanti. (Impossibile avviare la stampa.)");
+    EXPECT_EQ(d.boxes->texts().front(), NoPrinterMessage() + " (Impossibile avviare la stampa.)");
 }
 
 TEST_F(FrameSetPrint, WithoutAPrinterNothingHappens)

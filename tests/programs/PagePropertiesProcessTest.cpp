@@ -55,7 +55,7 @@ waitpixel $pagepixel = FFF5E6 || stop 6
 import -window root "$out/chapter.png"
 # Formato > Proprieta' pagina... (Ctrl+F11): "..." of the background colour.
 xdotool key --clearmodifiers ctrl+F11
-d=$(find '^Propriet. pagina$'); [ -n "$d" ] || stop 7
+d=$(find '^Propriet.+ pagina$'); [ -n "$d" ] || stop 7
 sleep 0.5
 import -window root "$out/page.png"
 eval "$(xdotool getwindowgeometry --shell "$d")"
@@ -70,7 +70,7 @@ xdotool windowfocus --sync "$d"
 import -window root "$out/colour.png"
 # Its Ok (Return would press the focused "...").
 xdotool mousemove --sync 593 436 click 1
-gone '^Propriet. pagina$' || stop 10
+gone '^Propriet.+ pagina$' || stop 10
 sleep 0.5
 import -window root "$out/coloured.png"
 xdotool windowfocus --sync "$main"; xdotool key --clearmodifiers ctrl+s

@@ -292,7 +292,12 @@ TEST_F(KeepsWork, ANewPageTakesTheKeysAtOnce)
 {
     const std::int32_t pages = form->mainXBKset().ObjectCount(testoHtml);
     for (const char* command : {"Nuovapagina1", "Nuovapagina2"}) {
-        test::WhenModalShows<TFCollega> ok([](TFCollega& d) { d.BOk->click(); });
+        // The dialog opens on the tab used last, which another test may have left on the templates.
+        test::WhenModalShows<TFCollega> ok([](TFCollega& d) {
+            if (auto* blank = d.findChild<QWidget*>(QStringLiteral("TSvuota")))
+                d.PageControl1->setCurrentWidget(blank);
+            d.BOk->click();
+        });
         trigger(command);
         ASSERT_TRUE(ok.came()) << command;
         backToWindow();

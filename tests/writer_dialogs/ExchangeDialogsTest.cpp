@@ -351,7 +351,10 @@ TEST(TFexp, HtmlHelpOfTheExampleCompilesWithItsContentsAndIndex)
         const std::string contents = chmPart(t.out / "esempio.chm", "extracttoc", t.out / "contenuti.txt");
         if (ordered) {
             for (std::size_t i = 1; i < order.size(); ++i) {
-                const std::string name = t.doc->ObjectByRef(order[i].code)->GetName();
+                // The contents write an apostrophe as its entity.
+                std::string name = t.doc->ObjectByRef(order[i].code)->GetName();
+                for (std::size_t at = name.find('\''); at != std::string::npos; at = name.find('\'', at + 5))
+                    name.replace(at, 1, "&#39;");
                 EXPECT_NE(contents.find(name), std::string::npos) << name << "\n" << contents;
             }
         } else {
