@@ -274,6 +274,14 @@ void TMainForm::EditorDropFile(const QStringList& files)
         LoadDocument(first, false);
         break;
     case FileKind::PlainText:
+        // A pipe or a device dropped as text is refused before the import dialog reads it.
+        if (!std::all_of(files.begin(), files.end(), [this](const QString& f) {
+                const fs::path path(f.toStdString());
+                return ClassifyFile(path) != FileKind::PlainText || isTextFile(path, m_services->Messages());
+            }))
+            break;
+        ImportDroppedFiles(files);
+        break;
     case FileKind::OtherText:
     case FileKind::Html:
         ImportDroppedFiles(files);
