@@ -6,7 +6,7 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "reader/MainForm.h"
 #include "reader/ReaderLinks.h"
-#include "tests/support/SpecialLinkTable.h"
+#include "tests/support/LinkActionTable.h"
 
 #include <string>
 #include <tuple>

@@ -11,7 +11,7 @@
 #include "model/ObjectStates.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/qt/RecordingLauncher.h"
-#include "tests/support/SpecialLinkTable.h"
+#include "tests/support/LinkActionTable.h"
 #include "tests/support/TargetLinks.h"
 #include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
