@@ -85,20 +85,14 @@ std::string SearchableText(std::string_view markup, bool version1)
     return out;
 }
 
-std::string MatchQuery(std::string_view text, std::string a1, std::string a2, std::string b1, std::string b2,
-                       int flags)
+std::string MatchQueryWith(std::string a1, std::string a2, std::string b1, std::string b2, int flags,
+                           const std::function<bool(const std::string&)>& contains)
 {
     if (a1.empty() && a2.empty() && b1.empty() && b2.empty())
         return {};
-    const bool anyCase = flags != 2;
-    if (anyCase)
+    if (flags != 2)
         for (std::string* word : {&a1, &a2, &b1, &b2})
             *word = toLower1252(*word);
-    auto contains = [&](const std::string& word) {
-        // memmem skips ahead where find() stops at every first byte.
-        return anyCase ? findNoCase1252(text, word) != std::string_view::npos
-                       : memmem(text.data(), text.size(), word.data(), word.size()) != nullptr;
-    };
     if (a1.empty() && a2.empty()) {
         a1 = std::move(b1);
         a2 = std::move(b2);
@@ -124,6 +118,18 @@ std::string MatchQuery(std::string_view text, std::string a1, std::string a2, st
     if (result.empty() && !b1.empty())
         result = test(b1, b2);
     return result;
+}
+
+std::string MatchQuery(std::string_view text, std::string a1, std::string a2, std::string b1, std::string b2,
+                       int flags)
+{
+    const bool anyCase = flags != 2;
+    return MatchQueryWith(std::move(a1), std::move(a2), std::move(b1), std::move(b2), flags,
+                          [&](const std::string& word) {
+                              // memmem skips ahead where find() stops at every first byte.
+                              return anyCase ? findNoCase1252(text, word) != std::string_view::npos
+                                             : memmem(text.data(), text.size(), word.data(), word.size()) != nullptr;
+                          });
 }
 
 std::string AutoTitleFrom(std::string_view markup)

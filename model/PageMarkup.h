@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ std::string SearchableText(std::string_view markup, bool version1);
 // or "". flags 2 compares case-sensitively, else both sides in lower case.
 std::string MatchQuery(std::string_view text, std::string a1, std::string a2, std::string b1, std::string b2,
                        int flags);
+// The same query with the look-up handed in: `contains` gets each word it
+// needs, in lower case unless flags is 2.
+std::string MatchQueryWith(std::string a1, std::string a2, std::string b1, std::string b2, int flags,
+                           const std::function<bool(const std::string&)>& contains);
 
 // The automatic title the markup gives: its first words, entities decoded
 // safely ("&&" and "&amp;" as "+"), fit for scripts, at most 71

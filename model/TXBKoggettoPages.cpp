@@ -3,6 +3,7 @@
 // text. The working copies of pages are made in TXBKoggettoInstance.cpp.
 
 #include "model/PageMarkup.h"
+#include "model/PageMarkupSearch.h"
 #include "model/PageObjectFields.h"
 #include "model/PageUpgrade.h"
 #include "model/TXBKset.h"
@@ -68,8 +69,8 @@ std::string TXBKoggetto::FindText(std::string_view a1, std::string_view a2, std:
     if (!content || content->empty())
         return {};
     const bool version1 = m_kind == testoHtml && m_record.Page().TextVersion() < 2;
-    return MatchQuery(SearchableText(AsText(*content), version1), std::string(a1), std::string(a2),
-                      std::string(b1), std::string(b2), flags);
+    return MatchQueryInMarkup(AsText(*content), version1, std::string(a1), std::string(a2), std::string(b1),
+                              std::string(b2), flags);
 }
 
 TXBKoggetto* TXBKoggetto::ResolveAutoImport()
