@@ -67,6 +67,7 @@ MarkupWordFinder::MarkupWordFinder(std::string_view word, bool anyCase)
     // Every "<" starts a tag and the text stops at its first 0 byte.
     m_never = m_word.find('<') != std::string::npos || m_word.find('\0') != std::string::npos;
     m_inBreak = !m_word.empty() && kLineBreak.find(m_word) != std::string_view::npos;
+    m_hasBreakByte = m_word.find_first_of(kLineBreak) != std::string::npos;
     if (m_word.empty() || m_never)
         return;
     const FoldTables& tables = foldTables();
@@ -127,75 +128,102 @@ bool MarkupWordFinder::inRun(std::string_view markup, std::size_t from, std::siz
     return false;
 }
 
-// The markup up to its 0 byte, for the rare steps that read on past the
-// block; found once, when first needed.
+// Raw places of the page, in order, put to the exact rules only when they
+// could matter: a place that holds the word is checked to lie in text, a "<"
+// whose neighbours could be two letters of the word is checked to start a
+// tag that splits it. Whether a place lies in text is learnt by walking the
+// tags from the start, lazily, as far as the latest such place.
 class MarkupWordFinder::Blocks {
 public:
-    Blocks(const MarkupWordFinder& finder, std::string_view markup, bool version1, Resume& at)
-        : f(finder), markup(markup), version1(version1), at(at)
+    Blocks(const MarkupWordFinder& finder, std::string_view markup, bool version1)
+        : f(finder), markup(markup), version1(version1)
     {
     }
 
-    // One block of `width` bytes at i: where "<" and ">" stand and which
-    // places start with the word's first byte and end with its last. The
-    // tags are followed through the masks; only the places in text are
-    // compared whole. `next` is where the following block starts.
-    [[gnu::always_inline]] Scan Take(std::size_t i, unsigned width, std::uint64_t opens, std::uint64_t closes, std::uint64_t places,
-              std::size_t& next)
+    // The word's bytes stand at `at`: true when they lie in text.
+    bool Holds(std::size_t at)
+    {
+        if (!f.equalAt(markup.data() + at))
+            return false;
+        walkTo(at);
+        return piece <= at && at < tag;
+    }
+
+    // A "<" at `at`: true when it starts a tag that splits the word.
+    bool Splits(std::size_t at)
     {
         const char* const s = markup.data();
-        next = i + width;
-        unsigned p = 0; // first bit of the block not yet looked at
-        while (p < width) {
-            const std::uint64_t from = ~std::uint64_t(0) << p;
-            if (at.inTag) {
-                const std::uint64_t close = closes & from;
-                if (!close)
-                    break;
-                p = unsigned(__builtin_ctzll(close)) + 1;
-                at.inTag = false;
-                at.textStart = i + p;
-                if (at.lineBreak) {
-                    at.lineBreak = false;
-                    if (f.m_inBreak
-                        || (f.prefixEndsWith('\n') && f.crossesEnd(whole(i), version1, kLineBreak, i + p)))
-                        return Scan::Found;
-                }
-                continue;
-            }
-            const std::uint64_t open = opens & from;
-            std::uint64_t candidates = places & from;
-            if (open)
-                candidates &= (open & (0 - open)) - 1;
-            for (; candidates; candidates &= candidates - 1)
-                if (f.equalAt(s + i + unsigned(__builtin_ctzll(candidates))))
-                    return Scan::Found;
-            if (!open)
-                break;
-            const std::size_t tag = i + unsigned(__builtin_ctzll(open));
-            if (tag > at.textStart && f.prefixEndsWith(f.m_fold[static_cast<unsigned char>(s[tag - 1])])
-                && f.crossesEnd(whole(i), version1, markup.substr(at.textStart, tag - at.textStart), tag))
-                return Scan::Found;
-            const char letter = tag + 1 < markup.size() ? s[tag + 1] : '\0';
-            if (!version1 && (letter == 'D' || letter == 'F' || letter == 'R')) {
-                bool lineBreak = false;
-                next = f.pastTag(whole(i), tag, version1, lineBreak);
-                at.textStart = next;
-                break;
-            }
-            at.inTag = true;
-            at.lineBreak = !version1 && letter == 'Z';
-            p = unsigned(tag - i) + 1;
+        if (at == 0 || !f.prefixEndsWith(f.m_fold[static_cast<unsigned char>(s[at - 1])]))
+            return false;
+        const int next = nextTextByte(at);
+        if (next >= 0 && !f.hasPair(f.m_fold[static_cast<unsigned char>(s[at - 1])], static_cast<unsigned char>(next)))
+            return false;
+        walkTo(at);
+        return tag == at && piece < at
+               && f.crossesEnd(whole(), version1, markup.substr(piece, at - piece), at);
+    }
+
+    // No byte before `at` is 0.
+    void CleanUpTo(std::size_t at) { clean = at; }
+
+    // The bytes from `from` up to the end of the text, one by one.
+    bool Rest(std::size_t from)
+    {
+        clean = from;
+        const std::string_view text = whole();
+        const std::size_t n = f.m_word.size();
+        const auto head = static_cast<unsigned char>(f.m_word.front());
+        for (std::size_t i = from; i < text.size(); ++i) {
+            if (text[i] == '<' ? Splits(i)
+                               : (f.m_fold[static_cast<unsigned char>(text[i])] == head && text.size() - i >= n
+                                  && Holds(i)))
+                return true;
         }
-        return Scan::Undecided;
+        return false;
     }
 
 private:
-    // Called first from the block at i: no byte before it is 0.
-    std::string_view whole(std::size_t i)
+    // The text byte a tag at `at` is followed by, folded: -1 when it is not
+    // known without the full walk (a hidden block), 256 when nothing follows.
+    int nextTextByte(std::size_t at) const
+    {
+        const std::string_view text = markup;
+        for (int tags = 0; tags < 8; ++tags) {
+            const char letter = at + 1 < text.size() ? text[at + 1] : '\0';
+            if (!version1 && (letter == 'D' || letter == 'F' || letter == 'R'))
+                return -1;
+            if (!version1 && letter == 'Z')
+                return '\r';
+            const std::size_t close = text.find('>', at);
+            if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] == '\0')
+                return 256;
+            if (text[close + 1] != '<')
+                return f.m_fold[static_cast<unsigned char>(text[close + 1])];
+            at = close + 1;
+        }
+        return -1;
+    }
+
+    // Walks the tags before `at`: then `piece` is where the text run around
+    // or before it starts and `tag` the first tag from there.
+    void walkTo(std::size_t at)
+    {
+        const std::string_view text = whole();
+        if (!walked) {
+            tag = std::min(text.find('<'), text.size());
+            walked = true;
+        }
+        while (tag < at) {
+            bool lineBreak = false;
+            piece = f.pastTag(text, tag, version1, lineBreak);
+            tag = std::min(text.find('<', piece), text.size());
+        }
+    }
+
+    std::string_view whole()
     {
         if (!nulFound) {
-            upToNul = markup.substr(0, markup.find('\0', i));
+            upToNul = markup.substr(0, markup.find('\0', clean));
             nulFound = true;
         }
         return upToNul;
@@ -204,102 +232,87 @@ private:
     const MarkupWordFinder& f;
     std::string_view markup;
     bool version1;
-    Resume& at;
     std::string_view upToNul;
     bool nulFound = false;
+    bool walked = false;
+    std::size_t clean = 0;
+    std::size_t piece = 0;
+    std::size_t tag = 0;
 };
 
 #if defined(__SSE2__)
 
-// The block loops stop before a block holding a 0 byte: the text ends there
-// and the byte-by-byte search takes over.
-MarkupWordFinder::Scan MarkupWordFinder::by16(std::string_view markup, bool version1, Resume& at) const
+// Each block marks the "<" bytes and the places whose first and last bytes
+// match the word's; they are taken in order. A block holding a 0 byte ends
+// the blocks: the text ends there.
+std::size_t MarkupWordFinder::by16(std::string_view markup, Blocks& blocks, bool& found) const
 {
     const char* const s = markup.data();
     const std::size_t n = m_word.size();
     const std::size_t lastBlock = markup.size() - (n - 1) - 16;
     const __m128i lt = _mm_set1_epi8('<');
-    const __m128i gt = _mm_set1_epi8('>');
     const __m128i nul = _mm_setzero_si128();
     const __m128i first0 = _mm_set1_epi8(char(m_first[0]));
     const __m128i first1 = _mm_set1_epi8(char(m_first[1]));
     const __m128i last0 = _mm_set1_epi8(char(m_last[0]));
     const __m128i last1 = _mm_set1_epi8(char(m_last[1]));
-    Blocks blocks(*this, markup, version1, at);
-    std::size_t i = at.pos;
-    while (i <= lastBlock) {
+    std::size_t i = 0;
+    for (; i <= lastBlock; i += 16) {
         const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + n - 1));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(head, nul)))
             break;
+        blocks.CleanUpTo(i + 16);
         const __m128i heads = _mm_or_si128(_mm_cmpeq_epi8(head, first0), _mm_cmpeq_epi8(head, first1));
         const __m128i tails = _mm_or_si128(_mm_cmpeq_epi8(tail, last0), _mm_cmpeq_epi8(tail, last1));
-        std::size_t next = 0;
-        if (blocks.Take(i, 16, unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(head, lt))),
-                        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(head, gt))),
-                        unsigned(_mm_movemask_epi8(_mm_and_si128(heads, tails))), next)
-            == Scan::Found)
-            return Scan::Found;
-        i = next;
+        const unsigned opens = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(head, lt)));
+        const unsigned places = unsigned(_mm_movemask_epi8(_mm_and_si128(heads, tails)));
+        for (unsigned events = opens | places; events; events &= events - 1) {
+            const unsigned bit = unsigned(__builtin_ctz(events));
+            if ((opens >> bit) & 1 ? blocks.Splits(i + bit) : blocks.Holds(i + bit)) {
+                found = true;
+                return i;
+            }
+        }
     }
-    at.pos = i;
-    return Scan::Undecided;
+    return i;
 }
 
-__attribute__((target("avx2"))) MarkupWordFinder::Scan MarkupWordFinder::by32(std::string_view markup,
-                                                                               bool version1, Resume& at) const
+__attribute__((target("avx2"))) std::size_t MarkupWordFinder::by32(std::string_view markup, Blocks& blocks,
+                                                                    bool& found) const
 {
     const char* const s = markup.data();
     const std::size_t n = m_word.size();
     const std::size_t lastBlock = markup.size() - (n - 1) - 32;
     const __m256i lt = _mm256_set1_epi8('<');
-    const __m256i gt = _mm256_set1_epi8('>');
     const __m256i nul = _mm256_setzero_si256();
     const __m256i first0 = _mm256_set1_epi8(char(m_first[0]));
     const __m256i first1 = _mm256_set1_epi8(char(m_first[1]));
     const __m256i last0 = _mm256_set1_epi8(char(m_last[0]));
     const __m256i last1 = _mm256_set1_epi8(char(m_last[1]));
-    Blocks blocks(*this, markup, version1, at);
-    std::size_t i = at.pos;
-    while (i <= lastBlock) {
+    std::size_t i = 0;
+    for (; i <= lastBlock; i += 32) {
         const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
         const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + n - 1));
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(head, nul)))
             break;
+        blocks.CleanUpTo(i + 32);
         const __m256i heads = _mm256_or_si256(_mm256_cmpeq_epi8(head, first0), _mm256_cmpeq_epi8(head, first1));
         const __m256i tails = _mm256_or_si256(_mm256_cmpeq_epi8(tail, last0), _mm256_cmpeq_epi8(tail, last1));
-        std::size_t next = 0;
         const auto opens = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(head, lt)));
-        const auto closes = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(head, gt)));
         const auto places = std::uint32_t(_mm256_movemask_epi8(_mm256_and_si256(heads, tails)));
-        if (blocks.Take(i, 32, opens, closes, places, next) == Scan::Found)
-            return Scan::Found;
-        i = next;
+        for (std::uint32_t events = opens | places; events; events &= events - 1) {
+            const unsigned bit = unsigned(__builtin_ctz(events));
+            if ((opens >> bit) & 1 ? blocks.Splits(i + bit) : blocks.Holds(i + bit)) {
+                found = true;
+                return i;
+            }
+        }
     }
-    at.pos = i;
-    return Scan::Undecided;
+    return i;
 }
 
 #endif
-
-MarkupWordFinder::Scan MarkupWordFinder::byBlocks(std::string_view markup, bool version1, Resume& at) const
-{
-#if defined(__SSE2__)
-    if (!m_vector)
-        return Scan::Undecided;
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    const std::size_t n = m_word.size();
-    if (avx2 && markup.size() >= n - 1 + 32 && by32(markup, version1, at) == Scan::Found)
-        return Scan::Found;
-    if (markup.size() >= n - 1 + 16)
-        return by16(markup, version1, at);
-#else
-    (void)markup;
-    (void)version1;
-    (void)at;
-#endif
-    return Scan::Undecided;
-}
 
 bool MarkupWordFinder::continuesAt(std::string_view markup, bool version1, std::size_t pos,
                                    std::size_t pending, std::size_t from) const
@@ -359,25 +372,27 @@ bool MarkupWordFinder::FoundIn(std::string_view markup, bool version1) const
         return true;
     if (m_never)
         return false;
-    Resume at;
-    if (byBlocks(markup, version1, at) == Scan::Found)
-        return true;
-    // No byte the blocks looked at was 0.
-    markup = markup.substr(0, markup.find('\0', at.pos));
-    // The last bytes, or all of them when the blocks cannot be used: each
-    // run of text is searched in place; a word that runs on past the run is
-    // caught where its first run ends, by following the text on.
-    std::size_t pos = at.pos;
-    if (at.inTag) {
-        const std::size_t close = markup.find('>', pos);
-        if (close == std::string_view::npos)
-            return at.lineBreak && m_inBreak;
-        pos = close + 1;
-        if (at.lineBreak && (m_inBreak || crossesEnd(markup, version1, kLineBreak, pos)))
+    if (m_vector && !m_hasBreakByte) {
+        Blocks blocks(*this, markup, version1);
+        std::size_t from = 0;
+#if defined(__SSE2__)
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        const std::size_t n = m_word.size();
+        bool found = false;
+        if (avx2 && markup.size() >= n - 1 + 32)
+            from = by32(markup, blocks, found);
+        else if (markup.size() >= n - 1 + 16)
+            from = by16(markup, blocks, found);
+        if (found)
             return true;
-    } else {
-        pos = at.textStart;
+#endif
+        return blocks.Rest(from);
     }
+    // A word with a line break in it: each run of text is searched in place;
+    // a word that runs on past the run is caught where its first run ends,
+    // by following the text on.
+    markup = MarkupUpToNul(markup);
+    std::size_t pos = 0;
     for (;;) {
         std::size_t tag = 0;
         if (inRun(markup, pos, tag))
@@ -391,6 +406,14 @@ bool MarkupWordFinder::FoundIn(std::string_view markup, bool version1) const
         if (lineBreak && (m_inBreak || crossesEnd(markup, version1, kLineBreak, pos)))
             return true;
     }
+}
+
+bool MarkupWordFinder::hasPair(unsigned char first, unsigned char second) const
+{
+    for (std::size_t k = 0; k + 1 < m_word.size(); ++k)
+        if (static_cast<unsigned char>(m_word[k]) == first && static_cast<unsigned char>(m_word[k + 1]) == second)
+            return true;
+    return false;
 }
 
 std::string MatchQueryInMarkup(std::string_view markup, bool version1, std::string a1, std::string a2,

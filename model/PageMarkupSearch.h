@@ -19,22 +19,13 @@ public:
     bool FoundIn(std::string_view markup, bool version1) const;
 
 private:
-    enum class Scan { Found, Undecided };
-    // Where the block search stopped: the byte it looks at next, the start
-    // of the text run it is in, or inside a tag (a paragraph tag when
-    // lineBreak) whose ">" it looks for.
-    struct Resume {
-        std::size_t pos = 0;
-        std::size_t textStart = 0;
-        bool inTag = false;
-        bool lineBreak = false;
-    };
     class Blocks;
-    // The search a block of bytes at a time, as far as it goes; the rest is
-    // left to the byte-by-byte search from `at`.
-    Scan byBlocks(std::string_view markup, bool version1, Resume& at) const;
-    Scan by16(std::string_view markup, bool version1, Resume& at) const;
-    Scan by32(std::string_view markup, bool version1, Resume& at) const;
+    // The search a block of bytes at a time, as far as whole blocks go;
+    // returns where the rest starts.
+    std::size_t by16(std::string_view markup, Blocks& blocks, bool& found) const;
+    std::size_t by32(std::string_view markup, Blocks& blocks, bool& found) const;
+    // Whether `second` follows `first` somewhere in the word.
+    bool hasPair(unsigned char first, unsigned char second) const;
     bool equalAt(const char* at) const;
     // The run of text from `from` up to the next "<" (then `tag` is there,
     // else the end): true when the word lies whole inside it. Byte by byte,
@@ -55,6 +46,7 @@ private:
     const unsigned char* m_fold;        // identity or lower case
     bool m_never = false;               // holds a byte the text never has
     bool m_inBreak = false;             // lies inside one CR LF
+    bool m_hasBreakByte = false;        // holds a CR or an LF
     bool m_vector = true;               // first and last byte have at most two forms
     unsigned char m_first[2] {};
     unsigned char m_last[2] {};
