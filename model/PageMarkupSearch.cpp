@@ -269,7 +269,7 @@ std::size_t MarkupWordFinder::by16(std::string_view markup, Blocks& blocks, bool
         const unsigned places = unsigned(_mm_movemask_epi8(_mm_and_si128(heads, tails)));
         for (unsigned events = opens | places; events; events &= events - 1) {
             const unsigned bit = unsigned(__builtin_ctz(events));
-            if ((opens >> bit) & 1 ? blocks.Splits(i + bit) : blocks.Holds(i + bit)) {
+            if ((opens >> bit) & 1 ? mayEndPrefix(s, i + bit) && blocks.Splits(i + bit) : blocks.Holds(i + bit)) {
                 found = true;
                 return i;
             }
@@ -303,7 +303,7 @@ __attribute__((target("avx2"))) std::size_t MarkupWordFinder::by32(std::string_v
         const auto places = std::uint32_t(_mm256_movemask_epi8(_mm256_and_si256(heads, tails)));
         for (std::uint32_t events = opens | places; events; events &= events - 1) {
             const unsigned bit = unsigned(__builtin_ctz(events));
-            if ((opens >> bit) & 1 ? blocks.Splits(i + bit) : blocks.Holds(i + bit)) {
+            if ((opens >> bit) & 1 ? mayEndPrefix(s, i + bit) && blocks.Splits(i + bit) : blocks.Holds(i + bit)) {
                 found = true;
                 return i;
             }

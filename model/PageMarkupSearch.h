@@ -41,6 +41,11 @@ private:
     // where `pos` resumes) and runs on past it.
     bool crossesEnd(std::string_view markup, bool version1, std::string_view piece, std::size_t pos) const;
     bool prefixEndsWith(unsigned char c) const { return (m_prefixLast[c >> 6] >> (c & 63)) & 1; }
+    // The byte before a "<" at `at` could end the first part of a split word.
+    bool mayEndPrefix(const char* s, std::size_t at) const
+    {
+        return at > 0 && prefixEndsWith(m_fold[static_cast<unsigned char>(s[at - 1])]);
+    }
 
     std::string m_word;                 // folded
     const unsigned char* m_fold;        // identity or lower case
