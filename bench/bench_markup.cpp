@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -32,6 +33,31 @@ std::string samplePage()
     return page;
 }
 
+// Reading is held to a rate rather than to a peer: 200 MB/s of markup.
+constexpr double kGoalMBPerSecond = 200;
+
+// Reads the page (and frees what it built) in every iteration and prints our
+// rate beside the goal's and their ratio (above 1: slower than the goal).
+template <class Host>
+void ReadBesideGoal(benchmark::State& state, Host& host, const std::string& page)
+{
+    using Clock = std::chrono::steady_clock;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            auto ps = readBlock(host, page);
+            benchmark::DoNotOptimize(ps.data());
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    const double rate = double(state.iterations()) * double(page.size()) / 1e6 / seconds;
+    state.counters["ours_MB_s"] = rate;
+    state.counters["goal_MB_s"] = kGoalMBPerSecond;
+    state.counters["ratio"] = kGoalMBPerSecond / rate;
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(page.size()));
+}
+
 struct QuietHost : TestHost {
     SilentMessageBoxes silent;
     MessageBoxes& Messages() override { return silent; }
@@ -41,11 +67,7 @@ void BM_ReadMarkup(benchmark::State& state)
 {
     const std::string page = samplePage();
     QuietHost host;
-    for (auto _ : state) {
-        auto ps = readBlock(host, page);
-        benchmark::DoNotOptimize(ps.data());
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(page.size()));
+    ReadBesideGoal(state, host, page);
 }
 BENCHMARK(BM_ReadMarkup)->Unit(benchmark::kMillisecond);
 
@@ -79,11 +101,7 @@ void BM_ReadMarkupScreenFonts(benchmark::State& state)
         TextMeasurer& Canvas() override { return screen; }
     } host;
     const std::string page = samplePage();
-    for (auto _ : state) {
-        auto ps = readBlock(host, page);
-        benchmark::DoNotOptimize(ps.data());
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(page.size()));
+    ReadBesideGoal(state, host, page);
 }
 BENCHMARK(BM_ReadMarkupScreenFonts)->Unit(benchmark::kMillisecond);
 
