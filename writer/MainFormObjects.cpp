@@ -256,7 +256,9 @@ TMyyFloating* TMainForm::PopupFloatingFrame()
             if (auto* floating = viewAt<TMyyFloating>(remembered->parentWidget()))
                 return floating;
     }
-    return qobject_cast<TMyyFloating*>(m_editor->ActiveControl());
+    // After a command the menu has forgotten its control: the frame that is,
+    // or holds, the current control is still the one meant.
+    return viewAt<TMyyFloating>(m_editor->ActiveControl());
 }
 
 void TMainForm::EditorProperties(TXBKoggetto* object)

@@ -120,9 +120,9 @@ TMyyImage* TMainForm::SelectedImageView() const
         return image;
     if (auto* zone = qobject_cast<TMyyZona*>(active))
         return zone->Image();
-    if (!active)
-        return qobject_cast<TMyyImage*>(m_popupControl.data());
-    return nullptr;
+    // The text box may have taken the focus back when the menu closed: the
+    // picture the image pop-up was opened on is still the one meant.
+    return qobject_cast<TMyyImage*>(m_popupControl.data());
 }
 
 void TMainForm::setupPageCommands()

@@ -19,6 +19,7 @@
 #include "platform/GifCodec.h"
 #include "platform/qt/PostedMessage.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMovie>
 #include <QPainter>
@@ -405,7 +406,10 @@ void TMyyImage::enterEvent(QEnterEvent* e)
 void TMyyImage::leaveEvent(QEvent* e)
 {
     TMyyVisual::leaveEvent(e);
-    SetLastMousePoint(QPoint(-1, -1));
+    // A pop-up opening over the picture takes the mouse: the point clicked
+    // stays where "Aggiungi zona" puts its zone.
+    if (!QApplication::activePopupWidget())
+        SetLastMousePoint(QPoint(-1, -1));
     if (!Selected() && m_hover && applicationActive()) {
         m_hover = false;
         InvalidateTransRect(this, rect());

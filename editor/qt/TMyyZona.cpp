@@ -50,6 +50,8 @@ TMyyZona::TMyyZona(TMyyImage* image) : TDragCustomControl(image)
     resize(kNewZoneSize, kNewZoneSize);
     setCursor(linkCursor());
     HideOnMove = true;
+    // Selected while it has the focus: an editable zone takes it.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 TMyyImage* TMyyZona::Image() const
@@ -166,6 +168,7 @@ void TMyyZona::SetSelected(bool value)
 void TMyyZona::SetReadOnly(bool value)
 {
     TDragCustomControl::SetReadOnly(value);
+    setFocusPolicy(value ? Qt::NoFocus : Qt::ClickFocus);
     setCursor(value ? linkCursor() : zoneCursor());
 }
 

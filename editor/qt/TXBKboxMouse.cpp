@@ -284,9 +284,11 @@ void TXBKbox::mouseUpAt(Qt::MouseButton button, int x, int y)
                         fs->SetCurrentLinkObject(object);
                     setToolTip(QString());
                     m_input.hintShown = false;
-                    ShowContextPopup(kind == speclink ? 1 : 2, x, y);
+                    // Pop-up menus answer the right button only.
+                    if (button == Qt::RightButton)
+                        ShowContextPopup(kind == speclink ? 1 : 2, x, y);
                 }
-            } else {
+            } else if (button == Qt::RightButton) {
                 ShowContextPopup(0, x, y);
             }
         } else if ((button == Qt::LeftButton || button == Qt::MiddleButton) && editable.paragraph >= 0) {

@@ -3,6 +3,7 @@
 // misspelt word.
 #include "editor/qt/TXBKbox.h"
 
+#include "editor/qt/PopupFor.h"
 #include "editor/qt/TXBKcursor.h"
 #include "editor/spell/TOzSpellChecker.h"
 #include "platform/Edition.h"
@@ -76,7 +77,7 @@ void TXBKbox::ShowContextPopup(int kind, int x, int y)
         menu = fs ? fs->BoxPopup(kind == 1 ? BoxPopupKind::SpecialLink : BoxPopupKind::GenLink) : nullptr;
     }
     if (menu)
-        menu->popup(mapToGlobal(QPoint(x, y)));
+        PopupFor(*menu, this, mapToGlobal(QPoint(x, y)));
     if (!ReadOnly() && !Inactive()) {
         if (focusPolicy() != Qt::NoFocus)
             setFocus(Qt::PopupFocusReason);

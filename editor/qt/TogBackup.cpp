@@ -1,11 +1,14 @@
 #include "editor/qt/TogBackup.h"
 
 #include "editor/DocumentUndo.h"
+#include "editor/qt/TMyyImage.h"
 #include "editor/qt/UndoTargets.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 
 #include <QWidget>
+
+#include <utility>
 
 namespace kq {
 
@@ -27,9 +30,68 @@ TogBackup* TogBackup::Create(TXBKoggetto& object, std::string caption)
         copy->LoadFromStream(bytes);
         step->m_index = object.Index();
         step->m_copy = std::move(copy);
+        if (object.Kind() == immagine)
+            step->rememberPlacedSizes(*document);
     }
     document->SetModified(true);
     return static_cast<TogBackup*>(DocumentUndo::Of(*document).List().Push(std::move(step)));
+}
+
+namespace {
+
+// The placed pictures showing picture `index`: the document's own records
+// and the working copies of the pages shown in its frame sets.
+template <class Visit>
+void forEachPlacement(TXBKset& document, std::int32_t index, Visit visit)
+{
+    const auto shows = [index](const TXBKoggetto* placed) {
+        return placed && !placed->IsFree() && placed->Kind() == immagineNew
+               && placed->Record().PlacedPicture().Picture() == index;
+    };
+    for (std::int32_t i = 0; i < document.ObjectCount(immagineNew); ++i)
+        if (TXBKoggetto* placed = document.GetObject(immagineNew, i); shows(placed))
+            visit(*placed);
+    UndoIndexRegistry* frameSets = DocumentUndo::Of(document).FrameSets();
+    for (std::int32_t i = 0; frameSets && i < frameSets->Count(); ++i)
+        if (QWidget* frameSet = frameSets->Get(i))
+            for (TMyyImage* view : frameSet->findChildren<TMyyImage*>())
+                if (TXBKoggetto* placed = view->Object(); shows(placed))
+                    visit(*placed);
+}
+
+} // namespace
+
+void TogBackup::rememberPlacedSizes(TXBKset& document)
+{
+    forEachPlacement(document, m_index, [this](const TXBKoggetto& placed) {
+        const auto fields = placed.Record().PlacedPicture();
+        const PlacedSize size {placed.Index(), fields.NaturalWidth(), fields.NaturalHeight(), fields.Width(),
+                               fields.Height()};
+        // A shown page's working copy comes after the stored record: it holds
+        // what the author did since.
+        for (PlacedSize& known : m_placed)
+            if (known.index == size.index) {
+                known = size;
+                return;
+            }
+        m_placed.push_back(size);
+    });
+}
+
+void TogBackup::restorePlacedSizes(TXBKset& document) const
+{
+    forEachPlacement(document, m_index, [this](TXBKoggetto& placed) {
+        for (const PlacedSize& size : m_placed) {
+            if (size.index != placed.Index())
+                continue;
+            auto fields = placed.Record().PlacedPicture();
+            fields.SetNaturalWidth(size.naturalWidth);
+            fields.SetNaturalHeight(size.naturalHeight);
+            fields.SetWidth(size.width);
+            fields.SetHeight(size.height);
+            return;
+        }
+    });
 }
 
 UndoFocus TogBackup::Restore()
@@ -45,6 +107,7 @@ UndoFocus TogBackup::Restore()
             document->UncachePicture(*live);
         TXBKoggetto* restored = TXBKoggetto::Register(std::move(copy), m_index);
         (void)restored->GetPicture();
+        restorePlacedSizes(*document);
     } else if (kind == stileParagrafo) {
         if (!live)
             return UndoNoFocus;

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace kq {
 
 class TXBKoggetto;
+class TXBKset;
 
 class TogBackup final : public TXBKbackup {
 public:
@@ -25,8 +27,20 @@ public:
 private:
     explicit TogBackup(std::string caption);
 
+    // A picture's placements: their natural and shown sizes as they were.
+    // Restored with the picture, they keep the sizes the author set, which
+    // the views would otherwise reset to the picture's size.
+    struct PlacedSize {
+        // The placed picture's index in the document.
+        std::int32_t index = -1;
+        std::int16_t naturalWidth = 0, naturalHeight = 0, width = 0, height = 0;
+    };
+    void rememberPlacedSizes(TXBKset& document);
+    void restorePlacedSizes(TXBKset& document) const;
+
     std::unique_ptr<TXBKoggetto> m_copy;
     std::int32_t m_index = -1;
+    std::vector<PlacedSize> m_placed;
 };
 
 } // namespace kq

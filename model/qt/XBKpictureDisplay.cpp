@@ -4,6 +4,7 @@
 #include "platform/qt/MetafilePlayer.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace kq {
@@ -101,6 +102,14 @@ void TXBKpictureDisplay::paintEvent(QPaintEvent*)
                 qsizetype(image.width) * 4, QImage::Format_ARGB32);
     QPainter painter(this);
     painter.drawImage(0, 0, view);
+}
+
+void TXBKpictureDisplay::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit DoubleClicked();
+    else
+        QWidget::mouseDoubleClickEvent(event);
 }
 
 } // namespace kq

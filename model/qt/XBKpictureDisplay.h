@@ -34,8 +34,13 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // A double click with the left button: the dialogs choose a picture then.
+    void DoubleClicked();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void takeCopy();

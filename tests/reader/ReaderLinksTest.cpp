@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -283,6 +284,33 @@ TEST_F(ReaderLinks, AProgramLinkOfABookStartsNothingAndSaysSo)
     EXPECT_EQ(boxes->texts(), std::vector<std::string>{"La chiave di registro indicata risulta vuota! (" + address + ")"});
     for (const fs::path& folder : {book.parent_path(), fs::current_path()})
         EXPECT_FALSE(fs::exists(folder / "PWNED")) << folder;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReaderLinks, ALeftClickOnThePageBackgroundOpensNoMenuTheRightOneDoes)
+{
+    TMainForm& form = start({exampleCopy().string()});
+    form.resize(900, 700);
+    form.show();
+    pumpEvents();
+    kq::TXBKbox* page = box(form);
+    ASSERT_NE(page, nullptr);
+    // Below the last line of the cover: the page's background.
+    const QPoint background(page->width() / 2, page->height() - 5);
+    const int shown = form.Editor().MainPageNumber();
+    QTest::mouseClick(page, Qt::LeftButton, {}, background);
+    pumpEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(form.Editor().MainPageNumber(), shown);
+    QTest::mouseClick(page, Qt::RightButton, {}, background);
+    pumpEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    pumpEvents();
 }
 
 } // namespace

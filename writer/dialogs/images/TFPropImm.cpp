@@ -225,7 +225,10 @@ TFPropImm::TFPropImm(DialogServices& services, TXBKset& document, PropImmHooks h
         FreeSlot(m_mouse);
         ShowPreviews();
     });
+    ConnectGuarded(PreviewLow, &TAImageDisplay::DoubleClicked, [this] { ChooseSlot(m_low); });
+    ConnectGuarded(PreviewMouse, &TAImageDisplay::DoubleClicked, [this] { ChooseSlot(m_mouse); });
     ConnectGuarded(BCerca, &QPushButton::clicked, [this] { FindReplacement(); });
+    ConnectGuarded(PreviewReplacement, &TAImageDisplay::DoubleClicked, [this] { FindReplacement(); });
     ConnectGuarded(BRImpiazza, &QPushButton::clicked, [this] { ReplaceClicked(); });
     ConnectGuarded(CBstretch, &QCheckBox::clicked, [this] {
         for (TAImageDisplay* d : {Preview, PreviewLow, PreviewMouse, PreviewCurrent, PreviewReplacement})
