@@ -1,5 +1,6 @@
 // The working copy of a page that the frame set shows or prints.
 
+#include "model/HeaderFooterPages.h"
 #include "model/PageMarkup.h"
 #include "model/PageObjectFields.h"
 #include "model/TXBKset.h"
@@ -135,21 +136,40 @@ std::unique_ptr<TXBKtesto> TXBKoggetto::CreatePageInstance(bool headerOrFooter, 
     PageInstanceBuilder(*instance, main, headerOrFooter, ownerTag).copyEmbedded();
 
     if (!headerOrFooter && m_set) {
-        const auto page = m_record.Page();
-        const ConstRecordView header = std::as_const(*m_set).Header();
-        auto pageOf = [&](std::int32_t own, std::size_t defaultAt) -> TXBKoggetto* {
-            const std::int32_t index = own == kNoRef ? header.i32(defaultAt) : own;
-            if (index < 0)
-                return nullptr;
-            TXBKoggetto* found = m_set->GetObject(testoHtml, index);
-            return found && !found->IsFree() && found != this ? found : nullptr;
-        };
-        if (TXBKoggetto* top = pageOf(page.HeaderPage(), XBKheader::DefaultHeaderPageAt))
+        if (TXBKoggetto* top = HeaderPageOf(*this))
             working.header = top->CreatePageInstance(true, passThrough, &main, ownerTag);
-        if (TXBKoggetto* bottom = pageOf(page.FooterPage(), XBKheader::DefaultFooterPageAt))
+        if (TXBKoggetto* bottom = FooterPageOf(*this))
             working.footer = bottom->CreatePageInstance(true, passThrough, &main, ownerTag);
     }
     return instance;
+}
+
+namespace {
+
+// A page's own header or footer reference, or the document's default for
+// "globale" (kNoRef); -2 and other negatives mean none.
+TXBKoggetto* headerOrFooterPage(const TXBKoggetto& page, std::int32_t own, std::size_t defaultAt)
+{
+    TXBKset* set = page.Set();
+    if (!set)
+        return nullptr;
+    const std::int32_t index = own == kNoRef ? std::as_const(*set).Header().i32(defaultAt) : own;
+    if (index < 0)
+        return nullptr;
+    TXBKoggetto* found = set->GetObject(testoHtml, index);
+    return found && !found->IsFree() && found != &page && found->Index() != page.Index() ? found : nullptr;
+}
+
+} // namespace
+
+TXBKoggetto* HeaderPageOf(const TXBKoggetto& page)
+{
+    return headerOrFooterPage(page, page.Record().Page().HeaderPage(), XBKheader::DefaultHeaderPageAt);
+}
+
+TXBKoggetto* FooterPageOf(const TXBKoggetto& page)
+{
+    return headerOrFooterPage(page, page.Record().Page().FooterPage(), XBKheader::DefaultFooterPageAt);
 }
 
 } // namespace kq

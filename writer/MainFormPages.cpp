@@ -14,6 +14,7 @@
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
+#include "model/HeaderFooterPages.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
@@ -286,9 +287,9 @@ void TMainForm::ScegliDaAnteprima1Click()
 
 void TMainForm::VaiATestata1Click()
 {
+    // The page's own header or, for "globale", the book's.
     TXBKtesto* page = GetCurrentText();
-    TXBKoggetto* header = page ? page->ResolveFromHere(page->Record().Page().HeaderPage()) : nullptr;
-    if (header && header->Kind() == 0 && !header->IsFree())
+    if (TXBKoggetto* header = page ? HeaderPageOf(*page) : nullptr)
         m_editor->PostGoToPage(header->Index());
     else
         m_editor->FocusActive();
@@ -297,8 +298,7 @@ void TMainForm::VaiATestata1Click()
 void TMainForm::VaiAPie1Click()
 {
     TXBKtesto* page = GetCurrentText();
-    TXBKoggetto* footer = page ? page->ResolveFromHere(page->Record().Page().FooterPage()) : nullptr;
-    if (footer && footer->Kind() == 0 && !footer->IsFree())
+    if (TXBKoggetto* footer = page ? FooterPageOf(*page) : nullptr)
         m_editor->PostGoToPage(footer->Index());
     else
         m_editor->FocusActive();

@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
+#include <QShortcut>
 #include <QMenuBar>
 #include <QPointer>
 #include <QToolBar>
@@ -190,6 +191,14 @@ private:
         a->setCheckable(e.flags & (kCheckable | kChecked));
         a->setChecked(e.flags & kChecked);
         a->setVisible(!(e.flags & kHidden));
+        if (!keys.isEmpty() && (e.flags & kHidden)) {
+            // Qt ignores the keys of a hidden action; the window's own
+            // shortcut keeps them working (a disabled action stays inert).
+            auto* shortcut = new QShortcut(&m_window);
+            shortcut->setKeys(keys);
+            shortcut->setContext(Qt::WindowShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, a, &QAction::trigger);
+        }
         const auto handler = m_handlers.find(std::string_view(e.handler));
         const bool bound = handler != m_handlers.end() && handler->second;
         a->setProperty("bound", bound);

@@ -11,6 +11,7 @@
 #include "model/ObjectRecord.h"
 #include "model/ObjectStates.h"
 #include "model/TXBKoggetto.h"
+#include "model/TXBKtesto.h"
 #include "platform/qt/PostedMessage.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
@@ -594,3 +595,63 @@ TEST_F(ExampleBook, AFramePercentIsSavedInTheLayout)
 }
 
 } // namespace
+
+// Every page of the example takes the book's header and footer ("globale"):
+// the pop-ups' "Vai a" items reach them, and Shift+F3 / Shift+F4, whose items
+// are hidden, take them off the page shown.
+TEST_F(ExampleBook, HeaderAndFooterCommandsOnPagesWithTheBooksOwn)
+{
+    openExample();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const int contents = pageNamed("Indice");
+    const int header = pageNamed("Intestazione");
+    const int footer = pageNamed("Pi\xE8 di pagina");
+    ASSERT_GE(contents, 0);
+    ASSERT_GE(header, 0);
+    ASSERT_GE(footer, 0);
+    auto shownText = [&] { return form->Editor().MainPageView()->ShownPage(); };
+
+    const struct {
+        const char* item;
+        int reached;
+    } goes[] = {{"VaiATestata2", header}, {"VaiAPie2", footer}, {"VaiATestata1", header}, {"VaiAPie1", footer}};
+    for (const auto& go : goes) {
+        SCOPED_TRACE(go.item);
+        form->Editor().SetMainPageNumber(contents);
+        pump();
+        ASSERT_EQ(std::as_const(*shownText()).Record().Page().HeaderPage(), -1) << "the book's header";
+        form->action(go.item)->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->Editor().MainPageNumber() == go.reached; }, 3000));
+    }
+
+    const struct {
+        Qt::Key key;
+        bool header;
+    } offs[] = {{Qt::Key_F3, true}, {Qt::Key_F4, false}};
+    for (const auto& off : offs) {
+        SCOPED_TRACE(off.header ? "Shift+F3" : "Shift+F4");
+        form->Editor().SetMainPageNumber(contents);
+        pump();
+        form->SetModified(false);
+        auto shownCount = [&] {
+            TXBKbox* box = form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr;
+            return box ? (off.header ? box->HeaderCount : box->FooterCount) : -1;
+        };
+        ASSERT_GT(shownCount(), 0);
+        form->Editor().FocusActive();
+        QTest::keyClick(form->Editor().MainPageView()->Box(), off.key, Qt::ShiftModifier);
+        pump();
+        const auto fields = std::as_const(*form->mainXBKset().GetObject(0, contents)).Record().Page();
+        EXPECT_EQ(off.header ? fields.HeaderPage() : fields.FooterPage(), -2);
+        EXPECT_TRUE(form->IsModified());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownCount() == 0; }, 3000)) << "the page is shown again without it";
+    }
+    form->Editor().SetMainPageNumber(contents);
+    pump();
+    for (const char* item : {"VaiATestata2", "VaiAPie2"}) {
+        form->action(item)->trigger();
+        pump();
+        EXPECT_EQ(form->Editor().MainPageNumber(), contents) << item << " on a page with none";
+    }
+}
