@@ -40,31 +40,57 @@ std::optional<FileFingerprint> FingerprintOf(const ReadOnlyFile& file, const std
     return result;
 }
 
+FingerprintBuilder::~FingerprintBuilder()
+{
+    for (auto& batch : m_underWay)
+        if (batch.valid())
+            batch.wait();
+}
+
+void FingerprintBuilder::launch()
+{
+    if (m_pending.empty())
+        return;
+    if (m_underWay.size() >= kBatchesUnderWay)
+        collectOldest();
+    m_underWay.push_back(std::async(std::launch::async, [bytes = std::move(m_pending)] {
+        std::vector<BlockDigest> digests;
+        const std::span<const std::uint8_t> all(bytes);
+        for (std::size_t at = 0; at < all.size(); at += std::size_t(FileFingerprint::kBlock))
+            digests.push_back(
+                DigestOf(all.subspan(at, std::min<std::size_t>(std::size_t(FileFingerprint::kBlock), all.size() - at))));
+        return digests;
+    }));
+    m_pending = {};
+}
+
+void FingerprintBuilder::collectOldest()
+{
+    const std::vector<BlockDigest> digests = m_underWay.front().get();
+    m_underWay.pop_front();
+    m_result.blocks.insert(m_result.blocks.end(), digests.begin(), digests.end());
+}
+
 void FingerprintBuilder::add(std::span<const std::uint8_t> bytes)
 {
-    constexpr auto block = std::size_t(FileFingerprint::kBlock);
+    constexpr std::size_t batch = kBatchBlocks * std::size_t(FileFingerprint::kBlock);
     m_result.size += bytes.size();
-    if (!m_pending.empty()) {
-        const std::size_t take = std::min(block - m_pending.size(), bytes.size());
+    while (!bytes.empty()) {
+        if (m_pending.empty())
+            m_pending.reserve(batch);
+        const std::size_t take = std::min(batch - m_pending.size(), bytes.size());
         m_pending.insert(m_pending.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(take));
         bytes = bytes.subspan(take);
-        if (m_pending.size() < block)
-            return;
-        m_result.blocks.push_back(DigestOf(m_pending));
-        m_pending.clear();
+        if (m_pending.size() == batch)
+            launch();
     }
-    while (bytes.size() >= block) {
-        m_result.blocks.push_back(DigestOf(bytes.first(block)));
-        bytes = bytes.subspan(block);
-    }
-    m_pending.assign(bytes.begin(), bytes.end());
 }
 
 FileFingerprint FingerprintBuilder::finish()
 {
-    if (!m_pending.empty())
-        m_result.blocks.push_back(DigestOf(m_pending));
-    m_pending.clear();
+    launch();
+    while (!m_underWay.empty())
+        collectOldest();
     return std::move(m_result);
 }
 

@@ -9,6 +9,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <optional>
 #include <span>
 #include <vector>
@@ -30,15 +32,28 @@ BlockDigest DigestOf(std::span<const std::uint8_t> bytes);
 // or stop was set on the way.
 std::optional<FileFingerprint> FingerprintOf(const ReadOnlyFile& file, const std::atomic<bool>* stop = nullptr);
 
-// Gathers the fingerprint of bytes written one after another.
+// Gathers the fingerprint of bytes written one after another. The blocks
+// are hashed on other threads while the writing goes on.
 class FingerprintBuilder {
 public:
+    FingerprintBuilder() = default;
+    ~FingerprintBuilder();
+    FingerprintBuilder(const FingerprintBuilder&) = delete;
+    FingerprintBuilder& operator=(const FingerprintBuilder&) = delete;
+
     void add(std::span<const std::uint8_t> bytes);
     FileFingerprint finish();
 
 private:
+    // Blocks handed to one thread at a time, and how many may be under way.
+    static constexpr std::size_t kBatchBlocks = 16;
+    static constexpr std::size_t kBatchesUnderWay = 4;
+    void launch();
+    void collectOldest();
+
     FileFingerprint m_result;
     std::vector<std::uint8_t> m_pending;
+    std::deque<std::future<std::vector<BlockDigest>>> m_underWay;
 };
 
 } // namespace kq
