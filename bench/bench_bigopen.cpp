@@ -36,6 +36,7 @@ struct Setup {
     fs::path alone = folder.path() / "sola.xbk";
     Setup()
     {
+        test::MarkPresentationShown();
         // The first page of the large document, on its own.
         TXBKset set(bench::silentServices());
         set.New();
