@@ -4,6 +4,7 @@
 // a save beside a copy of the same bytes made durable (fsync and rename).
 
 #include "bench/BesidePeer.h"
+#include "bench/BigDocument.h"
 #include "model/TXBKset.h"
 
 #include <benchmark/benchmark.h>
@@ -18,64 +19,10 @@
 
 namespace {
 
-// Documents here show no boxes: nobody would answer them.
-std::shared_ptr<const kq::DocumentServices> silentServices()
-{
-    static const auto services = [] {
-        auto made = std::make_shared<kq::DocumentServices>();
-        made->messages = std::make_shared<kq::SilentMessageBoxes>();
-        return made;
-    }();
-    return services;
-}
-
 namespace fs = std::filesystem;
 using namespace kq;
-
-struct BigDocument {
-    fs::path folder;
-    fs::path file;
-
-    BigDocument()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kqbench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        folder = pattern;
-        file = folder / "grande.xbk";
-        TXBKset set(silentServices());
-        set.New();
-        set.SetKeepBackup(false);
-        auto add = [&](std::uint8_t kind) {
-            auto o = std::make_unique<TXBKoggetto>(&set);
-            (void)o->SetType(kind);
-            o->Clear();
-            o->SetInUse();
-            return TXBKoggetto::Register(std::move(o));
-        };
-        const std::string text(800, 'x');
-        for (int i = 0; i < 5000; ++i) {
-            TXBKoggetto* page = add(testoHtml);
-            page->Record().Page().SetTitle("Pagina " + std::to_string(i));
-            const std::string markup = "<Z S0 >Pagina " + std::to_string(i) + " " + text;
-            std::vector<std::uint8_t> bytes(markup.begin(), markup.end());
-            bytes.push_back(0);
-            page->SetMainContent(std::move(bytes));
-        }
-        for (int i = 0; i < 200; ++i) {
-            TXBKoggetto* picture = add(immagine);
-            picture->Record().Picture().SetFileName("img" + std::to_string(i) + ".gif");
-            picture->SetMainContent(std::vector<std::uint8_t>(500 * 1000, std::uint8_t(i)));
-        }
-        if (!set.SaveToFile(file))
-            std::abort();
-    }
-    ~BigDocument()
-    {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-};
+using kq::bench::BigDocument;
+using kq::bench::silentServices;
 
 BigDocument& big()
 {

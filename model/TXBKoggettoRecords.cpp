@@ -6,6 +6,7 @@
 #include "model/TXBKset.h"
 #include "model/TableLimits.h"
 #include "model/XBKdocumentFile.h"
+#include "platform/CopyRead.h"
 
 #include <algorithm>
 #include <array>
@@ -242,39 +243,28 @@ void XBKcontentStream::AddExternalFile(std::filesystem::path file, std::uint64_t
     m_pieces.push_back(std::move(p));
 }
 
-namespace {
-
-// Copies from a file; a failure on the reading side becomes the message
-// about the file that could not be read.
-void copyPiece(SafeFileWriter& out, const ReadOnlyFile& file, std::uint64_t position, std::uint64_t size)
+void XBKcontentStream::WriteTo(SafeFileWriter& out, FingerprintBuilder& written) const
 {
-    try {
-        out.copyFrom(file, position, size);
-    } catch (const FileError& error) {
-        if (std::string_view(error.what()).starts_with("Errore nella lettura file"))
-            throw ContentReadError(file.path().string());
-        throw;
-    }
-}
-
-} // namespace
-
-void XBKcontentStream::WriteTo(SafeFileWriter& out) const
-{
+    const auto emit = [&out, &written](std::span<const std::uint8_t> bytes) {
+        out.write(bytes);
+        written.add(bytes);
+    };
+    XBKdocumentFile::CopyCache cache;
+    std::vector<std::uint8_t> buffer;
     for (const Piece& p : m_pieces) {
         switch (p.source) {
-        case Piece::View: out.write(p.view); break;
-        case Piece::Owned: out.write(std::span<const std::uint8_t>(p.owned)); break;
+        case Piece::View: emit(p.view); break;
+        case Piece::Owned: emit(std::span<const std::uint8_t>(p.owned)); break;
         case Piece::OpenFile:
             if (const auto* open = dynamic_cast<const XBKdocumentFile*>(p.file)) {
-                copyPiece(out, open->File(), p.position, p.size);
+                open->CopyChecked(p.position, p.size, cache, emit);
             } else {
                 // Documents kept in memory (tests, object streams).
-                std::vector<std::uint8_t> buffer(std::size_t(std::min<std::uint64_t>(p.size, 64 * 1024)));
+                buffer.resize(std::size_t(std::min<std::uint64_t>(p.size, 64 * 1024)));
                 for (std::uint64_t done = 0; done < p.size;) {
                     const std::size_t piece = std::size_t(std::min<std::uint64_t>(p.size - done, buffer.size()));
                     p.file->Read(p.position + done, std::span<std::uint8_t>(buffer.data(), piece));
-                    out.write(std::span<const std::uint8_t>(buffer.data(), piece));
+                    emit(std::span<const std::uint8_t>(buffer.data(), piece));
                     done += piece;
                 }
             }
@@ -283,11 +273,16 @@ void XBKcontentStream::WriteTo(SafeFileWriter& out) const
             ReadOnlyFile file;
             // A file that changed since the save began would not match the
             // offsets already in the records.
-            if (!file.open(p.path) || file.size() != p.size) {
-                out.discard();
+            if (!file.open(p.path) || file.size() != p.size)
                 throw ContentReadError(p.path.string());
+            buffer.resize(std::size_t(std::min<std::uint64_t>(p.size, 1 << 20)));
+            for (std::uint64_t done = 0; done < p.size;) {
+                const std::size_t piece = std::size_t(std::min<std::uint64_t>(p.size - done, buffer.size()));
+                if (!readForCopy(file, done, std::span<std::uint8_t>(buffer.data(), piece)))
+                    throw ContentReadError(p.path.string());
+                emit(std::span<const std::uint8_t>(buffer.data(), piece));
+                done += piece;
             }
-            copyPiece(out, file, 0, p.size);
             break;
         }
         }

@@ -8,6 +8,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/CaseFold.h"
 #include "platform/Cp1252.h"
+#include "platform/Edition.h"
 #include "platform/Picture.h"
 
 #include <algorithm>
@@ -352,6 +353,10 @@ void TXBKset::SetXBKFileName(const std::filesystem::path& fileName)
 
 bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
 {
+    // A save hands over the file it wrote, with the fingerprint of its bytes.
+    auto earlier = std::dynamic_pointer_cast<const XBKdocumentFile>(m_file);
+    if (earlier && !earlier->FingerprintKnown())
+        earlier.reset(); // nothing to hand over: let it go (and stop hashing) with the clear
     std::error_code ec;
     if (!std::filesystem::exists(fileName, ec)) {
         Messages().ShowWarning(displayName(fileName) + " non esiste");
@@ -370,6 +375,8 @@ bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
             pumpMessages(Services(), 25);
 
             auto file = std::make_shared<XBKdocumentFile>(fileName);
+            if (earlier)
+                file->AdoptFingerprint(*earlier);
             m_fileName = fileName;
             SetDocumentFile(file, 0);
 
@@ -400,6 +407,10 @@ bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
             }
             if (ok) {
                 m_fileName = fileName;
+                // The content a save copies from the file is checked against
+                // this; the reader never saves.
+                if (!isReaderEdition())
+                    file->StartFingerprint();
                 RaiseAfterNew();
             }
         } catch (const std::exception& e) {

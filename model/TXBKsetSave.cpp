@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace kq {
 
@@ -23,9 +25,6 @@ namespace {
 
 const char* const kInvalidName = "Nome file non valido!";
 const char* const kWriteError = "Errore nella scrittura file ";
-const char* const kChangedUnderUs = "Il file ";
-const char* const kChangedUnderUsEnd =
-    " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: il documento non \xC3\xA8 stato salvato.";
 const char* const kFolderNotWritable = "La cartella ";
 const char* const kFolderNotWritableEnd = " non \xC3\xA8 scrivibile: impossibile salvare ";
 const char* const kRetryQuestion =
@@ -137,9 +136,10 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
     if (m_errorList.empty() && plan.contents.UsesOpenFile()) {
         const auto* open = dynamic_cast<const XBKdocumentFile*>(m_file.get());
         if (open && !open->Unchanged())
-            m_errorList.push_back(kChangedUnderUs + open->FileName() + kChangedUnderUsEnd);
+            m_errorList.push_back(FileChangedError(open->FileName()).what());
     }
 
+    std::optional<std::pair<FileFingerprint, FileIdentity>> written;
     if (m_errorList.empty()) {
         SafeFileWriter::Options options;
         options.keepBackup = m_keepBackup;
@@ -152,19 +152,29 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
             try {
                 SafeFileWriter out(target, options);
                 ask = false;
-                out.write(std::span<const std::uint8_t>(plan.head));
-                out.write(std::span<const std::uint8_t>(plan.records));
-                plan.contents.WriteTo(out);
+                // The new file's fingerprint comes from the bytes as they
+                // go out: the document reads it again without hashing it.
+                FingerprintBuilder fingerprint;
+                for (const auto* part : {&plan.head, &plan.records}) {
+                    out.write(std::span<const std::uint8_t>(*part));
+                    fingerprint.add(std::span<const std::uint8_t>(*part));
+                }
+                plan.contents.WriteTo(out, fingerprint);
                 // The loader's own checks on what was written: a file it
                 // would refuse never replaces the target.
-                if (loaderAccepts(out)) {
+                FileIdentity identity;
+                if (loaderAccepts(out) && fileIdentity(out.tempPath(), identity)) {
                     ask = true;
                     out.commit();
+                    written.emplace(fingerprint.finish(), identity);
                     outcome = Outcome::Written;
                 } else {
                     out.discard();
                     failure = kWriteError + target.string();
                 }
+            } catch (const FileChangedError& error) {
+                failure = error.what();
+                ask = false;
             } catch (const ContentReadError& error) {
                 failure = error.what();
                 ask = false;
@@ -193,6 +203,13 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
         // The document is read again from what was written; its old file is
         // closed by the clear.
         Clear();
+        // The file as written, with its fingerprint, for the load to take.
+        try {
+            if (written)
+                SetDocumentFile(std::make_shared<XBKdocumentFile>(target, written->first, written->second), 0);
+        } catch (const FileError&) {
+            // The load says what is wrong with the file.
+        }
         if (!LoadFromFile(target))
             m_errorList.push_back(std::string("Errore nella lettura file: ") + target.string());
     }

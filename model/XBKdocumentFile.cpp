@@ -1,14 +1,20 @@
 #include "model/XBKdocumentFile.h"
 
-#include <openssl/evp.h>
+#include "model/Errors.h"
+#include "platform/CopyRead.h"
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 
 #include <sys/stat.h>
 
 namespace kq {
+
+FileChangedError::FileChangedError(const std::string& fileName)
+    : std::runtime_error("Il file " + fileName
+                         + " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: il documento non "
+                           "\xC3\xA8 stato salvato.")
+{
+}
 
 XBKdocumentFile::XBKdocumentFile(const std::filesystem::path& fileName) : m_file(fileName)
 {
@@ -17,28 +23,50 @@ XBKdocumentFile::XBKdocumentFile(const std::filesystem::path& fileName) : m_file
         m_modifiedSeconds = st.st_mtim.tv_sec;
         m_modifiedNanoseconds = st.st_mtim.tv_nsec;
     }
-    m_digest = digest();
 }
 
-std::string XBKdocumentFile::digest() const
+XBKdocumentFile::XBKdocumentFile(const std::filesystem::path& fileName, const FileFingerprint& known,
+                                 FileIdentity written)
+    : XBKdocumentFile(fileName)
 {
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
-        return {};
-    std::vector<std::uint8_t> chunk(1 << 20);
-    const std::uint64_t size = m_file.size();
-    for (std::uint64_t done = 0; done < size;) {
-        const auto n = std::size_t(std::min<std::uint64_t>(chunk.size(), size - done));
-        if (!m_file.readAt(done, std::span(chunk.data(), n))
-            || EVP_DigestUpdate(context.get(), chunk.data(), n) != 1)
-            return {};
-        done += n;
+    if (known.size == m_file.size() && written == m_file.identity()) {
+        m_fingerprint = known;
+        m_fingerprintTaken = true;
     }
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), out, &length) != 1)
-        return {};
-    return std::string(reinterpret_cast<const char*>(out), length);
+}
+
+void XBKdocumentFile::AdoptFingerprint(const XBKdocumentFile& earlier)
+{
+    if (m_fingerprintTaken || m_pending.valid() || !earlier.FingerprintKnown())
+        return;
+    if (earlier.m_file.identity() != m_file.identity() || earlier.m_file.size() != m_file.size()
+        || earlier.m_modifiedSeconds != m_modifiedSeconds || earlier.m_modifiedNanoseconds != m_modifiedNanoseconds)
+        return;
+    m_fingerprint = earlier.m_fingerprint;
+    m_fingerprintTaken = true;
+}
+
+XBKdocumentFile::~XBKdocumentFile()
+{
+    m_stop = true;
+    if (m_pending.valid())
+        m_pending.wait();
+}
+
+void XBKdocumentFile::StartFingerprint() const
+{
+    if (m_fingerprintTaken || m_pending.valid())
+        return;
+    m_pending = std::async(std::launch::async, [this] { return FingerprintOf(m_file, &m_stop); });
+}
+
+const FileFingerprint* XBKdocumentFile::fingerprint() const
+{
+    if (!m_fingerprintTaken) {
+        m_fingerprint = m_pending.valid() ? m_pending.get() : FingerprintOf(m_file);
+        m_fingerprintTaken = true;
+    }
+    return m_fingerprint ? &*m_fingerprint : nullptr;
 }
 
 void XBKdocumentFile::Read(std::uint64_t position, std::span<std::uint8_t> out) const
@@ -56,10 +84,37 @@ bool XBKdocumentFile::Unchanged() const
         || st.st_mtim.tv_sec != m_modifiedSeconds || st.st_mtim.tv_nsec != m_modifiedNanoseconds)
         return false;
     FileIdentity named;
-    if (!fileIdentity(m_file.path(), named) || named != m_file.identity())
-        return false;
-    // Size and time can be put back by whoever rewrote the bytes.
-    return !m_digest.empty() && digest() == m_digest;
+    return fileIdentity(m_file.path(), named) && named == m_file.identity();
+}
+
+void XBKdocumentFile::CopyChecked(std::uint64_t position, std::uint64_t size, CopyCache& cache,
+                                  const std::function<void(std::span<const std::uint8_t>)>& sink) const
+{
+    // Size and time can be put back by whoever rewrote the bytes: the
+    // bytes themselves are compared.
+    const FileFingerprint* known = fingerprint();
+    if (!known || known->size != m_file.size())
+        throw FileChangedError(FileName());
+    if (position > m_file.size() || size > m_file.size() - position)
+        throw ContentReadError(FileName());
+    constexpr std::uint64_t B = FileFingerprint::kBlock;
+    const std::uint64_t end = position + size;
+    for (std::uint64_t at = position; at < end;) {
+        const std::uint64_t block = at / B;
+        if (cache.block != block) {
+            const std::uint64_t start = block * B;
+            cache.block = UINT64_MAX;
+            cache.bytes.resize(std::size_t(std::min(B, m_file.size() - start)));
+            if (!readForCopy(m_file, start, cache.bytes))
+                throw ContentReadError(FileName());
+            if (block >= known->blocks.size() || DigestOf(cache.bytes) != known->blocks[std::size_t(block)])
+                throw FileChangedError(FileName());
+            cache.block = block;
+        }
+        const std::uint64_t upTo = std::min(end, (block + 1) * B);
+        sink(std::span<const std::uint8_t>(cache.bytes).subspan(std::size_t(at - block * B), std::size_t(upTo - at)));
+        at = upTo;
+    }
 }
 
 } // namespace kq

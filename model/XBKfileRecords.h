@@ -5,6 +5,7 @@
 // the open document file, an outside file) and is written out, streaming,
 // once the records are complete.
 
+#include "model/FileFingerprint.h"
 #include "model/TXBKoggetto.h"
 #include "platform/ReadOnlyFile.h"
 #include "platform/SafeFileWriter.h"
@@ -39,8 +40,10 @@ public:
     // Whether a piece comes from the open document file.
     bool UsesOpenFile() const { return m_usesOpenFile; }
 
-    // Streams every piece in order; FileError naming the file that failed.
-    void WriteTo(SafeFileWriter& out) const;
+    // Streams every piece in order, each byte also into written; pieces
+    // of the open document file are checked against its fingerprint on the
+    // way (FileChangedError). ContentReadError naming a file that failed.
+    void WriteTo(SafeFileWriter& out, FingerprintBuilder& written) const;
 
 private:
     struct Piece {

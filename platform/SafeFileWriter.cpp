@@ -1,5 +1,7 @@
 #include "platform/SafeFileWriter.h"
 
+#include "platform/CopyRead.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -41,6 +43,15 @@ bool injectedReadFault()
     FaultState& s = faultState();
     return s.faults.failRead > 0 && ++s.reads == s.faults.failRead;
 }
+
+} // namespace
+
+bool readForCopy(const ReadOnlyFile& source, std::uint64_t offset, std::span<std::uint8_t> out)
+{
+    return !injectedReadFault() && source.readAt(offset, out);
+}
+
+namespace {
 
 std::string randomSuffix()
 {

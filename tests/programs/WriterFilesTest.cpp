@@ -10,6 +10,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
+#include "model/XBKdocumentFile.h"
 #include "model/u3UtilsOptions.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/qt/RecordingLauncher.h"
@@ -33,6 +34,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <deque>
@@ -151,6 +153,9 @@ protected:
                 if (auto* list = qobject_cast<kq::writer::TFlistErr*>(w); list && list->isVisible()) {
                     errorCaption = list->windowTitle().toStdString();
                     errorLines = list->ListaErr()->count();
+                    errorTexts.clear();
+                    for (int i = 0; i < errorLines; ++i)
+                        errorTexts.push_back(list->ListaErr()->item(i)->text().toStdString());
                     list->accept();
                     return;
                 }
@@ -169,6 +174,7 @@ protected:
     ScriptedChooser* chooser = nullptr;
     std::string errorCaption;
     int errorLines = 0;
+    std::vector<std::string> errorTexts;
 };
 
 TEST_F(WriterFiles, SixOpensKeepTheLastFiveAndARestartShowsThem)
@@ -354,6 +360,53 @@ TEST_F(WriterFiles, AFailedSaveSaysWhyAndClosingAsks)
     boxes->answer(kq::kIdCancel);
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.IsModified());
+    boxes->answer(kq::kIdNo);
+    EXPECT_TRUE(form.close());
+}
+
+// Another program rewrites a content of the open document in place and puts
+// its size and time back: Ctrl+S refuses, and the file stays as it is.
+TEST_F(WriterFiles, ADocumentRewrittenInPlaceUnderTheWindowIsNotSavedOver)
+{
+    const fs::path a = book("a.xbk");
+    TMainForm& form = start({a.string()});
+    kq::TXBKset& doc = form.mainXBKset();
+    const auto* open = dynamic_cast<const kq::XBKdocumentFile*>(doc.DocumentFile());
+    ASSERT_NE(open, nullptr);
+    open->AwaitFingerprint(); // taken before the other program comes
+    // A picture or packed file whose bytes the save copies from the file.
+    std::int64_t at = -1;
+    for (const int kind : {kq::immagine, kq::genLink})
+        doc.ForEachLive(kind, [&](kq::TXBKoggetto& o) {
+            if (at < 0 && o.MainContentInFile() && o.GetMainBlob().size > 0)
+                at = o.GetMainBlob().position + o.GetMainBlob().size - 1;
+        });
+    ASSERT_GE(at, 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(a.c_str(), &before), 0);
+    std::string bytes = readFile(a);
+    bytes[std::size_t(at)] = char(bytes[std::size_t(at)] ^ 0x5A);
+    {
+        std::FILE* out = std::fopen(a.c_str(), "r+b");
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+        std::fclose(out);
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
+
+    doc.SetModified(true);
+    acceptErrorListWhenShown();
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(errorCaption, "Salvataggio non riuscito!");
+    EXPECT_EQ(errorTexts, std::vector<std::string>{"Il file " + a.string()
+                                                   + " \xC3\xA8 stato modificato da un altro programma dopo "
+                                                     "l'apertura: il documento non \xC3\xA8 stato salvato."});
+    EXPECT_FALSE(form.saveSucceeded());
+    EXPECT_TRUE(form.IsModified());
+    EXPECT_TRUE(readFile(a) == bytes) << "the file was written over";
+    for (const auto& entry : fs::directory_iterator(a.parent_path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     boxes->answer(kq::kIdNo);
     EXPECT_TRUE(form.close());
 }

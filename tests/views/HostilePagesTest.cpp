@@ -7,6 +7,7 @@
 #include "editor/qt/TMyyTable.h"
 #include "editor/qt/TXBKFrame.h"
 #include "model/TableCellBackgrounds.h"
+#include "model/XBKdocumentFile.h"
 #include "platform/Edition.h"
 #include "platform/FileBytes.h"
 #include "platform/Registry.h"
@@ -159,6 +160,10 @@ TEST(HostilePages, ADocumentRewrittenInPlaceIsNotSavedOver)
     }
     HostileDocument d;
     ASSERT_TRUE(d.doc.LoadFromFile(file));
+    // Its fingerprint is taken before the other program comes.
+    const auto* open = dynamic_cast<const XBKdocumentFile*>(d.doc.DocumentFile());
+    ASSERT_NE(open, nullptr);
+    open->AwaitFingerprint();
     struct stat before {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     std::vector<std::uint8_t> bytes = readFileBytes(file);

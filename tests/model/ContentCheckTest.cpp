@@ -1,0 +1,186 @@
+// A save copies contents from the open document file only while they are
+// the bytes the file held when it was opened (or last written), whatever
+// another program did to its size and modification time.
+#include "model/FileFingerprint.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/TXBKset.h"
+#include "model/XBKdocumentFile.h"
+#include "tests/model/ModelTestSupport.h"
+#include "tests/support/TempConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace kq {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes8 = std::vector<std::uint8_t>;
+
+Bytes8 readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return Bytes8(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Another program changes one byte of the file where it lies, then puts
+// its modification time back.
+void rewriteInPlace(const fs::path& file, std::uint64_t offset)
+{
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    std::FILE* out = std::fopen(file.c_str(), "r+b");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fseek(out, long(offset), SEEK_SET), 0);
+    const int old = std::fgetc(out);
+    ASSERT_NE(old, EOF);
+    ASSERT_EQ(std::fseek(out, long(offset), SEEK_SET), 0);
+    std::fputc(old ^ 0x5A, out);
+    std::fclose(out);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// A page, a picture over several fingerprint blocks and a small packed file.
+void fill(TXBKset& set)
+{
+    set.New();
+    set.SetKeepBackup(false);
+    TXBKoggetto* page = test::addObject(set, testoHtml);
+    const std::string markup = std::string("<Z S0 >una pagina") + '\0';
+    page->SetMainContent(Bytes8(markup.begin(), markup.end()));
+    TXBKoggetto* picture = test::addObject(set, immagine);
+    picture->Record().Picture().SetFileName("foto.gif");
+    Bytes8 bytes(5 * FileFingerprint::kBlock / 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i * 7 + i / 251);
+    picture->SetMainContent(std::move(bytes));
+    TXBKoggetto* packed = test::addObject(set, genLink);
+    packed->Record().PackedFile().SetFileName("dati.txt");
+    packed->SetMainContent(Bytes8(300, 0x33));
+}
+
+// Where a content of kind lies in the file.
+std::uint64_t contentAt(const TXBKset& set, std::uint8_t kind, std::uint64_t into)
+{
+    std::uint64_t at = 0;
+    set.ForEachLive(kind, [&](TXBKoggetto& o) {
+        EXPECT_TRUE(o.MainContentInFile());
+        at = std::uint64_t(o.GetMainBlob().position) + into;
+    });
+    return at;
+}
+
+TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
+{
+    enum class Opened { FromDisk, JustSaved };
+    enum class Rewritten { Nothing, PictureMiddleBlock, PictureFirstByte, PackedFileLastByte };
+    struct Case {
+        const char* name;
+        Opened opened;
+        Rewritten rewritten;
+        bool saveAs;
+    };
+    const Case cases[] = {
+        {"untouched, opened", Opened::FromDisk, Rewritten::Nothing, false},
+        {"untouched, just saved", Opened::JustSaved, Rewritten::Nothing, false},
+        {"untouched, saved as", Opened::FromDisk, Rewritten::Nothing, true},
+        {"picture's middle block, opened", Opened::FromDisk, Rewritten::PictureMiddleBlock, false},
+        {"picture's middle block, just saved", Opened::JustSaved, Rewritten::PictureMiddleBlock, false},
+        {"picture's first byte, saved as", Opened::FromDisk, Rewritten::PictureFirstByte, true},
+        {"packed file's last byte, just saved", Opened::JustSaved, Rewritten::PackedFileLastByte, false},
+        {"packed file's last byte, saved as", Opened::JustSaved, Rewritten::PackedFileLastByte, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const fs::path file = folder.path() / "libro.xbk";
+        const fs::path other = folder.path() / "altro.xbk";
+        auto boxes = std::make_shared<MessageBoxRecorder>();
+        auto saved = std::make_unique<TXBKset>(test::servicesWith(boxes));
+        fill(*saved);
+        ASSERT_TRUE(saved->SaveToFile(file));
+        const auto* open = dynamic_cast<const XBKdocumentFile*>(saved->DocumentFile());
+        ASSERT_NE(open, nullptr);
+        // A save hands its reload the fingerprint of what it wrote.
+        EXPECT_TRUE(open->FingerprintKnown());
+        if (c.opened == Opened::FromDisk) {
+            saved = std::make_unique<TXBKset>(test::servicesWith(boxes));
+            ASSERT_TRUE(saved->LoadFromFile(file));
+            saved->SetKeepBackup(false);
+            open = dynamic_cast<const XBKdocumentFile*>(saved->DocumentFile());
+            ASSERT_NE(open, nullptr);
+            open->AwaitFingerprint(); // taken before the other program comes
+        }
+        TXBKset& set = *saved;
+        const Bytes8 picture = set.GetObject(immagine, 0)->ReadMainContent();
+        switch (c.rewritten) {
+        case Rewritten::Nothing: break;
+        case Rewritten::PictureMiddleBlock:
+            rewriteInPlace(file, contentAt(set, immagine, FileFingerprint::kBlock + 17));
+            break;
+        case Rewritten::PictureFirstByte: rewriteInPlace(file, contentAt(set, immagine, 0)); break;
+        case Rewritten::PackedFileLastByte: rewriteInPlace(file, contentAt(set, genLink, 299)); break;
+        }
+        const Bytes8 onDisk = readAll(file);
+        set.SetModified(true);
+        const fs::path target = c.saveAs ? other : file;
+        const bool ok = set.SaveToFile(target);
+        if (c.rewritten == Rewritten::Nothing) {
+            ASSERT_TRUE(ok) << ::testing::PrintToString(set.ErrorList());
+            EXPECT_EQ(set.GetObject(immagine, 0)->ReadMainContent(), picture);
+            // And the file it reads now checks out at the next save.
+            ASSERT_TRUE(set.SaveToFile(target)) << ::testing::PrintToString(set.ErrorList());
+            EXPECT_EQ(set.GetObject(immagine, 0)->ReadMainContent(), picture);
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(set.ErrorList().size(), 1u);
+        EXPECT_EQ(set.ErrorList()[0], "Il file " + file.string()
+                                          + " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: "
+                                            "il documento non \xC3\xA8 stato salvato.");
+        EXPECT_EQ(readAll(file), onDisk);
+        EXPECT_FALSE(fs::exists(other));
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            EXPECT_EQ(entry.path(), file);
+        // The document still holds what it had.
+        EXPECT_TRUE(set.Modified());
+    }
+}
+
+// The fingerprint of bytes written piece by piece is the one read back.
+TEST(ContentCheck, AFingerprintGatheredInPiecesIsTheFilesOwn)
+{
+    test::TempFolder folder;
+    const fs::path file = folder.path() / "pezzi.bin";
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(FileFingerprint::kBlock),
+                                   std::size_t(3 * FileFingerprint::kBlock + 5)}) {
+        SCOPED_TRACE(size);
+        Bytes8 bytes(size);
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = std::uint8_t(i % 253);
+        FingerprintBuilder built;
+        for (std::size_t at = 0; at < size;) {
+            const std::size_t piece = std::min<std::size_t>(size - at, 1 + (at * 31) % 90000);
+            built.add(std::span<const std::uint8_t>(bytes).subspan(at, piece));
+            at += piece;
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(size));
+        const auto read = FingerprintOf(ReadOnlyFile(file));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(built.finish(), *read);
+    }
+}
+
+} // namespace
+} // namespace kq
