@@ -29,7 +29,7 @@ private:
     bool equalAt(const char* at) const;
     // The run of text from `from` up to the next "<" (then `tag` is there,
     // else the end): true when the word lies whole inside it. Byte by byte,
-    // for the end of the text.
+    // for words with a CR or LF, which the paragraph tags give.
     bool inRun(std::string_view markup, std::size_t from, std::size_t& tag) const;
     // Just past the tag or hidden block at `tag`; lineBreak when it gives CR LF.
     std::size_t pastTag(std::string_view markup, std::size_t tag, bool version1, bool& lineBreak) const;
