@@ -1,7 +1,8 @@
-// The writer's spelling and character commands on a virtual screen driven
-// by xdotool: Ctrl+F7 through the example with one word corrected in the
-// dialog, then saved; Formato > Carattere... underlining a word. Without
-// xvfb-run or xdotool the tests are skipped and name the missing program.
+// Authors' commands of the writer on a virtual screen driven by xdotool:
+// Ctrl+F7 through the example with one word corrected in the dialog, then
+// saved; Formato > Carattere... underlining a word; File > "Nuovo da..."
+// with the presentation template. Without xvfb-run, xdotool or import the
+// tests are skipped and name the missing program.
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
@@ -91,6 +92,18 @@ underline)
   xdotool mousemove --window "$win" --sync 400 450 click 1; sleep 1
   import -window root "$shots/underlined.png"
   xdotool key ctrl+s; sleep 1
+  finish ;;
+newfrom)
+  # File > "Nuovo da...": the icon view lists Libro then Presentazione.
+  xdotool key alt+f; sleep 0.5; xdotool key u; sleep 1
+  d=$(named "Nuovo ipertesto")
+  [ -n "$d" ] || { kill "$pid"; wait "$pid"; exit 6; }
+  sleep 1
+  xdotool mousemove --sync 185 130 click 1; sleep 1.5
+  import -window root "$shots/chooser.png"
+  xdotool mousemove --sync 762 537 click 1; sleep 2
+  import -window root "$shots/presentation.png"
+  for w in $(xdotool search --onlyvisible --pid "$pid"); do echo "window: $(xdotool getwindowname "$w")"; done
   finish ;;
 esac
 )sh";
@@ -195,6 +208,20 @@ TEST_F(AuthorToolsProcess, TheCharacterDialogUnderlinesAWord)
     EXPECT_GT(underlineRun(after), 36) << "a line under \"piccolo\"";
     const kq::test::XbkFileWalk walk(saved());
     ASSERT_TRUE(walk.problems().empty()) << walk.problems().front();
+}
+
+// The "Nuovo da..." chooser: a template other than the first one,
+// picked in the icon view, becomes the new book.
+TEST_F(AuthorToolsProcess, NewFromThePresentationTemplateInTheIconView)
+{
+    expectRan(drive("newfrom"));
+    EXPECT_NE(output.find("Senza titolo"), std::string::npos) << output;
+    const QImage shown(QString::fromStdString((folder.path() / "presentation.png").string()));
+    ASSERT_FALSE(shown.isNull());
+    // The presentation's cover is dark blue where the book's is white.
+    const QColor page(shown.pixel(60, 420));
+    EXPECT_LT(page.lightness(), 80) << page.name().toStdString();
+    EXPECT_GT(page.blue(), page.red());
 }
 
 } // namespace
