@@ -1,8 +1,9 @@
 // Authors' commands of the writer on a virtual screen driven by xdotool:
 // Ctrl+F7 through the example with one word corrected in the dialog, then
 // saved; Formato > Carattere... underlining a word; File > "Nuovo da..."
-// with the presentation template. Without xvfb-run, xdotool or import the
-// tests are skipped and name the missing program.
+// with the presentation template; a new page from a shipped page template.
+// Without xvfb-run, xdotool or import the tests are skipped and name the
+// missing program.
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
@@ -104,6 +105,23 @@ newfrom)
   xdotool mousemove --sync 762 537 click 1; sleep 2
   import -window root "$shots/presentation.png"
   for w in $(xdotool search --onlyvisible --pid "$pid"); do echo "window: $(xdotool getwindowname "$w")"; done
+  finish ;;
+templatepage)
+  # Inserisci > Nuova pagina (Ctrl+Shift+N): the tab strip scrolled to its
+  # start, "Nuova pagina da modello" opens on the shipped templates with the
+  # chapter page chosen.
+  xdotool mousemove --window "$win" --sync 200 276 click 1; sleep 0.3
+  xdotool key ctrl+shift+n; sleep 1
+  d=$(named "Nuova")
+  [ -n "$d" ] || { kill "$pid"; wait "$pid"; exit 6; }
+  sleep 1
+  for _ in 1 2 3 4; do xdotool mousemove --sync 697 90 click 1; sleep 0.3; done
+  xdotool mousemove --sync 190 91 click 1; sleep 2
+  import -window root "$shots/templates.png"
+  xdotool mousemove --sync 593 452 click 1; sleep 2
+  import -window root "$shots/templatepage.png"
+  xdotool windowfocus "$win"; sleep 0.3; xdotool key ctrl+s; sleep 1
+  if others | grep -q .; then kill -9 "$pid"; wait "$pid"; exit 7; fi
   finish ;;
 esac
 )sh";
@@ -222,6 +240,30 @@ TEST_F(AuthorToolsProcess, NewFromThePresentationTemplateInTheIconView)
     const QColor page(shown.pixel(60, 420));
     EXPECT_LT(page.lightness(), 80) << page.name().toStdString();
     EXPECT_GT(page.blue(), page.red());
+}
+
+TEST_F(AuthorToolsProcess, ANewPageFromAShippedTemplate)
+{
+    const std::int32_t before = [&] {
+        const kq::test::XbkFileWalk walk(saved());
+        std::int32_t live = 0;
+        for (std::int32_t i = 0; i < walk.count(kq::test::XbkFileWalk::kPage); ++i)
+            live += walk.live(kq::test::XbkFileWalk::kPage, i);
+        return live;
+    }();
+    expectRan(drive("templatepage"));
+    const kq::test::XbkFileWalk walk(saved());
+    ASSERT_TRUE(walk.problems().empty()) << walk.problems().front();
+    std::int32_t live = 0;
+    bool chapter = false;
+    for (std::int32_t i = 0; i < walk.count(kq::test::XbkFileWalk::kPage); ++i) {
+        if (walk.live(kq::test::XbkFileWalk::kPage, i)) {
+            ++live;
+            chapter = chapter || walk.pageMarkup(i).find("Titolo del capitolo") != std::string::npos;
+        }
+    }
+    EXPECT_EQ(live, before + 1);
+    EXPECT_TRUE(chapter) << "the chapter template's text is in the new page";
 }
 
 } // namespace
