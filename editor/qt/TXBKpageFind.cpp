@@ -74,7 +74,9 @@ bool TXBKpage::FindText(const std::string& text)
     a.paragraph = b.paragraph = lastIndex;
     a.character = std::int32_t(at);
     b.character = std::int32_t(at + length);
-    box->SetSelectionRange(a, b);
+    // Repaints the match too: while another window (the search window) has
+    // the focus, nothing else repaints it but the caret.
+    box->SetSelection(a, b);
     box->Cursor().SetPosition(box->ResolvePosition(b), false);
     box->Cursor().ScrollIntoView();
     box->FocusShowCaret();

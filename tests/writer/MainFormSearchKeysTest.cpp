@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,58 @@ TEST_F(SearchKeys, ReplacingThroughTheBookFromPageZeroTakesTheMatchSelectedThere
         const std::string text = views::contentOf(*form->mainXBKset().GetObject(testoHtml, page));
         EXPECT_EQ(text.find("Lago"), std::string::npos) << page << ": " << text;
         EXPECT_NE(text.find("Mare"), std::string::npos) << page << ": " << text;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The share of the characters' cells, from..to on the first line, shown in
+// the box's highlight colour.
+double highlighted(TXBKbox& box, int from, int to)
+{
+    TXBKPos a;
+    a.paragraph = 0;
+    a.character = from;
+    TXBKPos b = a;
+    b.character = to;
+    const TXBKPos start = box.ResolvePosition(a);
+    const TXBKPos end = box.ResolvePosition(b);
+    // What the window shows, not a fresh paint: a repaint that misses
+    // the selection leaves it out of the screen only.
+    const QPoint origin = box.mapTo(box.window(), QPoint(0, 0));
+    const QImage image =
+        box.screen()->grabWindow(box.window()->winId(), origin.x(), origin.y(), box.width(), box.height()).toImage();
+    const QRgb highlight = box.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    int painted = 0;
+    int all = 0;
+    for (int y = start.y + 1; y < start.y + start.lineHeight - 1; ++y)
+        for (int x = start.x + 1; x < end.x - 1; ++x, ++all)
+            painted += image.pixel(x, y) == highlight;
+    return all ? double(painted) / all : 0;
+}
+
+TEST_F(SearchKeys, AMatchIsHighlightedWholeWhileTheSearchWindowIsActive)
+{
+    const struct {
+        int page;
+        int from;
+    } cases[] = {{0, 0}, {2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        showPage(c.page);
+        TFcerca& search = open("Cercasostituisci1");
+        QComboBox* word = combo(search, "Edit2");
+        word->setCurrentText(QStringLiteral("Lago"));
+        word->setFocus();
+        key(Qt::Key_Return);
+        ASSERT_EQ(selected(), "Lago");
+        ASSERT_TRUE(search.isActiveWindow());
+        pump(50);
+        EXPECT_GT(highlighted(*box(), c.from, c.from + 4), 0.5);
+        search.close();
+        pump();
     }
 }
 
