@@ -36,6 +36,15 @@ QFont FontForDialog(const TMyFont& format)
     font.setItalic(format.style.contains(FontStyle::Italic));
     font.setUnderline(format.style.contains(FontStyle::Underline));
     font.setStrikeOut(format.style.contains(FontStyle::StrikeOut));
+    // The dialog looks the style up by name and falls back to its first
+    // (often "Bold Italic"): name the family's own style for this look.
+    const QString family = font.family();
+    for (const QString& style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::bold(family, style) == font.bold() && QFontDatabase::italic(family, style) == font.italic()) {
+            font.setStyleName(style);
+            break;
+        }
+    }
     return font;
 }
 
