@@ -99,7 +99,7 @@ private:
     void Select();
     void TextArea();
     void Order();
-    void RawObject(std::uint8_t kind, std::uint8_t state, std::string_view text);
+    TXBKoggetto* RawObject(std::uint8_t kind, std::uint8_t state, std::string_view text);
 
     // --- tables (HtmlPageScannerTables.cpp)
     THt2TabXBKoggetto* Table() const;

@@ -47,6 +47,8 @@ bool isPageFile(std::string_view address)
 
 std::uint8_t byteValue(std::int32_t value) { return std::uint8_t(std::clamp(value, 0, 255)); }
 
+constexpr std::int32_t kEmbedSide = 70;
+
 } // namespace
 
 std::unique_ptr<TXBKoggetto> HtmlPageScanner::NewObject(std::uint8_t kind, int state)
@@ -371,6 +373,15 @@ void HtmlPageScanner::ResolveMaps()
 
 void HtmlPageScanner::Embed(std::size_t afterTag)
 {
+    // The tag's own size, else the size a generic object starts with, so the
+    // object shows on the page and can be clicked.
+    const auto length = [this](std::string_view name) {
+        return std::max<std::int16_t>(1, ClampInt16(m_attrs.Number(name, kEmbedSide)));
+    };
+    const std::int16_t width = length("WIDTH");
+    const std::int16_t height = length("HEIGHT");
+    const bool percent = m_attrs.Text("WIDTH").find('%') != std::string::npos
+                         && m_attrs.Text("HEIGHT").find('%') != std::string::npos;
     std::string text;
     const std::size_t end = FindEndTag("EMBED", afterTag);
     if (end != std::string::npos) {
@@ -387,16 +398,23 @@ void HtmlPageScanner::Embed(std::size_t afterTag)
         }
         m_pos = SkipTag(m_text, end + 2);
     }
-    RawObject(multiMedia, hi::kMediaRawHtml, text);
+    TXBKoggetto* object = RawObject(multiMedia, hi::kMediaRawHtml, text);
+    auto m = object->Record().Multimedia();
+    m.SetWidth(width);
+    m.SetHeight(height);
+    m.SetSizeInPercent(percent ? 1 : 0);
+    m.SetMedia(-1);
+    m.SetAltPicture(-1);
 }
 
-void HtmlPageScanner::RawObject(std::uint8_t kind, std::uint8_t state, std::string_view text)
+TXBKoggetto* HtmlPageScanner::RawObject(std::uint8_t kind, std::uint8_t state, std::string_view text)
 {
     auto object = NewObject(kind, state);
     object->SetAuxContent(withLeadingZero(text));
     TXBKoggetto* registered = Register(std::move(object));
     StartPendingParagraph();
     AppendRef(*registered);
+    return registered;
 }
 
 void HtmlPageScanner::Form()

@@ -20,6 +20,7 @@
 #include "writer/dialogs/tables/TableHtmlPanel.h"
 #include "writer/dialogs/tables/TableImagePick.h"
 #include "writer/dialogs/exchange/ExchangeContext.h"
+#include "writer/dialogs/links/WrapperHosts.h"
 #include "editor/qt/ScreenCursors.h"
 
 #include <QMainWindow>
@@ -531,7 +532,7 @@ public:
     // The dialogs of one part of the window offered to the others (MainFormPlugs.cpp).
     void plugDialogs();
     // The raw-HTML panel on a page's or table's stream, with its file mask and note.
-    std::unique_ptr<TableHtmlPanel> wrapperPanel(QWidget* parent, const char* mask, const char* note);
+    std::unique_ptr<TableHtmlPanel> wrapperPanel(QWidget* parent, WrapperHost host, const char* note);
     // One image from the chooser (mode 0: any source, 1: the album), the
     // image of that reference preselected; nothing after Cancel.
     std::optional<ChosenImage> ChooseOneImage(std::int32_t preselected, std::uint8_t mode = 0);

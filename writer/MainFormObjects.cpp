@@ -82,6 +82,8 @@ FloatHost floatHost(TMainForm& window, TXBKset* document)
 }
 
 constexpr std::uint8_t kFirstInsertedObject = 10;
+// The reference picker's request for an image.
+constexpr std::uint8_t kImageMarker = 21;
 constexpr std::uint8_t kLastInsertedObject = 13;
 
 } // namespace
@@ -96,6 +98,9 @@ CommentiHost TMainForm::commentiHost()
     };
     host.chooseWindowPage = [this](QWidget*, TXBKoggetto* preselected) { return PickLinkTarget(7, preselected); };
     host.userName = systemInfo().userName;
+    host.pickReference = [this](QObject* sender, std::uint8_t code, std::int32_t& reference) {
+        PickReference(sender, code, reference);
+    };
     return host;
 }
 
@@ -129,6 +134,14 @@ MultimediaHost TMainForm::multimediaHost()
     host.chooseFile = [this](QWidget*) { return PickLinkTarget(11, nullptr); };
     host.choosePageOrFile = [this](QWidget*, TXBKoggetto* preselected) { return PickLinkTarget(4, preselected); };
     host.editFile = m_albumEditFile;
+    host.chooseImage = [this](QWidget*, std::int32_t preselected) -> TXBKoggetto* {
+        std::int32_t reference = preselected;
+        PickReference(nullptr, kImageMarker, reference);
+        return reference == preselected ? nullptr : m_document->ObjectByRef(reference);
+    };
+    host.pickReference = [this](QObject* sender, std::uint8_t code, std::int32_t& reference) {
+        PickReference(sender, code, reference);
+    };
     host.loadLibrary = [this](const std::filesystem::path& file) { return m_library->LoadFromFile(file); };
     host.libraryFolder = std::filesystem::path(ReadOption("DefaultLib")).parent_path();
     host.readOption = [](const char* name) { return ReadOption(name); };

@@ -11,6 +11,7 @@
 #include "writer/dialogs/images/TFPropImm.h"
 #include "writer/dialogs/images/TFimmagini.h"
 #include "writer/dialogs/links/TWrapperPanel.h"
+#include "writer/dialogs/links/WrapperHosts.h"
 #include "writer/dialogs/pages/TFpropTesto.h"
 #include "writer/dialogs/pages/TFpropCorn.h"
 
@@ -20,7 +21,6 @@ namespace kq::writer {
 
 namespace {
 
-constexpr const char* kTableMask = "*.tab_txt;";
 constexpr const char* kTableNote =
     "E' possibile inserire  parametri HTML che saranno inseriti nel tag <TABLE>, senza alcun controllo.";
 
@@ -28,14 +28,12 @@ constexpr const char* kTableNote =
 // gives back the stream it was given.
 class WrapperStreamPanel final : public TableHtmlPanel {
 public:
-    WrapperStreamPanel(DialogServices& services, TXBKset& document, QWidget* parent, const char* mask,
-                       const char* note, std::function<void(QObject*, std::uint8_t, std::int32_t&)> pickReference)
+    WrapperStreamPanel(DialogServices& services, TXBKset& document, QWidget* parent, WrapperHost host,
+                       const char* note, WrapperReferencePicker pickReference)
         : m_panel(new TWrapperPanel(services, parent))
     {
-        m_panel->SetMask(QString::fromLatin1(mask));
         m_panel->SetCaption(QString::fromUtf8(note));
-        m_panel->SetMainXBKset(&document);
-        m_panel->OnGetRif = std::move(pickReference);
+        SetUpWrapperPanel(*m_panel, host, &document, std::move(pickReference));
     }
     QWidget* Widget() override { return m_panel; }
     void SetValue(std::vector<std::uint8_t> bytes) override
@@ -70,9 +68,9 @@ std::optional<ChosenImage> TMainForm::ChooseOneImage(std::int32_t preselected, s
     return picked;
 }
 
-std::unique_ptr<TableHtmlPanel> TMainForm::wrapperPanel(QWidget* parent, const char* mask, const char* note)
+std::unique_ptr<TableHtmlPanel> TMainForm::wrapperPanel(QWidget* parent, WrapperHost host, const char* note)
 {
-    return std::make_unique<WrapperStreamPanel>(dialogServices(), *m_document, parent, mask, note,
+    return std::make_unique<WrapperStreamPanel>(dialogServices(), *m_document, parent, host, note,
                                                 [this](QObject* sender, std::uint8_t code, std::int32_t& reference) {
                                                     PickReference(sender, code, reference);
                                                 });
@@ -92,7 +90,7 @@ void TMainForm::plugDialogs()
         properties.exec();
         properties.PlacedImage = nullptr;
     };
-    dialogs.scriptPanel = [this](QWidget* parent) { return wrapperPanel(parent, kScriptMask, kScriptNote); };
+    dialogs.scriptPanel = [this](QWidget* parent) { return wrapperPanel(parent, WrapperHost::PageProperties, kScriptNote); };
     dialogs.album = [this](int tab) { OpenAlbum(tab < 0 ? 0 : tab); };
     dialogs.editImage = [this](TXBKoggetto* placed, TXBKoggetto*) { OpenImageEditor(0, placed); };
     dialogs.slides = [this](TXBKoggetto* page) { OpenSlides(page); };
@@ -107,7 +105,7 @@ void TMainForm::plugDialogs()
         made = chooser.TakeObject(chooser.ChosenObject);
         return chooser.ChosenObject;
     });
-    SetTableHtmlPanel([this](QWidget* parent) { return wrapperPanel(parent, kTableMask, kTableNote); });
+    SetTableHtmlPanel([this](QWidget* parent) { return wrapperPanel(parent, WrapperHost::TableProperties, kTableNote); });
     SetTableImageChooser([this](std::int32_t preselected) { return ChooseOneImage(preselected); });
     SetObjectInsertPath([this](const std::function<std::unique_ptr<TXBKoggetto>()>& make) {
         RunInsertCommand([&](TXBKbox& box) {

@@ -212,6 +212,28 @@ TEST_F(HtmlReader, CommentsScriptsAndListNumbers)
     EXPECT_EQ(text, "<Z S0 >a" + refTag(comment->GetRef()) + "b" + refTag(script->GetRef()) + "cd");
 }
 
+TEST_F(HtmlReader, EmbedsKeepTheirSizeOrTakeTheGenericObjectsOne)
+{
+    const std::string text = markupOf("a<EMBED SRC=x.mid WIDTH=200 HEIGHT=40>b<EMBED SRC=y.swf>"
+                                      "c<EMBED WIDTH=\"50%\" HEIGHT=\"25%\">d");
+    ASSERT_EQ(doc.set.ObjectCount(multiMedia), 3);
+    struct Size {
+        int width, height, percent;
+    };
+    const Size sizes[] = {{200, 40, 0}, {70, 70, 0}, {50, 25, 1}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TXBKoggetto* embed = doc.set.GetObject(multiMedia, i);
+        EXPECT_EQ(embed->State(), 5);
+        const auto m = embed->Record().Multimedia();
+        EXPECT_EQ(m.Width(), sizes[i].width);
+        EXPECT_EQ(m.Height(), sizes[i].height);
+        EXPECT_EQ(m.SizeInPercent(), sizes[i].percent);
+        EXPECT_EQ(m.Media(), -1);
+        EXPECT_NE(text.find(refTag(embed->GetRef())), std::string::npos);
+    }
+}
+
 TEST_F(HtmlReader, NoPageWhenNoFileExists)
 {
     EXPECT_EQ(import({(site / "none.htm").string()}).firstPage, -1);

@@ -1,6 +1,6 @@
 // The multimedia dialog: a new audio object's record, the media type by
-// the file's extension, a custom instance's values and a library prototype
-// copied into the document at OK.
+// the file's extension, a custom instance's values and previews, and a
+// library prototype copied into the document at OK.
 #include "writer/dialogs/objects/TFmultimedia.h"
 
 #include "components/qt/TOzPropList.h"
@@ -12,6 +12,11 @@
 #include "model/ObjectRecord.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/qt/XBKpictureDisplay.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "platform/FileBytes.h"
+#include "platform/GifCodec.h"
+#include "tests/views/ViewsTestSupport.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 
@@ -144,6 +149,45 @@ TEST_F(Multimedia, CustomInstanceShowsOnlyItsPageAndRewritesItsValues)
     const PropListLines lines = readPropListStream(instance->ReadMainContent());
     EXPECT_EQ(lines.count, 2);
     EXPECT_EQ(lines.lines, (std::vector<std::string>{"titolo", "Ciao"}));
+}
+
+TEST_F(Multimedia, CustomPreviewShowsThePictureOrThePageOfTheProperty)
+{
+    const std::filesystem::path gif = config.folder() / "punto.gif";
+    writeFileAtomically(gif, encodeGif(gifFromRgba(RgbaImage(6, 5, 0x20FF40u))));
+    TXBKoggetto* picture = doc.NewImageFromFile(gif.string(), false, 6, 5).Register();
+    views::addPage(doc, views::pageMarkup("Copertina"));
+    const TXBKoggetto* page = views::addPage(doc, views::pageMarkup("Pagina mostrata"));
+    TXBKoggetto* prototype = add(doc, custom, 2);
+    prototype->SetMainContent(prototypeContent({}, {"Pagina", "6", "Immagine", "7"}));
+    TXBKoggetto* instance = add(doc, multiMedia, 6);
+    instance->Record().Multimedia().SetMedia(prototype->GetRef());
+    instance->SetMainContent(writePropListStream(std::vector<std::string>{
+        "pagina", std::to_string(page->GetRef()), "immagine", std::to_string(picture->GetRef())}));
+    auto dialog = Open(TFmultimedia::kMedia, instance);
+    ASSERT_EQ(dialog->OzPropList1->Count(), 2);
+    const auto rowOf = [&](int type) {
+        for (int i = 0; i < dialog->OzPropList1->Count(); ++i)
+            if (dialog->OzPropList1->Row(i).type == type)
+                return i;
+        return -1;
+    };
+    ASSERT_TRUE(dialog->CBante->isChecked());
+    dialog->OzPropList1->SetCurrentRow(rowOf(7));
+    EXPECT_TRUE(dialog->ImagePreview->isVisible());
+    ASSERT_TRUE(dialog->ImagePreview->ShownPicture());
+    EXPECT_EQ(dialog->ImagePreview->ShownPicture()->Width(), 6);
+    EXPECT_FALSE(dialog->PagePreview->isVisible());
+    dialog->OzPropList1->SetCurrentRow(rowOf(6));
+    EXPECT_TRUE(dialog->PagePreview->isVisible());
+    EXPECT_EQ(dialog->PagePreview->MainPageNumber(), page->Index());
+    EXPECT_FALSE(dialog->ImagePreview->isVisible());
+    // Without "Anteprima" the area stays empty.
+    dialog->CBante->setChecked(false);
+    dialog->OzPropList1->SetCurrentRow(rowOf(7));
+    EXPECT_FALSE(dialog->ImagePreview->isVisible());
+    EXPECT_FALSE(dialog->PagePreview->isVisible());
+    dialog->reject();
 }
 
 TEST_F(Multimedia, LibraryPrototypeIsCopiedInAtOk)

@@ -17,6 +17,7 @@
 #include "writer/dialogs/TDatiFinPanel.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/links/TWrapperPanel.h"
+#include "writer/dialogs/links/WrapperHosts.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -137,10 +138,7 @@ TFLinkAction::TFLinkAction(DialogServices& services, SpecialLinkHost host, QWidg
     WrapperPanel1 = new TWrapperPanel(services, TShtml1);
     WrapperPanel1->SetCaption(QStringLiteral("E' possibile inserire parametri HTML che saranno inseriti nel tag "
                                              "(<A> o altro), senza alcun controllo."));
-    WrapperPanel1->SetMask(QStringLiteral("*.lk_txt;"));
-    WrapperPanel1->Confirm = true;
-    WrapperPanel1->SetMainXBKset(m_host.document);
-    WrapperPanel1->OnGetRif = m_host.pickReference;
+    SetUpWrapperPanel(*WrapperPanel1, WrapperHost::SpecialLink, m_host.document, m_host.pickReference);
     (new QVBoxLayout(TShtml1))->addWidget(WrapperPanel1);
     layout->addWidget(PageControl2, 1);
 

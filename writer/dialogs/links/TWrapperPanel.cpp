@@ -54,6 +54,7 @@ constexpr const char* kNone = "Nessuno";
 constexpr const char* kReplaceQuestion =
     "Caricando il nuovo modello le attuali modifiche andranno perdute. Sei sicuro?";
 constexpr int kPictureCache = 60;
+constexpr int kSizeEditWidth = 70;
 
 std::string markerCode(std::uint8_t kind, std::int32_t value, const QString& text)
 {
@@ -144,17 +145,27 @@ TWrapperPanel::~TWrapperPanel()
 
 void TWrapperPanel::buildButtons()
 {
+    // Two rows: the references every host offers, then the fundamental
+    // object and the sizes, which only some hosts show.
     m_refBar = new QWidget(this);
     m_refBar->setObjectName(QStringLiteral("PanelRif"));
-    auto* refs = new QHBoxLayout(m_refBar);
-    refs->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout(m_refBar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* refs = new QHBoxLayout;
+    rows->addLayout(refs);
+    m_objRow = new QWidget(m_refBar);
+    m_objRow->setObjectName(QStringLiteral("PanelRifOggetto"));
+    auto* objs = new QHBoxLayout(m_objRow);
+    objs->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(m_objRow);
     auto* img = barButton(m_refBar, refs, "BRifImg", "inserisci rif. ad immagine...");
     auto* imgGen = barButton(m_refBar, refs, "BRifImgGen", "solo rif. generico");
     auto* link = barButton(m_refBar, refs, "BRifLink", "inserisci rif. a pagina o file...");
     auto* linkGen = barButton(m_refBar, refs, "BRifLinkGen", "solo rif. generico");
     auto* text = barButton(m_refBar, refs, "BRifTesto", "inserisci pagina di testo...");
-    auto* obj = barButton(m_refBar, refs, "BRifObj", "oggetto fondamentale...");
-    auto* objGen = barButton(m_refBar, refs, "BRifObjGen", "inserisci");
+    refs->addStretch();
+    auto* obj = barButton(m_objRow, objs, "BRifObj", "oggetto fondamentale...");
+    auto* objGen = barButton(m_objRow, objs, "BRifObjGen", "inserisci");
     m_textButtons = {text};
     m_objButtons = {obj, objGen};
     connect(img, &QPushButton::clicked, this, [this] { askReference(kRefPicture, -1); });
@@ -165,7 +176,7 @@ void TWrapperPanel::buildButtons()
     connect(obj, &QPushButton::clicked, this, [this] { askReference(kRefMainObject, FundamentalRef); });
     connect(objGen, &QPushButton::clicked, this, [this] { InsertMarker(-1, kRefMainObject); });
 
-    m_dimPanel = new QWidget(m_refBar);
+    m_dimPanel = new QWidget(m_objRow);
     m_dimPanel->setObjectName(QStringLiteral("PanelDim"));
     auto* dims = new QHBoxLayout(m_dimPanel);
     dims->setContentsMargins(0, 0, 0, 0);
@@ -173,19 +184,21 @@ void TWrapperPanel::buildButtons()
     X = new TOzSpinEdit(m_dimPanel);
     X->setObjectName(QStringLiteral("EX"));
     X->SetValue(70);
+    X->setMinimumWidth(kSizeEditWidth);
     dims->addWidget(X);
     auto* by = barButton(m_dimPanel, dims, "BY", "Y");
     Y = new TOzSpinEdit(m_dimPanel);
     Y->setObjectName(QStringLiteral("EY"));
     Y->SetValue(70);
+    Y->setMinimumWidth(kSizeEditWidth);
     dims->addWidget(Y);
     m_percent = new QCheckBox(QStringLiteral("%"), m_dimPanel);
     m_percent->setObjectName(QStringLiteral("CBpercent"));
     dims->addWidget(m_percent);
-    refs->addWidget(m_dimPanel);
+    objs->addWidget(m_dimPanel);
     connect(bx, &QPushButton::clicked, this, [this] { InsertMarker(-1, kRefSizeX); });
     connect(by, &QPushButton::clicked, this, [this] { InsertMarker(-1, kRefSizeY); });
-    refs->addStretch();
+    objs->addStretch();
 
     m_protoBar = new QWidget(this);
     m_protoBar->setObjectName(QStringLiteral("PanelProto"));
@@ -249,12 +262,14 @@ void TWrapperPanel::SetCanInsObj(bool value)
     m_canInsObj = value;
     for (QWidget* w : m_objButtons)
         w->setVisible(value);
+    m_objRow->setVisible(m_canInsObj || m_canInsDim);
 }
 
 void TWrapperPanel::SetCanInsDim(bool value)
 {
     m_canInsDim = value;
     m_dimPanel->setVisible(value);
+    m_objRow->setVisible(m_canInsObj || m_canInsDim);
 }
 
 void TWrapperPanel::SetCanInsText(bool value)

@@ -127,6 +127,7 @@ private:
     QWidget* m_refBar = nullptr;
     QWidget* m_templateBar = nullptr;
     QWidget* m_protoBar = nullptr;
+    QWidget* m_objRow = nullptr;
     QWidget* m_dimPanel = nullptr;
     QCheckBox* m_percent = nullptr;
     std::vector<QWidget*> m_objButtons;

@@ -1,6 +1,7 @@
 #include "writer/dialogs/objects/TFcommenti.h"
 
 #include "writer/dialogs/links/TWrapperPanel.h"
+#include "writer/dialogs/links/WrapperHosts.h"
 
 #include "editor/qt/ObjectViewSupport.h"
 #include "editor/qt/TMyyVisual.h"
@@ -99,7 +100,7 @@ TFcommenti::TFcommenti(DialogServices& services, CommentiHost host, QWidget* par
     m_wrapper->setObjectName(QStringLiteral("WrapperPanel1"));
     m_wrapper->SetCaption(QStringLiteral(
         "L' HTML non sarà controllato. E' possibile inserire riferimenti ad oggetti interni all'ipertesto."));
-    m_wrapper->SetMainXBKset(m_host.document);
+    SetUpWrapperPanel(*m_wrapper, WrapperHost::InsertedObjects, m_host.document, m_host.pickReference);
     htmlLayout->addWidget(m_wrapper);
     PageControl1->addTab(html, QStringLiteral("Html"));
 

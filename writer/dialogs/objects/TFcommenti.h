@@ -6,6 +6,7 @@
 // with TakeMadeObject.
 
 #include "writer/dialogs/base/DialogBase.h"
+#include "writer/dialogs/links/WrapperHosts.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,8 @@ struct CommentiHost {
     std::function<TXBKoggetto*(QWidget* parent, TXBKoggetto* preselected)> chooseWindowPage;
     // The author an annotation starts with.
     std::string userName;
+    // The main window's reference picker for the HTML page's markers.
+    WrapperReferencePicker pickReference;
 };
 
 class TFcommenti : public DialogBase {

@@ -5,13 +5,16 @@
 #include "components/qt/TOzPropList.h"
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/qt/MediaPlayback.h"
+#include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/ObjectViewSupport.h"
 #include "editor/qt/TMyMediaPlayer.h"
 #include "editor/qt/TMyyVisual.h"
 #include "model/ObjectRecord.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/XBKpicture.h"
 #include "model/qt/TXBKorderedTree.h"
+#include "model/qt/XBKpictureDisplay.h"
 #include "writer/dialogs/base/DialogServices.h"
 
 #include <QCheckBox>
@@ -172,7 +175,7 @@ TFmultimedia::TFmultimedia(DialogServices& services, MultimediaHost host, QWidge
     m_wrapper->setObjectName(QStringLiteral("WrapperPanel1"));
     m_wrapper->SetCaption(QStringLiteral(
         "Inserire il codice completo per l'oggetto. E' possibile usare riferimenti ad oggetti interni all'ipertesto."));
-    m_wrapper->SetMainXBKset(m_host.document);
+    SetUpWrapperPanel(*m_wrapper, WrapperHost::Multimedia, m_host.document, m_host.pickReference);
     genericLayout->addWidget(m_wrapper);
     PageControl1->addTab(generic, QStringLiteral("Oggetto generico (Java / ActiveX)"));
 
@@ -213,14 +216,32 @@ TFmultimedia::TFmultimedia(DialogServices& services, MultimediaHost host, QWidge
     BEditaFile = new QPushButton(QStringLiteral("Edita file..."));
     BEditaFile->setObjectName(QStringLiteral("BEditaFile"));
     BEditaFile->hide();
+    ImagePreview = new TAImageDisplay;
+    ImagePreview->setObjectName(QStringLiteral("ImagePreview"));
+    ImagePreview->hide();
+    PagePreview = new TInsiemeCornici;
+    PagePreview->setObjectName(QStringLiteral("PagePreview"));
+    PagePreview->SetReadOnly(true);
+    PagePreview->SetAutoJump(true);
+    PagePreview->SetLinkedXBKset(m_host.document);
+    PagePreview->setMinimumSize(160, 120);
+    PagePreview->hide();
+    auto* previewArea = new QWidget;
+    previewArea->setObjectName(QStringLiteral("PanelAnteprima"));
+    auto* previewLayout = new QVBoxLayout(previewArea);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->addWidget(ImagePreview, 1);
+    previewLayout->addWidget(PagePreview, 1);
+    previewLayout->addWidget(BEditaFile);
+    previewLayout->addStretch();
     auto* lists = new QHBoxLayout;
     lists->addWidget(XBKorderedTree1, 1);
     lists->addWidget(OzPropList1, 1);
+    lists->addWidget(previewArea, 1);
     customLayout->addWidget(new QLabel(QStringLiteral("Temporaneo: inserimento ogg custom")));
     customLayout->addLayout(protRow);
     customLayout->addWidget(DimPanel);
     customLayout->addLayout(lists, 1);
-    customLayout->addWidget(BEditaFile);
     PageControl1->addTab(customPage, QStringLiteral("Custom"));
     PageControl1->setTabVisible(kGeneric, false);
 
@@ -263,7 +284,11 @@ TFmultimedia::TFmultimedia(DialogServices& services, MultimediaHost host, QWidge
     XBKorderedTree1->SetLinkedXBKset(m_host.library);
 }
 
-TFmultimedia::~TFmultimedia() { ClosePlayer(); }
+TFmultimedia::~TFmultimedia()
+{
+    ClosePlayer();
+    PagePreview->SetLinkedXBKset(nullptr);
+}
 
 std::unique_ptr<TXBKoggetto> TFmultimedia::TakeMadeObject() { return std::move(m_made); }
 
@@ -279,7 +304,7 @@ void TFmultimedia::FormShow()
     PageControl1->setTabVisible(kCustom, m_host.customOffered);
     const std::string ante = m_host.readOption ? m_host.readOption(kPreviewOption) : std::string();
     CBante->setChecked(ante != "0");
-    BEditaFile->hide();
+    ClearPreview();
     Bname->setText(QStringLiteral("scegli file..."));
     m_wrapper->LoadFromStream(nullptr);
     if (EditObject) {
@@ -290,8 +315,13 @@ void TFmultimedia::FormShow()
         for (int i = 0; i < PageControl1->count(); ++i)
             PageControl1->setTabVisible(i, i == page);
         PageControl1->setCurrentIndex(page);
-        if (page == kGeneric)
+        if (page == kGeneric) {
+            m_wrapper->X->SetValue(m.Width());
+            m_wrapper->Y->SetValue(m.Height());
+            m_wrapper->SetIsPercent(m.SizeInPercent() != 0);
+            m_wrapper->FundamentalRef = m.Media();
             m_wrapper->LoadFromObject(*EditObject);
+        }
         if (page == kCustom) {
             XBKorderedTree1->hide();
             BProt->hide();
@@ -344,6 +374,7 @@ void TFmultimedia::FormClose()
     if (m_host.writeOption)
         m_host.writeOption(kPreviewOption, CBante->isChecked() ? "1" : "0");
     ClosePlayer();
+    ClearPreview();
 }
 
 void TFmultimedia::ClosePlayer()
@@ -424,17 +455,38 @@ void TFmultimedia::ChooseLibrary()
     XBKorderedTree1->Reload();
 }
 
-void TFmultimedia::PropertyPreview(TProp& prop)
+void TFmultimedia::ClearPreview()
 {
     m_previewFile = nullptr;
     BEditaFile->hide();
+    ImagePreview->ShowPicture(nullptr);
+    ImagePreview->hide();
+    m_previewPicture.reset();
+    PagePreview->Clear();
+    PagePreview->hide();
+}
+
+void TFmultimedia::PropertyPreview(TProp& prop)
+{
+    ClearPreview();
     if (!CBante->isChecked() || !m_host.document)
         return;
+    TXBKoggetto* object = m_host.document->ObjectByRef(std::atoi(prop.value.c_str()));
+    if (!object || object->IsFree())
+        return;
     if (prop.type == kPageProp || prop.type == kFileProp) {
-        TXBKoggetto* object = m_host.document->ObjectByRef(std::atoi(prop.value.c_str()));
-        if (object && object->Kind() == genLink) {
+        if (object->Kind() == testoHtml) {
+            PagePreview->show();
+            PagePreview->SetMainPageNumber(object->Index());
+        } else if (object->Kind() == genLink) {
             m_previewFile = object;
             BEditaFile->show();
+        }
+    } else if (prop.type == kImageProp) {
+        m_previewPicture = object->GetPicture();
+        if (m_previewPicture && !m_previewPicture->Empty()) {
+            ImagePreview->ShowPicture(m_previewPicture.get());
+            ImagePreview->show();
         }
     }
 }
@@ -510,9 +562,17 @@ void TFmultimedia::Store(TXBKoggetto& object)
         m.SetMedia(prototype ? prototype->GetRef() : -1);
         if (std::optional<std::vector<std::uint8_t>> values = OzPropList1->SaveValues())
             object.SetMainContent(std::move(*values));
+        ClearPreview();
         break;
     }
-    case kGeneric: m_wrapper->SaveToObject(object); break; // nothing when unedited
+    case kGeneric:
+        object.SetState(kGenericState);
+        m.SetWidth(stored(m_wrapper->X->Value()));
+        m.SetHeight(stored(m_wrapper->Y->Value()));
+        m.SetSizeInPercent(m_wrapper->IsPercent() ? 1 : 0);
+        m.SetMedia(m_wrapper->FundamentalRef);
+        m_wrapper->SaveToObject(object); // the code stays as it was when unedited
+        break;
     default: break;
     }
 }

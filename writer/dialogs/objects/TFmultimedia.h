@@ -2,10 +2,12 @@
 // Creates and edits multimedia objects: a media file played by the media
 // player (audio or video), and an instance of a custom component made from
 // a prototype of the library with property values of its own. A new object
-// is made at OK, not registered, and handed over with TakeMadeObject. The
-// generic object's page (HTML of an applet) passes its stream through.
+// is made at OK, not registered, and handed over with TakeMadeObject. A
+// generic object (an applet or an embedded control) is its HTML code with
+// a size and a main reference.
 
 #include "writer/dialogs/base/DialogBase.h"
+#include "writer/dialogs/links/WrapperHosts.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -27,9 +29,12 @@ class TWrapperPanel;
 
 class MediaPlayback;
 class TMyMediaPlayer;
+class TAImageDisplay;
+class TInsiemeCornici;
 class TOzPropList;
 class TOzSpinEdit;
 class TXBKorderedTree;
+class TXBKpicture;
 class TXBKoggetto;
 class TXBKset;
 
@@ -45,6 +50,8 @@ struct MultimediaHost {
     std::function<TXBKoggetto*(QWidget* parent, TXBKoggetto* preselected)> choosePageOrFile;
     // The image chooser (mode 1): the chosen image, registered.
     std::function<TXBKoggetto*(QWidget* parent, std::int32_t preselected)> chooseImage;
+    // The main window's reference picker for the generic object's markers.
+    WrapperReferencePicker pickReference;
     // The album on its "Files" tab with the file preselected; empty until
     // the album is there.
     std::function<void(QWidget* parent, TXBKoggetto* file)> editFile;
@@ -104,6 +111,10 @@ public:
     TXBKorderedTree* XBKorderedTree1;
     TOzPropList* OzPropList1;
     QPushButton* BEditaFile;
+    // The custom page's preview: a picture property's picture, a page
+    // property's page.
+    TAImageDisplay* ImagePreview;
+    TInsiemeCornici* PagePreview;
     QPushButton* BOk;
     QPushButton* BAnnulla;
 
@@ -123,6 +134,7 @@ private:
     void PropertyPreview(struct TProp& prop);
     void EditProperty(struct TProp& prop);
     void Store(TXBKoggetto& object);
+    void ClearPreview();
 
     MultimediaHost m_host;
     TWrapperPanel* m_wrapper = nullptr;
@@ -132,6 +144,7 @@ private:
     TXBKoggetto* m_prototype = nullptr;
     TXBKoggetto* m_previewFile = nullptr;
     std::int32_t m_altPicture = -1;
+    std::shared_ptr<const TXBKpicture> m_previewPicture;
     std::string m_mediaCopy;
 };
 

@@ -34,10 +34,9 @@ class TXBKoggetto;
 class TXBKset;
 
 // What the Script/Meta page edits: the page's auxiliary stream. The raw-HTML
-// wrapper panel plugs in here with kScriptMask and kScriptNote.
+// wrapper panel plugs in here with kScriptNote.
 using PageScriptPanel = TableHtmlPanel;
 
-inline constexpr const char* kScriptMask = "*.hd_txt;";
 inline constexpr const char* kScriptNote = "E' possibile inserire uno script, o testo HTML che sarà inserito tra "
                                            "<HEAD> e </HEAD>, senza alcun controllo.";
 
