@@ -67,6 +67,10 @@ void ReaderLinks::followWith(const LinkSource& source, QObject* control, TXBKogg
     m_source = {};
 }
 
+// A pop-up hands its links on without its control: its click says whether
+// a text box raised them.
+bool ReaderLinks::fromTextBox(const LinkClick& click) const { return m_source.box || click.hasBox; }
+
 void ReaderLinks::ShowPage(TXBKoggetto* page, std::int32_t anchor, const LinkClick& click)
 {
     // A page of another document loads it; its cover stays shown.
@@ -131,10 +135,10 @@ void ReaderLinks::ShowInNewWindow(TXBKoggetto* target, const SpecialLinkFacts& f
 }
 
 void ReaderLinks::ShowInPopup(TXBKoggetto* target, TXBKoggetto& link, const SpecialLinkFacts& facts,
-                              const LinkClick& /*click*/)
+                              const LinkClick& click)
 {
-    if (!m_source.box)
-        return; // only from inside a text box
+    if (!fromTextBox(click))
+        return;
     TFseparato* w = m_windows->FindOrCreateWindow(std::string(kPopupWindowName));
     const auto record = WindowRecordOf(link);
     w->ApplyWindowData(record ? &*record : nullptr, facts.windowName);
@@ -161,7 +165,7 @@ void ReaderLinks::CloseNamedWindow(const std::string& name) { m_windows->CloseNa
 
 void ReaderLinks::ShowGroupPage(std::int32_t index, const LinkClick& click)
 {
-    if (!m_source.box || !click.page || !click.page->Set() || index < 0)
+    if (!fromTextBox(click) || !click.page || !click.page->Set() || index < 0)
         return;
     if (!m_form.OpenIfOtherDocument(click.page->Set()->XBKFileName()))
         return;

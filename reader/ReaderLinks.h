@@ -60,6 +60,7 @@ protected:
 
 private:
     void followWith(const LinkSource& source, QObject* control, TXBKoggetto* obj);
+    bool fromTextBox(const LinkClick& click) const;
 
     TMainForm& m_form;
     std::unique_ptr<SecondaryWindows> m_windows;

@@ -472,6 +472,9 @@ public:
     // The link dialog in a picker mode, the object preselected; the object
     // chosen (a new address registered in the document), nullptr on Cancel.
     TXBKoggetto* PickLinkTarget(std::uint8_t mode, TXBKoggetto* preselected);
+    // Stores an object the link dialog made; an address the book holds
+    // already is named instead of being stored twice.
+    TXBKoggetto* KeepMadeLinkObject(std::unique_ptr<TXBKoggetto> made);
     // The special-link dialog: 0 a new link on the selection, zone or image,
     // 2 editing link. True when a link was made or changed.
     bool RunSpecialLinkDialog(std::uint8_t mode, TXBKoggetto* link);

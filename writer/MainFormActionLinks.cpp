@@ -51,7 +51,7 @@ bool TMainForm::RunSpecialLinkDialog(std::uint8_t mode, TXBKoggetto* link)
             return false;
         chosen = form.ChosenObject;
         if (std::unique_ptr<TXBKoggetto> made = form.TakeMadeObject(chosen))
-            chosen = TXBKoggetto::Register(std::move(made));
+            chosen = KeepMadeLinkObject(std::move(made));
         anchor = form.EditAncor->Value();
         return true;
     };

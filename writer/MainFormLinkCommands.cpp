@@ -89,8 +89,16 @@ TXBKoggetto* TMainForm::PickLinkTarget(std::uint8_t mode, TXBKoggetto* preselect
         return nullptr;
     TXBKoggetto* chosen = form.ChosenObject;
     if (std::unique_ptr<TXBKoggetto> made = form.TakeMadeObject(chosen))
-        chosen = TXBKoggetto::Register(std::move(made));
+        chosen = KeepMadeLinkObject(std::move(made));
     return chosen;
+}
+
+TXBKoggetto* TMainForm::KeepMadeLinkObject(std::unique_ptr<TXBKoggetto> made)
+{
+    if (made && made->Kind() == internetLink)
+        if (TXBKoggetto* equal = m_document->FindEqualObject(*made); equal && equal->Registered())
+            return equal;
+    return TXBKoggetto::Register(std::move(made));
 }
 
 void TMainForm::CopyPageFromDocument(const std::filesystem::path& source, std::int32_t page)
@@ -114,7 +122,7 @@ void TMainForm::LinkChosen(TFCollega* dialog, TXBKoggetto* object)
     const bool text = box && hasSelection(box) && box->GetTextAttributes();
     if ((text || zone) && object && dialog && !object->Registered())
         if (std::unique_ptr<TXBKoggetto> made = dialog->TakeMadeObject(object))
-            object = TXBKoggetto::Register(std::move(made));
+            object = KeepMadeLinkObject(std::move(made));
     if (text)
         box->GetTextAttributes()->SetLink(object);
     else if (zone) {

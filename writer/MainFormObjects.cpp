@@ -92,9 +92,12 @@ CommentiHost TMainForm::commentiHost()
 {
     CommentiHost host;
     host.document = m_document.get();
+    // The page being edited: the window command's link is listed with the
+    // copy the object goes into, which replaces the stored page at save.
     host.currentText = [this]() -> TXBKoggetto* {
         ForgetCurrentPage();
-        return GetCurrentText();
+        TXBKpage* page = GetCurrentPage();
+        return page ? page->WorkingPage() : nullptr;
     };
     host.chooseWindowPage = [this](QWidget*, TXBKoggetto* preselected) { return PickLinkTarget(7, preselected); };
     host.userName = systemInfo().userName;

@@ -187,6 +187,11 @@ void TXBKCustomFrameSet::PostLink(QObject* source, TXBKoggetto* obj)
         } else if (obj->LocalRef() != kNoRef) {
             target.ref = obj->LocalRef();
             target.local = true;
+        } else if (auto* embedded = dynamic_cast<EmbeddedObject*>(obj->View()); embedded && embedded->InlineIndex() >= 0) {
+            // An object placed in the shown page (a window command run at
+            // show) has no reference of its own: its view's index names it.
+            target.ref = MakeInlineRef(embedded->InlineIndex());
+            target.local = true;
         }
     }
     PostWindowMessage(this, kMsgDoLink, QVariant::fromValue(target), QVariant::fromValue(QPointer<QObject>(source)));
@@ -209,8 +214,13 @@ TXBKoggetto* TXBKCustomFrameSet::resolveTarget(const LinkTarget& target, QObject
     TXBKoggetto* obj = nullptr;
     if (target.local) {
         TXBKpage* view = pageViewOf(source);
-        TXBKtesto* page = view ? view->WorkingPage() : nullptr;
-        obj = page ? page->ResolveRef(target.ref) : nullptr;
+        if (IsInlineRef(target.ref)) {
+            EmbeddedObject* embedded = view ? view->ObjectOfControl(RefIndex(target.ref)) : nullptr;
+            obj = embedded ? embedded->Object() : nullptr;
+        } else {
+            TXBKtesto* page = view ? view->WorkingPage() : nullptr;
+            obj = page ? page->ResolveRef(target.ref) : nullptr;
+        }
     } else {
         obj = m_document->ObjectByRef(target.ref);
     }

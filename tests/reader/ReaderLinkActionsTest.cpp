@@ -38,13 +38,10 @@ TEST_P(ReaderLinkActions, TheReadersOwnFollowerOpensWhatTheLinkAsks)
     // Closing the reader's main window ends the program: a test of its own.
     if (row.expect[std::size_t(where)].kind == Expect::SelfClosed && where != Where::Window)
         GTEST_SKIP();
-    // Where the reader's follower still differs from the writer's: a link in
-    // a pop-up that opens a pop-up or turns the group's page, and a "quil:"
-    // address without a file.
-    const std::string name = row.name;
-    if ((where == Where::Popup && (name == "InPopup" || name == "PaginaPrecedente" || name == "PaginaSeguente")) ||
-        name == "IndirizzoQuil")
-        GTEST_SKIP() << "the reader's follower does not do this yet";
+    // The reader goes to a "quil:" address's page only in a file that
+    // exists; the writer stays in the open book for an address without one.
+    if (std::string(row.name) == "IndirizzoQuil")
+        GTEST_SKIP() << "the reader shows no page for an address without a file";
     const fs::path book = config.folder() / "libro.xbk";
     // Written as the writer would, the reader saves nothing.
     kq::setReaderEdition(false);

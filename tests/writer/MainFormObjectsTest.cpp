@@ -5,10 +5,12 @@
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyButton.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/FloatingFrameRecord.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/ObjectRecord.h"
+#include "model/ObjectRecordEmbeddedKinds.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "tests/support/ScriptedDialogServices.h"
@@ -26,6 +28,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace kq;
 using kq::views::pump;
@@ -138,6 +142,49 @@ TEST_F(ObjectCommands, FloatingFrameGoesInThroughTheInsertPathWithItsPageAsHome)
     EXPECT_EQ(f.ShownPage(), 0);
     EXPECT_EQ(f.Width(), 250);
     EXPECT_EQ(inserted->State(), 18);
+}
+
+// A button gets its link only with the book (no dialog gives one); the
+// Bottone menu follows it, and its "Proprietà..." has no dialog to open.
+TEST_F(ObjectCommands, TheButtonMenuFollowsAButtonsLinkAndItsPropertiesOpenNothing)
+{
+    const fs::path withButton = config.folder() / "bottone.xbk";
+    {
+        TXBKset set;
+        set.New();
+        for (int i = 0; i < 4; ++i)
+            views::addPage(set, views::pageMarkup("Pagina " + std::to_string(i)));
+        TXBKoggetto* button = test::addObject(set, bottoneCGI, 1);
+        button->Record().Button().SetCaption("Vai");
+        button->Record().Button().SetPicture(-1);
+        button->Record().Button().SetLink(set.GetObject(testoHtml, 3)->GetRef());
+        char ref[16];
+        std::snprintf(ref, sizeof ref, "<$%08x>", unsigned(button->GetRef()));
+        std::string markup = views::pageMarkup(std::string("Premi ") + ref + " qui");
+        markup.push_back('\0');
+        set.GetObject(testoHtml, 1)->SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
+        ASSERT_TRUE(set.SaveToFile(withButton));
+    }
+    ASSERT_TRUE(form->OpenFile(withButton));
+    pump();
+    form->Editor().SetMainPageNumber(1);
+    pump();
+    TMyyButton* view = nullptr;
+    for (TMyyButton* b : form->Editor().findChildren<TMyyButton*>())
+        view = b;
+    ASSERT_NE(view, nullptr);
+    form->Editor().SelectionChanged(view);
+    form->UpdateTextInterface();
+
+    test::WhenModalShows<QDialog> none([](QDialog& d) { d.reject(); });
+    form->action("ProprietaBottoni1")->trigger();
+    pump();
+    EXPECT_FALSE(none.came());
+
+    form->action("SeguicollegamentoBtn1")->trigger();
+    pump();
+    EXPECT_EQ(form->Editor().MainPageNumber(), 3);
+    EXPECT_TRUE(boxes->calls().empty()) << boxes->texts().front();
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 #include "editor/DocumentUndo.h"
 #include "editor/TXBKundoList.h"
 #include "editor/qt/EditorPageViews.h"
+#include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyBelPanel.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/DocumentServices.h"
 #include "model/MessageBoxRecorder.h"
+#include "model/ObjectStates.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
@@ -36,6 +39,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <fstream>
 
@@ -209,6 +214,44 @@ TEST_F(Collega, AnchorModeWaitsForAnAnchorClickedOrTyped)
     EXPECT_EQ(dialog->result(), DialogBase::kResultOk);
     EXPECT_EQ(dialog->ChosenObject, doc.GetObject(testoHtml, 2));
     EXPECT_EQ(dialog->PageChanged, 0);
+}
+
+TEST_F(Collega, AnchorModeTakesTheAnchorClickedInThePreview)
+{
+    // The anchor needs its view, as in the programs.
+    test::changeServices(doc, [](DocumentServices& s) { RegisterObjectViewFactories(s); });
+    // A page the editor does not show, then the editor's own page (shown
+    // as the editor has it), in the dialog used again.
+    for (const int n : {2, 1}) {
+        TXBKoggetto* anchor = test::addObject(doc, shortObj, ShortObjectStates::Anchor);
+        anchor->Record().ShortObject().SetValue(4 + n);
+        char ref[16];
+        std::snprintf(ref, sizeof ref, "<$%08x>", unsigned(anchor->GetRef()));
+        TXBKoggetto* page = doc.GetObject(testoHtml, n);
+        std::string markup = views::pageMarkup(std::string("Ancora qui ") + ref + " e poi");
+        markup.push_back('\0');
+        page->SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
+        editor.SetMainPageNumber(0);
+        editor.SetMainPageNumber(1);
+        pump();
+        dialog->Anchor = -1;
+        open(3, page);
+        // The number goes into a box that says what it is.
+        EXPECT_TRUE(dialog->Label15->isVisible());
+        EXPECT_EQ(dialog->Label15->buddy(), dialog->EditAncor);
+        TMyyBelPanel* view = nullptr;
+        for (TMyyBelPanel* v : dialog->findChildren<TMyyBelPanel*>())
+            if (v->isVisible() && v->Object() && v->Object()->Kind() == shortObj)
+                view = v;
+        ASSERT_NE(view, nullptr) << "the anchor of page " << n << " is shown in the preview";
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+        pump();
+        EXPECT_EQ(dialog->EditAncor->text(), QString::number(4 + n));
+        EXPECT_TRUE(dialog->OkEnabled());
+        dialog->BOk->click();
+        EXPECT_EQ(dialog->result(), DialogBase::kResultOk);
+        EXPECT_EQ(dialog->ChosenObject, page);
+    }
 }
 
 TEST_F(Collega, CancelAfterAPreselectionChoosesNothingAndTheNextUseStartsClean)

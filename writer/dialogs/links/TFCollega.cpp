@@ -254,6 +254,7 @@ void TFCollega::buildBottom()
     EditAncor->SetMinValue(-1);
     EditAncor->SetMaxValue(0x7FFFFFFF);
     EditAncor->setFixedWidth(80);
+    Label15->setBuddy(EditAncor);
     anchor->addWidget(Label15, 1);
     anchor->addWidget(EditAncor);
     connect(EditAncor, &QLineEdit::textChanged, this, [this] {
@@ -345,7 +346,8 @@ void TFCollega::FormShow()
                                                   Pages->SBlista};
     for (QWidget* w : speedButtons)
         w->setVisible(!pickAnchor);
-    Label15->setVisible(!pickAnchor);
+    // The anchor box keeps its caption also while an anchor is picked.
+    Label15->show();
     PanelAncora->setVisible(pickAnchor);
     PanelLinkAI->setVisible(row.addressPanel);
     BokNotChange->setVisible(row.okNotChange);
@@ -398,6 +400,7 @@ void TFCollega::FormClose()
     for (TInsiemeCornici* preview : {Pages->Preview, PreviewTmp, PreviewAI, PreviewMod})
         preview->Clear();
     clearTemporaryPage();
+    dropBareAddresses();
     for (TXBKListView* list : {Pages->XBKListViewPag, XBKListViewInt, XBKListViewZip}) {
         TXBKset* document = list->LinkedXBKset();
         list->SetLinkedXBKset(nullptr);

@@ -240,6 +240,7 @@ private:
     void copyShortcut();
     void reloadZip();
     void deleteSelected(TXBKListView* list);
+    void dropBareAddresses();
 
     CollegaHost m_host;
     std::unique_ptr<TXBKset> m_htmlDocument;
@@ -250,6 +251,8 @@ private:
     TXBKoggetto* m_tmpPage = nullptr;
     int m_reselectPage = -1;
     bool m_addressEdited = false;
+    // Address-book entries added while shown, by reference.
+    std::vector<std::int32_t> m_addedAddresses;
     QString m_markerFile;
     int m_markerPage = -1;
     int m_anchorTicks = 0;

@@ -46,6 +46,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace kq {
@@ -580,10 +581,26 @@ void TFCollega::AggiungiClick()
         return;
     const int kind = std::max(0, RGtipoIndIntern->checkedId());
     TXBKoggetto* entry = TXBKoggetto::Register(m_host.document->NewInternetLink(kAddressPrefixes[std::size_t(kind)]));
+    m_addedAddresses.push_back(entry->GetRef());
     XBKListViewInt->Reload();
     XBKListViewInt->SelectByRef(entry->GetRef());
     XBKListViewInt->EditCaption(XBKListViewInt->SelectedItem());
     UpdateOk();
+}
+
+// An entry added and never given more than its prefix is no address: it
+// leaves the book with the dialog.
+void TFCollega::dropBareAddresses()
+{
+    for (const std::int32_t ref : m_addedAddresses) {
+        TXBKoggetto* entry = m_host.document ? m_host.document->ObjectByRef(ref) : nullptr;
+        if (!entry || entry->IsFree() || entry->Kind() != internetLink)
+            continue;
+        const std::string name = entry->GetName();
+        if (std::find(kAddressPrefixes.begin(), kAddressPrefixes.end(), name) != kAddressPrefixes.end())
+            entry->Clear();
+    }
+    m_addedAddresses.clear();
 }
 
 void TFCollega::deleteSelected(TXBKListView* list)

@@ -491,14 +491,16 @@ void TFcommenti::Store(TXBKoggetto& object, const std::string& windowName)
         break;
     case kWindow: {
         object.SetState(kWindowState);
+        TXBKoggetto* page = m_host.currentText ? m_host.currentText() : nullptr;
         if (!m_specialLink) {
             auto link = std::make_unique<TXBKoggetto>(m_host.document);
             (void)link->SetType(speclink);
             link->Clear();
             link->SetInUse();
-            m_specialLink = TXBKoggetto::Register(std::move(link));
+            // The page's local list owns a new link until the page is stored;
+            // a registered one listed there would be freed with the list.
+            m_specialLink = page ? link.release() : TXBKoggetto::Register(std::move(link));
         }
-        TXBKoggetto* page = m_host.currentText ? m_host.currentText() : nullptr;
         object.Record().ShortObject().SetValue(page ? m_specialLink->IsContainedIn(page) : m_specialLink->GetRef());
         object.DropMainContent();
         const auto l = m_specialLink->Record().SpecialLink();
