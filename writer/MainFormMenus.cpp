@@ -39,7 +39,7 @@ constexpr const char* kEditToolbar = "ToolbarEdit";
 // the font list and the history of long paths left no room on the row for
 // the paragraph styles.
 constexpr std::pair<const char*, int> kBoxCharacters[] = {
-    {"FontName", 16}, {"FontColor", 8}, {"ParStyle", 18}, {"FontSize", 4}, {"PageNumber", 5},
+    {"FontName", 16}, {"FontColor", 8}, {"ParStyle", 18}, {"FontSize", 4},
 };
 
 void sizeToolbarBoxes(const QWidget& window)

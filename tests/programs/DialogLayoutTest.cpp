@@ -74,23 +74,9 @@ const std::map<QString, const char*> kEnglishKept = {
 };
 
 // Faults seen and left, each with its reason: "dialog title | fault" starts.
-// Not mended yet: captions wider than the fixed columns the dialogs give them.
 const std::map<std::string, const char*> kFaultsKept = {
-    {"Stampa (kq::TFprint) | ", "print dialog: the list's buttons and the preview pane are wider than the split "
-                                "gives them; not mended yet"},
-    {"Ordine predefinito pagine; Capitoli; (kq::TFprint) | ", "the same dialog in its page-order use"},
-    {"Collega a.../Nuova.../Visualizza.../Incolla...: (kq::TFCollega) | caption cut by 10 px: QPushButton "
-     "BokNotChange",
-     "link dialog, being changed by another piece of work; not mended here"},
-    {"Inserisci cornice indipendente (kq::TFFloat) | ", "floating-frame dialog: labels in a fixed-width column "
-                                                         "and the preview 6 px past its pane; not mended yet"},
     {"Proprietà insieme cornici (kq::TFpropCorn) | cut by its parent: kq::TTigerSplit leftBar",
-     "the splitter's collapse bar is drawn over the panel's edge on purpose"},
-    {"Proprietà pagina (kq::TFpropTesto) | ", "page properties' script panel: buttons in a fixed-width strip; "
-                                             "not mended yet"},
-    {"Diapositive (kq::TFslides) | caption cut", "slide editor: captions in a narrow column; not mended yet"},
-    {"Opzioni del programma (kq::TFopzProg) | caption cut", "program options: captions in a narrow column; not "
-                                                            "mended yet"},
+     "the splitter's collapse bar lies on the panel's edge on purpose"},
 };
 
 // Commands not opened here, each with its reason.

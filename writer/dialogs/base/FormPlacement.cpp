@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QSplitter>
 #include <QWidget>
@@ -185,8 +186,14 @@ std::string FormPlacementStore::PropertyValue(const FormPlacementRow& placement,
 
 void FormPlacementStore::ApplyMinimum(QWidget& form, const FormPlacementRow& placement)
 {
-    if (!placement.minTrack.isEmpty())
-        form.setMinimumSize(placement.minTrack);
+    if (placement.minTrack.isEmpty())
+        return;
+    // A minimum set by hand replaces the one the layout would give: never
+    // below what the controls need to show whole.
+    QSize least = placement.minTrack;
+    if (const QLayout* layout = form.layout())
+        least = least.expandedTo(layout->totalMinimumSize());
+    form.setMinimumSize(least);
 }
 
 void FormPlacementStore::Restore(QWidget& form, const FormPlacementRow& placement) const
