@@ -16,7 +16,7 @@ struct PlaceholderIconStyle {
 };
 
 inline constexpr std::array<PlaceholderIconStyle, 28> kPlaceholderIcons {{
-    {"notepad", "ORD", 0x806000},  {"binary", "HTM", 0x800080}, {"html", "SCR", 0x008080},
+    {"notepad", "ANN", 0x806000},  {"binary", "HTM", 0x800080}, {"html", "SCR", 0x008080},
     {"lancia", "RUN", 0xC00000},   {"ancora", "A", 0x0000C0},   {"hidden", "HID", 0x606060},
     {"dinhtml", "DHT", 0x008000},  {"dinlist", "DLS", 0x008000}, {"iniziof", "FORM", 0x000080},
     {"nota", "SND", 0x804000},     {"foglio", "PAG", 0x404080}, {"fogliolk", "PGL", 0x404080},

@@ -40,11 +40,20 @@ private:
     QPrinterDevice m_device;
 };
 
+// Qt's Italian translation lacks the caption of the page-range choice.
+void mendUntranslatedCaptions(QPrintDialog& dialog)
+{
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        if (button->text() == QLatin1String("Pages"))
+            button->setText(QStringLiteral("Pagine"));
+}
+
 } // namespace
 
 bool QtPrinterDialog::Execute(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, m_owner);
+    mendUntranslatedCaptions(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -52,6 +61,7 @@ bool QtPrinterDialog::Setup(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, m_owner);
     dialog.setWindowTitle(QStringLiteral("Imposta stampante"));
+    mendUntranslatedCaptions(dialog);
     // Nothing prints from here: the button only takes the choice.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
         for (QAbstractButton* button : buttons->buttons())

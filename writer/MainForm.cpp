@@ -36,12 +36,15 @@
 #include "printing/FrameSetPagePrinter.h"
 #include "writer/Newsletter.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 
@@ -50,6 +53,56 @@
 namespace kq::writer {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A toolbar control's hint goes when the mouse leaves the control: Qt leaves
+// a button's hint in the status bar, over the panels, until the caret moves.
+class ToolbarHintWatch final : public QObject {
+public:
+    static ToolbarHintWatch& Of(QMainWindow& window)
+    {
+        for (QObject* child : window.children())
+            if (auto* watch = dynamic_cast<ToolbarHintWatch*>(child))
+                return *watch;
+        return *new ToolbarHintWatch(window);
+    }
+
+    void Shown(const QString& tip)
+    {
+        QWidget* under = tip.isEmpty() ? nullptr : QApplication::widgetAt(QCursor::pos());
+        for (QWidget* w = under; w && w != &m_window; w = w->parentWidget())
+            if (qobject_cast<QToolBar*>(w)) {
+                if (m_source && m_source != under)
+                    m_source->removeEventFilter(this);
+                m_source = under;
+                m_tip = tip;
+                under->installEventFilter(this);
+                return;
+            }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Leave && watched == m_source.data()) {
+            m_source->removeEventFilter(this);
+            m_source = nullptr;
+            if (m_window.statusBar()->currentMessage() == m_tip)
+                m_window.statusBar()->clearMessage();
+        }
+        return false;
+    }
+
+private:
+    explicit ToolbarHintWatch(QMainWindow& window) : QObject(&window), m_window(window) {}
+
+    QMainWindow& m_window;
+    QPointer<QWidget> m_source;
+    QString m_tip;
+};
+
+} // namespace
 
 namespace {
 
@@ -604,6 +657,8 @@ bool TMainForm::event(QEvent* e)
         statusBar()->clearMessage();
         return true;
     }
+    if (e->type() == QEvent::StatusTip)
+        ToolbarHintWatch::Of(*this).Shown(static_cast<QStatusTipEvent*>(e)->tip());
     if (const WindowMessageEvent* message = AsWindowMessage(e); message && message->Message() == kMsgFreeWindow) {
         // The link exploration window has closed: freed here, once.
         QObject* window = message->WParam().value<QPointer<QObject>>().data();

@@ -39,7 +39,7 @@ namespace {
 bool sameDocumentFile(const fs::path& a, const fs::path& b) { return a == b || kq::sameFile(a, b); }
 
 constexpr const char* kHistoryToolbar = "ToolbarHistory";
-constexpr int kHistoryBoxCharacters = 36;
+constexpr int kHistoryBoxCharacters = 22;
 constexpr std::string_view kCdDrive = "cddrive:";
 
 bool fileExists(const fs::path& file)
@@ -99,7 +99,9 @@ MainFormLinks::MainFormLinks(TMainForm& form)
             m_historyCombo->setToolTip(QStringLiteral("URL"));
             bar->addWidget(m_historyCombo);
         }
-        // Wide enough for a document's name and the page after it.
+        // Wide enough for a document's name and the page after it; not as
+        // wide as the longest path, which left the row no room for the styles.
+        m_historyCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         m_historyCombo->setMinimumContentsLength(kHistoryBoxCharacters);
         QObject::connect(m_historyCombo, &QComboBox::activated, &form, [this](int index) {
             if (!m_suppress && !m_form.Editor().SlideJumpPending)

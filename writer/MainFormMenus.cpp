@@ -16,9 +16,13 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
+
+#include <utility>
 
 namespace kq::writer {
 
@@ -30,6 +34,28 @@ constexpr const char* kRecentProperty = "recentFile";
 constexpr const char* kFileMenu = "FileMenu";
 constexpr const char* kRecentSeparator = "Nrecent";
 constexpr const char* kEditToolbar = "ToolbarEdit";
+
+// The toolbar boxes' widths in characters. Sized to their longest entry,
+// the font list and the history of long paths left no room on the row for
+// the paragraph styles.
+constexpr std::pair<const char*, int> kBoxCharacters[] = {
+    {"FontName", 16}, {"FontColor", 8}, {"ParStyle", 18}, {"FontSize", 4},
+};
+
+void sizeToolbarBoxes(const QWidget& window)
+{
+    for (const auto& [name, characters] : kBoxCharacters) {
+        QWidget* box = CommandBox(window, name);
+        if (auto* combo = qobject_cast<QComboBox*>(box)) {
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            combo->setMinimumContentsLength(characters);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+            // A number box: its digits and its arrows.
+            edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('0'))) +
+                                  edit->sizeHint().height() + 12);
+        }
+    }
+}
 
 } // namespace
 
@@ -173,6 +199,7 @@ void TMainForm::createActions()
     handlers.merge(windowCommandHandlers());
     BuildCommands(*this, WriterCommands(), std::move(handlers));
     SetToolbarIcons(*this);
+    sizeToolbarBoxes(*this);
     m_editButton = action("EditButton");
     for (const PopupBinding& binding : EditorPopupBindings())
         m_editor->SetPopup(FramePopup(binding.popup), CommandMenu(*this, binding.menu));

@@ -51,6 +51,7 @@ constexpr std::array<int, 4> kPanelWidths = {100, 80, 80, 50};
 constexpr const char* kModifiedDocument = "I modificato";
 constexpr const char* kModifiedPage = "P modificata";
 constexpr const char* kLinkHint = "Collegamento";
+constexpr const char* kPreviewTextProperty = "previewText"; // the last simple text of the preview
 constexpr std::uint8_t kBold = 1;
 constexpr std::uint8_t kItalic = 2;
 
@@ -231,10 +232,16 @@ void TMainForm::textStatus(QWidget* control)
                 text += QStringLiteral("; Cornice: ") + quoted(frameName(*frame));
         }
         StatusPanel(3)->setText(text);
+        // The preview's simple text, left from before the edit mode, would
+        // hide the panels until something else cleared it.
+        if (statusBar()->currentMessage() == statusBar()->property(kPreviewTextProperty).toString())
+            statusBar()->clearMessage();
         const auto [paragraph, character] = box->SelStartIndex();
         StatusPanel(0)->setText(QStringLiteral("%1: %2").arg(paragraph).arg(character));
     } else {
-        statusBar()->showMessage(QStringLiteral("Testo: ") + pageName + QLatin1Char(' '));
+        const QString text = QStringLiteral("Testo: ") + pageName + QLatin1Char(' ');
+        statusBar()->setProperty(kPreviewTextProperty, text);
+        statusBar()->showMessage(text);
     }
     if (box->OwnerTable()) {
         if (auto* table = dynamic_cast<TMyyTable*>(box->OwnerTable())) {

@@ -60,6 +60,12 @@ const TXBKoggetto* livePage(const TXBKset& document, std::int32_t page)
 
 QString pageName(const TXBKoggetto& page) { return QString::fromStdString(cp1252ToUtf8(page.GetName())); }
 
+// An entry names the page and its index, as the page-number box counts.
+QString entryCaption(const TXBKoggetto& page, std::int32_t index)
+{
+    return pageName(page) + QStringLiteral(" (@%1)").arg(index);
+}
+
 } // namespace
 
 void TMainForm::ClearVisitedPages()
@@ -82,7 +88,7 @@ void TMainForm::AddVisitedPage(std::int32_t page)
     const TXBKoggetto* object = livePage(*m_document, page);
     if (!object)
         return;
-    const QString caption = pageName(*object) + QStringLiteral(" (@%1)").arg(page);
+    const QString caption = entryCaption(*object, page);
     for (const VisitedMenu& visited : kVisitedMenus) {
         QMenu* menu = CommandMenu(*this, visited.menu);
         if (!menu)
@@ -124,14 +130,17 @@ void TMainForm::AddFirstPages()
 
 void TMainForm::Ipertesto1Click()
 {
+    // Renamed pages show their new names; both lists keep the index.
     for (const char* name : {"Vaiapagina1", "PopupMenuChPag"}) {
         QMenu* menu = CommandMenu(*this, name);
         if (!menu)
             continue;
         for (QAction* a : menu->actions())
-            if (a->property(kPageProperty).isValid())
-                if (const TXBKoggetto* page = livePage(*m_document, a->property(kPageProperty).toInt()))
-                    a->setText(pageName(*page));
+            if (a->property(kPageProperty).isValid()) {
+                const std::int32_t index = a->property(kPageProperty).toInt();
+                if (const TXBKoggetto* page = livePage(*m_document, index))
+                    a->setText(entryCaption(*page, index));
+            }
     }
 }
 

@@ -5,10 +5,13 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -91,15 +94,62 @@ QIcon themed(std::string_view names)
     return {};
 }
 
-// A command no theme names: the first letters of its caption on a plate.
-QIcon drawn(const QString& caption)
+// Words that say nothing of the command on a two-letter plate.
+constexpr std::array<std::string_view, 14> kSmallWords = {
+    "per", "con", "una", "del", "dei", "della", "delle", "degli", "nel", "nella", "sul", "alla", "dal", "dalla",
+};
+
+QStringList significantWords(const QString& caption)
 {
-    QString letters;
-    for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (letters.size() < 2 && word.at(0).isLetterOrNumber() && word.size() > 2)
-            letters += word.at(0).toUpper();
-    if (letters.isEmpty())
-        letters = caption.left(1).toUpper();
+    QString plain = caption;
+    plain.remove(QLatin1Char('&'));
+    QStringList words;
+    for (QString word : plain.split(QRegularExpression(QStringLiteral("[\\s/]+")), Qt::SkipEmptyParts)) {
+        // "l'immagine" stands for "immagine".
+        if (const qsizetype quote = word.lastIndexOf(QLatin1Char('\'')); quote >= 0)
+            word = word.mid(quote + 1);
+        const QByteArray lower = word.toLower().toUtf8();
+        const bool small = std::find(kSmallWords.begin(), kSmallWords.end(),
+                                     std::string_view(lower.constData(), size_t(lower.size())))
+                           != kSmallWords.end();
+        if (word.size() > 2 && word.at(0).isLetterOrNumber() && !small)
+            words << word;
+    }
+    return words;
+}
+
+// The plate a command's caption gives: the initials of its first two words,
+// else of other pairs, else more letters, so that no two commands of one
+// window look alike.
+QString uniqueLetters(const QString& caption, QSet<QString>& taken)
+{
+    const QStringList words = significantWords(caption);
+    QStringList candidates;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        for (qsizetype j = i + 1; j < words.size(); ++j)
+            candidates << QString(words[i].at(0)) + words[j].at(0);
+    if (words.size() == 1)
+        candidates << QString(words[0].at(0));
+    for (const QString& word : words)
+        for (qsizetype k = 1; k < word.size(); ++k)
+            if (word.at(k).isLetterOrNumber())
+                candidates << QString(word.at(0)) + word.at(k);
+    const QString first = words.isEmpty() ? caption.left(1) : QString(words[0].at(0));
+    for (int n = 2; n < 100; ++n)
+        candidates << first + QString::number(n);
+    for (const QString& c : candidates) {
+        const QString letters = c.toUpper();
+        if (!taken.contains(letters)) {
+            taken.insert(letters);
+            return letters;
+        }
+    }
+    return first.toUpper();
+}
+
+// Letters on a plate, for a command no theme names.
+QIcon drawn(const QString& letters)
+{
     QIcon icon;
     for (const int side : {16, 22, 32}) {
         QPixmap picture(side, side);
@@ -111,7 +161,7 @@ QIcon drawn(const QString& caption)
         p.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), side / 6.0, side / 6.0);
         QFont font = p.font();
         font.setBold(true);
-        font.setPixelSize(letters.size() > 1 ? side * 9 / 20 : side * 3 / 5);
+        font.setPixelSize(letters.size() > 2 ? side * 7 / 20 : letters.size() > 1 ? side * 9 / 20 : side * 3 / 5);
         p.setFont(font);
         p.setPen(QColor(0x20, 0x4A, 0x87));
         p.drawText(picture.rect(), Qt::AlignCenter, letters);
@@ -126,8 +176,9 @@ QIcon drawn(const QString& caption)
 // most of them for buttons on toolbars that are not shown yet.
 class CommandIconEngine : public QIconEngine {
 public:
-    CommandIconEngine(std::string component, QString caption)
-        : m_component(std::move(component)), m_caption(std::move(caption))
+    // One of the two: the theme's picture by its name, or letters on a plate.
+    CommandIconEngine(QString themeName, QString letters)
+        : m_themeName(std::move(themeName)), m_letters(std::move(letters))
     {
     }
 
@@ -156,12 +207,14 @@ private:
     const QIcon& resolved()
     {
         if (m_icon.isNull())
-            m_icon = CommandIcon(m_component, m_caption);
+            m_icon = m_themeName.isEmpty() ? drawn(m_letters) : QIcon::fromTheme(m_themeName);
+        if (m_icon.isNull())
+            m_icon = drawn(m_letters);
         return m_icon;
     }
 
-    std::string m_component;
-    QString m_caption;
+    QString m_themeName;
+    QString m_letters;
     QIcon m_icon;
 };
 
@@ -179,11 +232,27 @@ QIcon CommandIcon(std::string_view component, const QString& caption)
 {
     chooseThemes();
     const QIcon icon = themed(StandardIconNames(component));
-    return icon.isNull() ? drawn(caption) : icon;
+    if (!icon.isNull())
+        return icon;
+    QSet<QString> none;
+    return drawn(uniqueLetters(caption, none));
 }
 
 void SetToolbarIcons(QWidget& window)
 {
+    chooseThemes();
+    // Each command its own picture: a theme name or plate another command of
+    // the window already shows goes to the next choice.
+    QSet<QString> names;
+    QSet<QString> plates;
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        for (QAction* a : bar->actions()) {
+            const QString picture = a->property(kPictureProperty).toString();
+            if (picture.startsWith(QLatin1String("theme:")))
+                names.insert(picture.mid(6));
+            else if (picture.startsWith(QLatin1String("plate:")))
+                plates.insert(picture.mid(6));
+        }
     for (QToolBar* bar : window.findChildren<QToolBar*>()) {
         for (QAction* a : bar->actions()) {
             if (a->isSeparator() || !a->icon().isNull())
@@ -192,8 +261,23 @@ void SetToolbarIcons(QWidget& window)
             // Boxes keep their look; a drop arrow shows its arrow.
             if (!button || button->arrowType() != Qt::NoArrow)
                 continue;
-            const QByteArray name = a->objectName().toLatin1();
-            a->setIcon(QIcon(new CommandIconEngine(name.toStdString(), a->text())));
+            const QByteArray component = a->objectName().toLatin1();
+            QString themeName;
+            const std::string_view listed = StandardIconNames(component.toStdString());
+            for (const QString& name : QString::fromLatin1(listed.data(), qsizetype(listed.size()))
+                                           .split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                if (!names.contains(name) && QIcon::hasThemeIcon(name)) {
+                    themeName = name;
+                    break;
+                }
+            QString letters;
+            if (themeName.isEmpty())
+                letters = uniqueLetters(a->text(), plates);
+            else
+                names.insert(themeName);
+            a->setProperty(kPictureProperty, themeName.isEmpty() ? QStringLiteral("plate:") + letters
+                                                                  : QStringLiteral("theme:") + themeName);
+            a->setIcon(QIcon(new CommandIconEngine(themeName, letters)));
             if (a->toolTip().isEmpty())
                 a->setToolTip(a->text());
         }

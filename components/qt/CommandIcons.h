@@ -22,8 +22,13 @@ std::string_view StandardIconNames(std::string_view component);
 // The picture of a command: from the themes, else drawn from its caption.
 QIcon CommandIcon(std::string_view component, const QString& caption);
 
+// The action property naming the picture a toolbar button got: "theme:" and
+// the theme's icon name, or "plate:" and the letters drawn.
+inline constexpr const char* kPictureProperty = "kqPicture";
+
 // Gives every toolbar button of the window its picture, looked up when the
-// button is first drawn; drop arrows keep their arrow.
+// button is first drawn; drop arrows keep their arrow. No two buttons of the
+// window get the same picture.
 void SetToolbarIcons(QWidget& window);
 
 } // namespace kq

@@ -64,7 +64,7 @@ void TOzFileComboBox::Fill()
         if (isCurrent)
             setCurrentIndex(row);
     };
-    add(0, QString(), QStringLiteral("Drives"), icons.icon(QFileIconProvider::Computer));
+    add(0, QString(), QStringLiteral("Unità"), icons.icon(QFileIconProvider::Computer));
     const std::vector<MountEntry> mounts = m_list->Mounts();
     // The mount holding the folder is the one with the longest root before it.
     int holder = -1;

@@ -84,6 +84,8 @@ TXBKListHtmlToTx::TXBKListHtmlToTx(QWidget* parent) : QTreeWidget(parent)
     setSortingEnabled(false);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     header()->setSectionsClickable(true);
+    // Each column as wide as what it holds: the titles are read whole.
+    header()->setStretchLastSection(false);
     for (int c = 0; c < kColumnCount; ++c)
         resizeColumnToContents(c);
     connect(header(), &QHeaderView::sectionClicked, this, &TXBKListHtmlToTx::HeaderClicked);
@@ -192,6 +194,8 @@ void TXBKListHtmlToTx::FillList()
             }
         }
         SortBy(int(m_sortType));
+        for (int c = 0; c < kColumnCount; ++c)
+            resizeColumnToContents(c);
     }
     emit reloaded();
 }

@@ -62,8 +62,9 @@ constexpr std::uint8_t kListedDataObjectSubType = 11;
 
 QIcon extIcon(std::string_view extension) { return ExtIconByIndex(GetExtIconIndex(extension)); }
 
-// The icon objects without an icon of their own get.
-QIcon genericIcon() { return QFileIconProvider().icon(QAbstractFileIconProvider::Folder); }
+// The icon objects without an icon of their own get: the shell's first
+// picture, a plain document, not a folder.
+QIcon genericIcon() { return QFileIconProvider().icon(QAbstractFileIconProvider::File); }
 
 std::string lowerExtension(std::string_view name)
 {

@@ -1,13 +1,38 @@
 #pragma once
-// Qt's own texts (the buttons of message boxes, the file dialogs) in
-// Italian, from the translations the system's Qt installs.
+// The programs speak Italian whatever the environment: Qt's own texts (the
+// buttons of message boxes, the file dialogs) from the translations the
+// system's Qt installs, and dates, numbers and file kinds in Italian form.
+
+#include <QStyledItemDelegate>
 
 class QCoreApplication;
 
 namespace kq {
 
-// Installs Qt's Italian translation in the application once; false when the
-// system has none (Qt then speaks English).
+// Qt's file dialog writes the modified time in the environment's locale; its
+// detail view gets this column painter, which writes it in the programs' own.
+class ModifiedDateDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static QString ModifiedText(const QModelIndex& index);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// The kind column of the same view: a folder is named in Italian.
+class FolderKindDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static QString KindText(const QModelIndex& index);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// Makes Italian the default locale and installs Qt's Italian translation in
+// the application once; false when the system has no translation (Qt's own
+// captions then stay English).
 bool InstallQtTranslation(QCoreApplication& app);
 
 } // namespace kq

@@ -63,13 +63,13 @@ xdotool mousemove --window "$d" --sync $colourbutton click 1
 c=$(find '^Selezion|^Select'); [ -n "$c" ] || stop 8
 xdotool windowfocus --sync "$c"; xdotool key alt+h ctrl+a; xdotool type --delay 20 "#336699"
 # The colour dialog's OK, on the screen (Return stays in its HTML field).
-xdotool mousemove --sync 506 399 click 1
-waitpixel 506 399 != "$(pixel 506 399)" || true
+xdotool mousemove --sync 587 399 click 1
+waitpixel 587 399 != "$(pixel 587 399)" || true
 sleep 0.5
 xdotool windowfocus --sync "$d"
 import -window root "$out/colour.png"
 # Its Ok (Return would press the focused "...").
-xdotool mousemove --sync 593 436 click 1
+xdotool mousemove --sync 803 436 click 1
 gone '^Propriet.+ pagina$' || stop 10
 sleep 0.5
 import -window root "$out/coloured.png"

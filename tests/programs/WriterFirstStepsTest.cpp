@@ -1,6 +1,8 @@
 // The writer's first minutes, as a new user meets them, on the real window:
 // the undo drop-down and the undo keys, a new document, a damaged file,
 // the pop-up menus and the look of the toolbars.
+#include "components/qt/CommandIcons.h"
+#include "components/qt/CommandTable.h"
 #include "editor/DocumentUndo.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TUndoBox.h"
@@ -20,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -33,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <iterator>
 
 namespace {
@@ -343,6 +348,66 @@ TEST_F(WriterFirstSteps, ToolbarButtonsShowPicturesWithTheirCaptionAsTip)
         EXPECT_EQ(button->toolTip(), form->action(name)->text().remove(QLatin1Char('&'))) << name;
     }
     EXPECT_TRUE(QIcon::hasThemeIcon(QStringLiteral("document-open"))) << "the installed theme's picture";
+}
+
+// The tips send users to the paragraph-style box: at 1280 pixels it is on
+// the bar, not behind the bar's overflow arrow, even with a long history.
+TEST_F(WriterFirstSteps, ParagraphStyleBoxShowsAtTheUsualWidth)
+{
+    TMainForm* form = start({book.string()});
+    ASSERT_NE(form, nullptr);
+    // The formatting rows as a user who shows them sees them.
+    for (const char* name : {"ToolbarFormato", "ToolbarParag"})
+        if (auto* row = form->findChild<QToolBar*>(QString::fromLatin1(name)))
+            row->show();
+    form->resize(1280, 860);
+    if (auto* history = qobject_cast<QComboBox*>(kq::CommandBox(*form, "HistoryCombo")))
+        history->addItem(QStringLiteral("quil://") + QString(200, QLatin1Char('x')) + QStringLiteral(".xbk|12"));
+    QTest::qWait(50);
+    QWidget* styles = kq::CommandBox(*form, "ParStyle");
+    ASSERT_NE(styles, nullptr);
+    auto* bar = qobject_cast<QToolBar*>(styles->parentWidget());
+    ASSERT_NE(bar, nullptr);
+    std::string bars;
+    for (QToolBar* b : form->findChildren<QToolBar*>())
+        bars += b->objectName().toStdString() + "@" + std::to_string(b->x()) + "," + std::to_string(b->y()) + "+" +
+                std::to_string(b->width()) + "/" + std::to_string(b->sizeHint().width()) + " ";
+    EXPECT_TRUE(styles->isVisible()) << bars;
+    EXPECT_TRUE(bar->rect().contains(styles->geometry())) << styles->geometry().x() << "+" << styles->width()
+                                                          << " in " << bar->width();
+    EXPECT_GE(styles->width(), 100);
+}
+
+// No two buttons of the window look alike: each has its own picture from the
+// theme or its own letters.
+TEST_F(WriterFirstSteps, EveryToolbarButtonHasAPictureOfItsOwn)
+{
+    TMainForm* form = start({book.string()});
+    ASSERT_NE(form, nullptr);
+    std::map<QString, QString> holder;
+    int buttons = 0;
+    for (QToolBar* bar : form->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions()) {
+            const QString picture = a->property(kq::kPictureProperty).toString();
+            if (picture.isEmpty())
+                continue;
+            ++buttons;
+            const auto [at, fresh] = holder.emplace(picture, a->objectName());
+            EXPECT_TRUE(fresh) << picture.toStdString() << " on " << at->second.toStdString() << " and "
+                               << a->objectName().toStdString();
+        }
+    EXPECT_GE(buttons, 40);
+    for (const auto& [name, expected] : std::map<const char*, const char*>{
+             {"LinkImmagine", "plate:CI"}, {"AddRow", "plate:AR"}}) {
+        QAction* a = form->action(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->property(kq::kPictureProperty).toString(), QString::fromLatin1(expected)) << name;
+    }
+    // Import and export look like neither each other nor opening and saving.
+    std::set<QString> files;
+    for (const char* name : {"BFileOpen", "BfileSave", "BFileExport", "BfileImport"})
+        files.insert(form->action(name)->property(kq::kPictureProperty).toString());
+    EXPECT_EQ(files.size(), 4u);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -148,8 +149,11 @@ TEST_F(Format, VisitedPagesListNewestFirstAndRecaption)
     form->AddVisitedPage(2);
     EXPECT_EQ(entries("Collegamentospecialevelocea2"), before);
     form->Ipertesto1Click();
-    for (const QString& entry : entries("Vaiapagina1"))
-        EXPECT_FALSE(entry.contains(QStringLiteral("(@"))) << entry.toStdString();
+    // The menu's entries name the page's index as the page-number pop-up does.
+    const QStringList menuEntries = entries("Vaiapagina1");
+    EXPECT_EQ(menuEntries, entries("PopupMenuChPag"));
+    for (const QString& entry : menuEntries)
+        EXPECT_TRUE(entry.contains(QRegularExpression(QStringLiteral(" \\(@\\d+\\)$")))) << entry.toStdString();
     // Quick-link entries keep the index.
     EXPECT_TRUE(entries("Collegamentospecialevelocea1").front().contains(QStringLiteral("(@")));
     form->VisitedPageClick(3);
@@ -174,6 +178,10 @@ TEST_F(Example, StatusPanelsShowCaretPageAndFrame)
     EXPECT_EQ(form->statusBar()->currentMessage().toStdString(), "Testo: \"Indice\" ");
     form->SetEditButtonDown(true);
     form->EditButtonClick();
+    // Back in edit mode the preview's text goes: the panels show again.
+    select();
+    EXPECT_EQ(form->statusBar()->currentMessage().toStdString(), "");
+    EXPECT_TRUE(form->StatusPanel(3)->isVisibleTo(form->statusBar()));
     // The upper frame of "Due cornici" shows the first chapter.
     form->Editor().SetMainPageNumber(10);
     pump();

@@ -360,16 +360,19 @@ TEST_F(MainFormPrinting, PrinterSetupFromASeparateWindowRunsTheMainWindowsComman
 }
 
 // The printer setup chooses a printer and prints nothing: its title and
-// button say so.
+// button say so, and its page-range choice is in Italian.
 TEST_F(MainFormPrinting, PrinterSetupSaysWhatItDoes)
 {
     QString title;
     QStringList buttons;
+    QStringList choices;
     test::WhenModalShows<QPrintDialog> act([&](QPrintDialog& d) {
         title = d.windowTitle();
         for (QPushButton* b : d.findChildren<QPushButton*>())
             if (b->isVisible())
                 buttons << b->text().remove('&');
+        for (QRadioButton* r : d.findChildren<QRadioButton*>())
+            choices << r->text().remove('&');
         d.reject();
     });
     form->Impostastampante1Click();
@@ -378,6 +381,8 @@ TEST_F(MainFormPrinting, PrinterSetupSaysWhatItDoes)
     EXPECT_TRUE(buttons.contains("Ok")) << buttons.join(',').toStdString();
     EXPECT_FALSE(buttons.contains("Stampa")) << buttons.join(',').toStdString();
     EXPECT_FALSE(buttons.contains("Print")) << buttons.join(',').toStdString();
+    EXPECT_TRUE(choices.contains("Pagine")) << choices.join(',').toStdString();
+    EXPECT_FALSE(choices.contains("Pages")) << choices.join(',').toStdString();
 }
 
 // The order tab shows its preview and its buttons at a usable width.

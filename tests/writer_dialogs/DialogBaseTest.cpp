@@ -12,6 +12,7 @@
 #include "writer/dialogs/base/FormPlacement.h"
 
 #include <QAbstractItemView>
+#include <QScreen>
 #include <QSplitter>
 #include <QCoreApplication>
 #include <QTest>
@@ -180,6 +181,35 @@ TEST_F(DialogBaseTest, EveryFormOfThePlacementTableKeepsItsPlacement)
         again.show();
         EXPECT_EQ(again.pos(), QPoint(33, 44));
     }
+}
+
+// A dialog opened and closed again and again stays where it was, whole on
+// the screen; a window kept with its state comes back maximised.
+TEST_F(DialogBaseTest, PlacementStaysPutAndOnTheScreen)
+{
+    const FormPlacementRow& imports = *FormPlacementOf("TFimpStili");
+    for (int round = 0; round < 3; ++round) {
+        test::TestDialog dialog("TFimpStili", services);
+        dialog.show();
+        if (round == 0)
+            dialog.setGeometry(40, 50, 420, 310);
+        EXPECT_EQ(dialog.geometry(), QRect(40, 50, 420, 310)) << "round " << round;
+        dialog.close();
+    }
+    // Stored where no screen is: it opens on the screen, whole.
+    WriteSubOption(kFormsSection, FormPlacementStore::GeometryValue(imports), "90000,90000,420,310,0");
+    {
+        test::TestDialog dialog("TFimpStili", services);
+        dialog.show();
+        const QRect screen = dialog.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(dialog.geometry())) << dialog.x() << "," << dialog.y();
+        EXPECT_EQ(dialog.size(), QSize(420, 310));
+    }
+    const FormPlacementRow& exports = *FormPlacementOf("TFexp");
+    WriteSubOption(kFormsSection, FormPlacementStore::GeometryValue(exports), "10,20,530,320,1");
+    test::TestDialog dialog("TFexp", services);
+    dialog.show();
+    EXPECT_TRUE(dialog.isMaximized());
 }
 
 TEST_F(DialogBaseTest, PlacementTableRows)

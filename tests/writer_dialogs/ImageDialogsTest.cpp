@@ -106,6 +106,10 @@ TEST(TFInsSym, CellsRunFrom32To255ThroughWindows1252)
     EXPECT_EQ(form.StringGrid1->font().family(), QStringLiteral("Arial"));
     EXPECT_EQ(form.StringGrid1->height(), (form.RowHeight() + 1) * 7 + 4);
     EXPECT_EQ(form.StringGrid1->width(), (form.ColumnWidth() + 1) * 32 + 4);
+    // Every column shows whole inside the grid.
+    EXPECT_EQ(form.StringGrid1->columnWidth(31), form.ColumnWidth() + 1);
+    EXPECT_LE(form.StringGrid1->columnViewportPosition(31) + form.StringGrid1->columnWidth(31),
+              form.StringGrid1->viewport()->width());
     // OK with no new pick gives the same byte again.
     test::WhenModalShows<TFInsSym> again([](TFInsSym& d) { d.Button2->click(); });
     ASSERT_EQ(form.exec(), DialogBase::kResultOk);

@@ -197,10 +197,12 @@ TEST(TFstili, NameUnitsAndLineSpacing)
     EXPECT_EQ(form.XBKstyleView1->PreviewStyle()->Record().Style().LeftMargin(), 50);
 
     EXPECT_FALSE(form.CBint->isChecked()); // automatic
+    EXPECT_EQ(form.SElineh->text(), QStringLiteral("automatica")) << "no length shown for the mark";
     form.CBint->click(); // on
     form.CBint->click(); // off
     EXPECT_EQ(form.XBKstyleView1->PreviewStyle()->Record().view().i16(94), -32000);
     EXPECT_FALSE(form.SElineh->isEnabled());
+    EXPECT_EQ(form.SElineh->text(), QStringLiteral("automatica"));
     form.CBint->click(); // on again, for 12 points
     EXPECT_EQ(form.XBKstyleView1->PreviewStyle()->Record().view().i16(94), 16);
     EXPECT_TRUE(form.SElineh->isEnabled());

@@ -1,9 +1,32 @@
 #include "writer/dialogs/base/BrowserButtons.h"
 
 #include <QString>
+#include <QStyle>
 #include <QToolButton>
 
+#include <utility>
+
 namespace kq {
+
+void ShowBrowserGlyph(QToolButton& button)
+{
+    static const std::pair<const char*, QStyle::StandardPixmap> kGlyphs[] = {
+        {"Directory precedente", QStyle::SP_FileDialogToParent},
+        {"Nuova cartella", QStyle::SP_FileDialogNewFolder},
+        {"Aggiorna", QStyle::SP_BrowserReload},
+        {"Icone grandi", QStyle::SP_FileDialogContentsView},
+        {"Icone piccole", QStyle::SP_FileDialogListView},
+        {"Lista", QStyle::SP_FileDialogDetailedView},
+    };
+    for (const auto& [caption, glyph] : kGlyphs)
+        if (button.text() == QString::fromUtf8(caption)) {
+            button.setIcon(button.style()->standardIcon(glyph, nullptr, &button));
+            button.setToolButtonStyle(Qt::ToolButtonIconOnly);
+            if (button.toolTip().isEmpty())
+                button.setToolTip(button.text());
+            return;
+        }
+}
 
 QToolButton* SpeedButton(QWidget* parent, const char* name, const char* caption)
 {
@@ -12,6 +35,7 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, const char* caption)
     button->setText(QString::fromUtf8(caption));
     button->setToolTip(QString::fromUtf8(caption));
     button->setAutoRaise(true);
+    ShowBrowserGlyph(*button);
     return button;
 }
 

@@ -3,12 +3,16 @@
 #include "model/u3UtilsOptions.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QSplitter>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 
 namespace kq {
 
@@ -113,6 +117,56 @@ void applySize(QWidget& w, std::string_view what, int value)
         w.move(value, w.y());
 }
 
+// The window's own area (without the frame the window manager adds) and
+// whether it was maximised, as "left,top,width,height,maximised". Qt's
+// saved geometry, restored before the window manager has framed the window,
+// put it one frame further right and lower at every opening.
+std::string placementText(const QWidget& form)
+{
+    const bool maximised = form.isMaximized();
+    const QRect r = maximised ? form.normalGeometry() : form.geometry();
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + "," + std::to_string(r.width()) + "," +
+           std::to_string(r.height()) + "," + (maximised ? "1" : "0");
+}
+
+struct Placement {
+    QRect area;
+    bool maximised = false;
+};
+
+std::optional<Placement> placementOf(const std::string& text)
+{
+    int values[5] = {};
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    for (int i = 0; i < 5; ++i) {
+        const auto [next, error] = std::from_chars(at, end, values[i]);
+        if (error != std::errc() || (i < 4 && (next == end || *next != ',')) || (i == 4 && next != end))
+            return std::nullopt;
+        at = next + (i < 4 ? 1 : 0);
+    }
+    if (values[2] <= 0 || values[3] <= 0)
+        return std::nullopt;
+    return Placement{QRect(values[0], values[1], values[2], values[3]), values[4] != 0};
+}
+
+// A stored place on a screen that is no longer there comes back on the
+// window's screen.
+QRect onScreen(const QWidget& form, QRect area)
+{
+    const QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (!screen)
+        screen = form.screen();
+    if (!screen)
+        return area;
+    const QRect room = screen->availableGeometry();
+    area.setWidth(std::min(area.width(), room.width()));
+    area.setHeight(std::min(area.height(), room.height()));
+    area.moveLeft(std::clamp(area.left(), room.left(), room.right() - area.width() + 1));
+    area.moveTop(std::clamp(area.top(), room.top(), room.bottom() - area.height() + 1));
+    return area;
+}
+
 } // namespace
 
 std::span<const FormPlacementRow> FormPlacementTable() { return kTable; }
@@ -132,16 +186,28 @@ std::string FormPlacementStore::PropertyValue(const FormPlacementRow& placement,
 
 void FormPlacementStore::ApplyMinimum(QWidget& form, const FormPlacementRow& placement)
 {
-    if (!placement.minTrack.isEmpty())
-        form.setMinimumSize(placement.minTrack);
+    if (placement.minTrack.isEmpty())
+        return;
+    // A minimum set by hand replaces the one the layout would give: never
+    // below what the controls need to show whole.
+    QSize least = placement.minTrack;
+    if (const QLayout* layout = form.layout())
+        least = least.expandedTo(layout->totalMinimumSize());
+    form.setMinimumSize(least);
 }
 
 void FormPlacementStore::Restore(QWidget& form, const FormPlacementRow& placement) const
 {
-    const QByteArray geometry =
-        QByteArray::fromBase64(QByteArray::fromStdString(ReadSubOption(kFormsSection, GeometryValue(placement))));
-    if (!geometry.isEmpty() && form.restoreGeometry(geometry) && placement.kept == PlacementKept::Position)
+    const std::string text = ReadSubOption(kFormsSection, GeometryValue(placement));
+    if (const std::optional<Placement> kept = placementOf(text)) {
+        form.setGeometry(onScreen(form, kept->area));
+        if (kept->maximised && placement.kept == PlacementKept::PositionAndState)
+            form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    } else if (const QByteArray geometry = QByteArray::fromBase64(QByteArray::fromStdString(text));
+               !geometry.isEmpty() && form.restoreGeometry(geometry) && placement.kept == PlacementKept::Position) {
+        // Written by an earlier version.
         form.setWindowState(form.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    }
     for (std::string_view property : placement.stored) {
         const auto [name, what] = splitProperty(property);
         auto* w = form.findChild<QWidget*>(name);
@@ -157,7 +223,7 @@ void FormPlacementStore::Store(const QWidget& form, const FormPlacementRow& plac
 {
     if (!m_storing)
         return;
-    WriteSubOption(kFormsSection, GeometryValue(placement), form.saveGeometry().toBase64().toStdString());
+    WriteSubOption(kFormsSection, GeometryValue(placement), placementText(form));
     for (std::string_view property : placement.stored) {
         const auto [name, what] = splitProperty(property);
         if (const auto* w = form.findChild<const QWidget*>(name))

@@ -1,4 +1,5 @@
 #include "writer/dialogs/exchange/TFexp.h"
+#include "writer/dialogs/base/BrowserButtons.h"
 
 #include "components/qt/TOzSpinEdit.h"
 #include "convert/HtmlHelpCompiler.h"
@@ -86,6 +87,7 @@ QToolButton* toolButton(const char* name, const char* hint)
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QString::fromUtf8(hint));
     button->setText(QString::fromUtf8(hint));
+    ShowBrowserGlyph(*button);
     return button;
 }
 
@@ -156,7 +158,7 @@ TFexp::TFexp(DialogServices& services, ExchangeContext context, QWidget* parent)
     BCerca = toolButton("BCerca", "Cerca");
     Bnuovacart = toolButton("Bnuovacart", "Nuova cartella");
     SpeedButton12 = toolButton("SpeedButton12", "Directory precedente");
-    ToolbarButton972 = toolButton("ToolbarButton972", "Refresh");
+    ToolbarButton972 = toolButton("ToolbarButton972", "Aggiorna");
     Browser = new ExportFolderPane(TSpath);
     LabelPrinc = new QLabel(QStringLiteral("Nome file principale:"));
     Eprinc = new QLineEdit;

@@ -1,4 +1,5 @@
 #include "writer/dialogs/exchange/TFimp.h"
+#include "writer/dialogs/base/BrowserButtons.h"
 
 #include "components/qt/TOzFileComboBox.h"
 #include "components/qt/TOzFileListView.h"
@@ -99,6 +100,7 @@ QToolButton* toolButton(const char* name, const char* hint)
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QString::fromUtf8(hint));
     button->setText(QString::fromUtf8(hint));
+    ShowBrowserGlyph(*button);
     return button;
 }
 
@@ -191,7 +193,7 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
     BCerca = toolButton("BCerca", "Cerca");
     Bnuovacart = toolButton("Bnuovacart", "Nuova cartella");
     SpeedButton12 = toolButton("SpeedButton12", "Directory precedente");
-    ToolbarButton972 = toolButton("ToolbarButton972", "Reload");
+    ToolbarButton972 = toolButton("ToolbarButton972", "Aggiorna");
     OzFileComboBox1 = new TOzFileComboBox(TSnormalPath);
     OzFileComboBox1->setObjectName(QStringLiteral("OzFileComboBox1"));
     OzFileListView1 = new TOzFileListView(TSnormalPath);

@@ -202,6 +202,8 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
         auto* search = new QHBoxLayout;
         search->addWidget(new QLabel(QStringLiteral("Cerca immagine:")));
         search->addWidget(EditFileF, 1);
+        // Room for a file's path, beside the three buttons.
+        EditFileF->setMinimumWidth(200);
         search->addWidget(BCercaF);
         search->addWidget(BTrovaF);
         search->addWidget(BClipart);

@@ -233,7 +233,7 @@ void TFLinkAction::buildNormalTab()
                                 "aprendo una nuova finestra del browser"});
     v->addWidget(box);
     v->addWidget(note(TSnormal, "LabelNota",
-                      "NOTA: E' possibile usare \"Inserisci >Collegamento (Ctrl-F10)\" per far apparire la pagina "
+                      "NOTA: E' possibile usare \"Inserisci >Collegamento (Ctrl+F5)\" per far apparire la pagina "
                       "di destinazione nella finestra corrente, senza complicazioni (collegamento normale). "));
     v->addStretch();
     connect(RGnormal, &QButtonGroup::idClicked, this, [this](int id) { RGappare->setEnabled(id != 0); });

@@ -11,6 +11,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/qt/PostedMessage.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/ExecutableFilter.h"
 #include "writer/dialogs/base/FormPlacement.h"
 #include "writer/dialogs/options/WriterSettings.h"
 
@@ -43,7 +44,11 @@ constexpr const char* kResetQuestion =
     "Occorrerà chiudere il programma immediatamente in modo che l'azzeramento abbia luogo. Procedo con "
     "l'azzeramento?";
 // Linux programs carry no ".exe": the first entry lists what the user may run.
-constexpr const char* kProgramFilter = "File eseguibile (*.exe,*.com)|*;Tutti i file (*.*)|*";
+QString programFilter()
+{
+    return QStringLiteral("File eseguibile|") + QString::fromLatin1(kExecutablePattern)
+           + QStringLiteral("|Tutti i file|*");
+}
 constexpr const char* kImageEditLabel = "Inserisci qui le corrispondenze per l'elaborazione di immagini:";
 constexpr TLanguage kFallbackWithoutSpeller = kLangEnglishUS;
 
@@ -416,7 +421,7 @@ void TFopzProg::deleteExtension()
 
 void TFopzProg::browseProgram()
 {
-    const auto chosen = Services().ChooseOpenFile(this, QString(), QString::fromLatin1(kProgramFilter),
+    const auto chosen = Services().ChooseOpenFile(this, QString(), programFilter(),
                                                   std::filesystem::path(m_appPath->text().toStdString()).parent_path());
     if (chosen)
         m_appPath->setText(QString::fromStdString(chosen->string()));

@@ -107,6 +107,11 @@ TFNewHyp::TFNewHyp(DialogServices& services, std::shared_ptr<const DocumentServi
         split->addWidget(Modelli);
         split->addWidget(previewColumn(TSmodel, PreviewMod, true));
         split->setStretchFactor(1, 1);
+        // The preview half the width: the browser's own width would leave
+        // it a column of single words.
+        split->setStretchFactor(0, 1);
+        split->setSizes({1, 1});
+        split->widget(1)->setMinimumWidth(260);
         layout->addWidget(split, 1);
     }
 
@@ -130,6 +135,11 @@ TFNewHyp::TFNewHyp(DialogServices& services, std::shared_ptr<const DocumentServi
         split->addWidget(FilesAI);
         split->addWidget(previewColumn(TSdaEsis, PreviewAI, false));
         split->setStretchFactor(1, 1);
+        // The preview half the width: the browser's own width would leave
+        // it a column of single words.
+        split->setStretchFactor(0, 1);
+        split->setSizes({1, 1});
+        split->widget(1)->setMinimumWidth(260);
         layout->addWidget(split, 1);
     }
 

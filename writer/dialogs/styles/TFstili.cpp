@@ -507,6 +507,17 @@ void TFstili::ShowLengths()
         box->setRange(-limit, limit);
         box->setValue(ConvertUnit(UnitPixel, unit, float(px)));
     }
+    showLineHeight(style.LineHeight());
+}
+
+void TFstili::showLineHeight(std::int16_t px)
+{
+    // The automatic height is a mark, not a length: the box says so.
+    SElineh->setSpecialValueText(QStringLiteral("automatica"));
+    if (px == kAutoLineHeight)
+        SElineh->setValue(SElineh->minimum());
+    else
+        SElineh->setValue(ConvertUnit(UnitPixel, Unit(), float(px)));
 }
 
 void TFstili::Edit(const std::function<void()>& store)
@@ -569,7 +580,7 @@ void TFstili::StoreLineSpacing()
         style.SetLineHeight(kAutoLineHeight);
     }
     QScopedValueRollback<bool> loading(m_loading, true);
-    SElineh->setValue(ConvertUnit(UnitPixel, Unit(), float(style.LineHeight())));
+    showLineHeight(style.LineHeight());
     SElineh->setEnabled(CBint->isChecked());
 }
 

@@ -126,6 +126,7 @@ private:
     void ShowStyle(TXBKoggetto& style);
     void LoadControls();
     void ShowLengths();
+    void showLineHeight(std::int16_t px);
     // Runs a control's handler unless the controls are being loaded; the
     // preview is laid out again and the copy counts as modified.
     void Edit(const std::function<void()>& store);

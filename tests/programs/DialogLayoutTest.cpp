@@ -1,0 +1,373 @@
+// Every dialog both programs open from their menus, looked at as it first
+// shows at its default size: no control cut by its parent or lying over a
+// sibling, no caption wider than its control, and no English word left.
+#include "components/qt/CommandTable.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/qt/ProgramServices.h"
+#include "platform/qt/QtTranslation.h"
+#include "platform/qt/RecordingLauncher.h"
+#include "reader/ReaderMenus.h"
+#include "tests/reader/ReaderFixture.h"
+#include "tests/support/ExampleBook.h"
+#include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
+#include "writer/MainMenus.h"
+#include "writer/StartWriter.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kq::CommandEntry;
+using kq::CommandKind;
+
+// English words no caption of the programs should hold (whole words).
+const QStringList kEnglishWords = {
+    "Reload", "Refresh", "Drives", "Pages",   "unknown", "folder", "Folder", "Cancel", "Open",    "Save",
+    "Close",  "Apply",   "Browse", "Name",    "Size",    "Type",   "Date",   "Print",  "Options", "Look in",
+    "Yes",    "Delete",  "Remove", "Preview", "document", "image", "Properties", "Selection", "Current Page",
+};
+
+// Captions the programs show in English on purpose, each with its reason.
+const std::map<QString, const char*> kEnglishKept = {
+    {"Search again in the ebook...", "the reader's search window names it so"},
+    {"In the Ebook  F4", "the reader's search window names it so"},
+    {"Preview", "the slide editor's check box, named so with its setting"},
+};
+
+// Faults seen and left, each with its reason: "dialog title | fault" starts.
+const std::map<std::string, const char*> kFaultsKept = {
+    {"Proprietà insieme cornici (kq::TFpropCorn) | cut by its parent: kq::TTigerSplit leftBar",
+     "the splitter's collapse bar lies on the panel's edge on purpose"},
+};
+
+// Commands not opened here, each with its reason.
+const std::map<std::string_view, const char*> kNotOpened = {
+    {"Trovafile1", "the file finder starts a search of the whole disk as it opens"},
+    {"SaveSFXebook1", "the packager writes a program file as soon as its name is chosen"},
+};
+
+// Widgets whose children Qt lays out and scrolls itself.
+bool qtComposite(const QWidget* w)
+{
+    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QToolBar*>(w) || qobject_cast<const QScrollBar*>(w) ||
+           qobject_cast<const QFileDialog*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           w->inherits("TXBKCustomFrameSet") || w->inherits("TOzRuler");
+}
+
+bool insideComposite(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qtComposite(p))
+            return true;
+    return false;
+}
+
+QString plain(QString text) { return text.remove(QLatin1Char('&')); }
+
+QString nameOf(const QWidget* w)
+{
+    QString text;
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        text = plain(b->text());
+    else if (auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text().left(30);
+    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() +
+           (text.isEmpty() ? QString() : QStringLiteral(" \"") + text + QLatin1Char('"'));
+}
+
+// The texts a user reads on the window.
+QStringList visibleTexts(QWidget& window)
+{
+    QStringList texts{window.windowTitle()};
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            texts << l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            texts << plain(b->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            texts << plain(g->title());
+        else if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                texts << plain(t->tabText(i));
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                texts << c->itemText(i);
+        else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->model())
+            for (int i = 0; i < h->count(); ++i)
+                texts << h->model()->headerData(i, h->orientation()).toString();
+        else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model())
+            for (int r = 0; r < std::min(view->model()->rowCount(view->rootIndex()), 50); ++r)
+                for (int c = 0; c < view->model()->columnCount(view->rootIndex()); ++c) {
+                    // What the file dialogs' own painters write.
+                    const QModelIndex at = view->model()->index(r, c, view->rootIndex());
+                    QAbstractItemDelegate* painter = view->itemDelegateForIndex(at);
+                    if (dynamic_cast<kq::FolderKindDelegate*>(painter))
+                        texts << kq::FolderKindDelegate::KindText(at);
+                    else if (dynamic_cast<kq::ModifiedDateDelegate*>(painter))
+                        texts << kq::ModifiedDateDelegate::ModifiedText(at);
+                    else
+                        texts << at.data().toString();
+                }
+    }
+    return texts;
+}
+
+std::vector<std::string> englishLeft(QWidget& window)
+{
+    std::vector<std::string> found;
+    for (const QString& text : visibleTexts(window)) {
+        if (text.isEmpty() || kEnglishKept.count(text))
+            continue;
+        for (const QString& word : kEnglishWords)
+            if (text.contains(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(word) +
+                                                 QStringLiteral("\\b"))))
+                found.push_back("English \"" + word.toStdString() + "\" in \"" + text.toStdString() + "\"");
+    }
+    return found;
+}
+
+// A caption wider than its control, in pixels; 0 when it fits.
+int captionCut(const QWidget* w)
+{
+    const bool caption = qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w) ||
+                         qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
+    auto* label = qobject_cast<const QLabel*>(w);
+    if (label && (label->wordWrap() || label->text().isEmpty() || label->pixmap().isNull() == false))
+        return 0;
+    if (!caption && !label)
+        return 0;
+    const int over = w->minimumSizeHint().width() - w->width();
+    return over > 1 ? over : 0;
+}
+
+std::vector<std::string> layoutFaults(QWidget& window)
+{
+    std::vector<std::string> faults;
+    const QList<QWidget*> all = window.findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (!w->isVisible() || w->isWindow() || insideComposite(w, &window))
+            continue;
+        QWidget* parent = w->parentWidget();
+        const QRect inParent = parent->rect();
+        // Two pixels of slack: frames drawn over their neighbour's edge.
+        if (!inParent.adjusted(-2, -2, 2, 2).contains(w->geometry()) && w->width() > 0 && w->height() > 0)
+            faults.push_back("cut by its parent: " + nameOf(w).toStdString() + " at " +
+                             QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                 .arg(w->x())
+                                 .arg(w->y())
+                                 .arg(w->width())
+                                 .arg(w->height())
+                                 .arg(inParent.width())
+                                 .arg(inParent.height())
+                                 .toStdString());
+        if (const int over = captionCut(w))
+            faults.push_back("caption cut by " + std::to_string(over) + " px: " + nameOf(w).toStdString());
+        if (qtComposite(w) || qobject_cast<QSplitter*>(w))
+            continue;
+        QList<QWidget*> children;
+        for (QObject* o : w->children())
+            if (auto* c = qobject_cast<QWidget*>(o); c && c->isVisible() && !c->isWindow())
+                children << c;
+        for (qsizetype i = 0; i < children.size(); ++i)
+            for (qsizetype j = i + 1; j < children.size(); ++j) {
+                const QRect both = children[i]->geometry().intersected(children[j]->geometry());
+                if (both.width() > 2 && both.height() > 2)
+                    faults.push_back("over each other: " + nameOf(children[i]).toStdString() + " and " +
+                                     nameOf(children[j]).toStdString());
+            }
+    }
+    return faults;
+}
+
+// Looks at each window that shows, once, then closes it.
+class DialogInspector {
+public:
+    explicit DialogInspector(QWidget& main) : m_main(main)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { sweep(); });
+        m_timer.start();
+    }
+
+    void sweep()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == &m_main || !w->isVisible() || qobject_cast<QMenu*>(w) || w->windowType() == Qt::ToolTip ||
+                w->windowType() == Qt::Popup)
+                continue;
+            if (!m_seen.count(w)) {
+                m_seen.insert(w);
+                const std::string title = w->windowTitle().toStdString() + " (" + w->metaObject()->className() + ")";
+                m_opened.push_back(title);
+                // Qt lays its own dialogs out; their words are checked all the same.
+                const bool qtOwn = qobject_cast<QFileDialog*>(w) || w->inherits("QPrintDialog") ||
+                                   w->inherits("QFontDialog") || w->inherits("QColorDialog");
+                for (const std::string& fault : qtOwn ? std::vector<std::string>{} : layoutFaults(*w))
+                    m_faults.push_back(title + " | " + fault);
+                for (const std::string& fault : englishLeft(*w))
+                    m_faults.push_back(title + " | " + fault);
+            }
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+            else
+                w->close();
+        }
+    }
+
+    // Faults not excused, and the windows seen.
+    std::vector<std::string> faults() const
+    {
+        std::vector<std::string> left;
+        for (const std::string& fault : m_faults) {
+            bool kept = false;
+            for (const auto& [start, reason] : kFaultsKept)
+                kept = kept || fault.rfind(start, 0) == 0;
+            if (!kept)
+                left.push_back(fault);
+        }
+        return left;
+    }
+    const std::vector<std::string>& opened() const { return m_opened; }
+
+private:
+    QWidget& m_main;
+    QTimer m_timer;
+    std::set<QWidget*> m_seen;
+    std::vector<std::string> m_opened;
+    std::vector<std::string> m_faults;
+};
+
+// On the menu bar: the pop-up menus' items act on the control clicked.
+bool onMenuBar(const QWidget& window, std::span<const CommandEntry> table, const CommandEntry& e)
+{
+    const CommandEntry* top = &e;
+    while (const CommandEntry* up = kq::FindCommand(table, top->parent))
+        top = up;
+    const QMenu* menu = kq::CommandMenu(window, top->name);
+    auto* main = qobject_cast<const QMainWindow*>(&window);
+    return menu && main && main->menuBar()->actions().contains(menu->menuAction());
+}
+
+// The menu bar's items that open a dialog ("..."), shown and enabled.
+std::vector<QAction*> dialogCommands(const QWidget& window, std::span<const CommandEntry> table)
+{
+    std::vector<QAction*> actions;
+    for (const CommandEntry& e : table) {
+        if (e.kind != CommandKind::Item || !QString::fromUtf8(e.caption).endsWith(QStringLiteral("...")) ||
+            kNotOpened.count(e.name) || !onMenuBar(window, table, e))
+            continue;
+        QAction* a = kq::CommandAction(window, e.name);
+        if (a && a->isVisible() && a->isEnabled())
+            actions.push_back(a);
+    }
+    return actions;
+}
+
+void openEach(QWidget& window, std::span<const CommandEntry> table, DialogInspector& inspector)
+{
+    for (QAction* a : dialogCommands(window, table)) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        if (qEnvironmentVariableIsSet("KQ_TRACE_DIALOGS"))
+            fprintf(stderr, "command %s\n", qPrintable(a->objectName()));
+        QPointer<QAction> alive(a);
+        if (alive && alive->isEnabled())
+            alive->trigger();
+        kq::test::pumpEvents(60);
+        inspector.sweep();
+        kq::test::pumpEvents(20);
+    }
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\n";
+    return out;
+}
+
+class WriterDialogs : public testing::Test {
+protected:
+    kq::test::TempConfig config;
+    kq::test::StoredUserName userName;
+    kq::test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
+};
+
+TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
+{
+    const fs::path book = config.folder() / "esempio.xbk";
+    fs::copy_file(kq::test::exampleBook(), book);
+    kq::writer::WriterEnvironment env;
+    auto services = kq::MakeProgramServices(kq::writer::kProgramName);
+    services->messages = std::make_shared<kq::MessageBoxRecorder>();
+    env.services = services;
+    env.launcher = std::make_shared<kq::RecordingLauncher>();
+    auto run = kq::writer::StartWriter({book.string()}, env);
+    auto& form = *run->mainForm();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    {
+        DialogInspector inspector(form);
+        openEach(form, kq::writer::WriterCommands(), inspector);
+        EXPECT_GE(inspector.opened().size(), 20u) << joined(inspector.opened());
+        EXPECT_EQ(joined(inspector.faults()), "") << "opened:\n" << joined(inspector.opened());
+    }
+    run.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class ReaderDialogs : public kq::test::ReaderFixture {};
+
+TEST_F(ReaderDialogs, EveryDialogFitsAndSpeaksItalian)
+{
+    kq::reader::TMainForm& form = start({exampleCopy().string()});
+    DialogInspector inspector(form);
+    openEach(form, kq::reader::ReaderCommands(), inspector);
+    EXPECT_GE(inspector.opened().size(), 3u) << joined(inspector.opened());
+    EXPECT_EQ(joined(inspector.faults()), "") << "opened:\n" << joined(inspector.opened());
+}
+
+} // namespace
