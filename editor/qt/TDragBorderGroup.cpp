@@ -79,7 +79,11 @@ TDragBorder::TDragBorder(TDragBorderGroup& group, QWidget* parent)
     : TTransMouseControl(parent), m_group(group)
 {
     resize(kHandleSize, kHandleSize);
-    setFocusPolicy(Qt::NoFocus);
+    // A press on a handle that takes no focus hands the focus to the parent
+    // under it, which deselects the control and frees the handle before its
+    // drag starts: the handle takes the focus itself while it is pressed,
+    // and its control counts that as its own.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void TDragBorder::SetKind(std::uint8_t kind)
@@ -187,6 +191,8 @@ void TDragBorder::mouseReleaseEvent(QMouseEvent* e)
         return;
     m_pressed = false;
     m_group.SetDragging(false);
+    if (QWidget* owner = m_group.Owner(); owner && hasFocus() && owner->isVisible())
+        owner->setFocus(Qt::MouseFocusReason);
 }
 
 TBoxBorder::TBoxBorder(TDragBorderGroup& group, QWidget* parent)

@@ -194,16 +194,30 @@ void TDragCustomControl::focusInEvent(QFocusEvent* e)
 void TDragCustomControl::focusOutEvent(QFocusEvent* e)
 {
     TOzTransCustomControl::focusOutEvent(e);
-    if (FocusByMessage)
+    if (FocusByMessage && !ownHandle(QApplication::focusWidget()))
         Deactivate();
+}
+
+bool TDragCustomControl::ownHandle(const QWidget* w) const
+{
+    if (!m_group || !w)
+        return false;
+    for (int kind = 1; kind <= 8; ++kind)
+        if (m_group->Handle(kind) == w)
+            return true;
+    return false;
 }
 
 void TDragCustomControl::FocusWithinChanged(QWidget* old, QWidget* now)
 {
     if (FocusByMessage || m_tearingDown)
         return;
-    const bool was = old && (old == this || isAncestorOf(old));
-    const bool is = now && (now == this || isAncestorOf(now));
+    // One of its own handles pressed keeps the control selected.
+    const auto within = [this](QWidget* w) {
+        return w && (w == this || isAncestorOf(w) || ownHandle(w));
+    };
+    const bool was = within(old);
+    const bool is = within(now);
     if (is && !was)
         Activate();
     else if (was && !is)

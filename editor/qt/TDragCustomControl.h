@@ -58,6 +58,8 @@ protected:
 
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    // One of this control's sizing handles.
+    bool ownHandle(const QWidget* w) const;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
