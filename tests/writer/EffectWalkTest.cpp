@@ -3,6 +3,7 @@
 // command table on the real main window, answers the question it asks (a
 // meaningful value, or Cancel) and looks at the document, the page shown, the
 // selection or the file written.
+#include "editor/Paragraph.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -149,6 +150,15 @@ struct Walk {
     std::string textBefore;
 };
 
+std::size_t embedded(Walk& w)
+{
+    std::size_t n = 0;
+    if (TXBKbox* b = w.box())
+        for (const auto& p : b->ParagraphList())
+            n += p->objects.size();
+    return n;
+}
+
 bool selectionActive(Walk& w) { return w.box() && w.box()->Selection().selectionActive; }
 
 int savedPages(const fs::path& file)
@@ -230,6 +240,27 @@ const EffectRow kRows[] = {
          w.form->Editor().SelectionChanged(b);
      },
      [](Walk& w) { EXPECT_GT(w.text().size(), w.textBefore.size() + w.textBefore.size() / 2); }},
+    // Inserisci
+    {"Ancora1", "an anchor is placed at the caret",
+     [](Walk& w) {
+         w.show(w.textPage);
+         w.pageBefore = int(embedded(w));
+     },
+     [](Walk& w) {
+         EXPECT_EQ(embedded(w), std::size_t(w.pageBefore) + 1);
+         EXPECT_TRUE(w.form->IsModified());
+     }},
+    {"Copertina2", "the selected words become a link to the cover",
+     [](Walk& w) {
+         w.show(w.textPage);
+         TXBKbox* b = w.box();
+         TXBKPos from = b->TextStartPos(), to = from;
+         to.character += 4;
+         b->SetSelection(from, to);
+         w.form->Editor().SelectionChanged(b);
+         EXPECT_FALSE(w.form->IsModified());
+     },
+     [](Walk& w) { EXPECT_TRUE(w.form->IsModified()); }},
     // Ipertesto
     {"Copertina1", "the cover page is shown",
      [](Walk& w) { w.show(w.textPage); },
