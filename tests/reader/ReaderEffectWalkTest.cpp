@@ -67,6 +67,17 @@ const ReaderRow kRows[] = {
          EXPECT_NE(form.Editor().MainPageNumber(), noted);
      },
      [](TMainForm& form, int noted) { EXPECT_EQ(form.Editor().MainPageNumber(), noted); }},
+    {"Avanti1", "after going back, the page left is shown again",
+     [](TMainForm& form, int& noted) {
+         show(form, otherTextPage(form));
+         form.action("Sommario1")->trigger();
+         kq::test::pumpEvents();
+         noted = form.Editor().MainPageNumber();
+         form.action("Indietro1")->trigger();
+         kq::test::pumpEvents();
+         EXPECT_NE(form.Editor().MainPageNumber(), noted);
+     },
+     [](TMainForm& form, int noted) { EXPECT_EQ(form.Editor().MainPageNumber(), noted); }},
     {"Selezionabrano1", "the text of the page is selected",
      [](TMainForm& form, int&) { show(form, otherTextPage(form)); },
      [](TMainForm& form, int) {

@@ -19,6 +19,8 @@
 #include "writer/MainForm.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,17 @@ const EffectRow kRows[] = {
          w.form->Editor().SelectionChanged(b);
      },
      [](Walk& w) { EXPECT_GT(w.text().size(), w.textBefore.size() + w.textBefore.size() / 2); }},
+    {"EditCopyItem", "the selected text reaches the clipboard and the page stays as it was",
+     [](Walk& w) {
+         w.selectAllOnTextPage();
+         w.textBefore = w.text();
+         QGuiApplication::clipboard()->clear();
+     },
+     [](Walk& w) {
+         EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
+         EXPECT_EQ(w.text(), w.textBefore);
+         EXPECT_FALSE(w.form->IsModified());
+     }},
     // Inserisci
     {"Ancora1", "an anchor is placed at the caret",
      [](Walk& w) {
@@ -285,6 +298,15 @@ const EffectRow kRows[] = {
          w.show(w.textPage);
          w.pageBefore = w.page();
          w.trigger("Sommario1");
+         EXPECT_NE(w.page(), w.pageBefore);
+     },
+     [](Walk& w) { EXPECT_EQ(w.page(), w.pageBefore); }},
+    {"Avanti1", "after going back, the page left is shown again",
+     [](Walk& w) {
+         w.show(w.textPage);
+         w.trigger("Sommario1");
+         w.pageBefore = w.page();
+         w.trigger("Indietro1");
          EXPECT_NE(w.page(), w.pageBefore);
      },
      [](Walk& w) { EXPECT_EQ(w.page(), w.pageBefore); }},
