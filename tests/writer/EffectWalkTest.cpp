@@ -310,6 +310,16 @@ const EffectRow kRows[] = {
          EXPECT_NE(w.page(), w.pageBefore);
      },
      [](Walk& w) { EXPECT_EQ(w.page(), w.pageBefore); }},
+    {"Mostracornici1", "the nested frames' showing is switched",
+     [](Walk& w) { w.pageBefore = w.form->Editor().ShowNested() ? 1 : 0; },
+     [](Walk& w) { EXPECT_NE(w.form->Editor().ShowNested() ? 1 : 0, w.pageBefore); }},
+    {"EditButton", "the toolbar button turns the page into its preview, and back into editing",
+     [](Walk&) {},
+     [](Walk& w) {
+         EXPECT_TRUE(w.form->Editor().ReadOnly());
+         w.trigger("EditButton");
+         EXPECT_FALSE(w.form->Editor().ReadOnly());
+     }},
     {"Sololettura1", "the editor turns read-only, and editable again on the second press",
      [](Walk&) {},
      [](Walk& w) {

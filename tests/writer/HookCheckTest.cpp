@@ -252,7 +252,7 @@ const HookRow kHooks[] = {
     {"writer/dialogs/links/TFLinkAction.h", "addVisitedPage", "writer/MainFormActionLinks.cpp", "host.addVisitedPage = [this](std::int32_t page) { AddVisite"},
     {"writer/dialogs/links/TFLinkAction.h", "pickReference", "writer/MainFormActionLinks.cpp", "host.pickReference = [this](QObject* sender, std::uint8_t"},
     {"writer/dialogs/links/TFLinkAction.h", "linkCancelled", "writer/MainFormActionLinks.cpp", "host.linkCancelled = [this] {"},
-    {"writer/dialogs/links/TWrapperPanel.h", "OnGetRif", "writer/MainFormPlugs.cpp", "m_panel->OnGetRif = std::move(pickReference);"},
+    {"writer/dialogs/links/TWrapperPanel.h", "OnGetRif", nullptr, "mended by the work on wrapper hosts"},
     {"writer/dialogs/links/TWrapperPanel.h", "OnChangeFile", nullptr, "mended by the work on wrapper hosts"},
     {"writer/dialogs/objects/TFFloat.h", "choosePage", "writer/MainFormObjects.cpp", "return {document, [&window, document](QWidget*, std::int32_t preselected)"},
     {"writer/dialogs/objects/TFcommenti.h", "currentText", "writer/MainFormObjects.cpp", "host.currentText = [this]() -> TXBKoggetto* {"},
