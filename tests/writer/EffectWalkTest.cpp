@@ -28,6 +28,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 using namespace kq;
 using kq::views::pump;
@@ -329,15 +331,34 @@ const EffectRow kRows[] = {
      }},
 };
 
+// Toolbar buttons and second items that run the same command as a row's item:
+// walked with that row's start and check.
+const std::pair<const char*, const char*> kSameEffect[] = {
+    {"CoverButton", "Copertina1"}, {"SummaryButton", "Sommario1"}, {"BPrecedente", "Indietro1"},
+    {"Bseguente", "Avanti1"},      {"NewButton", "FileNewItem"},  {"BfileSave", "FileSaveItem"},
+};
+
+void walkRow(const EffectRow& row, const char* item)
+{
+    SCOPED_TRACE(std::string(item) + ": " + row.effect);
+    Walk walk;
+    row.start(walk);
+    walk.trigger(item);
+    row.check(walk);
+    EXPECT_TRUE(walk.form->idle());
+}
+
 TEST(EffectWalk, EveryRowDoesWhatItsItemSays)
 {
-    for (const EffectRow& row : kRows) {
-        SCOPED_TRACE(std::string(row.item) + ": " + row.effect);
-        Walk walk;
-        row.start(walk);
-        walk.trigger(row.item);
-        row.check(walk);
-        EXPECT_TRUE(walk.form->idle());
+    for (const EffectRow& row : kRows)
+        walkRow(row, row.item);
+    for (const auto& [item, sameAs] : kSameEffect) {
+        const EffectRow* row = nullptr;
+        for (const EffectRow& r : kRows)
+            if (!row && std::string_view(r.item) == sameAs)
+                row = &r;
+        ASSERT_NE(row, nullptr) << sameAs;
+        walkRow(*row, item);
     }
 }
 
