@@ -14,6 +14,9 @@
 #include <QGuiApplication>
 
 #include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -98,24 +101,41 @@ const ReaderRow kRows[] = {
      [](TMainForm& form, int noted) { EXPECT_NE(form.Editor().ShowNested() ? 1 : 0, noted); }},
 };
 
-class ReaderEffectWalk : public kq::test::ReaderFixture {};
+// Toolbar buttons that run the same command as a row's item: walked with that row.
+const std::pair<const char*, const char*> kSameEffect[] = {
+    {"CoverButton", "Copertina1"},
+    {"SummaryButton", "Sommario1"},
+    {"BPrecedente", "Indietro1"},
+    {"Bseguente", "Avanti1"},
+};
 
-TEST_F(ReaderEffectWalk, EveryRowDoesWhatItsItemSays)
-{
-    const std::string book = exampleCopy().string();
-    for (const ReaderRow& row : kRows) {
-        SCOPED_TRACE(std::string(row.item) + ": " + row.effect);
+class ReaderEffectWalk : public kq::test::ReaderFixture {
+protected:
+    void walkRow(const std::string& book, const ReaderRow& row, const char* name)
+    {
+        SCOPED_TRACE(std::string(name) + ": " + row.effect);
         TMainForm& form = start({book});
         kq::test::pumpEvents();
         int noted = -1;
         row.start(form, noted);
-        QAction* item = form.action(row.item);
+        QAction* item = form.action(name);
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->isEnabled());
         item->trigger();
         kq::test::pumpEvents();
         row.check(form, noted);
     }
+};
+
+TEST_F(ReaderEffectWalk, EveryRowDoesWhatItsItemSays)
+{
+    const std::string book = exampleCopy().string();
+    for (const ReaderRow& row : kRows)
+        walkRow(book, row, row.item);
+    for (const auto& [item, sameAs] : kSameEffect)
+        for (const ReaderRow& row : kRows)
+            if (std::string_view(row.item) == sameAs)
+                walkRow(book, row, item);
 }
 
 } // namespace
