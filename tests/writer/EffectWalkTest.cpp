@@ -203,6 +203,21 @@ const EffectRow kRows[] = {
          w.show(w.textPage);
          EXPECT_NE(w.text(), w.textBefore);
      }},
+    {"FileOpenItem", "Ok: the chosen book is opened in place of the shown one",
+     [](Walk& w) {
+         fs::copy_file(test::exampleBook(), w.config.folder() / "altro.xbk");
+         w.chooser->answers.push_back(w.config.folder() / "altro.xbk");
+     },
+     [](Walk& w) {
+         EXPECT_EQ(w.chooser->asked, 1);
+         EXPECT_EQ(w.form->currentFile(), w.config.folder() / "altro.xbk");
+     }},
+    {"FileOpenItem", "Cancel: the shown book stays",
+     [](Walk&) {},
+     [](Walk& w) {
+         EXPECT_EQ(w.chooser->asked, 1);
+         EXPECT_EQ(w.form->currentFile(), w.book);
+     }},
     {"FileNewItem", "an unchanged book gives way to a new untitled one",
      [](Walk&) {},
      [](Walk& w) {
@@ -336,6 +351,7 @@ const EffectRow kRows[] = {
 const std::pair<const char*, const char*> kSameEffect[] = {
     {"CoverButton", "Copertina1"}, {"SummaryButton", "Sommario1"}, {"BPrecedente", "Indietro1"},
     {"Bseguente", "Avanti1"},      {"NewButton", "FileNewItem"},  {"BfileSave", "FileSaveItem"},
+    {"BFileOpen", "FileOpenItem"},
 };
 
 void walkRow(const EffectRow& row, const char* item)
