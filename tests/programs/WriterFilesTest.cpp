@@ -85,7 +85,7 @@ private:
     }
 };
 
-std::string readFile(const fs::path& file)
+std::string readFileWriterFiles(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream s;
@@ -285,7 +285,7 @@ TEST_F(WriterFiles, ATextFileIsSavedAsTextOnlyWhileItHoldsOnePage)
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(chooser->saveAsked.size(), 1u);
     EXPECT_EQ(chooser->saveAsked[0].proposed, "notes.xbk");
-    EXPECT_EQ(readFile(notes), "prima riga\r\n");
+    EXPECT_EQ(readFileWriterFiles(notes), "prima riga\r\n");
 }
 
 TEST_F(WriterFiles, AnImportedTextIsSavedBackAsText)
@@ -297,7 +297,7 @@ TEST_F(WriterFiles, AnImportedTextIsSavedBackAsText)
     const fs::path copy = config.folder() / "copia.txt";
     chooser->saves.push_back(SaveChoice{copy, kq::writer::kFilterNative});
     trigger(form, "FileSaveAs");
-    EXPECT_NE(readFile(copy).find("prima riga"), std::string::npos) << pageSlots;
+    EXPECT_NE(readFileWriterFiles(copy).find("prima riga"), std::string::npos) << pageSlots;
     EXPECT_EQ(pageSlots, 1);
     EXPECT_EQ(form.currentFile(), copy);
     EXPECT_EQ(title(form), "copia.txt - Quorin FREE!");
@@ -305,7 +305,7 @@ TEST_F(WriterFiles, AnImportedTextIsSavedBackAsText)
     textFile("copia.txt", "");
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(chooser->saveAsked.size(), 1u);
-    EXPECT_NE(readFile(copy).find("prima riga"), std::string::npos);
+    EXPECT_NE(readFileWriterFiles(copy).find("prima riga"), std::string::npos);
 }
 
 TEST_F(WriterFiles, RtfImportsAtOnceAndUnknownFilesGoToTheDesktop)
@@ -424,7 +424,7 @@ TEST_F(WriterFiles, DropsOpenDocumentsAndImportsTextsIntoTheOpenOne)
         pages.push_back(i);
     form.Editor().SetMainPageNumber(-1);
     ASSERT_TRUE(converter.ExportPages(pages).ok);
-    const std::string text = readFile(all);
+    const std::string text = readFileWriterFiles(all);
     EXPECT_NE(text.find("primo testo"), std::string::npos);
     EXPECT_NE(text.find("secondo testo"), std::string::npos);
 }
