@@ -51,7 +51,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kTwoFramesPage = 10; // "Due cornici": "Sopra" shows page 2, "Sotto" page 3
 
-void pump()
+void pumpThrice()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
@@ -112,7 +112,7 @@ struct Frames : ::testing::Test {
     void show(int page)
     {
         editor->SetMainPageNumber(page);
-        pump();
+        pumpThrice();
     }
     TFpropCorn& open(int tab = TFpropCorn::kTabFrames)
     {
@@ -120,19 +120,19 @@ struct Frames : ::testing::Test {
         form = std::make_unique<TFpropCorn>(dialogs, *editor, templates);
         form->StartTab = tab;
         form->show();
-        pump();
+        pumpThrice();
         return *form;
     }
     TXBKFrame* root() const { return form->InsiemeCorniciFrame->RootFrame(); }
     void click(TXBKFrame* f)
     {
         form->InsiemeCorniciFrame->ClickFrame(f);
-        pump();
+        pumpThrice();
     }
     bool ok()
     {
         form->BOk->click();
-        pump();
+        pumpThrice();
         return form->result() == DialogBase::kResultOk;
     }
     void selectTemplate(const char* name)
