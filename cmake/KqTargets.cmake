@@ -52,16 +52,20 @@ function(kq_tests name)
   else()
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
   endif()
-  # Only the files that name the folders get them: the others then compile
-  # alike in every clone and share the compiler cache.
-  foreach(src IN LISTS srcs)
-    file(STRINGS ${src} uses REGEX "KQ_FIXTURES|KQ_BIN_DIR|ExampleBook\\.h|ReaderFixture\\.h" LIMIT_COUNT 1)
-    if(uses)
-      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_DEFINITIONS
-          KQ_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
-          KQ_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-    endif()
-  endforeach()
+  set(folders KQ_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures" KQ_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  if(CMAKE_UNITY_BUILD)
+    # A file with definitions of its own would leave its unity batch.
+    target_compile_definitions(${name} PRIVATE ${folders})
+  else()
+    # Only the files that name the folders get them: the others then compile
+    # alike in every clone and share the compiler cache.
+    foreach(src IN LISTS srcs)
+      file(STRINGS ${src} uses REGEX "KQ_FIXTURES|KQ_BIN_DIR|ExampleBook\\.h|ReaderFixture\\.h" LIMIT_COUNT 1)
+      if(uses)
+        set_property(SOURCE ${src} APPEND PROPERTY COMPILE_DEFINITIONS ${folders})
+      endif()
+    endforeach()
+  endif()
   kq_common(${name} ${A_QT})
   # Tests never see the user's own settings or display.
   set(home ${CMAKE_BINARY_DIR}/testhome)

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-std::string attr(std::string_view text) { return HtmlAttributeText(text); }
+std::string helpAttr(std::string_view text) { return HtmlAttributeText(text); }
 
 void writeText(const std::string& fileName, const std::string& text)
 {
@@ -34,15 +34,15 @@ std::string headerLines(const std::string& generator, bool full, const std::stri
 {
     std::string out = "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\r\n<HTML>\r\n  <HEAD>\r\n"
                       "    <META NAME=\"generator\" CONTENT=\""
-                      + attr(generator)
+                      + helpAttr(generator)
                       + "\">\r\n    <!-- Sitemap 1.0 -->\r\n  </HEAD>\r\n<BODY>\r\n"
                         "  <OBJECT type=\"text/site properties\">\r\n"
                         "    <param name=\"FrameName\" value=\"right\">\r\n";
     if (!full)
         return out;
     out += "    <param name=\"Window Styles\" value=\"0x800025\">\r\n";
-    out += "    <param name=\"comment\" value=\"title:" + attr(title) + "\">\r\n";
-    out += "    <param name=\"comment\" value=\"base:" + attr(base) + "\">\r\n";
+    out += "    <param name=\"comment\" value=\"title:" + helpAttr(title) + "\">\r\n";
+    out += "    <param name=\"comment\" value=\"base:" + helpAttr(base) + "\">\r\n";
     out += "  </OBJECT>\r\n  <UL>\r\n";
     return out;
 }
@@ -106,13 +106,13 @@ std::string TXBKtoHtml::HtmlHelpContentsText(const std::vector<std::int32_t>& pa
             out += indent + "</UL>" + std::string(kCrLf);
         if (line.code == kOrderChapterCode) {
             out += indent + "<LI><OBJECT type=\"text/sitemap\">\r\n" + indent + "      <param name=\"Name\" value=\""
-                   + attr(line.caption) + "\">\r\n" + indent + "    </OBJECT>\r\n";
+                   + helpAttr(line.caption) + "\">\r\n" + indent + "    </OBJECT>\r\n";
         } else if (line.code >= 0 && RefKind(line.code) == testoHtml) {
             const TXBKoggetto* page = set->ObjectByRef(line.code);
             if (page && !page->IsFree() && listed(pages, page->Index()))
                 out += indent + "<LI><OBJECT type=\"text/sitemap\">\r\n" + indent + "      <param name=\"Name\" value=\""
-                       + attr(page->GetName()) + "\">\r\n" + indent + "      <param name=\"Local\" value=\""
-                       + attr(GetObjectFileName(page, kNamePage)) + "\">\r\n" + indent + "    </OBJECT>\r\n\r\n";
+                       + helpAttr(page->GetName()) + "\">\r\n" + indent + "      <param name=\"Local\" value=\""
+                       + helpAttr(GetObjectFileName(page, kNamePage)) + "\">\r\n" + indent + "    </OBJECT>\r\n\r\n";
         }
         previous = level;
     }
@@ -140,7 +140,7 @@ std::string TXBKtoHtml::HtmlHelpIndexText(const std::vector<std::int32_t>& pages
     std::vector<const TXBKoggetto*> words;
     set->ForEachLive(keyword, [&](TXBKoggetto& word) { words.push_back(&word); });
     for (const TXBKoggetto* word : sortedByName(words)) {
-        out += "\t<LI> <OBJECT type=\"text/sitemap\">\r\n\t\t<param name=\"Name\" value=\"" + attr(word->GetName())
+        out += "\t<LI> <OBJECT type=\"text/sitemap\">\r\n\t\t<param name=\"Name\" value=\"" + helpAttr(word->GetName())
                + "\">\r\n";
         for (const std::int32_t index : pages) {
             const TXBKoggetto* page = set->GetObject(testoHtml, index);
@@ -151,8 +151,8 @@ std::string TXBKtoHtml::HtmlHelpIndexText(const std::vector<std::int32_t>& pages
             for (std::size_t i = 0; i < PageLayout::KeywordCount; ++i)
                 holds = holds || record.Keyword(i) == word->Index();
             if (holds)
-                out += "\t\t<param name=\"Name\" value=\"" + attr(page->GetName()) + "\">\r\n"
-                       + "\t\t<param name=\"Local\" value=\"" + attr(GetObjectFileName(page, kNamePage)) + "\">\r\n";
+                out += "\t\t<param name=\"Name\" value=\"" + helpAttr(page->GetName()) + "\">\r\n"
+                       + "\t\t<param name=\"Local\" value=\"" + helpAttr(GetObjectFileName(page, kNamePage)) + "\">\r\n";
         }
         out += "\t</OBJECT>\r\n\r\n";
     }
@@ -160,9 +160,9 @@ std::string TXBKtoHtml::HtmlHelpIndexText(const std::vector<std::int32_t>& pages
         std::vector<const TXBKoggetto*> all;
         set->ForEachLive(testoHtml, [&](TXBKoggetto& page) { all.push_back(&page); });
         for (const TXBKoggetto* page : sortedByName(all)) {
-            const std::string name = "\t\t<param name=\"Name\" value=\"" + attr(page->GetName()) + "\">\r\n";
+            const std::string name = "\t\t<param name=\"Name\" value=\"" + helpAttr(page->GetName()) + "\">\r\n";
             out += "\t<LI> <OBJECT type=\"text/sitemap\">\r\n" + name + name + "\t\t<param name=\"Local\" value=\""
-                   + attr(GetObjectFileName(page, kNamePage)) + "\">\r\n\t</OBJECT>\r\n";
+                   + helpAttr(GetObjectFileName(page, kNamePage)) + "\">\r\n\t</OBJECT>\r\n";
         }
     }
     out += "  </UL></BODY>\r\n</HTML>\r\n\r\n";

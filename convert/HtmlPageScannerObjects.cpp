@@ -30,7 +30,7 @@ constexpr std::size_t kFieldTextMax = 79;
 // A picture file read whole into memory stays below this.
 constexpr std::uintmax_t kMaxPictureFile = std::uintmax_t(64) << 20;
 
-std::vector<std::uint8_t> bytesOf(std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
+std::vector<std::uint8_t> objectBytesOf(std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
 
 std::vector<std::uint8_t> withLeadingZero(std::string_view text)
 {
@@ -104,7 +104,7 @@ TXBKoggetto* HtmlPageScanner::LinkObject(std::string href)
             auto link = NewObject(speclink, hi::kActionAutoImport);
             link->Record().SpecialLink().SetTarget(kNoRef);
             const std::string full = path->generic_string();
-            link->SetMainContent(bytesOf(full));
+            link->SetMainContent(objectBytesOf(full));
             return Register(std::move(link));
         }
         m_context.Warn("File fuori dalla cartella di importazione: " + href);
@@ -516,7 +516,7 @@ void HtmlPageScanner::Select()
     }
     if (end < m_text.size())
         m_pos = SkipTag(m_text, end + 2);
-    field->SetMainContent(bytesOf(items));
+    field->SetMainContent(objectBytesOf(items));
     TXBKoggetto* registered = Register(std::move(field));
     StartPendingParagraph();
     AppendRef(*registered);
@@ -538,7 +538,7 @@ void HtmlPageScanner::TextArea()
             content += char(c);
     }
     m_pos = end < m_text.size() ? SkipTag(m_text, end + 2) : end;
-    field->SetMainContent(bytesOf(content));
+    field->SetMainContent(objectBytesOf(content));
     TXBKoggetto* registered = Register(std::move(field));
     StartPendingParagraph();
     AppendRef(*registered);

@@ -20,9 +20,9 @@ namespace kq {
 
 namespace {
 
-constexpr std::size_t kFontNameMax = 32;
+constexpr std::size_t kSheetFontNameMax = 32;
 
-std::string_view trim(std::string_view text)
+std::string_view sheetTrim(std::string_view text)
 {
     while (!text.empty() && (unsigned char)text.front() <= ' ')
         text.remove_prefix(1);
@@ -40,7 +40,7 @@ struct Declarations {
         std::size_t start = 0;
         while (start <= text.size()) {
             const std::size_t semi = std::min(text.find(';', start), text.size());
-            const std::string_view item = trim(text.substr(start, semi - start));
+            const std::string_view item = sheetTrim(text.substr(start, semi - start));
             if (!item.empty()) {
                 items.push_back(toLower1252(item));
                 spelled.emplace_back(item);
@@ -61,12 +61,12 @@ struct Declarations {
             if (next != ' ' && next != ':')
                 continue;
             const std::size_t colon = item.find(':', property.size());
-            std::string_view value = colon == std::string::npos ? std::string_view() : trim(std::string_view(item).substr(colon + 1));
+            std::string_view value = colon == std::string::npos ? std::string_view() : sheetTrim(std::string_view(item).substr(colon + 1));
             if (!value.empty() && (value.front() == '"' || value.front() == '\''))
                 value.remove_prefix(1);
             if (!value.empty() && (value.back() == '"' || value.back() == '\''))
                 value.remove_suffix(1);
-            return std::string(trim(value));
+            return std::string(sheetTrim(value));
         }
         return std::nullopt;
     }
@@ -200,7 +200,7 @@ void ApplyDeclarations(std::string_view text, StyleFields<V> record, bool linkMo
         return;
     }
     if (const auto v = d.Value("font-family", true))
-        record.SetFontName(MarkupSafeName(v->substr(0, kFontNameMax)));
+        record.SetFontName(MarkupSafeName(v->substr(0, kSheetFontNameMax)));
     if (const auto v = d.Value("font-size"); v && CssFontPoints(*v) > 0)
         record.SetFontSize(std::int16_t(CssFontPoints(*v)));
     if (const auto colour = colourOf(d))

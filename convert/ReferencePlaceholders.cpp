@@ -30,7 +30,7 @@ constexpr std::array<Code, 8> kCodes = {{
 
 constexpr std::size_t kHexDigits = 8;
 
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isPlaceholderHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 std::string_view codeOf(std::uint8_t state)
 {
@@ -86,7 +86,7 @@ std::optional<PlaceholderCodeMatch> MatchPlaceholderCode(std::string_view text, 
         std::uint32_t value = 0;
         for (std::size_t i = 0; i < kHexDigits; ++i) {
             const char c = text[start + i];
-            if (!isHex(c))
+            if (!isPlaceholderHex(c))
                 return std::nullopt;
             value = value * 16 + std::uint32_t(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
         }

@@ -14,9 +14,9 @@ constexpr std::string_view kBookmarkStart = "\\bkmkstart";
 constexpr std::size_t kMaxInstruction = 2048;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isFieldLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string_view trim(std::string_view text)
+std::string_view fieldTrim(std::string_view text)
 {
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
@@ -49,7 +49,7 @@ std::vector<Token> tokens(std::string_view text)
             while (i < text.size() && text[i] == '\\')
                 ++i;
             const std::size_t start = i;
-            while (i < text.size() && isLetter(text[i]))
+            while (i < text.size() && isFieldLetter(text[i]))
                 ++i;
             t.text = text.substr(start, i - start);
             t.isSwitch = true;
@@ -69,7 +69,7 @@ std::vector<Token> tokens(std::string_view text)
 RtfHyperlink ParseHyperlinkInstruction(std::string_view instruction)
 {
     RtfHyperlink link;
-    instruction = trim(instruction.substr(0, kMaxInstruction));
+    instruction = fieldTrim(instruction.substr(0, kMaxInstruction));
     if (instruction.size() < kHyperlink.size() || !equalsNoCase1252(instruction.substr(0, kHyperlink.size()), kHyperlink))
         return link;
     const std::vector<Token> list = tokens(instruction.substr(kHyperlink.size()));
@@ -92,9 +92,9 @@ RtfHyperlink ParseHyperlinkInstruction(std::string_view instruction)
     if (location.empty() && target.starts_with('#'))
         location = target.substr(1);
     if (!location.empty())
-        link.bookmark = std::string(trim(location));
+        link.bookmark = std::string(fieldTrim(location));
     else
-        link.address = std::string(trim(target));
+        link.address = std::string(fieldTrim(target));
     return link;
 }
 
@@ -116,7 +116,7 @@ RtfBookmarkNames FindRtfBookmarkNames(std::string_view rtf)
         if (end == std::string_view::npos)
             break;
         if (end - at <= kMaxInstruction)
-            names.bookmarks.emplace(trim(rtf.substr(at, end - at)));
+            names.bookmarks.emplace(fieldTrim(rtf.substr(at, end - at)));
         at = end;
     }
     for (std::size_t at = 0; (at = rtf.find(kHyperlink, at)) != std::string_view::npos;) {

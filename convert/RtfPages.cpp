@@ -45,7 +45,7 @@ void setContent(TXBKoggetto& page, std::string_view text)
     page.SetMainContent(std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-std::string_view trimLeft(std::string_view text)
+std::string_view pagesTrimLeft(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
         text.remove_prefix(1);
@@ -57,7 +57,7 @@ std::vector<std::string> splitKeywords(std::string_view value)
     std::vector<std::string> out;
     while (!value.empty()) {
         const std::size_t semicolon = value.find(';');
-        const std::string_view word = trimLeft(value.substr(0, semicolon));
+        const std::string_view word = pagesTrimLeft(value.substr(0, semicolon));
         if (!word.empty())
             out.emplace_back(word);
         if (semicolon == std::string_view::npos)
@@ -312,11 +312,11 @@ void RtfPages::FormatTagWritten(TRtfPage& page)
 bool RtfPages::ReadTopicFootnote(TRtfPage& page, RtfStream& s)
 {
     const std::string text = page.ReadGroupText(s);
-    const std::string_view body = trimLeft(text);
+    const std::string_view body = pagesTrimLeft(text);
     if (body.empty())
         return true;
     const char mark = body.front();
-    const std::string_view value = trimLeft(body.substr(1));
+    const std::string_view value = pagesTrimLeft(body.substr(1));
     std::string& pageText = page.PageText();
     // The reference mark is text; a '>' or ';' there ends a tag or an entity.
     if (!pageText.empty() && pageText.back() == mark && mark != '>' && mark != ';')

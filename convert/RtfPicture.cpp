@@ -12,7 +12,7 @@ namespace kq {
 namespace {
 
 constexpr std::uint32_t kPlaceableMagic = 0x9AC6CDD7;
-constexpr std::size_t kPlaceableSize = 22;
+constexpr std::size_t kPicturePlaceableSize = 22;
 constexpr std::size_t kPlaceableBoxAt = 6;
 constexpr std::size_t kPlaceableInchAt = 14;
 constexpr std::size_t kEmfFrameAt = 24;
@@ -42,7 +42,7 @@ RtfPictureData RtfWindowsMetafile(std::span<const std::uint8_t> bytes, int pixel
 {
     RtfPictureData out;
     out.blip = "\\wmetafile8";
-    if (bytes.size() >= kPlaceableSize && u32(bytes, 0) == kPlaceableMagic) {
+    if (bytes.size() >= kPicturePlaceableSize && u32(bytes, 0) == kPlaceableMagic) {
         const std::int64_t w = std::abs(i16(bytes, kPlaceableBoxAt + 4) - i16(bytes, kPlaceableBoxAt));
         const std::int64_t h = std::abs(i16(bytes, kPlaceableBoxAt + 6) - i16(bytes, kPlaceableBoxAt + 2));
         const std::int64_t inch = bytes[kPlaceableInchAt] | bytes[kPlaceableInchAt + 1] << 8;
@@ -50,7 +50,7 @@ RtfPictureData RtfWindowsMetafile(std::span<const std::uint8_t> bytes, int pixel
             out.width = clampSize(w * kHimetricPerInch / inch);
             out.height = clampSize(h * kHimetricPerInch / inch);
         }
-        out.bytes.assign(bytes.begin() + kPlaceableSize, bytes.end());
+        out.bytes.assign(bytes.begin() + kPicturePlaceableSize, bytes.end());
     } else {
         out.bytes.assign(bytes.begin(), bytes.end());
     }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t kMaxWordName = 32;
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isRtfLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct Symbol {
@@ -42,7 +42,7 @@ const Symbol* findSymbol(std::string_view word)
 std::string_view lettersAt(const RtfStream& s, std::size_t at)
 {
     std::size_t end = at;
-    while (end < s.data.size() && isLetter(s.data[end]))
+    while (end < s.data.size() && isRtfLetter(s.data[end]))
         ++end;
     return s.data.substr(std::min(at, s.data.size()), end - std::min(at, s.data.size()));
 }
@@ -199,7 +199,7 @@ void skipFallback(RtfStream& s, std::int32_t n)
         const char next = s.Peek(1);
         if (next == '\'') {
             s.pos = std::min(s.data.size(), s.pos + 4);
-        } else if (isLetter(next)) {
+        } else if (isRtfLetter(next)) {
             s.pos = parameterEnd(s, s.pos + 1 + lettersAt(s, s.pos + 1).size());
             if (s.Peek() == ' ')
                 ++s.pos;

@@ -19,7 +19,7 @@ namespace {
 // with every style of the document.
 constexpr std::size_t kMaxStyles = 1024;
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
+bool headerStartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     if (text.size() < prefix.size())
         return false;
@@ -30,7 +30,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithNoCase(a, b); }
+bool equalsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && headerStartsWithNoCase(a, b); }
 
 std::string trimBlanks(std::string_view text)
 {
@@ -352,7 +352,7 @@ void TRtfHeader::RegisterStyle(std::unique_ptr<TXBKoggetto> style, const std::st
         return;
     TXBKoggetto* found = m_document.FindEqualStyle(*style);
     if (!name.empty()) {
-        if (found && startsWithNoCase(name, "heading") && !equalsNoCase(found->GetName(), name))
+        if (found && headerStartsWithNoCase(name, "heading") && !equalsNoCase(found->GetName(), name))
             found = nullptr;
         if (!found)
             found = m_document.FindStyle(name);

@@ -87,7 +87,7 @@ std::string TRtfImp::InlineTag(const TXBKoggetto& object, std::int32_t position)
 namespace {
 
 // The longest address a link record holds.
-constexpr std::size_t kAddressMax = 127;
+constexpr std::size_t kRtfAddressMax = 127;
 
 } // namespace
 
@@ -130,7 +130,7 @@ TXBKoggetto* TRtfImp::FieldLink(std::string_view instruction)
     }
     if (!IsWebOrMailAddress(target.address))
         return nullptr;
-    const std::string address = target.address.substr(0, kAddressMax);
+    const std::string address = target.address.substr(0, kRtfAddressMax);
     if (const auto known = m_addresses.find(address); known != m_addresses.end())
         return known->second;
     std::unique_ptr<TXBKoggetto> link = m_document.NewInternetLink(address);

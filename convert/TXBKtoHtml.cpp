@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::string_view kCharsetMeta =
     "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">\r\n";
-constexpr std::string_view kStyleSheetName = "style.css";
+constexpr std::string_view kHtmlStyleSheetName = "style.css";
 constexpr std::string_view kCoverIndexName = "index";
 
 std::string attr(std::string_view text) { return HtmlAttributeText(text); }
@@ -85,7 +85,7 @@ std::string TXBKtoHtml::GetObjectFileName(const TXBKoggetto* object, int variant
 
 std::string TXBKtoHtml::LowerPrefix() const { return toLower1252(SafeExportName(GetFilePrefix())); }
 
-std::string TXBKtoHtml::StyleSheetFileName() const { return LowerPrefix() + "_" + std::string(kStyleSheetName); }
+std::string TXBKtoHtml::StyleSheetFileName() const { return LowerPrefix() + "_" + std::string(kHtmlStyleSheetName); }
 
 std::string TXBKtoHtml::GeneratorText() const { return GeneratorAddress + " Quorin"; }
 

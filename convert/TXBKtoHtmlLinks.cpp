@@ -29,7 +29,7 @@ constexpr std::string_view kRefMarker = "!Ref";
 constexpr std::string_view kProtoMarker = "!Re";
 constexpr std::size_t kRefMarkerLength = 14; // "!RefX:" and eight hex digits
 
-std::string attr(std::string_view text) { return HtmlAttributeText(text); }
+std::string linkAttr(std::string_view text) { return HtmlAttributeText(text); }
 
 // A window name fit for a script string.
 std::string scriptName(std::string_view name)
@@ -227,7 +227,7 @@ std::string HtmlBodyWriter::LinkStart(const TXBKoggetto& link)
 std::string HtmlBodyWriter::LinkHref(const TXBKoggetto& link)
 {
     if (link.Kind() != speclink)
-        return "HREF=\"" + attr(FileName(&link, kNamePage)) + "\"";
+        return "HREF=\"" + linkAttr(FileName(&link, kNamePage)) + "\"";
     const auto l = link.Record().SpecialLink();
     const std::string name = l.WindowName();
     const std::int32_t anchor = l.Anchor();
@@ -237,29 +237,29 @@ std::string HtmlBodyWriter::LinkHref(const TXBKoggetto& link)
     std::string out;
     switch (link.State()) {
     case hf::kActionShowPage: {
-        const std::string file = attr(SpecialLinkScript(kPlainForm, whole, name, nullptr, anchor, here, target));
+        const std::string file = linkAttr(SpecialLinkScript(kPlainForm, whole, name, nullptr, anchor, here, target));
         switch (l.TargetMode()) {
         case hf::kShowThisFrame: out = "TARGET=_self HREF=\"" + file + "\""; break;
-        case hf::kShowNamedFrame: out = "TARGET=\"" + attr(scriptName(name)) + "\" HREF=\"" + file + "\""; break;
+        case hf::kShowNamedFrame: out = "TARGET=\"" + linkAttr(scriptName(name)) + "\" HREF=\"" + file + "\""; break;
         case hf::kShowPlainWindow:
-            out = "HREF=\"" + attr(SpecialLinkScript(kPlainWindowForm, whole, name, nullptr, anchor, here, target)) + "\"";
+            out = "HREF=\"" + linkAttr(SpecialLinkScript(kPlainWindowForm, whole, name, nullptr, anchor, here, target)) + "\"";
             break;
         case hf::kShowTarget: out = "HREF=\"" + file + "\""; break;
         case hf::kShowAnchor: out = "HREF=\"#an" + std::to_string(anchor) + "\" TARGET=_self"; break;
         case hf::kShowNamedWindow:
         case hf::kShowPopup: {
             const std::vector<std::uint8_t> record = mainContent(link);
-            out = "HREF=\"" + attr(SpecialLinkScript(kWindowForm, whole, name, &record, anchor, here, target)) + "\"";
+            out = "HREF=\"" + linkAttr(SpecialLinkScript(kWindowForm, whole, name, &record, anchor, here, target)) + "\"";
             break;
         }
         default: break;
         }
         break;
     }
-    case hf::kActionCloseWindow: out = "HREF=\"" + attr(CloseWindowScript(true, name)) + "\""; break;
+    case hf::kActionCloseWindow: out = "HREF=\"" + linkAttr(CloseWindowScript(true, name)) + "\""; break;
     case hf::kActionPreviousPage:
     case hf::kActionNextPage:
-        out = "HREF=\"" + attr(SpecialLinkScript(kPlainForm, whole, name, nullptr, -1, here, target)) + "\"";
+        out = "HREF=\"" + linkAttr(SpecialLinkScript(kPlainForm, whole, name, nullptr, -1, here, target)) + "\"";
         break;
     default: break;
     }
@@ -272,7 +272,7 @@ std::string HtmlBodyWriter::LinkHref(const TXBKoggetto& link)
 std::string HtmlBodyWriter::LinkOnClick(const TXBKoggetto& link)
 {
     if (link.Kind() != speclink)
-        return " onClick=\"javascript:location='" + attr(FileName(&link, kNamePage)) + "'\" ";
+        return " onClick=\"javascript:location='" + linkAttr(FileName(&link, kNamePage)) + "'\" ";
     const auto l = link.Record().SpecialLink();
     const std::string name = l.WindowName();
     const std::int32_t anchor = l.Anchor();
@@ -281,34 +281,34 @@ std::string HtmlBodyWriter::LinkOnClick(const TXBKoggetto& link)
     TXBKoggetto* target = SpecialLinkTarget(link);
     auto location = [&](std::int32_t a) {
         return " onClick=\"javascript:location='"
-               + attr(SpecialLinkScript(kPlainForm, whole, name, nullptr, a, here, target)) + "'\" ";
+               + linkAttr(SpecialLinkScript(kPlainForm, whole, name, nullptr, a, here, target)) + "'\" ";
     };
     std::string out;
     switch (link.State()) {
     case hf::kActionShowPage:
         switch (l.TargetMode()) {
         case hf::kShowPlainWindow:
-            out = " onClick=\"" + attr(SpecialLinkScript(kPlainWindowForm, whole, name, nullptr, anchor, here, target))
+            out = " onClick=\"" + linkAttr(SpecialLinkScript(kPlainWindowForm, whole, name, nullptr, anchor, here, target))
                   + "\"";
             break;
         case hf::kShowAnchor: out = " onClick=\"javascript:location='#an" + std::to_string(anchor) + "'\" "; break;
         case hf::kShowNamedWindow:
         case hf::kShowPopup: {
             const std::vector<std::uint8_t> record = mainContent(link);
-            out = " onClick=\"" + attr(SpecialLinkScript(kWindowForm, whole, name, &record, anchor, here, target))
+            out = " onClick=\"" + linkAttr(SpecialLinkScript(kWindowForm, whole, name, &record, anchor, here, target))
                   + "\"";
             break;
         }
         case hf::kShowNamedFrame:
             // A named window or frame gets the page by name.
             out = " onClick=\"javascript:window.open('"
-                  + attr(SpecialLinkScript(kPlainForm, whole, name, nullptr, anchor, here, target)) + "','"
-                  + attr(scriptName(name)) + "')\" ";
+                  + linkAttr(SpecialLinkScript(kPlainForm, whole, name, nullptr, anchor, here, target)) + "','"
+                  + linkAttr(scriptName(name)) + "')\" ";
             break;
         default: out = location(anchor); break;
         }
         break;
-    case hf::kActionCloseWindow: out = " onClick=\"" + attr(CloseWindowScript(true, name)) + "\" "; break;
+    case hf::kActionCloseWindow: out = " onClick=\"" + linkAttr(CloseWindowScript(true, name)) + "\" "; break;
     case hf::kActionPreviousPage:
     case hf::kActionNextPage: out = location(-1); break;
     default: break;

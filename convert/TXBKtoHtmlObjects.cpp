@@ -24,9 +24,9 @@ namespace hf = html_fields;
 
 namespace {
 
-std::string attr(std::string_view text) { return HtmlAttributeText(text); }
+std::string objectAttr(std::string_view text) { return HtmlAttributeText(text); }
 
-std::string hex6(std::int32_t index) { return IntToHexLower(std::uint32_t(index), 6); }
+std::string objectHex6(std::int32_t index) { return IntToHexLower(std::uint32_t(index), 6); }
 
 std::string str(long value) { return std::to_string(value); }
 
@@ -198,7 +198,7 @@ std::string HtmlBodyWriter::CellBackground(std::int32_t colourWord)
         if (!picture || picture->IsFree())
             return {};
         m_context.AddPicture(picture);
-        return " background=\"" + attr(FileName(picture)) + "\"";
+        return " background=\"" + objectAttr(FileName(picture)) + "\"";
     }
     return {};
 }
@@ -257,7 +257,7 @@ void HtmlBodyWriter::WritePlacedImage(TXBKoggetto& image)
     m_context.AddPicture(picture);
     m_context.AddPicture(lowRes);
     m_context.AddPicture(rollover);
-    const std::string digits = hex6(image.Index());
+    const std::string digits = objectHex6(image.Index());
 
     bool anyZone = false;
     for (std::size_t i = 0; i < p.ZoneLinkCount; ++i)
@@ -277,7 +277,7 @@ void HtmlBodyWriter::WritePlacedImage(TXBKoggetto& image)
             const int h = zone.height;
             m_out += "<AREA COORDS=" + str(x) + "," + str(y) + "," + str(x + w) + "," + str(y + h) + " "
                      + LinkHref(*link);
-            const std::string name = attr(ScriptSafeText(link->GetName()));
+            const std::string name = objectAttr(ScriptSafeText(link->GetName()));
             if (m_conv.ExpAlt && !name.empty())
                 m_out += " ALT=\"" + name + "\"";
             m_out += " TITLE=\"" + name + "\">\r\n";
@@ -289,8 +289,8 @@ void HtmlBodyWriter::WritePlacedImage(TXBKoggetto& image)
     if (rollover) {
         m_context.scriptNeeds |= kScriptBrowserTest | kScriptRollover;
         m_context.rollovers.push_back(rollover);
-        const std::string events = " onMouseOver=\"QuilF_over('i" + digits + "','" + attr(FileName(rollover))
-                                   + "');\" onMouseOut=\"QuilF_over('i" + digits + "','" + attr(FileName(&image))
+        const std::string events = " onMouseOver=\"QuilF_over('i" + digits + "','" + objectAttr(FileName(rollover))
+                                   + "');\" onMouseOut=\"QuilF_over('i" + digits + "','" + objectAttr(FileName(&image))
                                    + "');\" >";
         m_tags.Close("A");
         if (m_link)
@@ -301,17 +301,17 @@ void HtmlBodyWriter::WritePlacedImage(TXBKoggetto& image)
         EnsureLinkOpen();
     }
 
-    std::string img = "<IMG SRC=\"" + attr(FileName(&image)) + "\" BORDER=0 ALIGN="
+    std::string img = "<IMG SRC=\"" + objectAttr(FileName(&image)) + "\" BORDER=0 ALIGN="
                       + std::string(HtmlImageAlignWords[std::min<std::size_t>(p.VAlign(), 5)]);
     const std::string alt = ScriptSafeText(p.Name());
     if (!alt.empty())
-        img += " ALT=\"" + attr(alt) + "\"";
+        img += " ALT=\"" + objectAttr(alt) + "\"";
     if (rollover)
         img += " NAME=i" + digits;
     if (anyZone)
         img += " USEMAP=#ma" + digits;
     if (lowRes)
-        img += " LOWSRC=\"" + attr(FileName(lowRes)) + "\"";
+        img += " LOWSRC=\"" + objectAttr(FileName(lowRes)) + "\"";
     img += " WIDTH=" + str(p.Width()) + " HEIGHT=" + str(p.Height()) + " " + ExpandHtmlMarkers(image) + " >";
     m_out += img;
     if (openedForRollover)
@@ -325,8 +325,8 @@ void HtmlBodyWriter::WriteFormField(TXBKoggetto& field)
     m_emptyCell = false;
     EnsureLinkOpen();
     const auto f = std::as_const(field).Record().StaticField();
-    const std::string name = attr(f.Name());
-    const std::string value = attr(f.Value());
+    const std::string name = objectAttr(f.Name());
+    const std::string value = objectAttr(f.Value());
     const std::string extra = ExpandHtmlMarkers(field);
     switch (field.State()) {
     case 1:
@@ -390,7 +390,7 @@ void HtmlBodyWriter::WriteFormField(TXBKoggetto& field)
         for (std::size_t i = 0; i + 2 < lines.size(); i += 3) {
             const char mark = lines[i + 2].empty() ? '\0' : lines[i + 2][0];
             const bool selected = mark == 'X' || mark == 'Y' || mark == 'x' || mark == 'y';
-            m_out += "<OPTION VALUE=\"" + attr(lines[i + 1]) + "\"" + (selected ? " SELECTED" : "") + " >"
+            m_out += "<OPTION VALUE=\"" + objectAttr(lines[i + 1]) + "\"" + (selected ? " SELECTED" : "") + " >"
                      + HtmlContentText(lines[i]) + "\r\n";
         }
         m_out += "</SELECT>";
@@ -412,7 +412,7 @@ void HtmlBodyWriter::WriteFloatingFrame(TXBKoggetto& frame)
     else
         tag += " FRAMEBORDER=\"no\" ";
     if (!f.Name().empty())
-        tag += " NAME=\"" + attr(f.Name()) + "\"";
+        tag += " NAME=\"" + objectAttr(f.Name()) + "\"";
     const std::string unit(PercentSuffixes[recU8(frame, hf::kFramePercentAt) != 0 ? 1 : 0]);
     tag += " HEIGHT=\"" + str(recI16(frame, hf::kFrameHeightAt)) + unit + "\" WIDTH=\""
            + str(recI16(frame, hf::kFrameWidthAt)) + unit + "\"";
@@ -426,7 +426,7 @@ void HtmlBodyWriter::WriteFloatingFrame(TXBKoggetto& frame)
             m_context.AddFramePage(page);
         }
     }
-    tag += " SRC=\"" + attr(source) + "\" TARGET="
+    tag += " SRC=\"" + objectAttr(source) + "\" TARGET="
            + std::string(HtmlTargetNames[std::min<std::size_t>(recU8(frame, hf::kFrameTargetAt), 3)]);
     tag += " BORDERCOLOR=#"
            + ColorToHexRGB(std::uint32_t(frame.Record().view().i32(hf::kFrameBorderColourAt)) & 0xFFFFFF);
@@ -448,7 +448,7 @@ void HtmlBodyWriter::WriteButton(TXBKoggetto& button)
     if (type == 3 && picture) {
         m_context.AddPicture(picture);
         m_out += "<A HREF=\"#\" onclick=\"document.forms[" + str(m_formCounter - 1) + "].reset()\"><IMG SRC=\""
-                 + attr(FileName(picture)) + "\" BORDER=0 WIDTH=" + str(b.Width()) + " HEIGHT=" + str(b.Height())
+                 + objectAttr(FileName(picture)) + "\" BORDER=0 WIDTH=" + str(b.Width()) + " HEIGHT=" + str(b.Height())
                  + " ></A>\r\n";
         return;
     }
@@ -458,15 +458,15 @@ void HtmlBodyWriter::WriteButton(TXBKoggetto& button)
         link = nullptr;
     std::string tag = "<INPUT TYPE=\"" + std::string(HtmlInputTypeNames[type]) + "\"";
     if (!link && !b.Name().empty())
-        tag += " NAME=\"" + attr(b.Name()) + "\" ";
+        tag += " NAME=\"" + objectAttr(b.Name()) + "\" ";
     if (type == 2 || (type == 1 && picture)) {
         if (picture) {
             m_context.AddPicture(picture);
-            tag += " SRC=\"" + attr(FileName(picture)) + "\" BORDER=0";
+            tag += " SRC=\"" + objectAttr(FileName(picture)) + "\" BORDER=0";
         }
         tag += " WIDTH=\"" + str(b.Width()) + "\" HEIGHT=\"" + str(b.Height()) + "\"";
     }
-    tag += " VALUE=\"" + attr(b.Caption()) + "\"  " + ExpandHtmlMarkers(button);
+    tag += " VALUE=\"" + objectAttr(b.Caption()) + "\"  " + ExpandHtmlMarkers(button);
     if (link)
         tag += LinkOnClick(*link);
     m_out += tag + ">\r\n";
@@ -481,15 +481,15 @@ void HtmlBodyWriter::WriteFormStart(TXBKoggetto& form)
     std::string start = "<FORM ";
     if (method == 1 || method == 2) {
         start += "TARGET=\"_top\" METHOD=\"" + std::string(HtmlFormMethodNames[method]) + "\" ACTION=\""
-                 + attr(action) + "\" ";
+                 + objectAttr(action) + "\" ";
         const std::string encoding = view.shortString(hf::kFormEncodingAt, hf::kFormEncodingMax);
         if (view.u8(hf::kFormEncodingSetAt) == 1 && !encoding.empty())
-            start += " ENCTYPE=\"" + attr(encoding) + "\" ";
+            start += " ENCTYPE=\"" + objectAttr(encoding) + "\" ";
     } else if (method == hf::kFormMethodMail) {
         std::string address = action;
         if (address.rfind("mailto:", 0) == 0)
             address.erase(0, 7);
-        start += "METHOD=\"POST\" ACTION=\"mailto:" + attr(address) + "\" ENCTYPE=\"text/plain\" ";
+        start += "METHOD=\"POST\" ACTION=\"mailto:" + objectAttr(address) + "\" ENCTYPE=\"text/plain\" ";
     }
     start += " " + ExpandHtmlMarkers(form) + ">\r\n";
 
@@ -517,7 +517,7 @@ void HtmlBodyWriter::WriteMultimedia(TXBKoggetto& media)
     const std::string unit(PercentSuffixes[m.SizeInPercent() != 0 ? 1 : 0]);
     const std::uint8_t state = media.State();
     if (state == 1 || state == 2) {
-        std::string tag = "<EMBED SRC=\"" + attr(FileName(file)) + "\"";
+        std::string tag = "<EMBED SRC=\"" + objectAttr(FileName(file)) + "\"";
         if (m.PlayerMode() != 0)
             tag += " AUTOSTART=true HIDDEN=true LOOP=" + (m.PlayCount() < 0 ? std::string("true") : str(m.PlayCount()));
         else
@@ -525,7 +525,7 @@ void HtmlBodyWriter::WriteMultimedia(TXBKoggetto& media)
         m_out += tag + ">\r\n";
     } else if (state == 3 || state == 4) {
         m_emptyCell = false;
-        std::string tag = "<EMBED SRC=\"" + attr(FileName(file)) + "\" WIDTH=\"" + str(m.Width()) + unit
+        std::string tag = "<EMBED SRC=\"" + objectAttr(FileName(file)) + "\" WIDTH=\"" + str(m.Width()) + unit
                           + "\" HEIGHT=\"" + str(m.Height()) + unit + "\"";
         if (m.PlayerMode() != 0)
             tag += " CONTROLLER=false AUTOSTART=true LOOP=" + std::string(m.PlayCount() == -1 ? "true" : "false");
@@ -549,7 +549,7 @@ void HtmlBodyWriter::WriteMultimedia(TXBKoggetto& media)
             m_context.AddPicture(picture);
             const auto pf = std::as_const(*picture).Record().Picture();
             m_out += "<IMG BORDER=0 ALIGN=" + std::string(HtmlImageAlignWords[std::min<std::size_t>(pf.PlacedVAlign(), 5)])
-                     + " ALT=\"" + attr(ScriptSafeText(picture->GetName())) + "\" SRC=\"" + attr(FileName(picture))
+                     + " ALT=\"" + objectAttr(ScriptSafeText(picture->GetName())) + "\" SRC=\"" + objectAttr(FileName(picture))
                      + "\" HEIGHT=\"" + str(m.Height()) + unit + "\" WIDTH=\"" + str(m.Width()) + unit + "\" >";
         }
         m_out += "</EMBED>\r\n";

@@ -20,8 +20,8 @@ namespace kq {
 namespace {
 
 constexpr std::int16_t kNoLineHeight = -32000;
-constexpr std::uint8_t kListNumbered = 6;
-constexpr std::uint8_t kListBullets = 10;
+constexpr std::uint8_t kStyleListNumbered = 6;
+constexpr std::uint8_t kStyleListBullets = 10;
 constexpr std::string_view kFrameSourceMark = "SRC=\"$";
 
 // A CSS comment never ends early.
@@ -86,8 +86,8 @@ std::string TXBKtoHtml::StyleSheetText() const
         line("text-indent:" + length(s.FirstIndent()) + ";");
         line("text-align:" + std::string(HtmlAlignNames[std::min<std::size_t>(s.Alignment(), 3)]) + ";");
         out += "\t";
-        out += s.Numbering() == kListNumbered  ? "list-style-type:decimal;"
-               : s.Numbering() == kListBullets ? "list-style-type:disc;"
+        out += s.Numbering() == kStyleListNumbered  ? "list-style-type:decimal;"
+               : s.Numbering() == kStyleListBullets ? "list-style-type:disc;"
                                                : "list-style-type:none;";
         out += "\t}\r\n";
         out += "A.s" + number + " {\r\n";

@@ -25,7 +25,7 @@ constexpr std::string_view kCodeFontName = "Courier New";
 constexpr std::int16_t kCodeFontSize = 10;
 constexpr std::int32_t kSelectionVersion = 1;
 
-void appendI32(std::string& out, std::int32_t value)
+void appendTxtI32(std::string& out, std::int32_t value)
 {
     for (int i = 0; i < 4; ++i)
         out += char((std::uint32_t(value) >> (8 * i)) & 0xFF);
@@ -221,18 +221,18 @@ void TXBKtoTxt::ImportClipboard(std::string_view source, std::string& dest, std:
     if (lines.empty())
         markup = paragraph;
 
-    appendI32(dest, kSelectionVersion);
-    appendI32(dest, 0); // no link objects
-    appendI32(dest, 0); // no shared objects
-    appendI32(dest, std::int32_t(placeholders.size()));
+    appendTxtI32(dest, kSelectionVersion);
+    appendTxtI32(dest, 0); // no link objects
+    appendTxtI32(dest, 0); // no shared objects
+    appendTxtI32(dest, std::int32_t(placeholders.size()));
     for (std::size_t i = 0; i < placeholders.size(); ++i) {
-        appendI32(dest, shortObj);
-        appendI32(dest, std::int32_t(i));
+        appendTxtI32(dest, shortObj);
+        appendTxtI32(dest, std::int32_t(i));
         std::vector<std::uint8_t> record;
         placeholders[i]->SaveToStream(record);
         dest.append(record.begin(), record.end());
     }
-    appendI32(dest, std::int32_t(lines.empty() ? 1 : lines.size()));
+    appendTxtI32(dest, std::int32_t(lines.empty() ? 1 : lines.size()));
     dest += markup;
     dest += '\0';
     dest += '\0';

@@ -60,9 +60,9 @@ public:
 };
 
 // Clears the current page however a page's writing ends.
-struct CurrentPageScope {
+struct RtfPageScope {
     TXBKconv& converter;
-    ~CurrentPageScope()
+    ~RtfPageScope()
     {
         converter.currentPage = nullptr;
         converter.controlRegistry = nullptr;
@@ -258,7 +258,7 @@ std::string TXBKtortf::WriteText(std::string_view markup, int kind, TXBKoggetto*
     if (MarkupUpToNul(markup).find('<') == std::string_view::npos)
         return out;
     currentPage = page;
-    CurrentPageScope scope {*this};
+    RtfPageScope scope {*this};
     const TXBKset* set = LinkedXBKset();
     NoStyles none;
     std::unique_ptr<DocumentStyles> documentStyles = set ? std::make_unique<DocumentStyles>(*set) : nullptr;

@@ -15,7 +15,7 @@ namespace kq {
 
 namespace {
 
-constexpr std::int32_t kSelectionVersion = 1;
+constexpr std::int32_t kRtfSelectionVersion = 1;
 // Footnotes count from 1 on every page.
 constexpr std::int32_t kFirstFootnote = 1;
 // The paste's progress counts to this and starts again.
@@ -25,7 +25,7 @@ constexpr std::string_view kOutOfMemory =
     "Memoria insufficiente per leggere il file. Per leggere il file, provate a dividere il testo in 2 o 3 "
     "capitoli, e a salvarli separatamente.";
 
-void appendI32(std::string& out, std::int32_t value)
+void appendRtfImportI32(std::string& out, std::int32_t value)
 {
     for (int i = 0; i < 4; ++i)
         out += char((std::uint32_t(value) >> (8 * i)) & 0xFF);
@@ -160,11 +160,11 @@ int TXBKtortf::ImportFiles(const std::vector<std::string>& files, bool splitPage
 
 void TXBKtortf::WriteEmptySelection(std::string& dest)
 {
-    appendI32(dest, kSelectionVersion);
-    appendI32(dest, 0);
-    appendI32(dest, 0);
-    appendI32(dest, 0);
-    appendI32(dest, 1);
+    appendRtfImportI32(dest, kRtfSelectionVersion);
+    appendRtfImportI32(dest, 0);
+    appendRtfImportI32(dest, 0);
+    appendRtfImportI32(dest, 0);
+    appendRtfImportI32(dest, 1);
     dest += "<Z S0 >";
     dest += '\0';
 }
@@ -200,19 +200,19 @@ void TXBKtortf::ImportClipboard(std::string_view source, std::string& dest, std:
     std::string& text = page.PageText();
     EnsureParagraphStart(text);
 
-    appendI32(dest, kSelectionVersion);
-    appendI32(dest, 0);  // no link objects
-    appendI32(dest, 0);  // no shared objects
+    appendRtfImportI32(dest, kRtfSelectionVersion);
+    appendRtfImportI32(dest, 0);  // no link objects
+    appendRtfImportI32(dest, 0);  // no shared objects
     const std::vector<TXBKoggetto*>& objects = run.Objects();
-    appendI32(dest, std::int32_t(objects.size()));
+    appendRtfImportI32(dest, std::int32_t(objects.size()));
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        appendI32(dest, objects[i]->Kind());
-        appendI32(dest, std::int32_t(i));
+        appendRtfImportI32(dest, objects[i]->Kind());
+        appendRtfImportI32(dest, std::int32_t(i));
         std::vector<std::uint8_t> record;
         objects[i]->SaveToStream(record);
         dest.append(record.begin(), record.end());
     }
-    appendI32(dest, std::max<std::int32_t>(1, page.ParagraphsCounted()));
+    appendRtfImportI32(dest, std::max<std::int32_t>(1, page.ParagraphsCounted()));
     dest += text;
     dest += '\0';
 }

@@ -19,11 +19,11 @@ namespace kq::example {
 
 namespace {
 
-constexpr std::int32_t kWhite = 0xFFFFFF;
-constexpr std::int32_t kHeadingBlue = 0x7A3A10;
+constexpr std::int32_t kPageTemplatesWhite = 0xFFFFFF;
+constexpr std::int32_t kPageTemplatesHeadingBlue = 0x7A3A10;
 constexpr std::int32_t kHeadingCell = 0xF5E6D2; // pale blue
-constexpr std::uint16_t kItalian = 1040;
-constexpr std::uint8_t kCentre = 2;
+constexpr std::uint16_t kPageTemplatesItalian = 1040;
+constexpr std::uint8_t kPageTemplatesCentre = 2;
 constexpr const char* kCellStyle = "[nessuno stile tabella]";
 
 
@@ -33,10 +33,10 @@ TXBKoggetto* templateBook(TXBKset& set, const char* title)
     RecordView header = set.Header();
     header.setShortString(XBKheader::TitleAt, XBKheader::TitleMax, Ansi(title));
     header.setShortString(XBKheader::AuthorsAt, XBKheader::NameMax, "KQ");
-    header.setU16(XBKheader::LanguageAt, kItalian);
-    header.setI32(XBKheader::BackgroundColourAt, kWhite);
-    addParagraphStyle(set, kTitle1, "Arial", 20, fsBold, kHeadingBlue, 12, 8);
-    addParagraphStyle(set, kTitle2, "Arial", 14, fsBold, kHeadingBlue, 10, 4);
+    header.setU16(XBKheader::LanguageAt, kPageTemplatesItalian);
+    header.setI32(XBKheader::BackgroundColourAt, kPageTemplatesWhite);
+    addParagraphStyle(set, kTitle1, "Arial", 20, fsBold, kPageTemplatesHeadingBlue, 12, 8);
+    addParagraphStyle(set, kTitle2, "Arial", 14, fsBold, kPageTemplatesHeadingBlue, 10, 4);
     addParagraphStyle(set, kBody, "Times New Roman", 12, 0, 0, 4, 4);
     TXBKoggetto* page = addPage(set, title);
     set.Header().setI32(XBKheader::CoverPageAt, page->Index());
@@ -97,10 +97,10 @@ void MakePicturePageTemplate(TXBKset& set)
     PageText text(set, styles);
     text.Paragraph(kTitle1).Text("Titolo della pagina");
     ParagraphText figure = text.Paragraph(kBody);
-    figure.Paragraph().style.SetAlignment(kCentre);
+    figure.Paragraph().style.SetAlignment(kPageTemplatesCentre);
     figure.Object(*shown);
     ParagraphText caption = text.Paragraph(kBody);
-    caption.Paragraph().style.SetAlignment(kCentre);
+    caption.Paragraph().style.SetAlignment(kPageTemplatesCentre);
     caption.Italic("Didascalia: che cosa mostra l'immagine");
     text.Paragraph(kBody).Text("Scrivete qui il testo che accompagna l'immagine.");
     text.StoreIn(*page);

@@ -42,20 +42,20 @@ using namespace kq;
 using namespace kq::example;
 
 // Colours are 0x00BBGGRR.
-constexpr std::int32_t kWhite = 0xFFFFFF;
+constexpr std::int32_t kExampleWhite = 0xFFFFFF;
 constexpr std::int32_t kChapterBackground = 0xE6F5FF;  // pale cream
-constexpr std::int32_t kHeadingBlue = 0x7A3A10;
+constexpr std::int32_t kExampleHeadingBlue = 0x7A3A10;
 constexpr std::int32_t kDarkRed = 0x1C1CB0;
 constexpr std::int32_t kGreen = 0x207A20;
-constexpr std::int32_t kHeadingCell = 0xF5E6D2;       // pale blue
+constexpr std::int32_t kExampleHeadingCell = 0xF5E6D2;       // pale blue
 constexpr std::int32_t kYellowCell = 0xB0F0FF;
 
-constexpr std::uint16_t kItalian = 1040;
+constexpr std::uint16_t kExampleItalian = 1040;
 constexpr std::int16_t kChapterGroup = 1;
 constexpr std::int16_t kCoverSlideSeconds = 8;
-constexpr std::uint8_t kNumbered = 6;
-constexpr std::uint8_t kBullets = 10;
-constexpr std::uint8_t kCentre = 2;
+constexpr std::uint8_t kExampleNumbered = 6;
+constexpr std::uint8_t kExampleBullets = 10;
+constexpr std::uint8_t kExampleCentre = 2;
 
 // The reader's buttons, the six header bytes from ButtonsAt.
 constexpr std::size_t kShowContentsButton = XBKheader::ButtonsAt + 0;
@@ -63,7 +63,7 @@ constexpr std::size_t kShowSearchButton = XBKheader::ButtonsAt + 1;
 constexpr std::size_t kNoCoverButton = XBKheader::ButtonsAt + 3;
 constexpr std::size_t kNoButtons = XBKheader::ButtonsAt + 5;
 
-constexpr const char* kCellStyle = "[nessuno stile tabella]";
+constexpr const char* kExampleCellStyle = "[nessuno stile tabella]";
 
 struct StyleLook {
     const char* name;
@@ -197,7 +197,7 @@ struct Book {
     std::int32_t chapter(std::size_t n) const { return chapters.at(n - 1)->GetRef(); }
 };
 
-enum Chapter : std::size_t {
+enum ExampleChapter : std::size_t {
     WhatItIs = 1,
     Reading,
     Writing,
@@ -227,7 +227,7 @@ PageText chapterStart(Book& b, std::size_t n)
 void chapterEnd(Book& b, PageText& text, std::size_t n)
 {
     ParagraphText nav = text.Paragraph(kBody);
-    nav.Paragraph().style.SetAlignment(kCentre);
+    nav.Paragraph().style.SetAlignment(kExampleCentre);
     nav.Paragraph().style.SetMarginTopPx(24);
     if (n > 1)
         nav.Link(specialLink(b.set, SpecialLinkStates::PreviousPage)->GetRef(), "Pagina precedente").Text("  |  ");
@@ -241,13 +241,13 @@ void writeCover(Book& b)
 {
     PageText text(b.set, b.styles);
     ParagraphText title = text.Paragraph(kTitle1);
-    title.Paragraph().style.SetAlignment(kCentre);
+    title.Paragraph().style.SetAlignment(kExampleCentre);
     title.Text("Esempio di ipertesto");
     ParagraphText picture = text.Paragraph(kBody);
-    picture.Paragraph().style.SetAlignment(kCentre);
+    picture.Paragraph().style.SetAlignment(kExampleCentre);
     picture.Object(*placePicture(b.set, b.logo));
     ParagraphText author = text.Paragraph(kBody);
-    author.Paragraph().style.SetAlignment(kCentre);
+    author.Paragraph().style.SetAlignment(kExampleCentre);
     author.Italic("a cura di KQ");
     text.Paragraph(kBody)
         .Text("Questo piccolo libro elettronico mostra come si legge e come si scrive un ")
@@ -263,11 +263,11 @@ void writeContents(Book& b)
     text.Paragraph(kTitle1).Text("Indice");
     text.Paragraph(kBody).Text("I capitoli, nell'ordine in cui si leggono:");
     for (std::size_t n = 1; n <= b.chapters.size(); ++n)
-        text.ListItem(kBody, kNumbered).Link(b.chapter(n), kChapterTitles[n - 1]);
+        text.ListItem(kBody, kExampleNumbered).Link(b.chapter(n), kChapterTitles[n - 1]);
     text.Paragraph(kTitle2).Text("Le altre pagine");
-    text.ListItem(kBody, kBullets).Link(b.cover->GetRef(), "Copertina");
-    text.ListItem(kBody, kBullets).Link(b.framed->GetRef(), "Due cornici").Text(": due capitoli in una pagina");
-    text.ListItem(kBody, kBullets).Link(b.form->GetRef(), "Modulo").Text(": un modulo da compilare");
+    text.ListItem(kBody, kExampleBullets).Link(b.cover->GetRef(), "Copertina");
+    text.ListItem(kBody, kExampleBullets).Link(b.framed->GetRef(), "Due cornici").Text(": due capitoli in una pagina");
+    text.ListItem(kBody, kExampleBullets).Link(b.form->GetRef(), "Modulo").Text(": un modulo da compilare");
     text.StoreIn(*b.contents);
 }
 
@@ -297,12 +297,12 @@ void writeChapters(Book& b)
     {
         PageText text = chapterStart(b, Reading);
         text.Paragraph(kBody).Text("Leggere un ipertesto è semplice. Ecco i passi, nell'ordine:");
-        text.ListItem(kBody, kNumbered).Text("si apre la ").Bold("copertina").Text(" e da lì l'Indice;");
-        text.ListItem(kBody, kNumbered).Text("si sceglie un capitolo e lo si legge;");
-        text.ListItem(kBody, kNumbered)
+        text.ListItem(kBody, kExampleNumbered).Text("si apre la ").Bold("copertina").Text(" e da lì l'Indice;");
+        text.ListItem(kBody, kExampleNumbered).Text("si sceglie un capitolo e lo si legge;");
+        text.ListItem(kBody, kExampleNumbered)
             .Text("si seguono i collegamenti che incuriosiscono, anche ")
             .Italic("fuori dall'ordine");
-        text.ListItem(kBody, kNumbered).Text("con il tasto «Precedente» si torna sui propri passi.");
+        text.ListItem(kBody, kExampleNumbered).Text("con il tasto «Precedente» si torna sui propri passi.");
         text.Paragraph(kTitle2).Text("La cronologia");
         text.Paragraph(kBody)
             .Text("Il lettore ricorda ogni pagina visitata: nulla va perso, e si può sempre tornare all'")
@@ -316,10 +316,10 @@ void writeChapters(Book& b)
             .Text("Chi scrive un ipertesto pensa per ")
             .Bold("pagine brevi")
             .Text(", ognuna con un'idea sola. Gli strumenti dello scrittore sono pochi:");
-        text.ListItem(kBody, kBullets).Text("gli ").Italic("stili").Text(" di paragrafo, per titoli e testo;");
-        text.ListItem(kBody, kBullets).Text("i collegamenti fra le pagine;");
-        text.ListItem(kBody, kBullets).Text("le tabelle e le immagini, anche cliccabili;");
-        text.ListItem(kBody, kBullets).Text("le parole chiave, come «ipertesto», per la ricerca.");
+        text.ListItem(kBody, kExampleBullets).Text("gli ").Italic("stili").Text(" di paragrafo, per titoli e testo;");
+        text.ListItem(kBody, kExampleBullets).Text("i collegamenti fra le pagine;");
+        text.ListItem(kBody, kExampleBullets).Text("le tabelle e le immagini, anche cliccabili;");
+        text.ListItem(kBody, kExampleBullets).Text("le parole chiave, come «ipertesto», per la ricerca.");
         text.Paragraph(kTitle2).Text("Un consiglio");
         text.Paragraph(kBody)
             .Text("Rileggete il lavoro come farebbe un lettore: ")
@@ -351,16 +351,16 @@ void writeChapters(Book& b)
         ExampleTable& cells = text.Table(*guide);
         const char* const head[] = {"Elemento", "Dove si trova", "Come si usa", "Capitolo"};
         for (int c = 0; c < 4; ++c)
-            cells.Cell(0, c).Paragraph(kCellStyle).Bold(head[c]);
-        cells.Cell(1, 0).Paragraph(kCellStyle).Text("Collegamento");
-        cells.Cell(1, 1).Paragraph(kCellStyle).Text("Nel testo");
-        cells.Cell(1, 2).Paragraph(kCellStyle).Text("Un clic sulle parole sottolineate");
-        cells.Cell(1, 3).Paragraph(kCellStyle).Link(b.chapter(Links), "I collegamenti");
-        cells.Cell(2, 0).Paragraph(kCellStyle).Text("Zona cliccabile");
-        cells.Cell(2, 1).Paragraph(kCellStyle).Text("Sulle immagini");
-        cells.Cell(2, 2).Paragraph(kCellStyle).Text("Un clic sulla parte dell'immagine");
-        cells.Cell(2, 3).Paragraph(kCellStyle).Link(b.chapter(Pictures), "Le immagini cliccabili");
-        const std::int32_t h = CellColourWord(kHeadingCell);
+            cells.Cell(0, c).Paragraph(kExampleCellStyle).Bold(head[c]);
+        cells.Cell(1, 0).Paragraph(kExampleCellStyle).Text("Collegamento");
+        cells.Cell(1, 1).Paragraph(kExampleCellStyle).Text("Nel testo");
+        cells.Cell(1, 2).Paragraph(kExampleCellStyle).Text("Un clic sulle parole sottolineate");
+        cells.Cell(1, 3).Paragraph(kExampleCellStyle).Link(b.chapter(Links), "I collegamenti");
+        cells.Cell(2, 0).Paragraph(kExampleCellStyle).Text("Zona cliccabile");
+        cells.Cell(2, 1).Paragraph(kExampleCellStyle).Text("Sulle immagini");
+        cells.Cell(2, 2).Paragraph(kExampleCellStyle).Text("Un clic sulla parte dell'immagine");
+        cells.Cell(2, 3).Paragraph(kExampleCellStyle).Link(b.chapter(Pictures), "Le immagini cliccabili");
+        const std::int32_t h = CellColourWord(kExampleHeadingCell);
         const std::int32_t t = kTransparentCell;
         StoreCellBackgrounds(*guide, std::vector<std::int32_t>{h, h, h, h, t, t, t, t, t, t, t, t});
 
@@ -368,12 +368,12 @@ void writeChapters(Book& b)
         text.Paragraph(kBody).Text("Ogni cella può avere un colore o un'immagine di sfondo:");
         TXBKoggetto* backgrounds = addTable(b.set, 2, {34, 33, 33});
         ExampleTable& small = text.Table(*backgrounds);
-        small.Cell(0, 0).Paragraph(kCellStyle).Text("Una cella colorata");
-        small.Cell(0, 1).Paragraph(kCellStyle).Bold("Una cella con un'immagine");
-        small.Cell(0, 2).Paragraph(kCellStyle).Text("Una cella trasparente");
-        small.Cell(1, 0).Paragraph(kCellStyle).Text("giallo");
-        small.Cell(1, 1).Paragraph(kCellStyle).Text("il logo della copertina");
-        small.Cell(1, 2).Paragraph(kCellStyle).Text("lo sfondo della pagina");
+        small.Cell(0, 0).Paragraph(kExampleCellStyle).Text("Una cella colorata");
+        small.Cell(0, 1).Paragraph(kExampleCellStyle).Bold("Una cella con un'immagine");
+        small.Cell(0, 2).Paragraph(kExampleCellStyle).Text("Una cella trasparente");
+        small.Cell(1, 0).Paragraph(kExampleCellStyle).Text("giallo");
+        small.Cell(1, 1).Paragraph(kExampleCellStyle).Text("il logo della copertina");
+        small.Cell(1, 2).Paragraph(kExampleCellStyle).Text("lo sfondo della pagina");
         StoreCellBackgrounds(*backgrounds, std::vector<std::int32_t>{CellColourWord(kYellowCell),
                                                                       CellPictureWord(b.logo->Index()), t, t, t, t});
         chapterEnd(b, text, Tables);
@@ -389,7 +389,7 @@ void writeChapters(Book& b)
         SetZone(*map, 0, left);
         SetZone(*map, 1, right);
         ParagraphText picture = text.Paragraph(kBody);
-        picture.Paragraph().style.SetAlignment(kCentre);
+        picture.Paragraph().style.SetAlignment(kExampleCentre);
         picture.Object(*map);
         text.Paragraph(kBody)
             .Text("Un clic sul riquadro ")
@@ -443,7 +443,7 @@ void writeHeaderAndFooter(Book& b)
 
     PageText bottom(b.set, b.styles);
     ParagraphText links = bottom.Paragraph(kBody);
-    links.Paragraph().style.SetAlignment(kCentre);
+    links.Paragraph().style.SetAlignment(kExampleCentre);
     links.Link(b.cover->GetRef(), "Copertina").Text("  ·  ").Link(b.contents->GetRef(), "Indice");
     bottom.StoreIn(*b.footer);
 }
@@ -524,16 +524,16 @@ void makeBook(TXBKset& set)
     header.setShortString(XBKheader::TitleAt, XBKheader::TitleMax, "Esempio di ipertesto");
     header.setShortString(XBKheader::AuthorsAt, XBKheader::NameMax, "KQ");
     header.setShortString(XBKheader::ExpPrefixAt, XBKheader::ExpPrefixMax, "esempio");
-    header.setU16(XBKheader::LanguageAt, kItalian);
+    header.setU16(XBKheader::LanguageAt, kExampleItalian);
     // Pages are white unless they say otherwise.
-    header.setI32(XBKheader::BackgroundColourAt, kWhite);
+    header.setI32(XBKheader::BackgroundColourAt, kExampleWhite);
     header.setU8(kShowContentsButton, 1);
     header.setU8(kShowSearchButton, 1);
     header.setU8(kNoCoverButton, 0);
     header.setU8(kNoButtons, 0);
 
-    addStyle(set, {kTitle1, "Arial", 20, fsBold, kHeadingBlue, 12, 8});
-    addStyle(set, {kTitle2, "Arial", 14, fsBold, kHeadingBlue, 10, 4});
+    addStyle(set, {kTitle1, "Arial", 20, fsBold, kExampleHeadingBlue, 12, 8});
+    addStyle(set, {kTitle2, "Arial", 14, fsBold, kExampleHeadingBlue, 10, 4});
     addStyle(set, {kBody, "Times New Roman", 12, 0, 0, 4, 4});
 
     Book b(set);

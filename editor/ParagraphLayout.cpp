@@ -13,7 +13,7 @@ constexpr std::uint8_t kAlignLeft = 0;
 constexpr std::uint8_t kAlignRight = 1;
 constexpr std::uint8_t kAlignCentre = 2;
 
-std::int32_t saturate(std::int64_t v)
+std::int32_t saturateLayout(std::int64_t v)
 {
     return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));
@@ -55,7 +55,7 @@ private:
 void LineBreaker::addChar(size_t i)
 {
     const TXBKcharRecord& r = m_p.records[i];
-    m_free = saturate(std::int64_t(m_free) - r.width);
+    m_free = saturateLayout(std::int64_t(m_free) - r.width);
     line().maxAscent = std::max(line().maxAscent, r.ascent);
     m_carriedAscent = std::max(m_carriedAscent, r.ascent);
     ++line().count;
@@ -63,7 +63,7 @@ void LineBreaker::addChar(size_t i)
 
 void LineBreaker::noteWidth()
 {
-    const std::int32_t extent = saturate(std::int64_t(m_p.width) - m_free);
+    const std::int32_t extent = saturateLayout(std::int64_t(m_p.width) - m_free);
     if (extent > m_p.extent) {
         m_p.extent = extent;
         m_box.NoteWidth(extent);
@@ -77,7 +77,7 @@ void LineBreaker::finishLine()
     const size_t end = std::min(m_p.records.size(), size_t(l.first) + size_t(l.count));
     for (size_t i = size_t(l.first); i < end; ++i)
         descent = std::max(descent, m_p.records[i].height - m_p.records[i].ascent);
-    l.height = saturate(std::int64_t(l.maxAscent) + descent);
+    l.height = saturateLayout(std::int64_t(l.maxAscent) + descent);
     if (l.height == 0)
         l.height = m_p.defaultLineHeight;
     if (m_alignment == kAlignLeft)
@@ -86,7 +86,7 @@ void LineBreaker::finishLine()
         l.alignmentOffset = m_free;
     else if (m_alignment == kAlignCentre)
         l.alignmentOffset = m_free / 2;
-    l.usedWidth = saturate(std::int64_t(m_available) - m_free);
+    l.usedWidth = saturateLayout(std::int64_t(m_available) - m_free);
     if (m_fixedHeight > 0)
         l.height = m_fixedHeight;
 }
@@ -95,17 +95,17 @@ void LineBreaker::newLine(std::int32_t first, std::int32_t count, std::int32_t c
 {
     finishLine();
     m_candidate = -1;
-    m_free = m_available = saturate(std::int64_t(m_p.width) - m_p.LeftIndent() - m_p.RightIndent());
+    m_free = m_available = saturateLayout(std::int64_t(m_p.width) - m_p.LeftIndent() - m_p.RightIndent());
     const TXBKline& finished = line();
     TXBKline next(&m_p, m_p.LeftIndent());
-    next.top = saturate(std::int64_t(finished.top) + finished.height);
+    next.top = saturateLayout(std::int64_t(finished.top) + finished.height);
     next.first = first;
     if (count > 0) {
         next.count = count;
         next.maxAscent = m_carriedAscent;
         if (m_fixedHeight > 0)
             next.height = m_fixedHeight;
-        m_free = saturate(std::int64_t(m_free) - carriedWidth);
+        m_free = saturateLayout(std::int64_t(m_free) - carriedWidth);
     }
     m_lines.push_back(next);
     m_carriedAscent = 0;
@@ -138,7 +138,7 @@ void LineBreaker::measureObject(size_t i, EmbeddedObject& object)
 
 std::vector<TXBKline> LineBreaker::Run()
 {
-    m_lines.emplace_back(&m_p, saturate(std::int64_t(m_p.LeftIndent()) + m_p.FirstIndent()));
+    m_lines.emplace_back(&m_p, saturateLayout(std::int64_t(m_p.LeftIndent()) + m_p.FirstIndent()));
     m_free = m_available = m_p.FirstLineWidth();
     // A paragraph whose records went astray is broken as far as they go.
     const size_t n = std::min(m_p.text.size(), m_p.records.empty() ? 0 : m_p.records.size() - 1);
@@ -176,7 +176,7 @@ std::vector<TXBKline> LineBreaker::Run()
         if (m_candidate >= 0) {
             const std::int32_t c = m_candidate;
             line().count = c - line().first;
-            const std::int32_t carried = saturate(std::int64_t(m_candidateFree) - m_free);
+            const std::int32_t carried = saturateLayout(std::int64_t(m_candidateFree) - m_free);
             m_free = std::max(m_candidateFree, 0);
             newLine(c, at - c, carried);
             addChar(i);
@@ -209,9 +209,9 @@ std::int32_t TXBKparag::Layout(std::int32_t newTop)
     extent = 0;
     std::vector<TXBKline> fresh = LineBreaker(*this).Run();
     const TXBKline& last = fresh.back();
-    const std::int32_t next = saturate(std::int64_t(top) + last.top + last.height +
+    const std::int32_t next = saturateLayout(std::int64_t(top) + last.top + last.height +
                                        box->DeviceY(style.GetMarginBottomPx() + style.GetMarginTopPx()));
-    bottom = saturate(std::int64_t(next) - 1);
+    bottom = saturateLayout(std::int64_t(next) - 1);
     lines = std::move(fresh);
     linesValid = true;
     runsChecked = false;
@@ -222,18 +222,18 @@ std::int32_t TXBKparag::LayoutIfNeeded(std::int32_t newTop)
 {
     if (!box || !linesValid || lines.empty() || width != box->LayoutWidth())
         return Layout(newTop);
-    ShiftBy(saturate(std::int64_t(newTop) - top));
+    ShiftBy(saturateLayout(std::int64_t(newTop) - top));
     if (extent > 0)
         box->NoteWidth(extent);
-    return saturate(std::int64_t(bottom) + 1);
+    return saturateLayout(std::int64_t(bottom) + 1);
 }
 
 void TXBKparag::ShiftBy(std::int32_t dy)
 {
     if (dy == 0)
         return;
-    top = saturate(std::int64_t(top) + dy);
-    bottom = saturate(std::int64_t(bottom) + dy);
+    top = saturateLayout(std::int64_t(top) + dy);
+    bottom = saturateLayout(std::int64_t(bottom) + dy);
     for (EmbeddedObject* object : objects)
         if (object)
             object->ParkView(kParkedViewX);
@@ -242,7 +242,7 @@ void TXBKparag::ShiftBy(std::int32_t dy)
 void TXBKparag::Invalidate() const
 {
     if (box)
-        box->InvalidateRows(top, saturate(std::int64_t(bottom) + 1));
+        box->InvalidateRows(top, saturateLayout(std::int64_t(bottom) + 1));
 }
 
 } // namespace kq

@@ -141,14 +141,14 @@ ParsedSelection ParseSelectionStream(std::span<const std::uint8_t> bytes)
 
 namespace {
 
-void appendI32(std::vector<std::uint8_t>& out, std::int32_t v)
+void appendStreamI32(std::vector<std::uint8_t>& out, std::int32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
 }
 
 template <typename T>
-bool addOnce(std::vector<T>& list, const T& value)
+bool addOnceCounted(std::vector<T>& list, const T& value)
 {
     if (std::find(list.begin(), list.end(), value) != list.end())
         return false;
@@ -188,7 +188,7 @@ struct Collector {
             if (const MarkupTable* table = object->TableView()) {
                 for (TXBKoggetto* picture : table->BackgroundPictures())
                     if (picture)
-                        addOnce(shared, picture);
+                        addOnceCounted(shared, picture);
                 forEachCell(*table, [&](const TXBKparag& cell) { characters(cell, 0, cell.text.size()); });
             }
         }
@@ -208,7 +208,7 @@ struct Collector {
     {
         if (document && p.style.Base())
             if (TXBKoggetto* style = document->GetObject(stileParagrafo, p.style.Base()->StyleIndex()))
-                addOnce(shared, style);
+                addOnceCounted(shared, style);
         for (std::size_t i = 0; i < p.text.size(); ++i)
             if (const EmbeddedObject* object = p.ObjectAt(i))
                 if (const MarkupTable* table = object->TableView())
@@ -220,7 +220,7 @@ struct Collector {
         if (!document || index < 0)
             return;
         TXBKoggetto* picture = document->GetObject(immagine, index & 0xFFFFFF);
-        if (picture && addOnce(shared, picture) && !firstPicture)
+        if (picture && addOnceCounted(shared, picture) && !firstPicture)
             firstPicture = picture;
     }
 
@@ -335,22 +335,22 @@ SavedSelection SaveSelection(const SelectionSource& source, std::vector<std::uin
     }
 
     std::vector<std::uint8_t> bytes;
-    appendI32(bytes, kSelectionStreamVersion);
-    appendI32(bytes, std::int32_t(c.links.size()));
+    appendStreamI32(bytes, kSelectionStreamVersion);
+    appendStreamI32(bytes, std::int32_t(c.links.size()));
     for (const auto& [link, ref] : c.links) {
-        appendI32(bytes, link->Kind());
-        appendI32(bytes, ref);
+        appendStreamI32(bytes, link->Kind());
+        appendStreamI32(bytes, ref);
         link->SaveToStream(bytes);
     }
-    appendI32(bytes, std::int32_t(c.shared.size()));
+    appendStreamI32(bytes, std::int32_t(c.shared.size()));
     for (TXBKoggetto* object : c.shared) {
-        appendI32(bytes, object->Kind());
+        appendStreamI32(bytes, object->Kind());
         object->SaveToStream(bytes);
     }
-    appendI32(bytes, std::int32_t(c.embedded.size()));
+    appendStreamI32(bytes, std::int32_t(c.embedded.size()));
     for (const auto& [object, index] : c.embedded) {
-        appendI32(bytes, object->Kind());
-        appendI32(bytes, index);
+        appendStreamI32(bytes, object->Kind());
+        appendStreamI32(bytes, index);
         const std::string file = mode == kSaveComplete ? std::string() : pictureFileOf(*object);
         if (file.empty()) {
             object->SaveToStream(bytes);
@@ -363,7 +363,7 @@ SavedSelection SaveSelection(const SelectionSource& source, std::vector<std::uin
             copy.SaveToStream(bytes);
         }
     }
-    appendI32(bytes, b.paragraph - a.paragraph + 1);
+    appendStreamI32(bytes, b.paragraph - a.paragraph + 1);
     std::string markup;
     for (std::int32_t i = a.paragraph; i <= b.paragraph; ++i) {
         const TXBKparag& p = *ps[size_t(i)];
@@ -382,21 +382,21 @@ SavedSelection SaveSelection(const SelectionSource& source, std::vector<std::uin
 std::vector<std::uint8_t> PictureSelectionStream(TXBKoggetto& placedPicture)
 {
     std::vector<std::uint8_t> bytes;
-    appendI32(bytes, kPictureStreamVersion);
-    appendI32(bytes, 0);
+    appendStreamI32(bytes, kPictureStreamVersion);
+    appendStreamI32(bytes, 0);
     TXBKoggetto* picture = nullptr;
     if (TXBKset* document = placedPicture.Set())
         picture = document->GetObject(immagine, placedPicture.Record().PlacedPicture().Picture());
-    appendI32(bytes, picture ? 1 : 0);
+    appendStreamI32(bytes, picture ? 1 : 0);
     if (picture) {
-        appendI32(bytes, immagine);
+        appendStreamI32(bytes, immagine);
         picture->SaveToStream(bytes);
     }
-    appendI32(bytes, 1);
-    appendI32(bytes, immagineNew);
-    appendI32(bytes, 1);
+    appendStreamI32(bytes, 1);
+    appendStreamI32(bytes, immagineNew);
+    appendStreamI32(bytes, 1);
     placedPicture.SaveToStream(bytes);
-    appendI32(bytes, 1);
+    appendStreamI32(bytes, 1);
     const std::string_view markup = "<Z S0 ><$FF000001>";
     bytes.insert(bytes.end(), markup.begin(), markup.end());
     bytes.push_back(0);
@@ -406,14 +406,14 @@ std::vector<std::uint8_t> PictureSelectionStream(TXBKoggetto& placedPicture)
 std::vector<std::uint8_t> ObjectSelectionStream(TXBKoggetto& object)
 {
     std::vector<std::uint8_t> bytes;
-    appendI32(bytes, kSelectionStreamVersion);
-    appendI32(bytes, 0);
-    appendI32(bytes, 0);
-    appendI32(bytes, 1);
-    appendI32(bytes, object.Kind());
-    appendI32(bytes, 1);
+    appendStreamI32(bytes, kSelectionStreamVersion);
+    appendStreamI32(bytes, 0);
+    appendStreamI32(bytes, 0);
+    appendStreamI32(bytes, 1);
+    appendStreamI32(bytes, object.Kind());
+    appendStreamI32(bytes, 1);
     object.SaveToStream(bytes);
-    appendI32(bytes, 1);
+    appendStreamI32(bytes, 1);
     std::string markup = "<Z S0 ><$FF000001>";
     // A table is followed by its cell block: every cell empty.
     if (object.Kind() == tabellaHtml) {

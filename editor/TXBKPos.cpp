@@ -10,7 +10,7 @@ namespace {
 constexpr size_t kPositionRecordSize = 32;
 constexpr size_t kSnapshotSize = 3 + 3 * kPositionRecordSize + 1;
 
-std::int32_t saturate(std::int64_t v)
+std::int32_t saturatePos(std::int64_t v)
 {
     return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));
@@ -86,13 +86,13 @@ void FillFromLine(const TXBKparag& p, TXBKPos& pos, std::int32_t line)
     if (!p.records.empty() && size_t(std::max(pos.character, 0)) >= p.records.size())
         pos.character = std::int32_t(p.records.size() - 1);
     pos.line = line;
-    pos.y = saturate(std::int64_t(p.top) + p.style.GetMarginTopPx() + l.top);
+    pos.y = saturatePos(std::int64_t(p.top) + p.style.GetMarginTopPx() + l.top);
     pos.lineHeight = l.height;
     std::int64_t x = std::int64_t(l.alignmentOffset) + l.xStart;
     const std::int32_t to = std::min<std::int32_t>(pos.character, std::int32_t(p.records.size()));
     for (std::int32_t i = std::max(l.first, 0); i < to; ++i)
         x += p.records[size_t(i)].width;
-    pos.x = saturate(x);
+    pos.x = saturatePos(x);
 }
 
 TXBKPos ResolvePosition(const Paragraphs& paragraphs, const TXBKPos& pos)

@@ -15,7 +15,7 @@ std::int32_t i32At(std::span<const std::uint8_t> bytes, std::size_t at)
                         std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24);
 }
 
-void appendI32(std::vector<std::uint8_t>& out, std::int32_t v)
+void appendTableI32(std::vector<std::uint8_t>& out, std::int32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
@@ -35,9 +35,9 @@ bool readI32(std::span<const std::uint8_t> bytes, std::size_t& pos, std::int32_t
 
 void WriteCellIndices(std::vector<std::uint8_t>& out, std::span<const std::int32_t> indices)
 {
-    appendI32(out, std::int32_t(indices.size() * 4));
+    appendTableI32(out, std::int32_t(indices.size() * 4));
     for (std::int32_t index : indices)
-        appendI32(out, index);
+        appendTableI32(out, index);
 }
 
 std::optional<std::vector<std::int32_t>> ReadCellIndices(std::span<const std::uint8_t> bytes, std::size_t& pos,

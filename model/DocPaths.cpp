@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isSeparator(char c)
+bool isPathSeparator(char c)
 {
     return c == '\\' || c == '/';
 }
@@ -74,7 +74,7 @@ std::string StoredBaseName(std::string_view storedPath)
     if (storedPath.size() >= 2 && isLetter(storedPath[0]) && storedPath[1] == ':')
         start = 2;
     for (size_t i = start; i < storedPath.size(); ++i)
-        if (isSeparator(storedPath[i]))
+        if (isPathSeparator(storedPath[i]))
             start = i + 1;
     return std::string(storedPath.substr(start));
 }

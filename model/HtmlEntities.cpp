@@ -34,7 +34,7 @@ namespace {
 
 constexpr char kMarkupChars[4] = {'"', '&', '<', '>'};
 
-bool atEnd(std::string_view text, size_t i)
+bool entityAtEnd(std::string_view text, size_t i)
 {
     return i >= text.size() || text[i] == '\0';
 }
@@ -105,7 +105,7 @@ char codePointChar(char32_t value)
     return byte < 0 ? '?' : char(byte);
 }
 
-int hexValue(char c)
+int entityHexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -121,8 +121,8 @@ char decodeHex(std::string_view text, size_t& pos)
 {
     size_t i = pos + 1;
     char32_t value = 0;
-    for (; !atEnd(text, i) && hexValue(text[i]) >= 0; ++i)
-        value = std::min<char32_t>(value * 16 + char32_t(hexValue(text[i])), kLastCodePoint + 1);
+    for (; !entityAtEnd(text, i) && entityHexValue(text[i]) >= 0; ++i)
+        value = std::min<char32_t>(value * 16 + char32_t(entityHexValue(text[i])), kLastCodePoint + 1);
     pos = i;
     return codePointChar(value);
 }
@@ -133,12 +133,12 @@ char decodeHex(std::string_view text, size_t& pos)
 char decodeNumber(std::string_view text, size_t& pos)
 {
     size_t i = pos + 1;
-    if (!atEnd(text, i + 1) && (text[i] == 'x' || text[i] == 'X') && hexValue(text[i + 1]) >= 0) {
+    if (!entityAtEnd(text, i + 1) && (text[i] == 'x' || text[i] == 'X') && entityHexValue(text[i + 1]) >= 0) {
         pos = i;
         return decodeHex(text, pos);
     }
     size_t len = 0;
-    while (len < 3 && !atEnd(text, i + len) && text[i + len] != ';')
+    while (len < 3 && !entityAtEnd(text, i + len) && text[i + len] != ';')
         ++len;
     bool number = len > 0;
     char32_t value = 0;
@@ -147,7 +147,7 @@ char decodeNumber(std::string_view text, size_t& pos)
         value = value * 10 + char32_t(text[i + k] - '0');
     }
     if (number && len == 3) {
-        while (!atEnd(text, i + len) && isDigit(text[i + len])) {
+        while (!entityAtEnd(text, i + len) && isDigit(text[i + len])) {
             value = std::min<char32_t>(value * 10 + char32_t(text[i + len] - '0'), kLastCodePoint + 1);
             ++len;
         }
@@ -164,9 +164,9 @@ bool isNameChar(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= '
 bool decodeHtml4Name(std::string_view text, size_t next, size_t& pos, char& c)
 {
     size_t end = next;
-    while (!atEnd(text, end) && isNameChar(text[end]))
+    while (!entityAtEnd(text, end) && isNameChar(text[end]))
         ++end;
-    if (end == next || atEnd(text, end) || text[end] != ';')
+    if (end == next || entityAtEnd(text, end) || text[end] != ';')
         return false;
     const std::string_view name = text.substr(next, end - next);
     const auto* found = std::lower_bound(std::begin(kHtml4References), std::end(kHtml4References), name,
@@ -189,21 +189,21 @@ char EntityNameChar(size_t k)
 
 char DecodeEntity(std::string_view text, size_t& pos)
 {
-    if (atEnd(text, pos))
+    if (entityAtEnd(text, pos))
         return '\0';
     if (text[pos] != '&')
         return text[pos++];
 
     char c = ' ';
     const size_t next = pos + 1;
-    if (!atEnd(text, next) && text[next] == '#') {
+    if (!entityAtEnd(text, next) && text[next] == '#') {
         pos = next;
         c = decodeNumber(text, pos);
-    } else if (!atEnd(text, next) && text[next] == '&') {
+    } else if (!entityAtEnd(text, next) && text[next] == '&') {
         // "&&" and the character after it; never past the end of the text.
         c = '&';
         pos = next + 1;
-        if (!atEnd(text, pos))
+        if (!entityAtEnd(text, pos))
             ++pos;
     } else if (decodeHtml4Name(text, next, pos, c)) {
         return c;

@@ -15,7 +15,7 @@ namespace {
 
 int g_untitledCounter = 0;
 
-void appendI32(std::vector<std::uint8_t>& out, std::int32_t v)
+void appendObjectI32(std::vector<std::uint8_t>& out, std::int32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
@@ -622,8 +622,8 @@ std::int32_t TXBKoggetto::WriteMainContent(std::vector<std::uint8_t>& out, bool 
 {
     auto emit = [&](const std::vector<std::uint8_t>& bytes) {
         if (withHeader) {
-            appendI32(out, std::int32_t(bytes.size()));
-            appendI32(out, 0);
+            appendObjectI32(out, std::int32_t(bytes.size()));
+            appendObjectI32(out, 0);
         }
         out.insert(out.end(), bytes.begin(), bytes.end());
         return std::int32_t(bytes.size());
@@ -661,8 +661,8 @@ std::int32_t TXBKoggetto::WriteMainContent(std::vector<std::uint8_t>& out, bool 
         // content then travels empty.
     }
     if (withHeader) {
-        appendI32(out, 0);
-        appendI32(out, 0);
+        appendObjectI32(out, 0);
+        appendObjectI32(out, 0);
     }
     return 0;
 }

@@ -14,7 +14,7 @@ namespace kq {
 
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool hintStartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 std::string linkTo(const std::string& text) { return text + "|Collegamento a: " + text; }
 
@@ -57,7 +57,7 @@ std::string TXBKoggetto::ReaderHint() const
 std::string TXBKoggetto::ReaderLinkHint() const
 {
     const std::string address = GetName();
-    if (startsWith(address, "quil:")) {
+    if (hintStartsWith(address, "quil:")) {
         // The other file is only read; a "cddrive:" link never asks for the folder.
         RegistryCdPathSetting setting;
         const CdPathProvider cdPath = [&setting](std::string_view part) { return GetCdPath(part, false, setting, {}); };
@@ -70,11 +70,11 @@ std::string TXBKoggetto::ReaderLinkHint() const
                    std::to_string(target.page) + ")";
         return linkTo(text);
     }
-    if (startsWith(address, "mailto:")) {
+    if (hintStartsWith(address, "mailto:")) {
         const std::string mail = address.substr(7);
         return mail + "|Collegamento a e-mail: " + mail;
     }
-    if (startsWith(address, "prog:") || startsWith(address, "run:"))
+    if (hintStartsWith(address, "prog:") || hintStartsWith(address, "run:"))
         return {};
     return linkTo(address);
 }

@@ -18,7 +18,7 @@ namespace kq {
 
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool recordStartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Packed files and pictures stay in the document file.
 bool contentStaysInFile(std::uint8_t kind)
@@ -67,11 +67,11 @@ void TXBKoggetto::ReadRecord(std::span<const std::uint8_t> stored, std::int32_t 
     case internetLink:
         if (State() < LinkStates::Free || State() > LinkStates::Mail) {
             const std::string address = m_record.Link().Address();
-            if (startsWith(address, "quil:"))
+            if (recordStartsWith(address, "quil:"))
                 SetState(LinkStates::DocumentLink);
-            else if (startsWith(address, "http:"))
+            else if (recordStartsWith(address, "http:"))
                 SetState(LinkStates::Web);
-            else if (startsWith(address, "mailto:"))
+            else if (recordStartsWith(address, "mailto:"))
                 SetState(LinkStates::Mail);
         }
         break;

@@ -43,7 +43,7 @@ std::string_view textOf(const std::vector<std::uint8_t>& bytes)
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-bool isHex(char c) { return hexDigitValue(c) >= 0; }
+bool isRefHex(char c) { return hexDigitValue(c) >= 0; }
 
 void overwriteDigits(std::vector<std::uint8_t>& bytes, std::size_t at)
 {
@@ -370,7 +370,7 @@ struct Collector {
                 const std::size_t digits = pos + marker.size();
                 if (text.size() < digits + 8
                     || !std::all_of(text.begin() + std::ptrdiff_t(digits), text.begin() + std::ptrdiff_t(digits + 8),
-                                    isHex))
+                                    isRefHex))
                     continue;
                 std::size_t at = digits;
                 if (const auto ref = HexToInt8(text, at))

@@ -18,7 +18,7 @@ namespace kq {
 
 namespace {
 
-void AppendI32(std::vector<std::uint8_t>& out, std::int32_t v)
+void AppendImportI32(std::vector<std::uint8_t>& out, std::int32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
@@ -281,9 +281,9 @@ int TXBKset::ImportCustomObject(const TXBKoggetto& prototype, TXBKoggetto*& resu
     }
 
     std::vector<std::uint8_t> rewritten;
-    AppendI32(rewritten, std::int32_t(4 * refs.size()));
+    AppendImportI32(rewritten, std::int32_t(4 * refs.size()));
     for (std::int32_t ref : refs)
-        AppendI32(rewritten, ref);
+        AppendImportI32(rewritten, ref);
     rewritten.insert(rewritten.end(), content.begin() + std::ptrdiff_t(files.restAt), content.end());
 
     result->Record().CopyFrom(prototype.Record(), 0, std::size_t(RecordSizeOfKind(custom)), 0);

@@ -31,7 +31,7 @@ const char* const kRetryQuestion =
     "Probabile errore di condivisione, o disco pieno.\r"
     "Chiudi l'altra applicazione che sta accedendo al file, e scegli \"Si\" per riprovare a scrivere.\r(";
 
-void appendI32(std::vector<std::uint8_t>& out, std::int32_t v)
+void appendSaveI32(std::vector<std::uint8_t>& out, std::int32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
@@ -109,15 +109,15 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
     for (int kind = 0; kind < kStoredKindCount; ++kind) {
         const auto& list = m_lists[std::size_t(kind)];
         const std::int32_t recordSize = RecordSizeOfKind(std::uint8_t(kind));
-        appendI32(plan.head, std::int32_t(plan.records.size()));
-        appendI32(plan.head, recordSize);
+        appendSaveI32(plan.head, std::int32_t(plan.records.size()));
+        appendSaveI32(plan.head, recordSize);
         // A kind whose records hold no bytes is written as empty: a count
         // with a record size of 0 is a damaged table to the loader.
         if (recordSize == 0) {
-            appendI32(plan.head, 0);
+            appendSaveI32(plan.head, 0);
             continue;
         }
-        appendI32(plan.head, std::int32_t(list.size() & 0xFFFFFF));
+        appendSaveI32(plan.head, std::int32_t(list.size() & 0xFFFFFF));
         for (const auto& object : list) {
             if (object)
                 WriteObjectRecord(*object, plan.records, plan.contents, context);
@@ -125,7 +125,7 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
                 WriteFreeRecord(std::uint8_t(kind), plan.records);
         }
     }
-    appendI32(plan.head, std::int32_t(std::min<std::uint64_t>(plan.records.size(), INT32_MAX)));
+    appendSaveI32(plan.head, std::int32_t(std::min<std::uint64_t>(plan.records.size(), INT32_MAX)));
     // Offsets are 32-bit: a larger document is refused, never wrapped.
     if (plan.records.size() > std::uint64_t(INT32_MAX)
         || plan.contents.Position() > std::uint64_t(INT32_MAX))

@@ -54,7 +54,7 @@ bool isHexDigit(char c)
     return hexDigitValue(c) >= 0;
 }
 
-unsigned hexValue(char c)
+unsigned numberHexValue(char c)
 {
     return unsigned(std::max(hexDigitValue(c), 0));
 }
@@ -126,7 +126,7 @@ std::optional<std::int32_t> HexToInt8(std::string_view buf, size_t& pos)
         return std::nullopt;
     std::uint32_t value = 0;
     for (size_t k = 0; k < 8; ++k)
-        value = (value << 4) | hexValue(buf[i + k]);
+        value = (value << 4) | numberHexValue(buf[i + k]);
     pos = i + 8;
     return std::int32_t(value);
 }

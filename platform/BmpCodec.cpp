@@ -8,7 +8,7 @@ namespace kq {
 
 namespace {
 
-[[noreturn]] void fail(const char* what)
+[[noreturn]] void failBmp(const char* what)
 {
     throw PictureError(std::string("Immagine bitmap non valida: ") + what);
 }
@@ -82,7 +82,7 @@ RgbaImage decodeBmp(std::span<const std::uint8_t> bytes)
 {
     ConstRecordView file(bytes);
     if (file.u8(0) != 'B' || file.u8(1) != 'M')
-        fail("firma");
+        failBmp("firma");
     std::uint32_t dataOffset = file.u32(10);
     std::uint32_t headerSize = file.u32(14);
     long long width = 0, height = 0;
@@ -111,13 +111,13 @@ RgbaImage decodeBmp(std::span<const std::uint8_t> bytes)
                 afterHeader += compression == AlphaBitFields ? 16 : 12;
         }
     } else {
-        fail("intestazione");
+        failBmp("intestazione");
     }
     const bool topDown = height < 0;
     if (topDown)
         height = -height;
     if (width <= 0 || height <= 0)
-        fail("dimensioni");
+        failBmp("dimensioni");
     checkPictureSize(width, height);
     const int w = int(width), h = int(height);
 
@@ -125,15 +125,15 @@ RgbaImage decodeBmp(std::span<const std::uint8_t> bytes)
     if (rle ? !((compression == Rle8 && bpp == 8) || (compression == Rle4 && bpp == 4))
             : compression == BitFields || compression == AlphaBitFields ? (bpp != 16 && bpp != 32)
             : compression != Rgb || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32))
-        fail("formato");
+        failBmp("formato");
     if (rle && topDown)
-        fail("formato");
+        failBmp("formato");
 
     std::vector<std::uint32_t> palette;
     if (bpp <= 8) {
         std::size_t count = colorsUsed ? colorsUsed : std::size_t(1) << bpp;
         if (count > 256)
-            fail("tavolozza");
+            failBmp("tavolozza");
         for (std::size_t i = 0; i < count; ++i) {
             std::size_t at = afterHeader + i * paletteEntry;
             palette.push_back(rgba(file.u8(at + 2), file.u8(at + 1), file.u8(at)));
@@ -144,7 +144,7 @@ RgbaImage decodeBmp(std::span<const std::uint8_t> bytes)
     RgbaImage image(w, h);
     auto row = [&](int stored) { return topDown ? stored : h - 1 - stored; };
     if (dataOffset > bytes.size())
-        fail("dati");
+        failBmp("dati");
     ConstRecordView data(bytes.subspan(dataOffset));
     if (rle) {
         std::vector<std::uint8_t> indices = expandRle(data, w, h, compression == Rle4);
@@ -156,7 +156,7 @@ RgbaImage decodeBmp(std::span<const std::uint8_t> bytes)
 
     const std::size_t stride = (std::size_t(w) * std::size_t(bpp) + 31) / 32 * 4;
     if (stride * std::size_t(h) > data.size())
-        fail("dati troncati");
+        failBmp("dati troncati");
     Channel red, green, blue;
     if (bpp == 16 || bpp == 32) {
         if (compression == Rgb) {

@@ -29,7 +29,7 @@ std::string fileToken(const std::string& text)
     return out;
 }
 
-bool writeText(const fs::path& file, const std::string& text)
+bool writeMenuText(const fs::path& file, const std::string& text)
 {
     try {
         SafeFileWriter out(file);
@@ -134,7 +134,7 @@ bool DesktopMenus::CreateGroup(const std::string& group)
         "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>" + escaped + "</Name>\n"
         "    <Directory>" + DirectoryFile(group).filename().string() + "</Directory>\n"
         "    <Include><Category>" + Category(group) + "</Category></Include>\n  </Menu>\n</Menu>\n";
-    return writeText(DirectoryFile(group), directory) && writeText(MenuFile(group), menu);
+    return writeMenuText(DirectoryFile(group), directory) && writeMenuText(MenuFile(group), menu);
 }
 
 bool DesktopMenus::AddItem(const MenuCommand& command, const std::string& title, const fs::path& folder)
@@ -145,7 +145,7 @@ bool DesktopMenus::AddItem(const MenuCommand& command, const std::string& title,
                               + "\nExec=" + DesktopStringValue(DesktopExecLine(command))
                               + "\nPath=" + DesktopStringValue(folder.string()) + "\nTerminal=false\nCategories="
                               + Category(m_group) + ";\n";
-    return writeText(ItemFile(m_group, title), entry);
+    return writeMenuText(ItemFile(m_group, title), entry);
 }
 
 bool DesktopMenus::DeleteItem(const std::string& title)

@@ -30,7 +30,7 @@ std::vector<std::string> readLines(const fs::path& file)
     return lines;
 }
 
-void writeText(const fs::path& file, const std::string& text)
+void writeAssociationText(const fs::path& file, const std::string& text)
 {
     SafeFileWriter out(file);
     out.write(text);
@@ -95,7 +95,7 @@ void setDefaultEntry(const std::string& mimeType, const std::string& entry)
     for (const std::string& line : out)
         text += line + "\n";
     fs::create_directories(mimeappsList().parent_path());
-    writeText(mimeappsList(), text);
+    writeAssociationText(mimeappsList(), text);
 }
 
 std::string xmlEscaped(const std::string& text)
@@ -172,7 +172,7 @@ void RegisterAssociation(const FileAssociation& a)
 
     const fs::path package = MimePackageFile(a.mimeType);
     fs::create_directories(package.parent_path());
-    writeText(package, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    writeAssociationText(package, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                        "  <mime-type type=\"" + xmlEscaped(a.mimeType) + "\">\n"
                        "    <comment>" + xmlEscaped(a.typeName) + "</comment>\n"
@@ -185,7 +185,7 @@ void RegisterAssociation(const FileAssociation& a)
     try {
         const fs::path entry = XdgDataHome() / "applications" / AssociationEntryId(a.keyName);
         fs::create_directories(entry.parent_path());
-        writeText(entry, "[Desktop Entry]\nType=Application\nName=" + DesktopStringValue(a.typeName)
+        writeAssociationText(entry, "[Desktop Entry]\nType=Application\nName=" + DesktopStringValue(a.typeName)
                              + "\nExec=" + DesktopStringValue(DesktopExecLine({a.pathToApp, {}})) + " %f\nPath="
                              + DesktopStringValue(a.pathToApp.parent_path().string())
                              + "\nMimeType=" + a.mimeType + ";\nNoDisplay=true\nTerminal=false\n");

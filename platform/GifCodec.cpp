@@ -49,7 +49,7 @@ struct MapFree {
     void operator()(ColorMapObject* m) const { GifFreeMapObject(m); }
 };
 
-[[noreturn]] void fail(const char* what)
+[[noreturn]] void failGif(const char* what)
 {
     throw PictureError(std::string("Immagine GIF non valida: ") + what);
 }
@@ -88,14 +88,14 @@ GifImage decodeGif(std::span<const std::uint8_t> bytes)
     int error = 0;
     std::unique_ptr<GifFileType, DecoderCloser> file(DGifOpen(&input, readFromMemory, &error));
     if (!file)
-        fail("intestazione");
+        failGif("intestazione");
     GifFileType* g = file.get();
 
     GifImage out;
     out.width = g->SWidth;
     out.height = g->SHeight;
     if (out.width < 0 || out.height < 0 || out.width > kMaxPictureSide || out.height > kMaxPictureSide)
-        fail("dimensioni");
+        failGif("dimensioni");
     out.palette = paletteFrom(g->SColorMap);
     out.backgroundIndex = std::uint8_t(g->SBackGroundColor);
 
@@ -107,7 +107,7 @@ GifImage decodeGif(std::span<const std::uint8_t> bytes)
             // A file cut right before its trailer still holds whole frames.
             if (!out.frames.empty())
                 break;
-            fail("record");
+            failGif("record");
         }
         if (type == TERMINATE_RECORD_TYPE)
             break;
@@ -115,7 +115,7 @@ GifImage decodeGif(std::span<const std::uint8_t> bytes)
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(g, &code, &block) == GIF_ERROR)
-                fail("estensione");
+                failGif("estensione");
             bool first = true;
             bool netscape = false;
             while (block) {
@@ -129,23 +129,23 @@ GifImage decodeGif(std::span<const std::uint8_t> bytes)
                 }
                 first = false;
                 if (DGifGetExtensionNext(g, &block) == GIF_ERROR)
-                    fail("estensione");
+                    failGif("estensione");
             }
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE)
-            fail("record sconosciuto");
+            failGif("record sconosciuto");
         if (int(out.frames.size()) >= kMaxGifFrames)
-            fail("troppi fotogrammi");
+            failGif("troppi fotogrammi");
         if (DGifGetImageDesc(g) == GIF_ERROR)
-            fail("descrittore");
+            failGif("descrittore");
         const GifImageDesc& d = g->Image;
         if (d.Width <= 0 || d.Height <= 0)
-            fail("fotogramma vuoto");
+            failGif("fotogramma vuoto");
         checkPictureSize(d.Width, d.Height);
         std::size_t pixels = std::size_t(d.Width) * std::size_t(d.Height);
         if (pixels > kMaxAnimationPixels - totalPixels)
-            fail("troppo grande");
+            failGif("troppo grande");
         totalPixels += pixels;
 
         GifFrame frame;
@@ -157,7 +157,7 @@ GifImage decodeGif(std::span<const std::uint8_t> bytes)
         frame.indices.resize(pixels);
         auto readRow = [&](int row) {
             if (DGifGetLine(g, frame.indices.data() + std::size_t(row) * std::size_t(d.Width), d.Width) == GIF_ERROR)
-                fail("dati");
+                failGif("dati");
         };
         if (d.Interlace) {
             static constexpr int start[] = {0, 4, 2, 1};
@@ -174,7 +174,7 @@ GifImage decodeGif(std::span<const std::uint8_t> bytes)
         out.frames.push_back(std::move(frame));
     }
     if (out.frames.empty())
-        fail("nessun fotogramma");
+        failGif("nessun fotogramma");
     if (out.width == 0 || out.height == 0) {
         // Some writers leave the screen size at 0: take the frames' extent.
         for (const GifFrame& f : out.frames) {

@@ -51,7 +51,7 @@ void appendEscaped(std::string& out, std::string_view text)
     }
 }
 
-[[noreturn]] void fail(std::size_t lineNo, const std::string& what)
+[[noreturn]] void failRegistryHive(std::size_t lineNo, const std::string& what)
 {
     throw HiveFormatError("riga " + std::to_string(lineNo) + ": " + what);
 }
@@ -64,15 +64,15 @@ std::string unescape(std::string_view text, std::size_t lineNo)
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '%') {
             if (text.size() - i < 3)
-                fail(lineNo, "sequenza % incompleta");
+                failRegistryHive(lineNo, "sequenza % incompleta");
             const int hi = hexDigitValue(text[i + 1]);
             const int lo = hexDigitValue(text[i + 2]);
             if (hi < 0 || lo < 0)
-                fail(lineNo, "sequenza % non valida");
+                failRegistryHive(lineNo, "sequenza % non valida");
             out += char(hi * 16 + lo);
             i += 2;
         } else if (needsEscape(c)) {
-            fail(lineNo, "carattere di controllo non ammesso");
+            failRegistryHive(lineNo, "carattere di controllo non ammesso");
         } else {
             out += char(c);
         }
@@ -251,16 +251,16 @@ RegNode parseHive(std::string_view bytes)
     while (pos < bytes.size()) {
         const std::size_t eol = bytes.find('\n', pos);
         if (eol == std::string_view::npos)
-            fail(lineNo + 1, "riga senza termine: il file è troncato");
+            failRegistryHive(lineNo + 1, "riga senza termine: il file è troncato");
         const std::string_view line = bytes.substr(pos, eol - pos);
         pos = eol + 1;
         ++lineNo;
 
         if (ended)
-            fail(lineNo, "dati dopo la fine");
+            failRegistryHive(lineNo, "dati dopo la fine");
         if (!header) {
             if (line != kHeader)
-                fail(lineNo, "intestazione mancante");
+                failRegistryHive(lineNo, "intestazione mancante");
             header = true;
             continue;
         }
@@ -269,7 +269,7 @@ RegNode parseHive(std::string_view bytes)
             continue;
         }
         if (line.size() < 2 || line[1] != ' ')
-            fail(lineNo, "riga non riconosciuta");
+            failRegistryHive(lineNo, "riga non riconosciuta");
         const char tag = line[0];
         const std::string_view body = line.substr(2);
         if (tag == 'K') {
@@ -282,16 +282,16 @@ RegNode parseHive(std::string_view bytes)
                     sep = body.size();
                 const std::string component = unescape(body.substr(start, sep - start), lineNo);
                 if (component.empty())
-                    fail(lineNo, "nome di chiave vuoto");
+                    failRegistryHive(lineNo, "nome di chiave vuoto");
                 if (++depth > kRegMaxKeyDepth)
-                    fail(lineNo, "chiavi annidate troppo in profondità");
+                    failRegistryHive(lineNo, "chiavi annidate troppo in profondità");
                 current = &current->childOrCreate(component);
                 start = sep + 1;
             }
         } else if (tag == 'S' || tag == 'I') {
             const std::size_t eq = body.find('=');
             if (eq == std::string_view::npos)
-                fail(lineNo, "manca '=' nel valore");
+                failRegistryHive(lineNo, "manca '=' nel valore");
             const std::string name = unescape(body.substr(0, eq), lineNo);
             const std::string_view data = body.substr(eq + 1);
             RegValue& v = current->valueOrCreate(name);
@@ -303,19 +303,19 @@ RegNode parseHive(std::string_view bytes)
                 std::int32_t n = 0;
                 const auto [end, ec] = std::from_chars(data.data(), data.data() + data.size(), n);
                 if (ec != std::errc() || end != data.data() + data.size() || data.empty())
-                    fail(lineNo, "numero non valido");
+                    failRegistryHive(lineNo, "numero non valido");
                 v.type = RegValueType::Integer;
                 v.number = n;
                 v.text.clear();
             }
         } else {
-            fail(lineNo, "riga non riconosciuta");
+            failRegistryHive(lineNo, "riga non riconosciuta");
         }
     }
     if (!header)
-        fail(1, "intestazione mancante");
+        failRegistryHive(1, "intestazione mancante");
     if (!ended)
-        fail(lineNo, "manca la riga finale: il file è troncato");
+        failRegistryHive(lineNo, "manca la riga finale: il file è troncato");
     return toRegNode(std::move(root), std::string());
 }
 

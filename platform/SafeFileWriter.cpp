@@ -169,7 +169,7 @@ bool linkOrCopy(const fs::path& from, const fs::path& to)
     return copyFile(from, to);
 }
 
-void syncFolder(const fs::path& folder)
+void syncFolderSafeFileWriter(const fs::path& folder)
 {
     // Makes the rename itself durable; a folder that cannot be opened
     // (unusual file systems) still has the renamed file.
@@ -393,7 +393,7 @@ void SafeFileWriter::commit()
         ::unlink(newBackup.c_str());
     m_tempPath.clear();
     fs::path folder = m_target.parent_path();
-    syncFolder(folder.empty() ? fs::path(".") : folder);
+    syncFolderSafeFileWriter(folder.empty() ? fs::path(".") : folder);
 }
 
 void SafeFileWriter::discard()

@@ -26,11 +26,11 @@ namespace kq::writer {
 
 namespace {
 
-constexpr const char* kSelectFirst = "Seleziona prima un'immagine o un blocco di testo!";
+constexpr const char* kMainFormLinkCommandsSelectFirst = "Seleziona prima un'immagine o un blocco di testo!";
 constexpr const char* kNoZoneAnchor = "Problem detected #3. (Definiscicollancora1)";
 constexpr std::uint8_t kShowAnchorOnPage = 6;
 
-TXBKbox* boxOf(QWidget* control)
+TXBKbox* boxOfMainFormLinkCommands(QWidget* control)
 {
     for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget())
         if (auto* box = qobject_cast<TXBKbox*>(w))
@@ -139,7 +139,7 @@ bool TMainForm::LinkSelection()
     CommandRunner::BusyScope busy(m_commands);
     auto* box = qobject_cast<TXBKbox*>(m_editor->ActiveControl());
     if (!hasSelection(box)) {
-        m_services->messages->ShowInfo(kSelectFirst);
+        m_services->messages->ShowInfo(kMainFormLinkCommandsSelectFirst);
         return false;
     }
     bool result = false;
@@ -184,7 +184,7 @@ void TMainForm::LinkImmagineClick(QAction* sender)
         auto* image = qobject_cast<TMyyImage*>(control);
         if (auto* zone = qobject_cast<TMyyZona*>(control))
             image = zone->Image();
-        TXBKbox* box = image ? boxOf(image) : nullptr;
+        TXBKbox* box = image ? boxOfMainFormLinkCommands(image) : nullptr;
         if (!box || !box->SelectEmbeddedControl(image))
             return;
         const int page = m_editor->MainPageNumber();

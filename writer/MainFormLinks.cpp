@@ -42,7 +42,7 @@ constexpr const char* kHistoryToolbar = "ToolbarHistory";
 constexpr int kHistoryBoxCharacters = 22;
 constexpr std::string_view kCdDrive = "cddrive:";
 
-bool fileExists(const fs::path& file)
+bool fileExistsMainFormLinks(const fs::path& file)
 {
     std::error_code ec;
     return !file.empty() && fs::is_regular_file(file, ec);
@@ -273,7 +273,7 @@ void MainFormLinks::OpenQuilLink(const std::string& address)
         return;
     // An address without a file part stays in the open document.
     const bool same = target.sameDocument || target.file.empty();
-    const bool exists = fileExists(fs::path(target.file));
+    const bool exists = fileExistsMainFormLinks(fs::path(target.file));
     if (!same) {
         if (!exists || fs::path(target.file).filename() == kUntitled)
             return;

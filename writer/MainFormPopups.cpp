@@ -47,7 +47,7 @@ constexpr const char* kEditorPopups[] = {"PopupMenuTabella",   "PopupMenuCornice
                                          "PopupMenuSpell",     "PopupGenLink",           "PopupMenuCus"};
 
 template <class View>
-View* viewAt(QWidget* w)
+View* viewAtMainFormPopups(QWidget* w)
 {
     for (; w; w = w->parentWidget())
         if (auto* view = qobject_cast<View*>(w))
@@ -121,7 +121,7 @@ void TMainForm::PopupDefocusFormPopup(QMenu* menu)
         if (name == QLatin1String("PopupMenuCorniceFiglia"))
             if (QAction* alone = action("Editacornicedasola1")) {
                 const TXBKbox* box = qobject_cast<TXBKbox*>(m_popupControl.data());
-                const TXBKpage* page = box ? viewAt<TXBKpage>(const_cast<TXBKbox*>(box)) : nullptr;
+                const TXBKpage* page = box ? viewAtMainFormPopups<TXBKpage>(const_cast<TXBKbox*>(box)) : nullptr;
                 alone->setEnabled(!(page && page->PageNumber() < 0));
             }
         if (name == QLatin1String("PopupMenuSemplice") || name == QLatin1String("PopupMenuInput")) {
@@ -145,7 +145,7 @@ void TMainForm::PopupDefocusFormPopup(QMenu* menu)
 
 void TMainForm::PopupMenuImmaginePopup(QMenu* menu)
 {
-    auto* image = viewAt<TMyyImage>(m_popupControl ? m_popupControl.data() : m_editor->ActiveControl());
+    auto* image = viewAtMainFormPopups<TMyyImage>(m_popupControl ? m_popupControl.data() : m_editor->ActiveControl());
     const TXBKoggetto* link = image ? image->UpdateLink() : nullptr;
     if (QAction* follow = CommandAction(*this, "Seguicollegamento3"))
         follow->setEnabled(link != nullptr);
@@ -156,7 +156,7 @@ void TMainForm::PopupMenuImmaginePopup(QMenu* menu)
 
 void TMainForm::PopupMenuZonaPopup(QMenu* menu)
 {
-    auto* zone = viewAt<TMyyZona>(m_popupControl ? m_popupControl.data() : m_editor->ActiveControl());
+    auto* zone = viewAtMainFormPopups<TMyyZona>(m_popupControl ? m_popupControl.data() : m_editor->ActiveControl());
     if (QAction* anchor = CommandAction(*this, "Definiscicollancora1"))
         anchor->setEnabled(m_lastAnchor != -1);
     checkLinkItems(CommandAction(*this, "Definiscicollegamento2"), CommandAction(*this, "Definiscicollegamentospeciale2"),
@@ -215,7 +215,7 @@ void TMainForm::Segui1Click()
 {
     QWidget* control = m_popupControl ? m_popupControl.data() : m_editor->ActiveControl();
     m_popupControl = nullptr;
-    if (auto* image = viewAt<TMyyImage>(control))
+    if (auto* image = viewAtMainFormPopups<TMyyImage>(control))
         m_commands.run([image] { image->FollowLink(); });
 }
 

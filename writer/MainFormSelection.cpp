@@ -52,12 +52,12 @@ constexpr const char* kModifiedDocument = "I modificato";
 constexpr const char* kModifiedPage = "P modificata";
 constexpr const char* kLinkHint = "Collegamento";
 constexpr const char* kPreviewTextProperty = "previewText"; // the last simple text of the preview
-constexpr std::uint8_t kBold = 1;
-constexpr std::uint8_t kItalic = 2;
+constexpr std::uint8_t kMainFormSelectionBold = 1;
+constexpr std::uint8_t kMainFormSelectionItalic = 2;
 
 // Copy and cut in the menus, the toolbar and every pop-up menu.
 constexpr std::array<const char*, 4> kCopyCutActions = {"CopyButton", "CutButton", "EditCopyItem", "EditCutItem"};
-constexpr std::array<const char*, 3> kUndoActions = {"UndoButton", "UndoDrop", "EditUndoItem"};
+constexpr std::array<const char*, 3> kMainFormSelectionUndoActions = {"UndoButton", "UndoDrop", "EditUndoItem"};
 constexpr std::array<const char*, 3> kRedoActions = {"RedoButton", "RedoDrop", "EditRedoItem"};
 // The link items of the Inserisci menu and the frame pop-up that need a selection.
 constexpr std::array<const char*, 5> kSelectionLinkItems = {
@@ -67,7 +67,7 @@ constexpr std::array<const char*, 4> kZoneButtons = {"LinkZone", "PrimoPiano", "
 
 QString quoted(const std::string& cp1252) { return QStringLiteral("\"%1\"").arg(QString::fromStdString(cp1252ToUtf8(cp1252))); }
 
-TXBKpage* pageViewOf(const QWidget* control)
+TXBKpage* pageViewOfMainFormSelection(const QWidget* control)
 {
     for (const QWidget* w = control; w; w = w->parentWidget())
         if (auto* view = qobject_cast<TXBKpage*>(const_cast<QWidget*>(w)))
@@ -182,8 +182,8 @@ void TMainForm::UpdateTextInterface()
     }
     if (TXBKTextAttributes* text = m_editor->TextAttributes()) {
         const std::uint8_t style = text->GetStyle();
-        setDown(action("BoldButton"), style & kBold);
-        setDown(action("ItalicButton"), style & kItalic);
+        setDown(action("BoldButton"), style & kMainFormSelectionBold);
+        setDown(action("ItalicButton"), style & kMainFormSelectionItalic);
         TXBKoggetto* link = text->GetLink();
         setDown(action("LinkButton"), link != nullptr);
         enableBound(action("Proprietcollegamento2"), link && link->Kind() == speclink);
@@ -215,7 +215,7 @@ void TMainForm::textStatus(QWidget* control)
     auto* box = qobject_cast<TXBKbox*>(control);
     if (!box)
         return;
-    TXBKpage* view = pageViewOf(box);
+    TXBKpage* view = pageViewOfMainFormSelection(box);
     const TXBKoggetto* pageObject = view ? view->PageObject() : nullptr;
     const TXBKoggetto* named = pageObject ? pageObject : (view ? view->WorkingPage() : nullptr);
     const QString pageName = quoted(named ? named->GetName() : std::string());
@@ -344,7 +344,7 @@ void TMainForm::EnableCopyCut(bool enabled)
             a->setEnabled(enabled);
     }
     const TXBKundoList& list = DocumentUndo::Of(*m_document).List();
-    for (const char* name : kUndoActions)
+    for (const char* name : kMainFormSelectionUndoActions)
         enableBound(action(name), list.CanUndo());
     for (const char* name : kRedoActions)
         enableBound(action(name), list.CanRedo());
@@ -366,7 +366,7 @@ void TMainForm::EditorRulerPosChanged(QObject* object)
     auto* box = qobject_cast<TXBKbox*>(object);
     if (!box || !m_ruler)
         return;
-    TXBKpage* view = pageViewOf(box);
+    TXBKpage* view = pageViewOfMainFormSelection(box);
     const int scroll = box->OwnerTable() ? 0 : box->HorzScrollPos();
     const QPoint at = box->mapTo(this, QPoint(scroll, 0));
     if (at.x() < 0) {

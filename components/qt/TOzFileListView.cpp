@@ -42,7 +42,7 @@ namespace {
 // and types, so huge folders open quickly.
 constexpr int kDescribedEntries = 300;
 
-QString WithSlash(QString path)
+QString TOzFileListViewWithSlash(QString path)
 {
     if (!path.isEmpty() && !path.endsWith('/'))
         path += '/';
@@ -146,7 +146,7 @@ const std::vector<FileListEntry>& TOzFileListView::Entries() const
 
 void TOzFileListView::SetDirectory(const QString& directory)
 {
-    const QString target = WithSlash(directory);
+    const QString target = TOzFileListViewWithSlash(directory);
     if (target == m_directory)
         return;
     if (!target.isEmpty() && !QFileInfo(target).isDir())

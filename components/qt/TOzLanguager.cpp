@@ -81,7 +81,7 @@ bool hasOwnProperty(const QObject* object, const char* name, QMetaType::Type typ
     return false;
 }
 
-bool hasCaption(QObject* o, bool owner)
+bool hasCaptionTOzLanguager(QObject* o, bool owner)
 {
     if (owner)
         return true;
@@ -106,7 +106,7 @@ std::vector<std::pair<const char*, Kind>> propertiesOf(QObject* o, bool owner)
         list.emplace_back(name, kind);
     };
     const bool widget = o->isWidgetType();
-    if (hasCaption(o, owner))
+    if (hasCaptionTOzLanguager(o, owner))
         add("caption", Kind::String);
     if (auto* a = qobject_cast<QAction*>(o); widget || (a && !a->isSeparator()))
         add("hint", Kind::String);

@@ -15,7 +15,7 @@ namespace kq {
 
 namespace {
 
-constexpr int kMarkSide = 12;
+constexpr int kTMyyCheckedControlMarkSide = 12;
 constexpr int kInitialSide = 13;
 
 } // namespace
@@ -111,7 +111,7 @@ void TMyyRadioButton::PaintMark(QPainter& painter, int top)
 {
     const QPalette& pal = palette();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const QRect outer(0, top, kMarkSide, kMarkSide);
+    const QRect outer(0, top, kTMyyCheckedControlMarkSide, kTMyyCheckedControlMarkSide);
     painter.setBrush(Pressed() ? pal.color(QPalette::Button) : QColor(Qt::white));
     painter.setPen(pal.color(QPalette::Dark));
     painter.drawEllipse(outer.adjusted(0, 0, -1, -1));
@@ -136,7 +136,7 @@ void TMyyCheckBox::PaintMark(QPainter& painter, int top)
 {
     const QPalette& pal = palette();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const QRect box(0, top, kMarkSide, kMarkSide);
+    const QRect box(0, top, kTMyyCheckedControlMarkSide, kTMyyCheckedControlMarkSide);
     painter.fillRect(box, Pressed() ? pal.color(QPalette::Button) : QColor(Qt::white));
     // A closed frame, sunken by a dark inner line above and left: the light
     // edges of a raised look vanish on a white page.

@@ -33,7 +33,7 @@ void ignoringErrors(F f)
     }
 }
 
-TXBKpage* pageViewOf(QObject* control)
+TXBKpage* pageViewOfTXBKCustomFrameSetEvents(QObject* control)
 {
     for (QObject* o = control; o; o = o->parent())
         if (auto* page = qobject_cast<TXBKpage*>(o))
@@ -150,7 +150,7 @@ void TXBKCustomFrameSet::FrameChanged(TXBKFrame* frame)
 void TXBKCustomFrameSet::keyPressEvent(QKeyEvent* e)
 {
     auto* box = qobject_cast<TXBKbox*>(m_scrollBox.data());
-    TXBKpage* view = box ? pageViewOf(box) : nullptr;
+    TXBKpage* view = box ? pageViewOfTXBKCustomFrameSetEvents(box) : nullptr;
     // A page just shown scrolls the main page until a box is clicked.
     if (!view && m_readOnly)
         view = MainPageView();
@@ -213,7 +213,7 @@ TXBKoggetto* TXBKCustomFrameSet::resolveTarget(const LinkTarget& target, QObject
         return nullptr;
     TXBKoggetto* obj = nullptr;
     if (target.local) {
-        TXBKpage* view = pageViewOf(source);
+        TXBKpage* view = pageViewOfTXBKCustomFrameSetEvents(source);
         if (IsInlineRef(target.ref)) {
             EmbeddedObject* embedded = view ? view->ObjectOfControl(RefIndex(target.ref)) : nullptr;
             obj = embedded ? embedded->Object() : nullptr;
@@ -275,7 +275,7 @@ void TXBKCustomFrameSet::msgDoLink(const WindowMessageEvent& message)
             }
         } else if (obj->Kind() == speclink && m_autoJump && !fromSet) {
             TXBKbox* box = sourceBox(source.data());
-            TXBKpage* view = box ? pageViewOf(box) : nullptr;
+            TXBKpage* view = box ? pageViewOfTXBKCustomFrameSetEvents(box) : nullptr;
             TXBKtesto* page = view ? view->WorkingPage() : nullptr;
             std::int32_t n = -1;
             if (page) {

@@ -23,7 +23,7 @@ namespace {
 // Lines a Page Up or Page Down moves.
 constexpr int kPageLines = 11;
 // Pixels the arrows scroll a page that is not edited.
-constexpr int kArrowScroll = 10;
+constexpr int kTXBKboxKeysArrowScroll = 10;
 
 // Addresses the desktop may open itself; anything else (a path, a program)
 // is followed as a link inside the program.
@@ -111,10 +111,10 @@ bool TXBKbox::KeyDown(int key, Qt::KeyboardModifiers modifiers)
             return false;
         // Taken here, so that the page and the frame set do not scroll too.
         switch (key) {
-        case Qt::Key_Left: m_page->SetHorzPos(m_page->HorzPos() - kArrowScroll); return true;
-        case Qt::Key_Right: m_page->SetHorzPos(m_page->HorzPos() + kArrowScroll); return true;
-        case Qt::Key_Up: m_page->SetVertPos(m_page->VertPos() - kArrowScroll); return true;
-        case Qt::Key_Down: m_page->SetVertPos(m_page->VertPos() + kArrowScroll); return true;
+        case Qt::Key_Left: m_page->SetHorzPos(m_page->HorzPos() - kTXBKboxKeysArrowScroll); return true;
+        case Qt::Key_Right: m_page->SetHorzPos(m_page->HorzPos() + kTXBKboxKeysArrowScroll); return true;
+        case Qt::Key_Up: m_page->SetVertPos(m_page->VertPos() - kTXBKboxKeysArrowScroll); return true;
+        case Qt::Key_Down: m_page->SetVertPos(m_page->VertPos() + kTXBKboxKeysArrowScroll); return true;
         default: return false;
         }
     }

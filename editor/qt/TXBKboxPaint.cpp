@@ -23,7 +23,7 @@ namespace kq {
 
 namespace {
 
-constexpr std::uint8_t kNumbered = 6;
+constexpr std::uint8_t kTXBKboxPaintNumbered = 6;
 
 int floorMod(int a, int b)
 {
@@ -110,11 +110,11 @@ void TXBKbox::PaintRect(QPainter& painter, const QRect& rect)
     // Consecutive numbered paragraphs count from 1: the count starts where
     // the run of the first painted paragraph starts.
     std::int32_t counter = 1;
-    for (size_t i = first; i-- > 0 && paragraphs[i]->style.GetNumbering() == kNumbered;)
+    for (size_t i = first; i-- > 0 && paragraphs[i]->style.GetNumbering() == kTXBKboxPaintNumbered;)
         ++counter;
     for (size_t i = first; i < paragraphs.size() && paragraphs[i]->top <= rect.bottom(); ++i) {
         TXBKparag& p = *paragraphs[i];
-        if (p.style.GetNumbering() == kNumbered)
+        if (p.style.GetNumbering() == kTXBKboxPaintNumbered)
             p.listNumber = counter++;
         else
             counter = 1;

@@ -27,7 +27,7 @@ int tagOf(const QAction* action)
     return ok ? tag : 0;
 }
 
-QString screenText(const std::string& text)
+QString screenTextTXBKboxPopups(const std::string& text)
 {
     return QString::fromStdString(cp1252ToUtf8(text));
 }
@@ -108,7 +108,7 @@ QMenu* TXBKbox::BuildSpellPopup(const std::string& word)
     QPointer<TXBKbox> self(this);
     const auto insert = [&](QAction* action) { menu->insertAction(first, action); };
     for (const std::string& suggestion : suggestions) {
-        auto* action = new QAction(screenText(suggestion), menu);
+        auto* action = new QAction(screenTextTXBKboxPopups(suggestion), menu);
         connect(action, &QAction::triggered, this, [self, suggestion] {
             if (self)
                 self->SpellSuggestionClick(suggestion);

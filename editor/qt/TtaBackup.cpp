@@ -14,7 +14,7 @@ namespace kq {
 
 namespace {
 
-bool canTakeFocus(const QWidget* w)
+bool canTakeFocusTtaBackup(const QWidget* w)
 {
     return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
 }
@@ -167,9 +167,9 @@ UndoFocus TtaBackup::Restore()
         table->ForgetFitWidth();
     table->RelayoutParent();
 
-    if (m_operation == Operation::None && canTakeFocus(noted))
+    if (m_operation == Operation::None && canTakeFocusTtaBackup(noted))
         noted->setFocus();
-    else if ((m_operation == Operation::RowsDeleted || m_operation == Operation::ColumnsDeleted) && canTakeFocus(firstNew))
+    else if ((m_operation == Operation::RowsDeleted || m_operation == Operation::ColumnsDeleted) && canTakeFocusTtaBackup(firstNew))
         firstNew->setFocus();
     return UndoNoFocus;
 }

@@ -28,12 +28,12 @@ namespace {
 // The drag of a node inside a tree; the data names the tree it came from.
 const QString kOrderNodeMimeType = QStringLiteral("application/x-kq-order-node");
 
-QString screenText(std::string_view text) { return QString::fromStdU16String(cp1252ToUtf16(text)); }
-std::string documentText(const QString& text) { return utf16ToCp1252(text.toStdU16String()); }
+QString screenTextTXBKorderedTree(std::string_view text) { return QString::fromStdU16String(cp1252ToUtf16(text)); }
+std::string treeDocumentText(const QString& text) { return utf16ToCp1252(text.toStdU16String()); }
 
-QIcon extIcon(std::string_view extension) { return ExtIconByIndex(GetExtIconIndex(extension)); }
+QIcon treeExtIcon(std::string_view extension) { return ExtIconByIndex(GetExtIconIndex(extension)); }
 
-QIcon objectIcon(TOggettiHel kind) { return extIcon(kind == custom ? ".ini" : ".txt"); }
+QIcon objectIcon(TOggettiHel kind) { return treeExtIcon(kind == custom ? ".ini" : ".txt"); }
 
 // Visits the nodes in pre-order with their level until visit answers false.
 // A loop rather than recursion: a tree has no depth limit of its own.
@@ -158,9 +158,9 @@ OrderTreeItem* TXBKorderedTree::NewNode(const QString& caption, OrderNodeData no
 {
     auto* item = new OrderTreeItem(caption, node);
     if (std::holds_alternative<DocumentRootNode>(node))
-        item->setIcon(extIcon(".xbk"));
+        item->setIcon(treeExtIcon(".xbk"));
     else if (std::holds_alternative<TXBKchapter>(node))
-        item->setIcon(extIcon(".hlp"));
+        item->setIcon(treeExtIcon(".hlp"));
     else if (std::holds_alternative<ObjectNode>(node))
         item->setIcon(objectIcon(m_objects));
     return item;
@@ -183,7 +183,7 @@ void TXBKorderedTree::Reload()
         OrderTreeItem* root = NewNode(QString::fromStdU16String(set.XBKFileName().filename().u16string()), DocumentRootNode{});
         m_model->appendRow(root);
         set.ForEachLive(m_objects, [&](TXBKoggetto& object) {
-            root->appendRow(NewNode(screenText(object.GetName()), ObjectNode{object.GetRef()}));
+            root->appendRow(NewNode(screenTextTXBKorderedTree(object.GetName()), ObjectNode{object.GetRef()}));
         });
     }
     StoreOrder();
@@ -223,7 +223,7 @@ void TXBKorderedTree::SaveNodes(std::vector<std::uint8_t>& out) const
                              : node->IsRoot() ? kOrderRootCode
                              : node->IsChapter() ? kOrderChapterCode
                                                  : kOrderPlainCode,
-                             documentText(item.text())});
+                             treeDocumentText(item.text())});
         return true;
     });
     WriteOrderText(lines, out);
@@ -241,18 +241,18 @@ void TXBKorderedTree::LoadNodes(std::span<const std::uint8_t> bytes)
         for (const OrderLine& line : read.lines) {
             OrderTreeItem* item = nullptr;
             switch (line.code) {
-            case kOrderChapterCode: item = NewNode(screenText(line.caption), TXBKchapter{}); break;
-            case kOrderRootCode: item = NewNode(screenText(line.caption), DocumentRootNode{}); break;
-            case kOrderPlainCode: item = NewNode(screenText(line.caption), PlainNode{}); break;
+            case kOrderChapterCode: item = NewNode(screenTextTXBKorderedTree(line.caption), TXBKchapter{}); break;
+            case kOrderRootCode: item = NewNode(screenTextTXBKorderedTree(line.caption), DocumentRootNode{}); break;
+            case kOrderPlainCode: item = NewNode(screenTextTXBKorderedTree(line.caption), PlainNode{}); break;
             default:
                 if ((std::uint32_t(line.code) >> 24) == m_objects) {
                     // A reference whose object is gone keeps its caption and no data.
                     if (TXBKoggetto* object = LiveObject(line.code))
-                        item = NewNode(screenText(object->GetName()), ObjectNode{line.code});
+                        item = NewNode(screenTextTXBKorderedTree(object->GetName()), ObjectNode{line.code});
                     else
-                        (item = NewNode(screenText(line.caption), PlainNode{}))->setIcon(objectIcon(m_objects));
+                        (item = NewNode(screenTextTXBKorderedTree(line.caption), PlainNode{}))->setIcon(objectIcon(m_objects));
                 } else {
-                    item = NewNode(screenText(line.caption), PlainNode{});
+                    item = NewNode(screenTextTXBKorderedTree(line.caption), PlainNode{});
                 }
                 break;
             }
@@ -330,7 +330,7 @@ void TXBKorderedTree::GetOutline(std::vector<OutlineEntry>& list) const
             return true;
         TXBKoggetto* object = node->IsObject() ? LiveObject(node->Ref()) : nullptr;
         if (node->IsChapter() || object)
-            list.push_back({std::to_string(level) + "." + documentText(item.text()), object});
+            list.push_back({std::to_string(level) + "." + treeDocumentText(item.text()), object});
         return true;
     });
 }
@@ -338,7 +338,7 @@ void TXBKorderedTree::GetOutline(std::vector<OutlineEntry>& list) const
 std::string TXBKorderedTree::SelectedChapter() const
 {
     const OrderTreeItem* node = SelectedItem();
-    return node && node->IsChapter() ? documentText(node->text()) : std::string();
+    return node && node->IsChapter() ? treeDocumentText(node->text()) : std::string();
 }
 
 TXBKoggetto* TXBKorderedTree::SelectedObject() const { return NodeObject(SelectedNode()); }
@@ -387,7 +387,7 @@ OrderTreeItem* TXBKorderedTree::AddUnderSelection(std::unique_ptr<OrderTreeItem>
 
 void TXBKorderedTree::AddChapter(std::string_view caption, bool first)
 {
-    if (OrderTreeItem* added = AddUnderSelection(std::unique_ptr<OrderTreeItem>(NewNode(screenText(caption), TXBKchapter{})), first))
+    if (OrderTreeItem* added = AddUnderSelection(std::unique_ptr<OrderTreeItem>(NewNode(screenTextTXBKorderedTree(caption), TXBKchapter{})), first))
         if (CanEdit(added->index()))
             QTreeView::edit(added->index(), QAbstractItemView::AllEditTriggers, nullptr);
 }
@@ -397,7 +397,7 @@ void TXBKorderedTree::AddObjectNode(std::int32_t ref, bool first)
     TXBKoggetto* object = LiveObject(ref);
     if (!object)
         return;
-    AddUnderSelection(std::unique_ptr<OrderTreeItem>(NewNode(screenText(object->GetName()), ObjectNode{ref})), first);
+    AddUnderSelection(std::unique_ptr<OrderTreeItem>(NewNode(screenTextTXBKorderedTree(object->GetName()), ObjectNode{ref})), first);
 }
 
 void TXBKorderedTree::DeleteNode(const QModelIndex& index)
@@ -426,8 +426,8 @@ bool TXBKorderedTree::NodeEdited(OrderTreeItem& node, const QString& text)
     TXBKoggetto* object = node.IsObject() ? LiveObject(node.Ref()) : nullptr;
     if (!object)
         return false;
-    object->SetName(documentText(text));
-    node.setText(screenText(object->GetName()));
+    object->SetName(treeDocumentText(text));
+    node.setText(screenTextTXBKorderedTree(object->GetName()));
     emit OnRenameItem();
     return true;
 }

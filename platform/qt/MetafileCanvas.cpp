@@ -19,7 +19,7 @@ constexpr int kMaxFontPixels = 4096;
 constexpr double kDefaultFontPixels = 12;
 
 // Raster operations of bitmaps and pattern fills.
-constexpr std::uint32_t kSrcCopy = 0x00CC0020;
+constexpr std::uint32_t kCanvasSrcCopy = 0x00CC0020;
 constexpr std::uint32_t kSrcAnd = 0x008800C6;
 constexpr std::uint32_t kSrcPaint = 0x00EE0086;
 constexpr std::uint32_t kSrcInvert = 0x00660046;

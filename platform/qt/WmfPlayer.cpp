@@ -17,8 +17,8 @@ constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr std::size_t kPlaceableSize = 22;
 constexpr std::size_t kHeaderWords = 9;
 constexpr std::size_t kParams = 6;
-constexpr std::uint16_t kPalColours = 1;
-const QSize kMostPattern(256, 256);
+constexpr std::uint16_t kWmfPalColours = 1;
+const QSize kWmfMostPattern(256, 256);
 
 // Parameters of one record, counted in 16-bit words after its function.
 class Params {
@@ -200,8 +200,8 @@ void WmfPlayer::play(std::uint16_t function, const Params& p)
         MetaBrush b {3, Qt::black, 0, {}};
         std::span<const std::uint8_t> info;
         std::span<const std::uint8_t> bits;
-        if (p.u(1) != kPalColours && SplitPackedDib(p.from(kParams + 4), info, bits))
-            b.pattern = DecodeDib(info, bits, QRect(), kMostPattern);
+        if (p.u(1) != kWmfPalColours && SplitPackedDib(p.from(kParams + 4), info, bits))
+            b.pattern = DecodeDib(info, bits, QRect(), kWmfMostPattern);
         create(b);
         break;
     }
@@ -229,7 +229,7 @@ void WmfPlayer::play(std::uint16_t function, const Params& p)
     case 0x012C: m_canvas.resetClip(); break;
     case 0x0220: m_canvas.offsetClip(p.yx(0)); break;
     case 0x0F43: // StretchDIBits
-        if (p.u(2) != kPalColours)
+        if (p.u(2) != kWmfPalColours)
             dib(p, kParams + 22, QRectF(p.s(10), p.s(9), p.s(8), p.s(7)), QRectF(p.s(6), p.s(5), p.s(4), p.s(3)),
                 p.u32(0));
         break;
@@ -248,7 +248,7 @@ void WmfPlayer::play(std::uint16_t function, const Params& p)
                 p.u32(0));
         break;
     case 0x0D33: // SetDIBitsToDevice
-        if (p.u(0) != kPalColours)
+        if (p.u(0) != kWmfPalColours)
             dib(p, kParams + 18, QRectF(p.s(8), p.s(7), p.s(6), p.s(5)), QRectF(p.s(4), p.s(3), p.s(6), p.s(5)),
                 0x00CC0020);
         break;

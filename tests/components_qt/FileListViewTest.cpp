@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString Q(const fs::path& p)
+QString FileListViewQ(const fs::path& p)
 {
     return QString::fromStdString(p.string());
 }
@@ -73,7 +73,7 @@ TEST(FileListTexts, MaskSplitsAtSemicolonsAndIgnoresCase)
         TOzFileListView list;
         list.SetMask(QString::fromLatin1(c.mask));
         list.SetFileSortType(TFileSortType::fsName);
-        list.SetDirectory(Q(dir.path()));
+        list.SetDirectory(FileListViewQ(dir.path()));
         EXPECT_EQ(Captions(list), c.expected) << c.mask;
     }
     EXPECT_TRUE(MaskMatches(SplitMask("*.xbk;"), "LIBRO.XBK"));
@@ -113,7 +113,7 @@ TEST(FileListView, ListsSizesAndSortsFoldersFirst)
     }
     fs::create_directory(dir.path() / "zfolder");
     TOzFileListView list;
-    list.SetDirectory(Q(dir.path()));
+    list.SetDirectory(FileListViewQ(dir.path()));
     list.SortByColumn(1);
     QStringList names, sizes;
     for (const FileListEntry& e : list.Entries()) {
@@ -124,7 +124,7 @@ TEST(FileListView, ListsSizesAndSortsFoldersFirst)
     EXPECT_EQ(sizes, (QStringList{"", "0 KB", "1 KB", "1.5 MB", "4.66 GB"}));
     EXPECT_EQ(list.Model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Dimensione");
     EXPECT_EQ(list.GetItemFileName(0), QString());
-    EXPECT_EQ(list.GetItemFileName(1), Q(dir.path() / "empty"));
+    EXPECT_EQ(list.GetItemFileName(1), FileListViewQ(dir.path() / "empty"));
 }
 
 TEST(FileListView, GoToParentReachesDrivesAndSkipsDeletedFolders)
@@ -140,10 +140,10 @@ TEST(FileListView, GoToParentReachesDrivesAndSkipsDeletedFolders)
 
     test::TempFolder dir;
     fs::create_directories(dir.path() / "a" / "b" / "c");
-    list.SetDirectory(Q(dir.path() / "a" / "b" / "c"));
+    list.SetDirectory(FileListViewQ(dir.path() / "a" / "b" / "c"));
     fs::remove_all(dir.path() / "a" / "b");
     list.GoToParent();
-    EXPECT_EQ(list.Directory(), Q(dir.path() / "a") + "/");
+    EXPECT_EQ(list.Directory(), FileListViewQ(dir.path() / "a") + "/");
 }
 
 TEST(FileListView, NewFoldersAreNumberedAndOpenForRenaming)
@@ -151,13 +151,13 @@ TEST(FileListView, NewFoldersAreNumberedAndOpenForRenaming)
     test::TempFolder dir;
     TOzFileListView list;
     list.show();
-    list.SetDirectory(Q(dir.path()));
+    list.SetDirectory(FileListViewQ(dir.path()));
     QString first, second;
     ASSERT_TRUE(list.CreateNewFolder("Nuova cartella", first));
     list.CancelEditing();
     ASSERT_TRUE(list.CreateNewFolder("Nuova cartella", second));
-    EXPECT_EQ(first, Q(dir.path() / "Nuova cartella") + "/");
-    EXPECT_EQ(second, Q(dir.path() / "Nuova cartella (1)") + "/");
+    EXPECT_EQ(first, FileListViewQ(dir.path() / "Nuova cartella") + "/");
+    EXPECT_EQ(second, FileListViewQ(dir.path() / "Nuova cartella (1)") + "/");
     EXPECT_TRUE(fs::is_directory(dir.path() / "Nuova cartella (1)"));
     ASSERT_GE(list.SelectedRow(), 0);
     EXPECT_EQ(list.Entries()[size_t(list.SelectedRow())].caption, "Nuova cartella (1)");
@@ -174,7 +174,7 @@ TEST(FileListView, RenameNeverReplacesAndRefusesPaths)
     Touch(dir.path() / "two", 5, '2');
     TOzFileListView list;
     list.SetFileSortType(TFileSortType::fsName);
-    list.SetDirectory(Q(dir.path()));
+    list.SetDirectory(FileListViewQ(dir.path()));
     ASSERT_EQ(Captions(list), (QStringList{"one", "two"}));
     for (const char* name : {"two", "x/y", "", ".", ".."})
         EXPECT_FALSE(list.Model().setData(list.Model().index(0, 0), QString::fromLatin1(name), Qt::EditRole)) << name;
@@ -183,7 +183,7 @@ TEST(FileListView, RenameNeverReplacesAndRefusesPaths)
     EXPECT_EQ(fs::file_size(dir.path() / "two"), 5u);
     EXPECT_TRUE(list.Model().setData(list.Model().index(0, 0), QStringLiteral("Uno"), Qt::EditRole));
     EXPECT_EQ(list.Entries()[0].caption, "Uno");
-    EXPECT_EQ(list.Entries()[0].path, Q(dir.path() / "Uno"));
+    EXPECT_EQ(list.Entries()[0].path, FileListViewQ(dir.path() / "Uno"));
     EXPECT_TRUE(fs::exists(dir.path() / "Uno"));
 }
 
@@ -195,7 +195,7 @@ TEST(FileListView, FollowsTheDisk)
     TOzFileListView list;
     list.SetFileSortType(TFileSortType::fsName);
     list.show();
-    list.SetDirectory(Q(dir.path()));
+    list.SetDirectory(FileListViewQ(dir.path()));
     fs::remove(dir.path() / "a");
     Touch(dir.path() / "0new");
     EXPECT_TRUE(WaitFor([&] { return Captions(list) == QStringList{"b", "0new"}; }, 2000)) << Captions(list).join(",").toStdString();
@@ -204,7 +204,7 @@ TEST(FileListView, FollowsTheDisk)
 TEST(FileComboBox, HoldsMountsAndTheLevelsOfTheFolder)
 {
     test::TempFolder dir;
-    const QString tmp = Q(dir.path());
+    const QString tmp = FileListViewQ(dir.path());
     fs::create_directories(dir.path() / "a" / "b");
     std::vector<MountEntry> mounts{{"/", "/", "Drive locale", -1, -1, false, false},
                                    {tmp + "/", "tmp", "RAM-Disk", -1, -1, false, false},

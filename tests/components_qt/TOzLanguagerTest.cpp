@@ -100,7 +100,7 @@ struct Form {
 };
 
 // The table as forms hold it: UTF-8, converted to Windows-1252 when applied.
-constexpr const char* kTable =
+constexpr const char* kTOzLanguagerTable =
     "*_*FSCEGLIPAG_caption\r\n Scegli la pagina\r\n" // another case matches
     "*_*label1_caption\r\n L''HTML\r\n"
     "*_*label1_caption\r\n second\r\n"               // the first of two wins
@@ -139,7 +139,7 @@ constexpr const char* kTable =
 TEST(TOzLanguager, AppliesTableToForm)
 {
     Form f;
-    LocalizeForm(f.dialog, kTable);
+    LocalizeForm(f.dialog, kTOzLanguagerTable);
 
     struct Case {
         const char* what;

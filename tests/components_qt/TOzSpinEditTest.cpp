@@ -36,8 +36,8 @@ protected:
 
 // A dialog as the forms make it: a field before the spin edit and "&Ok" as
 // the default button, answering 1.
-struct Form {
-    Form()
+struct TOzSpinEditForm {
+    TOzSpinEditForm()
     {
         auto* layout = new QVBoxLayout(&dialog);
         before = new QLineEdit(&dialog);
@@ -78,7 +78,7 @@ struct Form {
 
 struct Case {
     const char* what;
-    std::function<void(Form&)> run;
+    std::function<void(TOzSpinEditForm&)> run;
     QString text;
     int value;
     int beeps;
@@ -89,7 +89,7 @@ constexpr int kIntMax = std::numeric_limits<int>::max();
 
 const Case kCases[] = {
     {"typing below the minimum and leaving shows the minimum",
-     [](Form& f) {
+     [](TOzSpinEditForm& f) {
          f.spin->SetMinValue(20);
          f.spin->SetMaxValue(20000);
          f.spin->SetValue(100);
@@ -99,7 +99,7 @@ const Case kCases[] = {
      },
      "20", 20, 0, 0},
     {"a number beyond the bounds reads bounded before the field is left",
-     [](Form& f) {
+     [](TOzSpinEditForm& f) {
          f.spin->SetMinValue(20);
          f.spin->SetMaxValue(20000);
          f.tabIn();
@@ -107,21 +107,21 @@ const Case kCases[] = {
      },
      "99999", 20000, 0, 0},
     {"a value set is clamped",
-     [](Form& f) {
+     [](TOzSpinEditForm& f) {
          f.spin->SetMinValue(20);
          f.spin->SetMaxValue(20000);
          f.spin->SetValue(30000);
      },
      "20000", 20000, 0, 0},
     {"equal bounds are none",
-     [](Form& f) {
+     [](TOzSpinEditForm& f) {
          f.tabIn();
          QTest::keyClicks(f.spin, QStringLiteral("-123456"));
          f.leave();
      },
      "-123456", -123456, 0, 0},
     {"an empty field reads as the minimum and stays empty",
-     [](Form& f) {
+     [](TOzSpinEditForm& f) {
          f.spin->SetMinValue(7);
          f.spin->SetMaxValue(9);
          f.tabIn();
@@ -130,7 +130,7 @@ const Case kCases[] = {
      },
      "", 7, 0, 0},
     {"a letter beeps and changes nothing",
-     [](Form& f) {
+     [](TOzSpinEditForm& f) {
          f.spin->SetValue(42);
          f.spin->setFocus();
          f.spin->end(false);
@@ -138,7 +138,7 @@ const Case kCases[] = {
      },
      "42", 42, 1, 0},
     {"read-only arrows beep and still report the click",
-     [](Form& f) {
+     [](TOzSpinEditForm& f) {
          f.spin->SetValue(3);
          f.spin->SetReadOnly(true);
          f.clickArrow(true);
@@ -146,7 +146,7 @@ const Case kCases[] = {
      },
      "3", 3, 2, 2},
     {"with the editor off digits beep and the arrows step by the increment",
-     [](Form& f) {
+     [](TOzSpinEditForm& f) {
          f.spin->SetEditorEnabled(false);
          f.spin->SetIncrement(5);
          f.tabIn();
@@ -158,7 +158,7 @@ const Case kCases[] = {
      },
      "5", 5, 2, 3},
     {"with the editor off nothing is pasted",
-     [](Form& f) {
+     [](TOzSpinEditForm& f) {
          QGuiApplication::clipboard()->setText(QStringLiteral("77"));
          f.spin->SetEditorEnabled(false);
          f.tabIn();
@@ -166,7 +166,7 @@ const Case kCases[] = {
      },
      "0", 0, 0, 0},
     {"with the editor off the context menu changes nothing",
-     [](Form& f) {
+     [](TOzSpinEditForm& f) {
          f.spin->SetValue(12);
          f.spin->SetEditorEnabled(false);
          f.tabIn();
@@ -183,7 +183,7 @@ const Case kCases[] = {
      },
      "12", 12, 0, 0},
     {"the arrows keep within the bounds",
-     [](Form& f) {
+     [](TOzSpinEditForm& f) {
          f.spin->SetMinValue(1);
          f.spin->SetMaxValue(3);
          f.spin->SetValue(2);
@@ -192,7 +192,7 @@ const Case kCases[] = {
      },
      "3", 3, 0, 2},
     {"without bounds the arrows stop at the largest number instead of wrapping",
-     [](Form& f) {
+     [](TOzSpinEditForm& f) {
          f.spin->SetValue(kIntMax);
          f.clickArrow(true);
      },
@@ -203,7 +203,7 @@ TEST(TOzSpinEdit, TypingArrowsAndLeaving)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        Form f;
+        TOzSpinEditForm f;
         c.run(f);
         EXPECT_EQ(f.spin->text(), c.text);
         EXPECT_EQ(f.spin->Value(), c.value);
@@ -231,7 +231,7 @@ TEST(TOzSpinEdit, StartsAtZeroWithTheDefaults)
 
 TEST(TOzSpinEdit, EnterFiresOnReturnThenTheDefaultButtonAnswers)
 {
-    Form f;
+    TOzSpinEditForm f;
     f.spin->setFocus();
     QTest::keyClick(f.spin, Qt::Key_Return);
     EXPECT_EQ(f.returns, 1);
@@ -244,7 +244,7 @@ TEST(TOzSpinEdit, EnterFiresOnReturnThenTheDefaultButtonAnswers)
 
 TEST(TOzSpinEdit, TabInSelectsAllAndAClickDoesNot)
 {
-    Form f;
+    TOzSpinEditForm f;
     f.spin->SetValue(1234);
     f.tabIn();
     EXPECT_EQ(f.spin->selectedText(), QStringLiteral("1234"));
@@ -269,7 +269,7 @@ TEST(TOzSpinEdit, TabInSelectsAllAndAClickDoesNot)
 
 TEST(TOzSpinEdit, TheArrowsSitInsideTheFrameOnTheRightAndTheTextStopsShortOfThem)
 {
-    Form f;
+    TOzSpinEditForm f;
     for (int height : {1, 22, 40}) {
         SCOPED_TRACE(height);
         f.spin->resize(120, height);

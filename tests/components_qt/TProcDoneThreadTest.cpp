@@ -17,7 +17,7 @@ namespace kq {
 namespace {
 
 template <class Done>
-bool runUntil(Done done, int ms)
+bool runUntilTProcDoneThread(Done done, int ms)
 {
     QElapsedTimer clock;
     clock.start();
@@ -26,7 +26,7 @@ bool runUntil(Done done, int ms)
     return done();
 }
 
-void settle(int ms) { runUntil([] { return false; }, ms); }
+void settle(int ms) { runUntilTProcDoneThread([] { return false; }, ms); }
 
 pid_t spawn(std::vector<std::string> argv) { return SpawnProgram(argv, {}); }
 
@@ -43,7 +43,7 @@ TEST(TProcDoneThread, ProgramEndingAtOnceCallsOnceOnTheGuiThread)
     });
     // Never from inside Create, even when the program is already gone.
     EXPECT_EQ(calls, 0);
-    ASSERT_TRUE(runUntil([&] { return calls > 0; }, 5000));
+    ASSERT_TRUE(runUntilTProcDoneThread([&] { return calls > 0; }, 5000));
     settle(100);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(onGui);
@@ -55,7 +55,7 @@ TEST(TProcDoneThread, TwoProgramsCallEachAtItsOwnEnd)
     std::vector<int> order;
     auto slow = TProcDoneThread::Create(spawn({"sleep", "0.4"}), &receiver, [&] { order.push_back(1); });
     auto fast = TProcDoneThread::Create(spawn({"sleep", "0.05"}), &receiver, [&] { order.push_back(2); });
-    ASSERT_TRUE(runUntil([&] { return order.size() == 2; }, 5000));
+    ASSERT_TRUE(runUntilTProcDoneThread([&] { return order.size() == 2; }, 5000));
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
@@ -86,7 +86,7 @@ TEST(TProcDoneThread, NoProcessEndsTheWaitAtOnce)
     QObject receiver;
     int calls = 0;
     auto watcher = TProcDoneThread::Create(-1, &receiver, [&] { ++calls; });
-    ASSERT_TRUE(runUntil([&] { return calls > 0; }, 2000));
+    ASSERT_TRUE(runUntilTProcDoneThread([&] { return calls > 0; }, 2000));
     EXPECT_EQ(calls, 1);
 }
 

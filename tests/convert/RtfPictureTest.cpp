@@ -13,13 +13,13 @@ using namespace kq;
 
 namespace {
 
-void put16(Bytes& b, std::size_t at, int v)
+void put16RtfPicture(Bytes& b, std::size_t at, int v)
 {
     b[at] = std::uint8_t(v & 0xFF);
     b[at + 1] = std::uint8_t((v >> 8) & 0xFF);
 }
 
-void put32(Bytes& b, std::size_t at, std::uint32_t v)
+void put32RtfPicture(Bytes& b, std::size_t at, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
@@ -31,10 +31,10 @@ Bytes placeable(int w, int h, int inch, const Bytes& body)
 {
     // Sized once: GCC 12 warns falsely about inserting after a 22-byte vector.
     Bytes b(22 + body.size(), 0);
-    put32(b, 0, 0x9AC6CDD7);
-    put16(b, 10, w);
-    put16(b, 12, h);
-    put16(b, 14, inch);
+    put32RtfPicture(b, 0, 0x9AC6CDD7);
+    put16RtfPicture(b, 10, w);
+    put16RtfPicture(b, 12, h);
+    put16RtfPicture(b, 14, inch);
     std::copy(body.begin(), body.end(), b.begin() + 22);
     return b;
 }
@@ -73,11 +73,11 @@ TEST(RtfPicture, WindowsMetafiles)
 TEST(RtfPicture, EnhancedMetafiles)
 {
     Bytes emf(88, 0);
-    put32(emf, 0, 1);
-    put32(emf, 24, 100);
-    put32(emf, 28, 200);
-    put32(emf, 32, 2100);
-    put32(emf, 36, 1200);
+    put32RtfPicture(emf, 0, 1);
+    put32RtfPicture(emf, 24, 100);
+    put32RtfPicture(emf, 28, 200);
+    put32RtfPicture(emf, 32, 2100);
+    put32RtfPicture(emf, 36, 1200);
     const RtfPictureData data = RtfEnhancedMetafile(emf, 1, 1);
     EXPECT_EQ(data.blip, "\\emfblip");
     EXPECT_EQ(data.width, 2000);

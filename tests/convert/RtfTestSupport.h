@@ -7,6 +7,7 @@
 #include "model/XBKheader.h"
 #include "platform/FileBytes.h"
 #include "tests/convert/ConvertTestSupport.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,6 @@ inline void setHeader(TXBKset& set, const std::function<void(XBKheader&)>& chang
     XBKheader header = XBKheader::read(set.Header().bytes());
     change(header);
     header.write(set.Header().bytes());
-}
-
-inline std::string readText(const std::filesystem::path& file)
-{
-    const std::vector<std::uint8_t> bytes = readFileBytes(file);
-    return std::string(bytes.begin(), bytes.end());
 }
 
 // A folder of its own for each test, removed afterwards.

@@ -12,14 +12,14 @@ namespace {
 
 bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
-void setAux(TXBKoggetto* object, std::string_view html)
+void setAuxTXBKtoHtmlObject(TXBKoggetto* object, std::string_view html)
 {
     std::vector<std::uint8_t> bytes(4, 0);
     bytes.insert(bytes.end(), html.begin(), html.end());
     object->SetAuxContent(std::move(bytes));
 }
 
-TXBKoggetto* specialLink(TXBKset& set, int action, int mode, std::int32_t target, std::string_view window = "win")
+TXBKoggetto* specialLinkTXBKtoHtmlObject(TXBKset& set, int action, int mode, std::int32_t target, std::string_view window = "win")
 {
     TXBKoggetto* link = addObject(set, speclink, action);
     auto l = link->Record().SpecialLink();
@@ -125,7 +125,7 @@ TEST(TXBKtoHtmlObjects, PopupLinkPutsTheOpenFunctionIntoTheHead)
 {
     HtmlExport e;
     TXBKoggetto* target = e.page("<Z S0 >t");
-    TXBKoggetto* link = specialLink(e.set(), 1, 4, target->GetRef(), "pop\"up");
+    TXBKoggetto* link = specialLinkTXBKtoHtmlObject(e.set(), 1, 4, target->GetRef(), "pop\"up");
     link->SetMainContent(TWindowData {}.toBytes());
     TXBKoggetto* p = e.page("<Z S0 >" + ref(link) + "open<%>");
     const std::string html = e.write(p);
@@ -151,7 +151,7 @@ TEST(TXBKtoHtmlObjects, ButtonLinksDoSomethingInEveryMode)
     for (const auto& c : cases) {
         HtmlExport e;
         TXBKoggetto* target = e.page("<Z S0 >t");
-        TXBKoggetto* link = specialLink(e.set(), c.action, c.mode, target->GetRef());
+        TXBKoggetto* link = specialLinkTXBKtoHtmlObject(e.set(), c.action, c.mode, target->GetRef());
         TXBKoggetto* button = addObject(e.set(), bottoneCGI, 4);
         button->Record().Button().SetLink(link->GetRef());
         button->Record().Button().SetPicture(-1);
@@ -172,7 +172,7 @@ TEST(TXBKtoHtmlObjects, PageInliningItselfIsWrittenOnce)
     HtmlExport e;
     TXBKoggetto* raw = addObject(e.set(), shortObj, 11);
     TXBKoggetto* p = e.page("<Z S0 >SELF" + ref(raw));
-    setAux(raw, "[!RefP:" + hex8(p->GetRef()) + "]");
+    setAuxTXBKtoHtmlObject(raw, "[!RefP:" + hex8(p->GetRef()) + "]");
     const std::string html = e.write(p);
     std::size_t count = 0;
     for (std::size_t at = html.find("SELF"); at != std::string::npos; at = html.find("SELF", at + 1))
@@ -188,7 +188,7 @@ TEST(TXBKtoHtmlObjects, MarkersNameFilesAndInlinePages)
     TXBKoggetto* picture = addObject(e.set(), immagine);
     picture->Record().Picture().SetFileName("Photo.JPG");
     TXBKoggetto* raw = addObject(e.set(), shortObj, 11);
-    setAux(raw, "<a href=\"!RefL:" + hex8(other->GetRef()) + "\">!RefI:" + hex8(picture->GetRef()) + " !RefP:"
+    setAuxTXBKtoHtmlObject(raw, "<a href=\"!RefL:" + hex8(other->GetRef()) + "\">!RefI:" + hex8(picture->GetRef()) + " !RefP:"
                     + hex8(other->GetRef()) + " !RefQ:x !RefI:ffffffff");
     const std::string out = e.body("<Z S0 >" + ref(raw));
     EXPECT_TRUE(has(out, "<a href=\"book_000000.html\">book_i000000.jpg <DIV class=s0>\r\nOTHER&nbsp;</DIV>")) << out;

@@ -8,7 +8,7 @@
 namespace kq::test {
 namespace {
 
-bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+bool hasTXBKtoHtmlPage(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
 std::string trimmed(std::string text)
 {
@@ -22,11 +22,11 @@ TEST(TXBKtoHtmlPage, HeadDeclaresCharsetAndTitle)
 {
     HtmlExport e;
     const std::string html = e.write(e.page("<Z S0 >x", "{grp}Capitolo"));
-    EXPECT_TRUE(has(html, "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">"));
-    EXPECT_TRUE(has(html, "<TITLE>Capitolo\r\n</TITLE>\r\n"));
-    EXPECT_TRUE(has(html, "<META NAME=\"title\" CONTENT=\"Capitolo\">\r\n"));
-    EXPECT_TRUE(has(html, "<LINK REL=STYLESHEET HREF=\"book_style.css\" TYPE=\"text/css\">\r\n"));
-    EXPECT_TRUE(has(html, "<META NAME=\"generator\" CONTENT=\"https://quorin.example/ Quorin\">"));
+    EXPECT_TRUE(hasTXBKtoHtmlPage(html, "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">"));
+    EXPECT_TRUE(hasTXBKtoHtmlPage(html, "<TITLE>Capitolo\r\n</TITLE>\r\n"));
+    EXPECT_TRUE(hasTXBKtoHtmlPage(html, "<META NAME=\"title\" CONTENT=\"Capitolo\">\r\n"));
+    EXPECT_TRUE(hasTXBKtoHtmlPage(html, "<LINK REL=STYLESHEET HREF=\"book_style.css\" TYPE=\"text/css\">\r\n"));
+    EXPECT_TRUE(hasTXBKtoHtmlPage(html, "<META NAME=\"generator\" CONTENT=\"https://quorin.example/ Quorin\">"));
     EXPECT_TRUE(ParsedHtml(html).errors().empty());
 }
 
@@ -34,8 +34,8 @@ TEST(TXBKtoHtmlPage, PageWithoutTitleHasNoTitleElementNorMeta)
 {
     HtmlExport e;
     const std::string html = e.write(e.page("<Z S0 >x", ""));
-    EXPECT_FALSE(has(html, "<TITLE>"));
-    EXPECT_FALSE(has(html, "NAME=\"title\""));
+    EXPECT_FALSE(hasTXBKtoHtmlPage(html, "<TITLE>"));
+    EXPECT_FALSE(hasTXBKtoHtmlPage(html, "NAME=\"title\""));
 }
 
 TEST(TXBKtoHtmlPage, KeywordMetaListsEveryKeywordWithTrailingComma)
@@ -48,9 +48,9 @@ TEST(TXBKtoHtmlPage, KeywordMetaListsEveryKeywordWithTrailingComma)
     TXBKoggetto* p = e.page("<Z S0 >x");
     p->Record().Page().SetKeyword(0, a->Index());
     p->Record().Page().SetKeyword(3, b->Index());
-    EXPECT_TRUE(has(e.write(p), "<META NAME=\"keywords\" CONTENT=\"a,b,\">\r\n"));
+    EXPECT_TRUE(hasTXBKtoHtmlPage(e.write(p), "<META NAME=\"keywords\" CONTENT=\"a,b,\">\r\n"));
     e.conv.ExpMetaKey = false;
-    EXPECT_FALSE(has(e.write(p), "keywords"));
+    EXPECT_FALSE(hasTXBKtoHtmlPage(e.write(p), "keywords"));
 }
 
 TEST(TXBKtoHtmlPage, TextsWithMarkupCharactersAreEscapedEverywhere)
@@ -86,7 +86,7 @@ TEST(TXBKtoHtmlPage, BlankRunsBecomeNoBreakSpaces)
     for (const auto& c : cases) {
         HtmlExport e;
         const std::string out = e.body(std::string("<Z S0 >") + c.text);
-        EXPECT_TRUE(has(out, std::string(c.expected) + "&nbsp;</DIV>")) << c.text << "\n" << out;
+        EXPECT_TRUE(hasTXBKtoHtmlPage(out, std::string(c.expected) + "&nbsp;</DIV>")) << c.text << "\n" << out;
     }
 }
 
@@ -115,10 +115,10 @@ TEST(TXBKtoHtmlPage, ParagraphTagByStyleSheetMode)
 {
     HtmlExport e;
     e.conv.ExpCSS = ecEmulateFF;
-    EXPECT_TRUE(has(e.body("<Z S0 A1 >r"), "<DIV ALIGN=right class=s0>\r\n")) << e.body("<Z S0 A1 >r");
+    EXPECT_TRUE(hasTXBKtoHtmlPage(e.body("<Z S0 A1 >r"), "<DIV ALIGN=right class=s0>\r\n")) << e.body("<Z S0 A1 >r");
     e.conv.ExpCSS = ecUseCSS;
-    EXPECT_TRUE(has(e.body("<Z S0 A1 >r"), "<DIV ALIGN=right class=s0 style='text-align: right;'>\r\n"));
-    EXPECT_TRUE(has(e.body("<Z S0 A0 M5 l20 >r"), "<DIV class=s0 style='text-align: left;margin-left: 20px;'>"));
+    EXPECT_TRUE(hasTXBKtoHtmlPage(e.body("<Z S0 A1 >r"), "<DIV ALIGN=right class=s0 style='text-align: right;'>\r\n"));
+    EXPECT_TRUE(hasTXBKtoHtmlPage(e.body("<Z S0 A0 M5 l20 >r"), "<DIV class=s0 style='text-align: left;margin-left: 20px;'>"));
 }
 
 TEST(TXBKtoHtmlPage, FormattingNestsWhateverOrderItChanges)
@@ -146,7 +146,7 @@ TEST(TXBKtoHtmlPage, HeaderPageGivesOneBodyWithThePagesColours)
     p->Record().Page().SetHeaderPage(header->Index());
     const std::string html = e.write(p);
     EXPECT_EQ(html.find("<BODY"), html.rfind("<BODY"));
-    EXPECT_TRUE(has(html, "BGCOLOR=#00FF00"));
+    EXPECT_TRUE(hasTXBKtoHtmlPage(html, "BGCOLOR=#00FF00"));
     EXPECT_LT(html.find("HEAD&nbsp;"), html.find("MAIN&nbsp;"));
     EXPECT_TRUE(ParsedHtml(html).errors().empty());
 }
@@ -169,8 +169,8 @@ TEST(TXBKtoHtmlPage, CoverPageWithCoverNameGetsRedirectFile)
     const std::string path = e.conv.WriteRedirectPage(cover, folder.path().string());
     EXPECT_EQ(std::filesystem::path(path).filename(), "book_index.html");
     const std::string html = readText(path);
-    EXPECT_TRUE(has(html, "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0;URL=start.html\">")) << html;
-    EXPECT_TRUE(has(html, "Caricamento in corso..."));
+    EXPECT_TRUE(hasTXBKtoHtmlPage(html, "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0;URL=start.html\">")) << html;
+    EXPECT_TRUE(hasTXBKtoHtmlPage(html, "Caricamento in corso..."));
     EXPECT_TRUE(ParsedHtml(html).errors().empty());
     // Any other page has no redirect.
     EXPECT_EQ(e.conv.WriteRedirectPage(e.page("<Z S0 >x"), folder.path().string()), "");
@@ -185,8 +185,8 @@ TEST(TXBKtoHtmlPage, PageMarkerNamesTheDocumentRelativeToTheExportFolder)
     ASSERT_TRUE(e.set().SaveToFile(folder.path() / "someone" / "books" / "mine.xbk"));
     e.conv.SetExportPath((folder.path() / "someone" / "books" / "web").string());
     const std::string html = e.write(e.set().GetObject(testoHtml, 0));
-    EXPECT_TRUE(has(html, "<!-- pagQuil=\"0;../mine.xbk\" -->\r\n<!-- ver3.0 -->\r\n")) << html;
-    EXPECT_FALSE(has(html, "someone"));
+    EXPECT_TRUE(hasTXBKtoHtmlPage(html, "<!-- pagQuil=\"0;../mine.xbk\" -->\r\n<!-- ver3.0 -->\r\n")) << html;
+    EXPECT_FALSE(hasTXBKtoHtmlPage(html, "someone"));
 }
 
 TEST(TXBKtoHtmlPage, TimedPageRefreshesToTheNextPage)
@@ -197,7 +197,7 @@ TEST(TXBKtoHtmlPage, TimedPageRefreshesToTheNextPage)
     TXBKoggetto* p = e.page("<Z S0 >x");
     p->Record().Page().SetNextSlide(next->GetRef());
     p->Record().Page().SetSlideDelay(5);
-    EXPECT_TRUE(has(e.write(p), "<META HTTP-EQUIV=\"refresh\" CONTENT=\"5;URL=book_000001.html\">\r\n"));
+    EXPECT_TRUE(hasTXBKtoHtmlPage(e.write(p), "<META HTTP-EQUIV=\"refresh\" CONTENT=\"5;URL=book_000001.html\">\r\n"));
 }
 
 } // namespace

@@ -36,7 +36,7 @@ protected:
         TXBKoggetto* page = addPage(doc.set, markup);
         const ExportStatus status = converter.ExportPage(nullptr, nullptr, page->Index());
         EXPECT_TRUE(status.ok) << status.message;
-        const std::string rtf = readText(folder / "out.rtf");
+        const std::string rtf = readFile(folder / "out.rtf");
         EXPECT_TRUE(balanced(rtf)) << rtf;
         return rtf;
     }
@@ -240,7 +240,7 @@ TEST_F(RtfBody, HeadersFootersAndSections)
     TXBKoggetto* three = addPage(doc.set, "<Z S0 >Tre");
     three->Record().Page().SetFooterPage(foot->Index());
     ASSERT_TRUE(converter.ExportPages({one->Index(), two->Index(), three->Index()}).ok);
-    const std::string rtf = readText(folder / "out.rtf");
+    const std::string rtf = readFile(folder / "out.rtf");
     EXPECT_TRUE(balanced(rtf));
     EXPECT_EQ(countOf(rtf, "{\\header "), 1u) << rtf;
     EXPECT_NE(rtf.find("{\\footer }"), std::string::npos);
@@ -250,7 +250,7 @@ TEST_F(RtfBody, HeadersFootersAndSections)
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(doc.set.GetTempDir()) / "rtfBody.tmp"));
 
     ASSERT_TRUE(converter.ExportPage(nullptr, nullptr, three->Index()).ok);
-    const std::string page = readText(folder / "out.rtf");
+    const std::string page = readFile(folder / "out.rtf");
     EXPECT_NE(page.find("{{\\header \\pard\\plain"), std::string::npos) << page;
     EXPECT_NE(page.find("Piede\\par \r\n}\\pard"), std::string::npos) << page;
 }
@@ -285,7 +285,7 @@ TEST_F(RtfBody, LargeBodyAsksOnce)
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].buttons, MessageButtons::YesNo);
     EXPECT_NE(boxes.calls()[0].text.find("Il file ha superato i 5Mb"), std::string::npos);
-    const std::string rtf = readText(folder / "out.rtf");
+    const std::string rtf = readFile(folder / "out.rtf");
     EXPECT_TRUE(balanced(rtf));
     EXPECT_EQ(rtf.find("ultima"), std::string::npos);
     EXPECT_GT(rtf.size(), 6000000u);

@@ -23,7 +23,7 @@ protected:
     {
         const ExportStatus status = converter.WriteWinHelpProject((folder / "aiuto.HPJ").string(), {2, 3});
         EXPECT_TRUE(status.ok) << status.message;
-        return readText(folder / "aiuto.HPJ");
+        return readFile(folder / "aiuto.HPJ");
     }
 
     TXBKoggetto* page3 = nullptr;
@@ -58,7 +58,7 @@ TEST_F(WinHelpProject, Contents)
     doc.set.GetPageOrderObject()->SetMainContent(std::vector<std::uint8_t>(order.begin(), order.end()));
     const std::string file = (folder / "aiuto.CNT").string();
     ASSERT_TRUE(converter.WriteWinHelpContents(file, {2, 3}).ok);
-    EXPECT_EQ(readText(file), ":Base aiuto.hlp\r\n:Title Guida  prova\r\n1 Capitolo  uno\r\n"
+    EXPECT_EQ(readFile(file), ":Base aiuto.hlp\r\n:Title Guida  prova\r\n1 Capitolo  uno\r\n"
                               "2 Indice  generale=Indicegenerale_3\r\n");
 
     // Writing fails: reported.

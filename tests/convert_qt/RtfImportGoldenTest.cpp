@@ -17,7 +17,7 @@
 namespace kq::test {
 namespace {
 
-std::string readFile(const std::string& name)
+std::string readFileRtfImportGolden(const std::string& name)
 {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -88,7 +88,7 @@ TEST_P(RtfImportGolden, ImportsAsKept)
         std::ofstream(base + ".pages.golden", std::ios::binary) << imported.summary;
         GTEST_SKIP() << "golden written";
     }
-    EXPECT_EQ(imported.summary, readFile(base + ".pages.golden"));
+    EXPECT_EQ(imported.summary, readFileRtfImportGolden(base + ".pages.golden"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RtfImportGolden,
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Files, RtfImportGolden,
 TEST(RtfImportPicture, ImageObjectOfThePngsPixelSize)
 {
     for (const char* name : {"pandoc", "hand"}) {
-        const std::string rtf = readFile(std::string(KQ_FIXTURES) + "/" + name + ".rtf");
+        const std::string rtf = readFileRtfImportGolden(std::string(KQ_FIXTURES) + "/" + name + ".rtf");
         const std::size_t blip = rtf.find("\\pngblip");
         ASSERT_NE(blip, std::string::npos);
         // The hex digits of the PNG follow the picture's words.

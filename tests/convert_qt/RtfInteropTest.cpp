@@ -188,12 +188,12 @@ TEST_F(RtfInterop, LibreOfficeTextMatchesOurText)
     run(soffice, {"-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to",
                   "txt:Text (encoded):UTF8", "--outdir",
                   QString::fromStdString((folder / "lo").string()), QString::fromStdString((folder / "out.rtf").string())});
-    const QString theirs = QString::fromStdString(readText(folder / "lo" / "out.txt"));
+    const QString theirs = QString::fromStdString(readFile(folder / "lo" / "out.txt"));
     TXBKtoTxt text(boxes);
     text.SetLinkedXBKset(&doc.set);
     text.SetExportFileName((folder / "out.txt").string());
     ASSERT_TRUE(text.ExportPage(nullptr, nullptr, page->Index()).ok);
-    const QString ours = QString::fromStdString(readText(folder / "out.txt"));
+    const QString ours = QString::fromStdString(readFile(folder / "out.txt"));
     // Tables and line ends are laid out each its own way: the words agree.
     const auto words = [](const QString& s) {
         const QStringList list = s.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
@@ -217,7 +217,7 @@ TEST_F(RtfInterop, LibreOfficeRestartsEachNumberedList)
     run(soffice, {"-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to",
                   "txt:Text (encoded):UTF8", "--outdir", QString::fromStdString((folder / "lo").string()),
                   QString::fromStdString((folder / "liste.rtf").string())});
-    const QString theirs = QString::fromStdString(readText(folder / "lo" / "liste.txt"));
+    const QString theirs = QString::fromStdString(readFile(folder / "lo" / "liste.txt"));
     QStringList numbered;
     const QRegularExpression item("(\\d+)\\.\\s+(uno|due|tre|quattro|cinque)");
     for (auto it = item.globalMatch(theirs); it.hasNext();) {

@@ -16,7 +16,7 @@
 namespace kq::test {
 namespace {
 
-std::string hexOf(const MetaBytes& bytes)
+std::string hexOfRtfMetafileImport(const MetaBytes& bytes)
 {
     static constexpr char digits[] = "0123456789abcdef";
     std::string out;
@@ -68,7 +68,7 @@ TEST(RtfMetafileImport, ConvertedToGifOrKeptAndShown)
     // 1500 x 750 twips: 100 x 50 pixels.
     const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Prima "
                             "{\\pict\\wmetafile8\\picw1500\\pich750\\picwgoal1500\\pichgoal750\r\n"
-                            + hexOf(redRectangle()) + "}\\par}";
+                            + hexOfRtfMetafileImport(redRectangle()) + "}\\par}";
     for (const bool convert : {true, false}) {
         SCOPED_TRACE(convert ? "converted" : "kept");
         NewDocument doc;
@@ -105,7 +105,7 @@ TEST(RtfMetafileImport, DeclaredSizesCostNoMoreThanThePictureHolds)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     WmfWriter empty;
-    const std::string data = hexOf(empty.bytes());
+    const std::string data = hexOfRtfMetafileImport(empty.bytes());
     std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}";
     for (int i = 0; i < 10; ++i)
         rtf += "{\\pict\\wmetafile8\\picbmp\\picw" + std::to_string(122880 - 15 * i) + "\\pich122880 " + data + "}";

@@ -12,7 +12,7 @@
 namespace kq::testing {
 namespace {
 
-std::string readFile(const std::string& name)
+std::string readFileRtfPaste(const std::string& name)
 {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -27,7 +27,7 @@ TEST(RtfPaste, TableFileStreamIsTakenBackWhole)
     converter.SetLinkedXBKset(&box.document);
     const std::int32_t pages = box.document.ObjectCount(testoHtml);
     std::string stream;
-    converter.ImportClipboard(readFile(std::string(KQ_FIXTURES) + "/hand.rtf"), stream, 0, false);
+    converter.ImportClipboard(readFileRtfPaste(std::string(KQ_FIXTURES) + "/hand.rtf"), stream, 0, false);
     EXPECT_EQ(box.document.ObjectCount(testoHtml), pages);  // the header group makes no page
 
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size());

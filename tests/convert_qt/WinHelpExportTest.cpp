@@ -109,7 +109,7 @@ protected:
             ADD_FAILURE() << "golden written: " << golden;
             return;
         }
-        EXPECT_EQ(text, readText(golden)) << name;
+        EXPECT_EQ(text, readFile(golden)) << name;
     }
 
     TXBKoggetto* cover = nullptr;
@@ -127,11 +127,11 @@ TEST_F(WinHelpExport, FilesEqualTheCheckedInCopies)
     request.useRegistered = true;
     ASSERT_TRUE(RunWinHelpExport(converter, request, boxes, launcher));
     EXPECT_FALSE(converter.WinHelpMode);
-    const std::string topic = readText(folder / "guida.rtf");
+    const std::string topic = readFile(folder / "guida.rtf");
     EXPECT_TRUE(balanced(topic));
     expectGolden("guida.rtf", withoutRevisionTime(topic));
-    expectGolden("guida.HPJ", readText(folder / "guida.HPJ"));
-    expectGolden("guida.CNT", readText(folder / "guida.CNT"));
+    expectGolden("guida.HPJ", readFile(folder / "guida.HPJ"));
+    expectGolden("guida.CNT", readFile(folder / "guida.CNT"));
     EXPECT_TRUE(std::filesystem::exists(folder / "foto.bmp"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(doc.set.GetTempDir()) / "rtfBody.tmp"));
 

@@ -29,7 +29,7 @@ struct FakeTable : MarkupTable, EmbeddedObject {
     MarkupTable* TableView() const override { return const_cast<FakeTable*>(this); }
 };
 
-struct Texts {
+struct ParagraphWalkTexts {
     std::vector<std::unique_ptr<TXBKparag>> owned;
     const TXBKparag* make(const std::string& text, FakeTable* table = nullptr)
     {
@@ -56,7 +56,7 @@ std::vector<std::string> walkAll(ParagraphWalk& walk)
 
 TEST(ParagraphWalk, CellsComeBeforeTheirTableParagraphRowsFirst)
 {
-    Texts t;
+    ParagraphWalkTexts t;
     FakeTable inner;
     inner.rows = 1;
     inner.cols = 1;
@@ -75,7 +75,7 @@ TEST(ParagraphWalk, CellsComeBeforeTheirTableParagraphRowsFirst)
 
 TEST(ParagraphWalk, StartsAtAParagraphInsideACell)
 {
-    Texts t;
+    ParagraphWalkTexts t;
     FakeTable table;
     table.rows = 1;
     table.cols = 2;

@@ -50,7 +50,7 @@ public:
     TXBKoggetto target;
 };
 
-std::unique_ptr<TXBKparag> paragraph(ParagraphHost& host, std::string_view text)
+std::unique_ptr<TXBKparag> paragraphParagraphWalks(ParagraphHost& host, std::string_view text)
 {
     auto p = std::make_unique<TXBKparag>(&host);
     p->text = std::string(text);
@@ -73,9 +73,9 @@ struct Page {
     WalkObject v1 {11, &o1};
     WalkObject v2 {12, &o2};
     WalkObject vCell {21, &cellObject};
-    std::unique_ptr<TXBKparag> cell = paragraph(host, " x");
+    std::unique_ptr<TXBKparag> cell = paragraphParagraphWalks(host, " x");
     std::unique_ptr<WalkTable> table;
-    std::unique_ptr<TXBKparag> p = paragraph(host, "a b  ");
+    std::unique_ptr<TXBKparag> p = paragraphParagraphWalks(host, "a b  ");
 
     Page()
     {

@@ -18,7 +18,7 @@ using namespace kq::testing;
 
 namespace {
 
-std::string hex8(std::int32_t v)
+std::string hex8SelectionStream(std::int32_t v)
 {
     char buf[9];
     std::snprintf(buf, sizeof buf, "%08X", unsigned(v));
@@ -88,7 +88,7 @@ TEST(SelectionStream, LinkStyleAndPictureMoveToAnotherDocument)
     TXBKoggetto* image = a.AddEmbedded(immagineNew);
     image->Record().PlacedPicture().SetPicture(picture->Index());
     const std::int32_t view = image->GetInlineIndex() < 0 ? 1 : image->GetInlineIndex();
-    a.SetText("<Z S" + std::to_string(style) + " >ab<$" + hex8(link) + ">cd<%>e<$FF" + hex8(view).substr(2) + ">");
+    a.SetText("<Z S" + std::to_string(style) + " >ab<$" + hex8SelectionStream(link) + ">cd<%>e<$FF" + hex8SelectionStream(view).substr(2) + ">");
     ASSERT_EQ(a.paragraphs.size(), 1u);
     SavedSelection saved;
     const auto stream = a.Copy(At(0, 0), At(0, 6), kSaveComplete, &saved);
@@ -138,7 +138,7 @@ TEST(SelectionStream, SpecialLinkTargetingAPastedLinkTargetsTheCopy)
     special->SetInUse();
     special->Record().SpecialLink().SetTarget(target);
     const std::int32_t specialRef = special.release()->IsContainedIn(a.page.get());
-    a.SetText("<Z S0 ><$" + hex8(specialRef) + ">x<%>");
+    a.SetText("<Z S0 ><$" + hex8SelectionStream(specialRef) + ">x<%>");
     const auto stream = a.Copy(At(0, 0), At(0, 1));
 
     PastePage b;
@@ -275,7 +275,7 @@ TEST(SelectionStream, DamagedStreamsChangeNothing)
     const std::int32_t style = addStyle(a.document, "Titolo", 14);
     TXBKoggetto* image = a.AddEmbedded(immagineNew);
     image->Record().PlacedPicture().SetPicture(addPicture(a.document, 2)->Index());
-    a.SetText("<Z S" + std::to_string(style) + " >ab<$" + hex8(link) + ">cd<%><$FF000001><Z S0 >x");
+    a.SetText("<Z S" + std::to_string(style) + " >ab<$" + hex8SelectionStream(link) + ">cd<%><$FF000001><Z S0 >x");
     const auto stream = a.Copy(At(0, 0), At(1, 1));
     ASSERT_GT(stream.size(), 2000u);
 

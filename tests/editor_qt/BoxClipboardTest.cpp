@@ -14,6 +14,7 @@
 #include "platform/qt/PictureImage.h"
 #include "tests/editor_qt/BoxPageStandIn.h"
 #include "tests/support/MetafileFixtures.h"
+#include "tests/editor_qt/TextPlaces.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@
 #include <cstdio>
 
 using namespace kq;
+using kq::testing::at;
 using kq::testing::BoxPageStandIn;
 using kq::testing::FrameSetRecorder;
 
@@ -34,14 +36,6 @@ std::string hex8(std::int32_t v)
     char buf[9];
     std::snprintf(buf, sizeof buf, "%08X", unsigned(v));
     return buf;
-}
-
-TXBKPos at(std::int32_t paragraph, std::int32_t character)
-{
-    TXBKPos pos;
-    pos.paragraph = paragraph;
-    pos.character = character;
-    return pos;
 }
 
 struct ClipFrameSet : FrameSetRecorder {

@@ -12,6 +12,7 @@
 #include "platform/qt/PostedMessage.h"
 #include "tests/editor_qt/UndoStandIns.h"
 #include "tests/support/FakeSpell.h"
+#include "tests/editor_qt/TextPlaces.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,15 +34,7 @@ using namespace kq::testing;
 
 namespace {
 
-TXBKPos at(std::int32_t paragraph, std::int32_t character)
-{
-    TXBKPos pos;
-    pos.paragraph = paragraph;
-    pos.character = character;
-    return pos;
-}
-
-std::string hex8(std::int32_t v)
+std::string hex8BoxInput(std::int32_t v)
 {
     char buf[9];
     std::snprintf(buf, sizeof buf, "%08X", unsigned(v));
@@ -292,7 +285,7 @@ TEST(BoxKeys, F2OpensOnlyWebAndMailAddressesOnTheDesktop)
         SCOPED_TRACE(c.address);
         World w;
         const std::int32_t link = w.link(c.address);
-        w.load("<Z S0 >ab<$" + hex8(link) + ">cd<%>ef");
+        w.load("<Z S0 >ab<$" + hex8BoxInput(link) + ">cd<%>ef");
         w.caretAt(0, 2);
         w.key(Qt::Key_F2);
         if (c.desktop) {
@@ -311,7 +304,7 @@ TEST(BoxKeys, AnAddressNothingOpensIsReported)
 {
     World w;
     w.services->openAddress = nullptr;
-    w.load("<Z S0 ><$" + hex8(w.link("http://example.org/")) + ">cd<%>");
+    w.load("<Z S0 ><$" + hex8BoxInput(w.link("http://example.org/")) + ">cd<%>");
     w.caretAt(0, 0);
     w.key(Qt::Key_F2);
     EXPECT_EQ(w.messages->texts(), std::vector<std::string> {"Errore nell'apertura file: http://example.org/"});
@@ -333,7 +326,7 @@ TEST(BoxMouse, LinksShowTheirHintAndCursor)
 {
     World w;
     const std::int32_t link = w.link("http://example.org/");
-    w.load("<Z S0 >ab<$" + hex8(link) + ">cd<%>ef");
+    w.load("<Z S0 >ab<$" + hex8BoxInput(link) + ">cd<%>ef");
     TXBKoggetto* object = w.instance->ResolveRef(link);
     ASSERT_NE(object, nullptr);
     w.mouse(QEvent::MouseMove, Qt::NoButton, w.pointOf(0, 2));
@@ -360,7 +353,7 @@ TEST(BoxMouse, PointerPicturesComeFromTheFrameSetsTable)
 {
     World w;
     const std::int32_t link = w.link("http://example.org/");
-    w.load("<Z S0 >ab<$" + hex8(link) + ">cd<%>ef");
+    w.load("<Z S0 >ab<$" + hex8BoxInput(link) + ">cd<%>ef");
     auto table = std::make_shared<ScreenCursors>();
     table->Load(ScreenCursor::TextCursor, QCursor(Qt::CrossCursor));
     table->Load(ScreenCursor::EditHand, QCursor(Qt::SizeAllCursor));
@@ -379,7 +372,7 @@ TEST(BoxMouse, DoubleClickSelectsAWordOrFollowsALink)
 {
     World w;
     const std::int32_t link = w.link("quil:altro");
-    w.load("<Z S0 >abc def <$" + hex8(link) + ">gh<%>");
+    w.load("<Z S0 >abc def <$" + hex8BoxInput(link) + ">gh<%>");
     w.box->SetReadOnly(true);
     const QPoint word = w.pointOf(0, 1);
     w.mouse(QEvent::MouseButtonPress, Qt::LeftButton, word);

@@ -6,6 +6,7 @@
 #include "model/TOggettiHel.h"
 #include "model/uConvert.h"
 #include "tests/editor_qt/UndoStandIns.h"
+#include "tests/editor_qt/TextPlaces.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,6 @@ using namespace kq;
 using namespace kq::testing;
 
 namespace {
-
-TXBKPos at(std::int32_t paragraph, std::int32_t character)
-{
-    TXBKPos p;
-    p.paragraph = paragraph;
-    p.character = character;
-    return p;
-}
 
 struct Paras {
     UndoWorld w;

@@ -4,6 +4,7 @@
 #include "editor/TXBKundoList.h"
 #include "model/TXBKtesto.h"
 #include "tests/editor_qt/UndoStandIns.h"
+#include "tests/editor_qt/TextPlaces.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,8 @@ public:
     TXBKtesto* working = nullptr;
 };
 
-TXBKPos at(std::int32_t paragraph, std::int32_t character)
-{
-    TXBKPos pos;
-    pos.paragraph = paragraph;
-    pos.character = character;
-    return pos;
-}
-
-struct World {
-    World()
+struct PasteUndoWorld {
+    PasteUndoWorld()
     {
         auto s = std::make_shared<DocumentServices>();
         s->messages = messages;
@@ -73,13 +66,13 @@ struct World {
 
 TEST(PasteUndo, DeletionAndPasteAreUndoneStepByStep)
 {
-    World source;
+    PasteUndoWorld source;
     source.load("<Z S0 >XY<Z S0 >Z");
     source.box->SetSelection(at(0, 0), at(1, 1));
     std::vector<std::uint8_t> stream;
     ASSERT_TRUE(source.box->SaveSelection(stream, kSaveComplete).written);
 
-    World w;
+    PasteUndoWorld w;
     w.load("<Z S0 >abcd<Z S0 >end");
     w.box->SetSelection(at(0, 1), at(0, 3));
     ASSERT_TRUE(w.box->PasteStream(stream, "Inserimento da Cartella appunti", false));

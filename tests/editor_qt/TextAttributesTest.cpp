@@ -7,6 +7,7 @@
 #include "model/ObjectStates.h"
 #include "model/TOggettiHel.h"
 #include "tests/editor_qt/UndoStandIns.h"
+#include "tests/editor_qt/TextPlaces.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,6 @@ using namespace kq;
 using namespace kq::testing;
 
 namespace {
-
-TXBKPos at(std::int32_t paragraph, std::int32_t character)
-{
-    TXBKPos p;
-    p.paragraph = paragraph;
-    p.character = character;
-    return p;
-}
-
-std::string P(std::string_view text)
-{
-    return "<Z S0 >" + std::string(text);
-}
 
 // One box being edited as a user would: typing moves the caret after what
 // was typed, a click puts it elsewhere and ends the runs.

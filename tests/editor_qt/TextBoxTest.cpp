@@ -15,7 +15,7 @@ using kq::testing::BoxPageStandIn;
 
 namespace {
 
-constexpr int kCharWidth = 10;
+constexpr int kTextBoxCharWidth = 10;
 
 // Plain paragraphs of 10-pixel characters whose lines are `lineHeight` high.
 Paragraphs plainParagraphs(ParagraphHost& host, size_t count, std::string_view text, std::int32_t lineHeight = 25)
@@ -24,7 +24,7 @@ Paragraphs plainParagraphs(ParagraphHost& host, size_t count, std::string_view t
     for (size_t i = 0; i < count; ++i) {
         auto p = std::make_unique<TXBKparag>(&host);
         p->text = std::string(text);
-        p->records.assign(text.size() + 1, TXBKcharRecord {kCharWidth, lineHeight, lineHeight - 5, -1, -1, -1});
+        p->records.assign(text.size() + 1, TXBKcharRecord {kTextBoxCharWidth, lineHeight, lineHeight - 5, -1, -1, -1});
         p->records.back() = TXBKcharRecord {};
         p->defaultLineHeight = lineHeight;
         for (ParaField f : {ParaField::MarginLeft, ParaField::MarginRight, ParaField::MarginTop,
@@ -52,7 +52,7 @@ struct BoxOnPage {
 
     BoxPageStandIn page;
     TXBKbox* box = nullptr;
-    FixedWidthMeasurer canvas {kCharWidth};
+    FixedWidthMeasurer canvas {kTextBoxCharWidth};
     StyleValuesCatalog styles;
     MessageBoxRecorder messages;
 };
@@ -148,7 +148,7 @@ TEST(TextBox, AnEditLaysOutItsParagraphAndShiftsTheRest)
     // Paragraph 5 grows to two lines.
     TXBKparag& p = t.paragraph(5);
     p.text = std::string(30, 'a') + " " + std::string(30, 'b');
-    p.records.assign(p.text.size() + 1, TXBKcharRecord {kCharWidth, 25, 20, -1, -1, -1});
+    p.records.assign(p.text.size() + 1, TXBKcharRecord {kTextBoxCharWidth, 25, 20, -1, -1, -1});
     p.MarkChanged();
     const int range = t.page.vertRange;
     t.box->RelayoutParagraphs(5, 5);
@@ -167,7 +167,7 @@ TEST(TextBox, AnEditLaysOutItsParagraphAndShiftsTheRest)
 }
 
 // Remembers what it was asked to paint.
-class RecordingBox : public TXBKbox {
+class TextBoxRecordingBox : public TXBKbox {
 public:
     using TXBKbox::TXBKbox;
     QRegion painted;
@@ -183,9 +183,9 @@ protected:
 TEST(TextBox, AnEditRepaintsOneBandInsideTheView)
 {
     BoxPageStandIn page(400, 300);
-    auto* box = new RecordingBox(&page);
+    auto* box = new TextBoxRecordingBox(&page);
     box->SetPage(&page);
-    FixedWidthMeasurer canvas(kCharWidth);
+    FixedWidthMeasurer canvas(kTextBoxCharWidth);
     box->SetTextServices({&canvas, nullptr, nullptr});
     box->SetParagraphs(plainParagraphs(*box, 100, "aaaa"));
     box->SetBounds(0, 0, 400, 300);
@@ -204,7 +204,7 @@ TEST(TextBox, AnEditRepaintsOneBandInsideTheView)
     const QRegion grown = paintedAfter([&] {
         TXBKparag& p = *box->ParagraphList()[3];
         p.text = std::string(30, 'a') + " " + std::string(30, 'b');
-        p.records.assign(p.text.size() + 1, TXBKcharRecord {kCharWidth, 25, 20, -1, -1, -1});
+        p.records.assign(p.text.size() + 1, TXBKcharRecord {kTextBoxCharWidth, 25, 20, -1, -1, -1});
         box->RelayoutParagraphs(3, 3);
     });
     const int top3 = box->ParagraphList()[3]->top;

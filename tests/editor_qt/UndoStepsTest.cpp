@@ -3,6 +3,7 @@
 #include "editor/qt/TogBackup.h"
 #include "editor/qt/UndoPath.h"
 #include "tests/editor_qt/UndoStandIns.h"
+#include "tests/editor_qt/TextPlaces.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +12,9 @@ using namespace kq::testing;
 
 namespace {
 
-TXBKPos at(std::int32_t paragraph, std::int32_t character)
-{
-    TXBKPos p;
-    p.paragraph = paragraph;
-    p.character = character;
-    return p;
-}
-
 void select(TXBKbox& box, TXBKPos a, TXBKPos b)
 {
     box.SetSelection(a, b);
-}
-
-std::string P(std::string_view text)
-{
-    return "<Z S0 >" + std::string(text);
 }
 
 TEST(TextStep, RestoresTwoParagraphsTurnedIntoThreeAndFreesWhatTheEditAdded)

@@ -1,6 +1,7 @@
 #include "editor/qt/TimBackup.h"
 #include "editor/qt/TtaBackup.h"
 #include "tests/editor_qt/UndoStandIns.h"
+#include "tests/editor_qt/TextPlaces.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@ using namespace kq::testing;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::string P(std::string_view text)
-{
-    return "<Z S0 >" + std::string(text);
-}
 
 TEST(ViewStep, AnObjectGetsItsRecordAndContentsBack)
 {

@@ -23,14 +23,14 @@ std::string readFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void writeFile(const fs::path& path, const std::string& text)
+void writeFileDocumentFiles(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
-void appendI32(std::vector<std::uint8_t>& out, std::int32_t v)
+void appendI32DocumentFiles(std::vector<std::uint8_t>& out, std::int32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
@@ -66,7 +66,7 @@ TEST_F(DocumentFiles, TempFolderIsPrivatePerDocumentAndGoesWithIt)
         EXPECT_EQ(st.st_mode & 077, 0u);
         EXPECT_TRUE(first.starts_with(fs::canonical(m_folder.path()).string() + "/"));
         fs::create_directory(first + "/sub");
-        writeFile(first + "/sub/f", "x");
+        writeFileDocumentFiles(first + "/sub/f", "x");
     }
     EXPECT_FALSE(fs::exists(first));
 }
@@ -117,7 +117,7 @@ TEST_F(DocumentFiles, TakenTempNamesGetRandomOnes)
     EXPECT_EQ(second.filename(), "reabcabd.bin");
 
     // A link planted under the name is neither followed nor replaced.
-    writeFile(at("outside"), "keep");
+    writeFileDocumentFiles(at("outside"), "keep");
     fs::create_symlink(at("outside"), tempDir(set) / "link.txt");
     const fs::path third = set.TempFileName("link.txt");
     EXPECT_NE(third.filename(), "link.txt");
@@ -137,7 +137,7 @@ TEST_F(DocumentFiles, UniqueObjectFileNameLooksLikeEdAndSixHexDigits)
 TEST_F(DocumentFiles, AddFileObjectPacksACopy)
 {
     TXBKset set;
-    writeFile(at("relazione.doc"), "contenuto");
+    writeFileDocumentFiles(at("relazione.doc"), "contenuto");
     set.SetModified(false);
 
     TXBKoggetto* file = set.AddFileObject(at("relazione.doc").string());
@@ -161,9 +161,9 @@ TEST_F(DocumentFiles, AddFileObjectPacksACopy)
 TEST_F(DocumentFiles, AddFileObjectDeletesOnlyItsOwnPreviousCopy)
 {
     TXBKset set;
-    writeFile(at("a.txt"), "A");
-    writeFile(at("b.txt"), "B");
-    writeFile(at("c.txt"), "C");
+    writeFileDocumentFiles(at("a.txt"), "A");
+    writeFileDocumentFiles(at("b.txt"), "B");
+    writeFileDocumentFiles(at("c.txt"), "C");
     TXBKoggetto* file = set.AddFileObject(at("a.txt").string());
     const std::string ownCopy = file->ExternalFile();
 
@@ -182,7 +182,7 @@ TEST_F(DocumentFiles, AddFileObjectDeletesOnlyItsOwnPreviousCopy)
 TEST_F(DocumentFiles, AddFileObjectTakesAnUnregisteredObject)
 {
     TXBKset set;
-    writeFile(at("x.bin"), "xx");
+    writeFileDocumentFiles(at("x.bin"), "xx");
     auto object = std::make_unique<TXBKoggetto>(&set);
     TXBKoggetto* raw = object.get();
     EXPECT_EQ(set.AddFileObject(at("x.bin").string(), std::move(object)), raw);
@@ -200,7 +200,7 @@ TEST_F(DocumentFiles, AddFileObjectOfAMissingFileAddsNothing)
 TEST_F(DocumentFiles, ClearEmptiesTheFolderButKeepsIt)
 {
     TXBKset set;
-    writeFile(at("a.txt"), "A");
+    writeFileDocumentFiles(at("a.txt"), "A");
     set.AddFileObject(at("a.txt").string());
     const fs::path dir = tempDir(set);
     ASSERT_FALSE(fs::is_empty(dir));
@@ -223,9 +223,9 @@ protected:
         prototype = test::addObject(source, custom);
         prototype->SetName("Lettore");
         std::vector<std::uint8_t> content;
-        appendI32(content, 16);
+        appendI32DocumentFiles(content, 16);
         for (std::int32_t ref : {fileA->GetRef(), 0, fileB->GetRef(), page->GetRef()})
-            appendI32(content, ref);
+            appendI32DocumentFiles(content, ref);
         content.insert(content.end(), {'D', 'A', 'T', 'I'});
         prototype->SetMainContent(content);
         prototype->Record().Prototype().SetMainSize(std::int32_t(content.size()));
@@ -336,10 +336,10 @@ TEST_F(ImportPrototype, ADamagedFileTableChangesNothing)
     for (std::int32_t length : {-4, 17, 0x7FFFFFFF}) {
         SCOPED_TRACE(length);
         std::vector<std::uint8_t> content;
-        appendI32(content, length);
-        appendI32(content, fileA->GetRef());
-        appendI32(content, fileB->GetRef());
-        appendI32(content, 0);
+        appendI32DocumentFiles(content, length);
+        appendI32DocumentFiles(content, fileA->GetRef());
+        appendI32DocumentFiles(content, fileB->GetRef());
+        appendI32DocumentFiles(content, 0);
         prototype->SetMainContent(content);
         TXBKoggetto* result = nullptr;
         EXPECT_THROW(target.ImportCustomObject(*prototype, result, false), std::runtime_error);

@@ -16,7 +16,7 @@
 namespace kq {
 namespace {
 
-std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytesOfDocumentServices(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::string textOf(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -212,7 +212,7 @@ TEST(StyleReplace, MarkupTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.markup);
-        const StyleReplacement r = ReplaceStyleInMarkup(bytesOf(c.markup), 2, 7);
+        const StyleReplacement r = ReplaceStyleInMarkup(bytesOfDocumentServices(c.markup), 2, 7);
         EXPECT_EQ(textOf(r.markup), c.expected);
         EXPECT_EQ(r.changed, std::string_view(c.markup) != c.expected);
         EXPECT_EQ(r.truncatedTags, c.truncated);
@@ -227,10 +227,10 @@ protected:
         style2 = addStyle("Titolo");
         addStyle("Nota");
         page = test::addObject(set, testoHtml);
-        page->SetMainContent(bytesOf("<Z S2 >uno<Z S3 >due"));
+        page->SetMainContent(bytesOfDocumentServices("<Z S2 >uno<Z S3 >due"));
         page->SetChangeStamp(1);
         other = test::addObject(set, testoHtml);
-        other->SetMainContent(bytesOf("<Z S0 >tre"));
+        other->SetMainContent(bytesOfDocumentServices("<Z S0 >tre"));
         other->SetChangeStamp(1);
         test::addObject(set, testoHtml)->Clear();  // a free page
         set.SetSaveCounter(9);
@@ -277,7 +277,7 @@ TEST_F(MergeStyles, BadOrFreeStylesDoNothing)
 
 TEST_F(MergeStyles, TruncatedTagsAreReported)
 {
-    page->SetMainContent(bytesOf("<Z S2 >a<Z S2"));
+    page->SetMainContent(bytesOfDocumentServices("<Z S2 >a<Z S2"));
     EXPECT_EQ(set.MergeStyle(2, 0), 2);
     EXPECT_EQ(textOf(page->ReadMainContent()), "<Z S0 >a<Z S2");
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Truncated line!"});

@@ -11,7 +11,7 @@
 namespace kq {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using FrameLayoutStreamBytes = std::vector<std::uint8_t>;
 
 FrameNode leaf(std::uint8_t kind, std::uint8_t sizeKind, std::int32_t value, std::int32_t page)
 {
@@ -66,7 +66,7 @@ void expectSameTree(const FrameNode& a, const FrameNode& b)
 TEST(FrameLayoutStream, BothContainersGiveBackTheTreeWithNewIds)
 {
     const FrameNode layout = nested();
-    const Bytes records = WriteFrameLayoutRecords(layout);
+    const FrameLayoutStreamBytes records = WriteFrameLayoutRecords(layout);
     ASSERT_EQ(records.size(), 5 * kFrameRecordSize);
     const FrameNode fromRecords = ReadFrameLayoutRecords(records, 58);
     expectSameTree(layout, fromRecords);
@@ -77,8 +77,8 @@ TEST(FrameLayoutStream, BothContainersGiveBackTheTreeWithNewIds)
     EXPECT_TRUE(fromRecords.record.HasChildren());
     EXPECT_EQ(fromRecords.children[1].children[0].record.ParentId(), fromRecords.children[1].record.Id());
     EXPECT_EQ(WriteFrameLayoutRecords(fromRecords), records);
-    const Bytes stream = WriteFrameLayoutStream(layout);
-    EXPECT_EQ(Bytes(stream.begin(), stream.begin() + 8), (Bytes{0x34, 0x12, 0, 0, 58, 0, 0, 0}));
+    const FrameLayoutStreamBytes stream = WriteFrameLayoutStream(layout);
+    EXPECT_EQ(FrameLayoutStreamBytes(stream.begin(), stream.begin() + 8), (FrameLayoutStreamBytes{0x34, 0x12, 0, 0, 58, 0, 0, 0}));
 }
 
 TEST(FrameLayoutStream, ShortRecordsTakeTheirLegacyDefaults)
@@ -92,7 +92,7 @@ TEST(FrameLayoutStream, ShortRecordsTakeTheirLegacyDefaults)
         FrameRecord stored = FrameRecord::Defaults(7);
         stored.SetPixels(99);
         stored.SetSizeKind(kFrameSizePixels);
-        Bytes bytes(stored.Bytes().begin(), stored.Bytes().begin() + 50);
+        FrameLayoutStreamBytes bytes(stored.Bytes().begin(), stored.Bytes().begin() + 50);
         bytes[FrameRecordOffset::LegacyA] = c.flagA;
         bytes[FrameRecordOffset::LegacyB] = c.flagB;
         const FrameRecord read = ReadFrameLayoutRecords(bytes, 50).record;
@@ -107,16 +107,16 @@ TEST(FrameLayoutStream, ShortRecordsTakeTheirLegacyDefaults)
 
 TEST(FrameLayoutStream, LongNamesAreCutTo19)
 {
-    Bytes bytes = WriteFrameLayoutRecords(twoRows());
+    FrameLayoutStreamBytes bytes = WriteFrameLayoutRecords(twoRows());
     bytes[FrameRecordOffset::Name] = 255;
     const FrameNode read = ReadFrameLayoutRecords(bytes, 58);
     EXPECT_EQ(read.record.Name().size(), 19u);
     EXPECT_EQ(read.children.size(), 2u);
 }
 
-Bytes chain(int depth)
+FrameLayoutStreamBytes chain(int depth)
 {
-    Bytes out;
+    FrameLayoutStreamBytes out;
     for (int i = 0; i < depth; ++i) {
         FrameRecord r = FrameRecord::Defaults(i + 1);
         r.SetParentId(i == 0 ? -1 : i);
@@ -127,13 +127,13 @@ Bytes chain(int depth)
 
 TEST(FrameLayoutStream, HostileLayoutsAreRefused)
 {
-    const Bytes good = WriteFrameLayoutRecords(nested());
-    Bytes selfParented = good;
+    const FrameLayoutStreamBytes good = WriteFrameLayoutRecords(nested());
+    FrameLayoutStreamBytes selfParented = good;
     std::memcpy(selfParented.data() + 58 + FrameRecordOffset::ParentId, selfParented.data() + 58, 4);
-    Bytes duplicate = good;
+    FrameLayoutStreamBytes duplicate = good;
     std::memcpy(duplicate.data() + 2 * 58, duplicate.data() + 58, 4); // second child reuses the first's id
     std::memcpy(duplicate.data() + 2 * 58 + FrameRecordOffset::ParentId, good.data(), 4);
-    Bytes wide;
+    FrameLayoutStreamBytes wide;
     for (int i = 0; i < 300; ++i) {
         FrameRecord r = FrameRecord::Defaults(i + 1);
         r.SetParentId(i == 0 ? -1 : 1);
@@ -141,7 +141,7 @@ TEST(FrameLayoutStream, HostileLayoutsAreRefused)
     }
     struct Case {
         const char* what;
-        Bytes bytes;
+        FrameLayoutStreamBytes bytes;
         std::int32_t size;
     };
     const std::vector<Case> cases = {
@@ -153,7 +153,7 @@ TEST(FrameLayoutStream, HostileLayoutsAreRefused)
         {"10,000 levels", chain(10000), 58},
         {"17 levels", chain(17), 58},
         {"300 frames", wide, 58},
-        {"cut record", Bytes(good.begin(), good.end() - 7), 58},
+        {"cut record", FrameLayoutStreamBytes(good.begin(), good.end() - 7), 58},
         {"empty", {}, 58},
     };
     for (const Case& c : cases) {
@@ -166,8 +166,8 @@ TEST(FrameLayoutStream, HostileLayoutsAreRefused)
         }
     }
     EXPECT_NO_THROW((void)ReadFrameLayoutRecords(chain(16), 58));
-    EXPECT_THROW((void)ReadFrameLayoutStream(Bytes{0x35, 0x12, 0, 0, 58, 0, 0, 0}), FrameLayoutError);
-    EXPECT_THROW((void)ReadFrameLayoutStream(Bytes{0x34, 0x12, 0}), FrameLayoutError);
+    EXPECT_THROW((void)ReadFrameLayoutStream(FrameLayoutStreamBytes{0x35, 0x12, 0, 0, 58, 0, 0, 0}), FrameLayoutError);
+    EXPECT_THROW((void)ReadFrameLayoutStream(FrameLayoutStreamBytes{0x34, 0x12, 0}), FrameLayoutError);
 }
 
 TEST(FrameLayoutStream, RefusedLayoutLeavesTheTreeAsItWas)

@@ -10,13 +10,13 @@
 namespace kq {
 namespace {
 
-std::string textOf(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string textOfHtmlAttrs(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // The attribute text of an object: its auxiliary content after the leading block.
 std::string attrText(const TXBKoggetto& object)
 {
     const auto* aux = object.AuxContent();
-    return aux ? textOf(*aux).substr(AttrTextStart(*aux)) : std::string();
+    return aux ? textOfHtmlAttrs(*aux).substr(AttrTextStart(*aux)) : std::string();
 }
 
 TEST(AttrParser, PairsAndTheirValues)
@@ -63,7 +63,7 @@ protected:
 TEST_F(Attributes, FirstItemMakesTheContent)
 {
     EXPECT_TRUE(button->SetHtmlAttr("onClick", "vai()"));
-    EXPECT_EQ(textOf(*button->AuxContent()), std::string("\0\0\0\0onclick=\"vai()\"", 19));
+    EXPECT_EQ(textOfHtmlAttrs(*button->AuxContent()), std::string("\0\0\0\0onclick=\"vai()\"", 19));
     EXPECT_TRUE(button->SetHtmlAttr("title", "x"));
     EXPECT_EQ(attrText(*button), "onclick=\"vai()\"title=\"x\"");
     EXPECT_EQ(button->GetHtmlAttr("ONCLICK"), "vai()");
@@ -84,7 +84,7 @@ TEST_F(Attributes, StoredNameTakesTheNewValue)
     EXPECT_EQ(button->GetHtmlAttr("alt"), "due");
     EXPECT_EQ(button->GetHtmlAttr("flag"), "on");
     EXPECT_EQ(attrText(*button), "alt=\"due\"\r\nflag=\"on\"\r\nid=\"k\"\r\n");
-    EXPECT_EQ(textOf(*button->AuxContent()).substr(4, 3), "abc");
+    EXPECT_EQ(textOfHtmlAttrs(*button->AuxContent()).substr(4, 3), "abc");
 }
 
 TEST_F(Attributes, ValuesReadBackWhole)
@@ -132,19 +132,19 @@ TEST_F(Attributes, DataObjectProperties)
     EXPECT_EQ(data->GetProp("x"), "");
     EXPECT_TRUE(data->SetProp("Citta", "Roma"));
     EXPECT_TRUE(data->SetProp("note", "prima\r\nseconda"));
-    EXPECT_EQ(textOf(data->ReadMainContent()), "citta\r\nRoma\r\nnote\r\nprima\x02\x03seconda\r\n");
+    EXPECT_EQ(textOfHtmlAttrs(data->ReadMainContent()), "citta\r\nRoma\r\nnote\r\nprima\x02\x03seconda\r\n");
     EXPECT_EQ(data->GetProp("NOTE"), "prima\r\nseconda");
     EXPECT_EQ(data->GetProp("citta"), "Roma");
 
     data->SetProp("citta", "Milano");
     EXPECT_EQ(data->GetProp("citta"), "Milano");
     data->SetProp("citta", "");
-    EXPECT_EQ(textOf(data->ReadMainContent()), "note\r\nprima\x02\x03seconda\r\n");
+    EXPECT_EQ(textOfHtmlAttrs(data->ReadMainContent()), "note\r\nprima\x02\x03seconda\r\n");
 
     // An empty value for an absent name leaves the list as it was, written again.
     data->SetMainContent({'a', '\r', '\n', '1'});
     data->SetProp("b", "");
-    EXPECT_EQ(textOf(data->ReadMainContent()), "a\r\n1\r\n");
+    EXPECT_EQ(textOfHtmlAttrs(data->ReadMainContent()), "a\r\n1\r\n");
 
     EXPECT_FALSE(button->SetProp("a", "1"));
     EXPECT_FALSE(button->HasMainContent());
@@ -161,7 +161,7 @@ TEST_F(Attributes, DataObjectPropertiesReadFromTheDocumentFile)
     data->SetMainContentInFile();
     EXPECT_EQ(data->GetProp("a"), "1");
     data->SetProp("b", "2");
-    EXPECT_EQ(textOf(data->ReadMainContent()), "a\r\n1\r\nb\r\n2\r\n");
+    EXPECT_EQ(textOfHtmlAttrs(data->ReadMainContent()), "a\r\n1\r\nb\r\n2\r\n");
 }
 
 TEST_F(Attributes, WriteHtmlAttrs)

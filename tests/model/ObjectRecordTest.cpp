@@ -20,11 +20,11 @@ namespace kq {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using ObjectRecordBytes = std::vector<std::uint8_t>;
 
 TEST(ObjectRecord, ReadsPastWhatItHoldsAsCleared)
 {
-    Bytes mostlyCleared(ObjectRecord::kSize, 0xFF);
+    ObjectRecordBytes mostlyCleared(ObjectRecord::kSize, 0xFF);
     mostlyCleared[0] = 7;
     const struct {
         const char* name;
@@ -34,10 +34,10 @@ TEST(ObjectRecord, ReadsPastWhatItHoldsAsCleared)
     } cases[] = {
         {"new", [](ObjectRecord&) {}, 0xFF, 0},
         {"zeroed", [](ObjectRecord& r) { r.Fill(0); }, 0x00, 0},
-        {"three bytes", [](ObjectRecord& r) { r.Load(Bytes{1, 2, 3}); }, 0xFF, 3},
+        {"three bytes", [](ObjectRecord& r) { r.Load(ObjectRecordBytes{1, 2, 3}); }, 0xFF, 3},
         {"trailing cleared bytes", [&](ObjectRecord& r) { r.Load(mostlyCleared); }, 0xFF, 1},
-        {"kind's size reserved", [](ObjectRecord& r) { r.Load(Bytes{1}, 292); }, 0xFF, 292},
-        {"zeroed after a load", [](ObjectRecord& r) { r.Load(Bytes(600, 9)); r.Fill(0); }, 0x00, 0},
+        {"kind's size reserved", [](ObjectRecord& r) { r.Load(ObjectRecordBytes{1}, 292); }, 0xFF, 292},
+        {"zeroed after a load", [](ObjectRecord& r) { r.Load(ObjectRecordBytes(600, 9)); r.Fill(0); }, 0x00, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,7 +57,7 @@ TEST(ObjectRecord, ReadsPastWhatItHoldsAsCleared)
 TEST(ObjectRecord, WritesPastTheEndHoldUpToTheField)
 {
     ObjectRecord r;
-    r.Load(Bytes{1, 2});
+    r.Load(ObjectRecordBytes{1, 2});
     const auto before = r.view(); // taken before the record grows
     r.view().setI32(300, 0x01020304);
     EXPECT_EQ(r.Held(), 304u);
@@ -82,9 +82,9 @@ TEST(ObjectRecord, WritesPastTheEndHoldUpToTheField)
 TEST(ObjectRecord, EqualWhenEveryByteReadsTheSame)
 {
     ObjectRecord held;
-    held.Load(Bytes{1, 2, 0xFF, 0xFF}, 100);
+    held.Load(ObjectRecordBytes{1, 2, 0xFF, 0xFF}, 100);
     ObjectRecord shorter;
-    shorter.Load(Bytes{1, 2});
+    shorter.Load(ObjectRecordBytes{1, 2});
     EXPECT_EQ(held, shorter);
     const ObjectRecord copy = held;
     EXPECT_EQ(copy, shorter);

@@ -13,11 +13,11 @@
 namespace kq {
 namespace {
 
-std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
-std::string textOf(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::vector<std::uint8_t> bytesOfObjectRefs(std::string_view text) { return {text.begin(), text.end()}; }
+std::string textOfObjectRefs(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 std::string tag(std::int32_t ref) { return "<$" + IntToHexLower(std::uint32_t(ref), 8) + ">"; }
 
-void appendI32(std::vector<std::uint8_t>& out, std::int32_t v)
+void appendI32ObjectRefs(std::vector<std::uint8_t>& out, std::int32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
@@ -55,7 +55,7 @@ protected:
         button->Record().Button().SetPicture(picture->Index());
 
         markup = "<Z S0 >Vai " + tag(link->GetRef()) + "qui<%> " + tag(placed->GetRef()) + tag(button->GetRef());
-        page->SetMainContent(bytesOf(markup + '\0'));
+        page->SetMainContent(bytesOfObjectRefs(markup + '\0'));
         page->Record().Page().SetBackgroundPicture(picture->Index());
     }
 
@@ -111,8 +111,8 @@ TEST_F(Document, RefersToByKind)
 
     TXBKoggetto* table = test::addObject(set, tabellaHtml);
     std::vector<std::uint8_t> cells;
-    appendI32(cells, 7);
-    appendI32(cells, MakeRef(3, picture->Index()));
+    appendI32ObjectRefs(cells, 7);
+    appendI32ObjectRefs(cells, MakeRef(3, picture->Index()));
     table->SetMainContent(cells);
 
     TXBKoggetto* window = test::addObject(set, shortObj, 13);
@@ -129,8 +129,8 @@ TEST_F(Document, RefersToByKind)
 
     TXBKoggetto* prototype = test::addObject(set, custom);
     std::vector<std::uint8_t> proto;
-    appendI32(proto, 4);
-    appendI32(proto, file->GetRef());
+    appendI32ObjectRefs(proto, 4);
+    appendI32ObjectRefs(proto, file->GetRef());
     const std::vector<std::string> defs{"pagina", "6", "foto", "7"};
     const auto list = writePropListStream(defs);
     proto.insert(proto.end(), list.begin(), list.end());
@@ -184,8 +184,8 @@ TEST_F(Document, MarkersInTheAttributeText)
     EXPECT_EQ(targets, (std::vector<std::int32_t>{42, link->GetRef()}));
 
     button->DropReferencesTo(42);
-    EXPECT_EQ(textOf(*button->AuxContent()).find(digits), std::string::npos);
-    EXPECT_NE(textOf(*button->AuxContent()).find("!RefL:ffffffff"), std::string::npos);
+    EXPECT_EQ(textOfObjectRefs(*button->AuxContent()).find(digits), std::string::npos);
+    EXPECT_NE(textOfObjectRefs(*button->AuxContent()).find("!RefL:ffffffff"), std::string::npos);
     EXPECT_EQ(button->RefersTo(42), refNone);
 }
 
@@ -214,7 +214,7 @@ TEST_F(Document, DropPictureResetsFieldsAndClearsItsPlacedPicture)
     EXPECT_TRUE(placed->IsFree());
     // Clearing the placed picture also cleared the special link of its zone.
     EXPECT_TRUE(special->IsFree());
-    const std::string text = textOf(page->ReadMainContent());
+    const std::string text = textOfObjectRefs(page->ReadMainContent());
     EXPECT_NE(text.find("<$ffffffff>"), std::string::npos);
     EXPECT_EQ(text.find(tag(placed->GetRef())), std::string::npos);
     EXPECT_NE(text.find(tag(link->GetRef())), std::string::npos);
@@ -239,7 +239,7 @@ TEST_F(Document, DropPageAndLink)
 
     page->DropReferencesTo(link->GetRef());
     EXPECT_EQ(button->Record().Button().Link(), kNoRef);
-    const std::string text = textOf(page->ReadMainContent());
+    const std::string text = textOfObjectRefs(page->ReadMainContent());
     EXPECT_EQ(text.find(tag(link->GetRef())), std::string::npos);
     EXPECT_EQ(text.find("<$ffffffff>"), std::string("<Z S0 >Vai ").size());
     EXPECT_EQ(text.size(), markup.size() + 1);
@@ -250,8 +250,8 @@ TEST_F(Document, DropInOtherKinds)
 {
     TXBKoggetto* table = test::addObject(set, tabellaHtml);
     std::vector<std::uint8_t> cells;
-    appendI32(cells, MakeRef(3, picture->Index()));
-    appendI32(cells, MakeRef(3, picture->Index() + 1));
+    appendI32ObjectRefs(cells, MakeRef(3, picture->Index()));
+    appendI32ObjectRefs(cells, MakeRef(3, picture->Index() + 1));
     table->SetMainContent(cells);
     table->DropReferencesTo(picture->GetRef());
     const auto after = table->ReadMainContent();
@@ -268,9 +268,9 @@ TEST_F(Document, DropInOtherKinds)
 
     TXBKoggetto* prototype = test::addObject(set, custom);
     std::vector<std::uint8_t> proto;
-    appendI32(proto, 8);
-    appendI32(proto, MakeRef(genLink, 1));
-    appendI32(proto, MakeRef(genLink, 2));
+    appendI32ObjectRefs(proto, 8);
+    appendI32ObjectRefs(proto, MakeRef(genLink, 1));
+    appendI32ObjectRefs(proto, MakeRef(genLink, 2));
     prototype->SetMainContent(proto);
     prototype->DropReferencesTo(MakeRef(genLink, 2));
     EXPECT_EQ(ConstRecordView(std::span<const std::uint8_t>(prototype->ReadMainContent())).i32(8), kNoRef);
@@ -300,7 +300,7 @@ TEST_F(Document, CyclicChainsEnd)
     button->Record().Button().SetLink(other->GetRef());
     special->Record().SpecialLink().SetTarget(other->GetRef());
 
-    page->SetMainContent(bytesOf(markup + tag(window->GetRef()) + tag(loop->GetRef()) + tag(page->GetRef()) + '\0'));
+    page->SetMainContent(bytesOfObjectRefs(markup + tag(window->GetRef()) + tag(loop->GetRef()) + tag(page->GetRef()) + '\0'));
     EXPECT_EQ(page->RefersTo(target->GetRef()), refNone);
     std::vector<std::int32_t> targets;
     page->CollectLinkTargets(targets);
@@ -315,10 +315,10 @@ TEST_F(Document, DamagedMarkupTagsAreNoReferences)
     const std::string digits = IntToHexLower(std::uint32_t(link->GetRef()), 8);
     for (const std::string& text : std::vector<std::string>{"<$" + digits, "<$" + digits.substr(0, 7) + ">", "<$" + digits + "x", "<$",
                                    "<$zz" + digits.substr(2) + ">"}) {
-        page->SetMainContent(bytesOf(text));
+        page->SetMainContent(bytesOfObjectRefs(text));
         EXPECT_EQ(page->RefersTo(link->GetRef()), refNone) << text;
         page->DropReferencesTo(link->GetRef());
-        EXPECT_EQ(textOf(page->ReadMainContent()), text);
+        EXPECT_EQ(textOfObjectRefs(page->ReadMainContent()), text);
     }
 }
 

@@ -8,11 +8,11 @@
 namespace kq {
 namespace {
 
-std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytesOrderText(const std::string& text) { return {text.begin(), text.end()}; }
 
 OrderTextRead read(const std::string& text)
 {
-    const auto b = bytes(text);
+    const auto b = bytesOrderText(text);
     return ReadOrderText(b);
 }
 

@@ -8,9 +8,9 @@
 namespace kq {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using WindowDataBytes = std::vector<std::uint8_t>;
 
-const Bytes kDefaultBytes = {0xE0, 0xB1, 0, 0, 0x90, 0x01, 0x2C, 0x01, 0xE0, 0xB1, 0,
+const WindowDataBytes kDefaultBytes = {0xE0, 0xB1, 0, 0, 0x90, 0x01, 0x2C, 0x01, 0xE0, 0xB1, 0,
                              0,    0,    0, 0, 0,    0,    0,    0,    0,    0,    0};
 
 TEST(WindowData, DefaultsAreTheDialogs)
@@ -29,7 +29,7 @@ TEST(WindowData, FieldOffsets)
         const char* field;
         std::function<void(TWindowData&)> set;
         size_t offset;
-        Bytes bytes;
+        WindowDataBytes bytes;
     };
     const std::vector<Case> cases = {
         {"Left", [](TWindowData& d) { d.Left = 0x1234; }, 0, {0x34, 0x12}},
@@ -51,9 +51,9 @@ TEST(WindowData, FieldOffsets)
         SCOPED_TRACE(c.field);
         TWindowData d;
         c.set(d);
-        Bytes expected = kDefaultBytes;
+        WindowDataBytes expected = kDefaultBytes;
         std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + std::ptrdiff_t(c.offset));
-        const Bytes written = d.toBytes();
+        const WindowDataBytes written = d.toBytes();
         EXPECT_EQ(written, expected);
         EXPECT_EQ(TWindowData::read(written), d);
     }
@@ -61,19 +61,19 @@ TEST(WindowData, FieldOffsets)
 
 TEST(WindowData, RoundTripsByteIdentical)
 {
-    const std::vector<Bytes> records = {
+    const std::vector<WindowDataBytes> records = {
         kDefaultBytes,
-        Bytes(22, 0),
+        WindowDataBytes(22, 0),
         {10, 0, 20, 0, 0x20, 0x03, 0x58, 0x02, 0xFF, 0x7F, 0x00, 0x80, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1},
         {0xE0, 0xB1, 20, 0, 0xE0, 0xB1, 7, 0, 0xE0, 0xB1, 9, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0},
     };
-    for (const Bytes& r : records)
+    for (const WindowDataBytes& r : records)
         EXPECT_EQ(TWindowData::read(r).toBytes(), r);
 }
 
 TEST(WindowData, NotSetKeepsTheSecondValue)
 {
-    Bytes r = kDefaultBytes;
+    WindowDataBytes r = kDefaultBytes;
     r[0] = 10;
     r[1] = 0;
     r[2] = 20;
@@ -82,7 +82,7 @@ TEST(WindowData, NotSetKeepsTheSecondValue)
     EXPECT_EQ(d.Left, 10);
     EXPECT_EQ(d.Top, 20);
     d.Left = TWindowData::NotSet;
-    const Bytes w = d.toBytes();
+    const WindowDataBytes w = d.toBytes();
     EXPECT_EQ(w[0], 0xE0);
     EXPECT_EQ(w[1], 0xB1);
     EXPECT_EQ(w[2], 20);
@@ -92,31 +92,31 @@ TEST(WindowData, NotSetKeepsTheSecondValue)
 
 TEST(WindowData, ShortContentIsRefused)
 {
-    const Bytes full = TWindowData{}.toBytes();
+    const WindowDataBytes full = TWindowData{}.toBytes();
     for (size_t n = 0; n < TWindowData::Size; ++n)
         EXPECT_THROW(TWindowData::read(std::span(full).first(n)), WindowDataError) << n;
 
-    Bytes out(21, 0x55);
+    WindowDataBytes out(21, 0x55);
     EXPECT_THROW(TWindowData{}.write(out), WindowDataError);
-    EXPECT_EQ(out, Bytes(21, 0x55)); // nothing half-written
+    EXPECT_EQ(out, WindowDataBytes(21, 0x55)); // nothing half-written
 }
 
 TEST(WindowData, OddBytesAreNormalisedOnWriting)
 {
-    Bytes r = kDefaultBytes;
+    WindowDataBytes r = kDefaultBytes;
     r[12] = 7;  // spare
     r[14] = 9;  // spare
     r[13] = 2;  // a flag that is not 0 or 1
     r.push_back(0x42); // content longer than the record
     const TWindowData d = TWindowData::read(r);
     EXPECT_TRUE(d.Dependent);
-    Bytes expected = kDefaultBytes;
+    WindowDataBytes expected = kDefaultBytes;
     expected[13] = 1;
     EXPECT_EQ(d.toBytes(), expected);
 
-    Bytes big(30, 0x55);
+    WindowDataBytes big(30, 0x55);
     d.write(big);
-    EXPECT_EQ(Bytes(big.begin(), big.begin() + 22), expected);
+    EXPECT_EQ(WindowDataBytes(big.begin(), big.begin() + 22), expected);
     EXPECT_EQ(big[22], 0x55);
 }
 

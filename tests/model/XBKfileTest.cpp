@@ -27,19 +27,19 @@ namespace fs = std::filesystem;
 using test::addObject;
 using Bytes8 = std::vector<std::uint8_t>;
 
-Bytes8 readAll(const fs::path& file)
+Bytes8 readAllXBKfile(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return Bytes8(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeAll(const fs::path& file, const Bytes8& bytes)
+void writeAllXBKfile(const fs::path& file, const Bytes8& bytes)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-Bytes8 bytesOf(std::string_view text) { return Bytes8(text.begin(), text.end()); }
+Bytes8 bytesOfXBKfile(std::string_view text) { return Bytes8(text.begin(), text.end()); }
 
 // Two saved files that differ only in the save counter.
 void expectSameButCounter(Bytes8 a, Bytes8 b)
@@ -59,8 +59,8 @@ void fillDocument(TXBKset& set)
     set.New();
     TXBKoggetto::ResetUntitledCounter();
     TXBKoggetto* page = addObject(set, testoHtml);
-    page->SetMainContent(bytesOf(std::string("<Z S0 >prima pagina") + '\0'));
-    page->SetAuxContent(bytesOf("attr=1"));
+    page->SetMainContent(bytesOfXBKfile(std::string("<Z S0 >prima pagina") + '\0'));
+    page->SetAuxContent(bytesOfXBKfile("attr=1"));
     TXBKoggetto* second = addObject(set, testoHtml);
     second->Record().Page().SetNextSlide(page->GetRef());
     addObject(set, internetLink, 7)->Record().Link().SetAddress("http://example.org/");
@@ -70,25 +70,25 @@ void fillDocument(TXBKset& set)
     addObject(set, keyword)->Record().Keyword().SetText("parola");
     TXBKoggetto* picture = addObject(set, immagine);
     picture->Record().Picture().SetFileName("foto.gif");
-    picture->SetMainContent(bytesOf("GIF89a-not-really-a-picture"));
+    picture->SetMainContent(bytesOfXBKfile("GIF89a-not-really-a-picture"));
     addObject(set, programma, 0)->Record().Program().SetCommand("calc.exe");
     TXBKoggetto* table = addObject(set, tabellaHtml);
     table->Record().Table().SetContentFlag(1);
     table->SetMainContent(Bytes8(32764, 0x11)); // 8,191 cells: the most a signed 16-bit size names
-    table->SetAuxContent(bytesOf("cells"));
-    addObject(set, mappaFrame)->SetMainContent(bytesOf("frames"));
+    table->SetAuxContent(bytesOfXBKfile("cells"));
+    addObject(set, mappaFrame)->SetMainContent(bytesOfXBKfile("frames"));
     TXBKoggetto* special = addObject(set, speclink);
     special->Record().SpecialLink().SetTarget(page->GetRef());
-    special->SetMainContent(bytesOf("s"));
-    special->SetAuxContent(bytesOf("sa"));
+    special->SetMainContent(bytesOfXBKfile("s"));
+    special->SetAuxContent(bytesOfXBKfile("sa"));
     for (std::uint8_t kind : {shortObj, custom, dbloc, inputStat, inputDin, multiMedia}) {
         TXBKoggetto* o = addObject(set, kind);
-        o->SetMainContent(bytesOf("main of " + std::to_string(kind)));
-        o->SetAuxContent(bytesOf("aux of " + std::to_string(kind)));
+        o->SetMainContent(bytesOfXBKfile("main of " + std::to_string(kind)));
+        o->SetAuxContent(bytesOfXBKfile("aux of " + std::to_string(kind)));
     }
     for (std::uint8_t kind : {immagineNew, bottoneCGI, inizioForm}) {
         TXBKoggetto* o = addObject(set, kind);
-        o->SetAuxContent(bytesOf("aux only " + std::to_string(kind)));
+        o->SetAuxContent(bytesOfXBKfile("aux only " + std::to_string(kind)));
     }
     addObject(set, stileParagrafo)->SetName("Titolo");
     addObject(set, fontFace)->SetName("Arial");
@@ -117,21 +117,21 @@ TEST_F(XBKfileTest, RoundTripIsByteIdenticalButTheSaveCounter)
     TXBKset other(services);
     ASSERT_TRUE(other.LoadFromFile(file("due.xbk")));
     ASSERT_TRUE(other.SaveToFile(file("tre.xbk")));
-    expectSameButCounter(readAll(file("uno.xbk")), readAll(file("due.xbk")));
-    expectSameButCounter(readAll(file("due.xbk")), readAll(file("tre.xbk")));
+    expectSameButCounter(readAllXBKfile(file("uno.xbk")), readAllXBKfile(file("due.xbk")));
+    expectSameButCounter(readAllXBKfile(file("due.xbk")), readAllXBKfile(file("tre.xbk")));
     EXPECT_TRUE(boxes.calls().empty());
 
     // Every object came back with its contents.
     EXPECT_EQ(other.ObjectCount(testoHtml), 4);
     EXPECT_TRUE(other.GetObject(testoHtml, 2)->IsFree());
     EXPECT_EQ(other.GetObject(testoHtml, 1)->Record().Page().NextSlide(), MakeRef(testoHtml, 0));
-    EXPECT_EQ(other.GetObject(testoHtml, 0)->ReadMainContent(), bytesOf(std::string("<Z S0 >prima pagina") + '\0'));
-    EXPECT_EQ(*other.GetObject(testoHtml, 0)->AuxContent(), bytesOf("attr=1"));
+    EXPECT_EQ(other.GetObject(testoHtml, 0)->ReadMainContent(), bytesOfXBKfile(std::string("<Z S0 >prima pagina") + '\0'));
+    EXPECT_EQ(*other.GetObject(testoHtml, 0)->AuxContent(), bytesOfXBKfile("attr=1"));
     EXPECT_EQ(other.GetObject(genLink, 0)->ReadMainContent(), Bytes8(3000, 0x5A));
     EXPECT_EQ(other.GetObject(tabellaHtml, 0)->ReadMainContent().size(), 32764u);
     EXPECT_EQ(other.GetObject(keyword, 0)->Record().Keyword().Text(), "parola");
-    EXPECT_EQ(*other.GetObject(inizioForm, 0)->AuxContent(), bytesOf("aux only 23"));
-    EXPECT_EQ(other.GetObject(multiMedia, 0)->ReadMainContent(), bytesOf("main of 24"));
+    EXPECT_EQ(*other.GetObject(inizioForm, 0)->AuxContent(), bytesOfXBKfile("aux only 23"));
+    EXPECT_EQ(other.GetObject(multiMedia, 0)->ReadMainContent(), bytesOfXBKfile("main of 24"));
 }
 
 TEST_F(XBKfileTest, PackedFilesAndPicturesStayInTheFilePagesAreCopied)
@@ -154,7 +154,7 @@ TEST_F(XBKfileTest, SavingUpdatesTheHeader)
     EXPECT_EQ(set.Header().u8(XBKheader::HighestKindAt), 26);
     ASSERT_TRUE(set.SaveToFile(file("Il libro.xbk")));
     ASSERT_TRUE(set.SaveToFile(file("Il libro.xbk")));
-    const Bytes8 bytes = readAll(file("Il libro.xbk"));
+    const Bytes8 bytes = readAllXBKfile(file("Il libro.xbk"));
     const ConstRecordView v(bytes);
     EXPECT_EQ(v.i32(XBKheader::SaveCounterAt), 4);                         // 2 + two saves
     EXPECT_EQ(v.u8(XBKheader::HighestKindAt), 25);                         // H
@@ -182,10 +182,10 @@ TEST_F(XBKfileTest, SavingOverTheOpenFileKeepsTheBackupAndTheLazyContents)
     TXBKset set(services);
     fillDocument(set);
     ASSERT_TRUE(set.SaveToFile(file("b.xbk")));
-    const Bytes8 first = readAll(file("b.xbk"));
+    const Bytes8 first = readAllXBKfile(file("b.xbk"));
     ASSERT_TRUE(set.SaveToFile(file("b.xbk")));
-    EXPECT_EQ(readAll(file("b.bak")), first);
-    expectSameButCounter(first, readAll(file("b.xbk")));
+    EXPECT_EQ(readAllXBKfile(file("b.bak")), first);
+    expectSameButCounter(first, readAllXBKfile(file("b.xbk")));
     EXPECT_EQ(set.GetObject(genLink, 0)->ReadMainContent(), Bytes8(3000, 0x5A));
 
     // Another spelling of the same file (a link) is the same file.
@@ -196,7 +196,7 @@ TEST_F(XBKfileTest, SavingOverTheOpenFileKeepsTheBackupAndTheLazyContents)
 
     // A name that differs only in case is another file.
     ASSERT_TRUE(set.SaveToFile(file("B.xbk")));
-    expectSameButCounter(first, readAll(file("b.xbk")));
+    expectSameButCounter(first, readAllXBKfile(file("b.xbk")));
     EXPECT_TRUE(fs::exists(file("B.xbk")));
 
     set.SetKeepBackup(false);
@@ -227,16 +227,16 @@ TEST_F(XBKfileTest, AFailedSaveLeavesTargetAndDocumentAsTheyWere)
         TXBKset set(services);
         fillDocument(set);
         ASSERT_TRUE(set.SaveToFile(file("d.xbk")));
-        const Bytes8 before = readAll(file("d.xbk"));
+        const Bytes8 before = readAllXBKfile(file("d.xbk"));
         const std::int32_t counter = set.SaveCounter();
-        set.GetObject(testoHtml, 0)->SetMainContent(bytesOf("changed"));
+        set.GetObject(testoHtml, 0)->SetMainContent(bytesOfXBKfile("changed"));
         set.SetModified(true);
         boxes.clear();
         {
             SafeFileFaultInjection faults(c.faults);
             EXPECT_FALSE(set.SaveToFile(file("d.xbk")));
         }
-        EXPECT_EQ(readAll(file("d.xbk")), before);
+        EXPECT_EQ(readAllXBKfile(file("d.xbk")), before);
         ASSERT_EQ(set.ErrorList().size(), 1u);
         if (c.faults.failRead)
             EXPECT_EQ(set.ErrorList()[0], "Errore nell'apertura file: " + file("d.xbk").string());
@@ -246,14 +246,14 @@ TEST_F(XBKfileTest, AFailedSaveLeavesTargetAndDocumentAsTheyWere)
         // The document is the one in memory, still reading its old file.
         EXPECT_EQ(set.SaveCounter(), counter);
         EXPECT_TRUE(set.Modified());
-        EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(), bytesOf("changed"));
+        EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(), bytesOfXBKfile("changed"));
         EXPECT_EQ(set.GetObject(genLink, 0)->ReadMainContent(), Bytes8(3000, 0x5A));
         // No temporary file is left beside the target.
         for (const auto& entry : fs::directory_iterator(folder.path()))
             EXPECT_EQ(entry.path().extension() == ".tmp", false) << entry.path();
         // And the next save works.
         EXPECT_TRUE(set.SaveToFile(file("d.xbk")));
-        EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(), bytesOf("changed"));
+        EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(), bytesOfXBKfile("changed"));
     }
 }
 
@@ -310,7 +310,7 @@ TEST_F(XBKfileTest, OutsideFilesAreStreamedIn)
 {
     TXBKset set(services);
     set.New();
-    writeAll(file("pic.gif"), Bytes8(70000, 7));
+    writeAllXBKfile(file("pic.gif"), Bytes8(70000, 7));
     TXBKoggetto* picture = addObject(set, immagine);
     picture->SetExternalFile(file("pic.gif").string());
     ASSERT_TRUE(set.SaveToFile(file("f.xbk")));
@@ -382,7 +382,7 @@ TEST_F(XBKfileTest, LoadingOddFiles)
     TXBKset good(services);
     good.New();
     ASSERT_TRUE(good.SaveToFile(file("good.xbk")));
-    const Bytes8 saved = readAll(file("good.xbk"));
+    const Bytes8 saved = readAllXBKfile(file("good.xbk"));
 
     auto patched = [&](std::size_t at, std::vector<std::uint8_t> bytes) {
         Bytes8 b = saved;
@@ -423,7 +423,7 @@ TEST_F(XBKfileTest, LoadingOddFiles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeAll(file("x.xbk"), c.bytes);
+        writeAllXBKfile(file("x.xbk"), c.bytes);
         boxes.clear();
         TXBKset set(services);
         EXPECT_EQ(set.LoadFromFile(file("x.xbk")), c.ok);
@@ -438,7 +438,7 @@ TEST_F(XBKfileTest, LoadingOddFiles)
 
 TEST_F(XBKfileTest, EmptyFileTakesItsExportPrefixFromItsName)
 {
-    writeAll(file("Romanzo lungo.xbk"), {});
+    writeAllXBKfile(file("Romanzo lungo.xbk"), {});
     TXBKset set(services);
     ASSERT_TRUE(set.LoadFromFile(file("Romanzo lungo.xbk")));
     EXPECT_EQ(set.Header().shortString(XBKheader::ExpPrefixAt, XBKheader::ExpPrefixMax), "romanzo_");
@@ -461,7 +461,7 @@ TEST_F(XBKfileTest, ContentsOutsideTheFileRefuseTheFile)
     TXBKset set(services);
     fillDocument(set);
     ASSERT_TRUE(set.SaveToFile(file("h.xbk")));
-    Bytes8 bytes = readAll(file("h.xbk"));
+    Bytes8 bytes = readAllXBKfile(file("h.xbk"));
     RecordView v(bytes);
     const std::size_t records = XBKlayout::RecordAreaAt(XBKheader::SavedHighestKind);
     // The first page: main content far beyond the end; the packed file:
@@ -471,7 +471,7 @@ TEST_F(XBKfileTest, ContentsOutsideTheFileRefuseTheFile)
     v.setI32(packedAt + PackedFileLayout::MainSizeAt, 0x7FFFFFFF);
     const std::size_t pictureAt = records + std::size_t(v.i32(XBKlayout::RowAt(immagine) + XBKlayout::RowOffsetAt));
     v.setI32(pictureAt, -50);
-    writeAll(file("h.xbk"), bytes);
+    writeAllXBKfile(file("h.xbk"), bytes);
 
     // Opened, its pages would show blank and a save would write the blanks
     // over what the file still holds: it is refused, with one error box.
@@ -482,7 +482,7 @@ TEST_F(XBKfileTest, ContentsOutsideTheFileRefuseTheFile)
     EXPECT_EQ(boxes.calls()[0].icon, MessageIcon::Error);
     EXPECT_EQ(boxes.texts()[0].rfind(XBKdamagedContentText, 0), 0u);
     EXPECT_TRUE(loaded.XBKFileName().empty()) << "never open for saving";
-    EXPECT_EQ(readAll(file("h.xbk")), bytes);
+    EXPECT_EQ(readAllXBKfile(file("h.xbk")), bytes);
 }
 
 TEST_F(XBKfileTest, NoStylesInTheFileGivesTheDefaultStyles)
@@ -493,9 +493,9 @@ TEST_F(XBKfileTest, NoStylesInTheFileGivesTheDefaultStyles)
     set.ReleaseSlot(stileParagrafo, 1).reset();
     ASSERT_TRUE(set.SaveToFile(file("s.xbk")));
     // Empty slots were written as free styles; drop the row altogether.
-    Bytes8 bytes = readAll(file("s.xbk"));
+    Bytes8 bytes = readAllXBKfile(file("s.xbk"));
     RecordView(bytes).setI32(XBKlayout::RowAt(stileParagrafo) + XBKlayout::RowCountAt, 0);
-    writeAll(file("s.xbk"), bytes);
+    writeAllXBKfile(file("s.xbk"), bytes);
     TXBKset loaded(services);
     ASSERT_TRUE(loaded.LoadFromFile(file("s.xbk")));
     ASSERT_EQ(loaded.ObjectCount(stileParagrafo), 2);
@@ -597,7 +597,7 @@ TEST(XBKoptions, ReadAndApplied)
 
 // --- records of older versions
 
-struct UpgradeCase {
+struct XBKfileUpgradeCase {
     const char* name;
     std::uint8_t kind;
     std::int32_t storedSize;
@@ -607,7 +607,7 @@ struct UpgradeCase {
 
 TEST(XBKrecords, OlderRecordsAreBroughtUpToDate)
 {
-    const UpgradeCase cases[] = {
+    const XBKfileUpgradeCase cases[] = {
         {"page of 242 bytes", testoHtml, 242, [](ObjectRecord&) {},
          [](const ObjectRecord& r) {
              const auto p = r.Page();
@@ -686,7 +686,7 @@ TEST(XBKrecords, OlderRecordsAreBroughtUpToDate)
          },
          [](const ObjectRecord& r) { EXPECT_EQ(r.Multimedia().Media(), MakeRef(custom, 2)); }},
     };
-    for (const UpgradeCase& c : cases) {
+    for (const XBKfileUpgradeCase& c : cases) {
         SCOPED_TRACE(c.name);
         TXBKset set;
         set.SetSaveCounter(10);
@@ -785,7 +785,7 @@ TEST_F(XBKfileTest, Version1DocumentsAreConvertedAndStayWholeAfterSaving)
     header.highestKind = 13;
     header.authors = "qualcuno";
 
-    const Bytes8 contents = bytesOf("PICTUREMAPZIPDATA");
+    const Bytes8 contents = bytesOfXBKfile("PICTUREMAPZIPDATA");
     ObjectRecord picture = clearedRecord(immagine);
     picture.SetMainOffset(0);
     picture.Picture().SetMainSize(7);
@@ -809,7 +809,7 @@ TEST_F(XBKfileTest, Version1DocumentsAreConvertedAndStayWholeAfterSaving)
     toZip.SpecialLink().SetTarget(MakeRef(zipLink, 1));
     const std::map<int, std::vector<ObjectRecord>> records = {
         {zipLink, {zip0, zip1}}, {immagine, {picture}}, {mappaClic, {map}}, {speclink, {toMap, toZip}}};
-    writeAll(file("vecchio.xbk"), buildFile(header, records, contents));
+    writeAllXBKfile(file("vecchio.xbk"), buildFile(header, records, contents));
 
     TXBKset set(services);
     ASSERT_TRUE(set.LoadFromFile(file("vecchio.xbk")));
@@ -820,7 +820,7 @@ TEST_F(XBKfileTest, Version1DocumentsAreConvertedAndStayWholeAfterSaving)
     ASSERT_EQ(set.ObjectCount(genLink), 2);
     TXBKoggetto* converted = set.GetObject(immagine, 1);
     EXPECT_EQ(converted->Record().Picture().OldMapIndex(), 0);
-    EXPECT_EQ(converted->ReadMainContent(), bytesOf("MAP"));
+    EXPECT_EQ(converted->ReadMainContent(), bytesOfXBKfile("MAP"));
     EXPECT_EQ(set.GetObject(mappaClic, 0), converted); // old references still resolve
     EXPECT_EQ(set.GetObject(speclink, 0)->Record().SpecialLink().Target(), MakeRef(immagine, 1));
     EXPECT_EQ(set.GetObject(speclink, 1)->Record().SpecialLink().Target(), MakeRef(genLink, 1));
@@ -835,10 +835,10 @@ TEST_F(XBKfileTest, Version1DocumentsAreConvertedAndStayWholeAfterSaving)
     EXPECT_TRUE(set.OldToNewTable().empty());
     const TXBKoggetto* target = set.ObjectByRef(set.GetObject(speclink, 0)->Record().SpecialLink().Target());
     ASSERT_NE(target, nullptr);
-    EXPECT_EQ(target->ReadMainContent(), bytesOf("MAP"));
+    EXPECT_EQ(target->ReadMainContent(), bytesOfXBKfile("MAP"));
     const TXBKoggetto* zip = set.ObjectByRef(set.GetObject(speclink, 1)->Record().SpecialLink().Target());
     ASSERT_NE(zip, nullptr);
-    EXPECT_EQ(zip->ReadMainContent(), bytesOf("DATA"));
+    EXPECT_EQ(zip->ReadMainContent(), bytesOfXBKfile("DATA"));
     EXPECT_EQ(set.Header().i16(XBKheader::VersionAt), 2);
 }
 
@@ -853,7 +853,7 @@ TEST_F(XBKfileTest, ContentRewriterSeesEveryLiveObjectOfAConvertedFile)
     ObjectRecord map = clearedRecord(immagine);
     map.SetMainOffset(0);
     map.Picture().SetMainSize(0);
-    writeAll(file("v.xbk"), buildFile(header, {{testoHtml, {page}}, {mappaClic, {map}}}, {}));
+    writeAllXBKfile(file("v.xbk"), buildFile(header, {{testoHtml, {page}}, {mappaClic, {map}}}, {}));
     int calls = 0;
     auto rewriting = std::make_shared<DocumentServices>(*services);
     rewriting->oldRefRewriter = [&](TXBKoggetto& object, const std::vector<OldToNewPair>& table) {
@@ -876,7 +876,7 @@ TEST_F(XBKfileTest, PagesOfAVersion1FileFollowTheConvertedObjects)
     header.highestKind = 13;
     const std::string oldText = std::string("<B>a</B><$02000001><$06000000>b") + '\0';
     const std::string currentText = std::string("<Z S0 ><$02000000>x<%>") + '\0';
-    const Bytes8 contents = bytesOf("MAPUNODATA" + oldText + currentText);
+    const Bytes8 contents = bytesOfXBKfile("MAPUNODATA" + oldText + currentText);
     ObjectRecord map = clearedRecord(immagine);
     map.SetMainOffset(0);
     map.Picture().SetMainSize(3);
@@ -896,7 +896,7 @@ TEST_F(XBKfileTest, PagesOfAVersion1FileFollowTheConvertedObjects)
     ObjectRecord currentPage = clearedRecord(testoHtml);
     currentPage.SetMainOffset(10 + std::int32_t(oldText.size()));
     currentPage.Page().SetMainSize(std::int32_t(currentText.size()));
-    writeAll(file("pagine.xbk"), buildFile(header, {{testoHtml, {oldPage, currentPage}}, {zipLink, {zip0, zip1}},
+    writeAllXBKfile(file("pagine.xbk"), buildFile(header, {{testoHtml, {oldPage, currentPage}}, {zipLink, {zip0, zip1}},
                                                     {mappaClic, {map}}},
                                            contents));
 
@@ -904,9 +904,9 @@ TEST_F(XBKfileTest, PagesOfAVersion1FileFollowTheConvertedObjects)
     ASSERT_TRUE(set.LoadFromFile(file("pagine.xbk")));
     ASSERT_NE(dynamic_cast<TXBKtesto*>(set.GetObject(testoHtml, 0)), nullptr);
     EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(),
-              bytesOf(std::string("<B>a</B><$03000001><$05000000>b") + '\0'));
+              bytesOfXBKfile(std::string("<B>a</B><$03000001><$05000000>b") + '\0'));
     EXPECT_EQ(set.GetObject(testoHtml, 1)->ReadMainContent(),
-              bytesOf(std::string("<Z S0 ><$03000000>x<%>") + '\0'));
+              bytesOfXBKfile(std::string("<Z S0 ><$03000000>x<%>") + '\0'));
 
     ASSERT_TRUE(set.SaveToFile(file("pagine2.xbk")));
     const std::string upgraded = std::string("<Z S0 C0000FF ><Y c000000 F\"Times New Roman\" s12 y1 p0 >a<$03000001>")
@@ -915,12 +915,12 @@ TEST_F(XBKfileTest, PagesOfAVersion1FileFollowTheConvertedObjects)
     ASSERT_TRUE(reloaded.LoadFromFile(file("pagine2.xbk")));
     const TXBKoggetto* page = reloaded.GetObject(testoHtml, 0);
     EXPECT_EQ(page->Record().Page().TextVersion(), 2);
-    EXPECT_EQ(page->ReadMainContent(), bytesOf(upgraded));
+    EXPECT_EQ(page->ReadMainContent(), bytesOfXBKfile(upgraded));
     const TXBKoggetto* placed = reloaded.GetObject(immagineNew, 0);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(reloaded.ObjectByRef(MakeRef(immagine, placed->Record().PlacedPicture().Picture()))->ReadMainContent(),
-              bytesOf("MAP"));
-    EXPECT_EQ(reloaded.GetObject(genLink, 1)->ReadMainContent(), bytesOf("DATA"));
+              bytesOfXBKfile("MAP"));
+    EXPECT_EQ(reloaded.GetObject(genLink, 1)->ReadMainContent(), bytesOfXBKfile("DATA"));
 }
 
 } // namespace
@@ -950,7 +950,7 @@ TEST(XBKexample, TheExampleBookLoads)
     ASSERT_EQ(frames.children.size(), 2u);
     EXPECT_EQ(frames.children[0].record.PageNumber(), 2);
     EXPECT_EQ(frames.children[1].record.PageNumber(), 3);
-    EXPECT_EQ(layout->FramesetText(), bytesOf(FramesetTextOf(*layout)));
+    EXPECT_EQ(layout->FramesetText(), bytesOfXBKfile(FramesetTextOf(*layout)));
     const TXBKoggetto* picture = set.GetObject(immagine, 0);
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(picture->MainContentInFile());
@@ -975,26 +975,26 @@ TEST_F(XBKfileTest, PageAndFrameLayoutHooksTakePartInSaving)
     set.New();
     TXBKoggetto* old = addObject(set, testoHtml);
     old->Record().Page().SetTextVersion(1);
-    old->SetMainContent(bytesOf("vecchio"));
+    old->SetMainContent(bytesOfXBKfile("vecchio"));
     TXBKoggetto* frames = addObject(set, mappaFrame);
-    frames->SetMainContent(bytesOf("layout"));
+    frames->SetMainContent(bytesOfXBKfile("layout"));
     test::changeServices(set, [](DocumentServices& s) {
         s.pageMarkupUpgrader = [](TXBKoggetto& page) {
-            page.SetMainContent(bytesOf("nuovo"));
+            page.SetMainContent(bytesOfXBKfile("nuovo"));
             page.Record().Page().SetTextVersion(2);
         };
         s.framesetTextWriter = [](const TXBKoggetto&) { return std::string("<FRAMESET>"); };
     });
     const bool saved = set.SaveToFile(file("m.xbk"));
     ASSERT_TRUE(saved);
-    EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(), bytesOf("nuovo"));
+    EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(), bytesOfXBKfile("nuovo"));
     const TXBKoggetto* layout = set.GetObject(mappaFrame, 0);
     EXPECT_EQ(layout->Record().FrameLayout().Unused97(), 0);
-    const Bytes8 bytes = readAll(file("m.xbk"));
+    const Bytes8 bytes = readAllXBKfile(file("m.xbk"));
     const std::size_t text = std::size_t(set.ContentBase() + layout->Record().FrameLayout().FramesetTextOffset());
     EXPECT_EQ(std::string(bytes.begin() + std::ptrdiff_t(text), bytes.begin() + std::ptrdiff_t(text) + 10),
               "<FRAMESET>");
-    EXPECT_EQ(layout->ReadMainContent(), bytesOf("layout"));
+    EXPECT_EQ(layout->ReadMainContent(), bytesOfXBKfile("layout"));
 }
 
 TEST_F(XBKfileTest, FramesetTextsOfFrameLayoutsSurviveLoadAndSave)
@@ -1004,23 +1004,23 @@ TEST_F(XBKfileTest, FramesetTextsOfFrameLayoutsSurviveLoadAndSave)
     const std::map<std::string, std::string> texts = {{"uno", "<FRAMESET ROWS=\"50%,*\">"}, {"due", "<FRAMESET COLS=\"1,2\">"}};
     for (const auto& [main, text] : texts) {
         TXBKoggetto* layout = addObject(set, mappaFrame);
-        layout->SetMainContent(bytesOf(main));
-        layout->SetFramesetText(bytesOf(text));
+        layout->SetMainContent(bytesOfXBKfile(main));
+        layout->SetFramesetText(bytesOfXBKfile(text));
     }
     ASSERT_TRUE(set.SaveToFile(file("a.xbk")));
     TXBKset loaded;
     ASSERT_TRUE(loaded.LoadFromFile(file("a.xbk")));
     ASSERT_TRUE(loaded.SaveToFile(file("b.xbk")));
-    expectSameButCounter(readAll(file("a.xbk")), readAll(file("b.xbk")));
+    expectSameButCounter(readAllXBKfile(file("a.xbk")), readAllXBKfile(file("b.xbk")));
     TXBKset again;
     ASSERT_TRUE(again.LoadFromFile(file("b.xbk")));
-    const Bytes8 bytes = readAll(file("b.xbk"));
+    const Bytes8 bytes = readAllXBKfile(file("b.xbk"));
     for (std::int32_t i = 0; i < 2; ++i) {
         const TXBKoggetto* layout = again.GetObject(mappaFrame, i);
         const Bytes8 content = layout->ReadMainContent();
         const std::string main(content.begin(), content.end());
         ASSERT_TRUE(texts.contains(main));
-        EXPECT_EQ(layout->FramesetText(), bytesOf(texts.at(main)));
+        EXPECT_EQ(layout->FramesetText(), bytesOfXBKfile(texts.at(main)));
         const auto fields = layout->Record().FrameLayout();
         EXPECT_EQ(fields.Unused97(), 0);
         // The text lies where the record says, right before the main content.
@@ -1053,7 +1053,7 @@ TEST_F(XBKfileTest, FrameLayoutsSaveTheirFramesetText)
     const std::string text = FramesetTextOf(*object);
     ASSERT_EQ(text.rfind("<FRAMESET ROWS=30%,* BORDER=3 FRAMESPACING=3 >\r\n", 0), 0u);
     ASSERT_TRUE(set.SaveToFile(file("f.xbk")));
-    const Bytes8 bytes = readAll(file("f.xbk"));
+    const Bytes8 bytes = readAllXBKfile(file("f.xbk"));
     const auto fields = set.GetObject(mappaFrame, 0)->Record().FrameLayout();
     const std::size_t at = std::size_t(set.ContentBase() + fields.FramesetTextOffset());
     ASSERT_LE(at + text.size(), bytes.size());
@@ -1062,7 +1062,7 @@ TEST_F(XBKfileTest, FrameLayoutsSaveTheirFramesetText)
     TXBKset loaded(withWriter);
     ASSERT_TRUE(loaded.LoadFromFile(file("f.xbk")));
     ASSERT_TRUE(loaded.SaveToFile(file("g.xbk")));
-    expectSameButCounter(bytes, readAll(file("g.xbk")));
+    expectSameButCounter(bytes, readAllXBKfile(file("g.xbk")));
 }
 
 } // namespace

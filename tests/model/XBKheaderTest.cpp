@@ -18,7 +18,7 @@ SystemInfo machine(std::string user, int ppi)
     return info;
 }
 
-std::vector<std::uint8_t> bytesOf(const XBKheader& h)
+std::vector<std::uint8_t> bytesOfXBKheader(const XBKheader& h)
 {
     const auto a = h.toBytes();
     return {a.begin(), a.end()};
@@ -28,7 +28,7 @@ TEST(XBKheader, NewDocumentDefaultsAtTheirOffsets)
 {
     SystemInfoOverride sys(machine("mario", 120));
     const XBKheader h = NewDocumentHeader();
-    const auto b = bytesOf(h);
+    const auto b = bytesOfXBKheader(h);
     ASSERT_EQ(b.size(), XBKheader::Size);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "OZNO");
     EXPECT_EQ(b[XBKheader::TitleAt], 12);
@@ -78,7 +78,7 @@ TEST(XBKheader, UnknownBytesRoundTripByteForByte)
     EXPECT_EQ(h.title.size(), 3u);
     EXPECT_EQ(h.furtherInfo.size(), 10u);
     EXPECT_EQ(h.ExpPrefix.size(), 0u);
-    EXPECT_EQ(bytesOf(h), raw);
+    EXPECT_EQ(bytesOfXBKheader(h), raw);
 
     // Changing one field changes only its bytes.
     XBKheader changed = h;
@@ -86,19 +86,19 @@ TEST(XBKheader, UnknownBytesRoundTripByteForByte)
     auto expected = raw;
     expected[XBKheader::SaveCounterAt] = 7;
     std::fill_n(expected.begin() + XBKheader::SaveCounterAt + 1, 3, 0);
-    EXPECT_EQ(bytesOf(changed), expected);
+    EXPECT_EQ(bytesOfXBKheader(changed), expected);
 }
 
 TEST(XBKheader, FreeTextFillingTheFieldHasNoTerminator)
 {
     XBKheader h = NewDocumentHeader();
     h.furtherInfo = std::string(XBKheader::FurtherInfoSize, 'x');
-    const auto b = bytesOf(h);
+    const auto b = bytesOfXBKheader(h);
     EXPECT_EQ(b[XBKheader::FurtherInfoAt + XBKheader::FurtherInfoSize - 1], 'x');
     EXPECT_EQ(b[XBKheader::ReadingOrderRefAt], 0); // the reading-order reference is untouched
     EXPECT_EQ(XBKheader::read(b).furtherInfo.size(), XBKheader::FurtherInfoSize);
     h.furtherInfo = std::string(5000, 'y'); // too long: cut, never spilling over
-    EXPECT_EQ(XBKheader::read(bytesOf(h)).readingOrderRef, 0);
+    EXPECT_EQ(XBKheader::read(bytesOfXBKheader(h)).readingOrderRef, 0);
 }
 
 TEST(XBKheader, ShortBuffersAreRefused)

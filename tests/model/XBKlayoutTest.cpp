@@ -46,7 +46,7 @@ std::vector<std::uint8_t> makeFile(const FileShape& shape)
     return file;
 }
 
-FileShape saved()
+FileShape savedXBKlayout()
 {
     FileShape s;
     s.rows = {{0, 250, 3}, {750, 133, 2}, {1016, 93, 0}, {1016, 93, 4}};
@@ -55,7 +55,7 @@ FileShape saved()
 
 TEST(XBKlayout, ValidFileGivesAreasAndRecordPositions)
 {
-    const auto file = makeFile(saved());
+    const auto file = makeFile(savedXBKlayout());
     const XBKlayoutResult res = ReadXBKlayout(file);
     ASSERT_TRUE(res.ok()) << res.message();
     const XBKlayout& l = res.layout;
@@ -84,7 +84,7 @@ TEST(XBKlayout, AcceptedVariants)
         {"no content", [](FileShape& s) { s.contentBytes = 0; }},
     };
     for (const Case& c : cases) {
-        FileShape shape = saved();
+        FileShape shape = savedXBKlayout();
         c.change(shape);
         EXPECT_TRUE(ReadXBKlayout(makeFile(shape)).ok()) << c.name;
     }
@@ -125,7 +125,7 @@ TEST(XBKlayout, RefusedFilesNameTheirMessage)
         {"count over 24 bits", [](auto& f) { RecordView(f).setI32(XBKlayout::RowAt(0) + XBKlayout::RowCountAt, 0x1000000); }, S::DamagedTable},
     };
     for (const Case& c : cases) {
-        auto file = makeFile(saved());
+        auto file = makeFile(savedXBKlayout());
         c.damage(file);
         const XBKlayoutResult res = ReadXBKlayout(file);
         EXPECT_EQ(res.status, c.status) << c.name;
@@ -159,7 +159,7 @@ TEST(XBKlayout, MessagesAndBoxKinds)
 
 TEST(XBKlayout, OtherDocumentRulesSkipMagicAndObsoleteTest)
 {
-    FileShape shape = saved();
+    FileShape shape = savedXBKlayout();
     shape.magic = {'J', 'U', 'N', 'K'};
     shape.version = 1;
     shape.highestKind = 5;
@@ -173,7 +173,7 @@ TEST(XBKlayout, OtherDocumentRulesSkipMagicAndObsoleteTest)
 
 TEST(XBKlayout, EveryTruncatedPrefixIsRefusedWithoutReadingPastIt)
 {
-    const auto file = makeFile(saved());
+    const auto file = makeFile(savedXBKlayout());
     const size_t tableEnd = XBKlayout::RecordAreaAt(XBKheader::SavedHighestKind);
     for (size_t n = 0; n < file.size(); ++n) {
         const std::span<const std::uint8_t> prefix(file.data(), n);
@@ -196,7 +196,7 @@ TEST(XBKlayout, EveryTruncatedPrefixIsRefusedWithoutReadingPastIt)
 
 TEST(XBKlayout, AFailingReadIsReported)
 {
-    const auto file = makeFile(saved());
+    const auto file = makeFile(savedXBKlayout());
     const auto res = ReadXBKlayout(file.size(), [](std::uint64_t, std::span<std::uint8_t>) { return false; });
     EXPECT_EQ(res.status, XBKlayoutStatus::ReadFailed);
 }
@@ -204,7 +204,7 @@ TEST(XBKlayout, AFailingReadIsReported)
 TEST(XBKlayout, LoaderStepOnAFileConvertsVersion1Headers)
 {
     test::TempFolder tmp;
-    FileShape shape = saved();
+    FileShape shape = savedXBKlayout();
     shape.version = 1;
     shape.highestKind = 13;
     auto bytes = makeFile(shape);

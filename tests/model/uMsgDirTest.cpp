@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const fs::path& path, const std::string& bytes = "data")
+void writeFileUMsgDir(const fs::path& path, const std::string& bytes = "data")
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -91,10 +91,10 @@ protected:
 
 void makeTree(const fs::path& top)
 {
-    writeFile(top / "a.txt");
-    writeFile(top / ".hidden");
-    writeFile(top / "sub" / "b.txt");
-    writeFile(top / "sub" / "deeper" / ".c");
+    writeFileUMsgDir(top / "a.txt");
+    writeFileUMsgDir(top / ".hidden");
+    writeFileUMsgDir(top / "sub" / "b.txt");
+    writeFileUMsgDir(top / "sub" / "deeper" / ".c");
     fs::create_directories(top / "empty");
 }
 
@@ -110,7 +110,7 @@ TEST_F(Files, DeleteDirTreeWithAndWithoutTrailingSlash)
 
 TEST_F(Files, DeleteDirTreeOnEmptyPathDoesNothing)
 {
-    writeFile(at("cwd/keep.txt"));
+    writeFileUMsgDir(at("cwd/keep.txt"));
     const fs::path old = fs::current_path();
     fs::current_path(at("cwd"));
     DeleteDirTree("");
@@ -121,7 +121,7 @@ TEST_F(Files, DeleteDirTreeOnEmptyPathDoesNothing)
 
 TEST_F(Files, DeleteDirTreeNeverFollowsLinksOutOfTheTree)
 {
-    writeFile(at("outside/precious.txt"));
+    writeFileUMsgDir(at("outside/precious.txt"));
     makeTree(at("tree"));
     fs::create_directory_symlink(at("outside"), at("tree/sub/to-outside"));
     fs::create_symlink(at("outside/precious.txt"), at("tree/file-link"));
@@ -166,7 +166,7 @@ void unprivileged(const fs::path& top, Body body)
 TEST_F(Files, WhatCannotBeDeletedStaysWithItsFolders)
 {
     makeTree(at("tree"));
-    writeFile(at("tree/sub/locked/stuck.txt"));
+    writeFileUMsgDir(at("tree/sub/locked/stuck.txt"));
     ::chmod(at("tree/sub/locked").c_str(), 0555);
 
     unprivileged(at("tree"), [&] { DeleteDirTree(at("tree").string()); });
@@ -182,7 +182,7 @@ TEST_F(Files, WhatCannotBeDeletedStaysWithItsFolders)
 TEST_F(Files, DeleteDirFilesKeepsFoldersAndWhatTheyHold)
 {
     makeTree(at("tree"));
-    writeFile(at("outside/precious.txt"));
+    writeFileUMsgDir(at("outside/precious.txt"));
     fs::create_directory_symlink(at("outside"), at("tree/dir-link"));
     DeleteDirFiles(at("tree").string() + "/");
     EXPECT_FALSE(fs::exists(at("tree/a.txt")));
@@ -197,8 +197,8 @@ TEST_F(Files, DeleteDirFilesKeepsFoldersAndWhatTheyHold)
 
 TEST_F(Files, CopyFileOver)
 {
-    writeFile(at("src.bin"), "new content");
-    writeFile(at("dst.bin"), "old");
+    writeFileUMsgDir(at("src.bin"), "new content");
+    writeFileUMsgDir(at("dst.bin"), "old");
     EXPECT_TRUE(CopyFileOver(at("src.bin").string(), at("dst.bin").string()));
     EXPECT_EQ(FileSizeByName(at("dst.bin").string()), 11);
     EXPECT_FALSE(CopyFileOver(at("none.bin").string(), at("dst.bin").string()));
@@ -209,10 +209,10 @@ TEST_F(Files, CopyFileOver)
 
 TEST_F(Files, FileSizeByName)
 {
-    writeFile(at("d/b.txt"), "12345");
-    writeFile(at("d/a.txt"), "123");
-    writeFile(at("d/empty.dat"), "");
-    writeFile(at("d/README"), "1234567");
+    writeFileUMsgDir(at("d/b.txt"), "12345");
+    writeFileUMsgDir(at("d/a.txt"), "123");
+    writeFileUMsgDir(at("d/empty.dat"), "");
+    writeFileUMsgDir(at("d/README"), "1234567");
     fs::create_directories(at("d/folder.txt.d"));
 
     struct Case { const char* pattern; std::int64_t size; };
@@ -277,7 +277,7 @@ TEST_F(Files, TempDirOfAnotherUserIsNeverUsed)
 
 TEST_F(Files, NoPrivateTempDirIsAnError)
 {
-    writeFile(at("plain"));
+    writeFileUMsgDir(at("plain"));
     test::ScopedEnv tmp("TMPDIR", at("plain").string()); // nothing can be made below a file
     EXPECT_THROW(GetTempDir(), TempFolderError);
 }
@@ -298,7 +298,7 @@ TEST_F(Files, TempFoldersOfEndedProgramsAreRemovedAtStart)
     for (const fs::path& folder : {staleFresh, liveFresh, staleDocument, liveDocument}) {
         fs::create_directories(folder);
         fs::permissions(folder, fs::perms::owner_all);
-        writeFile(folder / "immagine.gif");
+        writeFileUMsgDir(folder / "immagine.gif");
     }
     RemoveStaleTempFolders();
     EXPECT_FALSE(fs::exists(staleFresh));

@@ -22,7 +22,7 @@
 namespace kq {
 namespace {
 
-TXBKoggetto* addNamed(TXBKset& set, std::uint8_t kind, const std::string& name)
+TXBKoggetto* addNamedTXBKorderedTree(TXBKset& set, std::uint8_t kind, const std::string& name)
 {
     auto object = test::makeObject(&set, kind);
     object->SetInUse();
@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"Zero", "Uno", "Due", "Tre"})
-            pages.push_back(addNamed(*set, testoHtml, name));
+            pages.push_back(addNamedTXBKorderedTree(*set, testoHtml, name));
         tree.resize(300, 400);
         tree.SetLinkedXBKset(set.get());
         tree.SetEditable(true);
@@ -130,7 +130,7 @@ TEST_F(OrderedTreeTest, DocumentWithoutOrderGetsTheDefaultOneStored)
     ASSERT_TRUE(set->SaveToFile(file));
     pages.clear();
     for (const char* name : {"Uno", "Due", "Tre"})
-        pages.push_back(addNamed(*set, testoHtml, name));
+        pages.push_back(addNamedTXBKorderedTree(*set, testoHtml, name));
     pages[1]->SetName("");
     pages[1]->Clear(); // deleted: no node
     tree.SetLinkedXBKset(set.get());
@@ -331,7 +331,7 @@ TEST_F(OrderedTreeTest, DeleteKeyRemovesNodesButNeverTheRoot)
 
 TEST_F(OrderedTreeTest, ComponentNodesAskBeforeDeletingAndTakeNewNames)
 {
-    TXBKoggetto* component = addNamed(*set, custom, "Orologio");
+    TXBKoggetto* component = addNamedTXBKorderedTree(*set, custom, "Orologio");
     tree.SetObjects(custom);
     set->GetCustomOrderObject()->SetMainContent(
         bytes("a0,-2,d\r\na1," + std::to_string(component->GetRef()) + ",x\r\n"));
@@ -357,7 +357,7 @@ TEST_F(OrderedTreeTest, ComponentNodesAskBeforeDeletingAndTakeNewNames)
 
 TEST_F(OrderedTreeTest, EditingRulesByNodeKind)
 {
-    TXBKoggetto* component = addNamed(*set, custom, "Orologio");
+    TXBKoggetto* component = addNamedTXBKorderedTree(*set, custom, "Orologio");
     loadOrder("a0,-2,d\r\na1,-3,Capitolo\r\n" + pageLine(2, 0) + "a1,-1,piano\r\n");
     tree.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));

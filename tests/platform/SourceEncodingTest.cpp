@@ -174,7 +174,7 @@ constexpr DocumentTextFile kDocumentTextFiles[] = {
 
 fs::path sourceRoot() { return fs::path(KQ_FIXTURES).parent_path().parent_path().parent_path(); }
 
-std::string readFile(const fs::path& path)
+std::string readFileSourceEncoding(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -255,7 +255,7 @@ TEST(SourceEncoding, ProgramSourcesHoldNoWindows1252OutsideDocumentText)
     ASSERT_GT(files.size(), 100u) << sourceRoot();
     std::set<std::string> exemptSeen;
     for (const std::string& file : files) {
-        std::vector<Finding> findings = ScanSource(readFile(sourceRoot() / file));
+        std::vector<Finding> findings = ScanSource(readFileSourceEncoding(sourceRoot() / file));
         if (exempt.contains(file)) {
             // Only escapes are document text; a stray byte is a fault everywhere.
             const auto escapes = std::ranges::remove_if(findings, &Finding::escape);

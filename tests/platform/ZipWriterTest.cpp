@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& file)
+std::string readFileZipWriter(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream s;
@@ -84,7 +84,7 @@ TEST_F(ZipWriter, AStopLeavesNoArchiveAndAnOlderOneAsItWas)
         return a == kq::ZipAction::Step && ++steps == 2 ? -1 : 0;
     }));
     EXPECT_EQ(steps, 2);
-    EXPECT_EQ(readFile(archive), "older");
+    EXPECT_EQ(readFileZipWriter(archive), "older");
     EXPECT_EQ(std::distance(fs::directory_iterator(work.path()), fs::directory_iterator()), 3);
     // Stopped at the total: nothing is read.
     fs::remove(archive);

@@ -23,7 +23,7 @@ struct Case {
 class PagePicturePrint : public ::testing::TestWithParam<Case> {};
 
 // The widest run of blue pixels in any row.
-int blueWidth(const QImage& sheet)
+int blueWidthPagePicturePrint(const QImage& sheet)
 {
     int widest = 0;
     for (int y = 0; y < sheet.height(); y += 3) {
@@ -75,7 +75,7 @@ TEST_P(PagePicturePrint, PrintsAtTheShownShareOfThePictureScale)
     for (const auto& call : boxes->calls())
         ADD_FAILURE() << call.text;
     ASSERT_EQ(images.Sheets().size(), 1u);
-    EXPECT_NEAR(blueWidth(images.Sheets()[0]), c.printedWidth, 1);
+    EXPECT_NEAR(blueWidthPagePicturePrint(images.Sheets()[0]), c.printedWidth, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PagePicturePrint,
@@ -108,7 +108,7 @@ TEST(ExternalPicturePrint, AFileNamedByTheObjectPrintsAtItsNaturalSize)
         const float factor = 600.0f / 2540;
         TXBKpageP(images).Riempi(page, PrintSetup{2500, 2500, 2500, 2500, factor, factor});
         ASSERT_EQ(images.Sheets().size(), 1u);
-        EXPECT_NEAR(blueWidth(images.Sheets()[0]), exists ? 591 : 0, 1) << exists;
+        EXPECT_NEAR(blueWidthPagePicturePrint(images.Sheets()[0]), exists ? 591 : 0, 1) << exists;
         // The document's object is not the one that took the picture.
         EXPECT_FALSE(registered->OwnPicture());
     }

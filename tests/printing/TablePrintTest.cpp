@@ -73,7 +73,7 @@ std::string tablePage(const TXBKoggetto& table, int rows, int columns)
     return markup;
 }
 
-QString poppler(const QString& tool, const QStringList& arguments)
+QString popplerTablePrint(const QString& tool, const QStringList& arguments)
 {
     QProcess process;
     process.start(tool, arguments);
@@ -115,11 +115,11 @@ TEST(TablePrint, ATableAcrossASheetBreakPrintsEachCellOnce)
     TXBKpageP(device).Riempi(page, PrintSetup{2500, 2500, 2500, 2500, factor, factor});
     EXPECT_TRUE(d.boxes->calls().empty());
 
-    const QString info = poppler("pdfinfo", {file});
+    const QString info = popplerTablePrint("pdfinfo", {file});
     const QRegularExpressionMatch pages = QRegularExpression("Pages:\\s+(\\d+)").match(info);
     ASSERT_TRUE(pages.hasMatch());
     EXPECT_GE(pages.captured(1).toInt(), 2);
-    const QString text = poppler("pdftotext", {"-layout", file, "-"});
+    const QString text = popplerTablePrint("pdftotext", {"-layout", file, "-"});
     for (int r = 0; r < 40; ++r)
         for (int c = 0; c < 2; ++c) {
             const QString cell = QString("cella%1x%2").arg(r).arg(c);

@@ -22,12 +22,12 @@ namespace fs = std::filesystem;
 using namespace kq::views;
 
 // Exit codes of the driving script, the failing file's number added.
-constexpr int kNoWindow = 10;
-constexpr int kStillOpen = 40;
+constexpr int kHostilePagesProcessNoWindow = 10;
+constexpr int kHostilePagesProcessStillOpen = 40;
 
 // Opens each file in turn, waits for its window, lets the page show and
 // ends the program; a program that does not end by itself is stopped.
-constexpr const char* kScript = R"sh(set -u
+constexpr const char* kHostilePagesProcessScript = R"sh(set -u
 program="$1"; shift
 n=0
 for book in "$@"; do
@@ -75,7 +75,7 @@ TEST_P(HostilePagesProcess, OpensShowsAndEnds)
     QStringList arguments = {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
                              QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
                              QString::fromLatin1(KQ_BIN_DIR) + "/" + QString::fromLatin1(GetParam())};
-    std::ofstream(folder.path() / "drive.sh") << kScript;
+    std::ofstream(folder.path() / "drive.sh") << kHostilePagesProcessScript;
     for (const Fixture& fixture : kFixtures) {
         const fs::path file = folder.path() / fixture.file;
         save(fixture, file);
@@ -96,9 +96,9 @@ TEST_P(HostilePagesProcess, OpensShowsAndEnds)
     const std::string output = run.readAll().toStdString();
     const int code = run.exitCode();
     const auto failed = [&](int base) { return code >= base && code < base + int(kFixtures.size()); };
-    EXPECT_FALSE(failed(kNoWindow)) << kFixtures[size_t(code - kNoWindow) % kFixtures.size()].file
+    EXPECT_FALSE(failed(kHostilePagesProcessNoWindow)) << kFixtures[size_t(code - kHostilePagesProcessNoWindow) % kFixtures.size()].file
                                     << " showed no window: " << output;
-    EXPECT_FALSE(failed(kStillOpen)) << kFixtures[size_t(code - kStillOpen) % kFixtures.size()].file
+    EXPECT_FALSE(failed(kHostilePagesProcessStillOpen)) << kFixtures[size_t(code - kHostilePagesProcessStillOpen) % kFixtures.size()].file
                                      << " left the program open after Alt+X: " << output;
     EXPECT_EQ(code, 0) << output;
 }

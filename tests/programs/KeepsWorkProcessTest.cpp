@@ -25,8 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Exit codes of the driving script.
-constexpr int kNoWindow = 3;
-constexpr int kStillOpen = 4;
+constexpr int kKeepsWorkProcessNoWindow = 3;
+constexpr int kKeepsWorkProcessStillOpen = 4;
 constexpr int kNoDialog = 6;
 constexpr int kUnexpectedBox = 7;
 
@@ -34,7 +34,7 @@ constexpr int kUnexpectedBox = 7;
 // Without a window manager nobody hands the focus back when a dialog
 // closes: the script gives it to the main window, as a desktop does, and
 // the keys must then land in the text.
-constexpr const char* kScript = R"sh(set -u
+constexpr const char* kKeepsWorkProcessScript = R"sh(set -u
 scenario="$1"; quorin="$2"; book="$3"
 start() {
   "$quorin" "$1" & pid=$!
@@ -104,7 +104,7 @@ undo)
 esac
 )sh";
 
-std::vector<std::uint8_t> fileBytes(const fs::path& file)
+std::vector<std::uint8_t> fileBytesKeepsWorkProcess(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -135,7 +135,7 @@ protected:
             if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
                 GTEST_SKIP() << program << " is not installed";
         fs::copy_file(kq::test::exampleBook(), book);
-        std::ofstream(folder.path() / "drive.sh") << kScript;
+        std::ofstream(folder.path() / "drive.sh") << kKeepsWorkProcessScript;
         kq::test::StoreUserName(folder.path() / "config");
     }
 
@@ -161,10 +161,10 @@ protected:
     }
     void expectRan(int code)
     {
-        ASSERT_NE(code, kNoWindow) << output;
+        ASSERT_NE(code, kKeepsWorkProcessNoWindow) << output;
         ASSERT_NE(code, kNoDialog) << "the dialog never showed: " << output;
         EXPECT_NE(code, kUnexpectedBox) << "a box showed: " << output;
-        EXPECT_NE(code, kStillOpen) << "a question kept the writer open: " << output;
+        EXPECT_NE(code, kKeepsWorkProcessStillOpen) << "a question kept the writer open: " << output;
         EXPECT_EQ(code, 0) << output;
     }
 
@@ -176,7 +176,7 @@ protected:
 TEST_F(KeepsWorkProcess, AFloatingFrameIsSavedAndTheBookOpensAgain)
 {
     expectRan(drive("floating"));
-    const kq::test::XbkFileWalk walk(fileBytes(book));
+    const kq::test::XbkFileWalk walk(fileBytesKeepsWorkProcess(book));
     EXPECT_TRUE(walk.problems().empty()) << walk.problems().front();
     int frames = 0;
     for (std::int32_t i = 0; i < walk.count(20); ++i)

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 // "$1" the writer, "$2" the book, "$3" the folder for screenshots. Exit
 // codes: 3 no window, 4-12 the step that failed, 90 Alt+X left it open.
-constexpr const char* kScript = R"sh(set -u
+constexpr const char* kPagePropertiesProcessScript = R"sh(set -u
 quorin="$1"; book="$2"; out="$3"
 # Window-relative points of the page box and the colour button, a screen
 # pixel of the editor's page.
@@ -103,7 +103,7 @@ protected:
 
     int drive()
     {
-        std::ofstream(folder.path() / "drive.sh") << kScript;
+        std::ofstream(folder.path() / "drive.sh") << kPagePropertiesProcessScript;
         QProcess run;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));

@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using kq::reader::TMainForm;
 
-kq::TXBKbox* shownBox(TMainForm& form)
+kq::TXBKbox* shownBoxReaderFirstSteps(TMainForm& form)
 {
     kq::TXBKpage* view = form.Editor().MainPageView();
     return view ? view->Box() : nullptr;
@@ -55,12 +55,12 @@ TEST_F(ReaderFirstSteps, AfterALinkTheKeysScrollThePage)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const int contents = form.mainXBKset().GetContentsPage();
     form.Editor().GoSummaryPage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Editor().MainPageNumber() == contents && shownBox(form); }));
-    kq::TXBKbox* box = shownBox(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Editor().MainPageNumber() == contents && shownBoxReaderFirstSteps(form); }));
+    kq::TXBKbox* box = shownBoxReaderFirstSteps(form);
     const std::optional<QPoint> link = firstLink(*box);
     ASSERT_TRUE(link);
     QTest::mouseClick(box, Qt::LeftButton, {}, *link);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Editor().MainPageNumber() != contents && shownBox(form); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Editor().MainPageNumber() != contents && shownBoxReaderFirstSteps(form); }));
     kq::test::pumpEvents(50);
     QWidget* keys = QApplication::focusWidget();
     ASSERT_NE(keys, nullptr);

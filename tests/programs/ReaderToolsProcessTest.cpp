@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kScript = R"sh(set -u
+constexpr const char* kReaderToolsProcessScript = R"sh(set -u
 velmar="$1"; book="$2"; other="$3"; out="$4"
 "$velmar" "$book" & pid=$!
 stop() { import -window root "$out/failed.png"; kill "$pid"; wait "$pid"; exit "$1"; }
@@ -63,7 +63,7 @@ TEST(ReaderToolsProcess, SearchAndPrintOpenFromTheMenusAndAMacroTurnsThePage)
     fs::create_directories(runtime);
     ::chmod(runtime.c_str(), 0700);
     kq::test::StoreUserName(config);
-    std::ofstream(folder.path() / "drive.sh") << kScript;
+    std::ofstream(folder.path() / "drive.sh") << kReaderToolsProcessScript;
 
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -59,7 +59,7 @@ const std::map<int, const char*> kFailures = {
     {25, "quorin did not end after Alt+X"},
 };
 
-constexpr const char* kScript = R"sh(set -u
+constexpr const char* kUserDataProcessScript = R"sh(set -u
 velmar="$1"; quorin="$2"; log="$3"; readerConfig="$4"; writerConfig="$5"
 gone() { timeout "$2" tail --pid="$1" -f /dev/null; }
 stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; exit "$2"; }
@@ -127,7 +127,7 @@ TEST(UserDataProcess, BothProgramsAskFirstAndTheReaderSignsUp)
     const fs::path portFile = folder.path() / "port";
     const fs::path log = folder.path() / "requests.log";
     std::ofstream(folder.path() / "server.py") << kServer;
-    std::ofstream(folder.path() / "drive.sh") << kScript;
+    std::ofstream(folder.path() / "drive.sh") << kUserDataProcessScript;
 
     QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);

@@ -34,7 +34,7 @@ using kq::writer::TMainForm;
 
 const char* const kSentence = "Questa frase è stata scritta durante la prova.";
 
-std::vector<std::uint8_t> fileBytes(const fs::path& file)
+std::vector<std::uint8_t> fileBytesWriterEndToEnd(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -192,7 +192,7 @@ TEST_F(WriterEndToEnd, SavedCoverThatFitsShowsNoHorizontalScrollBar)
 
 TEST_F(WriterEndToEnd, ClosingWithChangesAsksAndCancelKeepsNoLeavesTheFile)
 {
-    const std::vector<std::uint8_t> original = fileBytes(book);
+    const std::vector<std::uint8_t> original = fileBytesWriterEndToEnd(book);
     TMainForm* form = start();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(typeAtTheEnd(*form)) << "the click focuses the cover's text and the sentence is typed into it";
@@ -210,7 +210,7 @@ TEST_F(WriterEndToEnd, ClosingWithChangesAsksAndCancelKeepsNoLeavesTheFile)
     boxes->answer(kq::kIdNo);
     QTest::keyClick(form, Qt::Key_X, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }));
-    EXPECT_EQ(fileBytes(book), original) << "No leaves the file as it was";
+    EXPECT_EQ(fileBytesWriterEndToEnd(book), original) << "No leaves the file as it was";
 }
 
 } // namespace

@@ -46,7 +46,7 @@ namespace fs = std::filesystem;
 using kq::writer::StartWriter;
 using kq::writer::TMainForm;
 
-std::string fileBytes(const fs::path& file)
+std::string fileBytesWriterFirstSteps(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -206,7 +206,7 @@ TEST_F(WriterFirstSteps, NewDocumentShowsItsCoverReadyForTyping)
 
 TEST_F(WriterFirstSteps, FileCutShortIsRefusedWithOneErrorAndNeverSaved)
 {
-    std::string bytes = fileBytes(book);
+    std::string bytes = fileBytesWriterFirstSteps(book);
     ASSERT_GT(bytes.size(), 12000u);
     bytes.resize(12000);
     const fs::path cut = config.folder() / "tagliato.xbk";
@@ -219,12 +219,12 @@ TEST_F(WriterFirstSteps, FileCutShortIsRefusedWithOneErrorAndNeverSaved)
     EXPECT_EQ(form->windowTitle().indexOf(QStringLiteral("tagliato")), -1) << "the file is not open for saving";
     EXPECT_NE(form->currentFile(), cut);
     form->close();
-    EXPECT_EQ(fileBytes(cut), bytes);
+    EXPECT_EQ(fileBytesWriterFirstSteps(cut), bytes);
 }
 
 TEST_F(WriterFirstSteps, BrowsingEveryPageChangesNothing)
 {
-    const std::string before = fileBytes(book);
+    const std::string before = fileBytesWriterFirstSteps(book);
     TMainForm* form = start({book.string()});
     ASSERT_NE(form, nullptr);
     ASSERT_FALSE(form->Editor().ReadOnly()) << "pages are shown for editing";
@@ -242,7 +242,7 @@ TEST_F(WriterFirstSteps, BrowsingEveryPageChangesNothing)
     form->action("CoverButton")->trigger();
     form->close();
     EXPECT_TRUE(boxes->calls().empty()) << boxes->calls()[0].text;
-    EXPECT_EQ(fileBytes(book), before) << "the file is byte-identical";
+    EXPECT_EQ(fileBytesWriterFirstSteps(book), before) << "the file is byte-identical";
 }
 
 TEST_F(WriterFirstSteps, ATextFileKeepsItsLineEndsAndFinalBreak)
@@ -258,7 +258,7 @@ TEST_F(WriterFirstSteps, ATextFileKeepsItsLineEndsAndFinalBreak)
     ASSERT_TRUE(form->IsModified());
     QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->IsModified(); }));
-    EXPECT_EQ(fileBytes(text), "riga uno\nriga due e tre\n");
+    EXPECT_EQ(fileBytesWriterFirstSteps(text), "riga uno\nriga due e tre\n");
 }
 
 // Where the character at index c of the caret's paragraph is drawn.

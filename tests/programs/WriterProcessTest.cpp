@@ -23,15 +23,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kSentence = "Questa frase fu scritta durante la prova.";
+const char* const kWriterProcessSentence = "Questa frase fu scritta durante la prova.";
 
 // Exit codes of the driving script.
-constexpr int kNoWindow = 3;
-constexpr int kStillOpen = 4;
+constexpr int kWriterProcessNoWindow = 3;
+constexpr int kWriterProcessStillOpen = 4;
 
 // Starts the writer, waits for its window, types and ends it; the writer
 // is stopped when it does not end by itself.
-constexpr const char* kScript = R"(set -u
+constexpr const char* kWriterProcessScript = R"(set -u
 quorin="$1"; book="$2"; sentence="$3"
 "$quorin" "$book" &
 pid=$!
@@ -47,7 +47,7 @@ if ! timeout 10 tail --pid="$pid" -f /dev/null; then kill "$pid"; wait "$pid"; e
 wait "$pid"
 )";
 
-std::string coverMarkup(const fs::path& file)
+std::string coverMarkupWriterProcess(const fs::path& file)
 {
     auto services = std::make_shared<kq::DocumentServices>();
     services->messages = std::make_shared<kq::MessageBoxRecorder>();
@@ -68,7 +68,7 @@ TEST(WriterProcess, TypesSavesAndClosesOnAVirtualScreen)
     const fs::path book = folder.path() / "esempio.xbk";
     fs::copy_file(kq::test::exampleBook(), book);
     const fs::path script = folder.path() / "drive.sh";
-    std::ofstream(script) << kScript;
+    std::ofstream(script) << kWriterProcessScript;
 
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -82,15 +82,15 @@ TEST(WriterProcess, TypesSavesAndClosesOnAVirtualScreen)
               {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
                QStringLiteral("bash"), QString::fromStdString(script.string()),
                QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string()),
-               QString::fromUtf8(kSentence)});
+               QString::fromUtf8(kWriterProcessSentence)});
     ASSERT_TRUE(run.waitForStarted(10000));
     ASSERT_TRUE(run.waitForFinished(120000));
     const std::string output = run.readAll().toStdString();
-    ASSERT_NE(run.exitCode(), kNoWindow) << "the writer showed no window: " << output;
+    ASSERT_NE(run.exitCode(), kWriterProcessNoWindow) << "the writer showed no window: " << output;
 
-    EXPECT_NE(run.exitCode(), kStillOpen) << "Alt+X leaves the writer open: " << output;
+    EXPECT_NE(run.exitCode(), kWriterProcessStillOpen) << "Alt+X leaves the writer open: " << output;
     EXPECT_EQ(run.exitCode(), 0) << output;
-    EXPECT_NE(coverMarkup(book).find(kSentence), std::string::npos) << "the typed sentence is in the cover's text";
+    EXPECT_NE(coverMarkupWriterProcess(book).find(kWriterProcessSentence), std::string::npos) << "the typed sentence is in the cover's text";
 }
 
 } // namespace

@@ -20,7 +20,7 @@ using namespace kq::views;
 
 namespace {
 
-TXBKPos at(std::int32_t paragraph, std::int32_t character)
+TXBKPos atFrameSetCommands(std::int32_t paragraph, std::int32_t character)
 {
     TXBKPos pos;
     pos.paragraph = paragraph;
@@ -28,7 +28,7 @@ TXBKPos at(std::int32_t paragraph, std::int32_t character)
     return pos;
 }
 
-std::pair<std::int32_t, std::int32_t> pair(std::int32_t a, std::int32_t b) { return {a, b}; }
+std::pair<std::int32_t, std::int32_t> pairFrameSetCommands(std::int32_t a, std::int32_t b) { return {a, b}; }
 
 std::string boxText(const TXBKbox& box)
 {
@@ -86,8 +86,8 @@ TEST(FrameSetCommands, SelectAllFocusesAnObjectViewAndSelectsOnlyInATextBox)
 
     d.set.SelectionChanged(box);
     EXPECT_TRUE(d.set.SelectAll());
-    EXPECT_EQ(box->SelStartIndex(), pair(0, 0));
-    EXPECT_EQ(box->SelEndIndex(), pair(0, 9));
+    EXPECT_EQ(box->SelStartIndex(), pairFrameSetCommands(0, 0));
+    EXPECT_EQ(box->SelEndIndex(), pairFrameSetCommands(0, 9));
     EXPECT_NE(d.set.TextAttributes(), nullptr);
     EXPECT_NE(d.set.ParaAttributes(), nullptr);
     EXPECT_TRUE(d.set.Deselect());
@@ -107,10 +107,10 @@ TEST(FrameSetCommands, SelectAllFocusesAnObjectViewAndSelectsOnlyInATextBox)
     d.set.FocusActive();
     EXPECT_EQ(d.set.ActiveControl(), box);
 
-    box->SetSelection(at(0, 2), at(0, 6));
+    box->SetSelection(atFrameSetCommands(0, 2), atFrameSetCommands(0, 6));
     d.set.CaretToPageStart();
-    EXPECT_EQ(box->SelStartIndex(), pair(0, 0));
-    EXPECT_EQ(box->SelEndIndex(), pair(0, 0));
+    EXPECT_EQ(box->SelStartIndex(), pairFrameSetCommands(0, 0));
+    EXPECT_EQ(box->SelEndIndex(), pairFrameSetCommands(0, 0));
     EXPECT_TRUE(box->hasFocus());
 
     d.set.DropActiveControl();
@@ -129,14 +129,14 @@ TEST(FrameSetCommands, FindInPageThenFindNextWalkTheOccurrences)
     EXPECT_EQ(box->SelStartIndex(), box->SelEndIndex());
 
     ASSERT_TRUE(d.set.FindInPage("beta"));
-    EXPECT_EQ(box->SelStartIndex(), pair(0, 5));
-    EXPECT_EQ(box->SelEndIndex(), pair(0, 9));
+    EXPECT_EQ(box->SelStartIndex(), pairFrameSetCommands(0, 5));
+    EXPECT_EQ(box->SelEndIndex(), pairFrameSetCommands(0, 9));
     ASSERT_TRUE(d.set.FindNext("beta"));
-    EXPECT_EQ(box->SelStartIndex(), pair(0, 16));
-    EXPECT_EQ(box->SelEndIndex(), pair(0, 20));
+    EXPECT_EQ(box->SelStartIndex(), pairFrameSetCommands(0, 16));
+    EXPECT_EQ(box->SelEndIndex(), pairFrameSetCommands(0, 20));
     EXPECT_FALSE(d.set.FindNext("beta"));
     EXPECT_TRUE(d.set.FindInMainPage("gamma"));
-    EXPECT_EQ(box->SelStartIndex(), pair(0, 10));
+    EXPECT_EQ(box->SelStartIndex(), pairFrameSetCommands(0, 10));
     EXPECT_FALSE(d.set.FindInPage("delta"));
 }
 
@@ -161,7 +161,7 @@ TEST(FrameSetCommands, CutCopyAndPasteGoThroughTheActiveBox)
     TXBKbox* box = d.box();
     ASSERT_NE(box, nullptr);
     const std::string source = boxText(*box);
-    box->SetSelection(at(0, 5), at(0, 9));
+    box->SetSelection(atFrameSetCommands(0, 5), atFrameSetCommands(0, 9));
     d.set.SelectionChanged(box);
 
     d.set.Copy();
@@ -183,7 +183,7 @@ TEST(FrameSetCommands, CutCopyAndPasteGoThroughTheActiveBox)
     EXPECT_FALSE(d.set.Modified());
     TXBKbox* other = d.box();
     ASSERT_NE(other, nullptr);
-    other->SetSelection(at(0, 0), at(0, 0));
+    other->SetSelection(atFrameSetCommands(0, 0), atFrameSetCommands(0, 0));
     d.set.SelectionChanged(other);
     d.set.Paste();
     EXPECT_TRUE(d.set.Modified());
@@ -278,7 +278,7 @@ TEST(FrameSetCommands, PrintingHandsThePrinterTheTextShown)
     d.set.SetMainPageNumber(0);
     TXBKbox* box = d.box();
     ASSERT_NE(box, nullptr);
-    box->SetSelection(at(0, 2), at(0, 4));
+    box->SetSelection(atFrameSetCommands(0, 2), atFrameSetCommands(0, 4));
     d.set.SelectionChanged(box);
 
     // Unchanged: the stored page itself.
@@ -286,12 +286,12 @@ TEST(FrameSetCommands, PrintingHandsThePrinterTheTextShown)
     ASSERT_EQ(printer.printed.size(), 1u);
     EXPECT_EQ(printer.printed[0], d.doc.GetObject(testoHtml, 0));
     // The selection is as it was.
-    EXPECT_EQ(box->SelStartIndex(), pair(0, 2));
-    EXPECT_EQ(box->SelEndIndex(), pair(0, 4));
+    EXPECT_EQ(box->SelStartIndex(), pairFrameSetCommands(0, 2));
+    EXPECT_EQ(box->SelEndIndex(), pairFrameSetCommands(0, 4));
 
     // Edited: a private copy with the box's text; the document, its slots
     // and its history stay as they are.
-    box->SetSelection(at(0, 5), at(0, 10));
+    box->SetSelection(atFrameSetCommands(0, 5), atFrameSetCommands(0, 10));
     d.set.Cut();
     const std::size_t undoDepth = DocumentUndo::Of(d.doc).List().Count();
     const std::int32_t slotCount = d.doc.ObjectCount(testoHtml);

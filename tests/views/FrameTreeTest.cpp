@@ -15,7 +15,7 @@ using namespace kq::views;
 
 namespace {
 
-void send(QWidget* w, QEvent::Type type, QPoint at)
+void sendFrameTree(QWidget* w, QEvent::Type type, QPoint at)
 {
     QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
@@ -25,9 +25,9 @@ void send(QWidget* w, QEvent::Type type, QPoint at)
 // A press at the bar's edge, a move by distance along it, the release.
 void drag(QWidget* bar, bool down, int distance)
 {
-    send(bar, QEvent::MouseButtonPress, {0, 0});
-    send(bar, QEvent::MouseMove, down ? QPoint(0, distance) : QPoint(distance, 0));
-    send(bar, QEvent::MouseButtonRelease, down ? QPoint(0, distance) : QPoint(distance, 0));
+    sendFrameTree(bar, QEvent::MouseButtonPress, {0, 0});
+    sendFrameTree(bar, QEvent::MouseMove, down ? QPoint(0, distance) : QPoint(distance, 0));
+    sendFrameTree(bar, QEvent::MouseButtonRelease, down ? QPoint(0, distance) : QPoint(distance, 0));
 }
 
 struct SplitRoot : ShownDocument {

@@ -94,7 +94,7 @@ TXBKoggetto* listObject(FormDocument& d, std::uint8_t state, std::string_view it
     return l;
 }
 
-void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint p)
+void sendMouseObjectViews(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint p)
 {
     QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
@@ -289,22 +289,22 @@ TEST(ObjectViews, MouseDragThresholdAndDoubleClicks)
     };
     for (const Move& m : moves) {
         drags.clear();
-        sendMouse(panel, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {2, 2});
-        sendMouse(panel, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, m.to);
+        sendMouseObjectViews(panel, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {2, 2});
+        sendMouseObjectViews(panel, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, m.to);
         EXPECT_EQ(drags.count(), m.drags ? 1 : 0) << m.name;
         if (m.drags) {
             EXPECT_TRUE(drags.at(0).at(0).toBool()) << m.name;
         }
-        sendMouse(panel, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, m.to);
+        sendMouseObjectViews(panel, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, m.to);
         panel->HandleGroup()->SetInSelection(false);
     }
 
     // A double click asks for the properties and swallows the release.
     QSignalSpy properties(&d.set, &TXBKCustomFrameSet::OnProperties);
-    sendMouse(panel, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {2, 2});
+    sendMouseObjectViews(panel, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {2, 2});
     EXPECT_EQ(properties.count(), 1);
     EXPECT_TRUE(panel->SwallowNextRelease());
-    sendMouse(panel, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {2, 2});
+    sendMouseObjectViews(panel, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {2, 2});
     EXPECT_FALSE(panel->SwallowNextRelease());
 
     // The list and combo views ask for properties without the swallow.
@@ -323,8 +323,8 @@ TEST(ObjectViews, MouseDragThresholdAndDoubleClicks)
     ASSERT_NE(button, nullptr);
     properties.clear();
     QSignalSpy clicks(button->Button(), &QPushButton::clicked);
-    sendMouse(button->Button(), QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {5, 5});
-    sendMouse(button->Button(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {5, 5});
+    sendMouseObjectViews(button->Button(), QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {5, 5});
+    sendMouseObjectViews(button->Button(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {5, 5});
     EXPECT_EQ(properties.count(), 1);
     EXPECT_EQ(clicks.count(), 0);
 }
@@ -656,8 +656,8 @@ TEST(ObjectViews, RightClickOnAnInactiveViewGivesTheCaretToTheMainBox)
     ASSERT_NE(panel, nullptr);
     panel->SetInactive(true);
     ASSERT_FALSE(d.box()->Selection().caretVisible);
-    sendMouse(panel, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {2, 2});
-    sendMouse(panel, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {2, 2});
+    sendMouseObjectViews(panel, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {2, 2});
+    sendMouseObjectViews(panel, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {2, 2});
     // The box's own rule decides whether it takes the focus; its caret shows.
     EXPECT_TRUE(d.box()->Selection().caretVisible);
 }

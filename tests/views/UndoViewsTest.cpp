@@ -18,7 +18,7 @@ using namespace kq::views;
 
 namespace {
 
-TXBKPos at(std::int32_t paragraph, std::int32_t character)
+TXBKPos atUndoViews(std::int32_t paragraph, std::int32_t character)
 {
     TXBKPos p;
     p.paragraph = paragraph;
@@ -111,7 +111,7 @@ TEST(UndoViews, ACellStepFindsTheCellRebuiltUnderItsOldIndex)
         box->SetParagraphs(std::move(read));
     }
     TXBKbox* cell = table->cell(0, 0);
-    cell->SetSelection(at(0, 1), at(0, 1));
+    cell->SetSelection(atUndoViews(0, 1), atUndoViews(0, 1));
     ASSERT_NE(TboBackup::Create(*cell, "Digitazione"), nullptr);
     const std::int32_t index = cell->UndoIndex();
     EXPECT_EQ(page->ControlRegistry().Get(index), cell);
@@ -141,7 +141,7 @@ TEST(UndoViews, AFreedFrameSetBreaksTheChain)
     set->SetMainPageNumber(0);
     TXBKbox* box = set->MainPageView()->Box();
     ASSERT_NE(box, nullptr);
-    box->SetSelection(at(0, 1), at(0, 1));
+    box->SetSelection(atUndoViews(0, 1), atUndoViews(0, 1));
     ASSERT_NE(TboBackup::Create(*box, "Digitazione"), nullptr);
     set.reset();
     TXBKundoList& list = DocumentUndo::Of(d.doc).List();
@@ -169,7 +169,7 @@ TEST(UndoViews, OnlyTheMainEditorsPageViewsClearTheList)
         TXBKbox* box = d.box();
         ASSERT_NE(box, nullptr) << c.name;
         for (int i = 0; i < 3; ++i) {
-            box->SetSelection(at(0, i), at(0, i));
+            box->SetSelection(atUndoViews(0, i), atUndoViews(0, i));
             ASSERT_NE(TboBackup::Create(*box, "Digitazione"), nullptr) << c.name;
         }
         d.view()->FreeText();

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writeBook(const fs::path& file, int pages)
+void writeBookMainFormHelp(const fs::path& file, int pages)
 {
     fs::create_directories(file.parent_path());
     TXBKset set;
@@ -63,7 +63,7 @@ struct MainFormHelp : ::testing::Test {
         form->resize(800, 600);
         form->SetLauncher(launcher);
         book = config.folder() / "libro.xbk";
-        writeBook(book, 3);
+        writeBookMainFormHelp(book, 3);
         EXPECT_TRUE(form->OpenFile(book));
     }
     ~MainFormHelp() override
@@ -100,7 +100,7 @@ TEST_F(MainFormHelp, HelpStartsAViewerOfTheHelpBookEachTime)
         SCOPED_TRACE(c.opened);
         fs::remove_all(data("es_xbk"));
         for (const char* name : c.files)
-            writeBook(data("es_xbk") / name, 1);
+            writeBookMainFormHelp(data("es_xbk") / name, 1);
         launcher->started.clear();
         form->action("Help1")->trigger();
         form->action("Help1")->trigger();
@@ -137,7 +137,7 @@ TEST_F(MainFormHelp, WithoutTheExamplesEachCommandSaysWhereItLooked)
 
 TEST_F(MainFormHelp, ExamplesInTheEditorAreMarkedAndNeverRecent)
 {
-    writeBook(data("es_xbk") / "index.xbk", 2);
+    writeBookMainFormHelp(data("es_xbk") / "index.xbk", 2);
     form->action("Esempiineditor1")->trigger();
     EXPECT_TRUE(boxes->calls().empty());
     EXPECT_EQ(form->currentFile(), (data("es_xbk") / "index.xbk").lexically_normal());
@@ -148,7 +148,7 @@ TEST_F(MainFormHelp, ExamplesInTheEditorAreMarkedAndNeverRecent)
 
 TEST_F(MainFormHelp, TheExamplesGoToTheViewerSeam)
 {
-    writeBook(data("es_xbk") / "index.xbk", 2);
+    writeBookMainFormHelp(data("es_xbk") / "index.xbk", 2);
     fs::path shown;
     form->showExamples = [&shown](const fs::path& document) { shown = document; };
     form->action("Esempi1")->trigger();
@@ -204,7 +204,7 @@ struct NewFrom : MainFormHelp {
     {
         form->show();
         EXPECT_TRUE(form->OpenFile(book));
-        writeBook(data("HypTemplates") / "Modello.xbk", 4);
+        writeBookMainFormHelp(data("HypTemplates") / "Modello.xbk", 4);
         templateBytes = readFileBytes(data("HypTemplates") / "Modello.xbk");
         TXBKset copy;
         EXPECT_TRUE(copy.LoadFromFile(data("HypTemplates") / "Modello.xbk"));
@@ -307,7 +307,7 @@ TEST_F(NewFrom, TheUsersAndTheShippedTemplatesAreChosenInTheIcons)
     const std::vector<fs::path> folders = DataFolderCandidates("quorin", "HypTemplates");
     const fs::path shipped = folders.back() / "Presentazione.xbk";
     ASSERT_TRUE(fs::is_regular_file(shipped)) << shipped;
-    writeBook(folders.front() / "Mio.xbk", 2);
+    writeBookMainFormHelp(folders.front() / "Mio.xbk", 2);
     TXBKset expected;
     ASSERT_TRUE(expected.LoadFromFile(shipped));
     newFrom([&](TFNewHyp& d) {

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A document of n pages saved as file.
-void writeBook(const fs::path& file, int pages)
+void writeBookMainFormLinks(const fs::path& file, int pages)
 {
     TXBKset set;
     set.New();
@@ -54,8 +54,8 @@ struct Writer : ::testing::Test {
         form->SetLauncher(launcher);
         form->resize(800, 600);
         book = config.folder() / "libro.xbk";
-        writeBook(book, 5);
-        writeBook(config.folder() / "altro.xbk", 2);
+        writeBookMainFormLinks(book, 5);
+        writeBookMainFormLinks(config.folder() / "altro.xbk", 2);
         EXPECT_TRUE(form->OpenFile(book));
         // Links are followed in preview.
         form->SetEditButtonDown(false);

@@ -50,7 +50,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<DocumentServices> Services()
+std::shared_ptr<DocumentServices> TFCollegaServices()
 {
     auto services = std::make_shared<DocumentServices>();
     services->messages = std::make_shared<MessageBoxRecorder>();
@@ -131,7 +131,7 @@ struct Collega : ::testing::Test {
 
     test::TempFolder dir;
     fs::path book;
-    TXBKset doc{Services()};
+    TXBKset doc{TFCollegaServices()};
     TInsiemeCornici editor;
     test::ScriptedDialogServices services;
     std::unique_ptr<TFCollega> dialog;

@@ -25,7 +25,7 @@
 namespace kq {
 namespace {
 
-std::shared_ptr<DocumentServices> Services()
+std::shared_ptr<DocumentServices> TFFloatServices()
 {
     auto services = std::make_shared<DocumentServices>();
     services->messages = std::make_shared<MessageBoxRecorder>();
@@ -49,7 +49,7 @@ struct FloatDialog : ::testing::Test {
     }
 
     test::TempConfig config;
-    TXBKset doc {Services()};
+    TXBKset doc {TFFloatServices()};
     test::ScriptedDialogServices services;
     std::int32_t chosenPage = 2;
 };

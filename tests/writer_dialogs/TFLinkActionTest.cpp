@@ -26,7 +26,7 @@
 namespace kq {
 namespace {
 
-std::string readAll(const std::filesystem::path& file)
+std::string readAllTFLinkAction(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream out;
@@ -60,11 +60,11 @@ TEST(SpecialLinkEditor, AFailureWhileLinkingIsShownAndLeavesTheDocument)
     d.set.DoEditStart(box);
     const auto file = folder.path() / "libro.xbk";
     ASSERT_TRUE(d.doc.SaveToFile(file));
-    const std::string before = readAll(file);
+    const std::string before = readAllTFLinkAction(file);
     // Two saves of the same document differ only where the header keeps its
     // save stamp.
     ASSERT_TRUE(d.doc.SaveToFile(file));
-    const std::string again = readAll(file);
+    const std::string again = readAllTFLinkAction(file);
     ASSERT_EQ(again.size(), before.size());
 
     test::ScriptedDialogServices services;
@@ -89,7 +89,7 @@ TEST(SpecialLinkEditor, AFailureWhileLinkingIsShownAndLeavesTheDocument)
     d.doc.ForEachLive(speclink, [&](TXBKoggetto&) { ++links; });
     EXPECT_EQ(links, 0);
     ASSERT_TRUE(d.doc.SaveToFile(file));
-    std::string after = readAll(file);
+    std::string after = readAllTFLinkAction(file);
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i)
         if (before[i] != again[i])

@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 template <class Done>
-bool runUntil(Done done, int ms)
+bool runUntilTFalbum(Done done, int ms)
 {
     QElapsedTimer clock;
     clock.start();
@@ -49,7 +49,7 @@ Bytes gif(std::uint32_t colour)
     return encodeGif(gifFromRgba(RgbaImage(4, 4, colour)));
 }
 
-void writeFile(const fs::path& file, const Bytes& bytes)
+void writeFileTFalbum(const fs::path& file, const Bytes& bytes)
 {
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
@@ -94,11 +94,11 @@ struct Album : ::testing::Test {
             TXBKoggetto::Register(std::move(page));
         }
         const fs::path file = config.folder() / "logo.gif";
-        writeFile(file, gif(kWhite));
+        writeFileTFalbum(file, gif(kWhite));
         logo = set.NewImageFromFile(file.string(), false, 4, 4).Register();
         logo->SetName("Logo");
-        writeFile(config.folder() / "red.gif", gif(kRed));
-        writeFile(config.folder() / "blue.gif", gif(kBlue));
+        writeFileTFalbum(config.folder() / "red.gif", gif(kRed));
+        writeFileTFalbum(config.folder() / "blue.gif", gif(kBlue));
     }
 
     // The fake editor: a script body run with the file as $1.
@@ -176,7 +176,7 @@ TEST_F(Album, ReplacingNeedsExactlyOneObject)
     select(*album, {set.GetObject(testoHtml, 0), set.GetObject(testoHtml, 1)});
     album->SetTab(0);
     const fs::path other = config.folder() / "other.gif";
-    writeFile(other, gif(kBlue));
+    writeFileTFalbum(other, gif(kBlue));
     TXBKoggetto* second = set.NewImageFromFile(other.string(), false, 4, 4).Register();
     album->XBKListViewImg->Reload();
     select(*album, {logo, second});
@@ -236,7 +236,7 @@ TEST_F(Album, EditedPictureComesBackAtTheProgramsEnd)
     EXPECT_FALSE(album->Idle());
     EXPECT_FALSE(album->BOk->isEnabled());
     EXPECT_TRUE(album->Bapplica->isEnabled());
-    ASSERT_TRUE(runUntil([&] { return album->Idle(); }, 5000));
+    ASSERT_TRUE(runUntilTFalbum([&] { return album->Idle(); }, 5000));
     EXPECT_EQ(firstPixel(*logo), kRed);
     EXPECT_EQ(topUndo(), "Modifica immagine Logo");
     EXPECT_TRUE(album->EditedFile().empty()) << "the copy goes with the program";
@@ -255,12 +255,12 @@ TEST_F(Album, ApplyDuringTheRunAndAgainAtTheEnd)
     auto album = open(0);
     select(*album, {logo});
     QTest::mouseClick(album->BEdita, Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return fs::exists(config.folder() / "written"); }, 5000));
+    ASSERT_TRUE(runUntilTFalbum([&] { return fs::exists(config.folder() / "written"); }, 5000));
     QTest::mouseClick(album->Bapplica, Qt::LeftButton);
     EXPECT_EQ(firstPixel(*logo), kRed);
     EXPECT_FALSE(album->EditedFile().empty()) << "kept for the second apply";
     std::ofstream(config.folder() / "go") << "";
-    ASSERT_TRUE(runUntil([&] { return firstPixel(*logo) == kBlue; }, 5000));
+    ASSERT_TRUE(runUntilTFalbum([&] { return firstPixel(*logo) == kBlue; }, 5000));
 }
 
 TEST_F(Album, CloseDuringTheRunChangesNothing)
@@ -271,8 +271,8 @@ TEST_F(Album, CloseDuringTheRunChangesNothing)
     QTest::mouseClick(album->BEdita, Qt::LeftButton);
     QTest::mouseClick(album->BAnnulla, Qt::LeftButton);
     EXPECT_EQ(album->result(), DialogBase::kResultCancel);
-    ASSERT_TRUE(runUntil([&] { return fs::exists(config.folder() / "done"); }, 5000));
-    runUntil([] { return false; }, 200);
+    ASSERT_TRUE(runUntilTFalbum([&] { return fs::exists(config.folder() / "done"); }, 5000));
+    runUntilTFalbum([] { return false; }, 200);
     EXPECT_EQ(firstPixel(*logo), kWhite);
     EXPECT_EQ(modified, 0);
 }
@@ -283,7 +283,7 @@ TEST_F(Album, GarbageFromTheEditorIsToldAndChangesNothing)
     auto album = open(0);
     select(*album, {logo});
     QTest::mouseClick(album->BEdita, Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return album->Idle(); }, 5000));
+    ASSERT_TRUE(runUntilTFalbum([&] { return album->Idle(); }, 5000));
     ASSERT_EQ(services.boxes.texts().size(), 1u);
     EXPECT_TRUE(services.boxes.texts()[0].starts_with("Impossibile leggere il file modificato: "));
     EXPECT_EQ(firstPixel(*logo), kWhite);
@@ -313,7 +313,7 @@ TEST_F(Album, EditedPackedFileTakesTheNewContent)
     auto album = open(1);
     select(*album, {file});
     QTest::mouseClick(album->BEdita, Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return album->Idle(); }, 5000));
+    ASSERT_TRUE(runUntilTFalbum([&] { return album->Idle(); }, 5000));
     EXPECT_EQ(bytesOf(*file), "nuovo\n");
     EXPECT_EQ(shown, 1) << "the editor shows its page again";
 }

@@ -54,7 +54,7 @@ void setMarkup(TXBKoggetto& page, const std::string& markup)
 }
 
 template <class Done>
-bool runUntil(Done done, int ms)
+bool runUntilTFcancella(Done done, int ms)
 {
     QElapsedTimer clock;
     clock.start();
@@ -98,7 +98,7 @@ struct Deletion : ::testing::Test {
 
     static void waitForSearch(TFcancella& dialog)
     {
-        ASSERT_TRUE(runUntil([&] { return !dialog.SearchThread() || dialog.SearchThread()->Finished(); }, 10000));
+        ASSERT_TRUE(runUntilTFcancella([&] { return !dialog.SearchThread() || dialog.SearchThread()->Finished(); }, 10000));
     }
 
     test::TempConfig config;
@@ -187,7 +187,7 @@ TEST_F(Deletion, CancelDuringALongSearchChangesNothing)
     EXPECT_EQ(dialog->result(), DialogBase::kResultCancel);
     EXPECT_EQ(dialog->SearchThread(), nullptr);
     const QString listed = dialog->MemoList->toPlainText();
-    runUntil([] { return false; }, 200);
+    runUntilTFcancella([] { return false; }, 200);
     EXPECT_EQ(dialog->MemoList->toPlainText(), listed) << "nothing arrives after Cancel";
     EXPECT_FALSE(site->IsFree());
     EXPECT_EQ(a->RefersTo(site->GetRef()), refInText);

@@ -28,7 +28,7 @@
 namespace kq {
 namespace {
 
-std::shared_ptr<DocumentServices> Services()
+std::shared_ptr<DocumentServices> TFcommentiServices()
 {
     auto services = std::make_shared<DocumentServices>();
     services->messages = std::make_shared<MessageBoxRecorder>();
@@ -58,7 +58,7 @@ struct Commenti : ::testing::Test {
     }
 
     test::TempConfig config;
-    TXBKset doc {Services()};
+    TXBKset doc {TFcommentiServices()};
     test::ScriptedDialogServices services;
 };
 

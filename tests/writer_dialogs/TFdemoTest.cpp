@@ -42,9 +42,9 @@ std::vector<std::int32_t> writeSlideShow(const fs::path& file, int delaySeconds)
     return pages;
 }
 
-class FakeHost final : public SecondaryWindowHost {
+class TFdemoFakeHost final : public SecondaryWindowHost {
 public:
-    FakeHost()
+    TFdemoFakeHost()
     {
         doc.New();
         boxes = std::make_shared<MessageBoxRecorder>();
@@ -88,7 +88,7 @@ struct Demo : ::testing::Test {
     int shownPage() { return viewer->Preview().MainPageNumber(); }
 
     test::TempConfig config;
-    FakeHost host;
+    TFdemoFakeHost host;
     test::ScriptedDialogServices dialogs;
     fs::path show;
     std::vector<std::int32_t> pages;

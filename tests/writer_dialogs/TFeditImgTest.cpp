@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 template <class Done>
-bool runUntil(Done done, int ms)
+bool runUntilTFeditImg(Done done, int ms)
 {
     QElapsedTimer clock;
     clock.start();
@@ -43,7 +43,7 @@ void writeGif(const fs::path& file, std::uint32_t colour)
 }
 
 // Shown pictures move their content out to a file: read where it is.
-std::uint32_t firstPixel(const TXBKoggetto& picture)
+std::uint32_t firstPixelTFeditImg(const TXBKoggetto& picture)
 {
     std::vector<std::uint8_t> bytes;
     if (picture.HasMainContent()) {
@@ -56,15 +56,15 @@ std::uint32_t firstPixel(const TXBKoggetto& picture)
     return decoded.frames().empty() ? 0 : decoded.frames().front().image.pixel(0, 0);
 }
 
-constexpr std::uint32_t kWhite = rgba(255, 255, 255);
-constexpr std::uint32_t kRed = rgba(255, 0, 0);
+constexpr std::uint32_t kTFeditImgWhite = rgba(255, 255, 255);
+constexpr std::uint32_t kTFeditImgRed = rgba(255, 0, 0);
 
 struct EditImg : ::testing::Test {
     EditImg()
     {
         set.New();
-        writeGif(config.folder() / "logo.gif", kWhite);
-        writeGif(config.folder() / "red.gif", kRed);
+        writeGif(config.folder() / "logo.gif", kTFeditImgWhite);
+        writeGif(config.folder() / "red.gif", kTFeditImgRed);
         logo = set.NewImageFromFile((config.folder() / "logo.gif").string(), false, 4, 4).Register();
         logo->SetName("Logo");
         placed = TXBKoggetto::Register(set.AddImmagineNew(logo));
@@ -106,8 +106,8 @@ TEST_F(EditImg, EveryPlacementChangesByDefault)
 {
     auto dialog = open(0);
     QTest::mouseClick(dialog->Bok, Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return dialog->result() == DialogBase::kResultOk; }, 5000));
-    EXPECT_EQ(firstPixel(*logo), kRed);
+    ASSERT_TRUE(runUntilTFeditImg([&] { return dialog->result() == DialogBase::kResultOk; }, 5000));
+    EXPECT_EQ(firstPixelTFeditImg(*logo), kTFeditImgRed);
     EXPECT_EQ(placed->Record().PlacedPicture().Picture(), logo->Index());
     EXPECT_EQ(modified, 1);
 }
@@ -117,11 +117,11 @@ TEST_F(EditImg, ThisPlacementOnlyLeavesTheAlbumPicture)
     auto dialog = open(0);
     dialog->RBquesta->setChecked(true);
     QTest::mouseClick(dialog->Bok, Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return dialog->result() == DialogBase::kResultOk; }, 5000));
-    EXPECT_EQ(firstPixel(*logo), kWhite);
+    ASSERT_TRUE(runUntilTFeditImg([&] { return dialog->result() == DialogBase::kResultOk; }, 5000));
+    EXPECT_EQ(firstPixelTFeditImg(*logo), kTFeditImgWhite);
     const std::int32_t now = placed->Record().PlacedPicture().Picture();
     ASSERT_NE(now, logo->Index());
-    EXPECT_EQ(firstPixel(*set.GetObject(immagine, now)), kRed);
+    EXPECT_EQ(firstPixelTFeditImg(*set.GetObject(immagine, now)), kTFeditImgRed);
 }
 
 TEST_F(EditImg, UnregisteredAlbumPictureForcesThisPlacement)
@@ -144,22 +144,22 @@ TEST_F(EditImg, ProgramThatCannotStartChangesNothing)
                   "Dovresti definire l'editor in Windows, oppure in Quorin usando \"Strumenti >Opzioni programma...\""});
     EXPECT_TRUE(dialog->Idle());
     EXPECT_TRUE(dialog->Bok->isEnabled());
-    EXPECT_EQ(firstPixel(*logo), kWhite);
+    EXPECT_EQ(firstPixelTFeditImg(*logo), kTFeditImgWhite);
 }
 
 TEST_F(EditImg, TextPluginStartsByItselfAndReplacesTheSelection)
 {
     // A stale result of an earlier run must not pass for this one.
     const std::string stale = set.TempFileName("pippo.gif");
-    writeGif(stale, kWhite);
+    writeGif(stale, kTFeditImgWhite);
     auto dialog = open(2);
     dialog->PluginProgram = QString::fromStdString(script.string());
     dialog->PluginArguments = {QStringLiteral("testo"), QStringLiteral("/Icaption=a \"b\" c")};
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit grafico del testo con plugin"));
-    ASSERT_TRUE(runUntil([&] { return dialog->result() == DialogBase::kResultOk; }, 5000));
+    ASSERT_TRUE(runUntilTFeditImg([&] { return dialog->result() == DialogBase::kResultOk; }, 5000));
     ASSERT_NE(inserted, nullptr);
     EXPECT_TRUE(inserted->Registered());
-    EXPECT_EQ(firstPixel(*inserted), kRed);
+    EXPECT_EQ(firstPixelTFeditImg(*inserted), kTFeditImgRed);
 }
 
 TEST_F(EditImg, CancelWhileRunningIsAbandoned)
@@ -170,8 +170,8 @@ TEST_F(EditImg, CancelWhileRunningIsAbandoned)
     EXPECT_FALSE(dialog->Idle());
     QTest::mouseClick(dialog->Bannulla, Qt::LeftButton);
     EXPECT_EQ(dialog->result(), DialogBase::kResultCancel);
-    runUntil([] { return false; }, 500);
-    EXPECT_EQ(firstPixel(*logo), kWhite);
+    runUntilTFeditImg([] { return false; }, 500);
+    EXPECT_EQ(firstPixelTFeditImg(*logo), kTFeditImgWhite);
     EXPECT_EQ(modified, 0);
 }
 

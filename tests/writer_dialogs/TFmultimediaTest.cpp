@@ -33,7 +33,7 @@
 namespace kq {
 namespace {
 
-std::shared_ptr<DocumentServices> Services()
+std::shared_ptr<DocumentServices> TFmultimediaServices()
 {
     auto services = std::make_shared<DocumentServices>();
     services->messages = std::make_shared<MessageBoxRecorder>();
@@ -41,7 +41,7 @@ std::shared_ptr<DocumentServices> Services()
     return services;
 }
 
-TXBKoggetto* add(TXBKset& set, std::uint8_t kind, std::uint8_t state)
+TXBKoggetto* addTFmultimedia(TXBKset& set, std::uint8_t kind, std::uint8_t state)
 {
     auto object = std::make_unique<TXBKoggetto>(&set);
     (void)object->SetType(kind);
@@ -86,8 +86,8 @@ struct Multimedia : ::testing::Test {
     }
 
     test::TempConfig config;
-    TXBKset doc {Services()};
-    TXBKset library {Services()};
+    TXBKset doc {TFmultimediaServices()};
+    TXBKset library {TFmultimediaServices()};
     test::ScriptedDialogServices services;
     TXBKoggetto* chosen = nullptr;
 };
@@ -116,7 +116,7 @@ TEST_F(Multimedia, NewAudioWithButtonsStoresEndlessLoops)
 TEST_F(Multimedia, TheFilesExtensionChoosesTheType)
 {
     for (const auto& [name, audio] : {std::pair{"intro.mid", true}, std::pair{"clip.avi", false}}) {
-        chosen = add(doc, genLink, 4);
+        chosen = addTFmultimedia(doc, genLink, 4);
         chosen->SetName(name);
         auto dialog = Open(TFmultimedia::kMedia);
         dialog->Bname->click();
@@ -129,10 +129,10 @@ TEST_F(Multimedia, TheFilesExtensionChoosesTheType)
 
 TEST_F(Multimedia, CustomInstanceShowsOnlyItsPageAndRewritesItsValues)
 {
-    TXBKoggetto* prototype = add(doc, custom, 2);
+    TXBKoggetto* prototype = addTFmultimedia(doc, custom, 2);
     prototype->SetName("lettore");
     prototype->SetMainContent(prototypeContent({}, {"Titolo", "1"}));
-    TXBKoggetto* instance = add(doc, multiMedia, 6);
+    TXBKoggetto* instance = addTFmultimedia(doc, multiMedia, 6);
     auto m = instance->Record().Multimedia();
     m.SetMedia(prototype->GetRef());
     m.SetWidth(40);
@@ -158,9 +158,9 @@ TEST_F(Multimedia, CustomPreviewShowsThePictureOrThePageOfTheProperty)
     TXBKoggetto* picture = doc.NewImageFromFile(gif.string(), false, 6, 5).Register();
     views::addPage(doc, views::pageMarkup("Copertina"));
     const TXBKoggetto* page = views::addPage(doc, views::pageMarkup("Pagina mostrata"));
-    TXBKoggetto* prototype = add(doc, custom, 2);
+    TXBKoggetto* prototype = addTFmultimedia(doc, custom, 2);
     prototype->SetMainContent(prototypeContent({}, {"Pagina", "6", "Immagine", "7"}));
-    TXBKoggetto* instance = add(doc, multiMedia, 6);
+    TXBKoggetto* instance = addTFmultimedia(doc, multiMedia, 6);
     instance->Record().Multimedia().SetMedia(prototype->GetRef());
     instance->SetMainContent(writePropListStream(std::vector<std::string>{
         "pagina", std::to_string(page->GetRef()), "immagine", std::to_string(picture->GetRef())}));
@@ -192,10 +192,10 @@ TEST_F(Multimedia, CustomPreviewShowsThePictureOrThePageOfTheProperty)
 
 TEST_F(Multimedia, LibraryPrototypeIsCopiedInAtOk)
 {
-    TXBKoggetto* file = add(library, genLink, 4);
+    TXBKoggetto* file = addTFmultimedia(library, genLink, 4);
     file->SetName("suono.wav");
     file->SetMainContent(std::vector<std::uint8_t>{'R', 'I', 'F', 'F'});
-    TXBKoggetto* prototype = add(library, custom, 1);
+    TXBKoggetto* prototype = addTFmultimedia(library, custom, 1);
     prototype->SetName("lettore");
     prototype->SetMainContent(prototypeContent({file->GetRef()}, {"colore", "3"}));
     prototype->Record().Prototype().SetMainSize(4);

@@ -51,7 +51,7 @@ void click(QWidget& form, const char* name)
 }
 
 // A dialog with its own host values, shown without a modal loop.
-struct Fixture {
+struct TFopzProgFixture {
     test::TempConfig config;
     ScriptedDialogServices services;
     TOzSpellChecker checker;
@@ -74,7 +74,7 @@ struct Fixture {
 
 TEST(TFopzProg, FirstStartShowsTheDefaultsAndOkWritesThem)
 {
-    Fixture f;
+    TFopzProgFixture f;
     auto form = f.open();
     EXPECT_FALSE(checked(*form, "cbRegBlank"));
     EXPECT_TRUE(checked(*form, "CBSugg"));
@@ -104,7 +104,7 @@ TEST(TFopzProg, FirstStartShowsTheDefaultsAndOkWritesThem)
 
 TEST(TFopzProg, SpinEditsKeepTheirBounds)
 {
-    Fixture f;
+    TFopzProgFixture f;
     WriteOption("FormLim", "1");
     f.formLim = 3; // the window reads a stored 1 as 3
     auto form = f.open();
@@ -124,7 +124,7 @@ TEST(TFopzProg, SpinEditsKeepTheirBounds)
 }
 
 // Two stored extensions, the list on its tab.
-struct ExtFixture : Fixture {
+struct ExtFixture : TFopzProgFixture {
     ExtFixture()
     {
         WriteSubOption("ext\\.zip", "comp", "1");
@@ -209,7 +209,7 @@ TEST(TFopzProg, BrowseOffersWhatTheUserMayRun)
 
 TEST(TFopzProg, ImageEditOpenerChangesTheLabels)
 {
-    Fixture f;
+    TFopzProgFixture f;
     auto form = f.open();
     form->SetImageEditLabels();
     EXPECT_EQ(child<QLabel>(*form, "LabelExt")->text(),
@@ -238,7 +238,7 @@ private:
 
 TEST(TFopzProg, ListsTheLanguagesAndSwitchesTheChecker)
 {
-    Fixture f;
+    TFopzProgFixture f;
     Dictionaries dictionaries({"it_IT", "en_US"});
     f.checker.SetLanguage(kLangItalian);
     f.checker.Open();
@@ -265,7 +265,7 @@ TEST(TFopzProg, ListsTheLanguagesAndSwitchesTheChecker)
 
 TEST(TFopzProg, ALanguageThatFailsKeepsTheOldOne)
 {
-    Fixture f;
+    TFopzProgFixture f;
     Dictionaries dictionaries({"it_IT", "en_US"});
     f.checker.SetLanguage(kLangItalian);
     f.checker.Open();
@@ -282,7 +282,7 @@ TEST(TFopzProg, ALanguageThatFailsKeepsTheOldOne)
 
 TEST(TFopzProg, WithoutDictionariesOnlyTheLabelShows)
 {
-    Fixture f;
+    TFopzProgFixture f;
     Dictionaries none({});
     auto form = f.open();
     EXPECT_FALSE(form->spellPanelShown());
@@ -297,7 +297,7 @@ TEST(TFopzProg, WithoutDictionariesOnlyTheLabelShows)
 
 TEST(TFopzProg, OkShowsTheEditorsPageAgain)
 {
-    Fixture f;
+    TFopzProgFixture f;
     struct Receiver : TXBKCustomFrameSet {
         int goToPage = 0;
         QVariant wParam;
@@ -320,7 +320,7 @@ TEST(TFopzProg, OkShowsTheEditorsPageAgain)
 TEST(TFopzProg, ResettingWindowSettingsAsksFirst)
 {
     for (const int answer : {kIdNo, kIdYes}) {
-        Fixture f;
+        TFopzProgFixture f;
         WriteSubOption("forms", "TMainForm", "abc");
         auto form = f.open();
         f.services.boxes.answer(answer);

@@ -51,7 +51,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kTwoFramesPage = 10; // "Due cornici": "Sopra" shows page 2, "Sotto" page 3
 
-void pump()
+void pumpThrice()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
@@ -78,13 +78,13 @@ FrameNode twoFrames(std::int32_t top, std::int32_t rest)
     return root;
 }
 
-void writeFile(const fs::path& file, const Bytes& bytes)
+void writeFileTFpropCorn(const fs::path& file, const Bytes& bytes)
 {
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-Bytes readFile(const fs::path& file)
+Bytes readFileTFpropCorn(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -112,7 +112,7 @@ struct Frames : ::testing::Test {
     void show(int page)
     {
         editor->SetMainPageNumber(page);
-        pump();
+        pumpThrice();
     }
     TFpropCorn& open(int tab = TFpropCorn::kTabFrames)
     {
@@ -120,19 +120,19 @@ struct Frames : ::testing::Test {
         form = std::make_unique<TFpropCorn>(dialogs, *editor, templates);
         form->StartTab = tab;
         form->show();
-        pump();
+        pumpThrice();
         return *form;
     }
     TXBKFrame* root() const { return form->InsiemeCorniciFrame->RootFrame(); }
     void click(TXBKFrame* f)
     {
         form->InsiemeCorniciFrame->ClickFrame(f);
-        pump();
+        pumpThrice();
     }
     bool ok()
     {
         form->BOk->click();
-        pump();
+        pumpThrice();
         return form->result() == DialogBase::kResultOk;
     }
     void selectTemplate(const char* name)
@@ -269,7 +269,7 @@ TEST_F(Frames, ASavedLayoutCopiedToAnotherPageRegistersOneMap)
     TFpropCorn& saving = open();
     dialogs.files.push_back(templates / "due.frm");
     saving.BSalva->click();
-    const Bytes saved = readFile(templates / "due.frm");
+    const Bytes saved = readFileTFpropCorn(templates / "due.frm");
     ASSERT_EQ(saved.size(), 182u);
     EXPECT_TRUE(ok());
 
@@ -389,7 +389,7 @@ TEST_F(Frames, BadLayoutFilesAreRefusedAndTheLayoutStays)
         {"profondo.frm", WriteFrameLayoutStream(deep)},
     };
     for (const auto& [name, bytes] : cases)
-        writeFile(templates / name, bytes);
+        writeFileTFpropCorn(templates / name, bytes);
 
     TFpropCorn& f = open(TFpropCorn::kTabTemplates);
     const Bytes before = f.InsiemeCorniciFrame->SaveFramesToStream(0);
@@ -407,7 +407,7 @@ TEST_F(Frames, BadLayoutFilesAreRefusedAndTheLayoutStays)
 TEST_F(Frames, TheSaveFailureIsToldAndTheOldFileStays)
 {
     const Bytes old = WriteFrameLayoutStream(twoFrames(4, 5));
-    writeFile(templates / "vecchio.frm", old);
+    writeFileTFpropCorn(templates / "vecchio.frm", old);
     TFpropCorn& f = open();
     dialogs.files.push_back(templates / "vecchio.frm");
     {
@@ -421,7 +421,7 @@ TEST_F(Frames, TheSaveFailureIsToldAndTheOldFileStays)
     // Told through the dialog's own message boxes.
     ASSERT_EQ(dialogs.boxes.texts().size(), 1u);
     EXPECT_EQ(dialogs.boxes.texts()[0].rfind("Impossibile creare il file", 0), 0u) << dialogs.boxes.texts()[0];
-    EXPECT_EQ(readFile(templates / "vecchio.frm"), old);
+    EXPECT_EQ(readFileTFpropCorn(templates / "vecchio.frm"), old);
     EXPECT_TRUE(f.isVisible());
 }
 

@@ -26,7 +26,7 @@ using namespace kq::views;
 
 namespace {
 
-struct GoToPageCounter : QObject {
+struct TFpropTestoGoToPageCounter : QObject {
     int count = 0;
     bool eventFilter(QObject*, QEvent* e) override
     {
@@ -36,8 +36,8 @@ struct GoToPageCounter : QObject {
     }
 };
 
-struct Fixture {
-    Fixture() : d(4)
+struct TFpropTestoFixture {
+    TFpropTestoFixture() : d(4)
     {
         d.set.SetMainPageNumber(1);
         d.set.installEventFilter(&counter);
@@ -80,7 +80,7 @@ struct Fixture {
 
     ShownDocument d;
     test::ScriptedDialogServices services;
-    GoToPageCounter counter;
+    TFpropTestoGoToPageCounter counter;
     TXBKoggetto* page = nullptr;
     std::vector<TXBKoggetto*> picks;
     int pickerRuns = 0;
@@ -89,7 +89,7 @@ struct Fixture {
 
 TEST(TFpropTesto, OkStoresTheTextPropertiesWithinTheirFields)
 {
-    Fixture f;
+    TFpropTestoFixture f;
     auto form = f.open();
     f.child<QLineEdit>(*form, "EditTit")->setText(QString(90, 'x'));
     f.child<QLineEdit>(*form, "EhtmRedir")->setText("   ");
@@ -102,7 +102,7 @@ TEST(TFpropTesto, OkStoresTheTextPropertiesWithinTheirFields)
 
 TEST(TFpropTesto, OkRepaintsTheShownPageInItsNewBackground)
 {
-    Fixture f;
+    TFpropTestoFixture f;
     f.d.set.show();
     pump();
     const QColor chosen(200, 30, 40);
@@ -118,7 +118,7 @@ TEST(TFpropTesto, OkRepaintsTheShownPageInItsNewBackground)
 
 TEST(TFpropTesto, SlideFieldsStayUnlessVisited)
 {
-    Fixture f;
+    TFpropTestoFixture f;
     f.fields().SetNextSlide(-1);
     f.fields().SetSlideDelay(9);
     auto form = f.open();
@@ -137,7 +137,7 @@ TEST(TFpropTesto, SlideFieldsStayUnlessVisited)
 
 TEST(TFpropTesto, HeaderChoicesAndTheMessageTheyPost)
 {
-    Fixture f;
+    TFpropTestoFixture f;
     f.fields().SetHeaderPage(f.d.doc.GetObject(0, 3)->GetRef());
     auto form = f.open(TFpropTesto::HeaderFooter);
     auto* head = f.child<QButtonGroup>(*form, "RGhead");
@@ -157,7 +157,7 @@ TEST(TFpropTesto, HeaderChoicesAndTheMessageTheyPost)
 
 TEST(TFpropTesto, ARootFrameHasNoFrameTab)
 {
-    Fixture f;
+    TFpropTestoFixture f;
     auto form = f.open(TFpropTesto::FrameProperties);
     auto* tabs = f.child<QTabWidget>(*form, "PageControl1");
     EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(form->TScornici)));
@@ -170,7 +170,7 @@ TEST(TFpropTesto, ARootFrameHasNoFrameTab)
 
 TEST(TFpropTesto, WithoutAPageItSaysSoAndWritesNothing)
 {
-    Fixture f;
+    TFpropTestoFixture f;
     const std::string before = f.fields().Title();
     auto form = f.open(TFpropTesto::TextProperties, false);
     EXPECT_EQ(f.services.boxes.texts(), std::vector<std::string>{"OggettoTesto NIL"});

@@ -29,7 +29,7 @@
 namespace kq {
 namespace {
 
-std::shared_ptr<DocumentServices> Services()
+std::shared_ptr<DocumentServices> TFscegliPagServices()
 {
     auto services = std::make_shared<DocumentServices>();
     services->messages = std::make_shared<MessageBoxRecorder>();
@@ -68,7 +68,7 @@ struct Chooser : ::testing::Test {
     }
 
     test::TempConfig config;
-    TXBKset doc {Services()};
+    TXBKset doc {TFscegliPagServices()};
     test::ScriptedDialogServices services;
     std::unique_ptr<TFscegliPag> dialog;
 };

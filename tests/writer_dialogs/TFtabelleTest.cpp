@@ -22,7 +22,7 @@ namespace {
 
 using views::TableDocument;
 
-constexpr std::int32_t C = 0x3366CC;
+constexpr std::int32_t TFtabelleC = 0x3366CC;
 const QColor kC(0xCC, 0x66, 0x33);
 
 struct Properties {
@@ -70,7 +70,7 @@ std::vector<std::int32_t> coloured(std::size_t count, std::vector<std::size_t> a
 {
     std::vector<std::int32_t> w(count, -1);
     for (std::size_t i : at)
-        w[i] = C;
+        w[i] = TFtabelleC;
     return w;
 }
 
@@ -115,7 +115,7 @@ TEST(TFtabelle, ChoosingAColourMovesApplyFromNothingToTheCell)
     f.BColoreSfondoC->click();
     EXPECT_EQ(f.RGapplica->ItemIndex(), 1);
     EXPECT_EQ(f.RGsfondoC->ItemIndex(), TFtabelle::kColore);
-    EXPECT_EQ(f.CellColour(), C);
+    EXPECT_EQ(f.CellColour(), TFtabelleC);
 }
 
 TEST(TFtabelle, TableBackgroundColourAndTransparent)
@@ -126,7 +126,7 @@ TEST(TFtabelle, TableBackgroundColourAndTransparent)
     f.BcoloreSfondo->click();
     EXPECT_EQ(f.RGsfondo->ItemIndex(), TFtabelle::kColore);
     f.BOk->click();
-    EXPECT_EQ(p.fields().Background(), C);
+    EXPECT_EQ(p.fields().Background(), TFtabelleC);
     p.open(-1, 0);
     p.form->RGsfondo->Item(TFtabelle::kTrasparente)->click();
     p.form->BOk->click();
@@ -213,7 +213,7 @@ TEST(TFtabelle, AShortCellStreamGrowsWithTransparentCells)
     std::vector<std::int32_t> expected(12, -1);
     for (std::size_t i = 0; i < 5; ++i)
         expected[i] = 0;
-    expected[11] = C;
+    expected[11] = TFtabelleC;
     EXPECT_EQ(p.words(), expected);
 }
 

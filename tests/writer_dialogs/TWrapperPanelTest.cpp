@@ -38,7 +38,7 @@ std::vector<std::uint8_t> bytes(std::initializer_list<int> head, std::string_vie
     return out;
 }
 
-std::string readAll(const std::filesystem::path& file)
+std::string readAllTWrapperPanel(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream out;
@@ -185,7 +185,7 @@ TEST_F(Wrapper, SaveProposesTheMasksExtensionAndWritesTheTextAlone)
     panel->LoadFromObject(*host);
     services.files.push_back(home.path() / "mio");
     panel->findChild<QPushButton*>(QStringLiteral("BSalva"))->click();
-    EXPECT_EQ(readAll(home.path() / "mio.lk_txt"), "target=\"_top\"");
+    EXPECT_EQ(readAllTWrapperPanel(home.path() / "mio.lk_txt"), "target=\"_top\"");
 }
 
 TEST_F(Wrapper, TemplatesOfEveryPatternAreListedAndNessunoEmptiesWithoutAsking)

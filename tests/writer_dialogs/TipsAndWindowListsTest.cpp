@@ -23,7 +23,7 @@
 namespace kq {
 namespace {
 
-void pump() { QCoreApplication::processEvents(); }
+void pumpTipsAndWindowLists() { QCoreApplication::processEvents(); }
 
 TEST(TipForm, CompiledTipsStartWithTheSpellingCheck)
 {
@@ -52,7 +52,7 @@ TEST(TipForm, ListsDecideWhatNextDoes)
         TTipForm form;
         form.Tips = c.tips;
         form.show();
-        pump();
+        pumpTipsAndWindowLists();
         EXPECT_EQ(form.Next->isEnabled(), c.next);
         if (!c.shown.isEmpty()) {
             EXPECT_EQ(form.TipText->text(), c.shown);
@@ -103,13 +103,13 @@ struct Windows : ::testing::Test {
         separato.show();
         hidden.setWindowTitle(QStringLiteral("Nascosta"));
         hidden.hide();
-        pump();
+        pumpTipsAndWindowLists();
     }
     std::unique_ptr<TFFinestre> open()
     {
         auto form = std::make_unique<TFFinestre>(services, &main, &main);
         form->show();
-        pump();
+        pumpTipsAndWindowLists();
         return form;
     }
     QStringList captions(const TFFinestre& form)
@@ -165,7 +165,7 @@ TEST_F(Windows, CloseAllStopsAtAWindowThatStays)
     QWidget last;
     last.setWindowTitle(QStringLiteral("Ultima"));
     last.show();
-    pump();
+    pumpTipsAndWindowLists();
     auto form = open();
     ASSERT_EQ(captions(*form).size(), 4);
     const int stubbornRow = int(captions(*form).indexOf(QStringLiteral("Ostinata")));
@@ -194,10 +194,10 @@ struct Toolbars : ::testing::Test {
         }
         main.resize(600, 400);
         main.show();
-        pump();
+        pumpTipsAndWindowLists();
         form = std::make_unique<TFtoolbar>(services, main, &main);
         form->show();
-        pump();
+        pumpTipsAndWindowLists();
     }
     void select(const char* caption)
     {

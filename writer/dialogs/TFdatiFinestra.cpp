@@ -15,9 +15,9 @@ namespace kq {
 namespace {
 
 // The window name is a short string of the link record.
-constexpr int kNameMax = 19;
+constexpr int kTFdatiFinestraNameMax = 19;
 
-constexpr const char* kTable =
+constexpr const char* kTFdatiFinestraTable =
     "*_*label1_caption\r\n Nome:\r\n"
     "*_*label2_caption\r\n Sinistra:\r\n"
     "*_*label3_caption\r\n Alto:\r\n"
@@ -52,7 +52,7 @@ TFdatiFinestra::TFdatiFinestra(QWidget* parent) : QWidget(parent)
 
     auto* grid = new QGridLayout(PanelFin);
     Enome = named(new QLineEdit(PanelFin), "Enome");
-    Enome->setMaxLength(kNameMax);
+    Enome->setMaxLength(kTFdatiFinestraNameMax);
     int labels = 0;
     auto label = [&] { return named(new QLabel(PanelFin), QStringLiteral("Label%1").arg(++labels).toLatin1().constData()); };
     grid->addWidget(label(), 0, 0);
@@ -87,7 +87,7 @@ TFdatiFinestra::TFdatiFinestra(QWidget* parent) : QWidget(parent)
     CBscroll = flag(5, "CBscroll");
     CBstatu = flag(6, "CBstatu");
     CBtoolb = flag(7, "CBtoolb");
-    LocalizeForm(*this, kTable);
+    LocalizeForm(*this, kTFdatiFinestraTable);
 }
 
 } // namespace kq

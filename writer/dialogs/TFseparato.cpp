@@ -33,14 +33,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The same file: by identity when both exist, else by name.
-bool sameDocumentFile(const fs::path& a, const fs::path& b) { return a == b || kq::sameFile(a, b); }
+bool sameDocumentFileTFseparato(const fs::path& a, const fs::path& b) { return a == b || kq::sameFile(a, b); }
 
 constexpr int kPopupLeftShift = 50;
 constexpr int kPopupAboveGap = 10;
-constexpr int kOwnImageCache = 20;
+constexpr int kTFseparatoOwnImageCache = 20;
 
 template <class F>
-void ignoringErrors(F f)
+void ignoringErrorsTFseparato(F f)
 {
     try {
         f();
@@ -87,7 +87,7 @@ TFseparato::TFseparato(SecondaryWindows& windows, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("QUIL"));
     m_own->New();
-    m_own->SetMaxCacheImg(kOwnImageCache);
+    m_own->SetMaxCacheImg(kTFseparatoOwnImageCache);
     m_own->SetUndoDeep(0);
     createControls();
     createMenu();
@@ -323,12 +323,12 @@ void TFseparato::PlaceNearObject(QPoint click)
 void TFseparato::OpenDocument(const fs::path& file)
 {
     if (!m_preview->LinkedXBKset())
-        ignoringErrors([&] { m_preview->SetLinkedXBKset(&mainDocument()); });
+        ignoringErrorsTFseparato([&] { m_preview->SetLinkedXBKset(&mainDocument()); });
     TXBKset* shown = m_preview->LinkedXBKset();
     const fs::path current = shown ? shown->XBKFileName() : fs::path();
-    if (shown && sameDocumentFile(current, file))
+    if (shown && sameDocumentFileTFseparato(current, file))
         return;
-    if (!sameDocumentFile(mainDocument().XBKFileName(), file)) {
+    if (!sameDocumentFileTFseparato(mainDocument().XBKFileName(), file)) {
         m_preview->Clear();
         m_preview->SetLinkedXBKset(nullptr);
         m_own->New();
@@ -369,7 +369,7 @@ void TFseparato::MainDocumentAfterNew()
     if (m_closing || !m_waitingForMain)
         return;
     m_waitingForMain = false;
-    if (m_rememberedFile.empty() || sameDocumentFile(m_rememberedFile, mainDocument().XBKFileName())) {
+    if (m_rememberedFile.empty() || sameDocumentFileTFseparato(m_rememberedFile, mainDocument().XBKFileName())) {
         m_preview->SetLinkedXBKset(&mainDocument());
         m_preview->SetMainPageNumber(m_rememberedPage);
         return;
@@ -438,14 +438,14 @@ void TFseparato::detachPreview()
     if (!m_preview)
         return;
     bool unlinked = false;
-    ignoringErrors([&] {
+    ignoringErrorsTFseparato([&] {
         m_preview->SetLinkedXBKset(nullptr);
         unlinked = true;
     });
     if (unlinked)
-        ignoringErrors([&] { m_preview->setEnabled(false); });
-    ignoringErrors([&] { m_own->New(); });
-    ignoringErrors([&] { m_preview->Clear(); });
+        ignoringErrorsTFseparato([&] { m_preview->setEnabled(false); });
+    ignoringErrorsTFseparato([&] { m_own->New(); });
+    ignoringErrorsTFseparato([&] { m_preview->Clear(); });
 }
 
 void TFseparato::watchClicks()

@@ -16,12 +16,12 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*fscegliapri_caption\r\n Apri\r\n";
+constexpr const char* kTFScegliApriHtmlTable = "*_*fscegliapri_caption\r\n Apri\r\n";
 constexpr const char* kAskMissing =
     "L'ipertesto Quorin corrispondente alla pagina Html non è stato trovato. Per cercare l'ipertesto, scegliere No e "
     "poi Cerca. Per cercare di importare in qualche modo l'ipertesto dall'Html, scegliere Sì.";
 
-QGroupBox* radioGroup(const char* name, QButtonGroup*& items, std::initializer_list<const char*> texts)
+QGroupBox* radioGroupTFScegliApriHtml(const char* name, QButtonGroup*& items, std::initializer_list<const char*> texts)
 {
     auto* group = new QGroupBox(QStringLiteral("Desideri:"));
     group->setObjectName(QString::fromLatin1(name));
@@ -49,11 +49,11 @@ TFScegliApriHtml::TFScegliApriHtml(DialogServices& services, QWidget* parent)
     Label1->setWordWrap(true);
     Label2 = new QLabel(QStringLiteral("Eventuali perdite di formato potranno essere corrette nell'editor"));
     Label2->setObjectName(QStringLiteral("Label2"));
-    RGkind = radioGroup("RGkind", RGkindItems,
+    RGkind = radioGroupTFScegliApriHtml("RGkind", RGkindItems,
                         {"inserire la pagina nel corrente ipertesto, importandola",
                          "aprire un nuovo ipertesto di cui questa sarà la prima pagina",
                          "editare un insieme di pagine (ipertesto) di cui questa pagina è l'indice"});
-    RGxbk = radioGroup("RGxbk", RGxbkItems,
+    RGxbk = radioGroupTFScegliApriHtml("RGxbk", RGxbkItems,
                        {"editare questa pagina nel corrispondente ipertesto in formato nativo",
                         "aprire una copia del corrispondente ipertesto",
                         "aprire un nuovo ipertesto in cui la pagina scelta sarà copiata come prima pagina",
@@ -78,7 +78,7 @@ TFScegliApriHtml::TFScegliApriHtml(DialogServices& services, QWidget* parent)
     SetOkButton(Button1);
     SetCancelButton(Button2);
     ConnectGuarded(BCerca, &QPushButton::clicked, [this] { BCercaClick(); });
-    FormCreate(kTable);
+    FormCreate(kTFScegliApriHtmlTable);
 }
 
 TFScegliApriHtml::~TFScegliApriHtml() = default;

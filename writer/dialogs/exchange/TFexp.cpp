@@ -42,7 +42,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*fexp_caption\r\n Esportazione\r\n";
+constexpr const char* kTFexpTable = "*_*fexp_caption\r\n Esportazione\r\n";
 
 struct KindRow {
     const char* text;
@@ -65,7 +65,7 @@ const KindRow kKinds[] = {
 
 std::string section(int kind) { return "exp\\" + std::to_string(kind); }
 
-QString withSlash(QString folder)
+QString withSlashTFexp(QString folder)
 {
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -81,7 +81,7 @@ QCheckBox* checkBox(const char* name, const char* text)
     return box;
 }
 
-QToolButton* toolButton(const char* name, const char* hint)
+QToolButton* toolButtonTFexp(const char* name, const char* hint)
 {
     auto* button = new QToolButton;
     button->setObjectName(QString::fromLatin1(name));
@@ -135,9 +135,9 @@ TFexp::TFexp(DialogServices& services, ExchangeContext context, QWidget* parent)
     BscegliTutte->setObjectName(QStringLiteral("BscegliTutte"));
     Bscegli = new QPushButton(QStringLiteral("Scegli..."));
     Bscegli->setObjectName(QStringLiteral("Bscegli"));
-    SpeedButton4 = toolButton("SpeedButton4", "Icone grandi");
-    SpeedButton5 = toolButton("SpeedButton5", "Icone piccole");
-    SpeedButton6 = toolButton("SpeedButton6", "Lista");
+    SpeedButton4 = toolButtonTFexp("SpeedButton4", "Icone grandi");
+    SpeedButton5 = toolButtonTFexp("SpeedButton5", "Icone piccole");
+    SpeedButton6 = toolButtonTFexp("SpeedButton6", "Lista");
     {
         auto* layout = new QVBoxLayout(TSexp);
         auto* row = new QHBoxLayout;
@@ -155,10 +155,10 @@ TFexp::TFexp(DialogServices& services, ExchangeContext context, QWidget* parent)
     TSpath->setObjectName(QStringLiteral("TSpath"));
     Edit1 = new QLineEdit;
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    BCerca = toolButton("BCerca", "Cerca");
-    Bnuovacart = toolButton("Bnuovacart", "Nuova cartella");
-    SpeedButton12 = toolButton("SpeedButton12", "Directory precedente");
-    ToolbarButton972 = toolButton("ToolbarButton972", "Aggiorna");
+    BCerca = toolButtonTFexp("BCerca", "Cerca");
+    Bnuovacart = toolButtonTFexp("Bnuovacart", "Nuova cartella");
+    SpeedButton12 = toolButtonTFexp("SpeedButton12", "Directory precedente");
+    ToolbarButton972 = toolButtonTFexp("ToolbarButton972", "Aggiorna");
     Browser = new ExportFolderPane(TSpath);
     LabelPrinc = new QLabel(QStringLiteral("Nome file principale:"));
     Eprinc = new QLineEdit;
@@ -238,7 +238,7 @@ TFexp::TFexp(DialogServices& services, ExchangeContext context, QWidget* parent)
 
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
-    FormCreate(kTable);
+    FormCreate(kTFexpTable);
 
     // The options tab shows again once a kind's settings are loaded.
     Tabs->setTabVisible(Tabs->indexOf(TSopzioni), false);
@@ -303,7 +303,7 @@ void TFexp::SetTargetFile(const fs::path& file)
         LoadKindSettings();
         Eprinc->setText(qpath(file.filename()));
         if (file.has_parent_path())
-            Edit1->setText(withSlash(qpath(file.parent_path())));
+            Edit1->setText(withSlashTFexp(qpath(file.parent_path())));
         return;
     }
 }
@@ -323,7 +323,7 @@ void TFexp::LoadKindSettings()
         std::error_code ec;
         fs::create_directories(m_context.defaultFolder, ec);
     }
-    Edit1->setText(withSlash(folder));
+    Edit1->setText(withSlashTFexp(folder));
     Elargh->setText(read("largh", "210"));
     Elungh->setText(read("lungh", "297"));
     Etop->setText(read("top", "15"));
@@ -362,7 +362,7 @@ void TFexp::SaveKindSettings()
 {
     const std::string sec = section(m_kind);
     auto flag = [](const QCheckBox* box) { return box->isChecked() ? "1" : "0"; };
-    WriteSubOption(sec, "expPathInWindow", withSlash(Edit1->text()).toStdString());
+    WriteSubOption(sec, "expPathInWindow", withSlashTFexp(Edit1->text()).toStdString());
     WriteSubOption(sec, "largh", Elargh->text().toStdString());
     WriteSubOption(sec, "lungh", Elungh->text().toStdString());
     WriteSubOption(sec, "top", Etop->text().toStdString());
@@ -475,7 +475,7 @@ void TFexp::FormShow()
     ShowFolder();
 }
 
-std::string TFexp::Folder() const { return withSlash(Edit1->text()).toStdString(); }
+std::string TFexp::Folder() const { return withSlashTFexp(Edit1->text()).toStdString(); }
 
 fs::path TFexp::TempFolder() const { return fs::path(m_context.document->GetTempDir()); }
 

@@ -45,20 +45,20 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*fimp_caption\r\n Importazione\r\n";
+constexpr const char* kTFimpTable = "*_*fimp_caption\r\n Importazione\r\n";
 constexpr const char* kPanelText =
     "Quil ha rilevato che la pagina cui si sta saltando non è presente nel corrente ipertesto: premere Importa per "
     "inserirla, Annulla per non fare niente (ad esempio se si desidera modificare manualmente il collegamento tramite "
     "il menù \"Inserisci\")";
 
-struct KindRow {
+struct TFimpKindRow {
     const char* text;
     const char* mask;
     const char* accepted;
 };
 
 // "*.htm" finds ".html" pages only on the original platform: both are listed here.
-const KindRow kKinds[] = {
+const TFimpKindRow kTFimpKinds[] = {
     {"HTML", "*.htm;*.html;", "*.htm;*.html;"},
     {"RTF (Word, Word Perfect, Publisher, ...): più pagine", "*.rtf;", "*.rtf;"},
     {"RTF (Word, Word Perfect, Publisher, ...): una pagina ogni file", "*.rtf;", "*.rtf;"},
@@ -71,9 +71,9 @@ const KindRow kKinds[] = {
 
 const char* const kDropExtensions[] = {".txt", ".ini", ".asc", ".rtf", ".pas", ".c", ".cpp", ".doc", ".wri"};
 
-std::string section(int kind) { return "imp\\" + std::to_string(kind); }
+std::string sectionTFimp(int kind) { return "imp\\" + std::to_string(kind); }
 
-QString qpath(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString qpathTFimp(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 QString extensionOf(const QString& path)
 {
@@ -84,17 +84,17 @@ QString extensionOf(const QString& path)
 bool kindAccepts(int kind, const QString& extension)
 {
     return !extension.isEmpty()
-           && QString::fromLatin1(kKinds[kind].accepted).contains(extension + QLatin1Char(';'));
+           && QString::fromLatin1(kTFimpKinds[kind].accepted).contains(extension + QLatin1Char(';'));
 }
 
-QCheckBox* checkBox(const char* name, const char* text)
+QCheckBox* checkBoxTFimp(const char* name, const char* text)
 {
     auto* box = new QCheckBox(QString::fromUtf8(text));
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
 
-QToolButton* toolButton(const char* name, const char* hint)
+QToolButton* toolButtonTFimp(const char* name, const char* hint)
 {
     auto* button = new QToolButton;
     button->setObjectName(QString::fromLatin1(name));
@@ -104,7 +104,7 @@ QToolButton* toolButton(const char* name, const char* hint)
     return button;
 }
 
-TOzSpinEdit* spin(const char* name, int low, int high)
+TOzSpinEdit* spinTFimp(const char* name, int low, int high)
 {
     auto* edit = new TOzSpinEdit;
     edit->setObjectName(QString::fromLatin1(name));
@@ -153,7 +153,7 @@ std::vector<std::string> itemTexts(const QTreeWidget* list)
 QString WinHelpReportText(const std::vector<RtfImportReportLine>& report)
 {
     QStringList lines;
-    auto section = [&](const char* heading, int kind, bool noneWhenEmpty) {
+    auto sectionTFimp = [&](const char* heading, int kind, bool noneWhenEmpty) {
         lines << QString::fromUtf8(heading);
         bool any = false;
         for (const RtfImportReportLine& line : report)
@@ -164,9 +164,9 @@ QString WinHelpReportText(const std::vector<RtfImportReportLine>& report)
         if (!any && noneWhenEmpty)
             lines << QStringLiteral("nessuna");
     };
-    section("  Pagine importate:", 0, false);
-    section("  Parole chiave importate:", 1, false);
-    section("  Collegamenti non importati:", 2, true);
+    sectionTFimp("  Pagine importate:", 0, false);
+    sectionTFimp("  Parole chiave importate:", 1, false);
+    sectionTFimp("  Collegamenti non importati:", 2, true);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -190,10 +190,10 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
     TSnormalPath->setObjectName(QStringLiteral("TSnormalPath"));
     Edit1 = new QLineEdit;
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    BCerca = toolButton("BCerca", "Cerca");
-    Bnuovacart = toolButton("Bnuovacart", "Nuova cartella");
-    SpeedButton12 = toolButton("SpeedButton12", "Directory precedente");
-    ToolbarButton972 = toolButton("ToolbarButton972", "Aggiorna");
+    BCerca = toolButtonTFimp("BCerca", "Cerca");
+    Bnuovacart = toolButtonTFimp("Bnuovacart", "Nuova cartella");
+    SpeedButton12 = toolButtonTFimp("SpeedButton12", "Directory precedente");
+    ToolbarButton972 = toolButtonTFimp("ToolbarButton972", "Aggiorna");
     OzFileComboBox1 = new TOzFileComboBox(TSnormalPath);
     OzFileComboBox1->setObjectName(QStringLiteral("OzFileComboBox1"));
     OzFileListView1 = new TOzFileListView(TSnormalPath);
@@ -243,9 +243,9 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
     TSrecur->setObjectName(QStringLiteral("TSrecur"));
     Eroot = new QLineEdit;
     Eroot->setObjectName(QStringLiteral("Eroot"));
-    SpeedButton4 = toolButton("SpeedButton4", "Sfoglia");
+    SpeedButton4 = toolButtonTFimp("SpeedButton4", "Sfoglia");
     SpeedButton4->setText(QStringLiteral("..."));
-    ELivelli = spin("ELivelli", 0, 200);
+    ELivelli = spinTFimp("ELivelli", 0, 200);
     ELivelli->SetValue(2);
     BDetLista = new QPushButton(QStringLiteral("Determina lista"));
     BDetLista->setObjectName(QStringLiteral("BDetLista"));
@@ -293,20 +293,20 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
 
     TSopzioni = new QWidget;
     TSopzioni->setObjectName(QStringLiteral("TSopzioni"));
-    Cbgif = checkBox("Cbgif", "Converti in GIF tutte le immagini importate");
-    ENumParPerPag = spin("ENumParPerPag", 6, 300);
-    CBsummary = checkBox("CBsummary", "usa i titoli nell' RTF per generare un indice e dividere in pagine");
-    Etit = spin("Etit", 1, 15);
-    CBcomune = checkBox("CBcomune", "indice comune per tutti i files");
-    CBsfondo = checkBox("CBsfondo", "Usa immagine come sfondo");
-    BVisImmagine = toolButton("BVisImmagine", "Immagine di sfondo");
+    Cbgif = checkBoxTFimp("Cbgif", "Converti in GIF tutte le immagini importate");
+    ENumParPerPag = spinTFimp("ENumParPerPag", 6, 300);
+    CBsummary = checkBoxTFimp("CBsummary", "usa i titoli nell' RTF per generare un indice e dividere in pagine");
+    Etit = spinTFimp("Etit", 1, 15);
+    CBcomune = checkBoxTFimp("CBcomune", "indice comune per tutti i files");
+    CBsfondo = checkBoxTFimp("CBsfondo", "Usa immagine come sfondo");
+    BVisImmagine = toolButtonTFimp("BVisImmagine", "Immagine di sfondo");
     SColSfondo2 = new QFrame;
     SColSfondo2->setObjectName(QStringLiteral("SColSfondo2"));
     SColSfondo2->setFixedSize(40, 20);
     SColSfondo2->setAutoFillBackground(true);
-    BcoloreSfondo = toolButton("BcoloreSfondo", "Colore di sfondo");
+    BcoloreSfondo = toolButtonTFimp("BcoloreSfondo", "Colore di sfondo");
     BcoloreSfondo->setText(QStringLiteral("..."));
-    CBskipTable = checkBox("CBskipTable", "Import HTML: ignora struttura tabelle");
+    CBskipTable = checkBoxTFimp("CBskipTable", "Import HTML: ignora struttura tabelle");
     {
         auto* layout = new QVBoxLayout(TSopzioni);
         layout->addWidget(Cbgif);
@@ -365,13 +365,13 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
 
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
-    FormCreate(kTable);
+    FormCreate(kTFimpTable);
 
     SetBackgroundColour(m_colour);
-    for (int kind = 0; kind < int(std::size(kKinds)); ++kind) {
+    for (int kind = 0; kind < int(std::size(kTFimpKinds)); ++kind) {
         if (kind >= kImpDocPages && !m_context.wordAvailable)
             continue;
-        CBformato->addItem(QString::fromUtf8(kKinds[kind].text), kind);
+        CBformato->addItem(QString::fromUtf8(kTFimpKinds[kind].text), kind);
     }
     CBformato->setCurrentIndex(CBformato->findData(int(kImpRtfPages)));
     LoadKindSettings();
@@ -440,14 +440,14 @@ void TFimp::FormShow() { LabNum->clear(); }
 
 void TFimp::LoadKindSettings()
 {
-    const std::string sec = section(m_kind);
+    const std::string sec = sectionTFimp(m_kind);
     auto read = [&](const char* name, const char* fallback) {
         const std::string value = ReadSubOption(sec, name);
         return QString::fromStdString(value.empty() ? std::string(fallback) : value);
     };
     QString folder = read("impPathInWindow", "");
     if (folder.isEmpty())
-        folder = qpath(m_context.defaultFolder);
+        folder = qpathTFimp(m_context.defaultFolder);
     Edit1->setText(folder);
     Cbgif->setChecked(read("allToGif", "0") == QLatin1String("1"));
     CBsummary->setChecked(read("summary", "0") == QLatin1String("1"));
@@ -456,7 +456,7 @@ void TFimp::LoadKindSettings()
     ENumParPerPag->setText(read("numParPerPag", "100"));
     Etit->setText(read("titLevel", "4"));
     Tabs->setTabVisible(Tabs->indexOf(TSopzioni), true);
-    OzFileListView1->SetMask(QString::fromLatin1(kKinds[m_kind].mask));
+    OzFileListView1->SetMask(QString::fromLatin1(kTFimpKinds[m_kind].mask));
     ShowFolder();
     OzFileListView1->Reload();
     PathTabs->setTabVisible(PathTabs->indexOf(TSrecur), m_kind == kImpHtml);
@@ -465,7 +465,7 @@ void TFimp::LoadKindSettings()
 
 void TFimp::SaveKindSettings()
 {
-    const std::string sec = section(m_kind);
+    const std::string sec = sectionTFimp(m_kind);
     auto flag = [](const QCheckBox* box) { return box->isChecked() ? "1" : "0"; };
     WriteSubOption(sec, "impPathInWindow", Edit1->text().toStdString());
     WriteSubOption(sec, "allToGif", flag(Cbgif));
@@ -673,7 +673,7 @@ void TFimp::SpeedButton4Click()
     const fs::path folder = fs::path(Eroot->text().toStdString()).parent_path();
     if (const auto file = Services().ChooseOpenFile(this, QString(),
                                                     QStringLiteral("Files Html (*.htm,*.html)|*.htm;*.html"), folder)) {
-        Eroot->setText(qpath(*file));
+        Eroot->setText(qpathTFimp(*file));
         Lmain->setText(Eroot->text());
     }
 }

@@ -19,7 +19,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*fopzexp_caption\r\n Opzioni\r\n";
+constexpr const char* kTFopzExpTable = "*_*fopzexp_caption\r\n Opzioni\r\n";
 
 std::string read(const char* name) { return ReadSubOption(kHtmlExportSection, name); }
 
@@ -81,7 +81,7 @@ TFopzExp::TFopzExp(DialogServices& services, TXBKtoHtml& converter, std::string 
     layout->addLayout(buttons);
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
-    FormCreate(kTable);
+    FormCreate(kTFopzExpTable);
 }
 
 TFopzExp::~TFopzExp() = default;

@@ -23,7 +23,7 @@ namespace kq {
 
 namespace {
 
-QString qpath(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString qpathWordConversion(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 void settle()
 {
@@ -31,7 +31,7 @@ void settle()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void removeQuietly(const fs::path& file)
+void removeQuietlyWordConversion(const fs::path& file)
 {
     std::error_code ec;
     fs::remove(file, ec);
@@ -42,9 +42,9 @@ void removeQuietly(const fs::path& file)
 QStringList officeArguments(const fs::path& tempFolder, const QString& filter, const fs::path& outFolder,
                             const fs::path& source)
 {
-    const QString profile = QUrl::fromLocalFile(qpath(tempFolder / "officeprofile")).toString();
+    const QString profile = QUrl::fromLocalFile(qpathWordConversion(tempFolder / "officeprofile")).toString();
     return {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-            QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), qpath(outFolder), qpath(source)};
+            QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), qpathWordConversion(outFolder), qpathWordConversion(source)};
 }
 
 bool writtenFile(const fs::path& file)
@@ -78,7 +78,7 @@ bool OfficeConvert(const QString& program, const fs::path& source, const fs::pat
     fs::create_directories(outFolder, ec);
     fs::path target = outFolder / source.filename();
     target.replace_extension("." + format.toStdString());
-    removeQuietly(target);
+    removeQuietlyWordConversion(target);
     QString filter = format;
     if (format == QLatin1String("doc"))
         filter = QStringLiteral("doc:MS Word 97");
@@ -106,8 +106,8 @@ WordDetection::~WordDetection()
     m_process->disconnect();
     m_process->kill();
     m_process->waitForFinished();
-    removeQuietly(m_text);
-    removeQuietly(m_rtf);
+    removeQuietlyWordConversion(m_text);
+    removeQuietlyWordConversion(m_rtf);
 }
 
 void WordDetection::Start(const fs::path& tempFolder)
@@ -161,8 +161,8 @@ bool WordDetection::Detect(bool viewerMode, const fs::path& tempFolder)
 void WordDetection::finish(bool ok)
 {
     StoreWordMode(ok && writtenFile(m_rtf) ? kWordApplication : kWordNone);
-    removeQuietly(m_text);
-    removeQuietly(m_rtf);
+    removeQuietlyWordConversion(m_text);
+    removeQuietlyWordConversion(m_rtf);
     // Called from the process's own signal: it goes once that returns.
     QProcess* process = m_process.release();
     process->disconnect();

@@ -13,7 +13,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*finssym_caption\r\n Inserisci simbolo\r\n";
+constexpr const char* kTFInsSymTable = "*_*finssym_caption\r\n Inserisci simbolo\r\n";
 constexpr int kColumns = 32;
 constexpr int kRows = 7;
 
@@ -75,7 +75,7 @@ TFInsSym::TFInsSym(DialogServices& services, QWidget* parent) : DialogBase("TFIn
     SetCancelButton(Button1);
     connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this] { ShowMagnifier(); });
     connect(StringGrid1, &QTableWidget::cellPressed, this, [this] { ShowMagnifier(); });
-    FormCreate(kTable);
+    FormCreate(kTFInsSymTable);
 }
 
 TFInsSym::~TFInsSym() = default;

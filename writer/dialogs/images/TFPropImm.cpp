@@ -27,10 +27,10 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*fpropimm_caption\r\n Proprietà immagine\r\n";
+constexpr const char* kTFPropImmTable = "*_*fpropimm_caption\r\n Proprietà immagine\r\n";
 constexpr std::size_t kAltLength = 32;
 
-TAImageDisplay* display(QWidget* parent, const char* name)
+TAImageDisplay* displayTFPropImm(QWidget* parent, const char* name)
 {
     auto* d = new TAImageDisplay(parent);
     d->setObjectName(QLatin1String(name));
@@ -115,7 +115,7 @@ TFPropImm::TFPropImm(DialogServices& services, TXBKset& document, PropImmHooks h
     CBborder->setObjectName(QStringLiteral("CBborder"));
     CBtrans = new QCheckBox(QStringLiteral("Trasparente in tutto l'ipertesto"), tab1);
     CBtrans->setObjectName(QStringLiteral("CBtrans"));
-    Preview = display(tab1, "Preview");
+    Preview = displayTFPropImm(tab1, "Preview");
     {
         auto* grid = new QGridLayout;
         grid->addWidget(new QLabel(QStringLiteral("Testo alternativo:")), 0, 0);
@@ -141,8 +141,8 @@ TFPropImm::TFPropImm(DialogServices& services, TXBKset& document, PropImmHooks h
     // --- low resolution and mouse-over
     auto* tab2 = new QWidget;
     tab2->setObjectName(QStringLiteral("TSlow"));
-    PreviewLow = display(tab2, "PreviewLow");
-    PreviewMouse = display(tab2, "PreviewMouse");
+    PreviewLow = displayTFPropImm(tab2, "PreviewLow");
+    PreviewMouse = displayTFPropImm(tab2, "PreviewMouse");
     BaddLow = button(tab2, "BaddLow", "+", "Aggiungi immagine in bassa risoluzione");
     BdelLow = button(tab2, "BdelLow", "-", "Nessuna immagine in bassa risoluzione");
     BaddMouse = button(tab2, "BaddMouse", "+", "Aggiungi cambio immagine al passaggio cursore");
@@ -162,8 +162,8 @@ TFPropImm::TFPropImm(DialogServices& services, TXBKset& document, PropImmHooks h
     // --- replacement
     auto* tab3 = new QWidget;
     tab3->setObjectName(QStringLiteral("TSsostituisci"));
-    PreviewCurrent = display(tab3, "PreviewCurrent");
-    PreviewReplacement = display(tab3, "PreviewReplacement");
+    PreviewCurrent = displayTFPropImm(tab3, "PreviewCurrent");
+    PreviewReplacement = displayTFPropImm(tab3, "PreviewReplacement");
     BCerca = button(tab3, "BCerca", "Cerca immagine");
     BRImpiazza = button(tab3, "BRImpiazza", "Rimpiazza");
     {
@@ -236,7 +236,7 @@ TFPropImm::TFPropImm(DialogServices& services, TXBKset& document, PropImmHooks h
                              CBstretch->isChecked() ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     });
     RegisterPreview([this] { update(); });
-    FormCreate(kTable);
+    FormCreate(kTFPropImmTable);
 }
 
 TFPropImm::~TFPropImm() = default;

@@ -30,7 +30,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*falbum_caption\r\n Album immagini e files\r\n";
+constexpr const char* kTFalbumTable = "*_*falbum_caption\r\n Album immagini e files\r\n";
 
 constexpr const char* kFileFilter = "Tutti i files (*.*)|*.*;|"
                                     "Files audio|*.wav;*.mid;*.au;|"
@@ -48,7 +48,7 @@ struct TabRow {
     bool add, replace, edit;
 };
 
-constexpr TabRow kTabs[] = {
+constexpr TabRow kTFalbumTabs[] = {
     {"Immagini", immagine, true, true, true},
     {"Files", genLink, true, true, true},
     {"Prototipi", custom, false, false, false},
@@ -74,7 +74,7 @@ TFalbum::TFalbum(TXBKset& document, AlbumHost host, Launcher& launcher, DialogSe
             return ReplacePictureContent(target, std::move(other));
         };
     TabControl1 = named(new QTabBar, "TabControl1");
-    for (const TabRow& row : kTabs)
+    for (const TabRow& row : kTFalbumTabs)
         TabControl1->addTab(QString::fromUtf8(row.caption));
     XBKListViewImg = named(new TXBKListView, "XBKListViewImg");
     XBKListViewImg->SetLinkedXBKset(&m_document);
@@ -164,7 +164,7 @@ TFalbum::TFalbum(TXBKset& document, AlbumHost host, Launcher& launcher, DialogSe
     });
 
     resize(620, 416);
-    FormCreate(kTable);
+    FormCreate(kTFalbumTable);
 }
 
 TFalbum::~TFalbum()
@@ -182,7 +182,7 @@ void TFalbum::SetTab(int tab)
 std::uint8_t TFalbum::Kind() const
 {
     const int tab = TabControl1->currentIndex();
-    return tab >= 0 && tab < int(std::size(kTabs)) ? kTabs[tab].kind : std::uint8_t(immagine);
+    return tab >= 0 && tab < int(std::size(kTFalbumTabs)) ? kTFalbumTabs[tab].kind : std::uint8_t(immagine);
 }
 
 void TFalbum::FormShow()
@@ -199,7 +199,7 @@ void TFalbum::FormShow()
 
 void TFalbum::TabChanged()
 {
-    const TabRow& row = kTabs[std::max(0, TabControl1->currentIndex())];
+    const TabRow& row = kTFalbumTabs[std::max(0, TabControl1->currentIndex())];
     XBKListViewImg->SetObjects(TOggettiHel(row.kind));
     BAggiungi->setVisible(row.add);
     BSostituisci->setVisible(row.replace);

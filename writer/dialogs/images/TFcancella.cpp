@@ -21,7 +21,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*fcancella_caption\r\n Cancella oggetti dagli album interni\r\n";
+constexpr const char* kTFcancellaTable = "*_*fcancella_caption\r\n Cancella oggetti dagli album interni\r\n";
 
 void step(QProgressBar* bar) { bar->setValue((bar->value() + 10) % (bar->maximum() + 1)); }
 
@@ -69,7 +69,7 @@ TFcancella::TFcancella(TXBKset& document, DeletionEditor editor, DialogServices&
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
     resize(460, 340);
-    FormCreate(kTable);
+    FormCreate(kTFcancellaTable);
 }
 
 TFcancella::~TFcancella() { StopSearch(); }

@@ -19,10 +19,10 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*feditimg_caption\r\n Edita immagine\r\n";
+constexpr const char* kTFeditImgTable = "*_*feditimg_caption\r\n Edita immagine\r\n";
 constexpr const char* kPluginFile = "pippo.gif";
 
-void removeFile(const std::string& path)
+void removeFileTFeditImg(const std::string& path)
 {
     std::error_code ec;
     if (!path.empty())
@@ -81,7 +81,7 @@ TFeditImg::TFeditImg(TXBKset& document, EditImgHost host, Launcher& launcher, Di
         Bok->click();
     });
     resize(330, 139);
-    FormCreate(kTable);
+    FormCreate(kTFeditImgTable);
     setFixedSize(size());
 }
 
@@ -124,7 +124,7 @@ void TFeditImg::Start()
         if (Mode == 2) {
             m_edit.file = m_document.GetTempDir() + "/" + kPluginFile;
             // The plug-in writes it: an old one must not pass for its result.
-            removeFile(m_edit.file);
+            removeFileTFeditImg(m_edit.file);
         } else {
             if (!AlbumImage)
                 throw EditedFileError(std::string());
@@ -154,7 +154,7 @@ void TFeditImg::Start()
         return;
     }
     m_edit.idle = true;
-    removeFile(m_edit.file);
+    removeFileTFeditImg(m_edit.file);
     m_edit.file.clear();
     Services().Messages().ShowInfo(kCannotStartEditor);
     EnableControls(true);
@@ -205,7 +205,7 @@ bool TFeditImg::Apply()
         return false;
     }
     if (Mode == 2 || !m_edit.watcher)
-        removeFile(m_edit.file);
+        removeFileTFeditImg(m_edit.file);
     m_edit.idle = true;
     EnableControls(true);
     return true;
@@ -225,7 +225,7 @@ void TFeditImg::FormClose()
     Timer1->stop();
     // No end of a program may reach a closed dialog.
     m_edit.StopWaiting();
-    removeFile(m_edit.file);
+    removeFileTFeditImg(m_edit.file);
     m_edit.file.clear();
 }
 

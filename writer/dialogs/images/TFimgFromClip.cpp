@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTable = "*_*fimgfromclip_caption\r\n Inserisci immagine:\r\n";
+constexpr const char* kTFimgFromClipTable = "*_*fimgfromclip_caption\r\n Inserisci immagine:\r\n";
 // A metafile this large is worth a warning colour.
 constexpr qint64 kLargeMetafile = 100000;
 
@@ -39,7 +39,7 @@ QRadioButton* radio(QWidget* parent, const char* name, const char* caption)
     return b;
 }
 
-QLabel* label(QWidget* parent, const char* name)
+QLabel* labelTFimgFromClip(QWidget* parent, const char* name)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
@@ -60,7 +60,7 @@ TFimgFromClip::TFimgFromClip(DialogServices& services, TXBKset& document, TOzCli
     RBwmf = radio(PanelWarn, "RBwmf", "WMF");
     RBbitmap = radio(PanelWarn, "RBbitmap", "bitmap");
     RBwmf->setChecked(true);
-    LabelSrcSize2 = label(PanelWarn, "LabelSrcSize2");
+    LabelSrcSize2 = labelTFimgFromClip(PanelWarn, "LabelSrcSize2");
     LabelBytes = new QLabel(QStringLiteral("Bytes:"), PanelWarn);
     {
         auto* l = new QGridLayout(PanelWarn);
@@ -78,8 +78,8 @@ TFimgFromClip::TFimgFromClip(DialogServices& services, TXBKset& document, TOzCli
     AImageF->setObjectName(QStringLiteral("AImageF"));
     PanelTrans = new QWidget(this);
     PanelTrans->setObjectName(QStringLiteral("PanelTrans"));
-    LabelSrcSize = label(PanelTrans, "LabelSrcSize");
-    LabelSize = label(PanelTrans, "LabelSize");
+    LabelSrcSize = labelTFimgFromClip(PanelTrans, "LabelSrcSize");
+    LabelSize = labelTFimgFromClip(PanelTrans, "LabelSize");
     CBtrans = new QCheckBox(QStringLiteral("Trasparente"), PanelTrans);
     CBtrans->setObjectName(QStringLiteral("CBtrans"));
     {
@@ -152,7 +152,7 @@ TFimgFromClip::TFimgFromClip(DialogServices& services, TXBKset& document, TOzCli
             Guarded([this] { Convert(); });
     });
     RegisterPreview([this] { update(); });
-    FormCreate(kTable);
+    FormCreate(kTFimgFromClipTable);
 }
 
 TFimgFromClip::~TFimgFromClip()

@@ -46,7 +46,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTable = "*_*fimmagini_caption\r\n Inserisci immagine:\r\n";
+constexpr const char* kTFimmaginiTable = "*_*fimmagini_caption\r\n Inserisci immagine:\r\n";
 constexpr const char* kClipartQuestion = "Clipart non trovate. Scarico clipart?";
 
 QLineEdit* searchEdit(QWidget* parent, const char* name)
@@ -56,21 +56,21 @@ QLineEdit* searchEdit(QWidget* parent, const char* name)
     return edit;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
+QPushButton* buttonTFimmagini(QWidget* parent, const char* name, const char* caption)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QLatin1String(name));
     return b;
 }
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption)
+QCheckBox* checkBoxTFimmagini(QWidget* parent, const char* name, const char* caption)
 {
     auto* b = new QCheckBox(QString::fromUtf8(caption), parent);
     b->setObjectName(QLatin1String(name));
     return b;
 }
 
-TAImageDisplay* display(QWidget* parent, const char* name)
+TAImageDisplay* displayTFimmagini(QWidget* parent, const char* name)
 {
     auto* d = new TAImageDisplay(parent);
     d->setObjectName(QLatin1String(name));
@@ -109,7 +109,7 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     TSinterno = new QWidget;
     TSinterno->setObjectName(QStringLiteral("TSinterno"));
     Edit1 = searchEdit(TSinterno, "Edit1");
-    BCercaI = button(TSinterno, "BCercaI", "Cerca");
+    BCercaI = buttonTFimmagini(TSinterno, "BCercaI", "Cerca");
     XBKListViewImg = new TXBKListView(TSinterno);
     XBKListViewImg->setObjectName(QStringLiteral("XBKListViewImg"));
     XBKListViewImg->SetObjects(immagine);
@@ -117,8 +117,8 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     XBKListViewImg->SetViewStyle(ListViewStyle::SmallIcon);
     LabelNum = new QLabel(TSinterno);
     LabelNum->setObjectName(QStringLiteral("LabelNum"));
-    CBtransI = checkBox(TSinterno, "CBtransI", "Trasparente");
-    DisplayImg = display(TSinterno, "DisplayImg");
+    CBtransI = checkBoxTFimmagini(TSinterno, "CBtransI", "Trasparente");
+    DisplayImg = displayTFimmagini(TSinterno, "DisplayImg");
     {
         const ViewButtons views = MakeViewButtons(TSinterno, "Img", [this](BrowserView view) {
             XBKListViewImg->SetViewStyle(view == BrowserView::LargeIcons   ? ListViewStyle::Icon
@@ -153,9 +153,9 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     TSfile = new QWidget;
     TSfile->setObjectName(QStringLiteral("TSfile"));
     EditFileF = searchEdit(TSfile, "EditFileF");
-    BCercaF = button(TSfile, "BCercaF", "Cerca");
-    BClipart = button(TSfile, "BClipart", "Clipart");
-    BTrovaF = button(TSfile, "BTrovaF", "Trova file...");
+    BCercaF = buttonTFimmagini(TSfile, "BCercaF", "Cerca");
+    BClipart = buttonTFimmagini(TSfile, "BClipart", "Clipart");
+    BTrovaF = buttonTFimmagini(TSfile, "BTrovaF", "Trova file...");
     BTrovaF->hide();
     FileListF = new TOzFileListView(TSfile);
     FileListF->setObjectName(QStringLiteral("FileListF"));
@@ -169,9 +169,9 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     FileComboF->setObjectName(QStringLiteral("FileComboF"));
     FileComboF->SetLinkedFileList(FileListF);
     SBdirPrecF = SpeedButton(TSfile, "SBdirPrecF", "Directory precedente");
-    CBtrans = checkBox(TSfile, "CBtrans", "Trasparente");
-    CBclipart = checkBox(TSfile, "CBclipart", "clipart");
-    AImageF = display(TSfile, "AImageF");
+    CBtrans = checkBoxTFimmagini(TSfile, "CBtrans", "Trasparente");
+    CBclipart = checkBoxTFimmagini(TSfile, "CBclipart", "clipart");
+    AImageF = displayTFimmagini(TSfile, "AImageF");
     PanelImportImg = new QWidget(TSfile);
     PanelImportImg->setObjectName(QStringLiteral("PanelImportImg"));
     RBgif = new QRadioButton(QStringLiteral("GIF"), PanelImportImg);
@@ -188,7 +188,7 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     LabelSrcSize->setObjectName(QStringLiteral("LabelSrcSize"));
     LabelSize = new QLabel(PanelImportImg);
     LabelSize->setObjectName(QStringLiteral("LabelSize"));
-    AImageImpF = display(PanelImportImg, "AImageImpF");
+    AImageImpF = displayTFimmagini(PanelImportImg, "AImageImpF");
     {
         const ViewButtons views = MakeViewButtons(TSfile, "F", [this](BrowserView view) {
             FileListF->SetViewStyle(view == BrowserView::LargeIcons   ? FileViewStyle::Icon
@@ -261,7 +261,7 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     PanelImmaginiAI = new QWidget(TSaltroIpertesto);
     PanelImmaginiAI->setObjectName(QStringLiteral("PanelImmaginiAI"));
     EditAI = searchEdit(PanelImmaginiAI, "EditAI");
-    DisplayAI = display(TSaltroIpertesto, "DisplayAI");
+    DisplayAI = displayTFimmagini(TSaltroIpertesto, "DisplayAI");
     {
         auto* search = new QHBoxLayout(PanelImmaginiAI);
         search->setContentsMargins(0, 0, 0, 0);
@@ -282,9 +282,9 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     PageControl1->addTab(TSfile, QStringLiteral("Da disco"));
     PageControl1->addTab(TSaltroIpertesto, QStringLiteral("Da altri ipertesti"));
 
-    BOk = button(this, "BOk", "&Ok");
-    BAnnulla = button(this, "BAnnulla", "A&nnulla");
-    CBstretch = checkBox(this, "CBstretch", "Stretch");
+    BOk = buttonTFimmagini(this, "BOk", "&Ok");
+    BAnnulla = buttonTFimmagini(this, "BAnnulla", "A&nnulla");
+    CBstretch = checkBoxTFimmagini(this, "CBstretch", "Stretch");
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(CBstretch);
     bottom->addStretch();
@@ -367,7 +367,7 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     RegisterPreview([this] { update(); });
 
     CBclipart->setChecked(ReadOption("ClipImg") == "1");
-    FormCreate(kTable);
+    FormCreate(kTFimmaginiTable);
 }
 
 TFimmagini::~TFimmagini()

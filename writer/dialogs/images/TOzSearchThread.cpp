@@ -12,7 +12,7 @@ namespace kq {
 namespace {
 
 // A slice keeps the window responsive; most books end within the first one.
-constexpr int kSliceMs = 40;
+constexpr int kImagesTOzSearchThreadSliceMs = 40;
 
 QString screen(const std::string& text) { return QString::fromStdU16String(cp1252ToUtf16(text)); }
 
@@ -67,7 +67,7 @@ void TOzSearchThread::Slice()
     QElapsedTimer clock;
     clock.start();
     try {
-        while (m_next < m_refs.size() && clock.elapsed() < kSliceMs) {
+        while (m_next < m_refs.size() && clock.elapsed() < kImagesTOzSearchThreadSliceMs) {
             const QStringList lines = LinesFor(m_document, m_refs[m_next++]);
             if (!lines.isEmpty() && m_onResult)
                 m_onResult(lines);

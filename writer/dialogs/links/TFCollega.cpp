@@ -42,7 +42,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*bok_caption\r\n &Ok\r\n"
+constexpr const char* kTFCollegaTable = "*_*bok_caption\r\n &Ok\r\n"
                                "*_*bannulla_caption\r\n A&nnulla\r\n"
                                "*_*boknotchange_caption\r\n &Ok, e non cambiare pagina\r\n";
 
@@ -181,7 +181,7 @@ TFCollega::TFCollega(DialogServices& services, CollegaHost host, QWidget* parent
     ConnectGuarded(BokNotChange, &QPushButton::clicked, [this] { okClick(0); });
     for (TInsiemeCornici* preview : {Pages->Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml})
         RegisterPreview([preview] { preview->update(); });
-    FormCreate(kTable);
+    FormCreate(kTFCollegaTable);
 }
 
 TFCollega::~TFCollega()

@@ -60,7 +60,7 @@ constexpr const char* kZipFilter =
     "Tutti i files (*.*)|*.*;|Files audio|*.wav;*.mid;*.au;|Files video|*.mov;*.avi;*.dat;*.mpg;*.mpeg;|Files "
     "compressi|*.zip;*.arj;*.lzh;*.tgz;*.rar;|Applet java (*.class)|*.class;|Files di testo|*.txt;*.doc;*.rtf;";
 
-QLabel* label(QWidget* parent, const char* text, const char* name = nullptr)
+QLabel* labelTFCollegaTargets(QWidget* parent, const char* text, const char* name = nullptr)
 {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
     if (name)
@@ -69,7 +69,7 @@ QLabel* label(QWidget* parent, const char* text, const char* name = nullptr)
     return l;
 }
 
-TInsiemeCornici* readOnlyPreview(QWidget* parent, const char* name)
+TInsiemeCornici* readOnlyPreviewTFCollegaTargets(QWidget* parent, const char* name)
 {
     auto* preview = new TInsiemeCornici(parent);
     preview->setObjectName(QString::fromLatin1(name));
@@ -104,12 +104,12 @@ void TFCollega::buildPageTab()
     Panel_LI->setObjectName(QStringLiteral("Panel_LI"));
     auto* layout = new QVBoxLayout(Panel_LI);
     layout->setContentsMargins(0, 0, 0, 0);
-    LabelNuova = label(Panel_LI, "...pagina copiata da quella scelta nella lista seguente", "LabelNuova");
+    LabelNuova = labelTFCollegaTargets(Panel_LI, "...pagina copiata da quella scelta nella lista seguente", "LabelNuova");
     auto* head = new QHBoxLayout;
-    head->addWidget(label(Panel_LI, "Pagine disponibili:"));
-    LabelNum = label(Panel_LI, "", "LabelNum");
+    head->addWidget(labelTFCollegaTargets(Panel_LI, "Pagine disponibili:"));
+    LabelNum = labelTFCollegaTargets(Panel_LI, "", "LabelNum");
     head->addWidget(LabelNum);
-    LabelAggiornata = label(Panel_LI, "Preview aggiornata da editor", "LabelAggiornata");
+    LabelAggiornata = labelTFCollegaTargets(Panel_LI, "Preview aggiornata da editor", "LabelAggiornata");
     LabelAggiornata->hide();
     head->addStretch();
     head->addWidget(LabelAggiornata);
@@ -118,7 +118,7 @@ void TFCollega::buildPageTab()
     Pages->SetDocument(m_host.document, m_host.editor);
     Pages->Edit1->setPlaceholderText(QStringLiteral("Cerca pagina per titolo:"));
     // The editor-synchronised preview sits beside the plain one.
-    PreviewTmp = readOnlyPreview(Pages, "PreviewTmp");
+    PreviewTmp = readOnlyPreviewTFCollegaTargets(Pages, "PreviewTmp");
     PreviewTmp->SetLinkedXBKset(m_host.document);
     PreviewTmp->setAutoFillBackground(true);
     PreviewTmp->setBackgroundRole(QPalette::Button);
@@ -247,9 +247,9 @@ void TFCollega::buildOtherTab()
     Panel_AI->setObjectName(QStringLiteral("Panel_AI"));
     auto* layout = new QVBoxLayout(Panel_AI);
     layout->setContentsMargins(0, 0, 0, 0);
-    LabelNuovaI = label(Panel_AI, "...pagina copiata da quella scelta nella lista seguente", "LabelNuovaI");
+    LabelNuovaI = labelTFCollegaTargets(Panel_AI, "...pagina copiata da quella scelta nella lista seguente", "LabelNuovaI");
     layout->addWidget(LabelNuovaI);
-    layout->addWidget(label(Panel_AI, "...ipertesto e pagina scelti nella lista seguente"));
+    layout->addWidget(labelTFCollegaTargets(Panel_AI, "...ipertesto e pagina scelti nella lista seguente"));
     FilesAI = new FileBrowser(m_host.document ? m_host.document->SharedServices() : nullptr, Panel_AI);
     FilesAI->setObjectName(QStringLiteral("FilesAI"));
     nameBrowser(*FilesAI, "EditFileAI", "FileListAI");
@@ -264,7 +264,7 @@ void TFCollega::buildOtherTab()
     PanelPagineAI->setObjectName(QStringLiteral("PanelPagineAI"));
     auto* pages = new QHBoxLayout(PanelPagineAI);
     pages->setContentsMargins(0, 0, 0, 0);
-    pages->addWidget(label(PanelPagineAI, "Pagine disponibili:"));
+    pages->addWidget(labelTFCollegaTargets(PanelPagineAI, "Pagine disponibili:"));
     EditAI = new QLineEdit(PanelPagineAI);
     EditAI->setObjectName(QStringLiteral("EditAI"));
     EditAI->setPlaceholderText(QStringLiteral("Cerca pagina per titolo:"));
@@ -277,12 +277,12 @@ void TFCollega::buildOtherTab()
     PanelLinkAI->setObjectName(QStringLiteral("PanelLinkAI"));
     auto* link = new QVBoxLayout(PanelLinkAI);
     link->setContentsMargins(0, 0, 0, 0);
-    link->addWidget(label(PanelLinkAI, "Link automatico (mantenendo i path relativi, funziona anche in Internet):"));
+    link->addWidget(labelTFCollegaTargets(PanelLinkAI, "Link automatico (mantenendo i path relativi, funziona anche in Internet):"));
     ElinkAI = new QLineEdit(PanelLinkAI);
     ElinkAI->setObjectName(QStringLiteral("ElinkAI"));
     ElinkAI->setBackgroundRole(QPalette::Button);
     link->addWidget(ElinkAI);
-    PreviewAI = readOnlyPreview(Panel_AI, "PreviewAI");
+    PreviewAI = readOnlyPreviewTFCollegaTargets(Panel_AI, "PreviewAI");
     PreviewAI->SetLinkedXBKset(&FilesAI->PreviewDocument());
     auto* right = new QWidget(Panel_AI);
     auto* rightLayout = new QVBoxLayout(right);
@@ -508,7 +508,7 @@ void TFCollega::buildInternetTab()
     buttons->addWidget(BCestinaInt);
     buttons->addStretch();
     leftLayout->addLayout(buttons);
-    leftLayout->addWidget(label(left, "...nuovo indirizzo (premi il pulsante per inserirlo in agenda), o indirizzo già "
+    leftLayout->addWidget(labelTFCollegaTargets(left, "...nuovo indirizzo (premi il pulsante per inserirlo in agenda), o indirizzo già "
                                       "in agenda:"));
     auto* group = new QGroupBox(QStringLiteral("Tipo:"), left);
     group->setObjectName(QStringLiteral("RGtipoIndIntern"));
@@ -529,12 +529,12 @@ void TFCollega::buildInternetTab()
     leftLayout->addWidget(XBKListViewInt, 1);
     auto* right = new QWidget(TSinternet);
     auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->addWidget(label(right, "Per lanciare un programma, immettere dopo \"prog:\" la chiave di registry in "
+    rightLayout->addWidget(labelTFCollegaTargets(right, "Per lanciare un programma, immettere dopo \"prog:\" la chiave di registry in "
                                         "HKEY_CURRENT_USER che contiene come stringa il nome dell'eseguibile da "
                                         "lanciare, ad esempio \"prog:\\software\\acme\\exename\".\nIn alternativa "
                                         "specificare un nome di file per cui il programma è registrato, per esempio "
                                         "\"prog:dummy.txt\"."));
-    rightLayout->addWidget(label(right, "Questa pagina si può utilizzare per inserire collegamenti a files html esterni "
+    rightLayout->addWidget(labelTFCollegaTargets(right, "Questa pagina si può utilizzare per inserire collegamenti a files html esterni "
                                         "al corrente ipertesto, o genericamente ad indirizzi Internet."));
     rightLayout->addStretch();
     auto* split = new QSplitter(TSinternet);
@@ -618,7 +618,7 @@ void TFCollega::buildZipTab()
     auto* layout = new QVBoxLayout(TSzip);
     PanelCollZip = new QWidget(TSzip);
     PanelCollZip->setObjectName(QStringLiteral("PanelCollZip"));
-    (new QHBoxLayout(PanelCollZip))->addWidget(label(PanelCollZip, "...file scelto"));
+    (new QHBoxLayout(PanelCollZip))->addWidget(labelTFCollegaTargets(PanelCollZip, "...file scelto"));
     PageControlZip = new QTabWidget(TSzip);
     PageControlZip->setObjectName(QStringLiteral("PageControlZip"));
     TSalbum = new QWidget(PageControlZip);
@@ -632,7 +632,7 @@ void TFCollega::buildZipTab()
 
     auto* album = new QVBoxLayout(TSalbum);
     auto* bar = new QHBoxLayout;
-    bar->addWidget(label(TSalbum, "Biblioteca files:"));
+    bar->addWidget(labelTFCollegaTargets(TSalbum, "Biblioteca files:"));
     EditZip = new QLineEdit(TSalbum);
     EditZip->setObjectName(QStringLiteral("EditZip"));
     EditZip->setPlaceholderText(QStringLiteral("Cerca per titolo:"));

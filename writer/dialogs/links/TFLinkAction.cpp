@@ -50,7 +50,7 @@ constexpr std::int32_t kCloseMain = -2;
 constexpr std::int32_t kFirstNonPage = 1 << 24;
 
 enum Action : std::uint8_t { Show = 1, Close = 2, Keywords = 3, Previous = 4, Next = 5, AutoImport = 6 };
-enum Style : std::uint8_t { Instead = 0, NamedFrame = 1, Separate = 2, NewWindow = 3, Popup = 4, Jump = 5, Anchor = 6 };
+enum TFLinkActionStyle : std::uint8_t { Instead = 0, NamedFrame = 1, Separate = 2, NewWindow = 3, Popup = 4, Jump = 5, Anchor = 6 };
 
 // The closed list fills itself when it first drops down.
 class CloseNameCombo final : public QComboBox {

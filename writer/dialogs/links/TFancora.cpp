@@ -11,7 +11,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*fancora_caption\r\n Ancora\r\n";
+constexpr const char* kTFancoraTable = "*_*fancora_caption\r\n Ancora\r\n";
 
 } // namespace
 
@@ -40,7 +40,7 @@ TFancora::TFancora(DialogServices& services, QWidget* parent) : DialogBase("TFan
     setSizeGripEnabled(false);
     SetOkButton(Bok);
     SetCancelButton(Bcancel);
-    FormCreate(kTable);
+    FormCreate(kTFancoraTable);
 }
 
 TFancora::~TFancora() = default;

@@ -23,7 +23,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*fsceglipag_caption\r\n Scegli pagine\r\n";
+constexpr const char* kTFscegliPagTable = "*_*fsceglipag_caption\r\n Scegli pagine\r\n";
 
 } // namespace
 
@@ -80,7 +80,7 @@ TFscegliPag::TFscegliPag(DialogServices& services, TXBKset* document, TInsiemeCo
     connect(Browser->Preview, &TXBKCustomFrameSet::OnDoLink, this,
             [this](QObject*, TXBKoggetto* target) { Guarded([this, target] { PreviewDoLink(target); }); });
     RegisterPreview([this] { Browser->Preview->update(); });
-    FormCreate(kTable);
+    FormCreate(kTFscegliPagTable);
 }
 
 TFscegliPag::~TFscegliPag() = default;

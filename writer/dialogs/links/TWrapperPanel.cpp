@@ -50,7 +50,7 @@ namespace kq {
 namespace {
 
 constexpr const char* kWrapperCaption = "Inserimento testo in wrapper";
-constexpr const char* kNone = "Nessuno";
+constexpr const char* kTWrapperPanelNone = "Nessuno";
 constexpr const char* kReplaceQuestion =
     "Caricando il nuovo modello le attuali modifiche andranno perdute. Sei sicuro?";
 constexpr int kPictureCache = 60;
@@ -437,7 +437,7 @@ void TWrapperPanel::RefreshTemplates()
         return;
     m_filling = true;
     CBmodelli->clear();
-    CBmodelli->addItem(QString::fromLatin1(kNone));
+    CBmodelli->addItem(QString::fromLatin1(kTWrapperPanelNone));
     std::vector<std::filesystem::path> folders;
     if (DirApp)
         folders.push_back(TemplateFolder());
@@ -456,7 +456,7 @@ void TWrapperPanel::RefreshTemplates()
         }
     }
     CBmodelli->setCurrentIndex(0);
-    m_currentTemplate = QString::fromLatin1(kNone);
+    m_currentTemplate = QString::fromLatin1(kTWrapperPanelNone);
     if (!Modified())
         Clear();
     m_filling = false;

@@ -31,7 +31,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*ffloat_caption\r\n cornice libera\r\n";
+constexpr const char* kTFFloatTable = "*_*ffloat_caption\r\n cornice libera\r\n";
 constexpr const char* kSelfPage = "Non è possibile inserire la pagina in sé stessa.";
 constexpr int kDefaultMargin = 2;
 constexpr int kPercentMax = 100;
@@ -138,7 +138,7 @@ TFFloat::TFFloat(DialogServices& services, FloatHost host, QWidget* parent)
     RegisterPreview([this] { Preview->update(); });
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
-    FormCreate(kTable);
+    FormCreate(kTFFloatTable);
     Preview->SetLinkedXBKset(m_host.document);
 }
 

@@ -33,7 +33,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*fcommenti_caption\r\n Inserisci oggetto\r\n";
+constexpr const char* kTFcommentiTable = "*_*fcommenti_caption\r\n Inserisci oggetto\r\n";
 constexpr int kAuthorMax = 47;
 constexpr std::size_t kWindowNameMax = 19;
 constexpr std::size_t kAuthorScan = 50;
@@ -42,7 +42,7 @@ constexpr std::uint8_t kCloseWindow = 2;
 constexpr std::uint8_t kStyleNamedFrame = 1;
 constexpr std::uint8_t kStyleSeparate = 2;
 constexpr std::uint8_t kStylePopup = 4;
-constexpr std::int32_t kCloseMain = -2;
+constexpr std::int32_t kTFcommentiCloseMain = -2;
 
 QString shownText(const std::string& text) { return ScreenText(text); }
 
@@ -240,7 +240,7 @@ TFcommenti::TFcommenti(DialogServices& services, CommentiHost host, QWidget* par
     });
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
-    FormCreate(kTable);
+    FormCreate(kTFcommentiTable);
 }
 
 TFcommenti::~TFcommenti() = default;
@@ -376,7 +376,7 @@ void TFcommenti::LoadWindowCommand(TXBKoggetto& object)
     ShowTarget();
     if (link->State() == kCloseWindow) {
         PCfinestra->setCurrentIndex(1);
-        CBchiudi->setChecked(l.Anchor() == kCloseMain);
+        CBchiudi->setChecked(l.Anchor() == kTFcommentiCloseMain);
     }
 }
 
@@ -518,7 +518,7 @@ void TFcommenti::Store(TXBKoggetto& object, const std::string& windowName)
             }
         } else {
             m_specialLink->SetState(kCloseWindow);
-            l.SetAnchor(CBchiudi->isChecked() ? kCloseMain : kNoRef);
+            l.SetAnchor(CBchiudi->isChecked() ? kTFcommentiCloseMain : kNoRef);
         }
         l.SetWindowName(windowName.substr(0, kWindowNameMax));
         l.SetTarget(m_target ? m_target->GetRef() : kNoRef);

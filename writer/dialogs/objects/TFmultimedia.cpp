@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTable = "*_*fmultimedia_caption\r\n Oggetto multimediale\r\n";
+constexpr const char* kTFmultimediaTable = "*_*fmultimedia_caption\r\n Oggetto multimediale\r\n";
 constexpr const char* kPreviewOption = "MMAnte";
 constexpr const char* kLibraryOption = "DefaultLib";
 constexpr std::size_t kShortMax = 30;
@@ -53,7 +53,7 @@ constexpr int kDefaultCustomSize = 15;
 
 std::int16_t stored(int value) { return std::int16_t(std::clamp(value, 1, 32767)); }
 
-TOzSpinEdit* spin(const char* name, int min, int max)
+TOzSpinEdit* spinTFmultimedia(const char* name, int min, int max)
 {
     auto* edit = new TOzSpinEdit;
     edit->setObjectName(QLatin1String(name));
@@ -62,7 +62,7 @@ TOzSpinEdit* spin(const char* name, int min, int max)
     return edit;
 }
 
-QRadioButton* radio(const char* name, const char* caption)
+QRadioButton* radioTFmultimedia(const char* name, const char* caption)
 {
     auto* r = new QRadioButton(QString::fromUtf8(caption));
     r->setObjectName(QLatin1String(name));
@@ -126,19 +126,19 @@ TFmultimedia::TFmultimedia(DialogServices& services, MultimediaHost host, QWidge
     fileRow->addWidget(Bname, 1);
     auto* tipo = new QGroupBox(QStringLiteral("Tipo del media:"));
     tipo->setObjectName(QStringLiteral("RGtipo"));
-    RBaudio = radio("RBaudio", "Audio");
-    RBvideo = radio("RBvideo", "Video");
+    RBaudio = radioTFmultimedia("RBaudio", "Audio");
+    RBvideo = radioTFmultimedia("RBvideo", "Video");
     auto* tipoLayout = new QHBoxLayout(tipo);
     tipoLayout->addWidget(RBaudio);
     tipoLayout->addWidget(RBvideo);
     auto* azione = new QGroupBox(QStringLiteral("Tipo di azione:"));
     azione->setObjectName(QStringLiteral("RTipoAz"));
-    RBpulsanti = radio("RBpulsanti", "Visualizza pulsanti");
-    RBciclica = radio("RBciclica", "Azione ciclica");
+    RBpulsanti = radioTFmultimedia("RBpulsanti", "Visualizza pulsanti");
+    RBciclica = radioTFmultimedia("RBciclica", "Azione ciclica");
     auto* azioneLayout = new QHBoxLayout(azione);
     azioneLayout->addWidget(RBpulsanti);
     azioneLayout->addWidget(RBciclica);
-    Eloop = spin("Eloop", 0, 0);
+    Eloop = spinTFmultimedia("Eloop", 0, 0);
     CInfiniti = new QCheckBox(QStringLiteral("Infiniti"));
     CInfiniti->setObjectName(QStringLiteral("CInfiniti"));
     auto* loopRow = new QHBoxLayout;
@@ -148,8 +148,8 @@ TFmultimedia::TFmultimedia(DialogServices& services, MultimediaHost host, QWidge
     loopRow->addStretch();
     SizePanel = new QWidget;
     SizePanel->setObjectName(QStringLiteral("SizePanel"));
-    EditX = spin("EditX", 0, 0);
-    EditY = spin("EditY", 0, 0);
+    EditX = spinTFmultimedia("EditX", 0, 0);
+    EditY = spinTFmultimedia("EditY", 0, 0);
     CBpercent = new QCheckBox(QStringLiteral("%"));
     CBpercent->setObjectName(QStringLiteral("CBpercent"));
     auto* sizeLayout = new QHBoxLayout(SizePanel);
@@ -194,8 +194,8 @@ TFmultimedia::TFmultimedia(DialogServices& services, MultimediaHost host, QWidge
     protRow->addWidget(CBante);
     DimPanel = new QWidget;
     DimPanel->setObjectName(QStringLiteral("DimPanel"));
-    EDimX = spin("EDimX", 1, 10000);
-    EDimY = spin("EDimY", 1, 10000);
+    EDimX = spinTFmultimedia("EDimX", 1, 10000);
+    EDimY = spinTFmultimedia("EDimY", 1, 10000);
     CBpercentCus = new QCheckBox(QStringLiteral("%"));
     CBpercentCus->setObjectName(QStringLiteral("CBpercentCus"));
     auto* dimLayout = new QHBoxLayout(DimPanel);
@@ -279,7 +279,7 @@ TFmultimedia::TFmultimedia(DialogServices& services, MultimediaHost host, QWidge
     };
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
-    FormCreate(kTable);
+    FormCreate(kTFmultimediaTable);
     BEditaFile->setEnabled(static_cast<bool>(m_host.editFile));
     XBKorderedTree1->SetLinkedXBKset(m_host.library);
 }

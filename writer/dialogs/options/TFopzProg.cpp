@@ -37,7 +37,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*fopzprog_caption\r\n Opzioni del programma\r\n";
+constexpr const char* kTFopzProgTable = "*_*fopzprog_caption\r\n Opzioni del programma\r\n";
 constexpr const char* kExtSection = "ext";
 constexpr const char* kNewCaption = ".new";
 constexpr const char* kResetQuestion =
@@ -52,7 +52,7 @@ QString programFilter()
 constexpr const char* kImageEditLabel = "Inserisci qui le corrispondenze per l'elaborazione di immagini:";
 constexpr TLanguage kFallbackWithoutSpeller = kLangEnglishUS;
 
-TOzSpinEdit* spin(QWidget* parent, const char* name, int minValue, int maxValue)
+TOzSpinEdit* spinTFopzProg(QWidget* parent, const char* name, int minValue, int maxValue)
 {
     auto* edit = named(new TOzSpinEdit(parent), name);
     edit->SetMinValue(minValue);
@@ -114,7 +114,7 @@ TFopzProg::TFopzProg(DialogServices& services, ProgramOptionsHost host, QWidget*
     SetOkButton(ok);
     SetCancelButton(cancel);
     RegisterCaptionEdit([this] { return m_list->CaptionEditing(); }, [this] { m_list->CancelEdit(); });
-    FormCreate(kTable);
+    FormCreate(kTFopzProgTable);
     m_txt->hide();
 }
 
@@ -128,12 +128,12 @@ void TFopzProg::buildEditorTab(QWidget* page)
     m_autoHide = named(new QCheckBox(QStringLiteral("Chiudi automaticamente suggerimento"), page), "CBautohide");
     m_virgolette = named(new QCheckBox(QStringLiteral("Virgolette tipografiche"), page), "CBVirgolette");
     m_promem = named(new QCheckBox(QStringLiteral("Promemoria salvataggio:  ogni"), page), "CBpromem");
-    m_editTime = spin(page, "EditTime", 0, 0);
+    m_editTime = spinTFopzProg(page, "EditTime", 0, 0);
     m_bak = named(new QCheckBox(QStringLiteral("Crea file .BAK"), page), "CBbak");
     auto* delReg = named(new QPushButton(QStringLiteral("Azzera settaggi memorizzati per finestre"), page), "BdelReg");
-    m_maxCacheImg = spin(page, "EmaxCacheImg", 10, 200);
-    m_undoDeep = spin(page, "EundoDeep", 5, 100);
-    m_formLim = spin(page, "EformLim", 3, 10);
+    m_maxCacheImg = spinTFopzProg(page, "EmaxCacheImg", 10, 200);
+    m_undoDeep = spinTFopzProg(page, "EundoDeep", 5, 100);
+    m_formLim = spinTFopzProg(page, "EformLim", 3, 10);
     m_bordo = named(new QCheckBox(QStringLiteral("Bordo a sinistra"), page), "CBbordo");
     m_cercaTop = named(new QCheckBox(QStringLiteral("finestra \"cerca\" sempre in primo piano"), page), "CBcercaTop");
     m_alt = named(new QCheckBox(QStringLiteral("genera autom. \"alt\" in inserzione immagini"), page), "CBalt");

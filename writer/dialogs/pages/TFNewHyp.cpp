@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTable =
+constexpr const char* kTFNewHypTable =
     "*_*fnewhyp_caption\r\n Nuovo ipertesto:\r\n"
     "*_*bok_caption\r\n &Ok\r\n"
     "*_*bannulla_caption\r\n A&nnulla\r\n";
@@ -43,14 +43,14 @@ constexpr const char* kTemplatesNote =
 
 enum Tab { kTemplates = 0, kExisting = 1, kBlank = 2 };
 
-QLabel* note(QWidget* parent, const char* text)
+QLabel* noteTFNewHyp(QWidget* parent, const char* text)
 {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
     l->setWordWrap(true);
     return l;
 }
 
-TInsiemeCornici* readOnlyPreview(QWidget* parent, const char* name)
+TInsiemeCornici* readOnlyPreviewTFNewHyp(QWidget* parent, const char* name)
 {
     auto* preview = named(new TInsiemeCornici(parent), name);
     preview->SetReadOnly(true);
@@ -65,9 +65,9 @@ QWidget* previewColumn(QWidget* parent, TInsiemeCornici* preview, bool templates
     auto* layout = new QVBoxLayout(right);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(preview, 1);
-    layout->addWidget(note(right, kPreviewNote));
+    layout->addWidget(noteTFNewHyp(right, kPreviewNote));
     if (templates)
-        layout->addWidget(note(right, kTemplatesNote));
+        layout->addWidget(noteTFNewHyp(right, kTemplatesNote));
     return right;
 }
 
@@ -98,7 +98,7 @@ TFNewHyp::TFNewHyp(DialogServices& services, std::shared_ptr<const DocumentServi
     Modelli->OzFileComboBox1->hide();
     Modelli->SBdirPrec->hide();
     Modelli->XBKListViewFile->hide();
-    PreviewMod = readOnlyPreview(TSmodel, "PreviewMod");
+    PreviewMod = readOnlyPreviewTFNewHyp(TSmodel, "PreviewMod");
     PreviewMod->SetLinkedXBKset(&Modelli->PreviewDocument());
     {
         auto* layout = new QVBoxLayout(TSmodel);
@@ -127,7 +127,7 @@ TFNewHyp::TFNewHyp(DialogServices& services, std::shared_ptr<const DocumentServi
     FilesAI->OzFileListView1->SetDirectory(QDir::homePath());
     FilesAI->XBKListViewFile->hide();
     FilesAI->SetFinder(FileFinderHook(services, documentServices), 0);
-    PreviewAI = readOnlyPreview(TSdaEsis, "PreviewAI");
+    PreviewAI = readOnlyPreviewTFNewHyp(TSdaEsis, "PreviewAI");
     PreviewAI->SetLinkedXBKset(&FilesAI->PreviewDocument());
     {
         auto* layout = new QVBoxLayout(TSdaEsis);
@@ -204,7 +204,7 @@ TFNewHyp::TFNewHyp(DialogServices& services, std::shared_ptr<const DocumentServi
                    [this] { ListDoubleClicked(*FilesAI, m_folderAtClickAI); });
     ConnectGuarded(PageControl1, &QTabWidget::currentChanged, [this] { TabChanged(); });
 
-    FormCreate(kTable);
+    FormCreate(kTFNewHypTable);
 }
 
 TFNewHyp::~TFNewHyp()

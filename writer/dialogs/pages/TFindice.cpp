@@ -22,12 +22,12 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*findice_caption\r\n Inserisci indice\r\n";
+constexpr const char* kTFindiceTable = "*_*findice_caption\r\n Inserisci indice\r\n";
 constexpr int kCurrentFrame = 1;
 constexpr int kTitleWidth = 200;
 constexpr int kPageIndexColumn = 3;
 
-QLabel* note(const char* name, const char* text)
+QLabel* noteTFindice(const char* name, const char* text)
 {
     auto* label = named(new QLabel(QString::fromUtf8(text)), name);
     label->setWordWrap(true);
@@ -61,13 +61,13 @@ TFindice::TFindice(DialogServices& services, TXBKset& document, QWidget* parent)
     BAnnulla = named(new QPushButton(QStringLiteral("A&nnulla")), "BAnnulla");
 
     auto* flat = new QVBoxLayout(TSlineare);
-    flat->addWidget(note("Label1", "Lista di tutte le pagine dell'ipertesto (per cambiare l'ordinamento, fare clic "
+    flat->addWidget(noteTFindice("Label1", "Lista di tutte le pagine dell'ipertesto (per cambiare l'ordinamento, fare clic "
                                    "sui bottoni in alto)"));
     flat->addWidget(XBKListViewPag, 1);
     flat->addWidget(CBsel);
     auto* ordered = new QVBoxLayout(TSpredef);
     ordered->addWidget(XBKorderedTree1, 1);
-    ordered->addWidget(note("Label2", "Per editare questa lista, usare il menù \"Ipertesto\""));
+    ordered->addWidget(noteTFindice("Label2", "Per editare questa lista, usare il menù \"Ipertesto\""));
     PageControl1->addTab(TSlineare, QStringLiteral("Lineare"));
     PageControl1->addTab(TSpredef, QStringLiteral("Ordine predefinito"));
     PageControl1->addTab(TSgerarchico, QStringLiteral("Gerarchico"));
@@ -90,7 +90,7 @@ TFindice::TFindice(DialogServices& services, TXBKset& document, QWidget* parent)
 
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
-    FormCreate(kTable);
+    FormCreate(kTFindiceTable);
     PageControl1->setTabVisible(PageControl1->indexOf(TSgerarchico), false);
     FormCreateTree(document);
     XBKListViewPag->SetLinkedXBKset(&document);

@@ -38,7 +38,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable =
+constexpr const char* kTFopzHypTable =
     "*_*fopzhyp_caption\r\n Opzioni dell'ipertesto\r\n"
     "*_*tseditor_caption\r\n Informazioni\r\n"
     "*_*tsglobali_caption\r\n Impostazioni di pagina, sfondo\r\n"
@@ -72,7 +72,7 @@ TFopzHyp::TFopzHyp(DialogServices& services, HypertextOptionsHost host, QWidget*
     : DialogBase("TFopzHyp", services, parent), m_host(std::move(host))
 {
     build();
-    FormCreate(kTable);
+    FormCreate(kTFopzHypTable);
 }
 
 TFopzHyp::~TFopzHyp() = default;

@@ -35,7 +35,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable =
+constexpr const char* kTFpropCornTable =
     "*_*fpropcorn_caption\r\n Proprietà insieme cornici\r\n"
     "*_*bok_caption\r\n &Ok\r\n"
     "*_*bannulla_caption\r\n Annulla\r\n";
@@ -49,7 +49,7 @@ TInsiemeCornici* framesOnlySet(QWidget* parent, const char* name, bool readOnly)
     return set;
 }
 
-TOzSpinEdit* spin(QWidget* parent, const char* name, int max)
+TOzSpinEdit* spinTFpropCorn(QWidget* parent, const char* name, int max)
 {
     auto* edit = named(new TOzSpinEdit(parent), name);
     edit->SetMinValue(0);
@@ -88,7 +88,7 @@ TFpropCorn::TFpropCorn(DialogServices& services, TInsiemeCornici& editor, std::f
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
     connectHandlers();
-    FormCreate(kTable);
+    FormCreate(kTFpropCornTable);
 
     // The page lists and previews show the main document.
     PagePanel->SetDocument(editor.LinkedXBKset(), &editor);
@@ -131,8 +131,8 @@ void TFpropCorn::buildFramesTab()
     CBscroll = named(new QCheckBox(QStringLiteral("scrolling"), PanelPropFr), "CBscroll");
     CBborder = named(new QCheckBox(QStringLiteral("bordino"), PanelPropFr), "CBborder");
     CBsize = named(new QCheckBox(QStringLiteral("Permetti dimens. cornice"), PanelPropFr), "CBsize");
-    EditSpaz = spin(PanelPropFr, "EditSpaz", 100);
-    EditPerc = spin(PanelPropFr, "EditPerc", 10000);
+    EditSpaz = spinTFpropCorn(PanelPropFr, "EditSpaz", 100);
+    EditPerc = spinTFpropCorn(PanelPropFr, "EditPerc", 10000);
     EnomeCor = named(new QLineEdit(PanelPropFr), "EnomeCor");
     EnomeCor->setMaxLength(int(TXBKFrame::kMaxNameLength) + 20);
 

@@ -40,24 +40,24 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable =
+constexpr const char* kTFpropTestoTable =
     "*_*fproptesto_caption\r\n Proprietà pagina\r\n"
     "*_*bok_caption\r\n &Ok\r\n"
     "*_*bannulla_caption\r\n &Annulla\r\n";
 
 constexpr std::size_t kTitleMax = 71;
 constexpr std::size_t kAliasMax = 40;
-constexpr int kDelayMax = 32767;
+constexpr int kTFpropTestoDelayMax = 32767;
 constexpr int kBarMax = 255;
-constexpr int kPercentMax = 100;
+constexpr int kTFpropTestoPercentMax = 100;
 constexpr int kPixelsMax = 10000;
-constexpr int kNone = 0, kGlobal = 1, kHere = 2;      // RGhead, RGfoot
+constexpr int kTFpropTestoNone = 0, kGlobal = 1, kHere = 2;      // RGhead, RGfoot
 constexpr int kChoose = 0, kMaster = 1, kNew = 2;     // RGnuova
 
-QString fromDoc(const std::string& text) { return QString::fromStdString(cp1252ToUtf8(text)); }
-std::string toDoc(const QString& text) { return utf8ToCp1252(text.toStdString()); }
+QString fromDocTFpropTesto(const std::string& text) { return QString::fromStdString(cp1252ToUtf8(text)); }
+std::string toDocTFpropTesto(const QString& text) { return utf8ToCp1252(text.toStdString()); }
 
-QButtonGroup* radioGroup(QWidget* parent, QLayout* layout, const char* name, std::initializer_list<const char*> items)
+QButtonGroup* radioGroupTFpropTesto(QWidget* parent, QLayout* layout, const char* name, std::initializer_list<const char*> items)
 {
     auto* group = new QButtonGroup(parent);
     group->setObjectName(QString::fromLatin1(name));
@@ -71,7 +71,7 @@ QButtonGroup* radioGroup(QWidget* parent, QLayout* layout, const char* name, std
     return group;
 }
 
-TOzSpinEdit* spin(QWidget* parent, const char* name, int min, int max)
+TOzSpinEdit* spinTFpropTesto(QWidget* parent, const char* name, int min, int max)
 {
     auto* edit = named(new TOzSpinEdit(parent), name);
     edit->SetMinValue(min);
@@ -79,7 +79,7 @@ TOzSpinEdit* spin(QWidget* parent, const char* name, int min, int max)
     return edit;
 }
 
-TXBKoggetto* livePage(TXBKoggetto* object)
+TXBKoggetto* livePageTFpropTesto(TXBKoggetto* object)
 {
     return object && object->Kind() == 0 && !object->IsFree() ? object : nullptr;
 }
@@ -95,7 +95,7 @@ TFpropTesto::TFpropTesto(DialogServices& services, PagePropertiesHost host, QWid
     : DialogBase("TFpropTesto", services, parent), m_host(std::move(host))
 {
     build();
-    FormCreate(kTable);
+    FormCreate(kTFpropTestoTable);
 }
 
 TFpropTesto::~TFpropTesto() = default;
@@ -196,8 +196,8 @@ QWidget* TFpropTesto::buildProp()
     EhtmRedir = named(new QLineEdit(tab), "EhtmRedir");
     EhtmRedir->setMaxLength(int(kAliasMax));
     CBnosing = named(new QCheckBox(QStringLiteral("impedisci singolo frame"), tab), "CBnosing");
-    EbrowseSeq = spin(tab, "EbrowseSeq", -32768, 32767);
-    EseqNum = spin(tab, "EseqNum", -32768, 32767);
+    EbrowseSeq = spinTFpropTesto(tab, "EbrowseSeq", -32768, 32767);
+    EseqNum = spinTFpropTesto(tab, "EseqNum", -32768, 32767);
     CBuseBrowseSeq = named(new QCheckBox(QStringLiteral("Inserisci in sequenza << >>"), tab), "CBuseBrowseSeq");
     for (QWidget* w : std::initializer_list<QWidget*>{EhtmRedir, CBnosing, EbrowseSeq, EseqNum, CBuseBrowseSeq})
         w->hide();
@@ -214,12 +214,12 @@ QWidget* TFpropTesto::buildHead()
     auto* grid = new QGridLayout(tab);
     auto* head = new QVBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("Intestazione:"), tab));
-    RGhead = radioGroup(tab, head, "RGhead", {"nessuna", "globale", "definita qui"});
+    RGhead = radioGroupTFpropTesto(tab, head, "RGhead", {"nessuna", "globale", "definita qui"});
     Bhead = named(new QPushButton(QStringLiteral("scegli pagina..."), tab), "Bhead");
     head->addWidget(Bhead);
     auto* foot = new QVBoxLayout;
     foot->addWidget(new QLabel(QStringLiteral("Piè di pagina:"), tab));
-    RGfoot = radioGroup(tab, foot, "RGfoot", {"nessuna", "globale", "definita qui"});
+    RGfoot = radioGroupTFpropTesto(tab, foot, "RGfoot", {"nessuna", "globale", "definita qui"});
     Bfoot = named(new QPushButton(QStringLiteral("scegli pagina..."), tab), "Bfoot");
     foot->addWidget(Bfoot);
     SpeedButton2 = SpeedButton(tab, "SpeedButton2", "Indietro");
@@ -241,14 +241,14 @@ QWidget* TFpropTesto::buildHead()
     connect(RGhead, &QButtonGroup::idClicked, this, [this] { Guarded([this] { headFootClicked(true); }); });
     connect(RGfoot, &QButtonGroup::idClicked, this, [this] { Guarded([this] { headFootClicked(false); }); });
     ConnectGuarded(Bhead, &QPushButton::clicked, [this] {
-        if (TXBKoggetto* chosen = m_host.pickPage ? livePage(m_host.pickPage(m_header)) : nullptr) {
+        if (TXBKoggetto* chosen = m_host.pickPage ? livePageTFpropTesto(m_host.pickPage(m_header)) : nullptr) {
             m_header = chosen;
             RGhead->button(kHere)->setChecked(true);
         }
         refreshHeadFoot(true);
     });
     ConnectGuarded(Bfoot, &QPushButton::clicked, [this] {
-        if (TXBKoggetto* chosen = m_host.pickPage ? livePage(m_host.pickPage(m_footer)) : nullptr) {
+        if (TXBKoggetto* chosen = m_host.pickPage ? livePageTFpropTesto(m_host.pickPage(m_footer)) : nullptr) {
             m_footer = chosen;
             RGfoot->button(kHere)->setChecked(true);
         }
@@ -264,7 +264,7 @@ QWidget* TFpropTesto::buildOther()
     auto* form = new QFormLayout;
     outer->addLayout(form);
     CBchangepage = named(new QCheckBox(QStringLiteral("Cambia pagina fra"), tab), "CBchangepage");
-    Ecambia = spin(tab, "Ecambia", 0, kDelayMax);
+    Ecambia = spinTFpropTesto(tab, "Ecambia", 0, kTFpropTestoDelayMax);
     auto* row = new QHBoxLayout;
     row->addWidget(CBchangepage);
     row->addWidget(Ecambia);
@@ -310,15 +310,15 @@ QWidget* TFpropTesto::buildFrame()
     form->addRow(CBborder);
     auto* page = new QVBoxLayout;
     page->addWidget(new QLabel(QStringLiteral("Pagina in cornice:"), tab));
-    RGnuova = radioGroup(tab, page, "RGnuova", {"scegli fra esistenti", "master", "nuova"});
+    RGnuova = radioGroupTFpropTesto(tab, page, "RGnuova", {"scegli fra esistenti", "master", "nuova"});
     form->addRow(page);
     auto* dim = new QHBoxLayout;
     dim->addWidget(new QLabel(QStringLiteral("Dimensione"), tab));
-    RGdim = radioGroup(tab, dim, "RGdim", {"percentuale", "fissa", "libera"});
-    EditPerc = spin(tab, "EditPerc", 0, kPercentMax);
+    RGdim = radioGroupTFpropTesto(tab, dim, "RGdim", {"percentuale", "fissa", "libera"});
+    EditPerc = spinTFpropTesto(tab, "EditPerc", 0, kTFpropTestoPercentMax);
     dim->addWidget(EditPerc);
     form->addRow(dim);
-    EditSpaz = spin(tab, "EditSpaz", 0, kBarMax);
+    EditSpaz = spinTFpropTesto(tab, "EditSpaz", 0, kBarMax);
     form->addRow(QStringLiteral("Bordo fra cornici:"), EditSpaz);
     grid->addLayout(form, 0, 0);
     Pages = named(new PageBrowser(tab), "PageBrowser");
@@ -358,11 +358,11 @@ void TFpropTesto::FormShow()
     if (m_script)
         m_script->SetValue(Page->AuxContent() ? *Page->AuxContent() : std::vector<std::uint8_t>());
 
-    EditTit->setText(fromDoc(fields.Title()));
+    EditTit->setText(fromDocTFpropTesto(fields.Title()));
     EhypVer->setText(QString::number(fields.ChangeStamp()));
     const std::string alias = Page->Record().view().shortString(247, kAliasMax);
     // A first byte of 255 marks no alias.
-    EhtmRedir->setText(Page->Record().At(247) == 255 ? QString() : fromDoc(alias));
+    EhtmRedir->setText(Page->Record().At(247) == 255 ? QString() : fromDocTFpropTesto(alias));
     setBackground(fields.BackgroundColour());
     CBfixed->setChecked(fields.FixedBackground() == 1);
     CBnosing->setChecked(Page->Record().At(193) != 0);
@@ -375,11 +375,11 @@ void TFpropTesto::FormShow()
     auto role = [&](std::int32_t value, QButtonGroup* group, TXBKoggetto*& chosen) {
         chosen = nullptr;
         if (value == -2) {
-            group->button(kNone)->setChecked(true);
+            group->button(kTFpropTestoNone)->setChecked(true);
         } else if (value == -1) {
             group->button(kGlobal)->setChecked(true);
         } else {
-            chosen = livePage(Page->ResolveFromHere(value));
+            chosen = livePageTFpropTesto(Page->ResolveFromHere(value));
             group->button(kHere)->setChecked(true);
         }
     };
@@ -401,9 +401,9 @@ void TFpropTesto::FormShow()
         CBscroll->setChecked(r.Scrolling());
         CBsize->setChecked(r.Resizable());
         RGdim->button(std::min<int>(r.SizeKind(), 2))->setChecked(true);
-        EditPerc->SetMaxValue(r.SizeKind() == 0 ? kPercentMax : kPixelsMax);
+        EditPerc->SetMaxValue(r.SizeKind() == 0 ? kTFpropTestoPercentMax : kPixelsMax);
         EditPerc->SetValue(r.SizeKind() != 0 ? r.Pixels() : r.Percent());
-        EditTitCor->setText(fromDoc(r.Name()));
+        EditTitCor->setText(fromDocTFpropTesto(r.Name()));
         const bool topmost = r.ParentId() == -1;
         for (QWidget* w : std::initializer_list<QWidget*>{CBsize, EditPerc, EditSpaz})
             w->setEnabled(!topmost);
@@ -478,7 +478,7 @@ void TFpropTesto::RGdimClick()
     const FrameRecord& r = Frame->Record();
     switch (RGdim->checkedId()) {
     case 0:
-        EditPerc->SetMaxValue(kPercentMax);
+        EditPerc->SetMaxValue(kTFpropTestoPercentMax);
         EditPerc->SetValue(r.Percent());
         break;
     case 1:
@@ -505,12 +505,12 @@ void TFpropTesto::refreshHeadFoot(bool head)
     switch (group->checkedId()) {
     case kGlobal: {
         const XBKheader h = XBKheader::read(m_host.document->Header().bytes());
-        shown = livePage(m_host.document->GetObject(0, head ? h.defaultHeaderPage : h.defaultFooterPage));
+        shown = livePageTFpropTesto(m_host.document->GetObject(0, head ? h.defaultHeaderPage : h.defaultFooterPage));
         break;
     }
     case kHere:
         if (!chosen && m_loaded && m_host.pickPage)
-            chosen = livePage(m_host.pickPage(nullptr));
+            chosen = livePageTFpropTesto(m_host.pickPage(nullptr));
         shown = chosen;
         break;
     default: break;
@@ -530,7 +530,7 @@ void TFpropTesto::refreshSlidePage()
     Ecambia->setEnabled(on);
     m_beforeSlide = {};
     // Another kind of object than a page is not previewed.
-    TXBKoggetto* page = livePage(m_nextSlide);
+    TXBKoggetto* page = livePageTFpropTesto(m_nextSlide);
     icCambia->setVisible(page != nullptr);
     showInPreview(icCambia, page);
     showSlideChoice();
@@ -540,7 +540,7 @@ void TFpropTesto::showSlideChoice()
 {
     if (m_nextSlide) {
         const std::string hint = m_nextSlide->GetHint();
-        Label8->setText(fromDoc(hint.substr(0, hint.find('|'))));
+        Label8->setText(fromDocTFpropTesto(hint.substr(0, hint.find('|'))));
         Label8->show();
     } else {
         Label8->clear();
@@ -612,11 +612,11 @@ bool TFpropTesto::OkChecks()
     if (!canRun())
         return true;
     auto fields = Page->Record().Page();
-    std::string title = toDoc(EditTit->text());
+    std::string title = toDocTFpropTesto(EditTit->text());
     if (title.size() > kTitleMax)
         title.resize(kTitleMax);
     fields.SetTitle(title);
-    std::string alias = toDoc(EhtmRedir->text());
+    std::string alias = toDocTFpropTesto(EhtmRedir->text());
     if (alias.size() > kAliasMax)
         alias.resize(kAliasMax);
     Page->Record().view().setShortString(247, kAliasMax, trimmedBlank(alias));
@@ -639,7 +639,7 @@ bool TFpropTesto::OkChecks()
         Page->SetAuxContent(m_script->Value());
 
     if (m_otherVisited) {
-        fields.SetSlideDelay(std::int16_t(std::clamp(Ecambia->Value(), 0, kDelayMax)));
+        fields.SetSlideDelay(std::int16_t(std::clamp(Ecambia->Value(), 0, kTFpropTestoDelayMax)));
         fields.SetNextSlide(CBchangepage->isChecked() && m_nextSlide ? m_nextSlide->GetRef() : -1);
     }
 
@@ -664,7 +664,7 @@ bool TFpropTesto::OkChecks()
             }
         r.SetScrolling(CBscroll->isChecked());
         r.SetResizable(CBsize->isChecked());
-        r.SetName(toDoc(EditTitCor->text()));
+        r.SetName(toDocTFpropTesto(EditTitCor->text()));
         const int kind = RGnuova->checkedId();
         if (kind == kNew) {
             if (!m_frameShowsNew)
@@ -672,7 +672,7 @@ bool TFpropTesto::OkChecks()
         } else {
             const int page = kind == kMaster && m_host.editor ? m_host.editor->MainPageNumber() : Pages->SelectedPage();
             if (page >= 0 && (m_frameShowsNew || page != m_framePageAtShow)) {
-                auto* shown = dynamic_cast<TXBKtesto*>(livePage(m_host.document->GetObject(0, page)));
+                auto* shown = dynamic_cast<TXBKtesto*>(livePageTFpropTesto(m_host.document->GetObject(0, page)));
                 r.SetPageNumber(page);
                 Frame->ShowPage(shown);
             }

@@ -19,9 +19,9 @@ namespace kq {
 
 namespace {
 
-constexpr int kHere = 2; // "definita qui" of RGhead and RGfoot
+constexpr int kTFpropTestoPreviewsHere = 2; // "definita qui" of RGhead and RGfoot
 
-TXBKoggetto* livePage(TXBKoggetto* object)
+TXBKoggetto* livePageTFpropTestoPreviews(TXBKoggetto* object)
 {
     return object && object->Kind() == testoHtml && !object->IsFree() ? object : nullptr;
 }
@@ -51,7 +51,7 @@ void TFpropTesto::connectPreviews()
     // A page reached by a link in the frame's preview is the frame's page.
     connect(Pages->Preview, &TXBKCustomFrameSet::OnDoLink, this, [this](QObject*, TXBKoggetto* object) {
         Guarded([this, object] {
-            if (TXBKoggetto* page = livePage(object); page && m_framePrepared && RGnuova->checkedId() != 2)
+            if (TXBKoggetto* page = livePageTFpropTestoPreviews(object); page && m_framePrepared && RGnuova->checkedId() != 2)
                 frameListChosen(page->Index());
         });
     });
@@ -71,7 +71,7 @@ void TFpropTesto::showInPreview(TInsiemeCornici* preview, TXBKoggetto* page)
 void TFpropTesto::linkFollowed(TInsiemeCornici* preview, TXBKoggetto* object)
 {
     // Links to anything but a page are ignored.
-    TXBKoggetto* page = livePage(object);
+    TXBKoggetto* page = livePageTFpropTestoPreviews(object);
     if (!page)
         return;
     if (preview->MainPageNumber() != page->Index())
@@ -87,7 +87,7 @@ void TFpropTesto::linkFollowed(TInsiemeCornici* preview, TXBKoggetto* object)
     TXBKoggetto*& chosen = head ? m_header : m_footer;
     (head ? m_beforeHeader : m_beforeFooter) = {group->checkedId(), chosen, true};
     chosen = page;
-    group->button(kHere)->setChecked(true);
+    group->button(kTFpropTestoPreviewsHere)->setChecked(true);
 }
 
 void TFpropTesto::goBack(TInsiemeCornici* preview)

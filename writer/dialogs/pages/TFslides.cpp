@@ -32,14 +32,14 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*fslides_caption\r\n Diapositive\r\n";
+constexpr const char* kTFslidesTable = "*_*fslides_caption\r\n Diapositive\r\n";
 constexpr const char* kPreviewSetting = "SlidePreview";
 constexpr int kPageListWidths[] = {200, 5, 5};
 // The slide list takes this share of the form's height.
 constexpr int kListShareNumerator = 10;
 constexpr int kListShareDenominator = 40;
 
-QToolButton* toolButton(const char* name, const char* text, const char* hint)
+QToolButton* toolButtonTFslides(const char* name, const char* text, const char* hint)
 {
     auto* b = named(new QToolButton, name);
     b->setText(QString::fromUtf8(text));
@@ -86,9 +86,9 @@ TFslides::TFslides(DialogServices& services, TXBKset& document, TXBKoggetto* sta
     EtempoPagCorr->SetMaxValue(kDelayMax);
     EtempoPagCorr->SetValue(kAddDelay);
     ListView1 = named(new SlideList, "ListView1");
-    Bup = toolButton("Bup", "Su", "Sposta prima (Ctrl+Q)");
-    Bdown = toolButton("Bdown", "Giù", "Sposta dopo (Ctrl+A)");
-    BCanc = toolButton("BCanc", "Cancella", "Togli la diapositiva");
+    Bup = toolButtonTFslides("Bup", "Su", "Sposta prima (Ctrl+Q)");
+    Bdown = toolButtonTFslides("Bdown", "Giù", "Sposta dopo (Ctrl+A)");
+    BCanc = toolButtonTFslides("BCanc", "Cancella", "Togli la diapositiva");
     EtempoCorr = named(new TOzSpinEdit, "EtempoCorr");
     EtempoCorr->SetMinValue(-1);
     EtempoCorr->SetMaxValue(kDelayMax);
@@ -157,7 +157,7 @@ TFslides::TFslides(DialogServices& services, TXBKset& document, TXBKoggetto* sta
     });
     ListView1->installEventFilter(this);
     CBpreview->setChecked(writer::SettingOn(kPreviewSetting));
-    FormCreate(kTable);
+    FormCreate(kTFslidesTable);
 }
 
 TFslides::~TFslides()

@@ -41,13 +41,13 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*fprint_caption\r\n Stampa\r\n";
+constexpr const char* kTFprintTable = "*_*fprint_caption\r\n Stampa\r\n";
 constexpr std::int32_t kFirstNonPageRef = 0x1000000;
 constexpr int kScaleMin = 20;
 constexpr int kScaleMax = 20000;
 constexpr int kScaleDefault = 2500;
 
-QToolButton* speedButton(const char* name, const char* caption, const char* hint = nullptr)
+QToolButton* speedButtonTFprint(const char* name, const char* caption, const char* hint = nullptr)
 {
     auto* b = named(new QToolButton, name);
     b->setText(QString::fromUtf8(caption));
@@ -70,7 +70,7 @@ QSplitter* sideBySide(QWidget* left, QWidget* right)
     return split;
 }
 
-QPushButton* button(const char* name, const char* caption)
+QPushButton* buttonTFprint(const char* name, const char* caption)
 {
     auto* b = named(new QPushButton(QString::fromUtf8(caption)), name);
     b->setAutoDefault(false);
@@ -148,7 +148,7 @@ TFprint::TFprint(DialogServices& services, PrintDialogHost host, QWidget* parent
         Preview->update();
         PreviewOrd->update();
     });
-    FormCreate(kTable);
+    FormCreate(kTFprintTable);
     if (reader()) {
         BScegli->hide();
         SpeedButton2->hide();
@@ -165,19 +165,19 @@ QWidget* TFprint::BuildPrintTab()
 {
     auto* tab = named(new QWidget, "TSstampa");
     PagScelte = named(new PageChoiceList, "PagScelte");
-    BAggiungiPagina = button("BAggiungiPagina", "Aggiungi pagina a destra");
-    Btutte = button("Btutte", "Tutte, in ordine predefinito");
-    BCorrente = button("BCorrente", "Corrente");
-    SpeedButton2 = button("SpeedButton2", "Tutte");
-    Bup = speedButton("Bup", "Su", "Sposta prima");
-    Bdown = speedButton("Bdown", "Giù", "Sposta dopo");
-    BdelPage = speedButton("BdelPage", "Cestina", "Cestina selezionata");
+    BAggiungiPagina = buttonTFprint("BAggiungiPagina", "Aggiungi pagina a destra");
+    Btutte = buttonTFprint("Btutte", "Tutte, in ordine predefinito");
+    BCorrente = buttonTFprint("BCorrente", "Corrente");
+    SpeedButton2 = buttonTFprint("SpeedButton2", "Tutte");
+    Bup = speedButtonTFprint("Bup", "Su", "Sposta prima");
+    Bdown = speedButtonTFprint("Bdown", "Giù", "Sposta dopo");
+    BdelPage = speedButtonTFprint("BdelPage", "Cestina", "Cestina selezionata");
     CBprev = named(new QCheckBox(QStringLiteral("preview al clic sulla lista")), "CBprev");
     Preview = preview("Preview");
-    BIndietro = speedButton("BIndietro", "Indietro");
-    BCurPag = speedButton("BCurPag", "Pagina corrente");
-    BSummary = speedButton("BSummary", "Sommario");
-    BCover = speedButton("BCover", "Copertina");
+    BIndietro = speedButtonTFprint("BIndietro", "Indietro");
+    BCurPag = speedButtonTFprint("BCurPag", "Pagina corrente");
+    BSummary = speedButtonTFprint("BSummary", "Sommario");
+    BCover = speedButtonTFprint("BCover", "Copertina");
     CBsegna = named(new QCheckBox(QStringLiteral("Aggiungi in lista tutte le pagine toccate navigando")), "CBsegna");
     CBsegna->setChecked(true);
 
@@ -253,18 +253,18 @@ QWidget* TFprint::BuildOrderTab()
     Aggiungipagina1->setObjectName(QStringLiteral("Aggiungipagina1"));
     Aggiungipaginaincoda1->setObjectName(QStringLiteral("Aggiungipaginaincoda1"));
 
-    BaddCapitolo = button("BaddCapitolo", "Aggiungi capitolo");
-    BupN = speedButton("BupN", "Su", "Sposta prima");
-    BdownN = speedButton("BdownN", "Giù", "Sposta dopo");
-    BFullExpand = speedButton("BFullExpand", "Espandi");
-    BCancella = speedButton("BCancella", "Cancella", "Cancella e lista tutte le pagine");
+    BaddCapitolo = buttonTFprint("BaddCapitolo", "Aggiungi capitolo");
+    BupN = speedButtonTFprint("BupN", "Su", "Sposta prima");
+    BdownN = speedButtonTFprint("BdownN", "Giù", "Sposta dopo");
+    BFullExpand = speedButtonTFprint("BFullExpand", "Espandi");
+    BCancella = speedButtonTFprint("BCancella", "Cancella", "Cancella e lista tutte le pagine");
     PreviewOrd = preview("PreviewOrd");
-    BindietroOrd = speedButton("BindietroOrd", "Indietro");
-    BCurPageO = speedButton("BCurPageO", "Pagina corrente");
-    BsummaryO = speedButton("BsummaryO", "Sommario");
-    BcoverO = speedButton("BcoverO", "Copertina");
-    BaddPagina = button("BaddPagina", "Aggiungi pagina");
-    BScegli = button("BScegli", "Scegli...");
+    BindietroOrd = speedButtonTFprint("BindietroOrd", "Indietro");
+    BCurPageO = speedButtonTFprint("BCurPageO", "Pagina corrente");
+    BsummaryO = speedButtonTFprint("BsummaryO", "Sommario");
+    BcoverO = speedButtonTFprint("BcoverO", "Copertina");
+    BaddPagina = buttonTFprint("BaddPagina", "Aggiungi pagina");
+    BScegli = buttonTFprint("BScegli", "Scegli...");
     CBante = named(new QCheckBox(QStringLiteral("Anteprima")), "CBante");
 
     PanelSx = named(new QWidget, "PanelSx");

@@ -32,10 +32,10 @@ namespace {
 
 constexpr const char* kAskDelete =
     "Sto per cancellare la parola chiave globale scelta, e per rimuoverla da tutte le pagine. Sei sicuro?";
-constexpr int kSlots = int(PageLayout::KeywordCount);
+constexpr int kTFKeywordsSlots = int(PageLayout::KeywordCount);
 static_assert(PageLayout::KeywordAt == 105);
 
-constexpr const char* kTable = "*_*fkeywords_caption\r\n Parole chiave\r\n";
+constexpr const char* kTFKeywordsTable = "*_*fkeywords_caption\r\n Parole chiave\r\n";
 
 QPushButton* toolButton(const char* name, const char* hint)
 {
@@ -89,7 +89,7 @@ TFKeywords::TFKeywords(DialogServices& services, KeywordsHost host, QWidget* par
     m_listPag->SetLinkedXBKset(m_host.document);
     m_listPag->SetOnFilter([this](TXBKListView&, TXBKoggetto& page, bool& accept) {
         accept = false;
-        for (int i = 0; i < kSlots; ++i)
+        for (int i = 0; i < kTFKeywordsSlots; ++i)
             if (page.Record().Page().Keyword(i) == m_selectedKeyword)
                 accept = true;
     });
@@ -117,7 +117,7 @@ TFKeywords::TFKeywords(DialogServices& services, KeywordsHost host, QWidget* par
             });
         });
     RegisterCaptionEdit(m_listKW);
-    FormCreate(kTable);
+    FormCreate(kTFKeywordsTable);
 }
 
 TFKeywords::~TFKeywords() = default;
@@ -153,7 +153,7 @@ void TFKeywords::FillKeyList()
     if (!m_page)
         return;
     m_keyList->clear();
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (int slot = 0; slot < kTFKeywordsSlots; ++slot) {
         const std::int32_t index = m_page->Record().Page().Keyword(slot);
         if (index == -1)
             continue;
@@ -214,10 +214,10 @@ void TFKeywords::AddKeyGloToPageClick()
         return;
     const std::int32_t index = RefIndex(key->GetRef());
     auto record = m_page->Record().Page();
-    for (int slot = 0; slot < kSlots; ++slot)
+    for (int slot = 0; slot < kTFKeywordsSlots; ++slot)
         if (record.Keyword(slot) == index)
             return;
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (int slot = 0; slot < kTFKeywordsSlots; ++slot) {
         if (record.Keyword(slot) != -1)
             continue;
         record.SetKeyword(slot, index);
@@ -258,7 +258,7 @@ void TFKeywords::CancellaKeyGlobClick()
     // would pass to the next keyword made in that slot.
     m_host.document->ForEachLive(testoHtml, [&](TXBKoggetto& page) {
         auto record = page.Record().Page();
-        for (int slot = 0; slot < kSlots; ++slot)
+        for (int slot = 0; slot < kTFKeywordsSlots; ++slot)
             if (record.Keyword(slot) == index)
                 record.SetKeyword(slot, -1);
     });

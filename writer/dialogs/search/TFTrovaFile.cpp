@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTable = "*_*ftrovafile_caption\r\n Trova file\r\n";
+constexpr const char* kTFTrovaFileTable = "*_*ftrovafile_caption\r\n Trova file\r\n";
 
 const char* const kFilters[] = {
     "Ipertesti Quorin (*.XBK)|*.XBK|Tutti i files (*.*)|*.*",
@@ -117,7 +117,7 @@ TFTrovaFile::TFTrovaFile(DialogServices& services, std::shared_ptr<const Documen
     SetOkButton(m_apri);
     SetCancelButton(m_chiudi);
     m_cerca->setDefault(true);
-    FormCreate(kTable);
+    FormCreate(kTFTrovaFileTable);
 }
 
 TFTrovaFile::~TFTrovaFile()

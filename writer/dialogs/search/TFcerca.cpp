@@ -35,7 +35,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kSection = "finds";
+constexpr const char* kTFcercaSection = "finds";
 constexpr const char* kSearchPage = "&Cerca nella pagina  F3";
 constexpr const char* kContinuePage = "&Continua nella pagina  F3";
 constexpr const char* kPageDone = "Ricerca nella pagina terminata";
@@ -45,7 +45,7 @@ constexpr const char* kReplaceDocumentDone = "Sostituzione nell'ipertesto termin
 constexpr const char* kNoKeywords =
     "Nessuna parola chiave definita. Usare \"Ipertesto >Parole chiave\" per definire parole chiave.";
 
-constexpr const char* kTable =
+constexpr const char* kTFcercaTable =
     "*_*fcerca_caption\r\n Cerca:\r\n"
     "*_*tskey_caption\r\n Pagina per parola chiave\r\n"
     "*_*tsparola_caption\r\n Parola\r\n"
@@ -132,7 +132,7 @@ TFcerca::TFcerca(DialogServices& services, SearchHost host, QWidget* parent)
     // Its own top-level window: the main window's clipboard keys never reach its boxes.
     setWindowFlag(Qt::Window, true);
     build();
-    FormCreate(kTable);
+    FormCreate(kTFcercaTable);
     m_bContinua->setText(m_labelEbook->text());
     m_tabs->setTabVisible(m_tabs->indexOf(m_tsDove), false);
     m_tabs->setTabVisible(m_tabs->indexOf(m_tsLista), false);
@@ -374,22 +374,22 @@ void TFcerca::ReloadKeywords()
 
 void TFcerca::SaveOptions()
 {
-    WriteSubOption(kSection, "wholeword", flag(m_comp));
-    WriteSubOption(kSection, "ignorecaps", flag(m_caps));
-    WriteSubOption(kSection, "conf1", flag(m_conferma));
-    WriteSubOption(kSection, "confAll", flag(m_confT));
-    WriteSubOption(kSection, "startFrom", m_parti0->isChecked() ? "0" : "1");
+    WriteSubOption(kTFcercaSection, "wholeword", flag(m_comp));
+    WriteSubOption(kTFcercaSection, "ignorecaps", flag(m_caps));
+    WriteSubOption(kTFcercaSection, "conf1", flag(m_conferma));
+    WriteSubOption(kTFcercaSection, "confAll", flag(m_confT));
+    WriteSubOption(kTFcercaSection, "startFrom", m_parti0->isChecked() ? "0" : "1");
 }
 
 void TFcerca::loadOptions()
 {
-    readCheck(m_comp, ReadSubOption(kSection, "wholeword"));
-    readCheck(m_caps, ReadSubOption(kSection, "ignorecaps"));
-    readCheck(m_conferma, ReadSubOption(kSection, "conf1"));
-    readCheck(m_confT, ReadSubOption(kSection, "confAll"));
+    readCheck(m_comp, ReadSubOption(kTFcercaSection, "wholeword"));
+    readCheck(m_caps, ReadSubOption(kTFcercaSection, "ignorecaps"));
+    readCheck(m_conferma, ReadSubOption(kTFcercaSection, "conf1"));
+    readCheck(m_confT, ReadSubOption(kTFcercaSection, "confAll"));
     m_comp1->setChecked(m_comp->isChecked());
     m_caps1->setChecked(m_caps->isChecked());
-    const std::string start = ReadSubOption(kSection, "startFrom");
+    const std::string start = ReadSubOption(kTFcercaSection, "startFrom");
     if (start == "0")
         m_parti0->setChecked(true);
     else if (start == "1")

@@ -32,7 +32,7 @@ struct Kind {
     const char* caption;
     std::uint8_t kind;
 };
-constexpr std::array<Kind, 5> kKinds = {{
+constexpr std::array<Kind, 5> kTFricercaKinds = {{
     {"...un collegamento alla pagina sotto evidenziata:", testoHtml},
     {"...l'immagine sotto evidenziata:", immagine},
     {"...un riferimento al file sotto evidenziato:", genLink},
@@ -42,7 +42,7 @@ constexpr std::array<Kind, 5> kKinds = {{
 
 constexpr int kSliceMs = 15;
 
-constexpr const char* kTable = "*_*fricerca_caption\r\n Ricerche ipertestuali - esplorazione collegamenti\r\n";
+constexpr const char* kTFricercaTable = "*_*fricerca_caption\r\n Ricerche ipertestuali - esplorazione collegamenti\r\n";
 
 QPushButton* hinted(const char* name, const char* text, const char* hint)
 {
@@ -74,7 +74,7 @@ TFricerca::TFricerca(DialogServices& services, RicercaHost host, QWidget* parent
     {
         auto* l = new QGridLayout(m_tsCerca);
         m_tipoRic = named(new QComboBox, "CBtipoRic");
-        for (const Kind& k : kKinds)
+        for (const Kind& k : kTFricercaKinds)
             m_tipoRic->addItem(QString::fromUtf8(k.caption));
         l->addWidget(m_tipoRic, 0, 0, 1, 4);
         m_listOgg = named(new TXBKListView, "XBKListViewOgg");
@@ -162,7 +162,7 @@ TFricerca::TFricerca(DialogServices& services, RicercaHost host, QWidget* parent
         activateWindow();
     });
 
-    FormCreate(kTable);
+    FormCreate(kTFricercaTable);
     m_tipoRic->setCurrentIndex(0);
     m_listOgg->Reload();
 }
@@ -196,10 +196,10 @@ void TFricerca::ShowPage(std::int32_t ref)
 void TFricerca::CBtipoRicChange()
 {
     const int at = m_tipoRic->currentIndex();
-    if (at < 0 || at >= int(kKinds.size()))
+    if (at < 0 || at >= int(kTFricercaKinds.size()))
         return;
-    m_listOgg->SetObjects(TOggettiHel(kKinds[std::size_t(at)].kind));
-    m_vaiAPag->setVisible(kKinds[std::size_t(at)].kind == testoHtml);
+    m_listOgg->SetObjects(TOggettiHel(kTFricercaKinds[std::size_t(at)].kind));
+    m_vaiAPag->setVisible(kTFricercaKinds[std::size_t(at)].kind == testoHtml);
     m_listOgg->Reload();
     ObjectListClick();
 }

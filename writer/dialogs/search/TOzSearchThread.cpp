@@ -12,7 +12,7 @@ namespace kq {
 namespace {
 
 // A slice keeps the window responsive.
-constexpr int kSliceMs = 15;
+constexpr int kSearchTOzSearchThreadSliceMs = 15;
 
 } // namespace
 
@@ -74,7 +74,7 @@ bool TOzSearchThreadDa::Search()
     for (; m_next < last; ++m_next) {
         if (Terminated())
             return true;
-        if (clock.elapsed() > kSliceMs)
+        if (clock.elapsed() > kSearchTOzSearchThreadSliceMs)
             return false;
         const TXBKoggetto* page = m_document.GetObject(testoHtml, m_next);
         if (!page || page->IsFree() || !page->RefersTo(m_page))

@@ -31,7 +31,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable =
+constexpr const char* kTFimpStiliTable =
     "*_*fimpstili_caption\r\n Importa stili:\r\n"
     "*_*bok_caption\r\n &Ok\r\n"
     "*_*bannulla_caption\r\n &Annulla\r\n";
@@ -155,7 +155,7 @@ TFimpStili::TFimpStili(DialogServices& services, TXBKset& document, QWidget* par
     connect(BListAI, &QToolButton::clicked, this, [this] { XBKListViewAI->SetViewStyle(ListViewStyle::List); });
     connect(BreportAI, &QToolButton::clicked, this, [this] { XBKListViewAI->SetViewStyle(ListViewStyle::Report); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { BOk->setEnabled(false); });
-    FormCreate(kTable);
+    FormCreate(kTFimpStiliTable);
     BOk->setEnabled(false);
     PanelStiliAI->hide();
 }

@@ -12,7 +12,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable =
+constexpr const char* kTFstileRifTable =
     "*_*fstilerif_caption\r\n Stile\r\n"
     "*_*radiobutton1_caption\r\n Modificare lo stile usando come esempio il testo selezionato\r\n"
     "*_*radiobutton2_caption\r\n Riformattare la selezione usando lo stile\r\n"
@@ -43,7 +43,7 @@ TFstileRif::TFstileRif(DialogServices& services, QWidget* parent) : DialogBase("
     // OK answers by the radio buttons, so it is not the base's OK button.
     ConnectGuarded(Button1, &QPushButton::clicked, [this] { Button1Click(); });
     SetCancelButton(Button2);
-    FormCreate(kTable);
+    FormCreate(kTFstileRifTable);
 }
 
 void TFstileRif::Button1Click()

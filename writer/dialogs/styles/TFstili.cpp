@@ -47,7 +47,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable =
+constexpr const char* kTFstiliTable =
     "*_*fstili_caption\r\n Proprietà stili\r\n"
     "*_*bok_caption\r\n &Ok\r\n"
     "*_*bannulla_caption\r\n &Annulla\r\n"
@@ -92,7 +92,7 @@ QDoubleSpinBox* length(QWidget* parent, const char* name)
     return s;
 }
 
-QString shown(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
+QString shownTFstili(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
 
 std::int16_t toPixels(std::uint8_t unit, double value)
 {
@@ -165,7 +165,7 @@ TFstili::TFstili(DialogServices& services, StyleEditorHost host, QWidget* parent
     SetCancelButton(BAnnulla);
     Connect();
     RegisterCaptionEdit(XBKstili);
-    FormCreate(kTable);
+    FormCreate(kTFstiliTable);
 }
 
 TFstili::~TFstili() = default;
@@ -464,9 +464,9 @@ void TFstili::LoadControls()
 {
     QScopedValueRollback<bool> loading(m_loading, true);
     const auto style = Copy().Record().Style();
-    Enome->setText(shown(style.Name()));
+    Enome->setText(shownTFstili(style.Name()));
     const std::string font = style.FontName();
-    FontName->SetFontName(shown(font.empty() ? kDefaultFont : font));
+    FontName->SetFontName(shownTFstili(font.empty() ? kDefaultFont : font));
     FontSize->SetValue(style.FontSize());
     FontColor->SetColorValue(std::uint32_t(style.TextColour()));
     const std::uint8_t bits = style.FontStyle();

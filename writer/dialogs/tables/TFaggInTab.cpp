@@ -12,7 +12,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable =
+constexpr const char* kTFaggInTabTable =
     "*_*faggintab_caption\r\n Aggiungi righe/colonne\r\n"
     "*_*bok_caption\r\n &Ok\r\n"
     "*_*bannulla_caption\r\n &Annulla\r\n";
@@ -48,7 +48,7 @@ TFaggInTab::TFaggInTab(DialogServices& services, QWidget* parent) : DialogBase("
     grid->addLayout(buttons, 2, 0, 1, 2);
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
-    FormCreate(kTable);
+    FormCreate(kTFaggInTabTable);
 }
 
 } // namespace kq

@@ -30,7 +30,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable =
+constexpr const char* kTFnewTabTable =
     "*_*fnewtab_caption\r\n Nuova tabella\r\n"
     "*_*bok_caption\r\n &Ok\r\n"
     "*_*bannulla_caption\r\n &Annulla\r\n";
@@ -133,7 +133,7 @@ TFnewTab::TFnewTab(DialogServices& services, TXBKset& document, TableImageChoose
     ConnectGuarded(BColore2, &QPushButton::clicked, [this] { BColore2Click(); });
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
-    FormCreate(kTable);
+    FormCreate(kTFnewTabTable);
 }
 
 TFnewTab::~TFnewTab() { Preview->SetLinkedXBKset(nullptr); }

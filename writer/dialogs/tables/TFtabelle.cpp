@@ -31,7 +31,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable =
+constexpr const char* kTFtabelleTable =
     "*_*ftabelle_caption\r\n Proprietà tabella\r\n"
     "*_*bok_caption\r\n &Ok\r\n"
     "*_*bannulla_caption\r\n &Annulla\r\n";
@@ -43,7 +43,7 @@ constexpr const char* kHtmlNote =
 constexpr int kByteMax = 255;
 constexpr int kSizeMax = 10000;
 
-TOzSpinEdit* spin(QWidget* parent, const char* name, int max)
+TOzSpinEdit* spinTFtabelle(QWidget* parent, const char* name, int max)
 {
     auto* e = named(new TOzSpinEdit(parent), name);
     e->SetMinValue(0);
@@ -97,10 +97,10 @@ TFtabelle::TFtabelle(DialogServices& services, TableDialogsHost host, QWidget* p
     t->addWidget(SColSfondo, 1, 2);
     t->addWidget(SColSfondo2, 1, 3);
     cbPercent = named(new QCheckBox(QStringLiteral("Percentuale"), TStabella), "cbPercent");
-    Ewidth = spin(TStabella, "Ewidth", kSizeMax);
-    EcellPadd = spin(TStabella, "EcellPadd", kByteMax);
-    EcellSpace = spin(TStabella, "EcellSpace", kByteMax);
-    Ebordo = spin(TStabella, "Ebordo", kByteMax);
+    Ewidth = spinTFtabelle(TStabella, "Ewidth", kSizeMax);
+    EcellPadd = spinTFtabelle(TStabella, "EcellPadd", kByteMax);
+    EcellSpace = spinTFtabelle(TStabella, "EcellSpace", kByteMax);
+    Ebordo = spinTFtabelle(TStabella, "Ebordo", kByteMax);
     CBbordo = named(new QCheckBox(QStringLiteral("Bordo"), TStabella), "CBbordo");
     t->addWidget(new QLabel(QStringLiteral("Dimensione X:"), TStabella), 3, 0);
     t->addWidget(Ewidth, 3, 1);
@@ -142,7 +142,7 @@ TFtabelle::TFtabelle(DialogServices& services, TableDialogsHost host, QWidget* p
     RGdim = new RadioGroup("RGdim", QStringLiteral("Dimensione colonna:"), {"percentuale", "fissa", "libera"},
                               TScasella);
     c->addWidget(RGdim, 3, 0);
-    EsizeCol = spin(TScasella, "EsizeCol", kSizeMax);
+    EsizeCol = spinTFtabelle(TScasella, "EsizeCol", kSizeMax);
     c->addWidget(EsizeCol, 3, 1);
     PageControl1->addTab(TScasella, QStringLiteral("Casella, riga, colonna"));
 
@@ -177,7 +177,7 @@ TFtabelle::TFtabelle(DialogServices& services, TableDialogsHost host, QWidget* p
     ConnectGuarded(cbPercent, &QCheckBox::toggled, [this] { widthModeChanged(); });
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
-    FormCreate(kTable);
+    FormCreate(kTFtabelleTable);
 }
 
 TFtabelle::~TFtabelle() = default;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kSection = "reg";
 
-constexpr const char* kTable =
+constexpr const char* kTFAskNameTable =
     "*_*faskname_caption\r\n Dati utente\r\n"
     "*_*label1_caption\r\n Nome:\r\n"
     "*_*label2_caption\r\n Cognome:\r\n"
@@ -99,7 +99,7 @@ TFAskName::TFAskName(QWidget* parent) : QDialog(parent)
 
 void TFAskName::FormCreate()
 {
-    LocalizeForm(*this, kTable);
+    LocalizeForm(*this, kTFAskNameTable);
     const std::string name = ReadSubOption(kSection, "nome");
     if (name.empty())
         return;

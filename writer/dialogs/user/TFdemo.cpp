@@ -27,10 +27,10 @@ namespace {
 constexpr int kOwnImageCache = 20;
 constexpr int kSpeedTicks = 250;
 
-constexpr const char* kTable = "*_*fdemo_caption\r\n Demo\r\n";
+constexpr const char* kTFdemoTable = "*_*fdemo_caption\r\n Demo\r\n";
 
 template <class F>
-void ignoringErrors(F f)
+void ignoringErrorsTFdemo(F f)
 {
     try {
         f();
@@ -57,7 +57,7 @@ TFdemo::TFdemo(SecondaryWindows& windows, DialogServices& services, QWidget* par
     m_preview->SetLinkedXBKset(m_own.get());
     RegisterPreview([this] { m_preview->update(); });
     m_windows.SetDemoViewer(this);
-    FormCreate(kTable);
+    FormCreate(kTFdemoTable);
 }
 
 TFdemo::~TFdemo() { detachPreview(); }
@@ -281,8 +281,8 @@ void TFdemo::FormClose()
         m_pause->setChecked(false);
         TXBKCustomFrameSet::SetSlidePause(false);
     }
-    ignoringErrors([&] { m_preview->SetMainPageNumber(-1); });
-    ignoringErrors([&] {
+    ignoringErrorsTFdemo([&] { m_preview->SetMainPageNumber(-1); });
+    ignoringErrorsTFdemo([&] {
         m_preview->Clear();
         m_preview->SetLinkedXBKset(nullptr);
         m_own->New();
@@ -294,8 +294,8 @@ void TFdemo::detachPreview()
 {
     if (!m_preview)
         return;
-    ignoringErrors([&] { m_preview->SetLinkedXBKset(nullptr); });
-    ignoringErrors([&] { m_own->New(); });
+    ignoringErrorsTFdemo([&] { m_preview->SetLinkedXBKset(nullptr); });
+    ignoringErrorsTFdemo([&] { m_own->New(); });
 }
 
 } // namespace kq

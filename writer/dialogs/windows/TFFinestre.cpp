@@ -12,7 +12,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*ffinestre_caption\r\n Finestre\r\n";
+constexpr const char* kTFFinestreTable = "*_*ffinestre_caption\r\n Finestre\r\n";
 
 // Forms only: menus, tool tips and floating toolbars are windows to Qt too.
 bool isForm(const QWidget& w)
@@ -60,7 +60,7 @@ TFFinestre::TFFinestre(DialogServices& services, QWidget* mainWindow, QWidget* p
     ConnectGuarded(Bchiudi, &QPushButton::clicked, [this] { BchiudiClick(); });
     ConnectGuarded(BchiudiTutto, &QPushButton::clicked, [this] { BchiudiTuttoClick(); });
     ConnectGuarded(ListBox1, &QListWidget::itemDoubleClicked, [this] { BMostraClick(); });
-    FormCreate(kTable);
+    FormCreate(kTFFinestreTable);
 }
 
 void TFFinestre::FormShow()

@@ -18,7 +18,7 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kTable = "*_*ftoolbar_caption\r\n Toolbars\r\n";
+constexpr const char* kTFtoolbarTable = "*_*ftoolbar_caption\r\n Toolbars\r\n";
 constexpr int kAutomatic = 2;
 
 } // namespace
@@ -100,7 +100,7 @@ TFtoolbar::TFtoolbar(DialogServices& services, QMainWindow& mainWindow, QWidget*
     ConnectGuarded(ListaTool, &QListWidget::itemSelectionChanged, [this] { ListaToolClick(); });
     ConnectGuarded(RGsel, &RadioGroup::Clicked, [this] { RGselClick(); });
     ConnectGuarded(BApplicaGlob, &QPushButton::clicked, [this] { BApplicaGlobClick(); });
-    FormCreate(kTable);
+    FormCreate(kTFtoolbarTable);
 }
 
 void TFtoolbar::FormShow()
