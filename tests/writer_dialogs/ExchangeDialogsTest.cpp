@@ -15,6 +15,7 @@
 #include "model/u3UtilsOptions.h"
 #include "tests/convert/HtmlTestSupport.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/FakeOffice.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "writer/dialogs/exchange/TFScegliApriHtml.h"
@@ -292,6 +293,33 @@ TEST(TFexp, RtfPerPageTextAndWinHelp)
     EXPECT_TRUE(fs::exists(t.out / "esempio.HPJ"));
     ASSERT_FALSE(t.dialogs.boxes.calls().empty());
     EXPECT_EQ(t.dialogs.boxes.calls().back().text, "File non trovato: " + (t.out / "hcrtf.exe").string());
+}
+
+// "DOC (Word): un file per ogni pagina" through the dialog's OK: every page
+// becomes a DOC in the chosen folder, all converted by one office run.
+TEST(TFexp, DocPerPageConvertsEveryPageInOneOfficeRun)
+{
+    Exchange t;
+    test::FakeOffice office(true);
+    ExchangeContext context = t.context();
+    context.wordAvailable = true;
+    TFexp form(t.dialogs, context);
+    form.CBformato->setCurrentIndex(form.CBformato->findData(int(kExpDocPerPage)));
+    form.CBformatoClick();
+    form.BscegliTutteClick();
+    form.Edit1->setText(QString::fromStdString(t.out.string()));
+    form.show();
+    form.BOk->setFocus();
+    form.BOk->click();
+    int docs = 0;
+    for (const auto& entry : fs::directory_iterator(t.out)) {
+        ASSERT_EQ(entry.path().extension(), ".doc") << entry.path();
+        EXPECT_EQ(test::readText(entry.path()).rfind("{\\rtf1", 0), 0u) << entry.path();
+        ++docs;
+    }
+    EXPECT_EQ(docs, t.livePages());
+    EXPECT_EQ(office.calls(), 1);
+    EXPECT_TRUE(t.boxTexts().empty());
 }
 
 // What chmls reads back from a compiled help file: its contents or its index.

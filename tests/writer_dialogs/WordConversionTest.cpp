@@ -2,9 +2,8 @@
 // script that writes the target as the real one does, failing on demand.
 #include "writer/dialogs/exchange/WordConversion.h"
 
-#include "model/MessageBoxRecorder.h"
 #include "model/u3UtilsOptions.h"
-#include "tests/support/TempConfig.h"
+#include "tests/support/FakeOffice.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -12,63 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace kq {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Fails the number of times in "failures" (counting down), else copies the
-// source into --outdir with the format's extension, after "delay" seconds;
-// each call is logged.
-constexpr const char* kFakeOffice = R"SH(#!/bin/sh
-dir="$(dirname "$0")"
-echo "$@" >> "$dir/calls"
-if [ -f "$dir/delay" ]; then sleep "$(cat "$dir/delay")" </dev/null >/dev/null 2>&1; fi
-n=$(cat "$dir/failures" 2>/dev/null || echo 0)
-if [ "$n" -gt 0 ]; then echo $((n - 1)) > "$dir/failures"; exit 1; fi
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --convert-to) fmt="${2%%:*}"; shift ;;
-    --outdir) out="$2"; shift ;;
-    -*) ;;
-    *) src="$1" ;;
-  esac
-  shift
-done
-base=$(basename "$src"); base="${base%.*}"
-cp "$src" "$out/$base.$fmt"
-)SH";
-
-struct FakeOffice {
-    explicit FakeOffice(bool installed)
-        : path("PATH", installed ? bin.string() + ":/usr/bin:/bin" : bin.string())
-    {
-        fs::create_directories(bin);
-        if (installed) {
-            std::ofstream(bin / "soffice") << kFakeOffice;
-            fs::permissions(bin / "soffice", fs::perms::owner_all);
-        }
-        fs::create_directories(temp);
-    }
-    int calls() const
-    {
-        std::ifstream in(bin / "calls");
-        int n = 0;
-        for (std::string line; std::getline(in, line);)
-            ++n;
-        return n;
-    }
-    void failures(int n) const { std::ofstream(bin / "failures") << n; }
-    void delay(int seconds) const { std::ofstream(bin / "delay") << seconds; }
-
-    test::TempConfig config;
-    fs::path bin = config.folder() / "bin";
-    fs::path temp = config.folder() / "tmp";
-    test::ScopedEnv path;
-    MessageBoxRecorder boxes;
-};
+using test::FakeOffice;
 
 TEST(WordConversion, DetectionStoresTheModeAndLeavesNoTestFiles)
 {
@@ -171,6 +121,52 @@ TEST(WordConversion, ExportRetriesOnceThenStops)
     EXPECT_EQ(ReadOption(kWordOption), "-10");
     EXPECT_TRUE(fs::exists(target / "a.doc")); // earlier files kept
     EXPECT_FALSE(fs::exists(target / "c.doc"));
+}
+
+TEST(WordConversion, ExportConvertsAllPagesInOneRunAndKeepsOnlyThoseBeforeAFailure)
+{
+    FakeOffice office(true);
+    const fs::path rtf = office.temp / "rtftmp";
+    const fs::path target = office.config.folder() / "out";
+    fs::create_directories(rtf);
+    fs::create_directories(target);
+    const std::vector<std::string> names {"p1.rtf", "p2.rtf", "p3.rtf", "p4.rtf"};
+    for (const std::string& name : names)
+        std::ofstream(rtf / name) << "{\\rtf1 " << name << "}";
+    std::vector<std::pair<int, int>> steps;
+    auto done = ConvertRtfToDoc(rtf, target, names, office.boxes, office.temp,
+                                [&](int position, int count) { steps.emplace_back(position, count); });
+    EXPECT_EQ(done, names);
+    EXPECT_EQ(office.calls(), 1);
+    for (const char* doc : {"p1.doc", "p2.doc", "p3.doc", "p4.doc"})
+        EXPECT_TRUE(fs::exists(target / doc)) << doc;
+    std::ifstream in(target / "p3.doc");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\\rtf1 p3.rtf}");
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), std::make_pair(3, 4));
+    EXPECT_TRUE(office.boxes.calls().empty());
+    EXPECT_FALSE(fs::exists(office.temp / "doctmp"));
+
+    // A page the office cannot convert, twice: the pages before it are
+    // written, it and those after are not, and a file left there by an
+    // earlier export past it stays as it was.
+    for (const char* doc : {"p1.doc", "p2.doc", "p3.doc"})
+        fs::remove(target / doc);
+    std::ofstream(target / "p4.doc", std::ios::trunc) << "old";
+    std::ofstream(office.bin / "calls", std::ios::trunc);
+    office.bad("p2.rtf");
+    done = ConvertRtfToDoc(rtf, target, names, office.boxes, office.temp, {});
+    EXPECT_EQ(done, std::vector<std::string> {"p1.rtf"});
+    EXPECT_EQ(office.calls(), 2); // the batch, then the failed page once more
+    EXPECT_TRUE(fs::exists(target / "p1.doc"));
+    EXPECT_FALSE(fs::exists(target / "p2.doc"));
+    EXPECT_FALSE(fs::exists(target / "p3.doc"));
+    std::ifstream old(target / "p4.doc");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
+    ASSERT_EQ(office.boxes.calls().size(), 1u);
+    EXPECT_EQ(office.boxes.calls()[0].text, kWordFailed);
+    EXPECT_EQ(ReadOption(kWordOption), "-10");
+    EXPECT_FALSE(fs::exists(office.temp / "doctmp"));
 }
 
 TEST(WordConversion, ImportTakesOnlyTheFilesConverted)

@@ -40,11 +40,47 @@ void removeQuietlyWordConversion(const fs::path& file)
 // One headless conversion with a private profile: a running office of the
 // user is never touched.
 QStringList officeArguments(const fs::path& tempFolder, const QString& filter, const fs::path& outFolder,
-                            const fs::path& source)
+                            const std::vector<fs::path>& sources)
 {
     const QString profile = QUrl::fromLocalFile(qpathWordConversion(tempFolder / "officeprofile")).toString();
-    return {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-            QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), qpathWordConversion(outFolder), qpathWordConversion(source)};
+    QStringList arguments {QStringLiteral("-env:UserInstallation=") + profile,
+                           QStringLiteral("--headless"),
+                           QStringLiteral("--convert-to"),
+                           filter,
+                           QStringLiteral("--outdir"),
+                           qpathWordConversion(outFolder)};
+    for (const fs::path& source : sources)
+        arguments << qpathWordConversion(source);
+    return arguments;
+}
+
+QString officeFilter(const QString& format)
+{
+    return format == QLatin1String("doc") ? QStringLiteral("doc:MS Word 97") : format;
+}
+
+fs::path convertedName(const fs::path& outFolder, const fs::path& source, const QString& format)
+{
+    fs::path target = outFolder / source.filename();
+    target.replace_extension("." + format.toStdString());
+    return target;
+}
+
+// Into the target folder, which may be on another file system.
+bool moveFile(const fs::path& from, const fs::path& to)
+{
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec)
+        return true;
+    ec.clear();
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        removeQuietlyWordConversion(to);
+        return false;
+    }
+    removeQuietlyWordConversion(from);
+    return true;
 }
 
 bool writtenFile(const fs::path& file)
@@ -76,15 +112,11 @@ bool OfficeConvert(const QString& program, const fs::path& source, const fs::pat
         return false;
     std::error_code ec;
     fs::create_directories(outFolder, ec);
-    fs::path target = outFolder / source.filename();
-    target.replace_extension("." + format.toStdString());
+    const fs::path target = convertedName(outFolder, source, format);
     removeQuietlyWordConversion(target);
-    QString filter = format;
-    if (format == QLatin1String("doc"))
-        filter = QStringLiteral("doc:MS Word 97");
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, officeArguments(tempFolder, filter, outFolder, source));
+    process.start(program, officeArguments(tempFolder, officeFilter(format), outFolder, std::vector<fs::path> {source}));
     if (!process.waitForStarted())
         return false;
     if (!process.waitForFinished(kConvertTimeoutMs)) {
@@ -93,6 +125,43 @@ bool OfficeConvert(const QString& program, const fs::path& source, const fs::pat
         return false;
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && writtenFile(target);
+}
+
+std::vector<bool> OfficeConvertAll(const QString& program, const std::vector<fs::path>& sources,
+                                   const fs::path& outFolder, const QString& format, const fs::path& tempFolder,
+                                   const std::function<void()>& waiting)
+{
+    std::vector<bool> written(sources.size(), false);
+    if (program.isEmpty() || sources.empty())
+        return written;
+    std::error_code ec;
+    fs::create_directories(outFolder, ec);
+    for (const fs::path& source : sources)
+        removeQuietlyWordConversion(convertedName(outFolder, source, format));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, officeArguments(tempFolder, officeFilter(format), outFolder, sources));
+    if (!process.waitForStarted())
+        return written;
+    // The first start with a fresh profile, then each file.
+    const QDeadlineTimer deadline(kConvertTimeoutMs + qint64(sources.size()) * kConvertTimeoutMs / 10);
+    while (!process.waitForFinished(100)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (deadline.hasExpired()) {
+            process.kill();
+            process.waitForFinished();
+            return written;
+        }
+        if (waiting)
+            waiting();
+    }
+    // The office may report one bad file by its exit code: the others still count.
+    if (process.exitStatus() != QProcess::NormalExit)
+        return written;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        written[i] = writtenFile(convertedName(outFolder, sources[i], format));
+    return written;
 }
 
 bool DetectWord(bool viewerMode, const fs::path& tempFolder) { return WordDetection().Detect(viewerMode, tempFolder); }
@@ -140,7 +209,7 @@ void WordDetection::Start(const fs::path& tempFolder)
     // A hung office fails the test: killed, it ends through finished.
     QTimer::singleShot(m_timeoutMs, process, [process] { process->kill(); });
     m_deadline = QDeadlineTimer(m_timeoutMs);
-    process->start(program, officeArguments(tempFolder, QStringLiteral("rtf"), tempFolder, m_text));
+    process->start(program, officeArguments(tempFolder, QStringLiteral("rtf"), tempFolder, std::vector<fs::path> {m_text}));
 }
 
 bool WordDetection::Detect(bool viewerMode, const fs::path& tempFolder)
@@ -178,22 +247,56 @@ std::vector<std::string> ConvertRtfToDoc(const fs::path& sourceFolder, const fs:
     fs::create_directories(targetFolder, ec);
     BusyCursor busy;
     const int count = int(names.size());
-    for (int i = 0; i < count; ++i) {
-        if (progress)
-            progress(i, count);
-        const fs::path source = sourceFolder / fs::u8path(names[std::size_t(i)]);
-        // Connecting again for the second try finds an office installed meanwhile.
-        bool ok = OfficeConvert(ConnectWord(), source, targetFolder, QStringLiteral("doc"), tempFolder);
+    if (count == 0)
+        return done;
+    const fs::path staging = tempFolder / "doctmp";
+    fs::remove_all(staging, ec);
+    fs::create_directories(staging, ec);
+    const QString doc = QStringLiteral("doc");
+    std::vector<fs::path> sources;
+    for (const std::string& name : names)
+        sources.push_back(sourceFolder / fs::u8path(name));
+    auto staged = [&](std::size_t i) { return convertedName(staging, sources[i], doc); };
+    // The progress follows the files the office has written so far.
+    auto waiting = [&] {
+        if (progress) {
+            int ready = 0;
+            for (std::size_t i = 0; i < sources.size(); ++i)
+                ready += writtenFile(staged(i)) ? 1 : 0;
+            progress(std::min(ready, count - 1), count);
+        }
         settle();
-        if (!ok)
-            ok = OfficeConvert(ConnectWord(), source, targetFolder, QStringLiteral("doc"), tempFolder);
-        if (!ok) {
+    };
+    if (progress)
+        progress(0, count);
+    std::vector<bool> written = OfficeConvertAll(ConnectWord(), sources, staging, doc, tempFolder, waiting);
+    settle();
+    std::vector<fs::path> again;
+    std::vector<std::size_t> againAt;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (!written[i]) {
+            again.push_back(sources[i]);
+            againAt.push_back(i);
+        }
+    // Connecting again for the second try finds an office installed meanwhile.
+    if (!again.empty()) {
+        const std::vector<bool> retried = OfficeConvertAll(ConnectWord(), again, staging, doc, tempFolder, waiting);
+        for (std::size_t k = 0; k < again.size(); ++k)
+            written[againAt[k]] = retried[k];
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (progress)
+            progress(int(i), count);
+        const fs::path target = convertedName(targetFolder, sources[i], doc);
+        removeQuietlyWordConversion(target);
+        if (!written[i] || !moveFile(staged(i), target)) {
             boxes.ShowError(kWordFailed);
             StoreWordMode(kWordNotTested);
             break;
         }
-        done.push_back(names[std::size_t(i)]);
+        done.push_back(names[i]);
     }
+    fs::remove_all(staging, ec);
     return done;
 }
 

@@ -41,6 +41,13 @@ bool OfficeConvert(const QString& program, const std::filesystem::path& source,
                    const std::filesystem::path& outFolder, const QString& format,
                    const std::filesystem::path& tempFolder);
 
+// Every source converted by one run of the office (one start, one profile)
+// into outFolder; answers, per source, whether its file was written. waiting
+// is called now and then while the office runs.
+std::vector<bool> OfficeConvertAll(const QString& program, const std::vector<std::filesystem::path>& sources,
+                                   const std::filesystem::path& outFolder, const QString& format,
+                                   const std::filesystem::path& tempFolder, const std::function<void()>& waiting);
+
 // Finds out once whether DOC files can be converted: nothing is tested in
 // viewer mode or when a mode other than -10 is stored. tempFolder holds the
 // test files, which are gone afterwards.
@@ -81,7 +88,9 @@ using WordProgress = std::function<void(int position, int count)>;
 // The export loop: each RTF file named in sourceFolder becomes a ".doc" of
 // the same name in targetFolder; a failed file is tried once more; a second
 // failure is told, asks for a new detection and ends the loop. Answers the
-// names converted.
+// names converted. All files go through one office run (a second for those
+// that failed), into a folder of their own first so that targetFolder only
+// gets the files before the first failure, as one run per file would.
 std::vector<std::string> ConvertRtfToDoc(const std::filesystem::path& sourceFolder,
                                          const std::filesystem::path& targetFolder,
                                          const std::vector<std::string>& names, MessageBoxes& boxes,
