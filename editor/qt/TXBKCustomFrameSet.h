@@ -91,6 +91,8 @@ public:
     bool SaveOnExit() const { return m_saveOnExit; }
     virtual void SetSaveOnExit(bool value);
     bool ShowBoundaries() const { return m_showBoundaries; }
+    // A read-only frame set draws no boundary for borderless boxes.
+    bool FrameSetReadOnly() const override { return m_readOnly; }
     void SetShowBoundaries(bool value);
     int MainPageNumber() const override { return m_mainPage; }
     void SetMainPageNumber(int n) override;

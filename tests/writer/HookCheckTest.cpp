@@ -25,8 +25,8 @@ struct HookRow {
     const char* header; // where the hook is declared
     const char* name;
     const char* setter; // the product file that sets or overrides it; nullptr: optional
-    // Text of that setting found in the setter; unset: "optional: " and why, "mended by
-    // the work on " what will set it, or "reported: " the fault left open.
+    // Text of that setting found in the setter; unset: "optional: " and why,
+    // or "reported: " the fault left open.
     const char* piece;
 };
 
@@ -85,7 +85,7 @@ const HookRow kHooks[] = {
     {"editor/qt/BoxPage.h", "PageObject", "editor/qt/TXBKpage.h", "TXBKoggetto* PageObject() const override;"},
     {"editor/qt/BoxPage.h", "TablePopupMenu", "editor/qt/TXBKpage.h", "QMenu* TablePopupMenu() const override { return m_tablePopup;"},
     {"editor/qt/FrameSetEvents.h", "ShowBoundaries", "editor/qt/TXBKCustomFrameSet.h", "bool ShowBoundaries() const { return m_showBoundaries; }"},
-    {"editor/qt/FrameSetEvents.h", "FrameSetReadOnly", nullptr, "reported: no frame set overrides it, so a borderless box of a read-only page still draws its boundary line"},
+    {"editor/qt/FrameSetEvents.h", "FrameSetReadOnly", "editor/qt/TXBKCustomFrameSet.h", "bool FrameSetReadOnly() const override { return m_readOnly; }"},
     {"editor/qt/FrameSetEvents.h", "TypographicQuotes", "editor/qt/TXBKCustomFrameSet.h", "bool TypographicQuotes() const override { return AutoEngQuote;"},
     {"editor/qt/FrameSetEvents.h", "Cursors", "editor/qt/TXBKCustomFrameSet.h", "const ScreenCursors* Cursors() const override;"},
     {"editor/qt/FrameSetEvents.h", "WrapperMode", "editor/qt/TXBKCustomFrameSet.h", "bool WrapperMode() const override { return Wrapper; }"},
@@ -252,8 +252,8 @@ const HookRow kHooks[] = {
     {"writer/dialogs/links/TFLinkAction.h", "addVisitedPage", "writer/MainFormActionLinks.cpp", "host.addVisitedPage = [this](std::int32_t page) { AddVisite"},
     {"writer/dialogs/links/TFLinkAction.h", "pickReference", "writer/MainFormActionLinks.cpp", "host.pickReference = [this](QObject* sender, std::uint8_t"},
     {"writer/dialogs/links/TFLinkAction.h", "linkCancelled", "writer/MainFormActionLinks.cpp", "host.linkCancelled = [this] {"},
-    {"writer/dialogs/links/TWrapperPanel.h", "OnGetRif", nullptr, "mended by the work on wrapper hosts"},
-    {"writer/dialogs/links/TWrapperPanel.h", "OnChangeFile", nullptr, "mended by the work on wrapper hosts"},
+    {"writer/dialogs/links/TWrapperPanel.h", "OnGetRif", "writer/dialogs/links/WrapperHosts.cpp", "panel.OnGetRif = std::move(pick);"},
+    {"writer/dialogs/links/TWrapperPanel.h", "OnChangeFile", nullptr, "optional: no host vetoes a template; unset, the panel asks its Confirm question"},
     {"writer/dialogs/objects/TFFloat.h", "choosePage", "writer/MainFormObjects.cpp", "return {document, [&window, document](QWidget*, std::int32_t preselected)"},
     {"writer/dialogs/objects/TFcommenti.h", "currentText", "writer/MainFormObjects.cpp", "host.currentText = [this]() -> TXBKoggetto* {"},
     {"writer/dialogs/objects/TFcommenti.h", "chooseWindowPage", "writer/MainFormObjects.cpp", "host.chooseWindowPage = [this](QWidget*, TXBKoggetto* presele"},
@@ -433,7 +433,7 @@ TEST(HookCheck, EveryHookIsSetByTheProgramOrMarkedOptional)
         EXPECT_TRUE(found.contains(key)) << "stale row: " << row->header << " " << row->name;
         const std::string piece = row->piece ? row->piece : "";
         if (!row->setter) {
-            EXPECT_TRUE(piece.starts_with("optional: ") || piece.starts_with("mended by the work on ")
+            EXPECT_TRUE(piece.starts_with("optional: ")
                         || piece.starts_with("reported: "))
                 << row->header << " " << row->name << ": an unset hook needs its reason";
             continue;
