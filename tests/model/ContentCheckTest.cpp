@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes8 = std::vector<std::uint8_t>;
 
-Bytes8 readAll(const fs::path& file)
+Bytes8 fileBytes(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return Bytes8(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -131,7 +131,7 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
         case Rewritten::PictureFirstByte: rewriteInPlace(file, contentAt(set, immagine, 0)); break;
         case Rewritten::PackedFileLastByte: rewriteInPlace(file, contentAt(set, genLink, 299)); break;
         }
-        const Bytes8 onDisk = readAll(file);
+        const Bytes8 onDisk = fileBytes(file);
         set.SetModified(true);
         const fs::path target = c.saveAs ? other : file;
         const bool ok = set.SaveToFile(target);
@@ -148,7 +148,7 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
         EXPECT_EQ(set.ErrorList()[0], "Il file " + file.string()
                                           + " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: "
                                             "il documento non \xC3\xA8 stato salvato.");
-        EXPECT_EQ(readAll(file), onDisk);
+        EXPECT_EQ(fileBytes(file), onDisk);
         EXPECT_FALSE(fs::exists(other));
         for (const auto& entry : fs::directory_iterator(folder.path()))
             EXPECT_EQ(entry.path(), file);

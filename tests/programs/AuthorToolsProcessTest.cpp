@@ -115,10 +115,10 @@ templatepage)
   d=$(named "Nuova")
   [ -n "$d" ] || { kill "$pid"; wait "$pid"; exit 6; }
   sleep 1
-  for _ in 1 2 3 4; do xdotool mousemove --sync 697 90 click 1; sleep 0.3; done
+  for _ in 1 2 3 4 5 6; do xdotool mousemove --sync 757 90 click 1; sleep 0.3; done
   xdotool mousemove --sync 190 91 click 1; sleep 2
   import -window root "$shots/templates.png"
-  xdotool mousemove --sync 593 452 click 1; sleep 2
+  xdotool mousemove --sync 652 452 click 1; sleep 2
   import -window root "$shots/templatepage.png"
   xdotool windowfocus "$win"; sleep 0.3; xdotool key ctrl+s; sleep 1
   if others | grep -q .; then kill -9 "$pid"; wait "$pid"; exit 7; fi
