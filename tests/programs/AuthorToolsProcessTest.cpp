@@ -4,6 +4,7 @@
 // with the presentation template; a new page from a shipped page template.
 // Without xvfb-run, xdotool or import the tests are skipped and name the
 // missing program.
+#include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
@@ -140,29 +141,17 @@ protected:
 
     int drive(const char* scenario)
     {
-        QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("KQ_CONFIG_ROOT"), QString::fromStdString((folder.path() / "config").string()));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder.path() / "data").string()));
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QStringLiteral("xvfb-run"),
-                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                   QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
-                   QString::fromLatin1(scenario), QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"),
-                   QString::fromStdString(book.string()), QString::fromStdString(folder.path().string())});
-        if (!run.waitForStarted(10000))
-            return -1;
-        const bool finished = run.waitForFinished(180000);
-        output = run.readAll().toStdString();
+        const kq::test::DesktopRun run = kq::test::RunDesktopScript(folder.path(),
+            {QString::fromLatin1(scenario), QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"),
+             QString::fromStdString(book.string()), QString::fromStdString(folder.path().string())}, 180000);
+        output = run.output;
         // Kept for a look when asked.
         if (const QByteArray keep = qgetenv("KQ_SHOT"); !keep.isEmpty())
             for (const auto& shot : fs::directory_iterator(folder.path()))
                 if (shot.path().extension() == ".png")
                     fs::copy_file(shot.path(), fs::path(keep.toStdString()) / shot.path().filename(),
                                   fs::copy_options::overwrite_existing);
-        return finished ? run.exitCode() : -1;
+        return run.exitCode;
     }
     void expectRan(int code)
     {

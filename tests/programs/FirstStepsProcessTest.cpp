@@ -4,6 +4,7 @@
 // the tests are skipped and name the missing program.
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
+#include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
@@ -111,22 +112,11 @@ protected:
     // The script's exit code; its output goes to `output`.
     int drive(const char* scenario)
     {
-        QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("KQ_CONFIG_ROOT"), QString::fromStdString((folder.path() / "config").string()));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder.path() / "data").string()));
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QStringLiteral("xvfb-run"),
-                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                   QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
-                   QString::fromLatin1(scenario), QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"),
-                   QString::fromStdString(book.string()), QString::fromStdString(saved.string())});
-        if (!run.waitForStarted(10000) || !run.waitForFinished(120000))
-            return -1;
-        output = run.readAll().toStdString();
-        return run.exitCode();
+        const kq::test::DesktopRun run = kq::test::RunDesktopScript(folder.path(),
+            {QString::fromLatin1(scenario), QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"),
+             QString::fromStdString(book.string()), QString::fromStdString(saved.string())});
+        output = run.output;
+        return run.exitCode;
     }
 
     kq::test::TempFolder folder;

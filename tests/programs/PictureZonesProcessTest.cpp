@@ -9,6 +9,7 @@
 #include "platform/BmpCodec.h"
 #include "platform/FileBytes.h"
 #include "tests/model/PageTestSupport.h"
+#include "tests/support/DesktopScript.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/support/XbkFileWalk.h"
@@ -106,22 +107,11 @@ protected:
 
     int drive()
     {
-        QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("KQ_CONFIG_ROOT"), QString::fromStdString((folder.path() / "config").string()));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder.path() / "data").string()));
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QStringLiteral("xvfb-run"),
-                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                   QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
-                   QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string()),
-                   QString::fromStdString(shots.string())});
-        if (!run.waitForStarted(10000) || !run.waitForFinished(120000))
-            return -1;
-        output = run.readAll().toStdString();
-        return run.exitCode();
+        const kq::test::DesktopRun run = kq::test::RunDesktopScript(folder.path(),
+            {QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string()),
+             QString::fromStdString(shots.string())});
+        output = run.output;
+        return run.exitCode;
     }
 
     kq::test::TempFolder folder;

@@ -3,6 +3,7 @@
 // SIGTERM while the error box is up and must be gone within seconds, as a
 // logout expects. Without xvfb-run or xdotool the test is skipped and names
 // the missing program.
+#include "tests/support/DesktopScript.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 
@@ -59,23 +60,13 @@ TEST(TerminateProcess, SigtermWhileTheDamagedFilesBoxIsUpEndsTheWriter)
     std::ofstream(folder.path() / "drive.sh") << kScript;
     kq::test::StoreUserName(folder.path() / "config");
 
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("KQ_CONFIG_ROOT"), QString::fromStdString((folder.path() / "config").string()));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder.path() / "data").string()));
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-               QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
-               QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string())});
-    ASSERT_TRUE(run.waitForStarted(10000));
-    ASSERT_TRUE(run.waitForFinished(120000));
-    const std::string output = run.readAll().toStdString();
-    ASSERT_NE(run.exitCode(), kNoBox) << "no box showed: " << output;
-    EXPECT_NE(run.exitCode(), kStillRunning) << "the writer outlived SIGTERM: " << output;
-    EXPECT_EQ(run.exitCode(), 0) << output;
+    const kq::test::DesktopRun run = kq::test::RunDesktopScript(
+        folder.path(), {QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string())});
+    ASSERT_NE(run.exitCode, -1) << "the script did not end: " << run.output;
+    const std::string& output = run.output;
+    ASSERT_NE(run.exitCode, kNoBox) << "no box showed: " << output;
+    EXPECT_NE(run.exitCode, kStillRunning) << "the writer outlived SIGTERM: " << output;
+    EXPECT_EQ(run.exitCode, 0) << output;
 }
 
 } // namespace
