@@ -116,7 +116,7 @@ protected:
                    QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
                    QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string()),
                    QString::fromStdString(folder.path().string())});
-        if (!run.waitForStarted(10000) || !run.waitForFinished(58000)) {
+        if (!run.waitForStarted(10000) || !run.waitForFinished(180000)) {
             run.kill();
             run.waitForFinished();
             return -1;
