@@ -28,14 +28,20 @@ void ShowBrowserGlyph(QToolButton& button)
         }
 }
 
-QToolButton* SpeedButton(QWidget* parent, const char* name, const char* caption)
+QToolButton* BrowserButton(QWidget* parent, const char* name, const char* caption)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(QString::fromUtf8(caption));
     button->setToolTip(QString::fromUtf8(caption));
-    button->setAutoRaise(true);
     ShowBrowserGlyph(*button);
+    return button;
+}
+
+QToolButton* SpeedButton(QWidget* parent, const char* name, const char* caption)
+{
+    QToolButton* button = BrowserButton(parent, name, caption);
+    button->setAutoRaise(true);
     return button;
 }
 

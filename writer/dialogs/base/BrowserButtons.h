@@ -9,6 +9,9 @@ class QWidget;
 
 namespace kq {
 
+// A browser button named name, its caption shown as a picture where one
+// stands for it; SpeedButton is the same button drawn flat.
+QToolButton* BrowserButton(QWidget* parent, const char* name, const char* caption);
 QToolButton* SpeedButton(QWidget* parent, const char* name, const char* caption);
 
 // The browsers' own buttons ("Directory precedente", "Nuova cartella",

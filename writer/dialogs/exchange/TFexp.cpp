@@ -81,16 +81,6 @@ QCheckBox* checkBox(const char* name, const char* text)
     return box;
 }
 
-QToolButton* toolButtonTFexp(const char* name, const char* hint)
-{
-    auto* button = new QToolButton;
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromUtf8(hint));
-    button->setText(QString::fromUtf8(hint));
-    ShowBrowserGlyph(*button);
-    return button;
-}
-
 TOzSpinEdit* hiddenSpin(QWidget* parent, const char* name)
 {
     auto* spin = new TOzSpinEdit(parent);
@@ -135,9 +125,9 @@ TFexp::TFexp(DialogServices& services, ExchangeContext context, QWidget* parent)
     BscegliTutte->setObjectName(QStringLiteral("BscegliTutte"));
     Bscegli = new QPushButton(QStringLiteral("Scegli..."));
     Bscegli->setObjectName(QStringLiteral("Bscegli"));
-    SpeedButton4 = toolButtonTFexp("SpeedButton4", "Icone grandi");
-    SpeedButton5 = toolButtonTFexp("SpeedButton5", "Icone piccole");
-    SpeedButton6 = toolButtonTFexp("SpeedButton6", "Lista");
+    SpeedButton4 = BrowserButton(nullptr, "SpeedButton4", "Icone grandi");
+    SpeedButton5 = BrowserButton(nullptr, "SpeedButton5", "Icone piccole");
+    SpeedButton6 = BrowserButton(nullptr, "SpeedButton6", "Lista");
     {
         auto* layout = new QVBoxLayout(TSexp);
         auto* row = new QHBoxLayout;
@@ -155,10 +145,10 @@ TFexp::TFexp(DialogServices& services, ExchangeContext context, QWidget* parent)
     TSpath->setObjectName(QStringLiteral("TSpath"));
     Edit1 = new QLineEdit;
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    BCerca = toolButtonTFexp("BCerca", "Cerca");
-    Bnuovacart = toolButtonTFexp("Bnuovacart", "Nuova cartella");
-    SpeedButton12 = toolButtonTFexp("SpeedButton12", "Directory precedente");
-    ToolbarButton972 = toolButtonTFexp("ToolbarButton972", "Aggiorna");
+    BCerca = BrowserButton(nullptr, "BCerca", "Cerca");
+    Bnuovacart = BrowserButton(nullptr, "Bnuovacart", "Nuova cartella");
+    SpeedButton12 = BrowserButton(nullptr, "SpeedButton12", "Directory precedente");
+    ToolbarButton972 = BrowserButton(nullptr, "ToolbarButton972", "Aggiorna");
     Browser = new ExportFolderPane(TSpath);
     LabelPrinc = new QLabel(QStringLiteral("Nome file principale:"));
     Eprinc = new QLineEdit;

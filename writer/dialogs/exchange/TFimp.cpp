@@ -94,16 +94,6 @@ QCheckBox* checkBoxTFimp(const char* name, const char* text)
     return box;
 }
 
-QToolButton* toolButtonTFimp(const char* name, const char* hint)
-{
-    auto* button = new QToolButton;
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromUtf8(hint));
-    button->setText(QString::fromUtf8(hint));
-    ShowBrowserGlyph(*button);
-    return button;
-}
-
 TOzSpinEdit* spinTFimp(const char* name, int low, int high)
 {
     auto* edit = new TOzSpinEdit;
@@ -190,10 +180,10 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
     TSnormalPath->setObjectName(QStringLiteral("TSnormalPath"));
     Edit1 = new QLineEdit;
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    BCerca = toolButtonTFimp("BCerca", "Cerca");
-    Bnuovacart = toolButtonTFimp("Bnuovacart", "Nuova cartella");
-    SpeedButton12 = toolButtonTFimp("SpeedButton12", "Directory precedente");
-    ToolbarButton972 = toolButtonTFimp("ToolbarButton972", "Aggiorna");
+    BCerca = BrowserButton(nullptr, "BCerca", "Cerca");
+    Bnuovacart = BrowserButton(nullptr, "Bnuovacart", "Nuova cartella");
+    SpeedButton12 = BrowserButton(nullptr, "SpeedButton12", "Directory precedente");
+    ToolbarButton972 = BrowserButton(nullptr, "ToolbarButton972", "Aggiorna");
     OzFileComboBox1 = new TOzFileComboBox(TSnormalPath);
     OzFileComboBox1->setObjectName(QStringLiteral("OzFileComboBox1"));
     OzFileListView1 = new TOzFileListView(TSnormalPath);
@@ -243,7 +233,7 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
     TSrecur->setObjectName(QStringLiteral("TSrecur"));
     Eroot = new QLineEdit;
     Eroot->setObjectName(QStringLiteral("Eroot"));
-    SpeedButton4 = toolButtonTFimp("SpeedButton4", "Sfoglia");
+    SpeedButton4 = BrowserButton(nullptr, "SpeedButton4", "Sfoglia");
     SpeedButton4->setText(QStringLiteral("..."));
     ELivelli = spinTFimp("ELivelli", 0, 200);
     ELivelli->SetValue(2);
@@ -299,12 +289,12 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
     Etit = spinTFimp("Etit", 1, 15);
     CBcomune = checkBoxTFimp("CBcomune", "indice comune per tutti i files");
     CBsfondo = checkBoxTFimp("CBsfondo", "Usa immagine come sfondo");
-    BVisImmagine = toolButtonTFimp("BVisImmagine", "Immagine di sfondo");
+    BVisImmagine = BrowserButton(nullptr, "BVisImmagine", "Immagine di sfondo");
     SColSfondo2 = new QFrame;
     SColSfondo2->setObjectName(QStringLiteral("SColSfondo2"));
     SColSfondo2->setFixedSize(40, 20);
     SColSfondo2->setAutoFillBackground(true);
-    BcoloreSfondo = toolButtonTFimp("BcoloreSfondo", "Colore di sfondo");
+    BcoloreSfondo = BrowserButton(nullptr, "BcoloreSfondo", "Colore di sfondo");
     BcoloreSfondo->setText(QStringLiteral("..."));
     CBskipTable = checkBoxTFimp("CBskipTable", "Import HTML: ignora struttura tabelle");
     {
