@@ -73,14 +73,14 @@ private:
 };
 
 struct PictureProperties : ::testing::Test {
-    void open(const test::PictureBookSpec& spec)
+    void open(const test::PictureBookLayout& layout)
     {
         // Left set by windows closed before in this process: nothing would paint.
         ClosingRequested = false;
         MainWindowClosing = false;
         form = test::MakeScriptedWriter(boxes, dialogs);
         book = config.folder() / "figure.xbk";
-        test::writePictureBook(book, spec);
+        test::writePictureBook(book, layout);
         // The one file the chooser offers: a 40 x 40 blue picture.
         others = config.folder() / "altre";
         fs::create_directories(others);

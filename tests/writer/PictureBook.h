@@ -16,7 +16,7 @@
 
 namespace kq::test {
 
-struct PictureBookSpec {
+struct PictureBookLayout {
     int pages = 1;
     // The page that shows the picture.
     int picturePage = 0;
@@ -28,23 +28,23 @@ struct PictureBookSpec {
     std::uint32_t colour = rgba(0, 160, 0);
 };
 
-inline void writePictureBook(const std::filesystem::path& book, const PictureBookSpec& spec)
+inline void writePictureBook(const std::filesystem::path& book, const PictureBookLayout& layout)
 {
     TXBKset set;
     set.New();
     const std::filesystem::path file = book.parent_path() / "figura-del-libro.bmp";
-    writeFileAtomically(file, encodeBmp(RgbaImage(spec.width, spec.height, spec.colour)));
+    writeFileAtomically(file, encodeBmp(RgbaImage(layout.width, layout.height, layout.colour)));
     TXBKoggetto* picture = set.AddImageFile(file.string());
     std::filesystem::remove(file);
     TXBKoggetto* placed = TXBKoggetto::Register(set.AddImmagineNew(picture));
-    if (spec.shownWidth > 0) {
+    if (layout.shownWidth > 0) {
         auto fields = placed->Record().PlacedPicture();
-        fields.SetWidth(std::int16_t(spec.shownWidth));
-        fields.SetHeight(std::int16_t(spec.shownHeight));
+        fields.SetWidth(std::int16_t(layout.shownWidth));
+        fields.SetHeight(std::int16_t(layout.shownHeight));
     }
-    for (int i = 0; i < spec.pages; ++i) {
+    for (int i = 0; i < layout.pages; ++i) {
         const std::string text = "Pagina numero " + std::to_string(i);
-        views::addPage(set, views::pageMarkup(i == spec.picturePage
+        views::addPage(set, views::pageMarkup(i == layout.picturePage
                                                   ? refTag(MakeRef(placed->Kind(), placed->Index())) + " " + text
                                                   : text));
     }
