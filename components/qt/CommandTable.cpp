@@ -198,6 +198,9 @@ private:
             shortcut->setKeys(keys);
             shortcut->setContext(Qt::WindowShortcut);
             QObject::connect(shortcut, &QShortcut::activated, a, &QAction::trigger);
+            // Shown later, the action holds the keys itself: two holders would
+            // make them ambiguous and neither would fire.
+            QObject::connect(a, &QAction::changed, shortcut, [a, shortcut] { shortcut->setEnabled(!a->isVisible()); });
         }
         const auto handler = m_handlers.find(std::string_view(e.handler));
         const bool bound = handler != m_handlers.end() && handler->second;
