@@ -3,348 +3,209 @@
 // command table on the real main window, answers the question it asks (a
 // meaningful value, or Cancel) and looks at the document, the page shown, the
 // selection or the file written.
-#include "editor/Paragraph.h"
-#include "editor/qt/TInsiemeCornici.h"
-#include "editor/qt/TXBKbox.h"
-#include "editor/qt/TXBKpage.h"
-#include "model/MessageBoxRecorder.h"
-#include "model/TXBKoggetto.h"
-#include "model/TXBKset.h"
+#include "tests/writer/EffectWalk.h"
+
 #include "tests/support/ExampleBook.h"
-#include "tests/support/ScriptedDialogServices.h"
-#include "tests/support/TempConfig.h"
-#include "tests/views/ViewsTestSupport.h"
-#include "tests/writer/ScriptedWriter.h"
-#include "writer/FileChooser.h"
-#include "writer/MainForm.h"
-
-#include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
-
-#include <gtest/gtest.h>
-
-#include <deque>
-#include <functional>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
 
 using namespace kq;
-using kq::views::pump;
-namespace fs = std::filesystem;
+using namespace kq::effectwalk;
+
+namespace kq::effectwalk {
+
+Walk::Walk()
+{
+    form = test::MakeScriptedWriter(boxes, dialogs);
+    auto queued = std::make_unique<QueuedChooser>();
+    chooser = queued.get();
+    form->SetFileChooser(std::move(queued));
+    book = config.folder() / "esempio.xbk";
+    fs::copy_file(test::exampleBook(), book);
+    form->show();
+    pump();
+    EXPECT_TRUE(form->OpenFile(book));
+    pump();
+    textPage = firstTextPage();
+}
+
+} // namespace kq::effectwalk
 
 namespace {
 
-// The save and open questions answered from a queue; nothing queued is Cancel.
-class QueuedChooser final : public writer::FileChooser {
-public:
-    std::deque<fs::path> answers;
-    int asked = 0;
-
-    std::optional<fs::path> chooseOpenFile(QWidget*, const fs::path&) override { return next(); }
-    std::optional<writer::SaveChoice> chooseSaveFile(QWidget*, const fs::path&, const std::string&) override
-    {
-        const auto file = next();
-        return file ? std::optional(writer::SaveChoice {*file}) : std::nullopt;
-    }
-    std::optional<std::string> askEditPassword(QWidget*) override { return std::nullopt; }
-
-private:
-    std::optional<fs::path> next()
-    {
-        ++asked;
-        if (answers.empty())
-            return std::nullopt;
-        fs::path file = answers.front();
-        answers.pop_front();
-        return file;
-    }
-};
-
-struct Walk;
-
-// One row: where it starts, the item, what the user answers, what must follow.
-struct EffectRow {
-    const char* item;
-    const char* effect; // what the row shows, said in words
-    std::function<void(Walk&)> start;
-    std::function<void(Walk&)> check;
-};
-
-struct Walk {
-    Walk()
-    {
-        form = test::MakeScriptedWriter(boxes, dialogs);
-        auto queued = std::make_unique<QueuedChooser>();
-        chooser = queued.get();
-        form->SetFileChooser(std::move(queued));
-        book = config.folder() / "esempio.xbk";
-        fs::copy_file(test::exampleBook(), book);
-        form->show();
-        pump();
-        EXPECT_TRUE(form->OpenFile(book));
-        pump();
-        textPage = firstTextPage();
-    }
-    ~Walk()
-    {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
-    int page() { return form->Editor().MainPageNumber(); }
-    std::string text()
-    {
-        std::string all;
-        if (TXBKbox* b = box())
-            for (const auto& p : b->ParagraphList())
-                all += p->text + "\n";
-        return all;
-    }
-    void show(int number)
-    {
-        form->Editor().SetMainPageNumber(number);
-        pump();
-        if (TXBKbox* b = box()) {
-            b->SetSelection(b->TextStartPos(), b->TextStartPos());
-            form->Editor().SelectionChanged(b);
-        }
-    }
-    // A page with text that is neither the cover nor the contents.
-    int firstTextPage()
-    {
-        const int pages = form->mainXBKset().ObjectCount(testoHtml);
-        for (int i = 0; i < pages; ++i) {
-            const TXBKoggetto* p = form->mainXBKset().GetObject(testoHtml, i);
-            if (!p || p->IsFree() || i == form->mainXBKset().GetCoverPage()
-                || i == form->mainXBKset().GetContentsPage())
-                continue;
-            show(i);
-            if (text().size() > 20)
-                return i;
-        }
-        return 0;
-    }
-    void trigger(const char* item)
-    {
-        QAction* action = form->action(item);
-        ASSERT_NE(action, nullptr) << item;
-        ASSERT_TRUE(action->isEnabled()) << item;
-        action->trigger();
-        pump();
-    }
-    void selectAllOnTextPage()
-    {
-        show(textPage);
-        trigger("Selezionabrano1");
-    }
-
-    test::TempConfig config;
-    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
-    test::ScriptedDialogServices* dialogs = nullptr;
-    QueuedChooser* chooser = nullptr;
-    std::unique_ptr<writer::TMainForm> form;
-    fs::path book;
-    int textPage = 0;
-    // What a row's start noted for its check.
-    int pageBefore = -1;
-    std::string textBefore;
-};
-
-std::size_t embedded(Walk& w)
+std::vector<EffectRow> FileEditRows()
 {
-    std::size_t n = 0;
-    if (TXBKbox* b = w.box())
-        for (const auto& p : b->ParagraphList())
-            n += p->objects.size();
-    return n;
+    return {
+        // File
+        {"FileSaveAsItem", "Ok: the book is written under the chosen name and reads back with its pages",
+         [](Walk& w) { w.chooser->answers.push_back(w.config.folder() / "copia.xbk"); },
+         [](Walk& w) {
+             EXPECT_EQ(w.chooser->asked, 1);
+             EXPECT_EQ(savedPages(w.config.folder() / "copia.xbk"), w.form->mainXBKset().ObjectCount(testoHtml));
+             EXPECT_EQ(w.form->currentFile(), w.config.folder() / "copia.xbk");
+         }},
+        {"FileSaveAsItem", "Cancel: nothing is written and the book keeps its name",
+         [](Walk&) {},
+         [](Walk& w) {
+             EXPECT_EQ(w.chooser->asked, 1);
+             EXPECT_FALSE(fs::exists(w.config.folder() / "copia.xbk"));
+             EXPECT_EQ(w.form->currentFile(), w.book);
+         }},
+        {"FileSaveItem", "a cut page is saved: the file reads back without the cut text",
+         [](Walk& w) {
+             w.selectAllOnTextPage();
+             w.textBefore = w.text();
+             w.trigger("EditCutItem");
+             EXPECT_TRUE(w.form->IsModified());
+         },
+         [](Walk& w) {
+             EXPECT_FALSE(w.form->IsModified());
+             EXPECT_TRUE(w.form->OpenFile(w.book));
+             pump();
+             w.show(w.textPage);
+             EXPECT_NE(w.text(), w.textBefore);
+         }},
+        {"FileOpenItem", "Ok: the chosen book is opened in place of the shown one",
+         [](Walk& w) {
+             fs::copy_file(test::exampleBook(), w.config.folder() / "altro.xbk");
+             w.chooser->answers.push_back(w.config.folder() / "altro.xbk");
+         },
+         [](Walk& w) {
+             EXPECT_EQ(w.chooser->asked, 1);
+             EXPECT_EQ(w.form->currentFile(), w.config.folder() / "altro.xbk");
+         }},
+        {"FileOpenItem", "Cancel: the shown book stays",
+         [](Walk&) {},
+         [](Walk& w) {
+             EXPECT_EQ(w.chooser->asked, 1);
+             EXPECT_EQ(w.form->currentFile(), w.book);
+         }},
+        {"FileNewItem", "an unchanged book gives way to a new untitled one",
+         [](Walk&) {},
+         [](Walk& w) {
+             EXPECT_EQ(w.form->currentFile(), fs::path(writer::kUntitled));
+             EXPECT_FALSE(w.form->IsModified());
+         }},
+        // Modifica
+        {"Selezionabrano1", "the whole text of the page is selected",
+         [](Walk& w) { w.show(w.textPage); },
+         [](Walk& w) {
+             ASSERT_TRUE(selectionActive(w));
+             EXPECT_EQ(w.box()->Selection().start.paragraph, w.box()->TextStartPos().paragraph);
+             EXPECT_EQ(w.box()->Selection().end.paragraph, w.box()->TextEndPos().paragraph);
+         }},
+        {"EditCutItem", "the selected text leaves the page, which is marked changed",
+         [](Walk& w) {
+             w.selectAllOnTextPage();
+             w.textBefore = w.text();
+         },
+         [](Walk& w) {
+             EXPECT_LT(w.text().size(), w.textBefore.size());
+             EXPECT_TRUE(w.form->IsModified());
+         }},
+        {"EditUndoItem", "a cut is taken back: the page text is as before",
+         [](Walk& w) {
+             w.selectAllOnTextPage();
+             w.textBefore = w.text();
+             w.trigger("EditCutItem");
+             EXPECT_NE(w.text(), w.textBefore);
+         },
+         [](Walk& w) { EXPECT_EQ(w.text(), w.textBefore); }},
+        {"EditPasteItem", "a copied page text pasted at its end doubles it",
+         [](Walk& w) {
+             w.selectAllOnTextPage();
+             w.trigger("EditCopyItem");
+             w.textBefore = w.text();
+             TXBKbox* b = w.box();
+             b->SetSelection(b->TextEndPos(), b->TextEndPos());
+             w.form->Editor().SelectionChanged(b);
+         },
+         [](Walk& w) { EXPECT_GT(w.text().size(), w.textBefore.size() + w.textBefore.size() / 2); }},
+        {"EditCopyItem", "the selected text reaches the clipboard and the page stays as it was",
+         [](Walk& w) {
+             w.selectAllOnTextPage();
+             w.textBefore = w.text();
+             QGuiApplication::clipboard()->clear();
+         },
+         [](Walk& w) {
+             EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
+             EXPECT_EQ(w.text(), w.textBefore);
+             EXPECT_FALSE(w.form->IsModified());
+         }},
+        // Inserisci
+        {"Ancora1", "an anchor is placed at the caret",
+         [](Walk& w) {
+             w.show(w.textPage);
+             w.pageBefore = int(embedded(w));
+         },
+         [](Walk& w) {
+             EXPECT_EQ(embedded(w), std::size_t(w.pageBefore) + 1);
+             EXPECT_TRUE(w.form->IsModified());
+         }},
+        {"Copertina2", "the selected words become a link to the cover",
+         [](Walk& w) {
+             w.show(w.textPage);
+             TXBKbox* b = w.box();
+             TXBKPos from = b->TextStartPos(), to = from;
+             to.character += 4;
+             b->SetSelection(from, to);
+             w.form->Editor().SelectionChanged(b);
+             EXPECT_FALSE(w.form->IsModified());
+         },
+         [](Walk& w) { EXPECT_TRUE(w.form->IsModified()); }},
+        // Ipertesto
+        {"Copertina1", "the cover page is shown",
+         [](Walk& w) { w.show(w.textPage); },
+         [](Walk& w) { EXPECT_EQ(w.page(), w.form->mainXBKset().GetCoverPage()); }},
+        {"Sommario1", "the contents page is shown",
+         [](Walk& w) { w.show(w.textPage); },
+         [](Walk& w) { EXPECT_EQ(w.page(), w.form->mainXBKset().GetContentsPage()); }},
+        {"Pagina11", "the next page is shown",
+         [](Walk& w) {
+             w.show(w.textPage);
+             w.pageBefore = w.page();
+         },
+         [](Walk& w) { EXPECT_GT(w.page(), w.pageBefore); }},
+        {"Pagina12", "the page before is shown",
+         [](Walk& w) {
+             w.show(w.textPage);
+             w.pageBefore = w.page();
+         },
+         [](Walk& w) { EXPECT_LT(w.page(), w.pageBefore); }},
+        {"Indietro1", "the page visited before is shown again",
+         [](Walk& w) {
+             w.show(w.textPage);
+             w.pageBefore = w.page();
+             w.trigger("Sommario1");
+             EXPECT_NE(w.page(), w.pageBefore);
+         },
+         [](Walk& w) { EXPECT_EQ(w.page(), w.pageBefore); }},
+        {"Avanti1", "after going back, the page left is shown again",
+         [](Walk& w) {
+             w.show(w.textPage);
+             w.trigger("Sommario1");
+             w.pageBefore = w.page();
+             w.trigger("Indietro1");
+             EXPECT_NE(w.page(), w.pageBefore);
+         },
+         [](Walk& w) { EXPECT_EQ(w.page(), w.pageBefore); }},
+        {"Mostracornici1", "the nested frames' showing is switched",
+         [](Walk& w) { w.pageBefore = w.form->Editor().ShowNested() ? 1 : 0; },
+         [](Walk& w) { EXPECT_NE(w.form->Editor().ShowNested() ? 1 : 0, w.pageBefore); }},
+        {"EditButton", "the toolbar button turns the page into its preview, and back into editing",
+         [](Walk&) {},
+         [](Walk& w) {
+             EXPECT_TRUE(w.form->Editor().ReadOnly());
+             w.trigger("EditButton");
+             EXPECT_FALSE(w.form->Editor().ReadOnly());
+         }},
+        {"Sololettura1", "the editor turns read-only, and editable again on the second press",
+         [](Walk&) {},
+         [](Walk& w) {
+             EXPECT_TRUE(w.form->Editor().ReadOnly());
+             w.trigger("Sololettura1");
+             EXPECT_FALSE(w.form->Editor().ReadOnly());
+         }},
+    };
 }
-
-bool selectionActive(Walk& w) { return w.box() && w.box()->Selection().selectionActive; }
-
-int savedPages(const fs::path& file)
-{
-    TXBKset copy;
-    if (!copy.LoadFromFile(file))
-        return -1;
-    return copy.ObjectCount(testoHtml);
-}
-
-const EffectRow kRows[] = {
-    // File
-    {"FileSaveAsItem", "Ok: the book is written under the chosen name and reads back with its pages",
-     [](Walk& w) { w.chooser->answers.push_back(w.config.folder() / "copia.xbk"); },
-     [](Walk& w) {
-         EXPECT_EQ(w.chooser->asked, 1);
-         EXPECT_EQ(savedPages(w.config.folder() / "copia.xbk"), w.form->mainXBKset().ObjectCount(testoHtml));
-         EXPECT_EQ(w.form->currentFile(), w.config.folder() / "copia.xbk");
-     }},
-    {"FileSaveAsItem", "Cancel: nothing is written and the book keeps its name",
-     [](Walk&) {},
-     [](Walk& w) {
-         EXPECT_EQ(w.chooser->asked, 1);
-         EXPECT_FALSE(fs::exists(w.config.folder() / "copia.xbk"));
-         EXPECT_EQ(w.form->currentFile(), w.book);
-     }},
-    {"FileSaveItem", "a cut page is saved: the file reads back without the cut text",
-     [](Walk& w) {
-         w.selectAllOnTextPage();
-         w.textBefore = w.text();
-         w.trigger("EditCutItem");
-         EXPECT_TRUE(w.form->IsModified());
-     },
-     [](Walk& w) {
-         EXPECT_FALSE(w.form->IsModified());
-         EXPECT_TRUE(w.form->OpenFile(w.book));
-         pump();
-         w.show(w.textPage);
-         EXPECT_NE(w.text(), w.textBefore);
-     }},
-    {"FileOpenItem", "Ok: the chosen book is opened in place of the shown one",
-     [](Walk& w) {
-         fs::copy_file(test::exampleBook(), w.config.folder() / "altro.xbk");
-         w.chooser->answers.push_back(w.config.folder() / "altro.xbk");
-     },
-     [](Walk& w) {
-         EXPECT_EQ(w.chooser->asked, 1);
-         EXPECT_EQ(w.form->currentFile(), w.config.folder() / "altro.xbk");
-     }},
-    {"FileOpenItem", "Cancel: the shown book stays",
-     [](Walk&) {},
-     [](Walk& w) {
-         EXPECT_EQ(w.chooser->asked, 1);
-         EXPECT_EQ(w.form->currentFile(), w.book);
-     }},
-    {"FileNewItem", "an unchanged book gives way to a new untitled one",
-     [](Walk&) {},
-     [](Walk& w) {
-         EXPECT_EQ(w.form->currentFile(), fs::path(writer::kUntitled));
-         EXPECT_FALSE(w.form->IsModified());
-     }},
-    // Modifica
-    {"Selezionabrano1", "the whole text of the page is selected",
-     [](Walk& w) { w.show(w.textPage); },
-     [](Walk& w) {
-         ASSERT_TRUE(selectionActive(w));
-         EXPECT_EQ(w.box()->Selection().start.paragraph, w.box()->TextStartPos().paragraph);
-         EXPECT_EQ(w.box()->Selection().end.paragraph, w.box()->TextEndPos().paragraph);
-     }},
-    {"EditCutItem", "the selected text leaves the page, which is marked changed",
-     [](Walk& w) {
-         w.selectAllOnTextPage();
-         w.textBefore = w.text();
-     },
-     [](Walk& w) {
-         EXPECT_LT(w.text().size(), w.textBefore.size());
-         EXPECT_TRUE(w.form->IsModified());
-     }},
-    {"EditUndoItem", "a cut is taken back: the page text is as before",
-     [](Walk& w) {
-         w.selectAllOnTextPage();
-         w.textBefore = w.text();
-         w.trigger("EditCutItem");
-         EXPECT_NE(w.text(), w.textBefore);
-     },
-     [](Walk& w) { EXPECT_EQ(w.text(), w.textBefore); }},
-    {"EditPasteItem", "a copied page text pasted at its end doubles it",
-     [](Walk& w) {
-         w.selectAllOnTextPage();
-         w.trigger("EditCopyItem");
-         w.textBefore = w.text();
-         TXBKbox* b = w.box();
-         b->SetSelection(b->TextEndPos(), b->TextEndPos());
-         w.form->Editor().SelectionChanged(b);
-     },
-     [](Walk& w) { EXPECT_GT(w.text().size(), w.textBefore.size() + w.textBefore.size() / 2); }},
-    {"EditCopyItem", "the selected text reaches the clipboard and the page stays as it was",
-     [](Walk& w) {
-         w.selectAllOnTextPage();
-         w.textBefore = w.text();
-         QGuiApplication::clipboard()->clear();
-     },
-     [](Walk& w) {
-         EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
-         EXPECT_EQ(w.text(), w.textBefore);
-         EXPECT_FALSE(w.form->IsModified());
-     }},
-    // Inserisci
-    {"Ancora1", "an anchor is placed at the caret",
-     [](Walk& w) {
-         w.show(w.textPage);
-         w.pageBefore = int(embedded(w));
-     },
-     [](Walk& w) {
-         EXPECT_EQ(embedded(w), std::size_t(w.pageBefore) + 1);
-         EXPECT_TRUE(w.form->IsModified());
-     }},
-    {"Copertina2", "the selected words become a link to the cover",
-     [](Walk& w) {
-         w.show(w.textPage);
-         TXBKbox* b = w.box();
-         TXBKPos from = b->TextStartPos(), to = from;
-         to.character += 4;
-         b->SetSelection(from, to);
-         w.form->Editor().SelectionChanged(b);
-         EXPECT_FALSE(w.form->IsModified());
-     },
-     [](Walk& w) { EXPECT_TRUE(w.form->IsModified()); }},
-    // Ipertesto
-    {"Copertina1", "the cover page is shown",
-     [](Walk& w) { w.show(w.textPage); },
-     [](Walk& w) { EXPECT_EQ(w.page(), w.form->mainXBKset().GetCoverPage()); }},
-    {"Sommario1", "the contents page is shown",
-     [](Walk& w) { w.show(w.textPage); },
-     [](Walk& w) { EXPECT_EQ(w.page(), w.form->mainXBKset().GetContentsPage()); }},
-    {"Pagina11", "the next page is shown",
-     [](Walk& w) {
-         w.show(w.textPage);
-         w.pageBefore = w.page();
-     },
-     [](Walk& w) { EXPECT_GT(w.page(), w.pageBefore); }},
-    {"Pagina12", "the page before is shown",
-     [](Walk& w) {
-         w.show(w.textPage);
-         w.pageBefore = w.page();
-     },
-     [](Walk& w) { EXPECT_LT(w.page(), w.pageBefore); }},
-    {"Indietro1", "the page visited before is shown again",
-     [](Walk& w) {
-         w.show(w.textPage);
-         w.pageBefore = w.page();
-         w.trigger("Sommario1");
-         EXPECT_NE(w.page(), w.pageBefore);
-     },
-     [](Walk& w) { EXPECT_EQ(w.page(), w.pageBefore); }},
-    {"Avanti1", "after going back, the page left is shown again",
-     [](Walk& w) {
-         w.show(w.textPage);
-         w.trigger("Sommario1");
-         w.pageBefore = w.page();
-         w.trigger("Indietro1");
-         EXPECT_NE(w.page(), w.pageBefore);
-     },
-     [](Walk& w) { EXPECT_EQ(w.page(), w.pageBefore); }},
-    {"Mostracornici1", "the nested frames' showing is switched",
-     [](Walk& w) { w.pageBefore = w.form->Editor().ShowNested() ? 1 : 0; },
-     [](Walk& w) { EXPECT_NE(w.form->Editor().ShowNested() ? 1 : 0, w.pageBefore); }},
-    {"EditButton", "the toolbar button turns the page into its preview, and back into editing",
-     [](Walk&) {},
-     [](Walk& w) {
-         EXPECT_TRUE(w.form->Editor().ReadOnly());
-         w.trigger("EditButton");
-         EXPECT_FALSE(w.form->Editor().ReadOnly());
-     }},
-    {"Sololettura1", "the editor turns read-only, and editable again on the second press",
-     [](Walk&) {},
-     [](Walk& w) {
-         EXPECT_TRUE(w.form->Editor().ReadOnly());
-         w.trigger("Sololettura1");
-         EXPECT_FALSE(w.form->Editor().ReadOnly());
-     }},
-};
 
 // Toolbar buttons and second items that run the same command as a row's item:
 // walked with that row's start and check.
@@ -366,11 +227,14 @@ void walkRow(const EffectRow& row, const char* item)
 
 TEST(EffectWalk, EveryRowDoesWhatItsItemSays)
 {
-    for (const EffectRow& row : kRows)
+    std::vector<EffectRow> rows = FileEditRows();
+    for (const auto& more : {InsertFormatRows(), ToolObjectRows()})
+        rows.insert(rows.end(), more.begin(), more.end());
+    for (const EffectRow& row : rows)
         walkRow(row, row.item);
     for (const auto& [item, sameAs] : kSameEffect) {
         const EffectRow* row = nullptr;
-        for (const EffectRow& r : kRows)
+        for (const EffectRow& r : rows)
             if (!row && std::string_view(r.item) == sameAs)
                 row = &r;
         ASSERT_NE(row, nullptr) << sameAs;

@@ -1,0 +1,166 @@
+// The effect walk's harness: the real writer main window on a copy of the
+// example e-book, a row type, and the row lists each menu family adds.
+#pragma once
+
+#include "editor/Paragraph.h"
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "tests/writer/ScriptedWriter.h"
+#include "writer/FileChooser.h"
+#include "writer/MainForm.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kq::effectwalk {
+
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+
+// The save and open questions answered from a queue; nothing queued is Cancel.
+class QueuedChooser final : public writer::FileChooser {
+public:
+    std::deque<fs::path> answers;
+    int asked = 0;
+
+    std::optional<fs::path> chooseOpenFile(QWidget*, const fs::path&) override { return next(); }
+    std::optional<writer::SaveChoice> chooseSaveFile(QWidget*, const fs::path&, const std::string&) override
+    {
+        const auto file = next();
+        return file ? std::optional(writer::SaveChoice {*file}) : std::nullopt;
+    }
+    std::optional<std::string> askEditPassword(QWidget*) override { return std::nullopt; }
+
+private:
+    std::optional<fs::path> next()
+    {
+        ++asked;
+        if (answers.empty())
+            return std::nullopt;
+        fs::path file = answers.front();
+        answers.pop_front();
+        return file;
+    }
+};
+
+struct Walk;
+
+// One row: where it starts, the item, what the user answers, what must follow.
+struct EffectRow {
+    const char* item;
+    const char* effect; // what the row shows, said in words
+    std::function<void(Walk&)> start;
+    std::function<void(Walk&)> check;
+};
+
+struct Walk {
+    Walk();
+    ~Walk()
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
+    int page() { return form->Editor().MainPageNumber(); }
+    std::string text()
+    {
+        std::string all;
+        if (TXBKbox* b = box())
+            for (const auto& p : b->ParagraphList())
+                all += p->text + "\n";
+        return all;
+    }
+    void show(int number)
+    {
+        form->Editor().SetMainPageNumber(number);
+        pump();
+        if (TXBKbox* b = box()) {
+            b->SetSelection(b->TextStartPos(), b->TextStartPos());
+            form->Editor().SelectionChanged(b);
+        }
+    }
+    // A page with text that is neither the cover nor the contents.
+    int firstTextPage()
+    {
+        const int pages = form->mainXBKset().ObjectCount(testoHtml);
+        for (int i = 0; i < pages; ++i) {
+            const TXBKoggetto* p = form->mainXBKset().GetObject(testoHtml, i);
+            if (!p || p->IsFree() || i == form->mainXBKset().GetCoverPage()
+                || i == form->mainXBKset().GetContentsPage())
+                continue;
+            show(i);
+            if (text().size() > 20)
+                return i;
+        }
+        return 0;
+    }
+    void trigger(const char* item)
+    {
+        QAction* action = form->action(item);
+        ASSERT_NE(action, nullptr) << item;
+        ASSERT_TRUE(action->isEnabled()) << item;
+        action->trigger();
+        pump();
+    }
+    void selectAllOnTextPage()
+    {
+        show(textPage);
+        trigger("Selezionabrano1");
+    }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    test::ScriptedDialogServices* dialogs = nullptr;
+    QueuedChooser* chooser = nullptr;
+    std::unique_ptr<writer::TMainForm> form;
+    fs::path book;
+    int textPage = 0;
+    // What a row's start noted for its check.
+    int pageBefore = -1;
+    std::string textBefore;
+};
+
+inline std::size_t embedded(Walk& w)
+{
+    std::size_t n = 0;
+    if (TXBKbox* b = w.box())
+        for (const auto& p : b->ParagraphList())
+            n += p->objects.size();
+    return n;
+}
+
+inline bool selectionActive(Walk& w) { return w.box() && w.box()->Selection().selectionActive; }
+
+inline int savedPages(const fs::path& file)
+{
+    TXBKset copy;
+    if (!copy.LoadFromFile(file))
+        return -1;
+    return copy.ObjectCount(testoHtml);
+}
+
+// Rows of the menus a family of commands lives in; the walk runs them all.
+std::vector<EffectRow> InsertFormatRows();
+std::vector<EffectRow> ToolObjectRows();
+
+} // namespace kq::effectwalk
