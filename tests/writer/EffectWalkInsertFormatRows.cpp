@@ -659,6 +659,9 @@ std::vector<EffectRow> insertRows()
                 d.BOk->click();
             },
             oneMore(shortObj)),
+        dialogRow<TFcommenti>(
+            "Lanciafinestre1", "Cancel: no window object is put", caretNoting(shortObj),
+            [](TFcommenti& d) { d.BAnnulla->click(); }, noneMore(shortObj)),
         dialogRow<TFindice>(
             "Indice1", "Ok: an index of the book's pages is put after the caret paragraph",
             [](Walk& w) {
@@ -752,6 +755,20 @@ std::vector<EffectRow> pagePropertyRows()
         opensOn("Meta1", &TFpropTesto::TSjavaScript),
         opensOn("Adiniziopagina1", &TFpropTesto::TSjavaScript),
         opensOn("Testataepidipagina1", &TFpropTesto::TShead),
+        dialogRow<TFpropTesto>(
+            "Testataepidipagina1", "Ok on \"nessuna\" header: the page shows none", [](Walk& w) { w.show(w.textPage); },
+            [](TFpropTesto& d) {
+                d.RGhead->button(0)->click();
+                d.findChild<QPushButton*>(QStringLiteral("BOk"))->click();
+            },
+            [](Walk& w) { EXPECT_EQ(shownPage(w)->Record().Page().HeaderPage(), -2); }),
+        dialogRow<TFpropTesto>(
+            "Diapositive1", "Ok with 7 seconds: the page's slide delay is 7", [](Walk& w) { w.show(w.textPage); },
+            [](TFpropTesto& d) {
+                d.Ecambia->SetValue(7);
+                d.findChild<QPushButton*>(QStringLiteral("BOk"))->click();
+            },
+            [](Walk& w) { EXPECT_EQ(shownPage(w)->Record().Page().SlideDelay(), 7); }),
     };
 }
 
@@ -793,6 +810,17 @@ EffectRow zoneOrder(const char* item, int selected, bool front)
                 ASSERT_EQ(zones.size(), 2);
                 EXPECT_EQ(zones[front ? 1 : 0], moved->data());
             }};
+}
+
+// A zone added to the picture and selected.
+void selectNewZone(Walk& w)
+{
+    selectLogo(w);
+    w.trigger("AddClickZone");
+    ASSERT_FALSE(logo(w)->Zones().isEmpty());
+    TMyyZona* added = logo(w)->Zones().back();
+    added->setFocus();
+    w.form->Editor().SelectionChanged(added);
 }
 
 std::vector<EffectRow> imageRows()
@@ -842,12 +870,7 @@ std::vector<EffectRow> imageRows()
          [](Walk& w) { EXPECT_NEAR(logo(w)->width(), w.pageBefore, 2); }},
         {"CancelClickZone", "the selected zone leaves the picture",
          [](Walk& w) {
-             selectLogo(w);
-             w.trigger("AddClickZone");
-             ASSERT_FALSE(logo(w)->Zones().isEmpty());
-             TMyyZona* added = logo(w)->Zones().back();
-             added->setFocus();
-             w.form->Editor().SelectionChanged(added);
+             selectNewZone(w);
              w.pageBefore = int(logo(w)->Zones().size());
          },
          [](Walk& w) { EXPECT_EQ(int(logo(w)->Zones().size()), w.pageBefore - 1); }},
@@ -889,6 +912,9 @@ std::vector<EffectRow> imageRows()
                 ASSERT_TRUE(logo(w)->LinkObject());
                 EXPECT_EQ(logo(w)->LinkObject()->Kind(), speclink);
             }),
+        dialogRow<TFLinkAction>(
+            "Definiscicollegamentospeciale1", "Cancel: the picture gets no link", selectLogo,
+            [](TFLinkAction& d) { d.BAnnulla->click(); }, [](Walk& w) { EXPECT_EQ(logo(w)->LinkObject(), nullptr); }),
         {"Seguicollegamento2", "the picture's link is followed: its page is shown",
          [](Walk& w) {
              selectLogo(w);
@@ -904,20 +930,15 @@ std::vector<EffectRow> imageRows()
          },
          [](Walk& w) { EXPECT_EQ(w.page(), 3); }},
         dialogRow<TFCollega>(
-            "LinkZone", "Ok on page 3: the selected zone links to it",
-            [](Walk& w) {
-                selectLogo(w);
-                w.trigger("AddClickZone");
-                ASSERT_FALSE(logo(w)->Zones().isEmpty());
-                TMyyZona* added = logo(w)->Zones().back();
-                added->setFocus();
-                w.form->Editor().SelectionChanged(added);
-            },
+            "LinkZone", "Ok on page 3: the selected zone links to it", selectNewZone,
             [](TFCollega& d) {
                 d.Pages->ShowPage(3);
                 d.BokNotChange->click();
             },
             [](Walk& w) { EXPECT_EQ(logo(w)->Zones().back()->LinkObject(), doc(w).GetObject(testoHtml, 3)); }),
+        dialogRow<TFCollega>(
+            "LinkZone", "Cancel: the zone gets no link", selectNewZone, [](TFCollega& d) { d.BAnnulla->click(); },
+            [](Walk& w) { EXPECT_EQ(logo(w)->Zones().back()->LinkObject(), nullptr); }),
         zoneOrder("PrimoPiano", 0, true),
         zoneOrder("SecondoPiano", 1, false),
     };
