@@ -25,6 +25,7 @@
 #include "writer/dialogs/exchange/TFimp.h"
 #include "writer/dialogs/images/TFInsSym.h"
 #include "writer/dialogs/images/TFPropImm.h"
+#include "writer/dialogs/images/TFeditImg.h"
 #include "writer/dialogs/images/TFimmagini.h"
 #include "writer/dialogs/links/TFCollega.h"
 #include "writer/dialogs/links/TFLinkAction.h"
@@ -845,7 +846,23 @@ std::vector<EffectRow> imageRows()
             },
             [](Walk& w) { EXPECT_NEAR(logo(w)->width(), w.pageBefore / 2, 2); });
     };
+    // The window only starts the outside editor on Ok: closed, it leaves the picture.
+    const auto editRow = [](const char* item) {
+        return dialogRow<TFeditImg>(
+            item, "the picture-editing window opens on the selected picture; closed, the picture stays", selectLogo,
+            [](TFeditImg& d) {
+                EXPECT_EQ(d.Mode, 0);
+                EXPECT_NE(d.PlacedImage, nullptr);
+                d.Bannulla->click();
+            },
+            [](Walk& w) {
+                EXPECT_EQ(logo(w)->width(), w.pageBefore);
+                EXPECT_FALSE(w.form->IsModified());
+            });
+    };
     return {
+        editRow("Edita2"),
+        editRow("BEditImage"),
         propertiesRow("ProprietaImmag1"),
         propertiesRow("ImageProp"),
         dialogRow<TFPropImm>(
@@ -1045,6 +1062,33 @@ std::vector<EffectRow> boxRows()
     };
 }
 
+// Hidden items that keep their keys: each row's start presses them on the
+// active window.
+std::vector<EffectRow> keyRows()
+{
+    const auto press = [](QKeySequence keys) {
+        return [keys](Walk& w) {
+            w.show(w.textPage);
+            w.form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+            QTest::keySequence(w.form.get(), keys);
+            pump();
+        };
+    };
+    return {
+        {"Nessunaintestazione2", "Shift+F3: the shown page gets no header", press(QKeySequence(Qt::SHIFT | Qt::Key_F3)),
+         [](Walk& w) {
+             EXPECT_EQ(shownPage(w)->Record().Page().HeaderPage(), -2);
+             EXPECT_TRUE(w.form->IsModified());
+         }},
+        {"Nessunpidipagina2", "Shift+F4: the shown page gets no footer", press(QKeySequence(Qt::SHIFT | Qt::Key_F4)),
+         [](Walk& w) {
+             EXPECT_EQ(shownPage(w)->Record().Page().FooterPage(), -2);
+             EXPECT_TRUE(w.form->IsModified());
+         }},
+    };
+}
+
 } // namespace
 
 std::vector<EffectRow> InsertFormatRows()
@@ -1068,14 +1112,11 @@ struct Unwalked {
 constexpr Unwalked kUnwalked[] = {
     {"Ancora1", "walked with the File and Modifica rows"},
     {"Copertina2", "walked with the File and Modifica rows"},
-    {"Componentepersonalizzato1", "hidden: the writer offers no custom component"},
-    {"CustomButton", "hidden: the writer offers no custom component"},
-    {"Nessunaintestazione2", "hidden: the header comes and goes in the page properties"},
-    {"Nessunpidipagina2", "hidden: the footer comes and goes in the page properties"},
-    {"BPluginText", "hands the selected text to a plug-in program outside the writer"},
-    {"Edita2", "opens the picture in an image editor outside the writer"},
-    {"BEditImage", "opens the picture in an image editor outside the writer"},
-    {"BPluginImg", "opens the picture in an image editor outside the writer"},
+    {"Componentepersonalizzato1", "hidden: nothing in the writer shows it"},
+    {"CustomButton", "hidden: nothing in the writer shows it"},
+    {"BPluginImg", "hidden unless plug-in programs are set up; pressed, it runs Edita2's command, walked"},
+    {"BPluginText", "pops up the plug-in programs set up outside the writer (hidden when there is none); running "
+                    "one is tested by MainFormPluginsTest"},
 };
 
 // The menus and toolbars whose items the rows here walk.
@@ -1087,9 +1128,12 @@ constexpr const char* kWalkedParents[] = {
 
 bool isCommand(const CommandEntry& e) { return e.kind != CommandKind::Menu && e.kind != CommandKind::Separator; }
 
-TEST(EffectWalk, EveryToolbarBoxAppliesWhatIsPicked)
+TEST(EffectWalk, EveryToolbarBoxAndHiddenItemsKeysDoWhatTheySay)
 {
-    for (const EffectRow& row : boxRows()) {
+    std::vector<EffectRow> rows = boxRows();
+    for (EffectRow& row : keyRows())
+        rows.push_back(std::move(row));
+    for (const EffectRow& row : rows) {
         SCOPED_TRACE(std::string(row.item) + ": " + row.effect);
         Walk walk;
         row.start(walk);
@@ -1101,7 +1145,7 @@ TEST(EffectWalk, EveryToolbarBoxAppliesWhatIsPicked)
 TEST(EffectWalk, EveryInsertAndFormatItemHasARowOrAReason)
 {
     std::set<std::string_view> walked;
-    for (const auto& rows : {InsertFormatRows(), boxRows()})
+    for (const auto& rows : {InsertFormatRows(), boxRows(), keyRows()})
         for (const EffectRow& row : rows)
             walked.insert(row.item);
     std::set<std::string_view> unwalked;
