@@ -100,10 +100,11 @@ window)
       last="$now"
     done
   }
-  settle "$win"
-  # Inserisci, its seventh item "Funzioni di pagina", then "&Lancia/chiudi finestre...".
+  # Inserisci, its seventh item "Funzioni di pagina", then "&Lancia/chiudi
+  # finestre...". The menus follow the caret: it is placed in the text first.
   command() {
-    xdotool mousemove --window "$win" --sync 200 230 click 1; sleep 0.3
+    xdotool mousemove --window "$win" --sync 200 230 click 1
+    settle "$win"
     xdotool mousemove --window "$win" --sync 183 9 click 1; sleep 0.7
     xdotool key Down Down Down Down Down Down Down Right; sleep 0.5; xdotool key l
     d=$(named "Inserisci oggetto")
