@@ -1,12 +1,17 @@
 // Links that act on windows, on a virtual screen driven by xdotool: a word
 // made a link that shows the keyword search window, followed in the
-// writer's preview. Without xvfb-run, xdotool or import the test is skipped
-// and names the missing program.
+// writer's preview; a window command made in the writer, saved and followed
+// in the real reader, which opens the named window on one page and closes
+// it on another. Without xvfb-run, xdotool or import the tests are skipped
+// and name the missing program.
+#include "model/TXBKset.h"
+#include "model/XBKheader.h"
 #include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/support/XbkFileWalk.h"
+#include "tests/views/ViewsTestSupport.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -27,12 +32,14 @@ constexpr int kStillOpen = 4;
 constexpr int kNoDialog = 6;
 constexpr int kUnexpectedBox = 7;
 constexpr int kNoSearch = 8;
+constexpr int kNoOpenedWindow = 9;
 
 // "$1" the scenario, "$2" the writer, "$3" the book, "$4" the folder for
-// screenshots. The example's cover shows "Questo piccolo libro..." where the
-// window's text begins.
+// screenshots, "$5" the reader. The example's cover shows "Questo piccolo
+// libro..." where the window's text begins. Places inside a dialog are
+// taken from its own window, which opens at its default size.
 constexpr const char* kScript = R"sh(set -u
-scenario="$1"; quorin="$2"; book="$3"; shots="$4"
+scenario="$1"; quorin="$2"; book="$3"; shots="$4"; velmar="${5:-}"
 "$quorin" "$book" & pid=$!
 win=$(timeout 30 xdotool search --sync --onlyvisible --name esempio | head -n 1)
 if [ -z "$win" ]; then kill "$pid"; wait "$pid"; exit 3; fi
@@ -78,6 +85,81 @@ search)
   [ -n "$s" ] || { kill -9 "$pid"; wait "$pid"; exit 8; }
   echo "search: $(xdotool getwindowname "$s")"
   finish ;;
+window)
+  # The menus and toolbars settle after the window shows with every menu: the
+  # menu bar is taken as settled once it has changed and then looked the same
+  # for two seconds (or, not changing, after eight).
+  settle() {
+    first=""; last=""; same=0
+    for n in $(seq 60); do
+      sleep 0.5
+      now=$(import -window "$1" -crop 800x24+0+0 png:- 2>/dev/null | md5sum)
+      [ -n "$first" ] || first="$now"
+      if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
+      if [ "$same" -ge 4 ] && { [ "$now" != "$first" ] || [ "$n" -ge 16 ]; }; then return; fi
+      last="$now"
+    done
+  }
+  # Inserisci, its seventh item "Funzioni di pagina", then "&Lancia/chiudi
+  # finestre...". The menus follow the caret: it is placed in the text first.
+  command() {
+    xdotool mousemove --window "$win" --sync 200 230 click 1
+    settle "$win"
+    xdotool mousemove --window "$win" --sync 183 9 click 1; sleep 0.7
+    xdotool key Down Down Down Down Down Down Down Right; sleep 0.5; xdotool key l
+    d=$(named "Inserisci oggetto")
+    [ -n "$d" ] || { windows; kill "$pid"; wait "$pid"; exit 6; }
+    xdotool windowfocus --sync "$d"; sleep 0.5
+  }
+  accept() {
+    xdotool key --clearmodifiers alt+o; sleep 1
+    for _ in $(seq 50); do xdotool search --onlyvisible --pid "$pid" | grep -qx "$d" || break; sleep 0.1; done
+    if others | grep -q .; then windows; kill -9 "$pid"; wait "$pid"; exit 7; fi
+    xdotool windowfocus --sync "$win"; sleep 0.5
+  }
+  command
+  # "Pagina che appare in finestra-cornice...": the page found by its title.
+  xdotool mousemove --window "$d" --sync 143 56 click 1; sleep 1
+  c=$(named "Collega a")
+  [ -n "$c" ] || { windows; kill "$pid"; wait "$pid"; exit 6; }
+  xdotool windowfocus --sync "$c"; sleep 0.3
+  xdotool mousemove --window "$c" --sync 106 129 click 1; sleep 0.3
+  xdotool type --delay 20 "Finestra mostrata"; xdotool key Return; sleep 1
+  import -window root "$shots/window-page.png"
+  xdotool mousemove --window "$c" --sync 652 407 click 1; sleep 1
+  xdotool windowfocus --sync "$d"; sleep 0.3
+  # A separate window by default; its name.
+  xdotool mousemove --window "$d" --sync 480 274 click 1; xdotool type --delay 20 "Altra"; sleep 0.3
+  import -window root "$shots/window-open.png"
+  accept
+  # The next page closes it: "Chiudi finestra", the same name.
+  xdotool key --clearmodifiers ctrl+plus; sleep 1
+  command
+  xdotool mousemove --window "$d" --sync 223 140 click 1; sleep 0.5
+  xdotool mousemove --window "$d" --sync 420 172 click 1; xdotool type --delay 20 "Altra"; sleep 0.3
+  import -window root "$shots/window-close.png"
+  accept
+  xdotool key --clearmodifiers ctrl+s; sleep 1
+  finish
+  # The reader opens on the cover, whose command opens the window; its
+  # toolbar's contents button goes to the page that closes it.
+  "$velmar" "$book" & rpid=$!
+  r=$(timeout 30 xdotool search --sync --onlyvisible --name esempio | head -n 1)
+  if [ -z "$r" ]; then kill "$rpid"; wait "$rpid"; exit 3; fi
+  sleep 2
+  import -window root "$shots/reader-open.png"
+  o=$(timeout 10 xdotool search --sync --onlyvisible --name "Finestra mostrata" | head -n 1)
+  [ -n "$o" ] || { kill "$rpid"; wait "$rpid"; exit 9; }
+  echo "opened: $(xdotool getwindowname "$o")"
+  # The window opens over the reader's toolbar: the reader is raised first.
+  xdotool windowraise "$r"; xdotool windowfocus --sync "$r"; sleep 0.5
+  xdotool mousemove --window "$r" --sync 194 38 click 1; sleep 2
+  import -window root "$shots/reader-closed.png"
+  if xdotool search --onlyvisible --name "Finestra mostrata" >/dev/null 2>&1; then echo "still open"; fi
+  xdotool windowraise "$r"; xdotool windowfocus --sync "$r"; sleep 0.3
+  xdotool key --clearmodifiers alt+x
+  if ! timeout 10 tail --pid="$rpid" -f /dev/null; then kill -9 "$rpid"; wait "$rpid"; exit 4; fi
+  wait "$rpid" || exit 5 ;;
 esac
 )sh";
 
@@ -97,7 +179,8 @@ protected:
     {
         const kq::test::DesktopRun run = kq::test::RunDesktopScript(folder.path(),
             {QString::fromLatin1(scenario), QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"),
-             QString::fromStdString(book.string()), QString::fromStdString(folder.path().string())}, 180000);
+             QString::fromStdString(book.string()), QString::fromStdString(folder.path().string()),
+             QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/velmar")}, 180000);
         output = run.output;
         // Kept for a look when asked.
         if (const QByteArray keep = qgetenv("KQ_SHOT"); !keep.isEmpty())
@@ -112,6 +195,7 @@ protected:
         ASSERT_NE(code, kNoWindow) << output;
         ASSERT_NE(code, kNoDialog) << "the dialog never showed: " << output;
         ASSERT_NE(code, kNoSearch) << "the search window never showed: " << output;
+        ASSERT_NE(code, kNoOpenedWindow) << "the reader opened no window: " << output;
         EXPECT_NE(code, kUnexpectedBox) << "a box stayed: " << output;
         EXPECT_NE(code, kStillOpen) << "a question kept the writer open: " << output;
         EXPECT_EQ(code, 0) << output;
@@ -133,6 +217,33 @@ TEST_F(LinkWindowsProcess, AWordLinkedToTheKeywordSearchOpensItInThePreview)
     EXPECT_NE(output.find("search: Cerca"), std::string::npos) << output;
     const kq::test::XbkFileWalk walk(saved());
     ASSERT_TRUE(walk.problems().empty()) << walk.problems().front();
+}
+
+// The cover opens the window, the contents page closes it.
+void writeWindowBook(const fs::path& file)
+{
+    kq::TXBKset set;
+    set.New();
+    for (const char* title : {"Apre", "Chiude", "Finestra mostrata"})
+        kq::views::addPage(set, kq::views::pageMarkup(std::string("Pagina ") + title))->SetName(title);
+    set.Header().setI32(kq::XBKheader::ContentsPageAt, 1);
+    ASSERT_TRUE(set.SaveToFile(file));
+}
+
+TEST_F(LinkWindowsProcess, AWindowCommandMadeInTheWriterOpensAndClosesItsWindowInTheReader)
+{
+    fs::remove(book);
+    writeWindowBook(book);
+    expectRan(drive("window"));
+    EXPECT_NE(output.find("opened: Finestra mostrata"), std::string::npos) << output;
+    EXPECT_EQ(output.find("still open"), std::string::npos) << output;
+    // Each command keeps its special link: one opens, one closes.
+    const kq::test::XbkFileWalk walk(saved());
+    ASSERT_TRUE(walk.problems().empty()) << walk.problems().front();
+    int links = 0;
+    for (std::int32_t i = 0; i < walk.count(kq::test::XbkFileWalk::kSpecial); ++i)
+        links += walk.live(kq::test::XbkFileWalk::kSpecial, i) ? 1 : 0;
+    EXPECT_EQ(links, 2);
 }
 
 } // namespace

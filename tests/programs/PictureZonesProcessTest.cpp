@@ -1,8 +1,10 @@
-// Zones on a picture with the real writer on a virtual screen driven by
-// xdotool: a right click in the middle of the picture, "Aggiungi zona" from
-// its pop-up, the new zone's corner handle dragged; the book saved holds the
-// zone where it was made, at its new size. Without xvfb-run, xdotool or
-// ImageMagick the test is skipped and names the missing program.
+// Pictures with the real writer on a virtual screen driven by xdotool. A
+// picture chosen by a click in the image chooser's "Da disco" tab previews,
+// enables Ok and lands on the page. Zones: a right click in the middle of
+// the picture, "Aggiungi zona" from its pop-up, the new zone's corner handle
+// dragged; the book saved holds the zone where it was made, at its new size.
+// Without xvfb-run, xdotool or ImageMagick the tests are skipped and name the
+// missing program.
 #include "model/ObjectRef.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
@@ -79,6 +81,69 @@ if ! timeout 10 tail --pid="$pid" -f /dev/null; then kill -9 "$pid"; wait "$pid"
 wait "$pid" || exit 5
 )sh";
 
+// "$1" the writer, "$2" the book, "$3" the screenshots, "$4" the folder of
+// pictures. Places inside the chooser are taken from its own window, which
+// opens at its default size with fresh settings.
+constexpr const char* kChooserScript = R"sh(set -u
+quorin="$1"; book="$2"; shots="$3"; pictures="$4"
+"$quorin" "$book" & pid=$!
+win=$(timeout 30 xdotool search --sync --onlyvisible --name scelta | head -n 1)
+if [ -z "$win" ]; then kill "$pid"; wait "$pid"; exit 3; fi
+# The menus and toolbars settle after the window shows with every menu: the
+# menu bar is taken as settled once it has changed and then looked the same
+# for two seconds (or, not changing, after eight).
+settle() {
+  first=""; last=""; same=0
+  for n in $(seq 60); do
+    sleep 0.5
+    now=$(import -window "$1" -crop 800x24+0+0 png:- 2>/dev/null | md5sum)
+    [ -n "$first" ] || first="$now"
+    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
+    if [ "$same" -ge 4 ] && { [ "$now" != "$first" ] || [ "$n" -ge 16 ]; }; then return; fi
+    last="$now"
+  done
+}
+settle "$win"
+xdotool windowfocus --sync "$win"; sleep 0.5
+xdotool mousemove --window "$win" --sync 200 230 click 1; sleep 0.5
+xdotool key --clearmodifiers ctrl+i
+d=$(timeout 20 xdotool search --sync --onlyvisible --name "Inserisci immagine" | head -n 1)
+[ -n "$d" ] || { kill "$pid"; wait "$pid"; exit 6; }
+xdotool windowfocus --sync "$d"; sleep 1
+import -window root "$shots/chooser.png"
+# The album is empty: "Da disco" is up. Its search field opens the folder,
+# whose first file is then previewed.
+xdotool mousemove --window "$d" --sync 230 86 click 1; sleep 0.3
+xdotool type --delay 20 "$pictures/"; xdotool key Return; sleep 1.5
+import -window root "$shots/chooser-folder.png"
+# The second file of the list, clicked.
+xdotool mousemove --window "$d" --sync 156 113 click 1; sleep 1.5
+import -window root "$shots/chooser-clicked.png"
+echo "preview $(convert "$shots/chooser-clicked.png" -fill black +opaque "rgb(200,0,0)" -trim -format "%w %h %X %Y" info: 2>/dev/null)"
+xdotool key --clearmodifiers alt+o; sleep 1
+for _ in $(seq 50); do xdotool search --onlyvisible --pid "$pid" | grep -qx "$d" || break; sleep 0.1; done
+xdotool windowfocus --sync "$win"; sleep 0.5
+import -window root "$shots/placed.png"
+echo "page $(convert "$shots/placed.png" -fill black +opaque "rgb(200,0,0)" -trim -format "%w %h %X %Y" info: 2>/dev/null)"
+xdotool key --clearmodifiers ctrl+s; sleep 1
+xdotool key --clearmodifiers alt+x
+if ! timeout 10 tail --pid="$pid" -f /dev/null; then kill -9 "$pid"; wait "$pid"; exit 4; fi
+wait "$pid" || exit 5
+)sh";
+
+// The width of the box the script printed after label; 0 when none was found.
+int boxWidth(const std::string& output, const std::string& label)
+{
+    const std::size_t at = output.find(label + " ");
+    if (at == std::string::npos)
+        return 0;
+    try {
+        return std::stoi(output.substr(at + label.size() + 1));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 std::vector<std::uint8_t> fileBytes(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -140,6 +205,67 @@ TEST_F(PictureZonesProcess, AZoneMadeByARightClickInThePictureIsResizedByItsHand
     EXPECT_EQ(walk.i16(zone + 12), 50);
     EXPECT_EQ(walk.i16(zone + 14), 45);
     EXPECT_EQ(walk.i32(zone + 16), -1) << "one zone only";
+}
+
+class PictureChooserProcess : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* program : {"xvfb-run", "xdotool", "import", "convert"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+                GTEST_SKIP() << program << " is not installed";
+        // Two pictures of different sizes: the folder opens on the blue one,
+        // the red one is clicked.
+        fs::create_directories(pictures);
+        kq::writeFileAtomically(pictures / "blu.bmp", kq::encodeBmp(kq::RgbaImage(90, 70, kq::rgba(0, 0, 200))));
+        kq::writeFileAtomically(pictures / "rosso.bmp", kq::encodeBmp(kq::RgbaImage(160, 100, kq::rgba(200, 0, 0))));
+        kq::TXBKset set;
+        set.New();
+        kq::views::addPage(set, kq::views::pageMarkup("Immagini "));
+        ASSERT_TRUE(set.SaveToFile(book));
+        std::ofstream(folder.path() / "drive.sh") << kChooserScript;
+        kq::test::StoreUserName(folder.path() / "config");
+        fs::create_directories(shots);
+    }
+
+    kq::test::TempFolder folder;
+    fs::path book = folder.path() / "scelta.xbk";
+    fs::path pictures = folder.path() / "figure";
+    fs::path shots = qEnvironmentVariableIsSet("KQ_SHOTS") ? fs::path(qgetenv("KQ_SHOTS").toStdString())
+                                                           : folder.path() / "shots";
+};
+
+TEST_F(PictureChooserProcess, AFileClickedOnTheDiskTabIsPreviewedAndPlacedOnThePage)
+{
+    const kq::test::DesktopRun run = kq::test::RunDesktopScript(folder.path(),
+        {QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string()),
+         QString::fromStdString(shots.string()), QString::fromStdString(pictures.string())});
+    ASSERT_NE(run.exitCode, kNoWindow) << run.output;
+    ASSERT_NE(run.exitCode, 6) << "the image chooser never showed: " << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The clicked picture was previewed, then shown on the page.
+    EXPECT_GE(boxWidth(run.output, "preview"), 100) << run.output;
+    EXPECT_EQ(boxWidth(run.output, "page"), 160) << run.output;
+
+    const kq::test::XbkFileWalk walk(fileBytes(book));
+    ASSERT_TRUE(walk.problems().empty()) << walk.problems().front();
+    // One picture, the clicked one: a GIF of 160 x 100 made from it.
+    std::vector<std::pair<int, int>> sizes;
+    for (std::int32_t i = 0; i < walk.count(kq::test::XbkFileWalk::kPicture); ++i)
+        if (walk.live(kq::test::XbkFileWalk::kPicture, i)) {
+            const auto [at, size] = walk.content(kq::test::XbkFileWalk::kPicture, i);
+            ASSERT_GE(size, 10);
+            const std::size_t gif = walk.contentAt() + std::size_t(at);
+            EXPECT_EQ(std::string({char(walk.u8(gif)), char(walk.u8(gif + 1)), char(walk.u8(gif + 2))}), "GIF");
+            sizes.emplace_back(walk.i16(gif + 6), walk.i16(gif + 8));
+        }
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>> {{160, 100}}));
+    // Placed on the page.
+    const std::int32_t page = 0;
+    bool placed = false;
+    for (const std::uint32_t ref : walk.markupReferences(page))
+        placed = placed || int(ref >> 24) == kq::test::XbkFileWalk::kPlaced;
+    EXPECT_TRUE(placed) << walk.pageMarkup(page);
 }
 
 } // namespace

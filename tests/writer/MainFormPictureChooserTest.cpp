@@ -11,6 +11,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "platform/FileBytes.h"
+#include "platform/BmpCodec.h"
 #include "platform/GifCodec.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
@@ -20,9 +21,12 @@
 #include "writer/MainForm.h"
 #include "writer/dialogs/images/TFimmagini.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -140,6 +144,46 @@ TEST_F(DiskPictures, AFilePickedInTheListIsPreviewedAndPlaced)
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0]->Record().PlacedPicture().Width(), 30);
     EXPECT_EQ(images[0]->Record().PlacedPicture().Height(), 10);
+}
+
+// A bitmap is converted: the conversion panel shows beside the list, and
+// the disk tab's captions and search row still show whole.
+TEST_F(DiskPictures, TheConversionPanelLeavesTheCaptionsWhole)
+{
+    writeFileAtomically(pictures / "delta.bmp", encodeBmp(RgbaImage(160, 100, rgba(200, 0, 0))));
+    QAction* item = form->action("Immagine1");
+    ASSERT_TRUE(item);
+    test::WhenModalShows<TFimmagini> chooser([&](TFimmagini& d) {
+        d.PageControl1->setCurrentWidget(d.TSfile);
+        d.FileListF->SetDirectory(QString::fromStdString(pictures.string()));
+        pump();
+        QAbstractItemView& view = d.FileListF->CurrentView();
+        const int row = rowOf(*d.FileListF, "delta.bmp");
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, 0)).center());
+        pump();
+        ASSERT_TRUE(d.PanelImportImg->isVisible());
+        for (QWidget* w : d.TSfile->findChildren<QWidget*>()) {
+            // Captions only: glyph buttons (the spin box's arrows) have none.
+            if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) ||
+                w->property("text").toString().isEmpty())
+                continue;
+            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString() << " \""
+                                                         << w->property("text").toString().toStdString() << "\" is cut";
+        }
+        // The search row: field and buttons side by side, none over another.
+        QWidget* row0[] = {d.EditFileF, d.BCercaF, d.BTrovaF, d.BClipart};
+        for (std::size_t i = 0; i + 1 < std::size(row0); ++i) {
+            if (row0[i]->isVisible() && row0[i + 1]->isVisible()) {
+                EXPECT_LE(row0[i]->geometry().right(), row0[i + 1]->geometry().left()) << i;
+            }
+        }
+        EXPECT_GE(d.EditFileF->width(), d.EditFileF->minimumWidth());
+        d.BAnnulla->click();
+    });
+    item->trigger();
+    pump();
+    ASSERT_TRUE(chooser.came());
 }
 
 } // namespace

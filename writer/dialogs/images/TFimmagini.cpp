@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -48,6 +49,21 @@ namespace {
 
 constexpr const char* kTFimmaginiTable = "*_*fimmagini_caption\r\n Inserisci immagine:\r\n";
 constexpr const char* kClipartQuestion = "Clipart non trovate. Scarico clipart?";
+
+// A panel shown after the dialog was measured needs room it was not given:
+// the widgets above it learn their new needs now, not a few events later,
+// and the dialog grows to what its controls need.
+void growToLayout(QWidget& form, QWidget& shown)
+{
+    QLayout* layout = form.layout();
+    if (!layout)
+        return;
+    for (QWidget* w = &shown; w && w != &form; w = w->parentWidget())
+        w->updateGeometry();
+    const QSize least = layout->totalMinimumSize();
+    form.setMinimumSize(form.minimumSize().expandedTo(least));
+    form.resize(form.size().expandedTo(least));
+}
 
 QLineEdit* searchEdit(QWidget* parent, const char* name)
 {
@@ -582,6 +598,7 @@ void TFimmagini::DiskPreview()
         AImageImpF->ShowPicture(&m_convertedPicture);
         AImageImpF->adjustSize();
         PanelImportImg->show();
+        growToLayout(*this, *PanelImportImg);
         shown = &m_convertedPicture;
     }
     const bool isGif = !shown->Empty() && shown->Graphic().isGif();
