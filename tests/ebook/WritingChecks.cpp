@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <vector>
 
@@ -274,8 +275,31 @@ void checkComposing(const Work& work)
     EXPECT_GE(namedOfKind(walk, index, XbkFileWalk::kSpecial).size() +
                   namedOfKind(walk, index, XbkFileWalk::kPage).size(), pages);
 
+    // The slide show: from the page no other leads to, each page's next
+    // slide leads on through every page but the cover once, to the end.
+    const std::int32_t coverPage = walk.i32(1628);
+    EXPECT_EQ(walk.i32(walk.recordAt(XbkFileWalk::kPage, coverPage) + 227), -1) << "the cover is a slide";
+    std::set<std::int32_t> live, led;
+    for (std::int32_t i = 0; i < walk.count(XbkFileWalk::kPage); ++i)
+        if (walk.live(XbkFileWalk::kPage, i) && i != coverPage) {
+            live.insert(i);
+            if (const std::int32_t next = walk.i32(walk.recordAt(XbkFileWalk::kPage, i) + 227); next != -1)
+                led.insert(next);
+        }
+    std::vector<std::int32_t> starts;
+    std::set_difference(live.begin(), live.end(), led.begin(), led.end(), std::back_inserter(starts));
+    ASSERT_EQ(starts.size(), 1u) << "the slide show has one first page";
+    std::vector<std::string> shown;
+    for (std::int32_t at = starts.front(); at != -1 && shown.size() <= live.size();
+         at = walk.i32(walk.recordAt(XbkFileWalk::kPage, at) + 227)) {
+        ASSERT_TRUE(live.count(at)) << "a slide leads to no page: " << at;
+        shown.push_back(walk.pageTitle(at));
+    }
+    EXPECT_EQ(shown.size(), live.size());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "the slides follow the titles";
+
     // Undo on the cover after the page change took the typed line back alone.
-    const std::string cover = walk.pageMarkup(walk.i32(1628));
+    const std::string cover = walk.pageMarkup(coverPage);
     EXPECT_EQ(cover.find("riga da togliere"), std::string::npos);
     EXPECT_NE(cover.find("Il mio viaggio"), std::string::npos);
 }
