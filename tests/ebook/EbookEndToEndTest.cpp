@@ -1,4 +1,5 @@
-// An author who has never seen the programs writes a small e-book, packs it,
+// An author who has never seen the programs writes a small e-book, grows it
+// with a form, a page of another book, a floating frame and an index, packs it,
 // and a reader installs, reads, searches, prints and removes it, on a virtual
 // screen in a throwaway home. Skipped, naming the program, when a desktop tool
 // is missing.
@@ -16,7 +17,7 @@ namespace {
 
 TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
 {
-    for (const char* program : {"xvfb-run", "xdotool", "import", "xmllint", "pdftotext"})
+    for (const char* program : {"xvfb-run", "xdotool", "import", "xmllint", "pdftotext", "pdftoppm"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
             GTEST_SKIP() << program << " is not installed";
     TempFolder folder;
@@ -26,6 +27,7 @@ TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
         fs::create_directories(dir);
     prepareWriting(work);
     prepareFinishing(work);
+    prepareComposing(work);
     prepareReading(work);
 
     QProcess run;
@@ -34,7 +36,8 @@ TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
               {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"),
                QStringLiteral("bash"), QStringLiteral(KQ_FIXTURES "/ebook_e2e.sh"), QStringLiteral(KQ_BIN_DIR),
                QStringLiteral(KQ_BIN_DIR "/../tests"), QString::fromStdString(work.root.string()),
-               QStringLiteral("write"), QStringLiteral("finish"), QStringLiteral("read")});
+               QStringLiteral("write"), QStringLiteral("finish"), QStringLiteral("compose"),
+               QStringLiteral("read")});
     ASSERT_TRUE(run.waitForStarted(10000));
     ASSERT_TRUE(run.waitForFinished(540000));
     const std::string output = run.readAll().toStdString();
@@ -52,6 +55,7 @@ TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
 
     checkWriting(work);
     checkFinishing(work);
+    checkComposing(work);
     checkReading(work);
 }
 

@@ -26,6 +26,11 @@ struct Work {
     fs::path out() const { return root / "out"; }
 };
 
+// The map the author draws for the cover, found again on screens and prints.
+constexpr unsigned kMapSea = 0xFF1E6FB4;
+constexpr unsigned kMapLand = 0xFF3C9A3C;
+constexpr unsigned kMapRoute = 0xFFD02020;
+
 using kq::test::lines;
 using kq::test::readFile;
 
@@ -33,6 +38,8 @@ using kq::test::readFile;
 // it left afterwards.
 void prepareWriting(const Work& work);
 void checkWriting(const Work& work);
+void prepareComposing(const Work& work);
+void checkComposing(const Work& work);
 void prepareFinishing(const Work& work);
 void checkFinishing(const Work& work);
 void prepareReading(const Work& work);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -106,6 +107,11 @@ QRect windowRect(const fs::path& file)
     return QRect(v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]);
 }
 
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 24;
+}
+
 int pixelsOf(const QImage& shot, const QRect& area, const std::set<QRgb>& colours)
 {
     int n = 0;
@@ -177,6 +183,28 @@ void checkReading(const Work& work)
     for (const std::set<QRgb>& colours : pictures)
         shown = std::max(shown, pixelsOf(reader, window, colours));
     EXPECT_GT(shown, 200) << "no picture of the book in the reader's window";
+
+    // The printed cover shows the map: its sea and land among the pixels
+    // of the PDF's page as a PDF viewer draws it.
+    QProcess render;
+    const QString coverPrint = QString::fromStdString((work.out() / "cover-print").string());
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"),
+                                              QString::fromStdString((work.out() / "cover.pdf").string()), coverPrint});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage printedCover(coverPrint + QStringLiteral(".png"));
+    ASSERT_FALSE(printedCover.isNull()) << "the cover's printout does not render";
+    int sea = 0, land = 0;
+    for (int y = 0; y < printedCover.height(); ++y)
+        for (int x = 0; x < printedCover.width(); ++x) {
+            const QRgb p = printedCover.pixel(x, y);
+            sea += near(p, kMapSea);
+            land += near(p, kMapLand);
+        }
+    // The map is 240 x 160 on the screen; printed at 72 dots per inch it
+    // keeps a good part of that.
+    EXPECT_GT(sea, 240 * 160 / 20) << "no sea of the map in the printed cover";
+    EXPECT_GT(land, 240 * 160 / 10) << "no land of the map in the printed cover";
 
     // The search window stands over the reader, and the page it found is the
     // one printed: every word of "Tappe" is in the PDF's text.
