@@ -172,6 +172,9 @@ TMainForm::~TMainForm()
         m_spellLoader.join();
     // The viewer follows links through the windows that go with m_links.
     delete m_demo.data();
+    // The link exploration window, left open, keeps its placement through the
+    // dialog services, which go with the window's members.
+    delete m_fricerca.data();
     // Cached dialogs may show the document: they go first.
     m_dialogCache->Clear();
     FormDestroy();

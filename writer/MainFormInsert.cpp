@@ -9,6 +9,7 @@
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyTable.h"
+#include "editor/qt/TMyyZona.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/ObjectStates.h"
@@ -154,7 +155,9 @@ void TMainForm::QuickSpecialLink(std::int32_t pageIndex)
         if (!control)
             return;
         TXBKbox* box = boxOf(control);
-        if (control != box && box && !box->SelectEmbeddedControl(control))
+        // A zone takes the link itself; an object in the text is selected to take it.
+        const bool zone = qobject_cast<TMyyZona*>(control) != nullptr;
+        if (!zone && control != box && box && !box->SelectEmbeddedControl(control))
             return;
         TXBKoggetto* target = m_document->GetObject(testoHtml, pageIndex);
         TXBKtesto* current = GetCurrentText();

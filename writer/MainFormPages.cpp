@@ -354,11 +354,15 @@ void TMainForm::Editacornicedasola1Click()
     TXBKpage* view = GetCurrentPage();
     if (!view || !view->ShownPage() || !view->ShownPage()->Registered())
         return;
+    // Hiding the frames shows the page again and frees its frames' views:
+    // the page to edit is read before.
+    const TXBKFrame* frame = view->OwnerFrame();
+    const int alone = frame && frame->PageNumber() >= 0 ? frame->PageNumber() : view->PageNumber();
+    m_popupControl = nullptr;
     if (QAction* button = action("NestedButton"))
         button->setChecked(false);
     NestedButtonClick();
-    TXBKFrame* frame = view->OwnerFrame();
-    m_editor->PostGoToPage(frame && frame->PageNumber() >= 0 ? frame->PageNumber() : view->PageNumber());
+    m_editor->PostGoToPage(alone);
 }
 
 void TMainForm::Selezionabrano1Click()

@@ -203,6 +203,18 @@ void TMyyZona::takeFocus()
 
 // --- clipboard
 
+void TMyyZona::DeleteFromImage()
+{
+    if (TMyyImage* image = Image())
+        image->DeleteZone(std::int32_t(image->Zones().indexOf(this)));
+}
+
+void TMyyZona::PasteIntoImage()
+{
+    if (TMyyImage* image = Image())
+        image->PasteFromClipboard();
+}
+
 void TMyyZona::CopyToClipboard()
 {
     if (!Selected()) {

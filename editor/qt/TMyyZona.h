@@ -7,6 +7,7 @@
 
 #include "model/ZoneRecords.h"
 #include "editor/qt/TDragCustomControl.h"
+#include "editor/qt/ZoneClipboard.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -24,7 +25,7 @@ class TXBKoggetto;
 // zone).
 inline constexpr int kMsgDeleteZone = 0xAE6D;
 
-class TMyyZona : public TDragCustomControl {
+class TMyyZona : public TDragCustomControl, public ZoneClipboard {
     Q_OBJECT
 public:
     static constexpr int kNewZoneSize = 30;
@@ -44,7 +45,10 @@ public:
     void MoveToFront();
     void MoveToBack();
     void FollowLink();
-    void CopyToClipboard();
+    // The frame set's cut, copy and paste reach the zone through these.
+    void CopyToClipboard() override;
+    void DeleteFromImage() override;
+    void PasteIntoImage() override;
 
     void SetSelected(bool value) override;
     void SetReadOnly(bool value) override;

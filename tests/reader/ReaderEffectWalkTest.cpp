@@ -1,6 +1,7 @@
 // The reader's commands checked by what they do on the example e-book: each
 // row starts the real reader, triggers one item of its command table and
 // looks at the page shown, the selection, the clipboard or the frames shown.
+#include "components/qt/CommandTable.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -8,12 +9,29 @@
 #include "model/TXBKset.h"
 #include "reader/MainForm.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/support/PrintedPdf.h"
+#include "tests/support/WhenModalShows.h"
+#include "components/qt/TPageSetupDialog.h"
+#include "editor/TXBKTextAttributes.h"
+#include "writer/TFabout.h"
+#include "writer/dialogs/printing/TFprint.h"
+#include "writer/dialogs/search/TFcerca.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,11 +40,18 @@ namespace {
 
 using kq::reader::TMainForm;
 
+// What a row's start noted for its check, and where its printout goes.
+struct Noted {
+    int page = -1;
+    std::filesystem::path pdf;
+    std::string word;
+};
+
 struct ReaderRow {
     const char* item;
     const char* effect; // what the row shows, said in words
-    std::function<void(TMainForm&, int& noted)> start;
-    std::function<void(TMainForm&, int noted)> check;
+    std::function<void(TMainForm&, Noted& noted)> start;
+    std::function<void(TMainForm&, const Noted& noted)> check;
 };
 
 kq::TXBKbox* box(TMainForm& form)
@@ -55,50 +80,259 @@ int otherTextPage(TMainForm& form)
     return -1;
 }
 
+
+// The answer a row's start arranges for the modal dialog its item opens.
+struct PendingAnswer {
+    std::shared_ptr<void> watcher;
+    std::function<bool()> came;
+};
+
+PendingAnswer& pending()
+{
+    static PendingAnswer answer;
+    return answer;
+}
+
+template <class D>
+void answer(std::function<void(D&)> act)
+{
+    auto watcher = std::make_shared<kq::test::WhenModalShows<D>>(std::move(act));
+    pending() = {watcher, [watcher] { return watcher->came(); }};
+}
+
+bool answered()
+{
+    const bool came = pending().came && pending().came();
+    pending() = {};
+    return came;
+}
+
+int pageNamed(TMainForm& form, const std::string& name)
+{
+    kq::TXBKset& doc = form.mainXBKset();
+    for (int i = 0; i < doc.ObjectCount(kq::testoHtml); ++i)
+        if (const kq::TXBKoggetto* p = doc.GetObject(kq::testoHtml, i); p && !p->IsFree() && p->GetName() == name)
+            return i;
+    return -1;
+}
+
+// The tab the search window shows, empty while it is hidden.
+QString searchTab(TMainForm& form)
+{
+    kq::TFcerca* search = form.searchWindow();
+    auto* tabs = search && search->isVisible() ? search->findChild<QTabWidget*>() : nullptr;
+    return tabs ? tabs->tabText(tabs->currentIndex()) : QString();
+}
+
+std::string selectedText(TMainForm& form)
+{
+    kq::TXBKbox* b = box(form);
+    kq::TXBKTextAttributes* attributes = b && b->Selection().selectionActive ? b->GetTextAttributes() : nullptr;
+    return attributes ? attributes->GetSelText() : std::string();
+}
+
+// The word set in the search window, as a reader types it there.
+void lookFor(TMainForm& form, const char* word)
+{
+    form.action("Cercaparola1")->trigger();
+    kq::test::pumpEvents();
+    ASSERT_NE(form.searchWindow(), nullptr);
+    form.searchWindow()->findChild<QComboBox*>(QStringLiteral("Edit2"))->setCurrentText(QString::fromLatin1(word));
+    form.activateWindow();
+    kq::test::pumpEvents();
+}
+
+// The right click on a control: the reader's own pop-up opens for it and
+// closes as its item is chosen.
+void rightClick(TMainForm& form, QWidget* control, const char* expected, QPoint at)
+{
+    ASSERT_NE(control, nullptr) << expected;
+    QTest::mouseClick(control, Qt::RightButton, {}, at);
+    kq::test::pumpEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << expected;
+    EXPECT_EQ(menu, kq::CommandMenu(form, expected));
+    menu->close();
+    kq::test::pumpEvents();
+}
+
+// The first character of a box's body, where the reader clicks on its text.
+QPoint bodyPoint(kq::TXBKbox* b)
+{
+    const kq::TXBKPos at = b->ResolvePosition(b->TextStartPos());
+    return QPoint(at.x + 2, at.y + std::max(at.lineHeight, 2) / 2);
+}
+
+// The program's own printer, printing into a PDF file.
+void printTo(TMainForm& form, const std::filesystem::path& pdf)
+{
+    QPrinter& printer = form.PageSetupDialog1().Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(75);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+}
+
+std::vector<kq::test::PrintedSheet> printed(const std::filesystem::path& pdf)
+{
+    if (!std::filesystem::exists(pdf))
+        return {};
+    return kq::test::ReadPrintedPdf(pdf, 20, pdf.parent_path() / "fogli");
+}
+
 const ReaderRow kRows[] = {
     {"Copertina1", "the cover page is shown",
-     [](TMainForm& form, int&) { show(form, otherTextPage(form)); },
-     [](TMainForm& form, int) { EXPECT_EQ(form.Editor().MainPageNumber(), form.mainXBKset().GetCoverPage()); }},
+     [](TMainForm& form, Noted&) { show(form, otherTextPage(form)); },
+     [](TMainForm& form, const Noted&) { EXPECT_EQ(form.Editor().MainPageNumber(), form.mainXBKset().GetCoverPage()); }},
     {"Sommario1", "the contents page is shown",
-     [](TMainForm& form, int&) { show(form, otherTextPage(form)); },
-     [](TMainForm& form, int) { EXPECT_EQ(form.Editor().MainPageNumber(), form.mainXBKset().GetContentsPage()); }},
+     [](TMainForm& form, Noted&) { show(form, otherTextPage(form)); },
+     [](TMainForm& form, const Noted&) { EXPECT_EQ(form.Editor().MainPageNumber(), form.mainXBKset().GetContentsPage()); }},
     {"Indietro1", "the page visited before is shown again",
-     [](TMainForm& form, int& noted) {
-         noted = form.Editor().MainPageNumber();
+     [](TMainForm& form, Noted& noted) {
+         noted.page = form.Editor().MainPageNumber();
          form.action("Sommario1")->trigger();
          kq::test::pumpEvents();
-         EXPECT_NE(form.Editor().MainPageNumber(), noted);
+         EXPECT_NE(form.Editor().MainPageNumber(), noted.page);
      },
-     [](TMainForm& form, int noted) { EXPECT_EQ(form.Editor().MainPageNumber(), noted); }},
+     [](TMainForm& form, const Noted& noted) { EXPECT_EQ(form.Editor().MainPageNumber(), noted.page); }},
     {"Avanti1", "after going back, the page left is shown again",
-     [](TMainForm& form, int& noted) {
+     [](TMainForm& form, Noted& noted) {
          show(form, otherTextPage(form));
          form.action("Sommario1")->trigger();
          kq::test::pumpEvents();
-         noted = form.Editor().MainPageNumber();
+         noted.page = form.Editor().MainPageNumber();
          form.action("Indietro1")->trigger();
          kq::test::pumpEvents();
-         EXPECT_NE(form.Editor().MainPageNumber(), noted);
+         EXPECT_NE(form.Editor().MainPageNumber(), noted.page);
      },
-     [](TMainForm& form, int noted) { EXPECT_EQ(form.Editor().MainPageNumber(), noted); }},
+     [](TMainForm& form, const Noted& noted) { EXPECT_EQ(form.Editor().MainPageNumber(), noted.page); }},
     {"Selezionabrano1", "the text of the page is selected",
-     [](TMainForm& form, int&) { show(form, otherTextPage(form)); },
-     [](TMainForm& form, int) {
+     [](TMainForm& form, Noted&) { show(form, otherTextPage(form)); },
+     [](TMainForm& form, const Noted&) {
          ASSERT_NE(box(form), nullptr);
          EXPECT_TRUE(box(form)->Selection().selectionActive);
      }},
     {"EditCopyItem", "the selected text reaches the clipboard",
-     [](TMainForm& form, int&) {
+     [](TMainForm& form, Noted&) {
          show(form, otherTextPage(form));
          QGuiApplication::clipboard()->clear();
          form.action("Selezionabrano1")->trigger();
          kq::test::pumpEvents();
      },
-     [](TMainForm&, int) { EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty()); }},
+     [](TMainForm&, const Noted&) { EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty()); }},
     // The menu item is hidden in the reader; its toolbar button is the way shown.
     {"NestedButton", "the nested frames' showing is switched",
-     [](TMainForm& form, int& noted) { noted = form.Editor().ShowNested() ? 1 : 0; },
-     [](TMainForm& form, int noted) { EXPECT_NE(form.Editor().ShowNested() ? 1 : 0, noted); }},
+     [](TMainForm& form, Noted& noted) { noted.page = form.Editor().ShowNested() ? 1 : 0; },
+     [](TMainForm& form, const Noted& noted) { EXPECT_NE(form.Editor().ShowNested() ? 1 : 0, noted.page); }},
+    // Ipertesto: the searches
+    {"Cercaparola1", "the search window shows on its word tab",
+     [](TMainForm&, Noted&) {},
+     [](TMainForm& form, const Noted&) { EXPECT_EQ(searchTab(form), QStringLiteral("Parola")); }},
+    {"Cercaperparolachiave1", "the search window shows on its keyword tab",
+     [](TMainForm&, Noted&) {},
+     [](TMainForm& form, const Noted&) { EXPECT_EQ(searchTab(form), QStringLiteral("Pagina per parola chiave")); }},
+    {"Cercaconoperatori1", "the search window shows on the word tab, whose words take operators",
+     [](TMainForm&, Noted&) {},
+     [](TMainForm& form, const Noted&) { EXPECT_EQ(searchTab(form), QStringLiteral("Parola")); }},
+    {"Ripetiultimaricerca1", "the word looked for is found on the page and selected",
+     [](TMainForm& form, Noted& noted) {
+         noted.page = pageNamed(form, "Modulo");
+         show(form, noted.page);
+         lookFor(form, "Interessi");
+     },
+     [](TMainForm& form, const Noted& noted) {
+         EXPECT_EQ(form.Editor().MainPageNumber(), noted.page);
+         EXPECT_EQ(selectedText(form), "Interessi");
+     }},
+    {"Ripetinellipertesto1", "the search goes on to the next page holding the word",
+     [](TMainForm& form, Noted& noted) {
+         show(form, form.mainXBKset().GetCoverPage());
+         noted.page = form.Editor().MainPageNumber();
+         lookFor(form, "ipertesto");
+     },
+     [](TMainForm& form, const Noted& noted) {
+         EXPECT_NE(form.Editor().MainPageNumber(), noted.page);
+         EXPECT_EQ(QString::fromStdString(selectedText(form)).toLower(), QStringLiteral("ipertesto"));
+     }},
+    // File: printing, through the program's own printer into a PDF
+    {"FilePrintItem", "Ok on the current page: the PDF holds the page's text",
+     [](TMainForm& form, Noted& noted) {
+         show(form, pageNamed(form, "Modulo"));
+         printTo(form, noted.pdf);
+         answer<kq::TFprint>([](kq::TFprint& d) {
+             d.BCorrenteClick();
+             QTest::mouseClick(d.BOk, Qt::LeftButton);
+         });
+     },
+     [](TMainForm& form, const Noted& noted) {
+         EXPECT_TRUE(answered());
+         const auto sheets = printed(noted.pdf);
+         ASSERT_FALSE(sheets.empty());
+         EXPECT_NE(kq::test::SheetWith(sheets, QStringLiteral("Modulo")), nullptr);
+         EXPECT_FALSE(form.mainXBKset().Modified());
+     }},
+    {"FilePrintItem", "Cancel: nothing is printed",
+     [](TMainForm& form, Noted& noted) {
+         printTo(form, noted.pdf);
+         answer<kq::TFprint>([](kq::TFprint& d) { d.reject(); });
+     },
+     [](TMainForm&, const Noted& noted) {
+         EXPECT_TRUE(answered());
+         EXPECT_FALSE(std::filesystem::exists(noted.pdf));
+     }},
+    {"Stampacorrente1", "the page shown is printed: the PDF holds its text",
+     [](TMainForm& form, Noted& noted) {
+         show(form, pageNamed(form, "Modulo"));
+         printTo(form, noted.pdf);
+     },
+     [](TMainForm&, const Noted& noted) {
+         const auto sheets = printed(noted.pdf);
+         ASSERT_FALSE(sheets.empty());
+         EXPECT_NE(kq::test::SheetWith(sheets, QStringLiteral("Interessi:")), nullptr);
+     }},
+    {"Stampatutte1", "every page is printed: the PDF has a sheet at least for each",
+     [](TMainForm& form, Noted& noted) {
+         printTo(form, noted.pdf);
+         noted.page = 0;
+         form.mainXBKset().ForEachLive(kq::testoHtml, [&](kq::TXBKoggetto& p) { noted.page += p.IsDocLink() ? 0 : 1; });
+     },
+     [](TMainForm&, const Noted& noted) {
+         const auto sheets = printed(noted.pdf);
+         EXPECT_GE(int(sheets.size()), noted.page);
+         EXPECT_NE(kq::test::SheetWith(sheets, QStringLiteral("Modulo")), nullptr);
+     }},
+    // Copia
+    {"CopiaSfondo3", "the page's background picture reaches the clipboard",
+     [](TMainForm& form, Noted&) {
+         QGuiApplication::clipboard()->clear();
+         show(form, form.mainXBKset().GetCoverPage());
+     },
+     [](TMainForm& form, const Noted&) {
+         const bool background = box(form) && box(form)->BackgroundPicture;
+         EXPECT_EQ(!QGuiApplication::clipboard()->image().isNull(), background);
+     }},
+    // The pop-up menus, opened by a right click on what they act on
+    {"Selezionatutto2", "the whole text of the page is selected",
+     [](TMainForm& form, Noted&) {
+         show(form, otherTextPage(form));
+         rightClick(form, box(form), "PopupMenuCorniceUnica", bodyPoint(box(form)));
+     },
+     [](TMainForm& form, const Noted&) {
+         ASSERT_NE(box(form), nullptr);
+         EXPECT_TRUE(box(form)->Selection().selectionActive);
+     }},
+    {"Copia2", "the selected text reaches the clipboard",
+     [](TMainForm& form, Noted&) {
+         show(form, otherTextPage(form));
+         QGuiApplication::clipboard()->clear();
+         form.action("Selezionabrano1")->trigger();
+         kq::test::pumpEvents();
+         rightClick(form, box(form), "PopupMenuCorniceUnica", bodyPoint(box(form)));
+     },
+     [](TMainForm&, const Noted&) { EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty()); }},
+    // ?
+    {"HelpAboutItem", "the about box shows",
+     [](TMainForm&, Noted&) { answer<kq::writer::TFabout>([](kq::writer::TFabout& d) { d.reject(); }); },
+     [](TMainForm&, const Noted&) { EXPECT_TRUE(answered()); }},
 };
 
 // Toolbar buttons that run the same command as a row's item: walked with that row.
@@ -116,7 +350,9 @@ protected:
         SCOPED_TRACE(std::string(name) + ": " + row.effect);
         TMainForm& form = start({book});
         kq::test::pumpEvents();
-        int noted = -1;
+        Noted noted;
+        noted.pdf = config.folder() / "stampa.pdf";
+        std::filesystem::remove(noted.pdf);
         row.start(form, noted);
         QAction* item = form.action(name);
         ASSERT_NE(item, nullptr);
