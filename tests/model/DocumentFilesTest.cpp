@@ -4,6 +4,7 @@
 
 #include "model/MessageBoxRecorder.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/FileText.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,12 +17,6 @@ namespace fs = std::filesystem;
 
 namespace kq {
 namespace {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void writeFileDocumentFiles(const fs::path& path, const std::string& text)
 {
@@ -121,7 +116,7 @@ TEST_F(DocumentFiles, TakenTempNamesGetRandomOnes)
     fs::create_symlink(at("outside"), tempDir(set) / "link.txt");
     const fs::path third = set.TempFileName("link.txt");
     EXPECT_NE(third.filename(), "link.txt");
-    EXPECT_EQ(readFile(at("outside")), "keep");
+    EXPECT_EQ(kq::test::readFile(at("outside")), "keep");
 }
 
 TEST_F(DocumentFiles, UniqueObjectFileNameLooksLikeEdAndSixHexDigits)
@@ -148,7 +143,7 @@ TEST_F(DocumentFiles, AddFileObjectPacksACopy)
     EXPECT_EQ(file->GetName(), "relazione.doc");
     EXPECT_EQ(file->GetFileName(), "relazione.doc");
     EXPECT_EQ(fs::path(file->ExternalFile()).parent_path(), tempDir(set));
-    EXPECT_EQ(readFile(file->ExternalFile()), "contenuto");
+    EXPECT_EQ(kq::test::readFile(file->ExternalFile()), "contenuto");
     EXPECT_TRUE(set.Modified());
 
     // The same file again is a second packed file under a new stored name.
@@ -170,13 +165,13 @@ TEST_F(DocumentFiles, AddFileObjectDeletesOnlyItsOwnPreviousCopy)
     EXPECT_EQ(set.AddFileObject(at("b.txt").string(), file), file);
     EXPECT_FALSE(fs::exists(ownCopy));
     EXPECT_EQ(file->GetName(), "b.txt");
-    EXPECT_EQ(readFile(file->ExternalFile()), "B");
+    EXPECT_EQ(kq::test::readFile(file->ExternalFile()), "B");
 
     // A file outside the folder is the user's: it stays.
     file->SetExternalFile(at("a.txt").string());
     set.AddFileObject(at("c.txt").string(), file);
-    EXPECT_EQ(readFile(at("a.txt")), "A");
-    EXPECT_EQ(readFile(file->ExternalFile()), "C");
+    EXPECT_EQ(kq::test::readFile(at("a.txt")), "A");
+    EXPECT_EQ(kq::test::readFile(file->ExternalFile()), "C");
 }
 
 TEST_F(DocumentFiles, AddFileObjectTakesAnUnregisteredObject)
@@ -269,8 +264,8 @@ TEST_F(ImportPrototype, CopiesThePrototypeAndItsFiles)
 
     const TXBKoggetto* copyA = target.GetObject(genLink, 0);
     const TXBKoggetto* copyB = target.GetObject(genLink, 1);
-    EXPECT_EQ(readFile(copyA->ExternalFile()), "RIFF");
-    EXPECT_EQ(readFile(copyB->ExternalFile()), "ciao");
+    EXPECT_EQ(kq::test::readFile(copyA->ExternalFile()), "RIFF");
+    EXPECT_EQ(kq::test::readFile(copyB->ExternalFile()), "ciao");
     EXPECT_EQ(copyA->State(), PackedFileStates::InUse);
 
     // The table now names this document's files; the page is no file.

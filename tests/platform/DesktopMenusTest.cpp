@@ -4,6 +4,7 @@
 #include "platform/FileAssociation.h"
 #include "platform/Registry.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/FileText.h"
 
 #include <fstream>
 #include <sstream>
@@ -15,14 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using kq::test::ScopedEnv;
 using kq::test::TempFolder;
-
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class Desktop : public testing::Test {
 protected:
@@ -57,9 +50,9 @@ TEST_F(Desktop, AGroupHoldsItsItemsAndGoesWithTheLast)
     ASSERT_TRUE(menus.AddItem({"/e/velmar", {"Il_mio_libro.xbk"}}, "Il mio libro", "/e"));
     ASSERT_TRUE(menus.AddItem({"/e/velmar", {"/DEINST", "Il_mio_libro.xbk"}}, "Uninstall Il mio libro", "/e"));
     const fs::path item = kq::DesktopMenus::ItemFile("Ebooks", "Il mio libro");
-    EXPECT_EQ(readFile(item), "[Desktop Entry]\nType=Application\nName=Il mio libro\nExec=/e/velmar Il_mio_libro.xbk\n"
+    EXPECT_EQ(kq::test::readFile(item), "[Desktop Entry]\nType=Application\nName=Il mio libro\nExec=/e/velmar Il_mio_libro.xbk\n"
                               "Path=/e\nTerminal=false\nCategories=X-KQ-Ebooks;\n");
-    EXPECT_NE(readFile(kq::DesktopMenus::MenuFile("Ebooks")).find("<Category>X-KQ-Ebooks</Category>"),
+    EXPECT_NE(kq::test::readFile(kq::DesktopMenus::MenuFile("Ebooks")).find("<Category>X-KQ-Ebooks</Category>"),
               std::string::npos);
     if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
         for (const fs::path& f : {item, kq::DesktopMenus::DirectoryFile("Ebooks")})
@@ -101,11 +94,11 @@ TEST_F(Desktop, TheAssociationWritesClassKeysTheTypeAndTheDefaultKeepingOtherLin
     EXPECT_TRUE(kq::RegKey::exists(kq::RegRoot::ClassesRoot, ".xbk\\ShellNew"));
     EXPECT_EQ(kq::RegKey::open(kq::RegRoot::ClassesRoot, "velmar")->readString(""), "Quil hypertext/ebook");
     EXPECT_EQ(kq::RegKey::open(kq::RegRoot::ClassesRoot, "velmar\\DefaultIcon")->readString(""), program.string());
-    EXPECT_NE(readFile(kq::MimePackageFile("application/x-xbk")).find("<glob pattern=\"*.xbk\"/>"), std::string::npos);
-    const std::string entry = readFile(work.path() / "data" / "applications" / "kq-velmar.desktop");
+    EXPECT_NE(kq::test::readFile(kq::MimePackageFile("application/x-xbk")).find("<glob pattern=\"*.xbk\"/>"), std::string::npos);
+    const std::string entry = kq::test::readFile(work.path() / "data" / "applications" / "kq-velmar.desktop");
     EXPECT_NE(entry.find("MimeType=application/x-xbk;\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find(" %f\n"), std::string::npos) << entry;
-    EXPECT_EQ(readFile(work.path() / "config" / "mimeapps.list"),
+    EXPECT_EQ(kq::test::readFile(work.path() / "config" / "mimeapps.list"),
               "[Default Applications]\ntext/plain=editor.desktop\napplication/x-xbk=kq-velmar.desktop\n"
               "[Added Associations]\nimage/png=viewer.desktop;\n");
 
@@ -113,7 +106,7 @@ TEST_F(Desktop, TheAssociationWritesClassKeysTheTypeAndTheDefaultKeepingOtherLin
     kq::RemoveAssociation(".xbk", "application/x-xbk");
     EXPECT_EQ(kq::AssociatedProgram(".xbk", "application/x-xbk"), "");
     EXPECT_FALSE(kq::RegKey::exists(kq::RegRoot::ClassesRoot, "velmar"));
-    EXPECT_EQ(readFile(work.path() / "config" / "mimeapps.list"),
+    EXPECT_EQ(kq::test::readFile(work.path() / "config" / "mimeapps.list"),
               "[Default Applications]\ntext/plain=editor.desktop\n[Added Associations]\nimage/png=viewer.desktop;\n");
 
     // A default another program set is an owner too; a missing program registers nothing.

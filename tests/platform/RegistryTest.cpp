@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "tests/support/TempConfig.h"
+#include "tests/support/FileText.h"
 
 #include <fstream>
 #include <sstream>
@@ -15,14 +16,6 @@ namespace kq {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // Runs body in a child process; its result is the child's exit status.
 template <typename Body>
@@ -130,7 +123,7 @@ TEST_F(Registry, SavedFileIsReplacedWholeAndPrivate)
 {
     RegKey::create(RegRoot::CurrentUser, "K").writeString("v", "line1\nline2");
     const fs::path hive = config.root() / "HKCU.hive";
-    EXPECT_EQ(parseHive(fileBytes(hive)).findChild("k")->findValue("V")->text, "line1\nline2");
+    EXPECT_EQ(parseHive(kq::test::readFile(hive)).findChild("k")->findValue("V")->text, "line1\nline2");
     EXPECT_FALSE(fs::exists(hive.string() + ".tmp"));
     EXPECT_EQ(fs::status(hive).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
@@ -224,7 +217,7 @@ TEST_F(Registry, DamagedHiveIsSetAsideAndReportedOnce)
         if (entry.path().filename().string().starts_with("HKCU.hive.damaged-"))
             aside.push_back(entry.path());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(fileBytes(aside[0]), garbage);
+    EXPECT_EQ(kq::test::readFile(aside[0]), garbage);
     EXPECT_NE(reports[0].find(aside[0].string()), std::string::npos);
     EXPECT_EQ(RegKey::open(RegRoot::CurrentUser, "SOFTWARE")->readString("fresh"), "1");
 }
@@ -269,7 +262,7 @@ TEST_F(Registry, AHiveThatIsALinkStaysALink)
     RegKey::create(RegRoot::CurrentUser, "SOFTWARE").writeString("a", "1");
     RegKey::create(RegRoot::CurrentUser, "SOFTWARE").writeString("b", "2");
     EXPECT_TRUE(fs::is_symlink(config.root() / "HKCU.hive"));
-    EXPECT_NE(fileBytes(real).find("b=2"), std::string::npos);
+    EXPECT_NE(kq::test::readFile(real).find("b=2"), std::string::npos);
     EXPECT_EQ(RegKey::open(RegRoot::CurrentUser, "SOFTWARE")->readString("a"), "1");
 }
 

@@ -1,4 +1,5 @@
 #include "platform/SafeFileWriter.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,6 @@ namespace kq {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void put(const fs::path& p, const std::string& text)
 {
@@ -59,11 +54,11 @@ TEST_F(SafeFileWriterTest, ReplacesTargetAndKeepsBackupOnRequest)
         w.write(std::string_view("new "));
         w.write(std::string_view("content"));
         EXPECT_EQ(w.size(), 11u);
-        EXPECT_EQ(slurp(target), "old content"); // untouched until commit
+        EXPECT_EQ(kq::test::readFile(target), "old content"); // untouched until commit
         w.commit();
     }
-    EXPECT_EQ(slurp(target), "new content");
-    EXPECT_EQ(slurp(dir / "book.bak"), "old content");
+    EXPECT_EQ(kq::test::readFile(target), "new content");
+    EXPECT_EQ(kq::test::readFile(dir / "book.bak"), "old content");
     EXPECT_EQ(filesInFolder(), 2u);
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
@@ -76,7 +71,7 @@ TEST_F(SafeFileWriterTest, CreatesNewTargetAndMissingFolder)
     SafeFileWriter w(deep);
     w.write(std::string_view("x"));
     w.commit();
-    EXPECT_EQ(slurp(deep), "x");
+    EXPECT_EQ(kq::test::readFile(deep), "x");
 }
 
 TEST_F(SafeFileWriterTest, BackupOfABakTargetNeverDeletesTheTarget)
@@ -86,7 +81,7 @@ TEST_F(SafeFileWriterTest, BackupOfABakTargetNeverDeletesTheTarget)
     SafeFileWriter w(bakTarget, {.keepBackup = true});
     w.write(std::string_view("new"));
     w.commit();
-    EXPECT_EQ(slurp(bakTarget), "new");
+    EXPECT_EQ(kq::test::readFile(bakTarget), "new");
 }
 
 TEST_F(SafeFileWriterTest, DroppedWriterLeavesNothing)
@@ -96,7 +91,7 @@ TEST_F(SafeFileWriterTest, DroppedWriterLeavesNothing)
         SafeFileWriter w(target);
         w.write(std::string_view("partial"));
     }
-    EXPECT_EQ(slurp(target), "old");
+    EXPECT_EQ(kq::test::readFile(target), "old");
     EXPECT_EQ(filesInFolder(), 1u);
 }
 
@@ -137,8 +132,8 @@ TEST_F(SafeFileWriterTest, EveryInjectedFailureLeavesTargetAndBackupAsTheyWere)
                 w.commit();
             },
             FileError);
-        EXPECT_EQ(slurp(target), original);
-        EXPECT_EQ(slurp(dir / "book.bak"), "previous backup");
+        EXPECT_EQ(kq::test::readFile(target), original);
+        EXPECT_EQ(kq::test::readFile(dir / "book.bak"), "previous backup");
         EXPECT_EQ(filesInFolder(), 3u); // target, backup, source: no temporary left
     }
 }
@@ -152,10 +147,10 @@ TEST_F(SafeFileWriterTest, CopyFromStreamsARangeAndRefusesAShortSource)
         w.copyFrom(in, 3, 4);
         w.commit();
     }
-    EXPECT_EQ(slurp(target), "3456");
+    EXPECT_EQ(kq::test::readFile(target), "3456");
     SafeFileWriter w(target);
     EXPECT_THROW(w.copyFrom(in, 8, 5), FileError);
-    EXPECT_EQ(slurp(target), "3456");
+    EXPECT_EQ(kq::test::readFile(target), "3456");
 }
 
 TEST_F(SafeFileWriterTest, ReadOnlyFileOpensRegularFilesOnly)
@@ -200,11 +195,11 @@ TEST_F(SafeFileWriterTest, LongestNamesCanBeSaved)
     EXPECT_LT(out.tempPath().filename().string().size(), 40u);
     out.write(std::string_view("nuovo"));
     out.commit();
-    EXPECT_EQ(slurp(longest), "nuovo");
+    EXPECT_EQ(kq::test::readFile(longest), "nuovo");
     SafeFileWriter again(longest, {.keepBackup = true, .createFolder = true});
     again.write(std::string_view("ancora"));
     again.commit();
-    EXPECT_EQ(slurp(longest), "ancora");
+    EXPECT_EQ(kq::test::readFile(longest), "ancora");
 }
 
 TEST_F(SafeFileWriterTest, LeftoversOfKilledSavesGoWithTheNextSave)

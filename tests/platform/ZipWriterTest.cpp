@@ -2,6 +2,7 @@
 // progress once as a total and then per 32 KiB; a stop leaves no archive.
 #include "platform/ZipWriter.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/FileText.h"
 
 #include <zip.h>
 
@@ -14,14 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFileZipWriter(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class ZipWriter : public testing::Test {
 protected:
@@ -84,7 +77,7 @@ TEST_F(ZipWriter, AStopLeavesNoArchiveAndAnOlderOneAsItWas)
         return a == kq::ZipAction::Step && ++steps == 2 ? -1 : 0;
     }));
     EXPECT_EQ(steps, 2);
-    EXPECT_EQ(readFileZipWriter(archive), "older");
+    EXPECT_EQ(kq::test::readFile(archive), "older");
     EXPECT_EQ(std::distance(fs::directory_iterator(work.path()), fs::directory_iterator()), 3);
     // Stopped at the total: nothing is read.
     fs::remove(archive);

@@ -8,6 +8,7 @@
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
+#include "tests/support/FileText.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -91,12 +92,6 @@ std::string coverMarkup(const fs::path& file)
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string fileBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class FirstStepsProcess : public testing::Test {
 protected:
     void SetUp() override
@@ -127,12 +122,12 @@ protected:
 
 TEST_F(FirstStepsProcess, BrowsingPagesThenAltXAsksNothingAndChangesNothing)
 {
-    const std::string before = fileBytes(book);
+    const std::string before = kq::test::readFile(book);
     const int code = drive("browse");
     ASSERT_NE(code, kNoWindow) << output;
     EXPECT_NE(code, kStillOpen) << "a question kept the writer open: " << output;
     EXPECT_EQ(code, 0) << output;
-    EXPECT_EQ(fileBytes(book), before) << "the file is byte-identical";
+    EXPECT_EQ(kq::test::readFile(book), before) << "the file is byte-identical";
 }
 
 TEST_F(FirstStepsProcess, UndoTypingAfterUndoAndUndoAgain)

@@ -11,6 +11,7 @@
 #include "writer/FileChooser.h"
 #include "writer/StartWriter.h"
 #include "writer/TFErr.h"
+#include "tests/support/FileText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,14 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using kq::writer::TFErr;
 using kq::writer::TMainForm;
-
-std::string readPackageFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string run(const std::string& command)
 {
@@ -162,8 +155,8 @@ TEST_F(PackageCommand, BuildsStubLengthAndZipOfReaderSetupTextAndDocument)
     EXPECT_TRUE(form.statusBar()->currentMessage().isEmpty());
 
     const fs::path package = books / "Il_mio_libro.run";
-    const std::string bytes = readPackageFile(package);
-    const std::string stub = readPackageFile(fs::path(KQ_BIN_DIR) / ".." / "data" / "RozizUrida" / "tandrel");
+    const std::string bytes = kq::test::readFile(package);
+    const std::string stub = kq::test::readFile(fs::path(KQ_BIN_DIR) / ".." / "data" / "RozizUrida" / "tandrel");
     ASSERT_GT(bytes.size(), stub.size() + 8);
     EXPECT_EQ(bytes.substr(0, stub.size()), stub);
     std::uint64_t length = 0;
@@ -172,7 +165,7 @@ TEST_F(PackageCommand, BuildsStubLengthAndZipOfReaderSetupTextAndDocument)
     EXPECT_EQ(length, bytes.size());
     EXPECT_EQ(fs::status(package).permissions() & fs::perms::all, fs::perms(0755));
     const std::string setup = "a=velmar /INIT Il_mio_libro.xbk\r\nLicenza mia: \xC3\xA8 vietato copiarlo.\r\n";
-    EXPECT_EQ(readPackageFile(config.folder() / "data/KQ/quorin/RozizUrida/!!licenseE.txt"), setup);
+    EXPECT_EQ(kq::test::readFile(config.folder() / "data/KQ/quorin/RozizUrida/!!licenseE.txt"), setup);
 
     const std::string unzip = run("unzip -t '" + package.string() + "' 2>&1");
     EXPECT_NE(unzip.find("No errors detected"), std::string::npos) << unzip;
@@ -196,7 +189,7 @@ TEST_F(PackageCommand, ClosingTheDialogOrStoppingTheArchiveLeavesAnOlderPackageA
     whenDialogShows([](TFErr& dialog) { dialog.reject(); });
     trigger(form);
     EXPECT_EQ(dialogCaption, "Licenza Ebook");
-    EXPECT_EQ(readPackageFile(package), "older package");
+    EXPECT_EQ(kq::test::readFile(package), "older package");
 
     // "Interrompi" once the first step has shown.
     dialogCaption.clear();
@@ -214,7 +207,7 @@ TEST_F(PackageCommand, ClosingTheDialogOrStoppingTheArchiveLeavesAnOlderPackageA
     });
     trigger(form);
     EXPECT_TRUE(stopped);
-    EXPECT_EQ(readPackageFile(package), "older package");
+    EXPECT_EQ(kq::test::readFile(package), "older package");
     EXPECT_TRUE(boxes->calls().empty());
 }
 

@@ -22,6 +22,7 @@
 #include "writer/StartWriter.h"
 #include "writer/TFlistErr.h"
 #include "writer/dialogs/exchange/TFimp.h"
+#include "tests/support/FileText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,14 +87,6 @@ private:
         return v;
     }
 };
-
-std::string readFileWriterFiles(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class WriterFiles : public testing::Test {
 protected:
@@ -291,7 +284,7 @@ TEST_F(WriterFiles, ATextFileIsSavedAsTextOnlyWhileItHoldsOnePage)
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(chooser->saveAsked.size(), 1u);
     EXPECT_EQ(chooser->saveAsked[0].proposed, "notes.xbk");
-    EXPECT_EQ(readFileWriterFiles(notes), "prima riga\r\n");
+    EXPECT_EQ(kq::test::readFile(notes), "prima riga\r\n");
 }
 
 TEST_F(WriterFiles, AnImportedTextIsSavedBackAsText)
@@ -303,7 +296,7 @@ TEST_F(WriterFiles, AnImportedTextIsSavedBackAsText)
     const fs::path copy = config.folder() / "copia.txt";
     chooser->saves.push_back(SaveChoice{copy, kq::writer::kFilterNative});
     trigger(form, "FileSaveAs");
-    EXPECT_NE(readFileWriterFiles(copy).find("prima riga"), std::string::npos) << pageSlots;
+    EXPECT_NE(kq::test::readFile(copy).find("prima riga"), std::string::npos) << pageSlots;
     EXPECT_EQ(pageSlots, 1);
     EXPECT_EQ(form.currentFile(), copy);
     EXPECT_EQ(title(form), "copia.txt - Quorin FREE!");
@@ -311,7 +304,7 @@ TEST_F(WriterFiles, AnImportedTextIsSavedBackAsText)
     textFile("copia.txt", "");
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(chooser->saveAsked.size(), 1u);
-    EXPECT_NE(readFileWriterFiles(copy).find("prima riga"), std::string::npos);
+    EXPECT_NE(kq::test::readFile(copy).find("prima riga"), std::string::npos);
 }
 
 TEST_F(WriterFiles, RtfImportsAtOnceAndUnknownFilesGoToTheDesktop)
@@ -384,7 +377,7 @@ TEST_F(WriterFiles, ADocumentRewrittenInPlaceUnderTheWindowIsNotSavedOver)
     ASSERT_GE(at, 0);
     struct stat before {};
     ASSERT_EQ(::stat(a.c_str(), &before), 0);
-    std::string bytes = readFileWriterFiles(a);
+    std::string bytes = kq::test::readFile(a);
     bytes[std::size_t(at)] = char(bytes[std::size_t(at)] ^ 0x5A);
     {
         std::FILE* out = std::fopen(a.c_str(), "r+b");
@@ -404,7 +397,7 @@ TEST_F(WriterFiles, ADocumentRewrittenInPlaceUnderTheWindowIsNotSavedOver)
                                                      "l'apertura: il documento non \xC3\xA8 stato salvato."});
     EXPECT_FALSE(form.saveSucceeded());
     EXPECT_TRUE(form.IsModified());
-    EXPECT_TRUE(readFileWriterFiles(a) == bytes) << "the file was written over";
+    EXPECT_TRUE(kq::test::readFile(a) == bytes) << "the file was written over";
     for (const auto& entry : fs::directory_iterator(a.parent_path()))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     boxes->answer(kq::kIdNo);
@@ -477,7 +470,7 @@ TEST_F(WriterFiles, DropsOpenDocumentsAndImportsTextsIntoTheOpenOne)
         pages.push_back(i);
     form.Editor().SetMainPageNumber(-1);
     ASSERT_TRUE(converter.ExportPages(pages).ok);
-    const std::string text = readFileWriterFiles(all);
+    const std::string text = kq::test::readFile(all);
     EXPECT_NE(text.find("primo testo"), std::string::npos);
     EXPECT_NE(text.find("secondo testo"), std::string::npos);
 }

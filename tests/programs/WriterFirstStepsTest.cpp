@@ -19,6 +19,7 @@
 #include "tests/support/UserName.h"
 #include "writer/FileChooser.h"
 #include "writer/StartWriter.h"
+#include "tests/support/FileText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,12 +46,6 @@ namespace {
 namespace fs = std::filesystem;
 using kq::writer::StartWriter;
 using kq::writer::TMainForm;
-
-std::string fileBytesWriterFirstSteps(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Saves wherever the test says, as the native kind.
 class SaveTo final : public kq::writer::FileChooser {
@@ -206,7 +201,7 @@ TEST_F(WriterFirstSteps, NewDocumentShowsItsCoverReadyForTyping)
 
 TEST_F(WriterFirstSteps, FileCutShortIsRefusedWithOneErrorAndNeverSaved)
 {
-    std::string bytes = fileBytesWriterFirstSteps(book);
+    std::string bytes = kq::test::readFile(book);
     ASSERT_GT(bytes.size(), 12000u);
     bytes.resize(12000);
     const fs::path cut = config.folder() / "tagliato.xbk";
@@ -219,12 +214,12 @@ TEST_F(WriterFirstSteps, FileCutShortIsRefusedWithOneErrorAndNeverSaved)
     EXPECT_EQ(form->windowTitle().indexOf(QStringLiteral("tagliato")), -1) << "the file is not open for saving";
     EXPECT_NE(form->currentFile(), cut);
     form->close();
-    EXPECT_EQ(fileBytesWriterFirstSteps(cut), bytes);
+    EXPECT_EQ(kq::test::readFile(cut), bytes);
 }
 
 TEST_F(WriterFirstSteps, BrowsingEveryPageChangesNothing)
 {
-    const std::string before = fileBytesWriterFirstSteps(book);
+    const std::string before = kq::test::readFile(book);
     TMainForm* form = start({book.string()});
     ASSERT_NE(form, nullptr);
     ASSERT_FALSE(form->Editor().ReadOnly()) << "pages are shown for editing";
@@ -242,7 +237,7 @@ TEST_F(WriterFirstSteps, BrowsingEveryPageChangesNothing)
     form->action("CoverButton")->trigger();
     form->close();
     EXPECT_TRUE(boxes->calls().empty()) << boxes->calls()[0].text;
-    EXPECT_EQ(fileBytesWriterFirstSteps(book), before) << "the file is byte-identical";
+    EXPECT_EQ(kq::test::readFile(book), before) << "the file is byte-identical";
 }
 
 TEST_F(WriterFirstSteps, ATextFileKeepsItsLineEndsAndFinalBreak)
@@ -258,7 +253,7 @@ TEST_F(WriterFirstSteps, ATextFileKeepsItsLineEndsAndFinalBreak)
     ASSERT_TRUE(form->IsModified());
     QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->IsModified(); }));
-    EXPECT_EQ(fileBytesWriterFirstSteps(text), "riga uno\nriga due e tre\n");
+    EXPECT_EQ(kq::test::readFile(text), "riga uno\nriga due e tre\n");
 }
 
 // Where the character at index c of the caret's paragraph is drawn.

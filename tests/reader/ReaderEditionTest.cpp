@@ -15,6 +15,7 @@
 #include "model/TOggettiHel.h"
 #include "platform/Edition.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/FileText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,12 +37,6 @@ struct EditionGuard {
     ~EditionGuard() { setReaderEdition(false); }
 };
 
-std::string bytesOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(ReaderEdition, SavingIsRefusedAndWritesNothing)
 {
     test::TempFolder folder;
@@ -50,7 +45,7 @@ TEST(ReaderEdition, SavingIsRefusedAndWritesNothing)
     doc.New();
     views::addPage(doc, views::pageMarkup("Pagina"));
     ASSERT_TRUE(doc.SaveToFile(file));
-    const std::string before = bytesOf(file);
+    const std::string before = kq::test::readFile(file);
     const auto stamp = fs::last_write_time(file);
 
     EditionGuard reader(true);
@@ -59,7 +54,7 @@ TEST(ReaderEdition, SavingIsRefusedAndWritesNothing)
     EXPECT_FALSE(doc.SaveToFile(file));
     EXPECT_FALSE(doc.SaveToFile(folder.path() / "nuovo.xbk"));
     EXPECT_EQ(boxes->texts(), std::vector<std::string>(2, std::string(kReaderCannotSave)));
-    EXPECT_EQ(bytesOf(file), before);
+    EXPECT_EQ(kq::test::readFile(file), before);
     EXPECT_EQ(fs::last_write_time(file), stamp);
     EXPECT_FALSE(fs::exists(folder.path() / "nuovo.xbk"));
 }

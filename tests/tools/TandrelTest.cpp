@@ -4,6 +4,7 @@
 #include "platform/ZipWriter.h"
 #include "tests/support/TempConfig.h"
 #include "tools/tandrel/EbookPackage.h"
+#include "tests/support/FileText.h"
 
 #include <sys/wait.h>
 #include <zip.h>
@@ -17,14 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using kq::test::TempFolder;
-
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeFile(const fs::path& file, const std::string& bytes, fs::perms mode = fs::perms::owner_read | fs::perms::owner_write)
 {
@@ -47,7 +40,7 @@ std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entrie
         zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8);
     }
     zip_close(z);
-    const std::string bytes = readFile(archive);
+    const std::string bytes = kq::test::readFile(archive);
     fs::remove(archive);
     return bytes;
 }
@@ -100,7 +93,7 @@ protected:
                                     + " TMPDIR=" + temp.string() + " '" + package.string() + "' > '"
                                     + (work.path() / "out").string() + "' 2> '" + (work.path() / "err").string() + "'";
         const int status = std::system(command.c_str());
-        errors = readFile(work.path() / "err");
+        errors = kq::test::readFile(work.path() / "err");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
@@ -110,7 +103,7 @@ class Tandrel : public TandrelRun, public testing::WithParamInterface<PackageCas
 TEST_P(Tandrel, InstallsAWholePackageAndNothingOfADamagedOne)
 {
     const PackageCase& c = GetParam();
-    const std::string stub = readFile(fs::path(KQ_BIN_DIR) / "tandrel");
+    const std::string stub = kq::test::readFile(fs::path(KQ_BIN_DIR) / "tandrel");
     ASSERT_FALSE(stub.empty());
     const std::string setup = "a=velmar /INIT " + c.document + "\r\nRiga uno\r\nRiga due\r\n";
     std::string zip = zipOf({{"velmar", kReaderScript}, {"!!licenseE.txt", setup}, {c.entryName, "XBK"}}, work.path());
@@ -134,15 +127,15 @@ TEST_P(Tandrel, InstallsAWholePackageAndNothingOfADamagedOne)
         return;
     }
     ASSERT_EQ(status, 0) << errors;
-    EXPECT_EQ(readFile(work.path() / "out"), "Riga uno\nRiga due\n");
-    EXPECT_EQ(readFile(ebooks / c.document), "XBK");
+    EXPECT_EQ(kq::test::readFile(work.path() / "out"), "Riga uno\nRiga due\n");
+    EXPECT_EQ(kq::test::readFile(ebooks / c.document), "XBK");
     EXPECT_EQ(fs::status(ebooks / "velmar").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
-    EXPECT_EQ(readFile(temp / ("kq-" + std::to_string(::geteuid())) / "!!licenseE.txt"), setup);
+    EXPECT_EQ(kq::test::readFile(temp / ("kq-" + std::to_string(::geteuid())) / "!!licenseE.txt"), setup);
     EXPECT_EQ(kq::ReadManifest(ebooks), (std::vector<std::string>{"velmar", c.document}));
     // Started in the folder, the document whole as one argument; a name that
     // reads as an option by its path.
     const std::string argument = c.document.starts_with('-') ? (ebooks / c.document).string() : c.document;
-    EXPECT_EQ(readFile(ebooks / "velmar.args"), fs::canonical(ebooks).string() + "\n[/INIT]\n[" + argument + "]\n");
+    EXPECT_EQ(kq::test::readFile(ebooks / "velmar.args"), fs::canonical(ebooks).string() + "\n[/INIT]\n[" + argument + "]\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 // larger than the memory the stub may use installs whole.
 TEST_F(TandrelRun, StreamsADocumentLargerThanItsMemory)
 {
-    const std::string stub = readFile(fs::path(KQ_BIN_DIR) / "tandrel");
+    const std::string stub = kq::test::readFile(fs::path(KQ_BIN_DIR) / "tandrel");
     ASSERT_FALSE(stub.empty());
     constexpr std::size_t kDocument = std::size_t(192) << 20;
     constexpr int kMemoryKb = 128 * 1024;
@@ -240,7 +233,7 @@ TEST(EbookPackage, AnInstalledFoldersManifestStays)
     const std::string zip = zipOf(
         {{"velmar", "R"}, {"!!licenseE.txt", "a=velmar /INIT .kq-install\r\n"}, {".kq-install", "nota.txt\n"}},
         work.path());
-    const std::string stub = readFile(fs::path(KQ_BIN_DIR) / "tandrel");
+    const std::string stub = kq::test::readFile(fs::path(KQ_BIN_DIR) / "tandrel");
     const fs::path file = work.path() / "libro.run";
     writeFile(file, stub + lengthField(stub.size() + 8 + zip.size()) + zip, fs::perms::owner_all);
     fs::create_directories(work.path() / "tmp");

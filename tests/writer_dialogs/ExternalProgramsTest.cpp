@@ -5,6 +5,7 @@
 #include "platform/qt/Launcher.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/FileText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,14 +38,6 @@ void writeFile(const fs::path& file, const std::string& text)
 {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
-}
-
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A settings hive and XDG folders of our own, a picture with a blank in its
@@ -100,7 +93,7 @@ protected:
             return "not started";
         EXPECT_GT(info.pid, 0);
         EXPECT_TRUE(runUntil([&] { return ended; }, 5000));
-        return readFile(m_config.folder() / record);
+        return kq::test::readFile(m_config.folder() / record);
     }
 
     TempConfig m_config;
@@ -173,13 +166,13 @@ TEST_F(ExternalPrograms, PluginWithoutParametersStartsAloneInItsFolder)
                                      QString::fromStdString(picture.string()), info, &receiver, [&] { ended = true; });
     ASSERT_TRUE(watcher);
     ASSERT_TRUE(runUntil([&] { return ended; }, 5000));
-    EXPECT_EQ(readFile(m_config.folder() / "configured"), configured.parent_path().string() + "\n");
+    EXPECT_EQ(kq::test::readFile(m_config.folder() / "configured"), configured.parent_path().string() + "\n");
 
     ended = false;
     watcher = RunProgramAndWait(launcher, QString::fromStdString(configured.string()), QStringLiteral("-x \"a b\""),
                                 QString::fromStdString(picture.string()), info, &receiver, [&] { ended = true; });
     ASSERT_TRUE(runUntil([&] { return ended; }, 5000));
-    EXPECT_EQ(readFile(m_config.folder() / "configured"),
+    EXPECT_EQ(kq::test::readFile(m_config.folder() / "configured"),
               picture.parent_path().string() + "\n[-x]\n[a b]\n[" + picture.string() + "]\n");
 }
 

@@ -10,6 +10,7 @@
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/FileText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,14 +25,6 @@ namespace kq {
 namespace {
 
 const std::string kContent = "prima riga\r\nseconda riga con \xE8\r\n";
-
-std::string readAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 struct FileLink : ::testing::Test {
     FileLink()
@@ -82,7 +75,7 @@ TEST_F(FileLink, WithoutSettingTheDialogAsksAndSavesTheContent)
     EXPECT_EQ(dialog->FollowLink(), DialogBase::kResultOk);
     EXPECT_EQ(dialog->windowTitle(), "Collegamento a file");
     EXPECT_EQ(dialog->LabelFile->text(), "nota lunga.txt");
-    EXPECT_EQ(readAll(target), kContent);
+    EXPECT_EQ(kq::test::readFile(target), kContent);
     EXPECT_TRUE(launcher.opened.empty());
     EXPECT_TRUE(launcher.started.empty());
 }
@@ -115,7 +108,7 @@ TEST_F(FileLink, TheExtensionsSettingActsWithoutTheDialog)
         auto dialog = Dialog(Packed("Guida.PDF"));
         EXPECT_EQ(dialog->FollowLink(), DialogBase::kResultOk);
         ASSERT_EQ(launcher.opened.size(), 1u);
-        EXPECT_EQ(readAll(launcher.opened[0].toStdString()), kContent);
+        EXPECT_EQ(kq::test::readFile(launcher.opened[0].toStdString()), kContent);
         EXPECT_TRUE(launcher.opened[0].endsWith("Guida.PDF"));
     }
     {
@@ -126,7 +119,7 @@ TEST_F(FileLink, TheExtensionsSettingActsWithoutTheDialog)
         // The file is one argument, blanks and all.
         ASSERT_EQ(launcher.started[0].args.size(), 1);
         EXPECT_TRUE(launcher.started[0].args[0].endsWith("nota lunga.txt"));
-        EXPECT_EQ(readAll(launcher.started[0].args[0].toStdString()), kContent);
+        EXPECT_EQ(kq::test::readFile(launcher.started[0].args[0].toStdString()), kContent);
     }
     EXPECT_EQ(services.asked, 0);
 }
@@ -138,7 +131,7 @@ TEST_F(FileLink, RunExtractsAndHandsTheFileToTheDesktop)
     EXPECT_EQ(dialog->FollowLink(), DialogBase::kResultOk);
     ASSERT_EQ(launcher.opened.size(), 1u);
     const std::filesystem::path extracted = launcher.opened[0].toStdString();
-    EXPECT_EQ(readAll(extracted), kContent);
+    EXPECT_EQ(kq::test::readFile(extracted), kContent);
     // Handed to the desktop, never made executable.
     EXPECT_EQ(std::filesystem::status(extracted).permissions() & std::filesystem::perms::owner_exec,
               std::filesystem::perms::none);
@@ -156,7 +149,7 @@ TEST_F(FileLink, AFailedSaveLeavesTheOldFileAndSaysSo)
     };
     services.files.push_back(target);
     EXPECT_EQ(dialog->FollowLink(), DialogBase::kResultOk);
-    EXPECT_EQ(readAll(target), "contenuto di prima");
+    EXPECT_EQ(kq::test::readFile(target), "contenuto di prima");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()), {}), 1);
     ASSERT_EQ(services.boxes.calls().size(), 1u);
     EXPECT_NE(services.boxes.calls()[0].text.find("Salvataggio non riuscito!"), std::string::npos);

@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
+#include "tests/support/FileText.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -25,14 +26,6 @@
 
 namespace kq {
 namespace {
-
-std::string readAllTFLinkAction(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 TXBKoggetto* specialLink(TXBKset& doc, std::uint8_t action, std::uint8_t style, const std::string& name)
 {
@@ -60,11 +53,11 @@ TEST(SpecialLinkEditor, AFailureWhileLinkingIsShownAndLeavesTheDocument)
     d.set.DoEditStart(box);
     const auto file = folder.path() / "libro.xbk";
     ASSERT_TRUE(d.doc.SaveToFile(file));
-    const std::string before = readAllTFLinkAction(file);
+    const std::string before = kq::test::readFile(file);
     // Two saves of the same document differ only where the header keeps its
     // save stamp.
     ASSERT_TRUE(d.doc.SaveToFile(file));
-    const std::string again = readAllTFLinkAction(file);
+    const std::string again = kq::test::readFile(file);
     ASSERT_EQ(again.size(), before.size());
 
     test::ScriptedDialogServices services;
@@ -89,7 +82,7 @@ TEST(SpecialLinkEditor, AFailureWhileLinkingIsShownAndLeavesTheDocument)
     d.doc.ForEachLive(speclink, [&](TXBKoggetto&) { ++links; });
     EXPECT_EQ(links, 0);
     ASSERT_TRUE(d.doc.SaveToFile(file));
-    std::string after = readAllTFLinkAction(file);
+    std::string after = kq::test::readFile(file);
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i)
         if (before[i] != again[i])

@@ -15,6 +15,7 @@
 #include "model/TXBKset.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/FileText.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -36,14 +37,6 @@ std::vector<std::uint8_t> bytes(std::initializer_list<int> head, std::string_vie
         out.push_back(std::uint8_t(b));
     out.insert(out.end(), text.begin(), text.end());
     return out;
-}
-
-std::string readAllTWrapperPanel(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 struct Wrapper : ::testing::Test {
@@ -185,7 +178,7 @@ TEST_F(Wrapper, SaveProposesTheMasksExtensionAndWritesTheTextAlone)
     panel->LoadFromObject(*host);
     services.files.push_back(home.path() / "mio");
     panel->findChild<QPushButton*>(QStringLiteral("BSalva"))->click();
-    EXPECT_EQ(readAllTWrapperPanel(home.path() / "mio.lk_txt"), "target=\"_top\"");
+    EXPECT_EQ(kq::test::readFile(home.path() / "mio.lk_txt"), "target=\"_top\"");
 }
 
 TEST_F(Wrapper, TemplatesOfEveryPatternAreListedAndNessunoEmptiesWithoutAsking)
