@@ -1,6 +1,8 @@
 #include "model/TXBKset.h"
 
+#include "model/XBKdocumentFile.h"
 #include "model/uMsgDirFiles.h"
+#include "platform/Edition.h"
 
 #include <random>
 #include <stdexcept>
@@ -60,6 +62,15 @@ void TXBKset::Clear()
     // Copies of packed files and pictures; the folder itself stays.
     if (!m_tempDir.empty())
         DeleteDirFiles(m_tempDir);
+}
+
+void TXBKset::HoldFingerprint(bool held)
+{
+    m_fingerprintHeld = held;
+    if (held || isReaderEdition())
+        return;
+    if (const auto* file = dynamic_cast<const XBKdocumentFile*>(m_file.get()))
+        file->StartFingerprint();
 }
 
 void TXBKset::SetDocumentFile(std::shared_ptr<const ContentReader> file, std::int64_t contentBase)

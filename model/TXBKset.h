@@ -70,6 +70,12 @@ public:
     void SetDocumentFile(std::shared_ptr<const ContentReader> file, std::int64_t contentBase);
     const ContentReader* DocumentFile() const { return m_file.get(); }
     std::int64_t ContentBase() const { return m_contentBase; }
+    // While held, a file loaded is not fingerprinted on another thread yet:
+    // a program holds it until its first page is painted, so the hashing
+    // and its library's start compete with nothing on the way there.
+    // Letting go starts it for the file open; a save that comes first
+    // takes it itself.
+    void HoldFingerprint(bool held);
     // A content of the open file in memory. While a file loads, records
     // naming one span get one buffer between them.
     SharedBytes ReadSharedBlob(ContentBlob blob);
@@ -363,6 +369,7 @@ private:
     // pictures use so far, so finding a free name costs no scan per record.
     std::optional<std::unordered_set<std::string>> m_loadedFileNames;
     bool m_modified = false;
+    bool m_fingerprintHeld = false;
     TXBKset* m_wrapper = nullptr;
     TXBKoggetto* m_defaultStyle0 = nullptr;
     TXBKoggetto* m_defaultStyle1 = nullptr;

@@ -409,7 +409,7 @@ bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
                 m_fileName = fileName;
                 // The content a save copies from the file is checked against
                 // this; the reader never saves.
-                if (!isReaderEdition())
+                if (!isReaderEdition() && !m_fingerprintHeld)
                     file->StartFingerprint();
                 RaiseAfterNew();
             }

@@ -42,7 +42,8 @@ std::string FreshTempFolderPrefix(int pid);
 std::string DocumentTempFolderPrefix(int pid);
 
 // Removes the fresh per-user folders and the documents' folders that
-// programs which are gone (killed, crashed) left behind. Run at start.
+// programs which are gone (killed, crashed) left behind. Run at start (the
+// writer once its first page is painted).
 void RemoveStaleTempFolders();
 
 // Where the user's menu entries go: $XDG_DATA_HOME/applications (no trailing '/').

@@ -5,6 +5,7 @@
 #include "model/qt/ProgramServices.h"
 #include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"
+#include "model/uMsgDirFiles.h"
 #include "platform/Edition.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/Launcher.h"
@@ -47,6 +48,8 @@ std::unique_ptr<ReaderRun> StartReader(const std::vector<std::string>& arguments
         setReaderEdition(true);
     else
         services = InitProgramServices(kProgramName, true);
+    // What crashed runs left behind.
+    RemoveStaleTempFolders();
     auto run = std::make_unique<ReaderRun>(env.launcher);
     run->m_switches = ReadReaderSwitches(arguments);
     const ReaderSwitches& switches = run->m_switches;

@@ -10,6 +10,7 @@
 #include "writer/MainFormLinks.h"
 #include "writer/dialogs/base/DialogServices.h"
 
+#include "components/qt/CommandIcons.h"
 #include "components/qt/TOzRuler.h"
 #include "components/qt/TOzToolBar97.h"
 #include "components/qt/TPageSetupDialog.h"
@@ -30,6 +31,7 @@
 #include "model/qt/ProgramServices.h"
 #include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"
+#include "model/uMsgDirFiles.h"
 #include "platform/qt/DataFolders.h"
 #include "writer/dialogs/user/TFdemo.h"
 #include "writer/dialogs/exchange/WordConversion.h" // the detection freed with the window
@@ -265,6 +267,8 @@ void TMainForm::FormCreate()
             AppDeActivate();
     });
 
+    // The open file's fingerprint waits for the first paint (FinishStart).
+    m_document->HoldFingerprint(true);
     m_document->New();
     m_editor->SetLinkedXBKset(m_document.get());
     DocumentUndo::Of(*m_document).SetOnListChanged([this] { EnableUndo(); });
@@ -429,6 +433,11 @@ void TMainForm::FinishStart()
     if (std::exchange(m_startFinished, true) || !m_shown)
         return;
     m_editor->removeEventFilter(this);
+    m_document->HoldFingerprint(false);
+    // What crashed runs left behind can wait until the page is on screen.
+    RemoveStaleTempFolders();
+    // Pictures of toolbars not drawn yet are known from here on.
+    ChooseToolbarPictures(*this);
     tellRecentDocs();
     if (!m_viewerMode)
         m_commands.run([this] { LoadComponentLibrary(); });

@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QFont>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -104,7 +106,8 @@ QStringList significantWords(const QString& caption)
     QString plain = caption;
     plain.remove(QLatin1Char('&'));
     QStringList words;
-    for (QString word : plain.split(QRegularExpression(QStringLiteral("[\\s/]+")), Qt::SkipEmptyParts)) {
+    static const QRegularExpression separators(QStringLiteral("[\\s/]+"));
+    for (QString word : plain.split(separators, Qt::SkipEmptyParts)) {
         // "l'immagine" stands for "immagine".
         if (const qsizetype quote = word.lastIndexOf(QLatin1Char('\'')); quote >= 0)
             word = word.mid(quote + 1);
@@ -124,26 +127,28 @@ QStringList significantWords(const QString& caption)
 QString uniqueLetters(const QString& caption, QSet<QString>& taken)
 {
     const QStringList words = significantWords(caption);
-    QStringList candidates;
+    const auto take = [&taken](const QString& candidate) {
+        const QString letters = candidate.toUpper();
+        if (taken.contains(letters))
+            return QString();
+        taken.insert(letters);
+        return letters;
+    };
+    QString letters;
     for (qsizetype i = 0; i < words.size(); ++i)
         for (qsizetype j = i + 1; j < words.size(); ++j)
-            candidates << QString(words[i].at(0)) + words[j].at(0);
-    if (words.size() == 1)
-        candidates << QString(words[0].at(0));
+            if (!(letters = take(QString(words[i].at(0)) + words[j].at(0))).isEmpty())
+                return letters;
+    if (words.size() == 1 && !(letters = take(QString(words[0].at(0)))).isEmpty())
+        return letters;
     for (const QString& word : words)
         for (qsizetype k = 1; k < word.size(); ++k)
-            if (word.at(k).isLetterOrNumber())
-                candidates << QString(word.at(0)) + word.at(k);
+            if (word.at(k).isLetterOrNumber() && !(letters = take(QString(word.at(0)) + word.at(k))).isEmpty())
+                return letters;
     const QString first = words.isEmpty() ? caption.left(1) : QString(words[0].at(0));
     for (int n = 2; n < 100; ++n)
-        candidates << first + QString::number(n);
-    for (const QString& c : candidates) {
-        const QString letters = c.toUpper();
-        if (!taken.contains(letters)) {
-            taken.insert(letters);
+        if (!(letters = take(first + QString::number(n))).isEmpty())
             return letters;
-        }
-    }
     return first.toUpper();
 }
 
@@ -171,16 +176,78 @@ QIcon drawn(const QString& letters)
     return icon;
 }
 
-// Looks the command's picture up when it is first drawn or measured: the
-// theme lookups and the drawn plates took a quarter of the writer's start,
-// most of them for buttons on toolbars that are not shown yet.
+// The pictures of one window's toolbar buttons, chosen together the first
+// time any of them is drawn or measured: the theme's index (read on the
+// first look-up) and the plates' letters cost a fifth of the writer's start,
+// and the page is painted before the toolbars.
+class ToolbarPictures : public QObject {
+public:
+    explicit ToolbarPictures(QWidget& window) : QObject(&window) {}
+
+    static ToolbarPictures* Find(const QWidget& window)
+    {
+        for (QObject* child : window.children())
+            if (auto* own = dynamic_cast<ToolbarPictures*>(child))
+                return own;
+        return nullptr;
+    }
+    static ToolbarPictures& Of(QWidget& window)
+    {
+        ToolbarPictures* own = Find(window);
+        return own ? *own : *new ToolbarPictures(window);
+    }
+
+    void add(QAction& a) { m_waiting.append(&a); }
+
+    // The theme's name for the button's picture, or else the letters of its plate.
+    std::pair<QString, QString> choiceFor(const QAction* a)
+    {
+        chooseWaiting();
+        return m_chosen.value(a);
+    }
+
+    // Each command its own picture: a theme name or plate another button
+    // of the window already shows goes to the next choice.
+    void chooseWaiting()
+    {
+        if (m_waiting.isEmpty())
+            return;
+        chooseThemes();
+        const QList<QPointer<QAction>> waiting = std::exchange(m_waiting, {});
+        for (const QPointer<QAction>& a : waiting) {
+            if (!a)
+                continue;
+            const std::string_view listed = StandardIconNames(a->objectName().toStdString());
+            QString themeName;
+            for (const QString& name : QString::fromLatin1(listed.data(), qsizetype(listed.size()))
+                                           .split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                if (!m_names.contains(name) && QIcon::hasThemeIcon(name)) {
+                    themeName = name;
+                    break;
+                }
+            QString letters;
+            if (themeName.isEmpty())
+                letters = uniqueLetters(a->text(), m_plates);
+            else
+                m_names.insert(themeName);
+            a->setProperty(kPictureProperty, themeName.isEmpty() ? QStringLiteral("plate:") + letters
+                                                                  : QStringLiteral("theme:") + themeName);
+            m_chosen.insert(a.data(), {themeName, letters});
+        }
+    }
+
+private:
+    QList<QPointer<QAction>> m_waiting;
+    QHash<const QAction*, std::pair<QString, QString>> m_chosen;
+    QSet<QString> m_names;
+    QSet<QString> m_plates;
+};
+
+// Looks the command's picture up when it is first drawn or measured, most
+// of them for buttons on toolbars that are not shown yet.
 class CommandIconEngine : public QIconEngine {
 public:
-    // One of the two: the theme's picture by its name, or letters on a plate.
-    CommandIconEngine(QString themeName, QString letters)
-        : m_themeName(std::move(themeName)), m_letters(std::move(letters))
-    {
-    }
+    CommandIconEngine(ToolbarPictures& pictures, QAction& action) : m_pictures(&pictures), m_action(&action) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -206,15 +273,18 @@ public:
 private:
     const QIcon& resolved()
     {
+        if (!m_icon.isNull())
+            return m_icon;
+        const auto [themeName, letters] =
+            m_pictures && m_action ? m_pictures->choiceFor(m_action) : std::pair<QString, QString>();
+        m_icon = themeName.isEmpty() ? drawn(letters) : QIcon::fromTheme(themeName);
         if (m_icon.isNull())
-            m_icon = m_themeName.isEmpty() ? drawn(m_letters) : QIcon::fromTheme(m_themeName);
-        if (m_icon.isNull())
-            m_icon = drawn(m_letters);
+            m_icon = drawn(letters);
         return m_icon;
     }
 
-    QString m_themeName;
-    QString m_letters;
+    QPointer<ToolbarPictures> m_pictures;
+    QPointer<QAction> m_action;
     QIcon m_icon;
 };
 
@@ -240,19 +310,7 @@ QIcon CommandIcon(std::string_view component, const QString& caption)
 
 void SetToolbarIcons(QWidget& window)
 {
-    chooseThemes();
-    // Each command its own picture: a theme name or plate another command of
-    // the window already shows goes to the next choice.
-    QSet<QString> names;
-    QSet<QString> plates;
-    for (QToolBar* bar : window.findChildren<QToolBar*>())
-        for (QAction* a : bar->actions()) {
-            const QString picture = a->property(kPictureProperty).toString();
-            if (picture.startsWith(QLatin1String("theme:")))
-                names.insert(picture.mid(6));
-            else if (picture.startsWith(QLatin1String("plate:")))
-                plates.insert(picture.mid(6));
-        }
+    ToolbarPictures& pictures = ToolbarPictures::Of(window);
     for (QToolBar* bar : window.findChildren<QToolBar*>()) {
         for (QAction* a : bar->actions()) {
             if (a->isSeparator() || !a->icon().isNull())
@@ -261,27 +319,18 @@ void SetToolbarIcons(QWidget& window)
             // Boxes keep their look; a drop arrow shows its arrow.
             if (!button || button->arrowType() != Qt::NoArrow)
                 continue;
-            const QByteArray component = a->objectName().toLatin1();
-            QString themeName;
-            const std::string_view listed = StandardIconNames(component.toStdString());
-            for (const QString& name : QString::fromLatin1(listed.data(), qsizetype(listed.size()))
-                                           .split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                if (!names.contains(name) && QIcon::hasThemeIcon(name)) {
-                    themeName = name;
-                    break;
-                }
-            QString letters;
-            if (themeName.isEmpty())
-                letters = uniqueLetters(a->text(), plates);
-            else
-                names.insert(themeName);
-            a->setProperty(kPictureProperty, themeName.isEmpty() ? QStringLiteral("plate:") + letters
-                                                                  : QStringLiteral("theme:") + themeName);
-            a->setIcon(QIcon(new CommandIconEngine(themeName, letters)));
+            pictures.add(*a);
+            a->setIcon(QIcon(new CommandIconEngine(pictures, *a)));
             if (a->toolTip().isEmpty())
                 a->setToolTip(a->text());
         }
     }
+}
+
+void ChooseToolbarPictures(QWidget& window)
+{
+    if (ToolbarPictures* pictures = ToolbarPictures::Find(window))
+        pictures->chooseWaiting();
 }
 
 } // namespace kq

@@ -27,8 +27,12 @@ QIcon CommandIcon(std::string_view component, const QString& caption);
 inline constexpr const char* kPictureProperty = "kqPicture";
 
 // Gives every toolbar button of the window its picture, looked up when the
-// button is first drawn; drop arrows keep their arrow. No two buttons of the
+// first of them is drawn; drop arrows keep their arrow. No two buttons of the
 // window get the same picture.
 void SetToolbarIcons(QWidget& window);
+
+// Chooses the pictures SetToolbarIcons left for later now (each button's
+// kPictureProperty is set then).
+void ChooseToolbarPictures(QWidget& window);
 
 } // namespace kq

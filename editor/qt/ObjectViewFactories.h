@@ -36,8 +36,8 @@ public:
 };
 
 // Registers the factories of kinds 8, 11, 13, 16 and 20 to 24 and the view
-// services; the placeholder icons are loaded here (MissingIconError when
-// one is missing). Multimedia plays on Qt Multimedia, and the once-a-run
+// services; the placeholder icons are shared by the views, each read when
+// first drawn. Multimedia plays on Qt Multimedia, and the once-a-run
 // messages are counted from here on: call it once per program.
 void RegisterObjectViewFactories(DocumentServices& services, const FormControlMetrics& metrics = {});
 // The same with the media services given (tests give a fake backend).

@@ -31,17 +31,20 @@ QImage LoadGifResource(std::string_view name)
         .copy();
 }
 
-PlaceholderIconSet::PlaceholderIconSet()
-{
-    for (std::size_t i = 0; i < kPlaceholderIcons.size(); ++i)
-        m_icons[i] = LoadGifResource(kPlaceholderIcons[i].name);
-}
-
 const QImage* PlaceholderIconSet::Icon(std::string_view name) const
 {
     for (std::size_t i = 0; i < kPlaceholderIcons.size(); ++i)
-        if (kPlaceholderIcons[i].name == name)
-            return &m_icons[i];
+        if (kPlaceholderIcons[i].name == name) {
+            // Views of one set may draw on printing threads too.
+            std::call_once(m_decoded[i], [this, i] {
+                try {
+                    m_icons[i] = LoadGifResource(kPlaceholderIcons[i].name);
+                } catch (const MissingIconError&) {
+                    m_icons[i] = QImage(); // drawn without its icon
+                }
+            });
+            return m_icons[i].isNull() ? nullptr : &m_icons[i];
+        }
     return nullptr;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
-// The placeholder icons, loaded from the program's resources when a
-// document's views are set up and freed with them. A missing icon is an
-// error of the set-up.
+// The placeholder icons, read from the program's resources when a view
+// first draws one and freed with the views. A missing icon is an error of
+// the build (its test reads every one).
 
 #include "editor/PlaceholderIcons.h"
 
 #include <QImage>
 
 #include <array>
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
 
@@ -23,13 +24,13 @@ QImage LoadGifResource(std::string_view name);
 
 class PlaceholderIconSet {
 public:
-    // Loads all of them, in their order; throws MissingIconError.
-    PlaceholderIconSet();
-    // nullptr for a name that is not an icon.
+    // nullptr for a name that is not an icon, or one the resources lack.
+    // Each is decoded on its first call: a start shows few of them, if any.
     const QImage* Icon(std::string_view name) const;
 
 private:
-    std::array<QImage, kPlaceholderIcons.size()> m_icons;
+    mutable std::array<std::once_flag, kPlaceholderIcons.size()> m_decoded;
+    mutable std::array<QImage, kPlaceholderIcons.size()> m_icons;
 };
 
 } // namespace kq

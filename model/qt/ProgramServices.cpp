@@ -1,7 +1,6 @@
 #include "model/qt/ProgramServices.h"
 
 #include "model/qt/uMsgDirQtBoxes.h"
-#include "model/uMsgDirFiles.h"
 #include "platform/Edition.h"
 #include "platform/Registry.h"
 
@@ -32,7 +31,6 @@ std::shared_ptr<DocumentServices> InitProgramServices(const char* programName, b
     setReaderEdition(readerEdition);
     std::shared_ptr<DocumentServices> services = MakeProgramServices(programName);
     setRegistryProblemReporter([boxes = services->messages](const std::string& text) { boxes->ShowWarning(text); });
-    RemoveStaleTempFolders();
     return services;
 }
 

@@ -157,6 +157,42 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
     }
 }
 
+// A program holds the fingerprint back until its first page is painted: a
+// save before then takes it itself, and once let go it is of the file as it
+// was then, so a later rewrite is still caught.
+TEST(ContentCheck, AHeldFingerprintStillGuardsTheSave)
+{
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "let go, then rewritten" : "saved while held");
+        test::TempFolder folder;
+        const fs::path file = folder.path() / "libro.xbk";
+        auto boxes = std::make_shared<MessageBoxRecorder>();
+        {
+            TXBKset written(test::servicesWith(boxes));
+            fill(written);
+            ASSERT_TRUE(written.SaveToFile(file));
+        }
+        TXBKset set(test::servicesWith(boxes));
+        set.HoldFingerprint(true);
+        ASSERT_TRUE(set.LoadFromFile(file));
+        set.SetKeepBackup(false);
+        const auto* open = dynamic_cast<const XBKdocumentFile*>(set.DocumentFile());
+        ASSERT_NE(open, nullptr);
+        EXPECT_FALSE(open->FingerprintKnown());
+        set.SetModified(true);
+        if (!letGo) {
+            EXPECT_TRUE(set.SaveToFile(file)) << ::testing::PrintToString(set.ErrorList());
+            continue;
+        }
+        set.HoldFingerprint(false);
+        open->AwaitFingerprint();
+        rewriteInPlace(file, contentAt(set, immagine, 17));
+        const Bytes8 onDisk = fileBytes(file);
+        EXPECT_FALSE(set.SaveToFile(file));
+        EXPECT_EQ(fileBytes(file), onDisk);
+    }
+}
+
 // The fingerprint of bytes written piece by piece is the one read back.
 TEST(ContentCheck, AFingerprintGatheredInPiecesIsTheFilesOwn)
 {
