@@ -33,6 +33,20 @@ constexpr std::array<std::uint8_t, 256> kRunBytes = [] {
     return kinds;
 }();
 
+// True when one of the eight bytes of w ends a run or is left out of it
+// (below 0x20, '<' or '&'): runs are scanned a word at a time.
+constexpr bool anyRunBreak(std::uint64_t w)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const std::uint64_t lt = w ^ (ones * '<');
+    const std::uint64_t amp = w ^ (ones * '&');
+    const std::uint64_t below = (w - ones * 0x20) & ~w;
+    const std::uint64_t isLt = (lt - ones) & ~lt;
+    const std::uint64_t isAmp = (amp - ones) & ~amp;
+    return ((below | isLt | isAmp) & highs) != 0;
+}
+
 class Reader {
 public:
     Reader(TXBKparag& paragraph, MarkupStream& stream, bool keepTables, const MarkupRemap& remap)
@@ -71,6 +85,8 @@ private:
 
     void metrics(const TMyFont& font);
     void addChar(unsigned char c);
+    // Where the run of text from `from` ends; kinds gathers what was in it.
+    size_t runEnd(size_t from, std::uint8_t& kinds) const;
     // `plain`: the bytes hold no control character.
     void addRun(size_t from, size_t to, bool plain);
     void addObject(EmbeddedObject* object);
@@ -98,6 +114,29 @@ size_t Reader::terminator(size_t from) const
         return m_data.size();
     const void* nul = std::memchr(m_data.data() + from, 0, m_data.size() - from);
     return nul ? size_t(static_cast<const char*>(nul) - m_data.data()) : m_data.size();
+}
+
+size_t Reader::runEnd(size_t from, std::uint8_t& kinds) const
+{
+    const char* data = m_data.data();
+    const size_t size = m_data.size();
+    size_t end = from;
+    for (;;) {
+        std::uint64_t word;
+        while (end + sizeof word <= size && (std::memcpy(&word, data + end, sizeof word), !anyRunBreak(word)))
+            end += sizeof word;
+        // The word that holds a break, byte by byte; a control byte alone
+        // does not end the run.
+        const size_t stop = std::min(size, end + sizeof word);
+        for (; end < stop; ++end) {
+            const std::uint8_t k = kRunBytes[(unsigned char)data[end]];
+            if (k == 1)
+                return end;
+            kinds |= k;
+        }
+        if (end >= size)
+            return end;
+    }
 }
 
 size_t Reader::expectedLength(size_t from) const
@@ -165,6 +204,8 @@ size_t Reader::valueEnd(size_t pos, char key)
 // value, every other character counts as its code minus "0". Saturates.
 std::int32_t Reader::number(size_t& pos, char key)
 {
+    if (at(pos) != (unsigned char)key)
+        return kMarkupAbsent;
     const size_t blank = valueEnd(pos, key);
     if (blank == std::string_view::npos)
         return kMarkupAbsent;
@@ -186,6 +227,8 @@ std::int32_t Reader::number(size_t& pos, char key)
 
 std::int32_t Reader::colour(size_t& pos, char key)
 {
+    if (at(pos) != (unsigned char)key)
+        return kMarkupAbsent;
     const size_t blank = valueEnd(pos, key);
     if (blank == std::string_view::npos)
         return kMarkupAbsent;
@@ -273,8 +316,10 @@ void Reader::addRun(size_t from, size_t to, bool plain)
     TXBKcharRecord* rec = records.data() + first;
     const std::string_view chars(text.data() + textStart, added);
     std::int32_t widths[256];
+    // Locals: stores through rec could otherwise alias the members.
     const std::int32_t height = m_metrics.height;
     const std::int32_t ascent = m_metrics.ascent;
+    const std::int32_t link = m_link;
     for (size_t k = 0; k < added; k += std::size(widths)) {
         const std::string_view piece = chars.substr(k, std::size(widths));
         m_canvas.CharAdvances(m_memory.previous, piece, widths);
@@ -283,7 +328,7 @@ void Reader::addRun(size_t from, size_t to, bool plain)
             rec->width = widths[j];
             rec->height = height;
             rec->ascent = ascent;
-            rec[1].link = m_link;
+            rec[1].link = link;
         }
     }
     m_count += std::int32_t(added);
@@ -426,6 +471,9 @@ void Reader::runTag(size_t& pos)
         run.SetPosition(para.GetPosition());
 
     if (fresh) {
+        // Most paragraphs that change font do so a few times.
+        if (p.fonts.capacity() == 0)
+            p.fonts.reserve(4);
         p.fonts.push_back(run);
         rec.fontIndex = std::int32_t(p.fonts.size() - 1);
     } else {
@@ -550,10 +598,8 @@ bool Reader::Read()
                 ++pos;
             addChar((unsigned char)decoded);
         } else {
-            size_t end = pos;
             std::uint8_t kinds = 0;
-            for (std::uint8_t k; end < m_data.size() && (k = kRunBytes[(unsigned char)m_data[end]]) != 1; ++end)
-                kinds |= k;
+            const size_t end = runEnd(pos, kinds);
             addRun(pos, end, kinds == 0);
             pos = end;
         }

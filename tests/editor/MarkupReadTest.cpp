@@ -102,6 +102,41 @@ TEST_F(MarkupRead, ControlCharactersAreDropped)
     EXPECT_EQ(p->records.size(), 6u);
 }
 
+// Runs are scanned several bytes at a time: a byte that ends the run or is
+// left out of it must be seen wherever it stands in a word, and bytes that
+// differ from those only in the high bit must stay plain text.
+TEST_F(MarkupRead, EveryBreakingByteIsSeenAtEveryOffsetOfALongRun)
+{
+    const std::string plain = "ab\xBC\xA6\x9F\x80\xFF" " c\xE9\xA0" "def\x7F" "ghijk"; // 20 bytes
+    struct Case {
+        std::string inserted;
+        std::string reads; // what the inserted bytes read as
+    };
+    const Case cases[] = {
+        {"\x01", ""}, {"\x1F", ""}, {"\t", ""}, {"&lt;", "<"}, {"&amp;", "&"}, {"<Y >", ""}, {"<Q>", ""},
+    };
+    for (const Case& c : cases) {
+        for (size_t at = 0; at <= plain.size(); ++at) {
+            const std::string body = plain.substr(0, at) + c.inserted + plain.substr(at);
+            auto p = readOne("<Z S0 >" + body);
+            ASSERT_TRUE(p) << at;
+            const std::string expected = plain.substr(0, at) + c.reads + plain.substr(at);
+            EXPECT_EQ(p->text, expected) << "at " << at;
+            ASSERT_EQ(p->records.size(), expected.size() + 1) << "at " << at;
+            for (size_t i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(p->records[i].width, 8) << "at " << at << " char " << i;
+            EXPECT_EQ(p->records.back().width, 0);
+        }
+    }
+    // The block's NUL ends the paragraph wherever it falls.
+    for (size_t at = 0; at <= plain.size(); ++at) {
+        const std::string markup = "<Z S0 >" + plain.substr(0, at) + '\0' + plain.substr(at) + '\0';
+        auto ps = readBlock(host, markup);
+        ASSERT_EQ(ps.size(), 1u);
+        EXPECT_EQ(ps[0]->text, plain.substr(0, at)) << "at " << at;
+    }
+}
+
 TEST_F(MarkupRead, EntitiesReadAsTheEntityDecoderReadsThem)
 {
     // The escapes the writer makes take a short way; every other spelling
