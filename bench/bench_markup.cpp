@@ -69,7 +69,6 @@ void ReadBesideGoal(benchmark::State& state, Host& host, const std::string& page
     state.counters["goal_MB_s"] = kGoalMBPerSecond;
     state.counters["ratio"] = kGoalMBPerSecond / rate;
     state.counters["peer_ratio"] = seconds / peerSeconds;
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(page.size()));
 }
 
 struct QuietHost : TestHost {
