@@ -5,6 +5,7 @@
 #include "tests/editor/MarkupTestHost.h"
 
 #include <QGuiApplication>
+#include <QString>
 
 #include <benchmark/benchmark.h>
 
@@ -33,29 +34,41 @@ std::string samplePage()
     return page;
 }
 
-// Reading is held to a rate rather than to a peer: 200 MB/s of markup.
+// Reading is held to a rate: 200 MB/s of markup.
 constexpr double kGoalMBPerSecond = 200;
 
-// Reads the page (and frees what it built) in every iteration and prints our
-// rate beside the goal's and their ratio (above 1: slower than the goal).
+// Reads the page (and frees what it built) in every iteration, and beside it
+// decodes the same bytes into a QString (one 2-byte unit per character, the
+// plainest reading of a page), so a loaded machine shows in both figures.
+// Prints our rate, the peer's, the goal and the ratios (above 1: slower).
 template <class Host>
 void ReadBesideGoal(benchmark::State& state, Host& host, const std::string& page)
 {
     using Clock = std::chrono::steady_clock;
     double seconds = 0;
+    double peerSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         {
             auto ps = readBlock(host, page);
             benchmark::DoNotOptimize(ps.data());
         }
-        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        const auto t1 = Clock::now();
+        {
+            const QString peer = QString::fromUtf8(page.data(), qsizetype(page.size()));
+            benchmark::DoNotOptimize(peer.constData());
+        }
+        const auto t2 = Clock::now();
+        seconds += std::chrono::duration<double>(t1 - t0).count();
+        peerSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
-    const double rate = double(state.iterations()) * double(page.size()) / 1e6 / seconds;
+    const double megabytes = double(state.iterations()) * double(page.size()) / 1e6;
+    const double rate = megabytes / seconds;
     state.counters["ours_MB_s"] = rate;
+    state.counters["peer_MB_s"] = megabytes / peerSeconds;
     state.counters["goal_MB_s"] = kGoalMBPerSecond;
     state.counters["ratio"] = kGoalMBPerSecond / rate;
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(page.size()));
+    state.counters["peer_ratio"] = seconds / peerSeconds;
 }
 
 struct QuietHost : TestHost {

@@ -33,9 +33,64 @@ constexpr std::array<std::uint8_t, 256> kRunBytes = [] {
     return kinds;
 }();
 
+// True when one of the eight bytes of w ends a run or is left out of it
+// (below 0x20, '<' or '&'): runs are scanned a word at a time.
+constexpr bool anyRunBreak(std::uint64_t w)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const std::uint64_t lt = w ^ (ones * '<');
+    const std::uint64_t amp = w ^ (ones * '&');
+    const std::uint64_t below = (w - ones * 0x20) & ~w;
+    const std::uint64_t isLt = (lt - ones) & ~lt;
+    const std::uint64_t isAmp = (amp - ones) & ~amp;
+    return ((below | isLt | isAmp) & highs) != 0;
+}
+
+// A paragraph tag as read once in a block: the same tag bytes on the same
+// base style and canvas give the same format, font and metrics again.
+struct OpenedParagraph {
+    std::string attributes; // the tag's bytes after its style index
+    const StyleBase* base = nullptr;
+    const TextMeasurer* canvas = nullptr;
+    TXBKParaStyle style;
+    TMyFont font;
+    TextMetrics metrics;
+};
+
+// The paragraph tags of one block read, the latest few. It lives for one
+// call of the block reader, in which no style can change.
+class OpenedParagraphs {
+public:
+    const OpenedParagraph* Find(std::string_view attributes, const StyleBase* base,
+                                const TextMeasurer* canvas) const
+    {
+        for (const OpenedParagraph& o : m_opened) {
+            if (o.base == base && o.canvas == canvas && o.attributes == attributes)
+                return &o;
+        }
+        return nullptr;
+    }
+    void Keep(OpenedParagraph opened)
+    {
+        constexpr size_t kKept = 8;
+        if (m_opened.size() < kKept) {
+            m_opened.push_back(std::move(opened));
+            return;
+        }
+        m_opened[m_next] = std::move(opened);
+        m_next = (m_next + 1) % kKept;
+    }
+
+private:
+    std::vector<OpenedParagraph> m_opened;
+    size_t m_next = 0;
+};
+
 class Reader {
 public:
-    Reader(TXBKparag& paragraph, MarkupStream& stream, bool keepTables, const MarkupRemap& remap)
+    Reader(TXBKparag& paragraph, MarkupStream& stream, bool keepTables, const MarkupRemap& remap,
+           OpenedParagraphs* opened = nullptr)
         : m_para(paragraph)
         , m_host(*paragraph.box)
         , m_stream(stream)
@@ -43,6 +98,7 @@ public:
         , m_keepTables(keepTables)
         , m_remap(remap)
         , m_canvas(m_host.Canvas())
+        , m_opened(opened)
     {
     }
 
@@ -65,12 +121,26 @@ private:
     char writtenEntity(size_t& pos) const;
 
     size_t valueEnd(size_t pos, char key);
-    std::int32_t number(size_t& pos, char key);
-    std::int32_t colour(size_t& pos, char key);
+    // A key that is not at pos is absent: told at once, as most are.
+    std::int32_t number(size_t& pos, char key)
+    {
+        return at(pos) == (unsigned char)key ? numberAt(pos, key) : kMarkupAbsent;
+    }
+    std::int32_t colour(size_t& pos, char key)
+    {
+        return at(pos) == (unsigned char)key ? colourAt(pos, key) : kMarkupAbsent;
+    }
+    std::int32_t numberAt(size_t& pos, char key);
+    std::int32_t colourAt(size_t& pos, char key);
+    // The paragraph tag's attributes from pos (just past its style index),
+    // pos then after the last one read.
+    void paragraphAttributes(size_t& pos);
     bool name(size_t& pos, std::string& out, size_t limit);
 
     void metrics(const TMyFont& font);
     void addChar(unsigned char c);
+    // Where the run of text from `from` ends; kinds gathers what was in it.
+    size_t runEnd(size_t from, std::uint8_t& kinds) const;
     // `plain`: the bytes hold no control character.
     void addRun(size_t from, size_t to, bool plain);
     void addObject(EmbeddedObject* object);
@@ -84,12 +154,16 @@ private:
     bool m_keepTables;
     const MarkupRemap& m_remap;
     TextMeasurer& m_canvas;
+    OpenedParagraphs* m_opened;
 
     TMyFont m_current;
     TextMetrics m_metrics;
     PairMemory m_memory;
     std::int32_t m_link = -1;
     std::int32_t m_count = 0; // characters on the first line
+    // The tag being read gives the same result wherever its bytes stand
+    // (nothing told, nothing read past it).
+    bool m_sameAgain = true;
 };
 
 size_t Reader::terminator(size_t from) const
@@ -98,6 +172,29 @@ size_t Reader::terminator(size_t from) const
         return m_data.size();
     const void* nul = std::memchr(m_data.data() + from, 0, m_data.size() - from);
     return nul ? size_t(static_cast<const char*>(nul) - m_data.data()) : m_data.size();
+}
+
+size_t Reader::runEnd(size_t from, std::uint8_t& kinds) const
+{
+    const char* data = m_data.data();
+    const size_t size = m_data.size();
+    size_t end = from;
+    for (;;) {
+        std::uint64_t word;
+        while (end + sizeof word <= size && (std::memcpy(&word, data + end, sizeof word), !anyRunBreak(word)))
+            end += sizeof word;
+        // The word that holds a break, byte by byte; a control byte alone
+        // does not end the run.
+        const size_t stop = std::min(size, end + sizeof word);
+        for (; end < stop; ++end) {
+            const std::uint8_t k = kRunBytes[(unsigned char)data[end]];
+            if (k == 1)
+                return end;
+            kinds |= k;
+        }
+        if (end >= size)
+            return end;
+    }
 }
 
 size_t Reader::expectedLength(size_t from) const
@@ -156,14 +253,16 @@ size_t Reader::valueEnd(size_t pos, char key)
     if (at(pos) != (unsigned char)key)
         return std::string_view::npos;
     const size_t blank = PScanCharN(m_data, pos + 1, ' ', kNumberSpan);
-    if (blank == std::string_view::npos)
+    if (blank == std::string_view::npos) {
+        m_sameAgain = false;
         m_host.Messages().ShowError(kTruncated);
+    }
     return blank;
 }
 
 // Up to the next blank, at most 12 characters: "-" first gives a negative
 // value, every other character counts as its code minus "0". Saturates.
-std::int32_t Reader::number(size_t& pos, char key)
+std::int32_t Reader::numberAt(size_t& pos, char key)
 {
     const size_t blank = valueEnd(pos, key);
     if (blank == std::string_view::npos)
@@ -184,11 +283,14 @@ std::int32_t Reader::number(size_t& pos, char key)
                                                   std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int32_t Reader::colour(size_t& pos, char key)
+std::int32_t Reader::colourAt(size_t& pos, char key)
 {
     const size_t blank = valueEnd(pos, key);
     if (blank == std::string_view::npos)
         return kMarkupAbsent;
+    // Digits read past a short value depend on what follows the tag.
+    if (blank != pos + 7)
+        m_sameAgain = false;
     // Six digits from after the key, as they stand; what the buffer lacks
     // counts as no digit.
     char digits[6];
@@ -205,6 +307,7 @@ bool Reader::name(size_t& pos, std::string& out, size_t limit)
         return false;
     const size_t close = find(pos + 2, '"');
     if (close == std::string_view::npos) {
+        m_sameAgain = false;
         m_host.Messages().ShowInfo(kTruncated);
         return false;
     }
@@ -273,8 +376,10 @@ void Reader::addRun(size_t from, size_t to, bool plain)
     TXBKcharRecord* rec = records.data() + first;
     const std::string_view chars(text.data() + textStart, added);
     std::int32_t widths[256];
+    // Locals: stores through rec could otherwise alias the members.
     const std::int32_t height = m_metrics.height;
     const std::int32_t ascent = m_metrics.ascent;
+    const std::int32_t link = m_link;
     for (size_t k = 0; k < added; k += std::size(widths)) {
         const std::string_view piece = chars.substr(k, std::size(widths));
         m_canvas.CharAdvances(m_memory.previous, piece, widths);
@@ -283,7 +388,7 @@ void Reader::addRun(size_t from, size_t to, bool plain)
             rec->width = widths[j];
             rec->height = height;
             rec->ascent = ascent;
-            rec[1].link = m_link;
+            rec[1].link = link;
         }
     }
     m_count += std::int32_t(added);
@@ -426,6 +531,9 @@ void Reader::runTag(size_t& pos)
         run.SetPosition(para.GetPosition());
 
     if (fresh) {
+        // Most paragraphs that change font do so a few times.
+        if (p.fonts.capacity() == 0)
+            p.fonts.reserve(4);
         p.fonts.push_back(run);
         rec.fontIndex = std::int32_t(p.fonts.size() - 1);
     } else {
@@ -444,26 +552,9 @@ void Reader::runTag(size_t& pos)
     pos = pastTag(pos);
 }
 
-bool Reader::Read()
+void Reader::paragraphAttributes(size_t& pos)
 {
-    TXBKparag& p = m_para;
-    const size_t first = find(m_stream.Position(), '<');
-    if (first == std::string_view::npos)
-        return false;
-
-    size_t pos = skip(first, 3);
-    std::int32_t index = number(pos, 'S');
-    if (index != kMarkupAbsent && m_remap.references) {
-        if (auto hit = m_remap.references->Find(std::int32_t(kStyleKind + std::uint32_t(index))))
-            index = *hit & 0xFFFFFF;
-    }
-    if (index == kMarkupAbsent || index < 0) {
-        m_stream.SetPosition(pastTag(pos));
-        return false;
-    }
-
-    TXBKParaStyle& st = p.style;
-    st.SetBase(m_host.Styles().StyleOrDefault(index));
+    TXBKParaStyle& st = m_para.style;
     if (std::int32_t v = colour(pos, 'c'); v != kMarkupAbsent)
         st.SetColor(v);
     if (std::string n; name(pos, n, kParagraphNameLength))
@@ -489,15 +580,56 @@ bool Reader::Read()
         st.SetLinkSize(v);
     if (std::int32_t v = number(pos, 'Y'); v != kMarkupAbsent)
         st.SetLinkStyle(std::uint8_t(v));
+}
 
-    st.FontDelta().Assign(st);
-    m_current = st.Font();
-    metrics(m_current);
+bool Reader::Read()
+{
+    TXBKparag& p = m_para;
+    const size_t first = find(m_stream.Position(), '<');
+    if (first == std::string_view::npos)
+        return false;
+
+    size_t pos = skip(first, 3);
+    std::int32_t index = number(pos, 'S');
+    if (index != kMarkupAbsent && m_remap.references) {
+        if (auto hit = m_remap.references->Find(std::int32_t(kStyleKind + std::uint32_t(index))))
+            index = *hit & 0xFFFFFF;
+    }
+    if (index == kMarkupAbsent || index < 0) {
+        m_stream.SetPosition(pastTag(pos));
+        return false;
+    }
+
+    TXBKParaStyle& st = p.style;
+    const StyleBase* base = m_host.Styles().StyleOrDefault(index);
+    // Pages repeat a few paragraph tags: each is resolved once per stream.
+    const size_t tagEnd = pastTag(pos);
+    const std::string_view attributes = m_data.substr(pos, tagEnd - pos);
+    const OpenedParagraph* known = m_opened ? m_opened->Find(attributes, base, &m_canvas) : nullptr;
+    if (known) {
+        st = known->style;
+        m_current = known->font;
+        m_canvas.SetFont(m_current);
+        m_metrics = known->metrics;
+        m_memory.Clear();
+        pos = tagEnd;
+    } else {
+        st.SetBase(base);
+        const size_t start = pos;
+        m_sameAgain = true;
+        paragraphAttributes(pos);
+        st.FontDelta().Assign(st);
+        m_current = st.Font();
+        metrics(m_current);
+        pos = pastTag(pos);
+        if (m_opened && m_sameAgain && pos == tagEnd && pos > start && at(pos - 1) == '>')
+            m_opened->Keep({std::string(attributes), base, &m_canvas, st, m_current, m_metrics});
+    }
     p.defaultLineHeight = m_metrics.height;
 
     m_link = -1;
     p.AddLine();
-    pos = pastTag(pos);
+
     const size_t expected = expectedLength(pos);
     p.records.reserve(expected + 1);
     p.text.reserve(expected);
@@ -550,10 +682,8 @@ bool Reader::Read()
                 ++pos;
             addChar((unsigned char)decoded);
         } else {
-            size_t end = pos;
             std::uint8_t kinds = 0;
-            for (std::uint8_t k; end < m_data.size() && (k = kRunBytes[(unsigned char)m_data[end]]) != 1; ++end)
-                kinds |= k;
+            const size_t end = runEnd(pos, kinds);
             addRun(pos, end, kinds == 0);
             pos = end;
         }
@@ -669,10 +799,16 @@ size_t ReadParagraphBlockPart(ParagraphHost& host, std::vector<std::unique_ptr<T
 {
     size_t added = 0;
     ended = false;
+    OpenedParagraphs opened;
     for (size_t reads = 0; reads < most; ++reads) {
         auto paragraph = std::make_unique<TXBKparag>(&host);
         const size_t before = stream.Position();
-        const bool last = paragraph->ReadMarkup(stream, keepTables, remap);
+        // As TXBKparag::ReadMarkup, sharing the tags read in this block.
+        bool last = false;
+        {
+            HostUpdateLock lock(host);
+            last = Reader(*paragraph, stream, keepTables, remap, &opened).Read();
+        }
         if (!paragraph->records.empty()) {
             paragraphs.push_back(std::move(paragraph));
             ++added;

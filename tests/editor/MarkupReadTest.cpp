@@ -102,6 +102,41 @@ TEST_F(MarkupRead, ControlCharactersAreDropped)
     EXPECT_EQ(p->records.size(), 6u);
 }
 
+// Runs are scanned several bytes at a time: a byte that ends the run or is
+// left out of it must be seen wherever it stands in a word, and bytes that
+// differ from those only in the high bit must stay plain text.
+TEST_F(MarkupRead, EveryBreakingByteIsSeenAtEveryOffsetOfALongRun)
+{
+    const std::string plain = "ab\xBC\xA6\x9F\x80\xFF" " c\xE9\xA0" "def\x7F" "ghijk"; // 20 bytes
+    struct Case {
+        std::string inserted;
+        std::string reads; // what the inserted bytes read as
+    };
+    const Case cases[] = {
+        {"\x01", ""}, {"\x1F", ""}, {"\t", ""}, {"&lt;", "<"}, {"&amp;", "&"}, {"<Y >", ""}, {"<Q>", ""},
+    };
+    for (const Case& c : cases) {
+        for (size_t at = 0; at <= plain.size(); ++at) {
+            const std::string body = plain.substr(0, at) + c.inserted + plain.substr(at);
+            auto p = readOne("<Z S0 >" + body);
+            ASSERT_TRUE(p) << at;
+            const std::string expected = plain.substr(0, at) + c.reads + plain.substr(at);
+            EXPECT_EQ(p->text, expected) << "at " << at;
+            ASSERT_EQ(p->records.size(), expected.size() + 1) << "at " << at;
+            for (size_t i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(p->records[i].width, 8) << "at " << at << " char " << i;
+            EXPECT_EQ(p->records.back().width, 0);
+        }
+    }
+    // The block's NUL ends the paragraph wherever it falls.
+    for (size_t at = 0; at <= plain.size(); ++at) {
+        const std::string markup = "<Z S0 >" + plain.substr(0, at) + '\0' + plain.substr(at) + '\0';
+        auto ps = readBlock(host, markup);
+        ASSERT_EQ(ps.size(), 1u);
+        EXPECT_EQ(ps[0]->text, plain.substr(0, at)) << "at " << at;
+    }
+}
+
 TEST_F(MarkupRead, EntitiesReadAsTheEntityDecoderReadsThem)
 {
     // The escapes the writer makes take a short way; every other spelling
@@ -319,4 +354,70 @@ TEST(MeasureChar, PairRuleThroughTextWidthAlone)
     EXPECT_EQ(TXBKparag::MeasureChar(canvas, 'V', memory), 7);
     memory.Clear();
     EXPECT_EQ(TXBKparag::MeasureChar(canvas, 'V', memory), 10);
+}
+
+// A block reader resolves a paragraph tag it met before only once: every
+// paragraph must still come out as the same markup reads one at a time,
+// with the same messages, also where the bytes after a tag decide a value.
+TEST(MarkupReadBlock, RepeatedParagraphTagsReadAsTheyDoOneAtATime)
+{
+    const char* blocks[] = {
+        "<Z S0 c0000FF A2 I-20 l30 >a<Z S0 >b<Z S0 c0000FF A2 I-20 l30 >c<Z S0 >d",
+        "<Z S0 s14 y1 >a<Z S1 s14 y1 >b<Z S0 s14 y1 >c",      // same bytes, another base
+        "<Z S0 cAB >x1<Z S0 cAB >y2",                            // colour digits past the tag
+        "<Z S0 s1>12 x<Z S0 s1>34 y",                            // number ends past the tag
+        "<Z S0 F\"a>b\" >x<Z S0 F\"a>b\" >y",                    // name holding a '>'
+        "<Z S0 F\"Arial >x<Z S0 F\"Arial >y\" z",                // name without its quote in the tag
+        "<Z S0 s12345678901234 >x<Z S0 s12345678901234 >y",     // truncated number: told each time
+        "<Z S0 P3 A1 N6 M2 L30 t4 b5 C00FF00 S-1 Y4 >x<Y s20 >y<Z S0 P3 A1 N6 M2 L30 t4 b5 C00FF00 S-1 Y4 >z",
+    };
+    for (const char* block : blocks) {
+        const std::string markup = std::string(block) + '\0';
+        TestHost together;
+        together.styles.At(1).Set(ParaField::Size, 9);
+        const auto read = readBlock(together, markup);
+
+        TestHost alone;
+        alone.styles.At(1).Set(ParaField::Size, 9);
+        std::vector<std::unique_ptr<TXBKparag>> expected;
+        MarkupStream stream(markup);
+        for (;;) {
+            auto p = std::make_unique<TXBKparag>(&alone);
+            const size_t before = stream.Position();
+            const bool last = p->ReadMarkup(stream, false, {});
+            if (!p->records.empty())
+                expected.push_back(std::move(p));
+            if (last || stream.Position() == before || stream.Position() >= stream.Size())
+                break;
+        }
+
+        EXPECT_EQ(together.messages.texts(), alone.messages.texts()) << block;
+        ASSERT_EQ(read.size(), expected.size()) << block;
+        for (size_t i = 0; i < read.size(); ++i) {
+            const TXBKparag& a = *read[i];
+            const TXBKparag& b = *expected[i];
+            SCOPED_TRACE(std::string(block) + " paragraph " + std::to_string(i));
+            EXPECT_EQ(a.text, b.text);
+            EXPECT_EQ(a.defaultLineHeight, b.defaultLineHeight);
+            EXPECT_EQ(a.style.Base(), b.style.Base() == &alone.styles.At(0) ? &together.styles.At(0)
+                                                                            : &together.styles.At(1));
+            for (size_t f = 0; f < kParaFieldCount; ++f) {
+                const auto field = ParaField(f);
+                EXPECT_EQ(a.style.Overrides(field), b.style.Overrides(field)) << f;
+                EXPECT_EQ(a.style.Get(field), b.style.Get(field)) << f;
+            }
+            EXPECT_EQ(a.style.GetFontName(), b.style.GetFontName());
+            EXPECT_EQ(a.style.FontDelta().Font(), b.style.FontDelta().Font());
+            ASSERT_EQ(a.records.size(), b.records.size());
+            for (size_t r = 0; r < a.records.size(); ++r) {
+                EXPECT_EQ(a.records[r].width, b.records[r].width) << r;
+                EXPECT_EQ(a.records[r].height, b.records[r].height) << r;
+                EXPECT_EQ(a.records[r].ascent, b.records[r].ascent) << r;
+                EXPECT_EQ(a.records[r].fontIndex, b.records[r].fontIndex) << r;
+            }
+            ASSERT_EQ(a.lines.size(), b.lines.size());
+            EXPECT_EQ(a.lines[0].xStart, b.lines[0].xStart);
+            EXPECT_EQ(a.lines[0].height, b.lines[0].height);
+        }
+    }
 }
