@@ -14,11 +14,11 @@ struct NamedColor {
     std::string_view name;
 };
 
-// In the order the colour combo box lists them; its 17th entry is "Custom".
+// In the order the colour combo box lists them; its 17th entry is "Personalizzato".
 extern const std::array<NamedColor, 16> BasicColors;
-inline constexpr std::string_view CustomColorName = "Custom";
+inline constexpr std::string_view CustomColorName = "Personalizzato";
 
-// The name of one of the 16 colours, "Custom" for every other value.
+// The name of one of the 16 colours, "Personalizzato" for every other value.
 std::string ColorName(std::uint32_t color);
 
 } // namespace kq

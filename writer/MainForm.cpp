@@ -58,6 +58,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The status bar's single text while another program is in front.
+constexpr char kInBackgroundStatus[] = "In secondo piano...";
+
 // A toolbar control's hint goes when the mouse leaves the control: Qt leaves
 // a button's hint in the status bar, over the panels, until the caret moves.
 class ToolbarHintWatch final : public QObject {
@@ -658,7 +661,7 @@ void TMainForm::AppActivate()
 
 void TMainForm::AppDeActivate()
 {
-    statusBar()->showMessage(QString::fromLatin1(kBackgroundStatus));
+    statusBar()->showMessage(QString::fromUtf8(kInBackgroundStatus));
     m_commands.setInBackground(true);
 }
 

@@ -92,7 +92,6 @@ namespace kq::writer {
 
 inline constexpr const char* kProgramName = "Quorin";
 inline constexpr const char* kUntitled = "Senza titolo";
-inline constexpr const char* kBackgroundStatus = "Background...";
 inline constexpr const char* kHintMoveToCreate = "Muovi per creare cornici";
 // Where the window placement and the toolbar layout are kept, below the program key.
 using kq::kFormsSection;

@@ -166,8 +166,16 @@ void MainFormLinks::followWith(const LinkSource& source, QObject* control, TXBKo
     editor.setEnabled(true);
     m_control = nullptr;
     m_source = {};
-    if (!m_form.m_closed)
-        editor.setFocus();
+    if (m_form.m_closed)
+        return;
+    editor.setFocus();
+    // A page shown while the editor was disabled has no control edited, so
+    // the menus and tool bars of the object followed stayed until the caret
+    // moved: the caret goes to the page shown and they follow it.
+    if (!editor.ReadOnly() && !editor.ActiveControl()) {
+        editor.FocusActive();
+        m_form.EditorEditStart(editor.ActiveControl());
+    }
 }
 
 void MainFormLinks::ShowPage(TXBKoggetto* page, std::int32_t anchor, const LinkClick& click)

@@ -1,5 +1,5 @@
 #pragma once
-// The 16 basic colours with their Italian names and a last "Custom" entry
+// The 16 basic colours with their Italian names and a last "Personalizzato" entry
 // that carries any other colour. Colours are 0x00BBGGRR.
 
 #include <QComboBox>
@@ -19,12 +19,12 @@ public:
     void SetDisplayNames(bool on);
     // The colour an entry stands for.
     std::uint32_t ItemColor(int index) const;
-    // A click on the box's chosen entry: "Custom" first asks for its colour.
+    // A click on the box's chosen entry: "Personalizzato" first asks for its colour.
     void Click();
 
 signals:
     void OnChange();
-    // The "Custom" entry was chosen: the handler sets ColorValue.
+    // The "Personalizzato" entry was chosen: the handler sets ColorValue.
     void OnCustomColor();
     void OnClick();
 

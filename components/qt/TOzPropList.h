@@ -41,7 +41,7 @@ public:
     void SetDisplayColorNames(bool on);
     // Where "incorrect usage" is shown.
     MessageBoxes* Messages = nullptr;
-    // The colour dialog for "Custom"; nothing on Cancel.
+    // The colour dialog for "Personalizzato"; nothing on Cancel.
     std::function<std::optional<QColor>(const QColor& initial)> LinkedColorDialog;
     // The application picks a value of kinds 6 to 8 (OnEdit) and names one.
     std::function<void(TProp& prop)> OnEdit;

@@ -375,9 +375,9 @@ std::int32_t TMyyTable::InlineIndex() const
     return const_cast<TMyyTable*>(this)->TXBKbox::UndoIndex();
 }
 
-InlineExtent TMyyTable::GetInlineExtent(bool) const
+InlineExtent TMyyTable::GetInlineExtent(bool readOnly) const
 {
-    return {width(), height()};
+    return {width(), height() + HeaderRoom(readOnly)};
 }
 
 void TMyyTable::PrepareLayout(ParagraphHost& host, std::int32_t availableWidth)
@@ -421,7 +421,7 @@ void TMyyTable::PlaceView(ParagraphHost& host, std::int32_t x, std::int32_t top)
         setParent(box);
     if (m_pendingWidth >= 0)
         LayoutCells(m_pendingWidth, true);
-    SetBounds(x, top, width(), height());
+    SetBounds(x, top + HeaderRoom(host.IsReadOnly()), width(), height());
     const bool focus = m_table && m_table->PlacementRequested();
     if (m_table) {
         m_table->SetPlacementPending(false);

@@ -97,7 +97,11 @@ public:
     void ReadCellIndices(std::span<const std::uint8_t> bytes, std::size_t& pos);
 
     // --- the column header
+    static constexpr int kHeaderHeight = 12;
     QHeaderView* Header() const { return m_header.data(); }
+    // The band an editable table's line keeps free above it, where the header
+    // shows without hiding the line before; none where it never shows.
+    int HeaderRoom(bool readOnly) const { return readOnly || Inactive() ? 0 : kHeaderHeight; }
     void BuildHeader();
     void UpdateHeader();
     // A track line x in the page's coordinates; -100 when none.

@@ -19,7 +19,6 @@ namespace kq {
 
 namespace {
 
-constexpr int kHeaderHeight = 12;
 constexpr int kHeaderFontPoints = 6;
 constexpr int kMinSectionWidth = 10;
 constexpr int kNoTrackLine = -100;

@@ -2,6 +2,8 @@
 // keeps and the spell timer. The search walk is in TXBKpageFind.cpp.
 #include "editor/qt/TXBKpage.h"
 
+#include "editor/qt/PagesAlone.h"
+
 #include "editor/qt/PageBackground.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
 #include "editor/qt/TXBKFrame.h"
@@ -340,6 +342,8 @@ TXBKoggetto* TXBKpage::LoadPage(TXBKtesto* page)
     }
     if (page && page->Registered()) {
         m_ownedWorking = page->CreatePageInstance(false, 0, nullptr, set);
+        if (set && PagesAlone(*set))
+            m_ownedWorking->FreeHeaderFooter();
         m_shownPage = page;
         m_pageNumber = page->Index();
         m_temporary = false;

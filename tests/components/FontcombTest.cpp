@@ -13,7 +13,7 @@ TEST(ColorName, BasicColoursAndCustom)
         {0x008080, "Oliva"}, {0x00FF00, "Verde chiaro"}, {0x00FFFF, "Giallo"}, {0x800000, "Blu scuro"},
         {0x800080, "Violetto"}, {0x808000, "Acqua"}, {0x808080, "Grigio scuro"}, {0xC0C0C0, "Grigio chiaro"},
         {0xFF0000, "Blu"}, {0xFF00FF, "Fucsia"}, {0xFFFF00, "Azzurro"}, {0xFFFFFF, "Bianco"},
-        {0x010000, "Custom"}, {0x80000005, "Custom"}, {0xFF000000, "Custom"}, {0x01FFFFFF, "Custom"},
+        {0x010000, "Personalizzato"}, {0x80000005, "Personalizzato"}, {0xFF000000, "Personalizzato"}, {0x01FFFFFF, "Personalizzato"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ColorName(c.color), c.name) << std::hex << c.color;

@@ -14,7 +14,7 @@ TEST(ColorComboBox, BasicColoursSelectTheirRowAnyOtherTheCustomOne)
 {
     TFColorComboBox box;
     ASSERT_EQ(box.count(), 17);
-    EXPECT_EQ(box.itemText(16), QStringLiteral("Custom"));
+    EXPECT_EQ(box.itemText(16), QStringLiteral("Personalizzato"));
     box.SetColorValue(0xFFFFFF);
     EXPECT_EQ(box.currentText(), QStringLiteral("Bianco"));
     box.SetColorValue(0x123456);

@@ -2,8 +2,10 @@
 // shows at its default size: no control cut by its parent or lying over a
 // sibling, no caption wider than its control, and no English word left.
 #include "components/qt/CommandTable.h"
+#include "editor/qt/TXBKbox.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/qt/ProgramServices.h"
+#include "platform/Cp1252.h"
 #include "platform/qt/QtTranslation.h"
 #include "platform/qt/RecordingLauncher.h"
 #include "reader/ReaderMenus.h"
@@ -38,6 +40,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
@@ -64,6 +67,7 @@ const QStringList kEnglishWords = {
     "Reload", "Refresh", "Drives", "Pages",   "unknown", "folder", "Folder", "Cancel", "Open",    "Save",
     "Close",  "Apply",   "Browse", "Name",    "Size",    "Type",   "Date",   "Print",  "Options", "Look in",
     "Yes",    "Delete",  "Remove", "Preview", "document", "image", "Properties", "Selection", "Current Page",
+    "Background", "Custom", "Play", "Pause", "Stop", "quick brown fox",
 };
 
 // Captions the programs show in English on purpose, each with its reason.
@@ -135,6 +139,10 @@ QStringList visibleTexts(QWidget& window)
         else if (auto* c = qobject_cast<QComboBox*>(w))
             for (int i = 0; i < c->count(); ++i)
                 texts << c->itemText(i);
+        else if (auto* box = qobject_cast<kq::TXBKbox*>(w))
+            // What a preview of a page or a style shows.
+            for (const auto& paragraph : box->ParagraphList())
+                texts << QString::fromStdString(kq::cp1252ToUtf8(paragraph->text));
         else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->model())
             for (int i = 0; i < h->count(); ++i)
                 texts << h->model()->headerData(i, h->orientation()).toString();
@@ -155,10 +163,10 @@ QStringList visibleTexts(QWidget& window)
     return texts;
 }
 
-std::vector<std::string> englishLeft(QWidget& window)
+std::vector<std::string> englishIn(const QStringList& texts)
 {
     std::vector<std::string> found;
-    for (const QString& text : visibleTexts(window)) {
+    for (const QString& text : texts) {
         if (text.isEmpty() || kEnglishKept.count(text))
             continue;
         for (const QString& word : kEnglishWords)
@@ -168,6 +176,8 @@ std::vector<std::string> englishLeft(QWidget& window)
     }
     return found;
 }
+
+std::vector<std::string> englishLeft(QWidget& window) { return englishIn(visibleTexts(window)); }
 
 // A caption wider than its control, in pixels; 0 when it fits.
 int captionCut(const QWidget* w)
@@ -355,6 +365,12 @@ TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
         EXPECT_GE(inspector.opened().size(), 20u) << joined(inspector.opened());
         EXPECT_EQ(joined(inspector.faults()), "") << "opened:\n" << joined(inspector.opened());
     }
+    // What the status bar says while another program is in front.
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    const QString background = form.statusBar()->currentMessage();
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(background.isEmpty());
+    EXPECT_EQ(joined(englishIn({background})), "");
     run.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -6,6 +6,7 @@
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyButton.h"
+#include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/FloatingFrameRecord.h"
 #include "model/MessageBoxRecorder.h"
@@ -24,12 +25,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QTest>
 #include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 
 using namespace kq;
 using kq::views::pump;
@@ -144,27 +148,31 @@ TEST_F(ObjectCommands, FloatingFrameGoesInThroughTheInsertPathWithItsPageAsHome)
     EXPECT_EQ(inserted->State(), 18);
 }
 
+// A book whose page 1 shows a button "Vai" linked to page 3.
+fs::path writeButtonBook(const fs::path& withButton)
+{
+    TXBKset set;
+    set.New();
+    for (int i = 0; i < 4; ++i)
+        views::addPage(set, views::pageMarkup("Pagina " + std::to_string(i)));
+    TXBKoggetto* button = test::addObject(set, bottoneCGI, 1);
+    button->Record().Button().SetCaption("Vai");
+    button->Record().Button().SetPicture(-1);
+    button->Record().Button().SetLink(set.GetObject(testoHtml, 3)->GetRef());
+    char ref[16];
+    std::snprintf(ref, sizeof ref, "<$%08x>", unsigned(button->GetRef()));
+    std::string markup = views::pageMarkup(std::string("Premi ") + ref + " qui");
+    markup.push_back('\0');
+    set.GetObject(testoHtml, 1)->SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
+    EXPECT_TRUE(set.SaveToFile(withButton));
+    return withButton;
+}
+
 // A button gets its link only with the book (no dialog gives one); the
 // Bottone menu follows it, and its "Proprietà..." has no dialog to open.
 TEST_F(ObjectCommands, TheButtonMenuFollowsAButtonsLinkAndItsPropertiesOpenNothing)
 {
-    const fs::path withButton = config.folder() / "bottone.xbk";
-    {
-        TXBKset set;
-        set.New();
-        for (int i = 0; i < 4; ++i)
-            views::addPage(set, views::pageMarkup("Pagina " + std::to_string(i)));
-        TXBKoggetto* button = test::addObject(set, bottoneCGI, 1);
-        button->Record().Button().SetCaption("Vai");
-        button->Record().Button().SetPicture(-1);
-        button->Record().Button().SetLink(set.GetObject(testoHtml, 3)->GetRef());
-        char ref[16];
-        std::snprintf(ref, sizeof ref, "<$%08x>", unsigned(button->GetRef()));
-        std::string markup = views::pageMarkup(std::string("Premi ") + ref + " qui");
-        markup.push_back('\0');
-        set.GetObject(testoHtml, 1)->SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
-        ASSERT_TRUE(set.SaveToFile(withButton));
-    }
+    const fs::path withButton = writeButtonBook(config.folder() / "bottone.xbk");
     ASSERT_TRUE(form->OpenFile(withButton));
     pump();
     form->Editor().SetMainPageNumber(1);
@@ -185,6 +193,45 @@ TEST_F(ObjectCommands, TheButtonMenuFollowsAButtonsLinkAndItsPropertiesOpenNothi
     pump();
     EXPECT_EQ(form->Editor().MainPageNumber(), 3);
     EXPECT_TRUE(boxes->calls().empty()) << boxes->texts().front();
+}
+
+// The menus follow the page a button's link shows, not the button left
+// behind: they are as the first click into the page's text leaves them.
+TEST_F(ObjectCommands, AfterAButtonsLinkIsFollowedTheMenusSpeakOfTheNewPage)
+{
+    ASSERT_TRUE(form->OpenFile(writeButtonBook(config.folder() / "bottone.xbk")));
+    pump();
+    form->Editor().SetMainPageNumber(1);
+    pump();
+    TMyyButton* view = form->Editor().findChild<TMyyButton*>();
+    ASSERT_NE(view, nullptr);
+    // Selected as a click selects it.
+    view->setFocus();
+    form->Editor().SelectionChanged(view);
+    pump();
+    QAction* character = form->action("Carattere1");
+    ASSERT_NE(character, nullptr);
+    const auto enabledItems = [&] {
+        std::map<std::string, bool> states;
+        for (QAction* a : form->findChildren<QAction*>())
+            if (!a->objectName().isEmpty())
+                states[a->objectName().toStdString()] = a->isEnabled();
+        return states;
+    };
+
+    form->action("SeguicollegamentoBtn1")->trigger();
+    pump();
+    ASSERT_EQ(form->Editor().MainPageNumber(), 3);
+    EXPECT_TRUE(character->isEnabled());
+    const auto followed = enabledItems();
+    TXBKbox* box = form->Editor().MainPageView()->Box();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(30, 20));
+    pump();
+    const auto clicked = enabledItems();
+    for (const auto& [name, enabled] : clicked)
+        EXPECT_EQ(followed.count(name) ? followed.at(name) : !enabled, enabled) << name;
+    EXPECT_TRUE(form->StatusPanel(3)->text().contains(QStringLiteral(" @3/"))) << form->StatusPanel(3)->text().toStdString();
+    EXPECT_TRUE(boxes->calls().empty());
 }
 
 } // namespace

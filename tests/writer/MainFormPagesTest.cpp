@@ -465,6 +465,57 @@ TEST_F(ExampleBook, HeaderAndFooterPreviewsFollowLinksAndGoBack)
     EXPECT_TRUE(form->IsModified());
 }
 
+TEST_F(ExampleBook, TheHeaderAndFooterPreviewsEachShowTheirOwnPage)
+{
+    openExample();
+    form->Editor().SetMainPageNumber(pageNamed("Indice"));
+    pump();
+    const int header = pageNamed("Intestazione");
+    const int footer = pageNamed("Pi\xE8 di pagina");
+    QImage top, bottom;
+    std::string topText, bottomText;
+    test::WhenModalShows<TFpropTesto> shows([&](TFpropTesto& d) {
+        d.resize(900, 700);
+        pump();
+        EXPECT_EQ(d.ICheader->MainPageNumber(), header);
+        EXPECT_EQ(d.ICfooter->MainPageNumber(), footer);
+        EXPECT_EQ(d.ICheader->size(), d.ICfooter->size());
+        topText = previewText(*d.ICheader);
+        bottomText = previewText(*d.ICfooter);
+        top = d.ICheader->grab().toImage();
+        bottom = d.ICfooter->grab().toImage();
+        if (const QByteArray shot = qgetenv("KQ_SHOT"); !shot.isEmpty())
+            d.grab().save(QString::fromLocal8Bit(shot));
+        d.reject();
+    });
+    form->SetPopupControl(form->Editor().MainPageView()->Box());
+    form->DiPagina1Click(form->action("Testataepidipagina1"));
+    ASSERT_TRUE(shows.came());
+    // The header page's one line, without the footer the book puts under pages.
+    EXPECT_EQ(topText, "Esempio di ipertesto\n");
+    EXPECT_EQ(bottomText, "Copertina  \xB7  Indice\n");
+    EXPECT_NE(top, bottom) << "the two previews look alike";
+    // The header's line stands right, the footer's links in the middle.
+    auto inkedColumns = [](const QImage& image) {
+        int first = image.width(), last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::pair{first, last};
+    };
+    const auto [topFirst, topLast] = inkedColumns(top);
+    const auto [bottomFirst, bottomLast] = inkedColumns(bottom);
+    ASSERT_GE(topLast, 0);
+    ASSERT_GE(bottomLast, 0);
+    EXPECT_GT(topFirst, top.width() / 2) << "the right-aligned header line";
+    EXPECT_LT(bottomFirst, bottom.width() / 2);
+    EXPECT_GT(bottomLast, bottom.width() / 2) << "the centred footer links";
+    form->SetPopupControl(nullptr);
+}
+
 TEST_F(ExampleBook, TheNextSlidePreviewChoosesTheLinkedPage)
 {
     openExample();

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,73 @@ TEST_F(MainFormTables, ANewTableInsideAParagraphIsUndoneInOneStepAndSavedWithIts
     TMyyTable* read = madeTable();
     ASSERT_TRUE(read);
     expectYellowTopRow(*read);
+}
+
+// The column-width strip shown over a table being edited sits in room the
+// layout leaves for it: the line of text above the table stays readable.
+TEST_F(MainFormTables, TheColumnStripLeavesTheLineAboveTheTableVisible)
+{
+    // A line of plain text with nothing between it and the table below;
+    // its letters reach down ("p", "g").
+    const fs::path plain = config.folder() / "riga.xbk";
+    {
+        TXBKset set;
+        set.New();
+        views::addPage(set, views::pageMarkup("Una riga qualunque, poi la griglia pigiata sotto") +
+                                views::pageMarkup("fine"));
+        ASSERT_TRUE(set.SaveToFile(plain));
+    }
+    ASSERT_TRUE(form->OpenFile(plain));
+    pump();
+    form->Editor().SetMainPageNumber(0);
+    pump();
+    TXBKbox* box = mainBox();
+    ASSERT_TRUE(box);
+    const std::int32_t text = box->HeaderCount;
+    ASSERT_EQ(box->ParagraphList()[std::size_t(text)]->text.rfind("Una riga", 0), 0u);
+    const auto lineEnd = std::int32_t(box->ParagraphList()[std::size_t(text)]->text.size());
+    const TXBKPos end = box->ResolvePosition(TXBKPos {text, 0, lineEnd});
+    box->SetSelection(end, end);
+    focus(box);
+    TMyyTable* made = insertYellowTopRowTable();
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(made->Header());
+    ASSERT_TRUE(box->ParagraphList()[std::size_t(text) + 1]->IsTableParagraph());
+
+    // The last row of the line above the table, in the box.
+    const TXBKparag& above = *box->ParagraphList()[std::size_t(text)];
+    ASSERT_FALSE(above.lines.empty());
+    const TXBKline& line = above.lines.back();
+    const QRect row(0, line.top, box->width(), line.height);
+    const auto darkPixels = [&] {
+        pump();
+        const QImage shot = box->grab(row).toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += qGray(shot.pixel(x, y)) < 100;
+        return n;
+    };
+    // The dialog gone, the window is active again and takes the caret.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // The caret away in the last paragraph: the strip is hidden.
+    const auto last = std::int32_t(box->ParagraphList().size()) - 1;
+    const TXBKPos away = box->ResolvePosition(TXBKPos {last, 0, 0});
+    box->SetSelection(away, away);
+    focus(box);
+    ASSERT_FALSE(made->Header()->isVisible());
+    const int alone = darkPixels();
+    ASSERT_GT(alone, 20) << "the line's text is drawn";
+
+    focus(made->GetCell(0, 0));
+    ASSERT_TRUE(made->Header()->isVisible()) << "the caret in a cell shows the strip";
+    const QRect strip = made->Header()->geometry();
+    EXPECT_FALSE(strip.intersects(row)) << "the strip lies over the line above";
+    EXPECT_LE(strip.bottom(), made->mapTo(box, QPoint(0, 0)).y()) << "nor over the table";
+    EXPECT_EQ(darkPixels(), alone) << "the text of the line above is hidden";
+    if (const QByteArray shot = qgetenv("KQ_SHOT"); !shot.isEmpty())
+        form->grab().save(QString::fromLocal8Bit(shot));
 }
 
 TEST_F(MainFormTables, PropertiesColourTheRowOfTheSelectedCell)

@@ -242,7 +242,7 @@ TFmultimedia::TFmultimedia(DialogServices& services, MultimediaHost host, QWidge
     customLayout->addLayout(protRow);
     customLayout->addWidget(DimPanel);
     customLayout->addLayout(lists, 1);
-    PageControl1->addTab(customPage, QStringLiteral("Custom"));
+    PageControl1->addTab(customPage, QStringLiteral("Personalizzato"));
     PageControl1->setTabVisible(kGeneric, false);
 
     BOk = new QPushButton(QStringLiteral("&Ok"));

@@ -2,6 +2,7 @@
 
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/qt/ObjectViewSupport.h"
+#include "editor/qt/PagesAlone.h"
 #include "editor/qt/QtFonts.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKFrame.h"
@@ -230,6 +231,10 @@ QWidget* TFpropTesto::buildHead()
     foot->addStretch();
     ICheader = makePreview(tab, "ICheader");
     ICfooter = makePreview(tab, "ICfooter");
+    // Each shows its page alone: the header page would show with the footer
+    // below it and the footer page with the header above, and look alike.
+    SetPagesAlone(*ICheader, true);
+    SetPagesAlone(*ICfooter, true);
     grid->addLayout(head, 0, 0);
     grid->addWidget(ICheader, 0, 1);
     grid->addLayout(foot, 1, 0);
