@@ -14,19 +14,20 @@ void checkRange(std::size_t off, std::size_t width)
 
 } // namespace
 
-ObjectRecord::ObjectRecord(const ObjectRecord& other) : m_cleared(other.m_cleared)
+ObjectRecord::ObjectRecord(ObjectRecord&& other) noexcept
+    : m_bytes(std::move(other.m_bytes)), m_held(other.m_held), m_cleared(other.m_cleared)
 {
-    if (other.m_held) {
-        m_bytes = std::make_unique_for_overwrite<std::uint8_t[]>(other.m_held);
-        std::memcpy(m_bytes.get(), other.m_bytes.get(), other.m_held);
-        m_held = other.m_held;
-    }
+    other.m_held = 0;
 }
 
-ObjectRecord& ObjectRecord::operator=(const ObjectRecord& other)
+ObjectRecord& ObjectRecord::operator=(ObjectRecord&& other) noexcept
 {
-    if (this != &other)
-        *this = ObjectRecord(other);
+    if (this != &other) {
+        m_bytes = std::move(other.m_bytes);
+        m_held = other.m_held;
+        m_cleared = other.m_cleared;
+        other.m_held = 0;
+    }
     return *this;
 }
 
@@ -37,21 +38,33 @@ void ObjectRecord::Load(std::span<const std::uint8_t> stored, std::size_t reserv
     std::size_t n = std::min(stored.size(), kSize);
     while (n > 0 && stored[n - 1] == m_cleared)
         --n;
-    Grow(std::max(n, std::min(reserve, kSize)));
+    Own(std::max(n, std::min(reserve, kSize)));
     std::copy_n(stored.begin(), n, m_bytes.get());
 }
 
 void ObjectRecord::Reserve(std::size_t n)
 {
     if (n > m_held)
-        Grow(std::min(n, kSize));
+        Own(std::min(n, kSize));
 }
 
-void ObjectRecord::Grow(std::size_t n)
+void ObjectRecord::Share(ObjectRecordPool& pool)
 {
-    if (n <= m_held)
+    while (m_held > 0 && m_bytes[m_held - 1] == m_cleared)
+        --m_held;
+    if (m_held == 0) {
+        m_bytes.reset();
         return;
-    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+    }
+    m_bytes = pool.Keep(std::string_view(reinterpret_cast<const char*>(m_bytes.get()), m_held), m_bytes);
+}
+
+void ObjectRecord::Own(std::size_t n)
+{
+    n = std::max<std::size_t>(n, m_held);
+    if (n == 0 || (n == m_held && m_bytes.use_count() == 1))
+        return;
+    auto bytes = std::make_shared_for_overwrite<std::uint8_t[]>(n);
     if (m_held)
         std::memcpy(bytes.get(), m_bytes.get(), m_held);
     std::memset(bytes.get() + m_held, m_cleared, n - m_held);
@@ -73,7 +86,7 @@ void ObjectRecord::Write(std::size_t off, std::span<const std::uint8_t> bytes)
     checkRange(off, bytes.size());
     if (bytes.empty())
         return;
-    Grow(off + bytes.size());
+    Own(off + bytes.size());
     std::memcpy(m_bytes.get() + off, bytes.data(), bytes.size());
 }
 
@@ -118,6 +131,8 @@ std::vector<std::uint8_t> ObjectRecord::Persistent(std::uint8_t kind) const
 
 bool ObjectRecord::operator==(const ObjectRecord& other) const
 {
+    if (m_held == other.m_held && m_cleared == other.m_cleared && (m_held == 0 || m_bytes == other.m_bytes))
+        return true;
     return Image() == other.Image();
 }
 

@@ -17,11 +17,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kq {
 
 class ObjectRecord;
+class ObjectRecordPool;
 
 // Field access to an object's record, as RecordView gives it over plain
 // bytes: reads past the bytes the record holds give its cleared value, a
@@ -78,16 +80,19 @@ private:
 // as the record's cleared value (0xFF, or what Fill gave), and a write past
 // them makes the record hold up to the written field. A file of many small
 // objects thus costs what its records persist, not the whole buffer each.
+// Held bytes are shared between copies, and between the records of a load
+// that read the same, until one of them writes: a file of a million equal
+// short records holds their bytes once.
 class ObjectRecord {
 public:
     static constexpr std::size_t kSize = std::size_t(kRecordBufferSize);
     using Bytes = std::array<std::uint8_t, kSize>;
 
     ObjectRecord() = default;
-    ObjectRecord(const ObjectRecord& other);
-    ObjectRecord& operator=(const ObjectRecord& other);
-    ObjectRecord(ObjectRecord&&) noexcept = default;
-    ObjectRecord& operator=(ObjectRecord&&) noexcept = default;
+    ObjectRecord(const ObjectRecord&) = default;
+    ObjectRecord& operator=(const ObjectRecord&) = default;
+    ObjectRecord(ObjectRecord&& other) noexcept;
+    ObjectRecord& operator=(ObjectRecord&& other) noexcept;
 
     // Every byte reads as value; nothing is held.
     void Fill(std::uint8_t value)
@@ -107,6 +112,11 @@ public:
     std::size_t Held() const { return m_held; }
     // Holds at least n bytes (at most kSize).
     void Reserve(std::size_t n);
+    // Holds no cleared bytes at its end, and shares its bytes with an equal
+    // record met before in the pool (which keeps them while it lives).
+    void Share(ObjectRecordPool& pool);
+    // Whether the two hold the very same bytes.
+    bool SharesBytesWith(const ObjectRecord& other) const { return m_bytes && m_bytes == other.m_bytes; }
 
     // One byte; throws RecordRangeError past kSize.
     std::uint8_t At(std::size_t off) const
@@ -169,14 +179,28 @@ public:
 #undef KQ_KIND_VIEW
 
 private:
-    friend class ObjectRecordView;
-    // Holds the first n bytes (n <= kSize), the new ones cleared.
-    void Grow(std::size_t n);
-    std::uint8_t* HeldBytes() { return m_bytes.get(); }
+    // Holds at least the first n bytes (n <= kSize), the new ones cleared,
+    // in bytes of its own: shared bytes are copied before a write.
+    void Own(std::size_t n);
 
-    std::unique_ptr<std::uint8_t[]> m_bytes;
+    std::shared_ptr<std::uint8_t[]> m_bytes;
     std::uint16_t m_held = 0;
     std::uint8_t m_cleared = 0xFF;
+};
+
+// The distinct records of one load, by their held bytes.
+class ObjectRecordPool {
+public:
+    // The bytes kept for records holding these, from now on the given ones
+    // when none were kept yet.
+    std::shared_ptr<std::uint8_t[]> Keep(std::string_view held, std::shared_ptr<std::uint8_t[]> bytes)
+    {
+        return m_kept.try_emplace(held, std::move(bytes)).first->second;
+    }
+
+private:
+    // The keys view the bytes their values keep; kept bytes never change.
+    std::unordered_map<std::string_view, std::shared_ptr<std::uint8_t[]>> m_kept;
 };
 
 template <class Record>

@@ -187,6 +187,9 @@ void TXBKset::ReadObjects(const XBKlayout& layout)
     for (int kind : {genLink, zipLink, immagine, mappaClic})
         ForEachLive(kind, [&](TXBKoggetto& o) { m_loadedFileNames->insert(toUpper1252(o.GetFileName())); });
     std::vector<std::uint8_t> block;
+    // Records that read the same hold their bytes once: a file of many equal
+    // short records costs its objects, not a record buffer each.
+    ObjectRecordPool sameRecords;
     // Kinds 25 and 26 are never kept in lists; their rows are always empty
     // in the files this program writes.
     const int kinds = std::min<int>(int(layout.rows.size()), none);
@@ -211,6 +214,7 @@ void TXBKset::ReadObjects(const XBKlayout& layout)
             const std::span<const std::uint8_t> stored(block.data() + std::size_t(i) * std::size_t(row.recordSize),
                                                        std::size_t(row.recordSize));
             object->ReadRecord(stored, row.recordSize);
+            object->Record().Share(sameRecords);
             const bool named = (kind == genLink || kind == zipLink || kind == immagine || kind == mappaClic)
                                && !object->IsFree();
             const std::string fileName = named ? object->GetFileName() : std::string();

@@ -97,22 +97,66 @@ TEST(ObjectRecord, EqualWhenEveryByteReadsTheSame)
     EXPECT_NE(held, shorter);
 }
 
+// Copies, and records a load found equal, hold one set of bytes; a write to
+// one of them leaves the others as they were.
+TEST(ObjectRecord, EqualRecordsShareTheirBytesUntilOneWrites)
+{
+    const struct {
+        const char* name;
+        std::function<void(ObjectRecord&)> write;
+    } writes[] = {
+        {"a field", [](ObjectRecord& r) { r.view().setU8(1, 9); }},
+        {"a field past the held bytes", [](ObjectRecord& r) { r.view().setI32(300, 9); }},
+        {"a short string", [](ObjectRecord& r) { r.view().setShortString(0, 10, "nuovo"); }},
+        {"a span of bytes", [](ObjectRecord& r) { r.FillBytes(0, 3, 9); }},
+        {"bytes of another record", [](ObjectRecord& r) { ObjectRecord z; z.Fill(0); r.CopyFrom(z, 0, 4, 1); }},
+        {"a reserve", [](ObjectRecord& r) { r.Reserve(200); r.view().setU8(2, 9); }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.name);
+        ObjectRecordPool pool;
+        ObjectRecord kept;
+        kept.Load(ObjectRecordBytes{1, 2, 3}, 292);
+        ObjectRecord loaded;
+        loaded.Load(ObjectRecordBytes{1, 2, 3, 0xFF});
+        kept.Share(pool);
+        loaded.Share(pool);
+        EXPECT_TRUE(kept.SharesBytesWith(loaded));
+        EXPECT_EQ(kept.Held(), 3u); // the cleared bytes of the reserve are let go
+        ObjectRecord copy = loaded;
+        EXPECT_TRUE(copy.SharesBytesWith(kept));
+        const auto before = kept.Image();
+
+        w.write(copy);
+        EXPECT_FALSE(copy.SharesBytesWith(kept));
+        EXPECT_NE(copy.Image(), before);
+        EXPECT_EQ(kept.Image(), before);
+        EXPECT_EQ(loaded.Image(), before);
+        w.write(loaded);
+        EXPECT_EQ(loaded, copy);
+        EXPECT_EQ(kept.Image(), before);
+    }
+    // A record moved away from reads as cleared, holding nothing.
+    ObjectRecord from;
+    from.Load(ObjectRecordBytes{1, 2, 3});
+    const ObjectRecord to = std::move(from);
+    EXPECT_EQ(to.At(2), 3);
+    EXPECT_EQ(from.Held(), 0u); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(from.At(2), 0xFF);
+}
+
 // Pages stored with one byte each: each holds at most its kind's size, reads
 // its byte and the cleared value as before, and saves to a file that loads
 // to the same records, saved and loaded again.
 TEST(ObjectRecordFile, OneBytePageRecordsHoldTheirKindsSizeAndSaveEqual)
 {
-    constexpr int kPages = 40;
+    constexpr int kPages = 300;
     test::TempFolder folder;
     const fs::path in = folder.path() / "uno.xbk";
     const fs::path out = folder.path() / "salvato.xbk";
     const fs::path outAgain = folder.path() / "risalvato.xbk";
     {
-        test::CraftedXbk crafted;
-        crafted.setRecordSize(testoHtml, 1);
-        for (int i = 0; i < kPages; ++i)
-            crafted.add(testoHtml).view().setU8(0, std::uint8_t(i));
-        const test::FileBytes bytes = crafted.bytes();
+        const test::FileBytes bytes = test::tinyPageRecords(kPages);
         std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                   std::streamsize(bytes.size()));
     }
@@ -123,12 +167,23 @@ TEST(ObjectRecordFile, OneBytePageRecordsHoldTheirKindsSizeAndSaveEqual)
     for (int i = 0; i < kPages; ++i) {
         const ObjectRecord& r = set.GetObject(testoHtml, i)->Record();
         EXPECT_LE(r.Held(), std::size_t(RecordSizeOfKind(testoHtml)));
-        EXPECT_EQ(r.At(0), i);
+        EXPECT_EQ(r.At(0), i % 256);
         EXPECT_EQ(r.State(), 0xFF);
         EXPECT_EQ(r.At(ObjectRecord::kSize - 1), 0xFF);
         EXPECT_EQ(r.Page().TextVersion(), 1); // brought up to date as a short record
         loaded.push_back(r.Image());
     }
+    // Pages whose stored byte is the same hold one record between them; a
+    // change to one leaves the other as it was.
+    TXBKoggetto* first = set.GetObject(testoHtml, 1);
+    TXBKoggetto* twin = set.GetObject(testoHtml, 1 + 256);
+    EXPECT_TRUE(first->Record().SharesBytesWith(twin->Record()));
+    EXPECT_FALSE(first->Record().SharesBytesWith(set.GetObject(testoHtml, 2)->Record()));
+    first->Record().Page().SetTitle("Nuovo titolo");
+    EXPECT_EQ(first->Record().Page().Title(), "Nuovo titolo");
+    EXPECT_EQ(twin->Record().Page().Title(), "");
+    EXPECT_EQ(twin->Record().Image(), loaded[1 + 256]);
+    first->Record() = twin->Record();
     ASSERT_TRUE(set.SaveToFile(out));
     TXBKset again;
     ASSERT_TRUE(again.LoadFromFile(out));

@@ -8,12 +8,15 @@
 #include "model/MessageBoxRecorder.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
+#include "model/TXBKtesto.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
 #include "model/XBKdocumentFile.h"
 #include "model/u3UtilsOptions.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/qt/RecordingLauncher.h"
+#include "model/XBKlayout.h"
+#include "tests/support/CraftedXbk.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
@@ -584,6 +587,66 @@ TEST_F(WriterFiles, ATextThatIsNoPlainFileIsRefusedEveryWay)
         EXPECT_NE(form.currentFile(), file);
         run.reset();
     }
+}
+
+// A megabyte of one-byte records behind one page: the writer opens the file
+// on its page, and a save writes every record back as it was stored (its
+// byte, then the cleared value), the page's record unchanged.
+TEST_F(WriterFiles, AMegabyteOfOneByteRecordsOpensOnItsPageAndSavesThemAsStored)
+{
+    constexpr int kRecords = 1 << 20;
+    const fs::path file = config.folder() / "minuscoli.xbk";
+    const kq::test::FileBytes source = kq::test::pageBeforeTinyLinkRecords(kRecords);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(source.data()),
+                                                std::streamsize(source.size()));
+    TMainForm& form = start();
+    command(form, [&] { form.OpenAnyFile(file, false); });
+    EXPECT_EQ(title(form), "minuscoli.xbk - Quorin FREE!");
+    ASSERT_EQ(form.mainXBKset().ObjectCount(kq::internetLink), kRecords);
+
+    // The first page is shown, its text painted.
+    kq::TXBKpage* view = form.Editor().MainPageView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->ShownPage(), nullptr);
+    EXPECT_EQ(view->ShownPage()->Index(), 0);
+    EXPECT_TRUE(view->isVisible());
+    const QImage painted = view->Box()->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            inked += qGray(painted.pixel(x, y)) < 128;
+    EXPECT_GT(inked, 20);
+
+    form.mainXBKset().SetModified(true);
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(form.saveSucceeded());
+    const std::string text = readFileWriterFiles(file);
+    const kq::test::FileBytes saved(text.begin(), text.end());
+    const kq::XBKlayoutResult before = kq::ReadXBKlayout(source);
+    const kq::XBKlayoutResult after = kq::ReadXBKlayout(saved);
+    ASSERT_TRUE(before.ok());
+    ASSERT_TRUE(after.ok());
+    ASSERT_EQ(after.layout.row(kq::internetLink).count, kRecords);
+    const auto size = std::size_t(kq::RecordSizeOfKind(kq::internetLink));
+    ASSERT_EQ(after.layout.row(kq::internetLink).recordSize, std::int32_t(size));
+    kq::test::FileBytes expected(size, 0xFF);
+    int differing = 0;
+    for (std::int32_t i = 0; i < kRecords; ++i) {
+        expected[0] = source[std::size_t(before.layout.recordPosition(kq::internetLink, i))];
+        const auto at = saved.begin() + std::ptrdiff_t(after.layout.recordPosition(kq::internetLink, i));
+        differing += !std::equal(expected.begin(), expected.end(), at);
+    }
+    EXPECT_EQ(differing, 0);
+    // The page's record as stored, but for where the save put its contents.
+    const auto pageSize = std::ptrdiff_t(kq::RecordSizeOfKind(kq::testoHtml));
+    const auto pageBefore = source.begin() + std::ptrdiff_t(before.layout.recordPosition(kq::testoHtml, 0));
+    kq::test::FileBytes pageAfter(saved.begin() + std::ptrdiff_t(after.layout.recordPosition(kq::testoHtml, 0)),
+                                  saved.begin() + std::ptrdiff_t(after.layout.recordPosition(kq::testoHtml, 0))
+                                      + pageSize);
+    const kq::ContentFieldsOfKind fields = kq::ContentFieldsFor(kq::testoHtml);
+    for (int at : {fields.mainOffset, fields.mainSize, fields.auxOffset, fields.auxSize})
+        std::copy_n(pageBefore + at, 4, pageAfter.begin() + at);
+    EXPECT_TRUE(std::equal(pageBefore, pageBefore + pageSize, pageAfter.begin()));
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "model/XBKlayout.h"
 #include "platform/RecordView.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +40,13 @@ public:
     {
         return m_rows[std::size_t(kind)].records.emplace_back();
     }
+    // Records of the kind given as they are stored: recordSize bytes each,
+    // after those added through add().
+    void addStored(int kind, const FileBytes& stored)
+    {
+        auto& raw = m_rows[std::size_t(kind)].stored;
+        raw.insert(raw.end(), stored.begin(), stored.end());
+    }
     // Appends bytes to the content area; where they start.
     std::int32_t addContent(std::string_view bytes)
     {
@@ -62,10 +71,13 @@ public:
             const std::size_t at = XBKlayout::RowAt(kind);
             table.setI32(at + XBKlayout::RowOffsetAt, std::int32_t(records.size()));
             table.setI32(at + XBKlayout::RowRecordSizeAt, row.recordSize);
-            table.setI32(at + XBKlayout::RowCountAt, std::int32_t(row.records.size()));
+            const std::size_t stored = row.recordSize > 0 ? row.stored.size() / std::size_t(row.recordSize) : 0;
+            table.setI32(at + XBKlayout::RowCountAt, std::int32_t(row.records.size() + stored));
             for (const ObjectRecord& record : row.records)
                 for (std::int32_t i = 0; i < row.recordSize; ++i)
                     records.push_back(std::size_t(i) < ObjectRecord::kSize ? record.At(std::size_t(i)) : 0);
+            records.insert(records.end(), row.stored.begin(),
+                           row.stored.begin() + std::ptrdiff_t(stored * std::size_t(row.recordSize)));
         }
         table.setI32(XBKlayout::RecordAreaSizeAt(m_header.highestKind), std::int32_t(records.size()));
         out.insert(out.end(), records.begin(), records.end());
@@ -77,6 +89,7 @@ private:
     struct Row {
         std::int32_t recordSize = 0;
         std::vector<ObjectRecord> records;
+        FileBytes stored;
     };
     XBKheader m_header;
     std::array<Row, kStoredKindCount> m_rows;
@@ -242,6 +255,34 @@ inline FileBytes version1LargeTableNamed(int times)
     table.SetAuxOffset(-1);
     table.SetAuxSize(0);
     craftedPage(file, repeatedText("<$08000000>", times)).Page().SetTextVersion(1);
+    return file.bytes();
+}
+
+// count page records stored with one byte each (record i holds i's low
+// byte): about count bytes of records, so 1,048,576 of them make a 1 MB file.
+inline FileBytes tinyPageRecords(int count)
+{
+    CraftedXbk file;
+    file.setRecordSize(testoHtml, 1);
+    FileBytes stored(std::size_t(std::max(count, 0)));
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        stored[i] = std::uint8_t(i);
+    file.addStored(testoHtml, stored);
+    return file.bytes();
+}
+
+// One page whose markup reads "Prima pagina", then count internet-link
+// records stored with one byte each (record i holds i's low byte): links
+// keep every stored byte through a save.
+inline FileBytes pageBeforeTinyLinkRecords(int count)
+{
+    CraftedXbk file;
+    craftedPage(file, "<Z S0 >Prima pagina", "Prima");
+    file.setRecordSize(internetLink, 1);
+    FileBytes stored(std::size_t(std::max(count, 0)));
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        stored[i] = std::uint8_t(i);
+    file.addStored(internetLink, stored);
     return file.bytes();
 }
 

@@ -1,0 +1,175 @@
+// Documents of tiny records: what they cost in memory beside the size of the
+// file they come from (the peer), in one run.
+// - BM_OneByteRecordsBesideFile: 400,000 one-byte page records loaded into a
+//   document: heap held per record (allocator count, document alive), peak
+//   resident growth per record, the file's bytes per record and the ratio
+//   of the memory to the file's size. Goal: a ratio of 4 at most.
+// - BM_MegabyteOfTinyRecordsWriter / ...Reader: the crafted 1 MB file of
+//   1,048,576 one-byte records opened in the writer's (the reader's) main
+//   window down to its first painted page: time, the process's peak
+//   resident memory and its growth. Goal: 10 s and 500 MB.
+
+#include "bench/BenchApplication.h"
+#include "bench/BigDocument.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/TXBKset.h"
+#include "model/qt/ProgramServices.h"
+#include "platform/Edition.h"
+#include "reader/MainForm.h"
+#include "tests/support/CraftedXbk.h"
+#include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
+#include "writer/MainForm.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kq;
+using Clock = std::chrono::steady_clock;
+
+// Resident memory of the whole process in kB: the high-water mark
+// ("VmHWM:") or the present size ("VmRSS:").
+long memoryKb(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::string(field).size()));
+    return 0;
+}
+
+// Hands freed memory back, then the high-water mark counts anew.
+void resetPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double heapBytes() { return double(mallinfo2().uordblks); }
+
+struct Files {
+    test::TempFolder folder;
+    std::map<int, fs::path> made;
+
+    // count page records stored with one byte each.
+    const fs::path& of(int count)
+    {
+        auto& file = made[count];
+        if (file.empty()) {
+            file = folder.path() / ("minuscoli" + std::to_string(count) + ".xbk");
+            const test::FileBytes bytes = test::tinyPageRecords(count);
+            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                        std::streamsize(bytes.size()));
+        }
+        return file;
+    }
+};
+
+Files& files()
+{
+    static Files f;
+    return f;
+}
+
+void BM_OneByteRecordsBesideFile(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const fs::path& file = files().of(count);
+    const double fileBytes = double(fs::file_size(file));
+    double heap = 0, grown = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const long rssBefore = memoryKb("VmRSS:");
+        const double heapBefore = heapBytes();
+        {
+            TXBKset doc(bench::silentServices());
+            if (!doc.LoadFromFile(file))
+                state.SkipWithError("not loaded");
+            heap = std::max(heap, heapBytes() - heapBefore);
+            grown = std::max(grown, double(memoryKb("VmHWM:") - rssBefore) * 1024.0);
+        }
+    }
+    state.counters["heap_per_record"] = heap / count;
+    state.counters["peak_per_record"] = grown / count;
+    state.counters["file_per_record"] = fileBytes / count;
+    state.counters["ratio"] = heap / fileBytes;
+    state.counters["peak_ratio"] = grown / fileBytes;
+}
+BENCHMARK(BM_OneByteRecordsBesideFile)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Opens the file in a window through open(), paints the first page, and
+// reports time and memory.
+template <class Open>
+void openInWindow(benchmark::State& state, QWidget& window, Open&& open)
+{
+    const fs::path& file = files().of(1 << 20);
+    window.resize(800, 600);
+    window.show();
+    QCoreApplication::processEvents();
+    double seconds = 0, peakMb = 0, grownMb = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const long before = memoryKb("VmRSS:");
+        const auto t0 = Clock::now();
+        if (!open(file))
+            state.SkipWithError("not loaded");
+        window.repaint(); // the first page painted
+        const double mine = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(mine);
+        seconds += mine;
+        peakMb = std::max(peakMb, double(memoryKb("VmHWM:")) / 1024.0);
+        grownMb = std::max(grownMb, double(memoryKb("VmHWM:") - before) / 1024.0);
+    }
+    state.counters["open_s"] = seconds / double(state.iterations());
+    state.counters["peak_MB"] = peakMb;
+    state.counters["grown_MB"] = grownMb;
+    state.counters["file_MB"] = double(fs::file_size(file)) / (1024.0 * 1024.0);
+    state.counters["ratio"] = grownMb * 1024.0 * 1024.0 / double(fs::file_size(file));
+}
+
+void BM_MegabyteOfTinyRecordsWriter(benchmark::State& state)
+{
+    bench::ensureApplication();
+    test::TempConfig config;
+    test::MarkPresentationShown();
+    test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
+    auto services = MakeProgramServices(writer::kProgramName);
+    services->messages = std::make_shared<SilentMessageBoxes>();
+    writer::TMainForm form(services);
+    openInWindow(state, form, [&](const fs::path& file) { return form.LoadDocument(file, false); });
+}
+BENCHMARK(BM_MegabyteOfTinyRecordsWriter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_MegabyteOfTinyRecordsReader(benchmark::State& state)
+{
+    bench::ensureApplication();
+    test::TempConfig config;
+    test::StoredUserName name;
+    test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
+    setReaderEdition(true);
+    {
+        auto services = MakeProgramServices(reader::kProgramName);
+        services->messages = std::make_shared<SilentMessageBoxes>();
+        reader::ReaderHooks hooks;
+        hooks.macroSocket = QString::fromStdString((config.folder() / "velmar").string());
+        reader::TMainForm form(services, {}, hooks);
+        openInWindow(state, form, [&](const fs::path& file) { return form.LoadDocument(file); });
+    }
+    setReaderEdition(false);
+}
+BENCHMARK(BM_MegabyteOfTinyRecordsReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
