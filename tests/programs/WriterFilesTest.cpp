@@ -620,7 +620,7 @@ TEST_F(WriterFiles, AMegabyteOfOneByteRecordsOpensOnItsPageAndSavesThemAsStored)
     form.mainXBKset().SetModified(true);
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(form.saveSucceeded());
-    const std::string text = readFileWriterFiles(file);
+    const std::string text = kq::test::readFile(file);
     const kq::test::FileBytes saved(text.begin(), text.end());
     const kq::XBKlayoutResult before = kq::ReadXBKlayout(source);
     const kq::XBKlayoutResult after = kq::ReadXBKlayout(saved);
