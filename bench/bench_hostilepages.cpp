@@ -3,6 +3,7 @@
 // a layout, table cells. Also loading a file of one-byte records and a start
 // that reads every setting. Goals: each under 1 s and 200 MB, growing
 // linearly in its parameter.
+#include "bench/ProcessMemory.h"
 #include "bench/BenchApplication.h"
 #include "platform/Registry.h"
 #include "tests/support/CraftedXbk.h"
@@ -19,26 +20,10 @@
 namespace {
 
 using namespace kq;
+using bench::memoryKb;
+using bench::resetPeak;
 using namespace kq::views;
 using kq::bench::ensureApplication;
-
-// Resident memory of the whole process in kB (Qt and the fonts take some
-// 60 MB of it): the high-water mark, or the present size.
-long memoryKb(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    return 0;
-}
-
-// From here on the high-water mark counts anew.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 using Build = TXBKtesto* (*)(HostileDocument&, int);
 

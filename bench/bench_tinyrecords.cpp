@@ -9,6 +9,7 @@
 //   window down to its first painted page: time, the process's peak
 //   resident memory and its growth. Goal: 10 s and 500 MB.
 
+#include "bench/ProcessMemory.h"
 #include "bench/BenchApplication.h"
 #include "bench/BigDocument.h"
 #include "model/MessageBoxRecorder.h"
@@ -37,25 +38,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kq;
+using bench::memoryKb;
 using Clock = std::chrono::steady_clock;
 
-// Resident memory of the whole process in kB: the high-water mark
-// ("VmHWM:") or the present size ("VmRSS:").
-long memoryKb(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    return 0;
-}
-
 // Hands freed memory back, then the high-water mark counts anew.
-void resetPeak()
+void trimAndResetPeak()
 {
     malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
+    bench::resetPeak();
 }
 
 double heapBytes() { return double(mallinfo2().uordblks); }
@@ -91,7 +81,7 @@ void BM_OneByteRecordsBesideFile(benchmark::State& state)
     const double fileBytes = double(fs::file_size(file));
     double heap = 0, grown = 0;
     for (auto _ : state) {
-        resetPeak();
+        trimAndResetPeak();
         const long rssBefore = memoryKb("VmRSS:");
         const double heapBefore = heapBytes();
         {
@@ -121,7 +111,7 @@ void openInWindow(benchmark::State& state, QWidget& window, Open&& open)
     QCoreApplication::processEvents();
     double seconds = 0, peakMb = 0, grownMb = 0;
     for (auto _ : state) {
-        resetPeak();
+        trimAndResetPeak();
         const long before = memoryKb("VmRSS:");
         const auto t0 = Clock::now();
         if (!open(file))

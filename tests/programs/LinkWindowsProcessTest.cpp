@@ -86,20 +86,7 @@ search)
   echo "search: $(xdotool getwindowname "$s")"
   finish ;;
 window)
-  # The menus and toolbars settle after the window shows with every menu: the
-  # menu bar is taken as settled once it has changed and then looked the same
-  # for two seconds (or, not changing, after eight).
-  settle() {
-    first=""; last=""; same=0
-    for n in $(seq 60); do
-      sleep 0.5
-      now=$(import -window "$1" -crop 800x24+0+0 png:- 2>/dev/null | md5sum)
-      [ -n "$first" ] || first="$now"
-      if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
-      if [ "$same" -ge 4 ] && { [ "$now" != "$first" ] || [ "$n" -ge 16 ]; }; then return; fi
-      last="$now"
-    done
-  }
+  . "$(dirname "$0")/desktop.sh" # settle
   # Inserisci, its seventh item "Funzioni di pagina", then "&Lancia/chiudi
   # finestre...". The menus follow the caret: it is placed in the text first.
   command() {

@@ -89,20 +89,7 @@ quorin="$1"; book="$2"; shots="$3"; pictures="$4"
 "$quorin" "$book" & pid=$!
 win=$(timeout 30 xdotool search --sync --onlyvisible --name scelta | head -n 1)
 if [ -z "$win" ]; then kill "$pid"; wait "$pid"; exit 3; fi
-# The menus and toolbars settle after the window shows with every menu: the
-# menu bar is taken as settled once it has changed and then looked the same
-# for two seconds (or, not changing, after eight).
-settle() {
-  first=""; last=""; same=0
-  for n in $(seq 60); do
-    sleep 0.5
-    now=$(import -window "$1" -crop 800x24+0+0 png:- 2>/dev/null | md5sum)
-    [ -n "$first" ] || first="$now"
-    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
-    if [ "$same" -ge 4 ] && { [ "$now" != "$first" ] || [ "$n" -ge 16 ]; }; then return; fi
-    last="$now"
-  done
-}
+. "$(dirname "$0")/desktop.sh" # settle
 settle "$win"
 xdotool windowfocus --sync "$win"; sleep 0.5
 xdotool mousemove --window "$win" --sync 200 230 click 1; sleep 0.5

@@ -8,6 +8,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "reader/MainForm.h"
+#include "tests/support/PendingAnswer.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/WhenModalShows.h"
@@ -81,30 +82,14 @@ int otherTextPage(TMainForm& form)
 }
 
 
-// The answer a row's start arranges for the modal dialog its item opens.
-struct PendingAnswer {
-    std::shared_ptr<void> watcher;
-    std::function<bool()> came;
-};
-
-PendingAnswer& pending()
-{
-    static PendingAnswer answer;
-    return answer;
-}
+using kq::test::answered;
+using kq::test::pending;
 
 template <class D>
 void answer(std::function<void(D&)> act)
 {
     auto watcher = std::make_shared<kq::test::WhenModalShows<D>>(std::move(act));
     pending() = {watcher, [watcher] { return watcher->came(); }};
-}
-
-bool answered()
-{
-    const bool came = pending().came && pending().came();
-    pending() = {};
-    return came;
 }
 
 int pageNamed(TMainForm& form, const std::string& name)

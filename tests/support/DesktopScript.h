@@ -6,9 +6,28 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace kq::test {
+
+// Shell functions a script may source from beside itself: . "$(dirname "$0")/desktop.sh"
+inline constexpr const char* kDesktopFunctions = R"sh(
+# The menus and toolbars settle after the window shows with every menu: the
+# menu bar is taken as settled once it has changed and then looked the same
+# for two seconds (or, not changing, after eight).
+settle() {
+  first=""; last=""; same=0
+  for n in $(seq 60); do
+    sleep 0.5
+    now=$(import -window "$1" -crop 800x24+0+0 png:- 2>/dev/null | md5sum)
+    [ -n "$first" ] || first="$now"
+    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
+    if [ "$same" -ge 4 ] && { [ "$now" != "$first" ] || [ "$n" -ge 16 ]; }; then return; fi
+    last="$now"
+  done
+}
+)sh";
 
 struct DesktopRun {
     int exitCode = -1; // -1: it did not start or did not end in time
@@ -19,6 +38,7 @@ struct DesktopRun {
 inline DesktopRun RunDesktopScript(const std::filesystem::path& folder, const QStringList& arguments,
                                    int timeoutMs = 120000)
 {
+    std::ofstream(folder / "desktop.sh") << kDesktopFunctions;
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));

@@ -159,6 +159,17 @@ inline int savedPages(const fs::path& file)
     return copy.ObjectCount(testoHtml);
 }
 
+// The first words of the text page selected.
+inline void selectWords(Walk& w)
+{
+    w.show(w.textPage);
+    TXBKbox* b = w.box();
+    TXBKPos from = b->TextStartPos(), to = from;
+    to.character += 4;
+    b->SetSelection(from, to);
+    w.form->Editor().SelectionChanged(b);
+}
+
 // Rows of the menus a family of commands lives in; the walk runs them all.
 std::vector<EffectRow> InsertFormatRows();
 std::vector<EffectRow> ToolObjectRows();

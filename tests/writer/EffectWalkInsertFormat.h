@@ -25,17 +25,6 @@ inline constexpr std::uint8_t kItalic = 2;
 inline TXBKset& doc(Walk& w) { return w.form->mainXBKset(); }
 inline std::size_t undoSteps(Walk& w) { return DocumentUndo::Of(doc(w)).List().Count(); }
 
-// The first words of the text page selected.
-inline void selectWords(Walk& w)
-{
-    w.show(w.textPage);
-    TXBKbox* b = w.box();
-    TXBKPos from = b->TextStartPos(), to = from;
-    to.character += 4;
-    b->SetSelection(from, to);
-    w.form->Editor().SelectionChanged(b);
-}
-
 // The text attributes of the main box's selection, read afresh.
 inline TXBKTextAttributes& chars(Walk& w)
 {

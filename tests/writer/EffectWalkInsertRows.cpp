@@ -109,12 +109,7 @@ std::vector<EffectRow> insertRows()
                 d.BokNotChange->click();
             },
             [](Walk& w) {
-                w.show(w.textPage);
-                TXBKbox* b = w.box();
-                TXBKPos from = b->TextStartPos(), to = from;
-                to.character += 4;
-                b->SetSelection(from, to);
-                w.form->Editor().SelectionChanged(b);
+                selectWords(w);
                 EXPECT_EQ(linkOfSelection(w), doc(w).GetObject(testoHtml, 3));
             });
     };

@@ -142,12 +142,7 @@ std::vector<EffectRow> FileEditRows()
          }},
         {"Copertina2", "the selected words become a link to the cover",
          [](Walk& w) {
-             w.show(w.textPage);
-             TXBKbox* b = w.box();
-             TXBKPos from = b->TextStartPos(), to = from;
-             to.character += 4;
-             b->SetSelection(from, to);
-             w.form->Editor().SelectionChanged(b);
+             selectWords(w);
              EXPECT_FALSE(w.form->IsModified());
          },
          [](Walk& w) { EXPECT_TRUE(w.form->IsModified()); }},

@@ -2,6 +2,7 @@
 // object menus and the editor's pop-up menus. A pop-up item is reached as
 // the author reaches it: a right click on the object opens the program's own
 // pop-up, prepared for that object, which closes as the item is chosen.
+#include "tests/support/PendingAnswer.h"
 #include "tests/writer/EffectWalk.h"
 
 #include "components/qt/CommandTable.h"
@@ -59,18 +60,8 @@ namespace kq::effectwalk {
 
 namespace {
 
-// The answer a row's start arranges for the modal dialog its item opens;
-// the check asks whether it came.
-struct PendingAnswer {
-    std::shared_ptr<void> watcher;
-    std::function<bool()> came;
-};
-
-PendingAnswer& pending()
-{
-    static PendingAnswer answer;
-    return answer;
-}
+using kq::test::answered;
+using kq::test::pending;
 
 // A dialog the answer leaves open would hold the walk for ever: it fails the row and goes.
 template <class D>
@@ -112,13 +103,6 @@ void answerWhen(std::function<bool(D&)> ready, std::function<void(D&)> act)
     });
     timer->start();
     pending() = {timer, [came] { return *came; }};
-}
-
-bool answered()
-{
-    const bool came = pending().came && pending().came();
-    pending() = {};
-    return came;
 }
 
 int pageNamed(Walk& w, const std::string& name)
