@@ -4,6 +4,9 @@
 
 #include "tests/support/FileText.h"
 
+#include <QColor>
+
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -44,5 +47,11 @@ void prepareFinishing(const Work& work);
 void checkFinishing(const Work& work);
 void prepareReading(const Work& work);
 void checkReading(const Work& work);
+
+// Two colours the same but for the rounding of a screenshot or a print.
+inline bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 24;
+}
 
 } // namespace kq::test::ebook

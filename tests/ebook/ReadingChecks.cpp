@@ -107,11 +107,6 @@ QRect windowRect(const fs::path& file)
     return QRect(v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]);
 }
 
-bool near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 24;
-}
-
 int pixelsOf(const QImage& shot, const QRect& area, const std::set<QRgb>& colours)
 {
     int n = 0;

@@ -37,11 +37,6 @@ constexpr QRgb kRoute = kMapRoute;
 constexpr int kMapWidth = 240;
 constexpr int kMapHeight = 160;
 
-bool near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 24;
-}
-
 // One saved page as the editor reads it: its text and the objects it names.
 struct SavedPage {
     std::unique_ptr<TXBKtesto> instance;

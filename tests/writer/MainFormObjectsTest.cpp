@@ -141,7 +141,7 @@ TEST_F(ObjectCommands, FloatingFrameGoesInThroughTheInsertPathWithItsPageAsHome)
     form->action("Corniceindipendente1")->trigger();
     EXPECT_TRUE(act.came());
     ASSERT_NE(inserted, nullptr);
-    const auto f = FloatingFrame(std::as_const(*inserted).Record());
+    const auto f = kq::FloatingFrame(std::as_const(*inserted).Record());
     EXPECT_EQ(f.HomePage(), 2);
     EXPECT_EQ(f.ShownPage(), 0);
     EXPECT_EQ(f.Width(), 250);
