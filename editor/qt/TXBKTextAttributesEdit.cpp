@@ -494,9 +494,7 @@ void TXBKTextAttributes::InsertIndex(const std::vector<IndexEntry>& entries, Ind
             title = entry.object->GetName();
         // The page being edited goes by its working copy's title: a retitle
         // reaches the document only when the page is left.
-        if (entry.object && pageObject && pageObject != entry.object && !pageObject->Registered()
-            && entry.object->Kind() == testoHtml && pageObject->Kind() == testoHtml
-            && pageObject->Set() == entry.object->Set() && pageObject->Index() == entry.object->Index())
+        if (entry.object && pageObject && entry.object == m_box.Page()->StoredPage())
             title = pageObject->GetName();
         const TXBKparag& base = *list[size_t(pi) + i];
         auto q = std::make_unique<TXBKparag>(&m_box);

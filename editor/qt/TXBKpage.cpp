@@ -637,4 +637,9 @@ TXBKoggetto* TXBKpage::PageObject() const
     return m_workingPage;
 }
 
+const TXBKoggetto* TXBKpage::StoredPage() const
+{
+    return m_shownPage;
+}
+
 } // namespace kq
