@@ -299,6 +299,8 @@ public:
     bool updating() const { return m_updating; }
     // The four panels of the status bar, 0 to 3.
     QLabel* StatusPanel(int index) const;
+    // A panel's text; nothing while the bar has no such panel.
+    void SetStatusPanel(int index, const QString& text);
 
     // --- visited pages in the page and quick-link menus (MainFormVisited.cpp)
     void ClearVisitedPages();

@@ -200,7 +200,7 @@ void TMainForm::EditButtonClick()
         UpdateTextInterface();
     } else {
         for (int i = 0; i < 4; ++i)
-            StatusPanel(i)->clear();
+            SetStatusPanel(i, QString());
     }
 }
 

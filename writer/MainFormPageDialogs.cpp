@@ -2,6 +2,7 @@
 #include "writer/MainForm.h"
 
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
@@ -74,6 +75,9 @@ void TMainForm::ShowPageProperties(int kind)
     dialog->Frame = view->OwnerFrame();
     dialog->OpenOn = kind;
     RunPerUseDialog(std::move(dialog));
+    // A new title shows at once, not when the page changes.
+    if (auto* box = qobject_cast<TXBKbox*>(m_editor->ActiveControl()))
+        textStatus(box);
 }
 
 void TMainForm::DiPagina1Click(QAction* sender)

@@ -139,8 +139,15 @@ void TMainForm::PopupDefocusFormPopup(QMenu* menu)
             }
         }
     }
-    if (QWidget* control = m_popupControl.data())
+    if (QWidget* control = m_popupControl.data()) {
         m_editor->SelectionChanged(control);
+        // An object's pop-up cuts and copies the object: the focus, given
+        // back as the pop-up closes, goes to it rather than to the text.
+        if (qobject_cast<TMyyVisual*>(control)) {
+            control->setFocus(Qt::PopupFocusReason);
+            EnableCopyCut(true);
+        }
+    }
 }
 
 void TMainForm::PopupMenuImmaginePopup(QMenu* menu)

@@ -121,6 +121,12 @@ QLabel* TMainForm::StatusPanel(int index) const
     return statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(index), Qt::FindDirectChildrenOnly);
 }
 
+void TMainForm::SetStatusPanel(int index, const QString& text)
+{
+    if (QLabel* panel = StatusPanel(index))
+        panel->setText(text);
+}
+
 void TMainForm::setupSelectionEvents()
 {
     m_timerRuler = new QTimer(this);
@@ -231,13 +237,13 @@ void TMainForm::textStatus(QWidget* control)
             else
                 text += QStringLiteral("; Cornice: ") + quoted(frameName(*frame));
         }
-        StatusPanel(3)->setText(text);
+        SetStatusPanel(3, text);
         // The preview's simple text, left from before the edit mode, would
         // hide the panels until something else cleared it.
         if (statusBar()->currentMessage() == statusBar()->property(kPreviewTextProperty).toString())
             statusBar()->clearMessage();
         const auto [paragraph, character] = box->SelStartIndex();
-        StatusPanel(0)->setText(QStringLiteral("%1: %2").arg(paragraph).arg(character));
+        SetStatusPanel(0, QStringLiteral("%1: %2").arg(paragraph).arg(character));
     } else {
         const QString text = QStringLiteral("Testo: ") + pageName + QLatin1Char(' ');
         statusBar()->setProperty(kPreviewTextProperty, text);
@@ -268,7 +274,7 @@ void TMainForm::UpdateImageInterface()
     if (!zone && image)
         setDown(action("LinkImmagine"), image->UpdateLink() != nullptr);
     EnableCopyCut(true);
-    StatusPanel(3)->setText(QStringLiteral("Immagine "));
+    SetStatusPanel(3, QStringLiteral("Immagine "));
     if (image && image->Object()) {
         const auto fields = std::as_const(*image->Object()).Record().PlacedPicture();
         const int w = image->width(), h = image->height();
@@ -276,7 +282,7 @@ void TMainForm::UpdateImageInterface()
         const int nw = fields.NaturalWidth(), nh = fields.NaturalHeight();
         if (nw > 0 && nh > 0 && (nw != w || nh != h))
             size += QStringLiteral(" (%1x%2)").arg(nw).arg(nh);
-        StatusPanel(0)->setText(size);
+        SetStatusPanel(0, size);
     }
     SetModified(m_editor->Modified() || m_document->Modified());
 }
@@ -295,7 +301,7 @@ void TMainForm::UpdateFloatingInterface()
                            .arg(FormRecord::Int16(record, FormRecord::kFrameHeight));
         if (FormRecord::Byte(record, FormRecord::kFramePercent))
             size += QStringLiteral(" %");
-        StatusPanel(0)->setText(size);
+        SetStatusPanel(0, size);
         QString text = QStringLiteral("Cornice indipendente. ");
         const TXBKoggetto* shown = m_document->ObjectByRef(FormRecord::Int32(record, FormRecord::kFramePage));
         if (!shown || shown->IsFree())
@@ -303,7 +309,7 @@ void TMainForm::UpdateFloatingInterface()
         else
             text += QStringLiteral("Testo: ") + quoted(shown->GetName()) + QLatin1Char(' ');
         text += QStringLiteral("; ") + quoted(floating->Object()->GetName()) + QLatin1Char(' ');
-        StatusPanel(3)->setText(text);
+        SetStatusPanel(3, text);
     }
     SetModified(m_editor->Modified() || m_document->Modified());
 }
@@ -328,8 +334,8 @@ void TMainForm::UpdateObjectInterface()
     case multiMedia: text = QStringLiteral("Oggetto multimediale. "); break;
     default: break;
     }
-    StatusPanel(3)->setText(text);
-    StatusPanel(0)->setText(QStringLiteral(" "));
+    SetStatusPanel(3, text);
+    SetStatusPanel(0, QStringLiteral(" "));
 }
 
 void TMainForm::EnableCopyCut(bool enabled)
@@ -354,8 +360,8 @@ void TMainForm::UpdateStatusPanels()
 {
     if (m_viewerMode || !EditButtonDown() || m_editor->ReadOnly())
         return;
-    StatusPanel(1)->setText(m_document->Modified() ? QString::fromLatin1(kModifiedDocument) : QString());
-    StatusPanel(2)->setText(m_editor->Modified() ? QString::fromLatin1(kModifiedPage) : QString());
+    SetStatusPanel(1, m_document->Modified() ? QString::fromLatin1(kModifiedDocument) : QString());
+    SetStatusPanel(2, m_editor->Modified() ? QString::fromLatin1(kModifiedPage) : QString());
 }
 
 void TMainForm::EditorRulerPosChanged(QObject* object)

@@ -6,7 +6,9 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
+#include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/TXBKtesto.h"
 #include "writer/dialogs/base/PerUseDialog.h"
 #include "writer/dialogs/pages/TFindice.h"
 #include "writer/dialogs/pages/TFslides.h"
@@ -26,6 +28,8 @@ void TMainForm::Indice1Click()
         if (box.ReadOnly())
             return;
         auto dialog = std::make_unique<TFindice>(dialogServices(), *m_document, this);
+        if (const auto* view = dynamic_cast<const TXBKpage*>(box.Page()); view && view->ShownPage() && view->PageObject())
+            dialog->ShowPageTitle(*view->ShownPage(), view->PageObject()->GetName());
         RunPerUseDialog<TFindice>(std::move(dialog), [&box](TFindice& d) {
             // An empty list would still split the caret paragraph.
             if (d.Entries.empty())

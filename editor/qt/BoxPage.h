@@ -54,6 +54,8 @@ public:
     // The page object whose text the box shows, nullptr when none: links
     // typed into the text are named through it.
     virtual TXBKoggetto* PageObject() const { return nullptr; }
+    // The document page the working copy was made from, nullptr when none.
+    virtual const TXBKoggetto* StoredPage() const { return nullptr; }
     // The menu a right click on a table cell of the page shows; nullptr for none.
     virtual QMenu* TablePopupMenu() const { return nullptr; }
 };

@@ -492,6 +492,10 @@ void TXBKTextAttributes::InsertIndex(const std::vector<IndexEntry>& entries, Ind
         auto [level, title] = splitEntry(entry.text);
         if (entry.object)
             title = entry.object->GetName();
+        // The page being edited goes by its working copy's title: a retitle
+        // reaches the document only when the page is left.
+        if (entry.object && pageObject && entry.object == m_box.Page()->StoredPage())
+            title = pageObject->GetName();
         const TXBKparag& base = *list[size_t(pi) + i];
         auto q = std::make_unique<TXBKparag>(&m_box);
         q->kind = base.kind;

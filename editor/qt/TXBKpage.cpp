@@ -641,4 +641,9 @@ TXBKoggetto* TXBKpage::PageObject() const
     return m_workingPage;
 }
 
+const TXBKoggetto* TXBKpage::StoredPage() const
+{
+    return m_shownPage;
+}
+
 } // namespace kq

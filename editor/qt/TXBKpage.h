@@ -77,6 +77,7 @@ public:
     TXBKtesto* ShownPage() const { return m_shownPage; }
     TXBKtesto* WorkingPage() const override { return m_workingPage; }
     TXBKoggetto* PageObject() const override;
+    const TXBKoggetto* StoredPage() const override;
     bool TemporaryPage() const { return m_temporary; }
     bool Modified() const { return m_modified; }
     TXBKsfondo* BackgroundPainter() const { return m_background; }

@@ -45,6 +45,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -287,6 +289,23 @@ int zoneCount(Walk& w)
 {
     TMyyImage* image = clickablePicture(w);
     return image ? int(image->Zones().size()) : -1;
+}
+
+// The zone a row moves, kept from its start to its check.
+QPointer<TMyyZona>* movedZone()
+{
+    static QPointer<TMyyZona> zone;
+    return &zone;
+}
+
+// The clickable picture with at least two zones, to order them.
+void twoZones(Walk& w)
+{
+    if (zoneCount(w) < 2) {
+        rightClick(w, firstZone(w), "PopupMenuZona", QPoint(3, 3));
+        w.trigger("Aggiungizona2");
+    }
+    ASSERT_GE(zoneCount(w), 2);
 }
 
 TMyyTable* firstTable(Walk& w)
@@ -708,6 +727,19 @@ std::vector<EffectRow> ObjectMenuRows()
              rightClick(w, button, "PopupMenuButton", QPoint(3, 3));
          },
          [](Walk& w) { EXPECT_EQ(w.page(), w.form->mainXBKset().GetContentsPage()); }},
+        {"Taglia9", "from its pop-up: the button clicked leaves its page, and an undo brings it back",
+         [](Walk& w) {
+             TMyyButton* button = formControl<TMyyButton>(w);
+             ASSERT_NE(button, nullptr);
+             w.pageBefore = int(embedded(w));
+             rightClick(w, button, "PopupMenuButton", QPoint(3, 3));
+         },
+         [](Walk& w) {
+             EXPECT_EQ(int(embedded(w)), w.pageBefore - 1);
+             EXPECT_TRUE(w.form->IsModified());
+             w.trigger("EditUndoItem");
+             EXPECT_EQ(int(embedded(w)), w.pageBefore);
+         }},
         {"ProprietaBottoni1", "a button has no properties to set: no dialog opens, the book stays as it was",
          [](Walk& w) {
              TMyyButton* button = formControl<TMyyButton>(w);
@@ -931,6 +963,124 @@ std::vector<EffectRow> PopupRows()
              rightClick(w, w.box(), "PopupHeader", headerPoint(w.box()));
          },
          [](Walk& w) { EXPECT_TRUE(reaches(w, pageNamed(w, "Pi\xE8 di pagina"))); }},
+        // More of the object pop-ups, each reached by its right click.
+        {"Primopiano1", "the zone clicked comes in front of the picture's other zones",
+         [](Walk& w) {
+             twoZones(w);
+             *movedZone() = firstZone(w);
+             rightClick(w, firstZone(w), "PopupMenuZona", QPoint(3, 3));
+         },
+         [](Walk& w) {
+             ASSERT_TRUE(clickablePicture(w) && movedZone()->data());
+             EXPECT_EQ(clickablePicture(w)->Zones().back(), movedZone()->data());
+         }},
+        {"Secondopiano1", "the zone clicked goes behind the picture's other zones",
+         [](Walk& w) {
+             twoZones(w);
+             TMyyZona* last = clickablePicture(w)->Zones().back();
+             *movedZone() = last;
+             rightClick(w, last, "PopupMenuZona", QPoint(3, 3));
+         },
+         [](Walk& w) {
+             ASSERT_TRUE(clickablePicture(w) && movedZone()->data());
+             EXPECT_EQ(clickablePicture(w)->Zones().front(), movedZone()->data());
+         }},
+        {"Copia4", "the zone reaches the clipboard, the picture keeps its zones",
+         [](Walk& w) {
+             QGuiApplication::clipboard()->clear();
+             w.pageBefore = zoneCount(w);
+             rightClick(w, firstZone(w), "PopupMenuZona", QPoint(3, 3));
+         },
+         [](Walk& w) {
+             const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+             EXPECT_TRUE(data && !data->formats().isEmpty());
+             EXPECT_EQ(zoneCount(w), w.pageBefore);
+             EXPECT_FALSE(w.form->IsModified());
+         }},
+        {"Copia5", "the picture reaches the clipboard and stays on its page",
+         [](Walk& w) {
+             QGuiApplication::clipboard()->clear();
+             clickablePicture(w);
+             w.pageBefore = int(embedded(w));
+             rightClick(w, clickablePicture(w), "PopupMenuImmagine", QPoint(2, 2));
+         },
+         [](Walk& w) {
+             const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+             EXPECT_TRUE(data && !data->formats().isEmpty());
+             EXPECT_EQ(int(embedded(w)), w.pageBefore);
+             EXPECT_FALSE(w.form->IsModified());
+         }},
+        {"Incolla5", "a picture copied from its pop-up is pasted back: the page has one more",
+         [](Walk& w) {
+             clickablePicture(w);
+             w.pageBefore = int(embedded(w));
+             rightClick(w, clickablePicture(w), "PopupMenuImmagine", QPoint(2, 2));
+             w.trigger("Copia5");
+             rightClick(w, clickablePicture(w), "PopupMenuImmagine", QPoint(2, 2));
+         },
+         [](Walk& w) {
+             EXPECT_EQ(int(embedded(w)), w.pageBefore + 1);
+             EXPECT_TRUE(w.form->IsModified());
+         }},
+        {"Copertina3", "the picture clicked is linked to the cover",
+         [](Walk& w) { rightClick(w, clickablePicture(w), "PopupMenuImmagine", QPoint(2, 2)); },
+         [](Walk& w) {
+             TMyyImage* image = clickablePicture(w);
+             ASSERT_TRUE(image && image->UpdateLink());
+             EXPECT_EQ(image->UpdateLink()->Index(), w.form->mainXBKset().GetCoverPage());
+             EXPECT_TRUE(w.form->IsModified());
+         }},
+        {"Seguicollegamento3", "the link of the picture clicked is followed: the cover is shown",
+         [](Walk& w) {
+             rightClick(w, clickablePicture(w), "PopupMenuImmagine", QPoint(2, 2));
+             w.trigger("Copertina3");
+             rightClick(w, clickablePicture(w), "PopupMenuImmagine", QPoint(2, 2));
+         },
+         [](Walk& w) { EXPECT_TRUE(reaches(w, w.form->mainXBKset().GetCoverPage())); }},
+        {"Selezionatabella1", "the table clicked is selected in its page's text",
+         tablePopup,
+         [](Walk& w) {
+             ASSERT_TRUE(selectionActive(w));
+             EXPECT_EQ(w.form->Editor().ActiveControl(), w.box());
+         }},
+        {"Selezionatutto1", "the text of the cell clicked is selected",
+         tablePopup,
+         [](Walk& w) {
+             auto* cell = qobject_cast<TXBKbox*>(w.form->Editor().ActiveControl());
+             ASSERT_TRUE(cell);
+             EXPECT_NE(cell, w.box());
+             EXPECT_TRUE(cell->Selection().selectionActive);
+         }},
+        {"Incolla3", "text copied is pasted where the page was clicked: the page grows",
+         [](Walk& w) {
+             w.selectAllOnTextPage();
+             w.trigger("EditCopyItem");
+             TXBKbox* b = w.box();
+             b->SetSelection(b->TextEndPos(), b->TextEndPos());
+             w.form->Editor().SelectionChanged(b);
+             w.textBefore = w.text();
+             rightClick(w, b, "PopupMenuCorniceUnica", bodyPoint(b));
+         },
+         [](Walk& w) {
+             EXPECT_GT(w.text().size(), w.textBefore.size());
+             EXPECT_TRUE(w.form->IsModified());
+         }},
+        {"Copertina5", "from the text's pop-up: the selected words become a link to the cover",
+         [](Walk& w) {
+             w.show(w.textPage);
+             TXBKbox* b = w.box();
+             TXBKPos from = b->TextStartPos(), to = from;
+             to.character += 4;
+             b->SetSelection(from, to);
+             w.form->Editor().SelectionChanged(b);
+             rightClick(w, b, "PopupMenuCorniceUnica", bodyPoint(b));
+         },
+         [](Walk& w) {
+             EXPECT_TRUE(w.form->IsModified());
+             TXBKTextAttributes* text = w.box()->GetTextAttributes();
+             ASSERT_TRUE(text && text->GetLink());
+             EXPECT_EQ(text->GetLink()->Index(), w.form->mainXBKset().GetCoverPage());
+         }},
         // PopupMenuChPag: the page number box
         {"VaiATestata2", "the header's page is shown",
          [](Walk& w) {

@@ -22,10 +22,15 @@
 #include "writer/dialogs/base/RadioGroup.h"
 #include "writer/dialogs/pages/SlideList.h"
 #include "writer/dialogs/pages/TFindice.h"
+#include "writer/dialogs/pages/TFpropTesto.h"
+#include "model/qt/OrderTreeModel.h"
+#include "model/qt/TXBKorderedTree.h"
 #include "writer/dialogs/pages/TFslides.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
@@ -184,6 +189,38 @@ TEST_F(SlidesAndIndex, AFlatIndexInANamedFrameIsOneUndoStep)
     EXPECT_TRUE(form->IsModified());
     undo().UndoOne();
     EXPECT_EQ(box()->ParagraphList().size(), paragraphs);
+}
+
+TEST_F(SlidesAndIndex, APageRetitledButNotYetStoredGoesByItsNewTitle)
+{
+    openBook();
+    test::WhenModalShows<TFpropTesto> retitle([](TFpropTesto& d) {
+        d.EditTit->setText(QStringLiteral("Nuovo"));
+        d.findChild<QPushButton*>(QStringLiteral("BOk"))->click();
+    });
+    trigger("Proprietpagina3");
+    ASSERT_TRUE(retitle.came());
+    EXPECT_EQ(form->mainXBKset().GetObject(testoHtml, 1)->GetName(), "P1") << "the document learns it on leaving";
+    ASSERT_TRUE(form->StatusPanel(3));
+    EXPECT_TRUE(form->StatusPanel(3)->text().contains(QStringLiteral("Nuovo"))) << form->StatusPanel(3)->text().toStdString();
+    QStringList listed;
+    bool treeNew = false, treeOld = false;
+    test::WhenModalShows<TFindice> choose([&](TFindice& d) {
+        const ObjectListModel& list = d.XBKListViewPag->Model();
+        for (int row = 0; row < list.Count(); ++row)
+            listed << QString::fromStdString(list.Item(row).caption);
+        const OrderTreeModel& tree = d.XBKorderedTree1->Model();
+        treeNew = !tree.findItems(QStringLiteral("Nuovo"), Qt::MatchRecursive).isEmpty();
+        treeOld = !tree.findItems(QStringLiteral("P1"), Qt::MatchRecursive).isEmpty();
+        d.BOk->click();
+    });
+    trigger("Indice1");
+    ASSERT_TRUE(choose.came());
+    EXPECT_EQ(listed, (QStringList {QStringLiteral("P0"), QStringLiteral("Nuovo"), QStringLiteral("P2")}));
+    EXPECT_TRUE(treeNew);
+    EXPECT_FALSE(treeOld);
+    ASSERT_GE(box()->ParagraphList().size(), 4u);
+    EXPECT_EQ(para(2).text, "Nuovo");
 }
 
 TEST_F(SlidesAndIndex, ChaptersAreUnlinkedAndTheirPagesTenMillimetresIn)

@@ -4,6 +4,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/qt/TXBKListView.h"
+#include "model/qt/OrderTreeModel.h"
 #include "model/qt/TXBKorderedTree.h"
 #include "platform/Cp1252.h"
 #include "writer/dialogs/base/Named.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItem>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -132,6 +134,26 @@ IndexLinkMode TFindice::LinkMode() const
 std::string TFindice::FrameName() const
 {
     return utf8ToCp1252(Eframe->text().toStdString());
+}
+
+void TFindice::ShowPageTitle(const TXBKoggetto& page, const std::string& title)
+{
+    ObjectListModel& list = XBKListViewPag->Model();
+    for (int row = 0; row < list.Count(); ++row)
+        if (list.Item(row).ref == page.GetRef())
+            list.SetCaption(row, title);
+    const QString shown = QString::fromStdU16String(cp1252ToUtf16(title));
+    std::vector<QStandardItem*> pending {XBKorderedTree1->Model().invisibleRootItem()};
+    while (!pending.empty()) {
+        QStandardItem* item = pending.back();
+        pending.pop_back();
+        for (int row = 0; row < item->rowCount(); ++row)
+            if (QStandardItem* child = item->child(row)) {
+                if (auto* node = dynamic_cast<OrderTreeItem*>(child); node && node->Ref() == page.GetRef())
+                    node->setText(shown);
+                pending.push_back(child);
+            }
+    }
 }
 
 bool TFindice::OkChecks()

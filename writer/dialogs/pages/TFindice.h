@@ -19,6 +19,7 @@ namespace kq {
 
 class RadioGroup;
 class TXBKListView;
+class TXBKoggetto;
 class TXBKorderedTree;
 class TXBKset;
 
@@ -35,6 +36,9 @@ public:
     IndexLinkMode LinkMode() const;
     // Eframe's text as the document keeps text.
     std::string FrameName() const;
+    // The page being edited listed under its current title, which the
+    // document learns only when the page is left.
+    void ShowPageTitle(const TXBKoggetto& page, const std::string& title);
 
     QTabWidget* PageControl1;
     QWidget* TSlineare;
