@@ -83,6 +83,7 @@ const HookRow kHooks[] = {
     {"editor/StyleBase.h", "FindStyleByName", "editor/DocumentStyles.h", "const StyleBase* FindStyleByName(const std::string& name) const overri"},
     {"editor/qt/BoxPage.h", "WorkingPage", "editor/qt/TXBKpage.h", "TXBKtesto* WorkingPage() const override { return m_workingPage"},
     {"editor/qt/BoxPage.h", "PageObject", "editor/qt/TXBKpage.h", "TXBKoggetto* PageObject() const override;"},
+    {"editor/qt/BoxPage.h", "StoredPage", "editor/qt/TXBKpage.h", "const TXBKoggetto* StoredPage() const override;"},
     {"editor/qt/BoxPage.h", "TablePopupMenu", "editor/qt/TXBKpage.h", "QMenu* TablePopupMenu() const override { return m_tablePopup;"},
     {"editor/qt/FrameSetEvents.h", "ShowBoundaries", "editor/qt/TXBKCustomFrameSet.h", "bool ShowBoundaries() const { return m_showBoundaries; }"},
     {"editor/qt/FrameSetEvents.h", "FrameSetReadOnly", "editor/qt/TXBKCustomFrameSet.h", "bool FrameSetReadOnly() const override { return m_readOnly; }"},
