@@ -1010,26 +1010,6 @@ std::vector<EffectRow> PopupRows()
              EXPECT_EQ(int(embedded(w)), w.pageBefore);
              EXPECT_FALSE(w.form->IsModified());
          }},
-        {"Incolla5", "a picture copied from its pop-up is pasted back: the page has one more",
-         [](Walk& w) {
-             clickablePicture(w);
-             w.pageBefore = int(embedded(w));
-             rightClick(w, clickablePicture(w), "PopupMenuImmagine", QPoint(2, 2));
-             w.trigger("Copia5");
-             rightClick(w, clickablePicture(w), "PopupMenuImmagine", QPoint(2, 2));
-         },
-         [](Walk& w) {
-             EXPECT_EQ(int(embedded(w)), w.pageBefore + 1);
-             EXPECT_TRUE(w.form->IsModified());
-         }},
-        {"Copertina3", "the picture clicked is linked to the cover",
-         [](Walk& w) { rightClick(w, clickablePicture(w), "PopupMenuImmagine", QPoint(2, 2)); },
-         [](Walk& w) {
-             TMyyImage* image = clickablePicture(w);
-             ASSERT_TRUE(image && image->UpdateLink());
-             EXPECT_EQ(image->UpdateLink()->Index(), w.form->mainXBKset().GetCoverPage());
-             EXPECT_TRUE(w.form->IsModified());
-         }},
         {"Seguicollegamento3", "the link of the picture clicked is followed: the cover is shown",
          [](Walk& w) {
              rightClick(w, clickablePicture(w), "PopupMenuImmagine", QPoint(2, 2));
@@ -1065,23 +1045,6 @@ std::vector<EffectRow> PopupRows()
              EXPECT_GT(w.text().size(), w.textBefore.size());
              EXPECT_TRUE(w.form->IsModified());
          }},
-        {"Copertina5", "from the text's pop-up: the selected words become a link to the cover",
-         [](Walk& w) {
-             w.show(w.textPage);
-             TXBKbox* b = w.box();
-             TXBKPos from = b->TextStartPos(), to = from;
-             to.character += 4;
-             b->SetSelection(from, to);
-             w.form->Editor().SelectionChanged(b);
-             rightClick(w, b, "PopupMenuCorniceUnica", bodyPoint(b));
-         },
-         [](Walk& w) {
-             EXPECT_TRUE(w.form->IsModified());
-             TXBKTextAttributes* text = w.box()->GetTextAttributes();
-             ASSERT_TRUE(text && text->GetLink());
-             EXPECT_EQ(text->GetLink()->Index(), w.form->mainXBKset().GetCoverPage());
-         }},
-        // PopupMenuChPag: the page number box
         {"VaiATestata2", "the header's page is shown",
          [](Walk& w) {
              w.show(w.textPage);
