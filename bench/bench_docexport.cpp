@@ -2,6 +2,7 @@
 // RTF by the export dialog, converted by the program's DOC step beside one
 // plain office call converting the same files. Both profiles are warmed by an
 // untimed run first. Skipped when no office is installed.
+#include "bench/ExportConverters.h"
 #include "bench/BenchApplication.h"
 #include "bench/BesidePeer.h"
 #include "convert/TXBKtoHtml.h"
@@ -61,26 +62,14 @@ void DocExportPerPage(benchmark::State& state)
     kq::TXBKset set(services);
     set.SetXBKFileName(exampleBook());
     kq::test::ScriptedDialogServices dialogs;
-    kq::TXBKtoHtml html(dialogs.boxes);
-    kq::TXBKtortf rtf(dialogs.boxes);
-    kq::TXBKtoTxt txt(dialogs.boxes);
-    for (kq::TXBKconv* c : {static_cast<kq::TXBKconv*>(&html), static_cast<kq::TXBKconv*>(&rtf),
-                            static_cast<kq::TXBKconv*>(&txt)})
-        c->SetLinkedXBKset(&set);
-    kq::ExchangeContext context;
-    context.document = &set;
-    context.html = &html;
-    context.rtf = &rtf;
-    context.txt = &txt;
-    context.documentFile = exampleBook();
-    context.defaultFolder = config.folder() / "temp" / "";
-    kq::TFexp form(dialogs, context);
+    kq::bench::ExportConverters exchange(dialogs, set, exampleBook(), config.folder() / "temp" / "");
+    kq::TFexp form(dialogs, exchange.context);
     form.CBformato->setCurrentIndex(form.CBformato->findData(int(kq::kExpRtfPerPage)));
     form.CBformatoClick();
     form.BscegliTutteClick();
     const fs::path pages = config.folder() / "rtf";
     fs::create_directories(pages);
-    rtf.SetExportPath(pages.string());
+    exchange.rtf.SetExportPath(pages.string());
     const std::vector<std::string> names = form.ExportRtfPerPage(form.RowsTaken());
     std::vector<fs::path> sources;
     for (const std::string& name : names)

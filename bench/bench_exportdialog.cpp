@@ -1,5 +1,6 @@
 // The export dialog's HTML export of 1,000 generated pages, through the
 // dialog's own steps (rows taken, folder made, style sheet, pages): goal 5 s.
+#include "bench/ExportConverters.h"
 #include "bench/BenchApplication.h"
 #include "convert/TXBKtoHtml.h"
 #include "convert/TXBKtoTxt.h"
@@ -34,20 +35,8 @@ void ExportDialogHtml(benchmark::State& state)
         kq::TXBKoggetto::Register(std::move(page));
     }
     kq::test::ScriptedDialogServices dialogs;
-    kq::TXBKtoHtml html(dialogs.boxes);
-    kq::TXBKtortf rtf(dialogs.boxes);
-    kq::TXBKtoTxt txt(dialogs.boxes);
-    for (kq::TXBKconv* c : {static_cast<kq::TXBKconv*>(&html), static_cast<kq::TXBKconv*>(&rtf),
-                            static_cast<kq::TXBKconv*>(&txt)})
-        c->SetLinkedXBKset(&set);
-    kq::ExchangeContext context;
-    context.document = &set;
-    context.html = &html;
-    context.rtf = &rtf;
-    context.txt = &txt;
-    context.documentFile = config.folder() / "libro.xbk";
-    context.defaultFolder = config.folder() / "temp" / "";
-    kq::TFexp form(dialogs, context);
+    kq::bench::ExportConverters exchange(dialogs, set, config.folder() / "libro.xbk", config.folder() / "temp" / "");
+    kq::TFexp form(dialogs, exchange.context);
     form.SetTargetFile(config.folder() / "out" / "libro.htm");
     const std::string folder = (config.folder() / "out").string() + "/";
     for (auto _ : state)
