@@ -198,22 +198,32 @@ void open(Walk& w, const Opener& o)
 
 // --- what a row keeps from its start to its check
 
-// The clipboard holds `text` while the row runs and is emptied after it.
+// The clipboard holds `text` (or nothing) while a row runs and is emptied
+// after it: no row sees what another left there.
+class RowClipboard {
+public:
+    explicit RowClipboard(const QString& text)
+    {
+        QGuiApplication::clipboard()->clear();
+        if (!text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+    }
+    ~RowClipboard() { QGuiApplication::clipboard()->clear(); }
+    RowClipboard(const RowClipboard&) = delete;
+    RowClipboard& operator=(const RowClipboard&) = delete;
+};
+
 EffectRow withClipboard(EffectRow row, QString text = {})
 {
-    auto kept = std::make_shared<bool>(false);
+    auto guard = std::make_shared<std::optional<RowClipboard>>();
     return {row.item, row.effect,
-            [kept, text, start = row.start](Walk& w) {
-                QGuiApplication::clipboard()->clear();
-                if (!text.isEmpty())
-                    QGuiApplication::clipboard()->setText(text);
-                *kept = true;
+            [guard, text, start = row.start](Walk& w) {
+                guard->emplace(text);
                 start(w);
             },
-            [kept, check = row.check](Walk& w) {
+            [guard, check = row.check](Walk& w) {
                 check(w);
-                if (*kept)
-                    QGuiApplication::clipboard()->clear();
+                guard->reset();
             }};
 }
 
@@ -384,7 +394,11 @@ std::vector<EffectRow> loadLayoutRows(const char* item, const Opener& o, bool as
 
 EffectRow selectAllRow(const char* item, const Opener& o)
 {
-    return {item, "the whole text of the box clicked is selected", [o](Walk& w) { o.prepare(w), open(w, o); },
+    return {item, "the whole text of the box clicked is selected",
+            [o](Walk& w) {
+                o.prepare(w);
+                open(w, o);
+            },
             [o](Walk& w) {
                 TXBKbox* b = o.box(w);
                 ASSERT_TRUE(b && b->Selection().selectionActive);
@@ -475,10 +489,15 @@ std::vector<EffectRow> childFrameRows()
                 EXPECT_EQ(savedFramePages(w, w.page())["Sopra"], w.pageBefore);
             }),
         dialogRow<TFpropTesto>(
-            "Sceglipaginaincornice1", "Cancel: the frame keeps its page", choosePage,
-            [](TFpropTesto& d) { d.reject(); },
+            "Sceglipaginaincornice1", "Cancel after a page was chosen: the frame keeps its page", choosePage,
+            [modulo](TFpropTesto& d) {
+                d.Pages->ShowPage(*modulo);
+                d.reject();
+            },
             [](Walk& w) {
-                EXPECT_NE(frameNamed(w, "Sopra")->PageNumber(), w.pageBefore);
+                TXBKFrame* upper = frameNamed(w, "Sopra");
+                ASSERT_NE(upper, nullptr);
+                EXPECT_NE(upper->PageNumber(), w.pageBefore);
                 EXPECT_FALSE(w.form->IsModified());
             }),
         withClipboard({"Taglia2", "the text selected in the frame leaves it and reaches the clipboard",
@@ -509,6 +528,7 @@ std::vector<EffectRow> childFrameRows()
                                const FrameNode root = ReadFrameLayoutStream(ReadFrameLayoutFile(file));
                                ASSERT_EQ(root.children.size(), 2u);
                                EXPECT_EQ(root.children[0].record.Name(), "Sopra");
+                               ASSERT_NE(frameNamed(w, "Sopra"), nullptr);
                                EXPECT_EQ(root.children[0].record.PageNumber(), frameNamed(w, "Sopra")->PageNumber());
                                EXPECT_EQ(root.children[1].record.Name(), "Sotto");
                            }}),
@@ -580,7 +600,10 @@ std::vector<EffectRow> linkRows()
     };
     return {
         {"Seguicollegamento1", "the special link clicked is followed: the next chapter is shown",
-         [](Walk& w) { kSpecialLink.prepare(w), open(w, kSpecialLink); },
+         [](Walk& w) {
+             kSpecialLink.prepare(w);
+             open(w, kSpecialLink);
+         },
          [](Walk& w) {
              EXPECT_TRUE(QTest::qWaitFor([&] { return w.page() == pageNamed(w, "Le tabelle"); }, 3000)) << w.page();
          }},
