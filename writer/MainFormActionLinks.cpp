@@ -67,6 +67,11 @@ bool TMainForm::RunSpecialLinkDialog(std::uint8_t mode, TXBKoggetto* link)
     dialog->Mode = link ? 2 : mode;
     dialog->LinkObject = link;
     const bool done = RunPerUseDialog(std::move(dialog)) == DialogBase::kResultOk;
+    // A link edited in place changes no text: the book is told it changed.
+    if (done && link) {
+        m_editor->SetModified();
+        SetModified(true);
+    }
     m_editor->FocusActive();
     UpdateTextInterface();
     return done;

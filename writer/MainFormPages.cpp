@@ -395,6 +395,8 @@ void TMainForm::CopiaSfondoincartellaappuntiClick()
     TOzClipboard clipboard(QGuiApplication::clipboard());
     TOzClipboard::Writer writer(clipboard);
     writer.SetImage(image);
+    // Without the commit the writer drops what it collected.
+    writer.Commit();
 }
 
 void TMainForm::Stampacorrentecornice1Click() { m_editor->PrintPage(true); }

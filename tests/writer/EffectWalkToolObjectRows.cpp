@@ -1085,7 +1085,8 @@ std::vector<EffectRow> PopupRows()
 std::vector<EffectRow> ToolObjectRows()
 {
     std::vector<EffectRow> rows;
-    for (auto family : {SearchRows, HypertextRows, PublishToolsHelpRows, ObjectMenuRows, PopupRows}) {
+    for (auto family : {SearchRows, HypertextRows, PublishToolsHelpRows, ObjectMenuRows, PopupRows,
+                        PopupFrameLinkRows}) {
         std::vector<EffectRow> more = family();
         rows.insert(rows.end(), more.begin(), more.end());
     }
@@ -1113,10 +1114,18 @@ const EffectException kExceptions[] = {
     {"Contactus1", "shown only with the maker's address set; the desktop's browser opens it"},
     {"Precedente2", "a floating frame's history grows only by links followed inside it, which editing never does"},
     {"Ricaricapagina1", "hidden while editing; in the preview it shows the same page again, nothing to tell"},
+    {"Stampacorrentecornice1", "hidden and disabled: the author never reaches it"},
+    {"Taglia10", "disabled: a link's pop-up comes only without a selection (with one, the text's opens)"},
+    {"Copia10", "disabled: a link's pop-up comes only without a selection (with one, the text's opens)"},
+    {"Taglia11", "disabled: a link's pop-up comes only without a selection (with one, the text's opens)"},
+    {"Copia11", "disabled: a link's pop-up comes only without a selection (with one, the text's opens)"},
 };
 
 // The menus whose every item has a row or a reason here.
-constexpr const char* kWalkedMenus[] = {"Cerca1", "Internet1", "Opzioni1", "HelpMenu", "Cornicelibera1", "Bottone2"};
+constexpr const char* kWalkedMenus[] = {"Cerca1",         "Internet1",     "Opzioni1",
+                                        "HelpMenu",       "Cornicelibera1", "Bottone2",
+                                        "PopupMenuCorniceFiglia", "PopupMenuCorniceUnica",
+                                        "PopupSpecLink",  "PopupGenLink"};
 
 // Ipertesto's items walked with File and Modifica.
 constexpr const char* kWalkedElsewhere[] = {"Copertina1", "Sommario1", "Sololettura1", "Mostracornici1",
