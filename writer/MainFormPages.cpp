@@ -395,6 +395,7 @@ void TMainForm::CopiaSfondoincartellaappuntiClick()
     TOzClipboard clipboard(QGuiApplication::clipboard());
     TOzClipboard::Writer writer(clipboard);
     writer.SetImage(image);
+    writer.Commit();
 }
 
 void TMainForm::Stampacorrentecornice1Click() { m_editor->PrintPage(true); }

@@ -1085,7 +1085,8 @@ std::vector<EffectRow> PopupRows()
 std::vector<EffectRow> ToolObjectRows()
 {
     std::vector<EffectRow> rows;
-    for (auto family : {SearchRows, HypertextRows, PublishToolsHelpRows, ObjectMenuRows, PopupRows}) {
+    for (auto family : {SearchRows, HypertextRows, PublishToolsHelpRows, ObjectMenuRows, PopupRows,
+                        PopupTableImageZoneRows}) {
         std::vector<EffectRow> more = family();
         rows.insert(rows.end(), more.begin(), more.end());
     }
@@ -1116,7 +1117,8 @@ const EffectException kExceptions[] = {
 };
 
 // The menus whose every item has a row or a reason here.
-constexpr const char* kWalkedMenus[] = {"Cerca1", "Internet1", "Opzioni1", "HelpMenu", "Cornicelibera1", "Bottone2"};
+constexpr const char* kWalkedMenus[] = {"Cerca1", "Internet1", "Opzioni1", "HelpMenu", "Cornicelibera1", "Bottone2",
+                                          "PopupMenuTabella", "PopupMenuImmagine", "PopupMenuZona"};
 
 // Ipertesto's items walked with File and Modifica.
 constexpr const char* kWalkedElsewhere[] = {"Copertina1", "Sommario1", "Sololettura1", "Mostracornici1",
