@@ -15,6 +15,7 @@
 #include "components/qt/PaperMarginsDialog.h"
 #include "components/qt/TPageSetupDialog.h"
 #include "editor/qt/TMyyImage.h"
+#include "editor/qt/TMyyTable.h"
 #include "editor/qt/TMyyZona.h"
 #include "editor/TXBKTextAttributes.h"
 #include "writer/TFabout.h"
@@ -180,6 +181,22 @@ kq::TMyyZona* firstZone(TMainForm& form)
     for (kq::TMyyImage* image : form.Editor().MainPageView()->findChildren<kq::TMyyImage*>())
         if (!image->Zones().isEmpty())
             return image->Zones().front();
+    return nullptr;
+}
+
+// The first cell of the book's first table, its page shown.
+kq::TXBKbox* firstCell(TMainForm& form)
+{
+    kq::TXBKset& doc = form.mainXBKset();
+    for (int i = 0; i < doc.ObjectCount(kq::testoHtml); ++i) {
+        const kq::TXBKoggetto* p = doc.GetObject(kq::testoHtml, i);
+        if (!p || p->IsFree() || i == pageNamed(form, "Due cornici"))
+            continue;
+        show(form, i);
+        const auto tables = form.Editor().MainPageView()->findChildren<kq::TMyyTable*>();
+        if (!tables.isEmpty())
+            return tables.front()->GetCell(0, 0);
+    }
     return nullptr;
 }
 
@@ -382,6 +399,26 @@ const ReaderRow kRows[] = {
          const QMimeData* data = QGuiApplication::clipboard()->mimeData();
          EXPECT_TRUE(data && !data->formats().isEmpty());
          EXPECT_FALSE(form.mainXBKset().Modified());
+         QGuiApplication::clipboard()->clear();
+     }},
+    // The table's pop-up, opened by a right click on its first cell
+    {"Selezionatutto4", "the text of the cell clicked is selected",
+     [](TMainForm& form, Noted&) { rightClick(form, firstCell(form), "PopupMenuTabella", QPoint(3, 3)); },
+     [](TMainForm& form, const Noted&) {
+         auto* cell = qobject_cast<kq::TXBKbox*>(form.Editor().ActiveControl());
+         ASSERT_NE(cell, nullptr);
+         EXPECT_TRUE(cell->Selection().selectionActive);
+     }},
+    // The picture's pop-up, opened by a right click on the clickable picture
+    {"Copia4", "the picture clicked reaches the clipboard",
+     [](TMainForm& form, Noted&) {
+         QGuiApplication::clipboard()->clear();
+         ASSERT_NE(firstZone(form), nullptr);
+         rightClick(form, firstZone(form)->Image(), "PopupMenuImmagine", QPoint(2, 2));
+     },
+     [](TMainForm&, const Noted&) {
+         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+         EXPECT_TRUE(data && !data->formats().isEmpty());
          QGuiApplication::clipboard()->clear();
      }},
     // File
