@@ -284,13 +284,15 @@ void TMyyZona::mouseReleaseEvent(QMouseEvent* e)
         setCursor(selectedCursor());
     }
     const bool editable = !ReadOnly() && !Inactive();
-    if (e->button() == Qt::RightButton && editable) {
+    // A read-only page (the reader's) shows its own zone menu too.
+    if (e->button() == Qt::RightButton && (editable || ReadOnly())) {
         if (m_popup) {
             if (FrameSetEvents* fs = GetFrameSet())
                 fs->SelectionChanged(this);
             PopupFor(*m_popup, this, mapToGlobal(e->position().toPoint()));
         }
-        takeFocus();
+        if (editable)
+            takeFocus();
     } else if (click && ReadOnly()) {
         FollowLink();
     }

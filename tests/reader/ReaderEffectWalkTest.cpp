@@ -12,7 +12,11 @@
 #include "tests/reader/ReaderFixture.h"
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/WhenModalShows.h"
+#include "components/qt/PaperMarginsDialog.h"
 #include "components/qt/TPageSetupDialog.h"
+#include "editor/qt/TMyyImage.h"
+#include "editor/qt/TMyyTable.h"
+#include "editor/qt/TMyyZona.h"
 #include "editor/TXBKTextAttributes.h"
 #include "writer/TFabout.h"
 #include "writer/dialogs/printing/TFprint.h"
@@ -21,15 +25,19 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPrintDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -162,6 +170,65 @@ std::vector<kq::test::PrintedSheet> printed(const std::filesystem::path& pdf)
     if (!std::filesystem::exists(pdf))
         return {};
     return kq::test::ReadPrintedPdf(pdf, 20, pdf.parent_path() / "fogli");
+}
+
+// The first zone of the clickable picture, its page shown.
+kq::TMyyZona* firstZone(TMainForm& form)
+{
+    const int page = pageNamed(form, "Le immagini cliccabili");
+    if (form.Editor().MainPageNumber() != page)
+        show(form, page);
+    for (kq::TMyyImage* image : form.Editor().MainPageView()->findChildren<kq::TMyyImage*>())
+        if (!image->Zones().isEmpty())
+            return image->Zones().front();
+    return nullptr;
+}
+
+// The first cell of the book's first table, its page shown.
+kq::TXBKbox* firstCell(TMainForm& form)
+{
+    kq::TXBKset& doc = form.mainXBKset();
+    for (int i = 0; i < doc.ObjectCount(kq::testoHtml); ++i) {
+        const kq::TXBKoggetto* p = doc.GetObject(kq::testoHtml, i);
+        if (!p || p->IsFree() || i == pageNamed(form, "Due cornici"))
+            continue;
+        show(form, i);
+        const auto tables = form.Editor().MainPageView()->findChildren<kq::TMyyTable*>();
+        if (!tables.isEmpty())
+            return tables.front()->GetCell(0, 0);
+    }
+    return nullptr;
+}
+
+// The open question answered from a queue; nothing queued is Cancel.
+class QueuedChooser final : public kq::writer::FileChooser {
+public:
+    explicit QueuedChooser(std::deque<std::filesystem::path> answers) : m_answers(std::move(answers)) {}
+    std::optional<std::filesystem::path> chooseOpenFile(QWidget*, const std::filesystem::path&) override
+    {
+        if (m_answers.empty())
+            return std::nullopt;
+        std::filesystem::path file = m_answers.front();
+        m_answers.pop_front();
+        return file;
+    }
+    std::optional<kq::writer::SaveChoice> chooseSaveFile(QWidget*, const std::filesystem::path&,
+                                                         const std::string&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> askEditPassword(QWidget*) override { return std::nullopt; }
+
+private:
+    std::deque<std::filesystem::path> m_answers;
+};
+
+// A second book, made from the example, for the open question to choose.
+std::filesystem::path otherBook(const Noted& noted)
+{
+    const std::filesystem::path other = noted.pdf.parent_path() / "altro.xbk";
+    std::filesystem::copy_file(kq::test::exampleBook(), other, std::filesystem::copy_options::overwrite_existing);
+    return other;
 }
 
 const ReaderRow kRows[] = {
@@ -314,6 +381,84 @@ const ReaderRow kRows[] = {
          rightClick(form, box(form), "PopupMenuCorniceUnica", bodyPoint(box(form)));
      },
      [](TMainForm&, const Noted&) { EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty()); }},
+    // The zone's pop-up, opened by a right click on a zone of the clickable picture
+    {"SeguiCollZona", "the zone's link is followed: the page it leads to is shown",
+     [](TMainForm& form, Noted& noted) {
+         kq::TMyyZona* zone = firstZone(form);
+         ASSERT_TRUE(zone && zone->LinkObject());
+         noted.page = form.Editor().MainPageNumber();
+         rightClick(form, zone, "PopupMenuZona", QPoint(3, 3));
+     },
+     [](TMainForm& form, const Noted& noted) { EXPECT_NE(form.Editor().MainPageNumber(), noted.page); }},
+    {"Copia3", "the zone clicked reaches the clipboard",
+     [](TMainForm& form, Noted&) {
+         QGuiApplication::clipboard()->clear();
+         rightClick(form, firstZone(form), "PopupMenuZona", QPoint(3, 3));
+     },
+     [](TMainForm& form, const Noted&) {
+         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+         EXPECT_TRUE(data && !data->formats().isEmpty());
+         EXPECT_FALSE(form.mainXBKset().Modified());
+         QGuiApplication::clipboard()->clear();
+     }},
+    // The table's pop-up, opened by a right click on its first cell
+    {"Selezionatutto4", "the text of the cell clicked is selected",
+     [](TMainForm& form, Noted&) { rightClick(form, firstCell(form), "PopupMenuTabella", QPoint(3, 3)); },
+     [](TMainForm& form, const Noted&) {
+         auto* cell = qobject_cast<kq::TXBKbox*>(form.Editor().ActiveControl());
+         ASSERT_NE(cell, nullptr);
+         EXPECT_TRUE(cell->Selection().selectionActive);
+     }},
+    // The picture's pop-up, opened by a right click on the clickable picture
+    {"Copia4", "the picture clicked reaches the clipboard",
+     [](TMainForm& form, Noted&) {
+         QGuiApplication::clipboard()->clear();
+         ASSERT_NE(firstZone(form), nullptr);
+         rightClick(form, firstZone(form)->Image(), "PopupMenuImmagine", QPoint(2, 2));
+     },
+     [](TMainForm&, const Noted&) {
+         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+         EXPECT_TRUE(data && !data->formats().isEmpty());
+         QGuiApplication::clipboard()->clear();
+     }},
+    // File
+    {"FileOpenItem", "Ok: the book chosen is opened in place of the shown one",
+     [](TMainForm& form, Noted& noted) {
+         form.SetFileChooser(std::make_unique<QueuedChooser>(std::deque {otherBook(noted)}));
+     },
+     [](TMainForm& form, const Noted& noted) {
+         EXPECT_EQ(form.DocumentFile(), noted.pdf.parent_path() / "altro.xbk");
+     }},
+    {"FileOpenItem", "Cancel: the shown book stays",
+     [](TMainForm& form, Noted& noted) {
+         noted.word = form.DocumentFile().string();
+         form.SetFileChooser(std::make_unique<QueuedChooser>(std::deque<std::filesystem::path> {}));
+     },
+     [](TMainForm& form, const Noted& noted) { EXPECT_EQ(form.DocumentFile().string(), noted.word); }},
+    {"Impostamargini1", "Ok with a 30 mm left margin: the program's page set-up keeps it",
+     [](TMainForm& form, Noted& noted) {
+         noted.page = form.PageSetupDialog1().MarginLeft();
+         answer<kq::PaperMarginsDialog>([](kq::PaperMarginsDialog& d) {
+             d.Left->setValue(30);
+             d.accept();
+         });
+     },
+     [](TMainForm& form, const Noted& noted) {
+         EXPECT_TRUE(answered());
+         EXPECT_NE(form.PageSetupDialog1().MarginLeft(), noted.page);
+         EXPECT_NEAR(form.PageSetupDialog1().Printer().pageLayout().margins(QPageLayout::Millimeter).left(), 30, 0.5);
+     }},
+    {"Impostastampante1", "the platform printer dialog shows, titled as the set-up; closed, nothing prints",
+     [](TMainForm&, Noted&) {
+         answer<QPrintDialog>([](QPrintDialog& d) {
+             EXPECT_EQ(d.windowTitle(), QStringLiteral("Imposta stampante"));
+             d.reject();
+         });
+     },
+     [](TMainForm&, const Noted&) { EXPECT_TRUE(answered()); }},
+    {"FileExitItem", "the reader's window closes",
+     [](TMainForm& form, Noted&) { ASSERT_TRUE(form.isVisible()); },
+     [](TMainForm& form, const Noted&) { EXPECT_FALSE(form.isVisible()); }},
     // ?
     {"HelpAboutItem", "the about box shows",
      [](TMainForm&, Noted&) { answer<kq::writer::TFabout>([](kq::writer::TFabout& d) { d.reject(); }); },

@@ -174,5 +174,6 @@ inline void selectWords(Walk& w)
 std::vector<EffectRow> InsertFormatRows();
 std::vector<EffectRow> ToolObjectRows();
 std::vector<EffectRow> PopupFrameLinkRows();
+std::vector<EffectRow> PopupTableImageZoneRows();
 
 } // namespace kq::effectwalk

@@ -1086,7 +1086,7 @@ std::vector<EffectRow> ToolObjectRows()
 {
     std::vector<EffectRow> rows;
     for (auto family : {SearchRows, HypertextRows, PublishToolsHelpRows, ObjectMenuRows, PopupRows,
-                        PopupFrameLinkRows}) {
+                        PopupFrameLinkRows, PopupTableImageZoneRows}) {
         std::vector<EffectRow> more = family();
         rows.insert(rows.end(), more.begin(), more.end());
     }
@@ -1122,10 +1122,10 @@ const EffectException kExceptions[] = {
 };
 
 // The menus whose every item has a row or a reason here.
-constexpr const char* kWalkedMenus[] = {"Cerca1",         "Internet1",     "Opzioni1",
-                                        "HelpMenu",       "Cornicelibera1", "Bottone2",
-                                        "PopupMenuCorniceFiglia", "PopupMenuCorniceUnica",
-                                        "PopupSpecLink",  "PopupGenLink"};
+constexpr const char* kWalkedMenus[] = {"Cerca1",           "Internet1",         "Opzioni1",      "HelpMenu",
+                                        "Cornicelibera1",   "Bottone2",          "PopupMenuTabella", "PopupMenuImmagine",
+                                        "PopupMenuZona",    "PopupMenuCorniceFiglia", "PopupMenuCorniceUnica",
+                                        "PopupSpecLink",    "PopupGenLink"};
 
 // Ipertesto's items walked with File and Modifica.
 constexpr const char* kWalkedElsewhere[] = {"Copertina1", "Sommario1", "Sololettura1", "Mostracornici1",
