@@ -173,5 +173,6 @@ inline void selectWords(Walk& w)
 // Rows of the menus a family of commands lives in; the walk runs them all.
 std::vector<EffectRow> InsertFormatRows();
 std::vector<EffectRow> ToolObjectRows();
+std::vector<EffectRow> PopupObjectRows();
 
 } // namespace kq::effectwalk
