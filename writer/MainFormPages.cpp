@@ -423,17 +423,18 @@ void TMainForm::Slides1Click()
 {
     if (!m_pageDialogs.slides)
         return;
+    // The page's edits are stored first and the page stays shown behind the
+    // dialog; it is read again afterwards, as the dialog rewrites its record.
     const int previous = m_editor->MainPageNumber();
-    m_editor->SetMainPageNumber(-1);
+    FlushCurrentPage();
     struct Reshow {
-        TInsiemeCornici* editor;
-        int page;
+        TMainForm* form;
         ~Reshow()
         {
-            editor->SetMainPageNumber(page);
-            editor->FocusActive();
+            form->FlushCurrentPage();
+            form->Editor().FocusActive();
         }
-    } reshow {m_editor, previous};
+    } reshow {this};
     m_pageDialogs.slides(m_document->GetObject(0, previous));
 }
 

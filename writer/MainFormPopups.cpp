@@ -214,8 +214,12 @@ void TMainForm::Vaiapaginariferita1Click()
         return;
     QAction* item = action("Vaiapaginariferita1");
     auto* object = item ? static_cast<TXBKoggetto*>(item->data().value<void*>()) : nullptr;
+    // Followed as a click on the placeholder the pop-up was raised over: a
+    // click on the window itself is no link click and would go nowhere.
+    QObject* clicked = m_popupControl ? static_cast<QObject*>(m_popupControl.data()) : m_editor->ActiveControl();
+    m_popupControl = nullptr;
     if (object)
-        EditorDoLink(this, object);
+        EditorDoLink(clicked, object);
 }
 
 void TMainForm::Segui1Click()

@@ -225,16 +225,16 @@ constexpr CommandEntry kCommands[] = {
     item("Cerca1", "Cercaperparolachiave1", "Cerca per parola c&hiave...", "Ctrl+F3", "CercaKeyButtonClick"),
     item("Cerca1", "Cercaconoperatori1", "Cerca con &operatori...", "", "Cercaconoperatori1Click"),
 
-    menu("", "Cornicelibera1", "C&ornice libera"),
+    menu("", "Cornicelibera1", "C&ornice libera", H),
     item("Cornicelibera1", "ProprietaFloating1", "&Proprietà...", "", "ProprietaFloatingClick"),
     item("Cornicelibera1", "EditaFloating1", "&Edita...", "", "EditaFloatingClick"),
     item("Cornicelibera1", "Precedente2", "P&recedente...", "", "PrecedenteFloatClick"),
 
-    menu("", "Bottone2", "&Bottone"),
+    menu("", "Bottone2", "&Bottone", H),
     item("Bottone2", "ProprietaBottoni1", "&Proprietà...", "", "ProprietaBottoniClick"),
     item("Bottone2", "SeguicollegamentoBtn1", "&Segui collegamento...", "", "SeguicollegamentoBtnClick"),
 
-    menu("", "Immagine2", "&Immagine"),
+    menu("", "Immagine2", "&Immagine", H),
     item("Immagine2", "ProprietaImmag1", "&Proprietà...", "", "ProprietImmag1Click"),
     item("Immagine2", "Aggiungizona1", "&Aggiungi zona", "", "AddClickZoneClick"),
     item("Immagine2", "N1001", "100%", "", "Img100percClick"),
@@ -274,7 +274,7 @@ constexpr CommandEntry kCommands[] = {
     item("Collegamentospecialevelocea1", "Copertina2", "Copertina", "", "Copertina2Click"),
     sep("Collegamentospecialevelocea1", "N38"),
 
-    menu("", "Tabella2", "T&abella"),
+    menu("", "Tabella2", "T&abella", H),
     item("Tabella2", "Propriet1", "&Proprietà tabella/caselle...", "", "ProprietaTabellaClick"),
     menu("Tabella2", "Righe2", "&Righe..."),
     item("Righe2", "Aggiungiriga2", "&Aggiungi riga", "", "Aggiungiriga1Click"),

@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -28,6 +29,45 @@ namespace {
 constexpr int kArrowPaddingPx = 8;
 
 QString nameOf(const char* name) { return QString::fromLatin1(name); }
+
+// The menu bar grabs every title's Alt letter, hidden menus' too, and Qt
+// gives a letter held twice to one of its holders, maybe a hidden one: such
+// a letter opens the shown menu that has it, and nothing for hidden ones.
+class ShownMenuLetters final : public QObject {
+public:
+    static constexpr const char* kName = "ShownMenuLetters";
+    explicit ShownMenuLetters(QMenuBar& bar) : QObject(&bar), m_bar(bar)
+    {
+        setObjectName(QString::fromLatin1(kName));
+        bar.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_bar || event->type() != QEvent::Shortcut)
+            return false;
+        const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+        QAction* shown = nullptr;
+        bool hiddenHolder = false;
+        for (QAction* title : m_bar.actions()) {
+            if (QKeySequence::mnemonic(title->text()) != key)
+                continue;
+            if (!title->isVisible())
+                hiddenHolder = true;
+            else if (!shown && title->isEnabled())
+                shown = title;
+        }
+        if (!hiddenHolder)
+            return false;
+        if (shown)
+            m_bar.setActiveAction(shown);
+        return true;
+    }
+
+private:
+    QMenuBar& m_bar;
+};
 
 // A value line of the localisation table: a blank as separator, apostrophes
 // and "§" written as the table's decoding reads them back.
@@ -164,8 +204,12 @@ private:
         if (e.kind == CommandKind::Menu) {
             if (QMenu* parent = menuNamed(e.parent))
                 parent->addMenu(menu);
-            else
-                m_window.menuBar()->addMenu(menu);
+            else {
+                QMenuBar* bar = m_window.menuBar();
+                if (!bar->findChild<QObject*>(QString::fromLatin1(ShownMenuLetters::kName), Qt::FindDirectChildrenOnly))
+                    new ShownMenuLetters(*bar);
+                bar->addMenu(menu);
+            }
         }
         menu->menuAction()->setVisible(!(e.flags & kHidden));
     }

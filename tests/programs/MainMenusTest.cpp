@@ -86,14 +86,14 @@ const MenuRow kMainMenu[] = {
     {"Ripetinellipertesto1", "Ripeti nell'eboo&k", "F4", false},
     {"Cercaperparolachiave1", "Cerca per parola c&hiave...", "Ctrl+F3", false},
     {"Cercaconoperatori1", "Cerca con &operatori...", "", false},
-    {"Cornicelibera1", "C&ornice libera", "", false},
+    {"Cornicelibera1", "C&ornice libera", "", true}, // shown while its object is current
     {"ProprietaFloating1", "&Proprietà...", "", false},
     {"EditaFloating1", "&Edita...", "", false},
     {"Precedente2", "P&recedente...", "", false},
-    {"Bottone2", "&Bottone", "", false},
+    {"Bottone2", "&Bottone", "", true}, // shown while its object is current
     {"ProprietaBottoni1", "&Proprietà...", "", false},
     {"SeguicollegamentoBtn1", "&Segui collegamento...", "", false},
-    {"Immagine2", "&Immagine", "", false},
+    {"Immagine2", "&Immagine", "", true}, // shown while its object is current
     {"ProprietaImmag1", "&Proprietà...", "", false},
     {"Aggiungizona1", "&Aggiungi zona", "", false},
     {"N1001", "100%", "", false},
@@ -126,7 +126,7 @@ const MenuRow kMainMenu[] = {
     {"Collegamentospeciale1", "&Collegamento speciale...", "F5", false},
     {"Collegamentospecialevelocea1", "Collegamento speciale &veloce a", "", false},
     {"Copertina2", "Copertina", "", false},
-    {"Tabella2", "T&abella", "", false},
+    {"Tabella2", "T&abella", "", true}, // shown while its object is current
     {"Propriet1", "&Proprietà tabella/caselle...", "", false},
     {"Righe2", "&Righe...", "", false},
     {"Aggiungiriga2", "&Aggiungi riga", "", false},

@@ -175,5 +175,6 @@ std::vector<EffectRow> InsertFormatRows();
 std::vector<EffectRow> ToolObjectRows();
 std::vector<EffectRow> PopupFrameLinkRows();
 std::vector<EffectRow> PopupTableImageZoneRows();
+std::vector<EffectRow> PopupObjectRows();
 
 } // namespace kq::effectwalk

@@ -223,7 +223,7 @@ void walkRow(const EffectRow& row, const char* item)
 TEST(EffectWalk, EveryRowDoesWhatItsItemSays)
 {
     std::vector<EffectRow> rows = FileEditRows();
-    for (const auto& more : {InsertFormatRows(), ToolObjectRows()})
+    for (const auto& more : {InsertFormatRows(), ToolObjectRows(), PopupObjectRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     for (const EffectRow& row : rows)
         walkRow(row, row.item);

@@ -1119,13 +1119,23 @@ const EffectException kExceptions[] = {
     {"Copia10", "disabled: a link's pop-up comes only without a selection (with one, the text's opens)"},
     {"Taglia11", "disabled: a link's pop-up comes only without a selection (with one, the text's opens)"},
     {"Copia11", "disabled: a link's pop-up comes only without a selection (with one, the text's opens)"},
+    {"Vaiapaginariferita2", "hidden whenever the pop-up opens: only a window-launch object refers to a page, and "
+                            "its pop-up is PopupMenuSemplice"},
+    {"Precedente1", "hidden: the frame's pop-up never shows it; Precedente2 runs its command, reasoned above"},
+    {"Taglia8", "hidden: the frame's pop-up never shows it; Copia8 is walked"},
+    {"Nessunaintestazione1", "hidden in the header's pop-up, with no key: the author never reaches it; "
+                             "Nessunaintestazione2 (Shift+F3) runs its command, walked"},
+    {"Nessunpidipagina1", "hidden in the header's pop-up, with no key: the author never reaches it; "
+                          "Nessunpidipagina2 (Shift+F4) runs its command, walked"},
+    {"MenuItem12", "its only opener, CustomButton, is hidden: nothing in the writer shows it"},
 };
 
 // The menus whose every item has a row or a reason here.
-constexpr const char* kWalkedMenus[] = {"Cerca1",           "Internet1",         "Opzioni1",      "HelpMenu",
-                                        "Cornicelibera1",   "Bottone2",          "PopupMenuTabella", "PopupMenuImmagine",
-                                        "PopupMenuZona",    "PopupMenuCorniceFiglia", "PopupMenuCorniceUnica",
-                                        "PopupSpecLink",    "PopupGenLink"};
+constexpr const char* kWalkedMenus[] = {
+    "Cerca1",           "Internet1",         "Opzioni1",          "HelpMenu",          "Cornicelibera1",
+    "Bottone2",         "PopupMenuTabella",  "PopupMenuImmagine", "PopupMenuZona",     "PopupMenuCorniceFiglia",
+    "PopupMenuCorniceUnica", "PopupSpecLink", "PopupGenLink",     "PopupMenuSemplice", "PopupMenuInput",
+    "PopupMenuFloating", "PopupMenuButton",  "PopupHeader",       "PopupMenuCus"};
 
 // Ipertesto's items walked with File and Modifica.
 constexpr const char* kWalkedElsewhere[] = {"Copertina1", "Sommario1", "Sololettura1", "Mostracornici1",
@@ -1142,7 +1152,9 @@ bool walked(const std::vector<EffectRow>& rows, std::string_view item)
 
 TEST(EffectWalk, EveryItemOfTheToolMenusHasARowOrAReason)
 {
-    const std::vector<EffectRow> rows = ToolObjectRows();
+    std::vector<EffectRow> rows = ToolObjectRows();
+    for (EffectRow& row : PopupObjectRows())
+        rows.push_back(std::move(row));
     std::vector<std::string> menus(std::begin(kWalkedMenus), std::end(kWalkedMenus));
     menus.push_back("Ipertesto1");
     // Submenus are walked with their menu.

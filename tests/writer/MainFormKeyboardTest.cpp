@@ -13,9 +13,12 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kq;
 using kq::views::pump;
@@ -67,21 +70,28 @@ struct PageKeys : ::testing::Test {
 
 TEST_F(PageKeys, AltWithAMenuLetterOpensTheMenuAndTypesNothing)
 {
-    struct Case {
-        Qt::Key key;
-        const char* menu;
-    };
-    // "&File", "Fo&rmato", "Iper&testo"
-    for (const Case c : {Case{Qt::Key_F, "FileMenu"}, Case{Qt::Key_R, "Formato1"}, Case{Qt::Key_T, "Ipertesto1"}}) {
-        SCOPED_TRACE(c.menu);
+    // Every top menu shown: hidden object menus ("&Immagine") must not take
+    // the letter of a shown one ("&Inserisci").
+    std::vector<QAction*> shown;
+    for (QAction* title : form->menuBar()->actions())
+        if (title->isVisible() && title->menu() && !QKeySequence::mnemonic(title->text()).isEmpty())
+            shown.push_back(title);
+    std::vector<std::string> names;
+    for (QAction* title : shown)
+        names.push_back(title->menu()->objectName().toStdString());
+    for (const char* expected : {"FileMenu", "EditMenu", "Inserisci1", "Formato1", "Ipertesto1"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    for (QAction* title : shown) {
+        SCOPED_TRACE(title->text().toStdString());
         box()->setFocus();
         pump();
-        QTest::keyClick(box(), c.key, Qt::AltModifier);
+        const Qt::Key key = QKeySequence::mnemonic(title->text())[0].key();
+        QTest::keyClick(box(), key, Qt::AltModifier);
         pump();
-        QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        EXPECT_EQ(shown, CommandMenu(*form, c.menu));
-        if (shown)
-            shown->close();
+        QMenu* opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_EQ(opened, title->menu());
+        if (opened)
+            opened->close();
         pump();
         EXPECT_EQ(text(), "abc");
         box()->SetSelection(box()->TextEndPos(), box()->TextEndPos());

@@ -1,5 +1,5 @@
 // The slide-show editor and the index from the main window: the chain of
-// the page shown, listed while the editor shows nothing and written back;
+// the page shown, listed with the page painted behind and written back;
 // the index after the caret paragraph as one undo step, its links, its
 // chapters further in, and nothing at all for an empty list.
 #include "editor/DocumentUndo.h"
@@ -29,10 +29,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,16 @@ using kq::views::pump;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The text painted: pixels well darker than any page background.
+int darkPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) < 100;
+    return n;
+}
 
 struct SlidesAndIndex : ::testing::Test {
     SlidesAndIndex() { form = test::MakeScriptedWriter(boxes, dialogs); }
@@ -112,8 +124,10 @@ TEST_F(SlidesAndIndex, TheExamplesCoverListsTheContentsAsItsOnlySlide)
     pump();
     std::vector<QStringList> rows;
     int shownMeanwhile = 0;
+    int inkMeanwhile = 0;
     test::WhenModalShows<TFslides> look([&](TFslides& d) {
         shownMeanwhile = form->Editor().MainPageNumber();
+        inkMeanwhile = darkPixels(form->Editor().grab().toImage());
         for (int i = 0; i < d.ListView1->topLevelItemCount(); ++i) {
             const QTreeWidgetItem& item = *d.ListView1->topLevelItem(i);
             rows.push_back({item.text(0), item.text(1), item.text(2)});
@@ -124,8 +138,11 @@ TEST_F(SlidesAndIndex, TheExamplesCoverListsTheContentsAsItsOnlySlide)
     ASSERT_TRUE(look.came());
     const QStringList contents {QStringLiteral("Indice"), QStringLiteral("0"), QStringLiteral("1")};
     EXPECT_EQ(rows, std::vector<QStringList> {contents});
-    EXPECT_EQ(shownMeanwhile, -1);
+    // The page stays painted behind the dialog, as it is after.
+    EXPECT_EQ(shownMeanwhile, cover);
+    EXPECT_GT(inkMeanwhile, 50);
     EXPECT_EQ(form->Editor().MainPageNumber(), cover);
+    EXPECT_GT(darkPixels(form->Editor().grab().toImage()), 50);
     EXPECT_FALSE(form->IsModified());
 }
 
@@ -140,9 +157,14 @@ TEST_F(SlidesAndIndex, OkWritesTheChainAndMarksTheDocument)
         d.BAddPage->click();
         d.BOk->click();
     });
+    // An edit not yet stored is kept through the dialog and its reading back.
+    QTest::keyClicks(box(), QStringLiteral("Nuovo "));
+    pump();
     trigger("Slides1");
     ASSERT_TRUE(edit.came());
     EXPECT_EQ(form->Editor().MainPageNumber(), 1);
+    ASSERT_TRUE(box());
+    EXPECT_EQ(para(std::size_t(box()->FirstEditableParagraph())).text.substr(0, 6), "Nuovo ");
     TXBKset& doc = form->mainXBKset();
     EXPECT_EQ(doc.GetObject(testoHtml, 1)->Record().Page().NextSlide(), MakeRef(testoHtml, 2));
     EXPECT_EQ(doc.GetObject(testoHtml, 2)->Record().Page().NextSlide(), MakeRef(testoHtml, 0));

@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <fstream>
@@ -591,6 +592,25 @@ TEST_F(Collega, ACopyTabWithoutAPageStaysOpen)
     EXPECT_FALSE(dialog->OkEnabled());
     QTest::keyClick(dialog.get(), Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
+    dialog->BAnnulla->click();
+}
+
+TEST_F(Collega, TheHtmlTabListsHtmAndHtmlPagesWhateverTheirCase)
+{
+    const fs::path folder = dir.path() / "pagine";
+    fs::create_directories(folder);
+    for (const char* name : {"a.htm", "b.html", "C.HTML", "D.Htm", "e.txt", "f.xbk"})
+        std::ofstream(folder / name) << "<html><body><p>x</p></body></html>\n";
+    open(9);
+    dialog->ActivateTab(CollegaTab::Html);
+    dialog->FilesHtml->EditFile->setText(QString::fromStdString(folder.string()) + QLatin1Char('/'));
+    dialog->FilesHtml->Search();
+    std::vector<std::string> listed;
+    for (const FileListEntry& e : dialog->FilesHtml->OzFileListView1->Entries())
+        if (e.kind == QLatin1String("file"))
+            listed.push_back(e.caption.toStdString());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"C.HTML", "D.Htm", "a.htm", "b.html"}));
     dialog->BAnnulla->click();
 }
 

@@ -176,7 +176,7 @@ void TFCollega::buildHtmlTab()
     FilesHtml->EditFile->setPlaceholderText(QStringLiteral("Cerca file:"));
     FilesHtml->OzFileListView1->setObjectName(QStringLiteral("HtmlFiles"));
     FilesHtml->OzFileComboBox1->setObjectName(QStringLiteral("OzFileComboBox1"));
-    FilesHtml->OzFileListView1->SetMask(QStringLiteral("*.htm;"));
+    FilesHtml->OzFileListView1->SetMask(QStringLiteral("*.htm;*.html;"));
     FilesHtml->OzFileListView1->SetReadOnly(true);
     FilesHtml->XBKListViewFile->hide();
     if (m_host.findFile)

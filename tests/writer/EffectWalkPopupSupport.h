@@ -1,0 +1,123 @@
+// What the pop-up rows share: the right click that opens the program's own
+// pop-up for a control, the answer a dialog is given, the clipboard left
+// empty after a row, and the objects of the example e-book they click.
+#pragma once
+
+#include "tests/support/PendingAnswer.h"
+#include "tests/support/WhenModalShows.h"
+#include "tests/writer/EffectWalk.h"
+
+#include "components/qt/CommandTable.h"
+#include "editor/qt/TMyyFloating.h"
+#include "writer/dialogs/objects/TFFloat.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+namespace kq::effectwalk::popup {
+
+using kq::test::answered;
+using kq::test::pending;
+
+// The dialog answered once it shows; left open, it fails the row and goes,
+// so the walk never hangs on it.
+template <class D>
+void answer(std::function<void(D&)> act)
+{
+    auto watcher = std::make_shared<test::WhenModalShows<D>>([act](D& d) {
+        act(d);
+        pump();
+        if (d.isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open after the answer";
+            d.reject();
+        }
+    });
+    pending() = {watcher, [watcher] { return watcher->came(); }};
+}
+
+// The clipboard emptied when a row's check ends, however it ends.
+struct ClipboardLeftEmpty {
+    ClipboardLeftEmpty() = default;
+    ClipboardLeftEmpty(const ClipboardLeftEmpty&) = delete;
+    ClipboardLeftEmpty& operator=(const ClipboardLeftEmpty&) = delete;
+    ~ClipboardLeftEmpty() { QGuiApplication::clipboard()->clear(); }
+};
+
+inline bool clipboardHolds()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && !data->formats().isEmpty();
+}
+
+// The right click on a control: the program's own pop-up opens for it and
+// closes as its item is chosen (the item then runs, as after a real choice).
+inline void rightClick(Walk& w, QWidget* control, const char* expected, QPoint at = QPoint(3, 3))
+{
+    ASSERT_NE(control, nullptr) << expected;
+    QTest::mouseClick(control, Qt::RightButton, {}, at);
+    pump();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << expected;
+    EXPECT_EQ(menu, CommandMenu(*w.form, expected));
+    menu->close();
+    pump();
+}
+
+inline QPoint pointOf(TXBKbox* b, const TXBKPos& pos)
+{
+    const TXBKPos at = b->ResolvePosition(pos);
+    return QPoint(at.x + 2, at.y + std::max(at.lineHeight, 2) / 2);
+}
+
+inline QPoint bodyPoint(TXBKbox* b) { return b ? pointOf(b, b->TextStartPos()) : QPoint(); }
+
+// The first line of a page that shows the book's header.
+inline QPoint headerPoint(TXBKbox* b) { return pointOf(b, TXBKPos {}); }
+
+inline int pageNamed(Walk& w, const std::string& name)
+{
+    TXBKset& doc = w.form->mainXBKset();
+    for (int i = 0; i < doc.ObjectCount(testoHtml); ++i)
+        if (TXBKoggetto* p = doc.GetObject(testoHtml, i); p && !p->IsFree() && p->GetName() == name)
+            return i;
+    return -1;
+}
+
+template <class View>
+View* formControl(Walk& w)
+{
+    w.show(pageNamed(w, "Modulo"));
+    const auto views = w.form->Editor().MainPageView()->findChildren<View*>();
+    return views.isEmpty() ? nullptr : views.front();
+}
+
+// The text page with a floating frame at its end that shows the contents.
+inline void withFloatingFrame(Walk& w)
+{
+    w.show(w.textPage);
+    TXBKbox* b = w.box();
+    b->setFocus();
+    b->SetSelection(b->TextEndPos(), b->TextEndPos());
+    w.form->Editor().SelectionChanged(b);
+    const int contents = w.form->mainXBKset().GetContentsPage();
+    test::WhenModalShows<TFFloat> ok([contents](TFFloat& d) {
+        d.Preview->SetMainPageNumber(contents);
+        pump();
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+    });
+    w.trigger("Corniceindipendente1");
+    ASSERT_TRUE(ok.came());
+}
+
+inline TMyyFloating* floatingFrame(Walk& w) { return w.box() ? w.box()->findChild<TMyyFloating*>() : nullptr; }
+
+inline TXBKbox* floatingBox(Walk& w)
+{
+    TMyyFloating* f = floatingFrame(w);
+    return f && f->NestedSet() && f->NestedSet()->MainPageView() ? f->NestedSet()->MainPageView()->Box() : nullptr;
+}
+
+} // namespace kq::effectwalk::popup
