@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace kq {
@@ -56,6 +58,7 @@ struct OpenedParagraph {
     TXBKParaStyle style;
     TMyFont font;
     TextMetrics metrics;
+    std::int32_t lineStart = 0; // where the first line starts
 };
 
 // The paragraph tags of one block read, the latest few. It lives for one
@@ -138,6 +141,9 @@ private:
     bool name(size_t& pos, std::string& out, size_t limit);
 
     void metrics(const TMyFont& font);
+    // The font of the run format in force, made again only after a run tag
+    // changed it.
+    const TMyFont& runFont();
     void addChar(unsigned char c);
     // Where the run of text from `from` ends; kinds gathers what was in it.
     size_t runEnd(size_t from, std::uint8_t& kinds) const;
@@ -157,6 +163,8 @@ private:
     OpenedParagraphs* m_opened;
 
     TMyFont m_current;
+    TMyFont m_runFont;
+    bool m_runFontKnown = false;
     TextMetrics m_metrics;
     PairMemory m_memory;
     std::int32_t m_link = -1;
@@ -329,6 +337,15 @@ void Reader::metrics(const TMyFont& font)
     m_memory.Clear();
 }
 
+const TMyFont& Reader::runFont()
+{
+    if (!m_runFontKnown) {
+        m_runFont = m_para.style.FontDelta().Font();
+        m_runFontKnown = true;
+    }
+    return m_runFont;
+}
+
 void Reader::addChar(unsigned char c)
 {
     if (c < 0x20)
@@ -343,6 +360,57 @@ void Reader::addChar(unsigned char c)
     ++m_count;
 }
 
+// The records of characters measured in one piece, made as they are
+// appended (each written once, none value-initialised first): widths[k]
+// with the run's height, ascent and link.
+class MeasuredRecords {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = TXBKcharRecord;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TXBKcharRecord*;
+    using reference = TXBKcharRecord;
+
+    MeasuredRecords(const std::int32_t* width, const TXBKcharRecord& rest) : m_width(width), m_rest(rest) {}
+
+    TXBKcharRecord operator*() const
+    {
+        TXBKcharRecord r = m_rest;
+        r.width = *m_width;
+        return r;
+    }
+    MeasuredRecords& operator++()
+    {
+        ++m_width;
+        return *this;
+    }
+    MeasuredRecords operator++(int)
+    {
+        MeasuredRecords before = *this;
+        ++m_width;
+        return before;
+    }
+    MeasuredRecords& operator--()
+    {
+        --m_width;
+        return *this;
+    }
+    MeasuredRecords& operator+=(difference_type n)
+    {
+        m_width += n;
+        return *this;
+    }
+    friend difference_type operator-(const MeasuredRecords& a, const MeasuredRecords& b)
+    {
+        return a.m_width - b.m_width;
+    }
+    bool operator==(const MeasuredRecords& other) const { return m_width == other.m_width; }
+
+private:
+    const std::int32_t* m_width;
+    TXBKcharRecord m_rest;
+};
+
 // The bytes from..to-1 hold no tag, entity or NUL: the bulk of every page,
 // taken in one go.
 void Reader::addRun(size_t from, size_t to, bool plain)
@@ -353,44 +421,46 @@ void Reader::addRun(size_t from, size_t to, bool plain)
         records.reserve(std::max(records.size() + n, 2 * records.capacity()));
     std::string& text = m_para.text;
     const size_t textStart = text.size();
-    text.resize(textStart + n);
-    char* out = text.data() + textStart;
     if (plain) {
-        std::memcpy(out, m_data.data() + from, n);
-        out += n;
+        text.append(m_data.data() + from, n);
     } else {
+        text.resize(textStart + n);
+        char* out = text.data() + textStart;
         for (size_t i = from; i < to; ++i) {
             if ((unsigned char)m_data[i] >= 0x20)
                 *out++ = m_data[i];
         }
+        text.resize(size_t(out - text.data()));
     }
-    const size_t added = size_t(out - (text.data() + textStart));
-    text.resize(textStart + added);
+    const size_t added = text.size() - textStart;
 
     if (added == 0)
         return;
-    // Measured in pairs straight into the records: the first character
-    // takes the trailing record, a fresh trailing record follows the last.
-    const size_t first = records.size() - 1;
-    records.resize(first + added + 1);
-    TXBKcharRecord* rec = records.data() + first;
+    // Measured in pairs: the first character takes the trailing record, a
+    // fresh trailing record follows the last.
     const std::string_view chars(text.data() + textStart, added);
     std::int32_t widths[256];
-    // Locals: stores through rec could otherwise alias the members.
-    const std::int32_t height = m_metrics.height;
-    const std::int32_t ascent = m_metrics.ascent;
-    const std::int32_t link = m_link;
+    TXBKcharRecord rest;
+    rest.height = m_metrics.height;
+    rest.ascent = m_metrics.ascent;
+    rest.link = m_link;
     for (size_t k = 0; k < added; k += std::size(widths)) {
         const std::string_view piece = chars.substr(k, std::size(widths));
         m_canvas.CharAdvances(m_memory.previous, piece, widths);
         m_memory.previous = (unsigned char)piece.back();
-        for (size_t j = 0; j < piece.size(); ++j, ++rec) {
-            rec->width = widths[j];
-            rec->height = height;
-            rec->ascent = ascent;
-            rec[1].link = link;
+        const std::int32_t* from = widths;
+        if (k == 0) {
+            TXBKcharRecord& trailing = records.back();
+            trailing.width = widths[0];
+            trailing.height = rest.height;
+            trailing.ascent = rest.ascent;
+            ++from;
         }
+        records.insert(records.end(), MeasuredRecords(from, rest), MeasuredRecords(widths + piece.size(), rest));
     }
+    TXBKcharRecord trailing;
+    trailing.link = m_link;
+    records.push_back(trailing);
     m_count += std::int32_t(added);
 }
 
@@ -476,8 +546,7 @@ void Reader::linkTag(size_t& pos)
             link = hit ? *hit : -1;
         }
         m_link = link;
-        const TXBKFontStyle& run = m_para.style.FontDelta();
-        m_current = run.Font();
+        m_current = runFont();
         if (m_link != -1) {
             m_current.colour = m_para.style.GetLinkColor();
             m_current.style = BitsToFontStyles(FontStylesToBits(m_current.style) ^ m_para.style.GetLinkStyle());
@@ -540,10 +609,11 @@ void Reader::runTag(size_t& pos)
         p.fonts[size_t(rec.fontIndex)] = run;
     }
 
+    m_runFontKnown = false;
     if (m_link == -1) {
-        m_current = run.Font();
+        m_current = runFont();
     } else if (para.GetLinkSize() < 0) {
-        const TMyFont r = run.Font();
+        const TMyFont& r = runFont();
         m_current.size = r.size;
         m_current.name = r.name;
         m_current.style = BitsToFontStyles(FontStylesToBits(r.style) ^ para.GetLinkStyle());
@@ -613,6 +683,7 @@ bool Reader::Read()
         m_metrics = known->metrics;
         m_memory.Clear();
         pos = tagEnd;
+        p.lines.emplace_back(&p, known->lineStart);
     } else {
         st.SetBase(base);
         const size_t start = pos;
@@ -622,13 +693,14 @@ bool Reader::Read()
         m_current = st.Font();
         metrics(m_current);
         pos = pastTag(pos);
+        p.AddLine();
         if (m_opened && m_sameAgain && pos == tagEnd && pos > start && at(pos - 1) == '>')
-            m_opened->Keep({std::string(attributes), base, &m_canvas, st, m_current, m_metrics});
+            m_opened->Keep({std::string(attributes), base, &m_canvas, st, m_current, m_metrics,
+                            p.lines.back().xStart});
     }
     p.defaultLineHeight = m_metrics.height;
 
     m_link = -1;
-    p.AddLine();
 
     const size_t expected = expectedLength(pos);
     p.records.reserve(expected + 1);
@@ -650,7 +722,7 @@ bool Reader::Read()
             } else if (k == '%') {
                 m_link = -1;
                 p.records.back().link = -1;
-                m_current = st.FontDelta().Font();
+                m_current = runFont();
                 metrics(m_current);
                 pos = pastTag(pos);
             } else if (k == 'D' || k == 'F' || k == 'R') {
@@ -691,7 +763,7 @@ bool Reader::Read()
     p.lines.front().count += m_count;
 
     if (p.text.empty()) {
-        m_current = st.FontDelta().Font();
+        m_current = runFont();
         metrics(m_current);
     }
     TXBKline& line = p.lines.front();
