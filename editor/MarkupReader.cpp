@@ -59,6 +59,18 @@ struct OpenedParagraph {
     TMyFont font;
     TextMetrics metrics;
     std::int32_t lineStart = 0; // where the first line starts
+    std::uint64_t serial = 0;    // names the format for the run tags read in it
+};
+
+// A run tag as read once in a paragraph of a known format, outside links and
+// where no run format was set before it: the same tag bytes give the same run
+// format, font and metrics again.
+struct OpenedRun {
+    std::uint64_t paragraph = 0; // serial of the paragraph format
+    std::string tag;             // the tag's bytes, '<' to '>'
+    TXBKFontStyle run;
+    TMyFont font;
+    TextMetrics metrics;
 };
 
 // The paragraph tags of one block read, the latest few. It lives for one
@@ -74,20 +86,41 @@ public:
         }
         return nullptr;
     }
-    void Keep(OpenedParagraph opened)
+    // Returns the serial the format is known by.
+    std::uint64_t Keep(OpenedParagraph opened)
     {
-        constexpr size_t kKept = 8;
-        if (m_opened.size() < kKept) {
-            m_opened.push_back(std::move(opened));
-            return;
-        }
-        m_opened[m_next] = std::move(opened);
-        m_next = (m_next + 1) % kKept;
+        opened.serial = ++m_serial;
+        keepLatest(m_opened, m_next, std::move(opened));
+        return m_serial;
     }
+    const OpenedRun* FindRun(std::uint64_t paragraph, std::string_view tag) const
+    {
+        for (const OpenedRun& r : m_runs) {
+            if (r.paragraph == paragraph && r.tag == tag)
+                return &r;
+        }
+        return nullptr;
+    }
+    void KeepRun(OpenedRun run) { keepLatest(m_runs, m_nextRun, std::move(run)); }
 
 private:
+    template <class T>
+    static void keepLatest(std::vector<T>& kept, size_t& next, T item)
+    {
+        constexpr size_t kKept = 8;
+        if (kept.size() < kKept) {
+            kept.push_back(std::move(item));
+            return;
+        }
+        kept[next] = std::move(item);
+        next = (next + 1) % kKept;
+    }
+
     std::vector<OpenedParagraph> m_opened;
     size_t m_next = 0;
+    std::vector<OpenedRun> m_runs;
+    size_t m_nextRun = 0;
+    std::uint64_t m_serial = 0;
 };
 
 class Reader {
@@ -151,6 +184,12 @@ private:
     void addRun(size_t from, size_t to, bool plain);
     void addObject(EmbeddedObject* object);
     void runTag(size_t& pos);
+    // A fresh run tag read before in a paragraph of this format: taken as
+    // read then, pos past it. False when it has to be read.
+    bool knownRunTag(size_t& pos);
+    // Appends the run format in force as the font of the trailing record,
+    // or replaces the font that record starts.
+    void setRunFont(bool fresh);
     void linkTag(size_t& pos);
 
     TXBKparag& m_para;
@@ -161,6 +200,8 @@ private:
     const MarkupRemap& m_remap;
     TextMeasurer& m_canvas;
     OpenedParagraphs* m_opened;
+    // Serial of the paragraph's format in m_opened, 0 when it is not kept.
+    std::uint64_t m_format = 0;
 
     TMyFont m_current;
     TMyFont m_runFont;
@@ -560,13 +601,54 @@ void Reader::linkTag(size_t& pos)
     m_para.records.back().link = m_link;
 }
 
+void Reader::setRunFont(bool fresh)
+{
+    TXBKparag& p = m_para;
+    TXBKcharRecord& rec = p.records.back();
+    const TXBKFontStyle& run = p.style.FontDelta();
+    if (fresh) {
+        // Most paragraphs that change font do so a few times.
+        if (p.fonts.capacity() == 0)
+            p.fonts.reserve(4);
+        p.fonts.push_back(run);
+        rec.fontIndex = std::int32_t(p.fonts.size() - 1);
+    } else {
+        p.fonts[size_t(rec.fontIndex)] = run;
+    }
+}
+
+bool Reader::knownRunTag(size_t& pos)
+{
+    const size_t end = pastTag(pos);
+    const OpenedRun* known = m_opened->FindRun(m_format, m_data.substr(pos, end - pos));
+    if (!known)
+        return false;
+    m_para.style.FontDelta() = known->run;
+    setRunFont(true);
+    m_runFont = known->font;
+    m_runFontKnown = true;
+    m_current = m_runFont;
+    m_canvas.SetFont(m_current);
+    m_metrics = known->metrics;
+    m_memory.Clear();
+    pos = end;
+    return true;
+}
+
 void Reader::runTag(size_t& pos)
 {
     TXBKparag& p = m_para;
     const TXBKParaStyle& para = p.style;
     TXBKFontStyle& run = p.style.FontDelta();
-    TXBKcharRecord& rec = p.records.back();
+    const TXBKcharRecord& rec = p.records.back();
     const bool fresh = rec.fontIndex < 0 || size_t(rec.fontIndex) >= p.fonts.size();
+    // Outside links a fresh tag that does not turn single style bits on or
+    // off depends only on its bytes and the paragraph format.
+    const bool reusable = fresh && m_link == -1 && m_format != 0;
+    if (reusable && knownRunTag(pos))
+        return;
+    const size_t start = pos;
+    m_sameAgain = true;
 
     pos = skip(pos, 3);
     if (std::int32_t v = colour(pos, 'c'); v != kMarkupAbsent)
@@ -599,15 +681,7 @@ void Reader::runTag(size_t& pos)
     else if (fresh)
         run.SetPosition(para.GetPosition());
 
-    if (fresh) {
-        // Most paragraphs that change font do so a few times.
-        if (p.fonts.capacity() == 0)
-            p.fonts.reserve(4);
-        p.fonts.push_back(run);
-        rec.fontIndex = std::int32_t(p.fonts.size() - 1);
-    } else {
-        p.fonts[size_t(rec.fontIndex)] = run;
-    }
+    setRunFont(fresh);
 
     m_runFontKnown = false;
     if (m_link == -1) {
@@ -619,7 +693,10 @@ void Reader::runTag(size_t& pos)
         m_current.style = BitsToFontStyles(FontStylesToBits(r.style) ^ para.GetLinkStyle());
     }
     metrics(m_current);
+    const size_t end = pastTag(start);
     pos = pastTag(pos);
+    if (reusable && !givenStyle && m_sameAgain && pos == end && at(pos - 1) == '>')
+        m_opened->KeepRun({m_format, std::string(m_data.substr(start, end - start)), run, m_current, m_metrics});
 }
 
 void Reader::paragraphAttributes(size_t& pos)
@@ -684,6 +761,7 @@ bool Reader::Read()
         m_memory.Clear();
         pos = tagEnd;
         p.lines.emplace_back(&p, known->lineStart);
+        m_format = known->serial;
     } else {
         st.SetBase(base);
         const size_t start = pos;
@@ -695,8 +773,8 @@ bool Reader::Read()
         pos = pastTag(pos);
         p.AddLine();
         if (m_opened && m_sameAgain && pos == tagEnd && pos > start && at(pos - 1) == '>')
-            m_opened->Keep({std::string(attributes), base, &m_canvas, st, m_current, m_metrics,
-                            p.lines.back().xStart});
+            m_format = m_opened->Keep({std::string(attributes), base, &m_canvas, st, m_current, m_metrics,
+                                       p.lines.back().xStart});
     }
     p.defaultLineHeight = m_metrics.height;
 
