@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace kq {
@@ -56,6 +58,19 @@ struct OpenedParagraph {
     TXBKParaStyle style;
     TMyFont font;
     TextMetrics metrics;
+    std::int32_t lineStart = 0; // where the first line starts
+    std::uint64_t serial = 0;    // names the format for the run tags read in it
+};
+
+// A run tag as read once in a paragraph of a known format, outside links and
+// where no run format was set before it: the same tag bytes give the same run
+// format, font and metrics again.
+struct OpenedRun {
+    std::uint64_t paragraph = 0; // serial of the paragraph format
+    std::string tag;             // the tag's bytes, '<' to '>'
+    TXBKFontStyle run;
+    TMyFont font;
+    TextMetrics metrics;
 };
 
 // The paragraph tags of one block read, the latest few. It lives for one
@@ -71,20 +86,41 @@ public:
         }
         return nullptr;
     }
-    void Keep(OpenedParagraph opened)
+    // Returns the serial the format is known by.
+    std::uint64_t Keep(OpenedParagraph opened)
     {
-        constexpr size_t kKept = 8;
-        if (m_opened.size() < kKept) {
-            m_opened.push_back(std::move(opened));
-            return;
-        }
-        m_opened[m_next] = std::move(opened);
-        m_next = (m_next + 1) % kKept;
+        opened.serial = ++m_serial;
+        keepLatest(m_opened, m_next, std::move(opened));
+        return m_serial;
     }
+    const OpenedRun* FindRun(std::uint64_t paragraph, std::string_view tag) const
+    {
+        for (const OpenedRun& r : m_runs) {
+            if (r.paragraph == paragraph && r.tag == tag)
+                return &r;
+        }
+        return nullptr;
+    }
+    void KeepRun(OpenedRun run) { keepLatest(m_runs, m_nextRun, std::move(run)); }
 
 private:
+    template <class T>
+    static void keepLatest(std::vector<T>& kept, size_t& next, T item)
+    {
+        constexpr size_t kKept = 8;
+        if (kept.size() < kKept) {
+            kept.push_back(std::move(item));
+            return;
+        }
+        kept[next] = std::move(item);
+        next = (next + 1) % kKept;
+    }
+
     std::vector<OpenedParagraph> m_opened;
     size_t m_next = 0;
+    std::vector<OpenedRun> m_runs;
+    size_t m_nextRun = 0;
+    std::uint64_t m_serial = 0;
 };
 
 class Reader {
@@ -138,6 +174,9 @@ private:
     bool name(size_t& pos, std::string& out, size_t limit);
 
     void metrics(const TMyFont& font);
+    // The font of the run format in force, made again only after a run tag
+    // changed it.
+    const TMyFont& runFont();
     void addChar(unsigned char c);
     // Where the run of text from `from` ends; kinds gathers what was in it.
     size_t runEnd(size_t from, std::uint8_t& kinds) const;
@@ -145,6 +184,12 @@ private:
     void addRun(size_t from, size_t to, bool plain);
     void addObject(EmbeddedObject* object);
     void runTag(size_t& pos);
+    // A fresh run tag read before in a paragraph of this format: taken as
+    // read then, pos past it. False when it has to be read.
+    bool knownRunTag(size_t& pos);
+    // Appends the run format in force as the font of the trailing record,
+    // or replaces the font that record starts.
+    void setRunFont(bool fresh);
     void linkTag(size_t& pos);
 
     TXBKparag& m_para;
@@ -155,8 +200,12 @@ private:
     const MarkupRemap& m_remap;
     TextMeasurer& m_canvas;
     OpenedParagraphs* m_opened;
+    // Serial of the paragraph's format in m_opened, 0 when it is not kept.
+    std::uint64_t m_format = 0;
 
     TMyFont m_current;
+    TMyFont m_runFont;
+    bool m_runFontKnown = false;
     TextMetrics m_metrics;
     PairMemory m_memory;
     std::int32_t m_link = -1;
@@ -329,6 +378,15 @@ void Reader::metrics(const TMyFont& font)
     m_memory.Clear();
 }
 
+const TMyFont& Reader::runFont()
+{
+    if (!m_runFontKnown) {
+        m_runFont = m_para.style.FontDelta().Font();
+        m_runFontKnown = true;
+    }
+    return m_runFont;
+}
+
 void Reader::addChar(unsigned char c)
 {
     if (c < 0x20)
@@ -343,6 +401,57 @@ void Reader::addChar(unsigned char c)
     ++m_count;
 }
 
+// The records of characters measured in one piece, made as they are
+// appended (each written once, none value-initialised first): widths[k]
+// with the run's height, ascent and link.
+class MeasuredRecords {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = TXBKcharRecord;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TXBKcharRecord*;
+    using reference = TXBKcharRecord;
+
+    MeasuredRecords(const std::int32_t* width, const TXBKcharRecord& rest) : m_width(width), m_rest(rest) {}
+
+    TXBKcharRecord operator*() const
+    {
+        TXBKcharRecord r = m_rest;
+        r.width = *m_width;
+        return r;
+    }
+    MeasuredRecords& operator++()
+    {
+        ++m_width;
+        return *this;
+    }
+    MeasuredRecords operator++(int)
+    {
+        MeasuredRecords before = *this;
+        ++m_width;
+        return before;
+    }
+    MeasuredRecords& operator--()
+    {
+        --m_width;
+        return *this;
+    }
+    MeasuredRecords& operator+=(difference_type n)
+    {
+        m_width += n;
+        return *this;
+    }
+    friend difference_type operator-(const MeasuredRecords& a, const MeasuredRecords& b)
+    {
+        return a.m_width - b.m_width;
+    }
+    bool operator==(const MeasuredRecords& other) const { return m_width == other.m_width; }
+
+private:
+    const std::int32_t* m_width;
+    TXBKcharRecord m_rest;
+};
+
 // The bytes from..to-1 hold no tag, entity or NUL: the bulk of every page,
 // taken in one go.
 void Reader::addRun(size_t from, size_t to, bool plain)
@@ -353,44 +462,46 @@ void Reader::addRun(size_t from, size_t to, bool plain)
         records.reserve(std::max(records.size() + n, 2 * records.capacity()));
     std::string& text = m_para.text;
     const size_t textStart = text.size();
-    text.resize(textStart + n);
-    char* out = text.data() + textStart;
     if (plain) {
-        std::memcpy(out, m_data.data() + from, n);
-        out += n;
+        text.append(m_data.data() + from, n);
     } else {
+        text.resize(textStart + n);
+        char* out = text.data() + textStart;
         for (size_t i = from; i < to; ++i) {
             if ((unsigned char)m_data[i] >= 0x20)
                 *out++ = m_data[i];
         }
+        text.resize(size_t(out - text.data()));
     }
-    const size_t added = size_t(out - (text.data() + textStart));
-    text.resize(textStart + added);
+    const size_t added = text.size() - textStart;
 
     if (added == 0)
         return;
-    // Measured in pairs straight into the records: the first character
-    // takes the trailing record, a fresh trailing record follows the last.
-    const size_t first = records.size() - 1;
-    records.resize(first + added + 1);
-    TXBKcharRecord* rec = records.data() + first;
+    // Measured in pairs: the first character takes the trailing record, a
+    // fresh trailing record follows the last.
     const std::string_view chars(text.data() + textStart, added);
     std::int32_t widths[256];
-    // Locals: stores through rec could otherwise alias the members.
-    const std::int32_t height = m_metrics.height;
-    const std::int32_t ascent = m_metrics.ascent;
-    const std::int32_t link = m_link;
+    TXBKcharRecord rest;
+    rest.height = m_metrics.height;
+    rest.ascent = m_metrics.ascent;
+    rest.link = m_link;
     for (size_t k = 0; k < added; k += std::size(widths)) {
         const std::string_view piece = chars.substr(k, std::size(widths));
         m_canvas.CharAdvances(m_memory.previous, piece, widths);
         m_memory.previous = (unsigned char)piece.back();
-        for (size_t j = 0; j < piece.size(); ++j, ++rec) {
-            rec->width = widths[j];
-            rec->height = height;
-            rec->ascent = ascent;
-            rec[1].link = link;
+        const std::int32_t* from = widths;
+        if (k == 0) {
+            TXBKcharRecord& trailing = records.back();
+            trailing.width = widths[0];
+            trailing.height = rest.height;
+            trailing.ascent = rest.ascent;
+            ++from;
         }
+        records.insert(records.end(), MeasuredRecords(from, rest), MeasuredRecords(widths + piece.size(), rest));
     }
+    TXBKcharRecord trailing;
+    trailing.link = m_link;
+    records.push_back(trailing);
     m_count += std::int32_t(added);
 }
 
@@ -476,8 +587,7 @@ void Reader::linkTag(size_t& pos)
             link = hit ? *hit : -1;
         }
         m_link = link;
-        const TXBKFontStyle& run = m_para.style.FontDelta();
-        m_current = run.Font();
+        m_current = runFont();
         if (m_link != -1) {
             m_current.colour = m_para.style.GetLinkColor();
             m_current.style = BitsToFontStyles(FontStylesToBits(m_current.style) ^ m_para.style.GetLinkStyle());
@@ -491,13 +601,54 @@ void Reader::linkTag(size_t& pos)
     m_para.records.back().link = m_link;
 }
 
+void Reader::setRunFont(bool fresh)
+{
+    TXBKparag& p = m_para;
+    TXBKcharRecord& rec = p.records.back();
+    const TXBKFontStyle& run = p.style.FontDelta();
+    if (fresh) {
+        // Most paragraphs that change font do so a few times.
+        if (p.fonts.capacity() == 0)
+            p.fonts.reserve(4);
+        p.fonts.push_back(run);
+        rec.fontIndex = std::int32_t(p.fonts.size() - 1);
+    } else {
+        p.fonts[size_t(rec.fontIndex)] = run;
+    }
+}
+
+bool Reader::knownRunTag(size_t& pos)
+{
+    const size_t end = pastTag(pos);
+    const OpenedRun* known = m_opened->FindRun(m_format, m_data.substr(pos, end - pos));
+    if (!known)
+        return false;
+    m_para.style.FontDelta() = known->run;
+    setRunFont(true);
+    m_runFont = known->font;
+    m_runFontKnown = true;
+    m_current = m_runFont;
+    m_canvas.SetFont(m_current);
+    m_metrics = known->metrics;
+    m_memory.Clear();
+    pos = end;
+    return true;
+}
+
 void Reader::runTag(size_t& pos)
 {
     TXBKparag& p = m_para;
     const TXBKParaStyle& para = p.style;
     TXBKFontStyle& run = p.style.FontDelta();
-    TXBKcharRecord& rec = p.records.back();
+    const TXBKcharRecord& rec = p.records.back();
     const bool fresh = rec.fontIndex < 0 || size_t(rec.fontIndex) >= p.fonts.size();
+    // Outside links a fresh tag that does not turn single style bits on or
+    // off depends only on its bytes and the paragraph format.
+    const bool reusable = fresh && m_link == -1 && m_format != 0;
+    if (reusable && knownRunTag(pos))
+        return;
+    const size_t start = pos;
+    m_sameAgain = true;
 
     pos = skip(pos, 3);
     if (std::int32_t v = colour(pos, 'c'); v != kMarkupAbsent)
@@ -530,26 +681,22 @@ void Reader::runTag(size_t& pos)
     else if (fresh)
         run.SetPosition(para.GetPosition());
 
-    if (fresh) {
-        // Most paragraphs that change font do so a few times.
-        if (p.fonts.capacity() == 0)
-            p.fonts.reserve(4);
-        p.fonts.push_back(run);
-        rec.fontIndex = std::int32_t(p.fonts.size() - 1);
-    } else {
-        p.fonts[size_t(rec.fontIndex)] = run;
-    }
+    setRunFont(fresh);
 
+    m_runFontKnown = false;
     if (m_link == -1) {
-        m_current = run.Font();
+        m_current = runFont();
     } else if (para.GetLinkSize() < 0) {
-        const TMyFont r = run.Font();
+        const TMyFont& r = runFont();
         m_current.size = r.size;
         m_current.name = r.name;
         m_current.style = BitsToFontStyles(FontStylesToBits(r.style) ^ para.GetLinkStyle());
     }
     metrics(m_current);
+    const size_t end = pastTag(start);
     pos = pastTag(pos);
+    if (reusable && !givenStyle && m_sameAgain && pos == end && at(pos - 1) == '>')
+        m_opened->KeepRun({m_format, std::string(m_data.substr(start, end - start)), run, m_current, m_metrics});
 }
 
 void Reader::paragraphAttributes(size_t& pos)
@@ -613,6 +760,8 @@ bool Reader::Read()
         m_metrics = known->metrics;
         m_memory.Clear();
         pos = tagEnd;
+        p.lines.emplace_back(&p, known->lineStart);
+        m_format = known->serial;
     } else {
         st.SetBase(base);
         const size_t start = pos;
@@ -622,13 +771,14 @@ bool Reader::Read()
         m_current = st.Font();
         metrics(m_current);
         pos = pastTag(pos);
+        p.AddLine();
         if (m_opened && m_sameAgain && pos == tagEnd && pos > start && at(pos - 1) == '>')
-            m_opened->Keep({std::string(attributes), base, &m_canvas, st, m_current, m_metrics});
+            m_format = m_opened->Keep({std::string(attributes), base, &m_canvas, st, m_current, m_metrics,
+                                       p.lines.back().xStart});
     }
     p.defaultLineHeight = m_metrics.height;
 
     m_link = -1;
-    p.AddLine();
 
     const size_t expected = expectedLength(pos);
     p.records.reserve(expected + 1);
@@ -650,7 +800,7 @@ bool Reader::Read()
             } else if (k == '%') {
                 m_link = -1;
                 p.records.back().link = -1;
-                m_current = st.FontDelta().Font();
+                m_current = runFont();
                 metrics(m_current);
                 pos = pastTag(pos);
             } else if (k == 'D' || k == 'F' || k == 'R') {
@@ -691,7 +841,7 @@ bool Reader::Read()
     p.lines.front().count += m_count;
 
     if (p.text.empty()) {
-        m_current = st.FontDelta().Font();
+        m_current = runFont();
         metrics(m_current);
     }
     TXBKline& line = p.lines.front();

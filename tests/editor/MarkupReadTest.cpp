@@ -356,10 +356,11 @@ TEST(MeasureChar, PairRuleThroughTextWidthAlone)
     EXPECT_EQ(TXBKparag::MeasureChar(canvas, 'V', memory), 10);
 }
 
-// A block reader resolves a paragraph tag it met before only once: every
-// paragraph must still come out as the same markup reads one at a time,
-// with the same messages, also where the bytes after a tag decide a value.
-TEST(MarkupReadBlock, RepeatedParagraphTagsReadAsTheyDoOneAtATime)
+// A block reader resolves a paragraph tag, and a run tag in a paragraph of
+// the same format, it met before only once: every paragraph must still come
+// out as the same markup reads one at a time, with the same messages, also
+// where the bytes after a tag or the run format before it decide a value.
+TEST(MarkupReadBlock, RepeatedParagraphAndRunTagsReadAsTheyDoOneAtATime)
 {
     const char* blocks[] = {
         "<Z S0 c0000FF A2 I-20 l30 >a<Z S0 >b<Z S0 c0000FF A2 I-20 l30 >c<Z S0 >d",
@@ -370,6 +371,15 @@ TEST(MarkupReadBlock, RepeatedParagraphTagsReadAsTheyDoOneAtATime)
         "<Z S0 F\"Arial >x<Z S0 F\"Arial >y\" z",                // name without its quote in the tag
         "<Z S0 s12345678901234 >x<Z S0 s12345678901234 >y",     // truncated number: told each time
         "<Z S0 P3 A1 N6 M2 L30 t4 b5 C00FF00 S-1 Y4 >x<Y s20 >y<Z S0 P3 A1 N6 M2 L30 t4 b5 C00FF00 S-1 Y4 >z",
+        "<Z S0 >a<Y s20 y1 >b<Y >c<Z S0 >d<Y s20 y1 >e<Y >f<Z S1 >g<Y >h<Y s20 y1 >i",
+        "<Z S0 >a<Y g1 >b<Y i1 >c<Z S0 >d<Y i1 >e<Y g1 >f",       // italic and bold keys keep the rest
+        "<Z S0 >a<Y s20 ><Y y1 >b<Z S0 >c<Y y1 >d<Y s20 >e",       // a tag in a row merges
+        "<Z S0 s10 >a<Y y1 >b<Z S0 s14 >c<Y y1 >d<Z S0 s10 >e<Y y1 >f", // sizes of other formats
+        "<Z S0 S30 Y1 >a<$00000005>b<Y s20 >c<%>d<Y s20 >e<Z S0 S30 Y1 >f<$00000005>g<Y s20 >h<%>i",
+        "<Z S0 >a<Y cAB >b<Z S0 >c<Y cAB >d",                      // colour digits past the tag
+        "<Z S0 >a<Y s1>12 b<Z S0 >c<Y s1>34 d",                    // number ends past the tag
+        "<Z S0 >a<Y F\"Ar>ial\" >b<Z S0 >c<Y F\"Ar>ial\" >d<Y F\"Arial >e<Z S0 >f<Y F\"Arial >g\" h",
+        "<Z S0 >a<Y s12345678901234 >b<Z S0 >c<Y s12345678901234 >d", // told each time
     };
     for (const char* block : blocks) {
         const std::string markup = std::string(block) + '\0';
@@ -408,12 +418,19 @@ TEST(MarkupReadBlock, RepeatedParagraphTagsReadAsTheyDoOneAtATime)
             }
             EXPECT_EQ(a.style.GetFontName(), b.style.GetFontName());
             EXPECT_EQ(a.style.FontDelta().Font(), b.style.FontDelta().Font());
+            ASSERT_EQ(a.fonts.size(), b.fonts.size());
+            for (size_t f = 0; f < a.fonts.size(); ++f) {
+                EXPECT_EQ(a.fonts[f].Font(), b.fonts[f].Font()) << f;
+                for (size_t k = 0; k < kFontFieldCount; ++k)
+                    EXPECT_EQ(a.fonts[f].Overrides(FontField(k)), b.fonts[f].Overrides(FontField(k))) << f;
+            }
             ASSERT_EQ(a.records.size(), b.records.size());
             for (size_t r = 0; r < a.records.size(); ++r) {
                 EXPECT_EQ(a.records[r].width, b.records[r].width) << r;
                 EXPECT_EQ(a.records[r].height, b.records[r].height) << r;
                 EXPECT_EQ(a.records[r].ascent, b.records[r].ascent) << r;
                 EXPECT_EQ(a.records[r].fontIndex, b.records[r].fontIndex) << r;
+                EXPECT_EQ(a.records[r].link, b.records[r].link) << r;
             }
             ASSERT_EQ(a.lines.size(), b.lines.size());
             EXPECT_EQ(a.lines[0].xStart, b.lines[0].xStart);
