@@ -173,6 +173,15 @@ inline void selectWords(Walk& w)
 // Rows of the menus a family of commands lives in; the walk runs them all.
 std::vector<EffectRow> InsertFormatRows();
 std::vector<EffectRow> ToolObjectRows();
+
+// A family of rows with its name; the walk runs each family as a test of its
+// own, so the families share the machine's cores.
+struct RowFamily {
+    const char* name;
+    std::vector<EffectRow> (*rows)();
+};
+// The families ToolObjectRows() joins.
+std::vector<RowFamily> ToolObjectFamilies();
 std::vector<EffectRow> PopupFrameLinkRows();
 std::vector<EffectRow> PopupTableImageZoneRows();
 std::vector<EffectRow> PopupObjectRows();

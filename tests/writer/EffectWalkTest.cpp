@@ -220,13 +220,33 @@ void walkRow(const EffectRow& row, const char* item)
     EXPECT_TRUE(walk.form->idle());
 }
 
-TEST(EffectWalk, EveryRowDoesWhatItsItemSays)
+std::vector<RowFamily> Families()
 {
-    std::vector<EffectRow> rows = FileEditRows();
-    for (const auto& more : {InsertFormatRows(), ToolObjectRows(), PopupObjectRows()})
-        rows.insert(rows.end(), more.begin(), more.end());
-    for (const EffectRow& row : rows)
+    std::vector<RowFamily> families = {{"FileEdit", FileEditRows}, {"InsertFormat", InsertFormatRows}};
+    for (const RowFamily& family : ToolObjectFamilies())
+        families.push_back(family);
+    families.push_back({"PopupObjects", PopupObjectRows});
+    return families;
+}
+
+class EffectWalkFamily : public testing::TestWithParam<RowFamily> {};
+
+TEST_P(EffectWalkFamily, EveryRowDoesWhatItsItemSays)
+{
+    for (const EffectRow& row : GetParam().rows())
         walkRow(row, row.item);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EffectWalkFamily, testing::ValuesIn(Families()),
+                         [](const testing::TestParamInfo<RowFamily>& info) { return std::string(info.param.name); });
+
+TEST(EffectWalk, ButtonsAndSecondItemsDoWhatTheirRowsItemSays)
+{
+    std::vector<EffectRow> rows;
+    for (const RowFamily& family : Families()) {
+        std::vector<EffectRow> more = family.rows();
+        rows.insert(rows.end(), more.begin(), more.end());
+    }
     for (const auto& [item, sameAs] : kSameEffect) {
         const EffectRow* row = nullptr;
         for (const EffectRow& r : rows)

@@ -1082,12 +1082,22 @@ std::vector<EffectRow> PopupRows()
 
 } // namespace
 
+std::vector<RowFamily> ToolObjectFamilies()
+{
+    return {{"Search", SearchRows},
+            {"Hypertext", HypertextRows},
+            {"PublishToolsHelp", PublishToolsHelpRows},
+            {"ObjectMenus", ObjectMenuRows},
+            {"Popups", PopupRows},
+            {"PopupFrameLink", PopupFrameLinkRows},
+            {"PopupTableImageZone", PopupTableImageZoneRows}};
+}
+
 std::vector<EffectRow> ToolObjectRows()
 {
     std::vector<EffectRow> rows;
-    for (auto family : {SearchRows, HypertextRows, PublishToolsHelpRows, ObjectMenuRows, PopupRows,
-                        PopupFrameLinkRows, PopupTableImageZoneRows}) {
-        std::vector<EffectRow> more = family();
+    for (const RowFamily& family : ToolObjectFamilies()) {
+        std::vector<EffectRow> more = family.rows();
         rows.insert(rows.end(), more.begin(), more.end());
     }
     return rows;
