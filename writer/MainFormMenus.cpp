@@ -4,6 +4,7 @@
 #include "writer/MainForm.h"
 
 #include "components/qt/CommandIcons.h"
+#include "components/qt/CommandAttach.h"
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzToolBar97.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -197,15 +198,20 @@ void TMainForm::createActions()
     handlers.merge(objectCommandHandlers());
     handlers.merge(helpCommandHandlers());
     handlers.merge(windowCommandHandlers());
-    BuildCommands(*this, WriterCommands(), std::move(handlers));
+    // Menu items are made when their menu first shows; keys work at once.
+    BuildCommands(*this, WriterCommands(), std::move(handlers), CommandAttach::WhenShown);
     SetToolbarIcons(*this);
     sizeToolbarBoxes(*this);
     m_editButton = action("EditButton");
-    for (const PopupBinding& binding : EditorPopupBindings())
-        m_editor->SetPopup(FramePopup(binding.popup), CommandMenu(*this, binding.menu));
-    if (QMenu* file = CommandMenu(*this, kFileMenu))
+    for (const PopupBinding& binding : EditorPopupBindings()) {
+        // The spelling pop-up gets its suggestions put before its items before it shows.
+        const bool spell = FramePopup(binding.popup) == FramePopup::Spell;
+        m_editor->SetPopup(FramePopup(binding.popup),
+                           spell ? CommandMenu(*this, binding.menu) : CommandMenuShell(*this, binding.menu));
+    }
+    if (QMenu* file = CommandMenuShell(*this, kFileMenu))
         connect(file, &QMenu::aboutToShow, this, [this] { UpdateRecentMenu(); });
-    if (QMenu* hypertext = CommandMenu(*this, "Ipertesto1"))
+    if (QMenu* hypertext = CommandMenuShell(*this, "Ipertesto1"))
         connect(hypertext, &QMenu::aboutToShow, this, [this] { Ipertesto1Click(); });
     setupFormatBoxes();
     setupCharacterBoxes();
@@ -223,6 +229,7 @@ QAction* TMainForm::action(const char* name) const
     if (QAction* a = CommandAction(*this, name))
         return a;
     // A command's name finds the first item that runs it.
+    MakeCommandsRunning(*this, name);
     const QString handler = QString::fromLatin1(name);
     for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
         if (a->property("handler").toString() == handler)

@@ -3,6 +3,7 @@
 // zone or table.
 #include "writer/MainForm.h"
 
+#include "components/qt/CommandAttach.h"
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/qt/ObjectViewSupport.h"
@@ -132,7 +133,7 @@ void TMainForm::setupPageCommands()
         box->setToolTip(QString::fromUtf8("Sfoglia pagine sequenzialmente"));
         box->setStatusTip(QString::fromUtf8(
             "Sfoglia pagine sequenzialmente; la pagina master corrente ha il numero mostrato"));
-        if (QMenu* popup = CommandMenu(*this, "PopupMenuChPag")) {
+        if (QMenu* popup = CommandMenuShell(*this, "PopupMenuChPag")) {
             box->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(box, &QWidget::customContextMenuRequested, this,
                     [box, popup](const QPoint& at) { popup->popup(box->mapToGlobal(at)); });
@@ -173,6 +174,8 @@ void TMainForm::enablePageDialogCommands()
         {"Slides1Click", bool(m_pageDialogs.slides)},
         {"PropCornClick", bool(m_pageDialogs.frameSetProperties)},
     };
+    for (const auto& [handler, on] : plugged)
+        MakeCommandsRunning(*this, handler);
     for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
         const QString runs = a->property("handler").toString();
         for (const auto& [handler, on] : plugged)

@@ -4,6 +4,7 @@
 // the link items of the image and zone pop-ups are checked; and the
 // commands those items run.
 #include "writer/MainForm.h"
+#include "components/qt/CommandAttach.h"
 #include "editor/qt/PopupFor.h"
 
 #include "editor/qt/TInsiemeCornici.h"
@@ -79,25 +80,25 @@ void TMainForm::setupPopupPreparation()
         return w && m_editor->isAncestorOf(w) ? w : nullptr;
     };
     for (const char* name : kEditorPopups)
-        if (QMenu* menu = CommandMenu(*this, name))
+        if (QMenu* menu = CommandMenuShell(*this, name))
             connect(menu, &QMenu::aboutToShow, this, [this, menu, under] {
                 if (QWidget* w = under(menu))
                     m_popupControl = w;
                 PopupDefocusFormPopup(menu);
             });
-    if (QMenu* menu = CommandMenu(*this, "PopupMenuImmagine"))
+    if (QMenu* menu = CommandMenuShell(*this, "PopupMenuImmagine"))
         connect(menu, &QMenu::aboutToShow, this, [this, menu, under] {
             if (QWidget* w = under(menu))
                 m_popupControl = w;
             PopupMenuImmaginePopup(menu);
         });
-    if (QMenu* menu = CommandMenu(*this, "PopupMenuZona"))
+    if (QMenu* menu = CommandMenuShell(*this, "PopupMenuZona"))
         connect(menu, &QMenu::aboutToShow, this, [this, menu, under] {
             if (QWidget* w = under(menu))
                 m_popupControl = w;
             PopupMenuZonaPopup(menu);
         });
-    if (QMenu* menu = CommandMenu(*this, "PopupMenuChPag"))
+    if (QMenu* menu = CommandMenuShell(*this, "PopupMenuChPag"))
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { PopupMenuChPagPopup(menu); });
 }
 

@@ -2,6 +2,7 @@
 // tab they stand for, or repeat its last search.
 #include "writer/MainForm.h"
 
+#include "components/qt/CommandAttach.h"
 #include "components/qt/CommandTable.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
@@ -57,7 +58,7 @@ TFcerca& TMainForm::FetchSearchWindow()
             m_editor->SetShowNested(false);
         };
         host.editMenuEnabled = [this](bool enabled) {
-            if (QMenu* edit = CommandMenu(*this, "EditMenu"))
+            if (QMenu* edit = CommandMenuShell(*this, "EditMenu"))
                 edit->menuAction()->setEnabled(enabled);
         };
         return new TFcerca(dialogServices(), std::move(host), this);

@@ -152,28 +152,81 @@ QString uniqueLetters(const QString& caption, QSet<QString>& taken)
     return first.toUpper();
 }
 
+// The sides a plate is drawn at.
+constexpr std::array<int, 3> kPlateSides = {16, 22, 32};
+
+QPixmap plate(const QString& letters, int side)
+{
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0x34, 0x65, 0xA4));
+    p.setBrush(QColor(0xDC, 0xE6, 0xF2));
+    p.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), side / 6.0, side / 6.0);
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(letters.size() > 2 ? side * 7 / 20 : letters.size() > 1 ? side * 9 / 20 : side * 3 / 5);
+    p.setFont(font);
+    p.setPen(QColor(0x20, 0x4A, 0x87));
+    p.drawText(picture.rect(), Qt::AlignCenter, letters);
+    p.end();
+    return picture;
+}
+
+// Letters on a plate, drawn only at the side a request takes its picture
+// from: the smallest side that covers it, else the largest, as an icon
+// holding all three sides would choose. A toolbar shows one of them.
+class PlateEngine : public QIconEngine {
+public:
+    explicit PlateEngine(QString letters) : m_letters(std::move(letters)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        at(rect.size()).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return at(size).actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return at(size).pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int side : kPlateSides)
+            sizes << QSize(side, side);
+        return sizes;
+    }
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new PlateEngine(*this); }
+
+private:
+    const QIcon& at(const QSize& size)
+    {
+        const qint64 wanted = qint64(size.width()) * size.height();
+        std::size_t chosen = kPlateSides.size() - 1;
+        for (std::size_t i = 0; i < kPlateSides.size(); ++i)
+            if (qint64(kPlateSides[i]) * kPlateSides[i] >= wanted) {
+                chosen = i;
+                break;
+            }
+        QIcon& icon = m_drawn[chosen];
+        if (icon.isNull())
+            icon.addPixmap(plate(m_letters, kPlateSides[chosen]));
+        return icon;
+    }
+
+    QString m_letters;
+    std::array<QIcon, kPlateSides.size()> m_drawn;
+};
+
 // Letters on a plate, for a command no theme names.
 QIcon drawn(const QString& letters)
 {
-    QIcon icon;
-    for (const int side : {16, 22, 32}) {
-        QPixmap picture(side, side);
-        picture.fill(Qt::transparent);
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QColor(0x34, 0x65, 0xA4));
-        p.setBrush(QColor(0xDC, 0xE6, 0xF2));
-        p.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), side / 6.0, side / 6.0);
-        QFont font = p.font();
-        font.setBold(true);
-        font.setPixelSize(letters.size() > 2 ? side * 7 / 20 : letters.size() > 1 ? side * 9 / 20 : side * 3 / 5);
-        p.setFont(font);
-        p.setPen(QColor(0x20, 0x4A, 0x87));
-        p.drawText(picture.rect(), Qt::AlignCenter, letters);
-        p.end();
-        icon.addPixmap(picture);
-    }
-    return icon;
+    return QIcon(new PlateEngine(letters));
 }
 
 // The pictures of one window's toolbar buttons, chosen together the first

@@ -1,5 +1,7 @@
 #include "components/qt/CommandTable.h"
 
+#include "components/qt/CommandAttach.h"
+
 #include "components/LocalizationTable.h"
 #include "components/qt/TFColorComboBox.h"
 #include "components/qt/TFFontComboBox.h"
@@ -20,6 +22,10 @@
 #include <QShortcutEvent>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace kq {
 
@@ -103,33 +109,6 @@ bool hasCaption(CommandKind kind)
            kind != CommandKind::FontBox && kind != CommandKind::ColorBox;
 }
 
-constexpr const char* kIndexProperty = "kqCommandIndex";
-
-// What BuildCommands made, by name: the look-ups need not walk the window's
-// hundreds of children one name at a time. Anything made later, renamed or
-// gone is found by the walk as before.
-class CommandIndex : public QObject {
-public:
-    explicit CommandIndex(QObject* window) : QObject(window) {}
-    QHash<QString, QPointer<QAction>> actions;
-    QHash<QString, QPointer<QMenu>> menus;
-};
-
-const CommandIndex* indexOf(const QWidget& window)
-{
-    return dynamic_cast<const CommandIndex*>(window.property(kIndexProperty).value<QObject*>());
-}
-
-// The indexed part of that name, while it still has it and belongs to the window.
-template <class T>
-T* indexed(const QWidget& window, const QHash<QString, QPointer<T>>& table, const QString& name)
-{
-    const auto found = table.constFind(name);
-    if (found == table.cend() || !*found || (*found)->objectName() != name || (*found)->parent() != &window)
-        return nullptr;
-    return found->data();
-}
-
 // A caption or hint as the localisation table carries it: in Windows-1252
 // and without blanks at either end.
 QString tableText(const char* utf8)
@@ -158,10 +137,14 @@ template <class T> void setHint(T& target, const char* utf8)
     target.setStatusTip(bar < 0 ? value : value.mid(bar + 1));
 }
 
+constexpr const char* kIndexProperty = "kqCommandIndex";
+
+class CommandIndex;
+
 class Builder {
 public:
-    Builder(QMainWindow& window, const CommandHandlers& handlers, CommandIndex& index)
-        : m_window(window), m_handlers(handlers), m_index(index)
+    Builder(QMainWindow& window, CommandHandlers handlers, CommandIndex& index, CommandAttach attach)
+        : m_window(window), m_handlers(std::move(handlers)), m_index(index), m_lazy(attach == CommandAttach::WhenShown)
     {
     }
 
@@ -177,7 +160,12 @@ public:
             addAction(e);
             break;
         case CommandKind::Separator:
-            addSeparator(e);
+            if (waitsForMenu(e)) {
+                m_waiting[e.parent].push_back(&e);
+                m_unmade.emplace(e.name, &e);
+            }
+            else
+                attach(e, *makeSeparator(e));
             break;
         case CommandKind::Toolbar:
             addToolbar(e);
@@ -191,79 +179,81 @@ public:
         }
     }
 
-private:
-    void addMenu(const CommandEntry& e)
+    // Makes the menu's waiting items and puts them in it, in the table's order.
+    void attachMenu(std::string_view name)
     {
-        auto* menu = new QMenu(&m_window);
-        menu->setObjectName(nameOf(e.name));
-        m_menus[e.name] = menu;
-        m_index.menus.insert(menu->objectName(), menu);
-        if (*e.caption)
-            menu->setTitle(tableText(e.caption));
-        setHint(*menu, e.hint);
-        if (e.kind == CommandKind::Menu) {
-            if (QMenu* parent = menuNamed(e.parent))
-                parent->addMenu(menu);
-            else {
-                QMenuBar* bar = m_window.menuBar();
-                if (!bar->findChild<QObject*>(QString::fromLatin1(ShownMenuLetters::kName), Qt::FindDirectChildrenOnly))
-                    new ShownMenuLetters(*bar);
-                bar->addMenu(menu);
+        const auto found = m_waiting.find(name);
+        if (found == m_waiting.end())
+            return;
+        const std::vector<const CommandEntry*> entries = std::move(found->second);
+        m_waiting.erase(found);
+        QMenu* menu = menuNamed(name);
+        if (!menu)
+            return;
+        for (const CommandEntry* e : entries) {
+            if (e->kind == CommandKind::Menu) {
+                if (QMenu* sub = menuNamed(e->name))
+                    menu->addMenu(sub);
+                continue;
             }
+            makeItem(e->name, false);
+            // Made by now: at once for its keys, when looked up, or just above.
+            if (QAction* a = madeAction(*e))
+                menu->addAction(a);
         }
-        menu->menuAction()->setVisible(!(e.flags & kHidden));
     }
 
-    void addAction(const CommandEntry& e)
+    // Makes a waiting item without putting it in its menu yet. Looked up,
+    // it joins the window at once: keys the program gives it then work
+    // before its menu shows.
+    void makeItem(std::string_view name, bool lookedUp = true)
     {
-        auto* a = new QAction(&m_window);
-        a->setObjectName(nameOf(e.name));
-        m_index.actions.insert(a->objectName(), a);
-        // Before the item goes into its menus and toolbars, which then need no update.
-        if (*e.caption)
-            a->setText(tableText(e.caption));
-        setHint(*a, e.hint);
-        a->setProperty("handler", nameOf(e.handler));
-        const QList<QKeySequence> keys =
-            QKeySequence::listFromString(QString::fromLatin1(e.shortcuts), QKeySequence::PortableText);
-        if (!keys.isEmpty()) {
-            a->setShortcuts(keys);
-            a->setShortcutContext(Qt::WindowShortcut);
-            // Window-wide: the key works wherever the item sits.
+        const auto found = m_unmade.find(name);
+        if (found == m_unmade.end())
+            return;
+        const CommandEntry& e = *found->second;
+        m_unmade.erase(found);
+        if (e.kind == CommandKind::Separator) {
+            makeSeparator(e);
+            return;
+        }
+        QAction* a = makeAction(e);
+        if (lookedUp && !*e.shortcuts)
             m_window.addAction(a);
-        }
-        a->setCheckable(e.flags & (kCheckable | kChecked));
-        a->setChecked(e.flags & kChecked);
-        a->setVisible(!(e.flags & kHidden));
-        if (!keys.isEmpty() && (e.flags & kHidden)) {
-            // Qt ignores the keys of a hidden action; the window's own
-            // shortcut keeps them working (a disabled action stays inert).
-            auto* shortcut = new QShortcut(&m_window);
-            shortcut->setKeys(keys);
-            shortcut->setContext(Qt::WindowShortcut);
-            QObject::connect(shortcut, &QShortcut::activated, a, &QAction::trigger);
-            // Shown later, the action holds the keys itself: two holders would
-            // make them ambiguous and neither would fire.
-            QObject::connect(a, &QAction::changed, shortcut, [a, shortcut] { shortcut->setEnabled(!a->isVisible()); });
-        }
-        const auto handler = m_handlers.find(std::string_view(e.handler));
-        const bool bound = handler != m_handlers.end() && handler->second;
-        a->setProperty("bound", bound);
-        a->setEnabled(bound && !(e.flags & kStartDisabled));
-        if (bound) {
-            const CommandHandler run = handler->second;
-            QObject::connect(a, &QAction::triggered, a, [run, a] { run(*a); });
-        }
-        if (*e.group) {
-            if (QMenu* dropDown = menuNamed(e.group))
-                a->setMenu(dropDown);
-            else
-                groupNamed(e.group, e.flags & kAllowAllUp)->addAction(a);
-        }
+    }
+
+    void makeRunning(std::string_view handler)
+    {
+        std::vector<std::string_view> names;
+        for (const auto& [name, e] : m_unmade)
+            if (handler == e->handler)
+                names.push_back(name);
+        for (std::string_view name : names)
+            makeItem(name);
+    }
+
+    void attachAll()
+    {
+        while (!m_waiting.empty())
+            attachMenu(m_waiting.begin()->first);
+    }
+
+private:
+    // Whether the entry waits for its menu to be shown before it is made or attached.
+    bool waitsForMenu(const CommandEntry& e) const { return m_lazy && menuNamed(e.parent); }
+
+    void addMenu(const CommandEntry& e);
+    void addAction(const CommandEntry& e);
+    QAction* makeAction(const CommandEntry& e);
+    QAction* madeAction(const CommandEntry& e) const;
+    QAction* makeSeparator(const CommandEntry& e);
+
+    void attach(const CommandEntry& e, QAction& a)
+    {
         if (QMenu* menu = menuNamed(e.parent))
-            menu->addAction(a);
-        else if (QToolBar* bar = m_toolbars.value(e.parent))
-            addToolbarAction(*bar, *a, e.flags);
+            menu->addAction(&a);
+        else if (QToolBar* bar = toolbarNamed(e.parent))
+            addToolbarAction(*bar, a, e.flags);
     }
 
     // A drop arrow shows its arrow, not its caption: its caption is the one
@@ -281,19 +271,6 @@ private:
             // Styles give an arrow button the width of a picture button.
             button->setFixedWidth(bar.iconSize().width() / 2 + kArrowPaddingPx);
         }
-    }
-
-    void addSeparator(const CommandEntry& e)
-    {
-        auto* a = new QAction(&m_window);
-        a->setObjectName(nameOf(e.name));
-        m_index.actions.insert(a->objectName(), a);
-        a->setSeparator(true);
-        a->setVisible(!(e.flags & kHidden));
-        if (QMenu* menu = menuNamed(e.parent))
-            menu->addAction(a);
-        else if (QToolBar* bar = m_toolbars.value(e.parent))
-            bar->addAction(a);
     }
 
     void addToolbar(const CommandEntry& e)
@@ -314,7 +291,7 @@ private:
 
     void addBox(const CommandEntry& e)
     {
-        QToolBar* bar = m_toolbars.value(e.parent);
+        QToolBar* bar = toolbarNamed(e.parent);
         if (!bar)
             return;
         QWidget* box = nullptr;
@@ -336,7 +313,17 @@ private:
         bar->addWidget(box)->setVisible(!(e.flags & kHidden));
     }
 
-    QMenu* menuNamed(const char* name) const { return *name ? m_menus.value(name) : nullptr; }
+    QMenu* menuNamed(std::string_view name) const
+    {
+        const auto found = m_menus.find(name);
+        return found == m_menus.end() ? nullptr : found->second.data();
+    }
+
+    QToolBar* toolbarNamed(std::string_view name) const
+    {
+        const auto found = m_toolbars.find(name);
+        return found == m_toolbars.end() ? nullptr : found->second;
+    }
 
     QActionGroup* groupNamed(const char* name, bool allowAllUp)
     {
@@ -351,12 +338,159 @@ private:
     }
 
     QMainWindow& m_window;
-    const CommandHandlers& m_handlers;
+    const CommandHandlers m_handlers;
     CommandIndex& m_index;
-    QHash<QByteArray, QMenu*> m_menus;
-    QHash<QByteArray, QToolBar*> m_toolbars;
-    QHash<QByteArray, QActionGroup*> m_groups;
+    const bool m_lazy;
+    // The table's names live as long as the table.
+    // Guarded: the program may delete a menu before a later attach names it.
+    std::unordered_map<std::string_view, QPointer<QMenu>> m_menus;
+    std::unordered_map<std::string_view, QToolBar*> m_toolbars;
+    std::unordered_map<std::string_view, QActionGroup*> m_groups;
+    // Per menu, the entries not yet put in it; the items and separators not yet made.
+    std::unordered_map<std::string_view, std::vector<const CommandEntry*>> m_waiting;
+    std::unordered_map<std::string_view, const CommandEntry*> m_unmade;
 };
+
+// What BuildCommands made, by name: the look-ups need not walk the window's
+// hundreds of children one name at a time. Anything made later, renamed or
+// gone is found by the walk as before. It keeps the builder for the items
+// that wait for their menu.
+class CommandIndex : public QObject {
+public:
+    explicit CommandIndex(QObject* window) : QObject(window) {}
+    QHash<QString, QPointer<QAction>> actions;
+    QHash<QString, QPointer<QMenu>> menus;
+    std::unique_ptr<Builder> builder;
+};
+
+void Builder::addMenu(const CommandEntry& e)
+{
+    auto* menu = new QMenu(&m_window);
+    menu->setObjectName(nameOf(e.name));
+    m_menus[e.name] = menu;
+    m_index.menus.insert(menu->objectName(), menu);
+    if (*e.caption)
+        menu->setTitle(tableText(e.caption));
+    setHint(*menu, e.hint);
+    if (e.kind == CommandKind::Menu) {
+        if (QMenu* parent = menuNamed(e.parent)) {
+            if (m_lazy)
+                m_waiting[e.parent].push_back(&e);
+            else
+                parent->addMenu(menu);
+        } else {
+            QMenuBar* bar = m_window.menuBar();
+            if (!bar->findChild<QObject*>(QString::fromLatin1(ShownMenuLetters::kName), Qt::FindDirectChildrenOnly))
+                new ShownMenuLetters(*bar);
+            bar->addMenu(menu);
+        }
+    }
+    menu->menuAction()->setVisible(!(e.flags & kHidden));
+    if (m_lazy) {
+        // Connected first, so the items are there for the program's own handlers.
+        const std::string_view name = e.name;
+        QObject::connect(menu, &QMenu::aboutToShow, &m_index, [this, name] { attachMenu(name); });
+    }
+}
+
+void Builder::addAction(const CommandEntry& e)
+{
+    if (!waitsForMenu(e)) {
+        attach(e, *makeAction(e));
+        return;
+    }
+    m_waiting[e.parent].push_back(&e);
+    if (*e.shortcuts)
+        makeAction(e); // its keys work before its menu is shown
+    else
+        m_unmade.emplace(e.name, &e);
+}
+
+QAction* Builder::madeAction(const CommandEntry& e) const
+{
+    return m_index.actions.value(nameOf(e.name)).data();
+}
+
+QAction* Builder::makeAction(const CommandEntry& e)
+{
+    auto* a = new QAction(&m_window);
+    a->setObjectName(nameOf(e.name));
+    m_index.actions.insert(a->objectName(), a);
+    // Before the item goes into its menus and toolbars, which then need no update.
+    if (*e.caption)
+        a->setText(tableText(e.caption));
+    setHint(*a, e.hint);
+    a->setProperty("handler", nameOf(e.handler));
+    const QList<QKeySequence> keys =
+        *e.shortcuts ? QKeySequence::listFromString(QString::fromLatin1(e.shortcuts), QKeySequence::PortableText)
+                     : QList<QKeySequence>();
+    if (!keys.isEmpty()) {
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        // Window-wide: the key works wherever the item sits.
+        m_window.addAction(a);
+    }
+    a->setCheckable(e.flags & (kCheckable | kChecked));
+    a->setChecked(e.flags & kChecked);
+    a->setVisible(!(e.flags & kHidden));
+    if (!keys.isEmpty() && (e.flags & kHidden)) {
+        // Qt ignores the keys of a hidden action; the window's own
+        // shortcut keeps them working (a disabled action stays inert).
+        auto* shortcut = new QShortcut(&m_window);
+        shortcut->setKeys(keys);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, a, &QAction::trigger);
+        // Shown later, the action holds the keys itself: two holders would
+        // make them ambiguous and neither would fire.
+        QObject::connect(a, &QAction::changed, shortcut, [a, shortcut] { shortcut->setEnabled(!a->isVisible()); });
+    }
+    const auto handler = m_handlers.find(std::string_view(e.handler));
+    const bool bound = handler != m_handlers.end() && handler->second;
+    a->setProperty("bound", bound);
+    a->setEnabled(bound && !(e.flags & kStartDisabled));
+    if (bound) {
+        const CommandHandler run = handler->second;
+        QObject::connect(a, &QAction::triggered, a, [run, a] { run(*a); });
+    }
+    if (*e.group) {
+        if (QMenu* dropDown = menuNamed(e.group))
+            a->setMenu(dropDown);
+        else
+            groupNamed(e.group, e.flags & kAllowAllUp)->addAction(a);
+    }
+    return a;
+}
+
+QAction* Builder::makeSeparator(const CommandEntry& e)
+{
+    auto* a = new QAction(&m_window);
+    a->setObjectName(nameOf(e.name));
+    m_index.actions.insert(a->objectName(), a);
+    a->setSeparator(true);
+    a->setVisible(!(e.flags & kHidden));
+    return a;
+}
+
+CommandIndex* indexOf(const QWidget& window)
+{
+    return dynamic_cast<CommandIndex*>(window.property(kIndexProperty).value<QObject*>());
+}
+
+Builder* builderOf(const QWidget& window)
+{
+    CommandIndex* index = indexOf(window);
+    return index ? index->builder.get() : nullptr;
+}
+
+// The indexed part of that name, while it still has it and belongs to the window.
+template <class T>
+T* indexed(const QWidget& window, const QHash<QString, QPointer<T>>& table, const QString& name)
+{
+    const auto found = table.constFind(name);
+    if (found == table.cend() || !*found || (*found)->objectName() != name || (*found)->parent() != &window)
+        return nullptr;
+    return found->data();
+}
 
 QAction* boxAction(const QWidget& box)
 {
@@ -373,13 +507,33 @@ QAction* boxAction(const QWidget& box)
 
 void BuildCommands(QMainWindow& window, std::span<const CommandEntry> table, const CommandHandlers& handlers)
 {
+    BuildCommands(window, table, handlers, CommandAttach::AtOnce);
+}
+
+void BuildCommands(QMainWindow& window, std::span<const CommandEntry> table, CommandHandlers handlers,
+                   CommandAttach attach)
+{
     auto* index = new CommandIndex(&window);
     window.setProperty(kIndexProperty, QVariant::fromValue<QObject*>(index));
     // Captions and hints are set as each part is made, as the table's
     // localisation would set them.
-    Builder builder(window, handlers, *index);
+    auto builder = std::make_unique<Builder>(window, std::move(handlers), *index, attach);
     for (const CommandEntry& e : table)
-        builder.add(e);
+        builder->add(e);
+    if (attach == CommandAttach::WhenShown)
+        index->builder = std::move(builder);
+}
+
+void AttachAllCommands(const QWidget& window)
+{
+    if (Builder* builder = builderOf(window))
+        builder->attachAll();
+}
+
+void MakeCommandsRunning(const QWidget& window, std::string_view handler)
+{
+    if (Builder* builder = builderOf(window))
+        builder->makeRunning(handler);
 }
 
 std::string CommandLocalizationTable(std::span<const CommandEntry> table)
@@ -404,6 +558,8 @@ const CommandEntry* FindCommand(std::span<const CommandEntry> table, std::string
 
 QAction* CommandAction(const QWidget& window, std::string_view name)
 {
+    if (Builder* builder = builderOf(window))
+        builder->makeItem(name);
     const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
     if (const CommandIndex* index = indexOf(window)) {
         if (QAction* a = indexed(window, index->actions, wanted))
@@ -413,12 +569,19 @@ QAction* CommandAction(const QWidget& window, std::string_view name)
     }
     if (auto* a = window.findChild<QAction*>(wanted, Qt::FindDirectChildrenOnly))
         return a;
-    if (QMenu* menu = CommandMenu(window, name))
+    if (QMenu* menu = CommandMenuShell(window, name))
         return menu->menuAction();
     return nullptr;
 }
 
 QMenu* CommandMenu(const QWidget& window, std::string_view name)
+{
+    if (Builder* builder = builderOf(window))
+        builder->attachMenu(name);
+    return CommandMenuShell(window, name);
+}
+
+QMenu* CommandMenuShell(const QWidget& window, std::string_view name)
 {
     const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
     if (const CommandIndex* index = indexOf(window))

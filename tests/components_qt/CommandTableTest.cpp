@@ -1,5 +1,7 @@
 #include "components/qt/CommandTable.h"
 
+#include "components/qt/CommandAttach.h"
+
 #include "components/qt/TOzLanguager.h"
 #include "components/qt/TOzSpinButton.h"
 #include "components/qt/TOzSpinEdit.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,22 +52,32 @@ constexpr CommandEntry kTable[] = {
 };
 
 struct Built {
-    Built()
+    explicit Built(CommandAttach attach = CommandAttach::AtOnce)
     {
         for (const char* name : {"Open", "Cut", "Again", "Align", "List"})
             handlers[name] = [this, name](QAction& sender) {
                 calls.push_back(std::string(name) + ":" + sender.objectName().toStdString());
             };
-        BuildCommands(window, kTable, handlers);
+        BuildCommands(window, kTable, handlers, attach);
     }
     QMainWindow window;
     CommandHandlers handlers;
     std::vector<std::string> calls;
 };
 
-TEST(CommandTable, ItemsAreNamedCaptionedAndBound)
+// Every behaviour holds whether menu items are made at once or when their
+// menu first shows.
+class BothAttachments : public testing::TestWithParam<CommandAttach> {};
+
+INSTANTIATE_TEST_SUITE_P(CommandTable, BothAttachments,
+                         testing::Values(CommandAttach::AtOnce, CommandAttach::WhenShown),
+                         [](const testing::TestParamInfo<CommandAttach>& info) {
+                             return info.param == CommandAttach::AtOnce ? "AtOnce" : "WhenShown";
+                         });
+
+TEST_P(BothAttachments, ItemsAreNamedCaptionedAndBound)
 {
-    Built b;
+    Built b(GetParam());
     QAction* open = CommandAction(b.window, "OpenItem");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->parent(), &b.window);
@@ -87,9 +100,9 @@ TEST(CommandTable, ItemsAreNamedCaptionedAndBound)
     EXPECT_EQ(b.calls, (std::vector<std::string>{"Open:OpenItem", "Open:OpenButton", "Cut:PopTaglia"}));
 }
 
-TEST(CommandTable, WhatIsNotBuiltIsThereDisabled)
+TEST_P(BothAttachments, WhatIsNotBuiltIsThereDisabled)
 {
-    Built b;
+    Built b(GetParam());
     EXPECT_FALSE(CommandAction(b.window, "LaterItem")->isEnabled());
     EXPECT_FALSE(CommandAction(b.window, "Cus")->isEnabled());
     EXPECT_FALSE(CommandBox(b.window, "FontName")->isEnabled());
@@ -97,9 +110,9 @@ TEST(CommandTable, WhatIsNotBuiltIsThereDisabled)
     EXPECT_TRUE(CommandAction(b.window, "OpenItem")->isEnabled());
 }
 
-TEST(CommandTable, MenusToolbarsAndGroupsFollowTheTable)
+TEST_P(BothAttachments, MenusToolbarsAndGroupsFollowTheTable)
 {
-    Built b;
+    Built b(GetParam());
     QMenu* file = CommandMenu(b.window, "FileMenu");
     ASSERT_EQ(b.window.menuBar()->actions().size(), 2);
     EXPECT_EQ(b.window.menuBar()->actions().front(), file->menuAction());
@@ -130,9 +143,9 @@ TEST(CommandTable, MenusToolbarsAndGroupsFollowTheTable)
 
 // A menu hidden in a mode keeps its items' keys: the viewer's copy key works
 // with the Edit menu out of sight.
-TEST(CommandTable, KeysReachTheirItems)
+TEST_P(BothAttachments, KeysReachTheirItems)
 {
-    Built b;
+    Built b(GetParam());
     b.window.show();
     b.window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&b.window));
@@ -153,9 +166,9 @@ TEST(CommandTable, LocalisationTableWritesApostrophesAsTheTableReadsThem)
     EXPECT_EQ(table.find("Nsep"), std::string::npos) << "separators have no caption";
 }
 
-TEST(CommandTable, ANumberBoxIsASpinEditWithoutBounds)
+TEST_P(BothAttachments, ANumberBoxIsASpinEditWithoutBounds)
 {
-    Built b;
+    Built b(GetParam());
     b.window.resize(800, 400);
     b.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.window));
@@ -170,9 +183,9 @@ TEST(CommandTable, ANumberBoxIsASpinEditWithoutBounds)
     EXPECT_LT(box->width(), b.window.width() / 2);
 }
 
-TEST(CommandTable, VisibilityReachesBoxesAndToolbars)
+TEST_P(BothAttachments, VisibilityReachesBoxesAndToolbars)
 {
-    Built b;
+    Built b(GetParam());
     b.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.window));
     SetCommandVisible(b.window, "FontName", false);
@@ -218,13 +231,14 @@ std::map<QString, PartTexts> partTexts(const QMainWindow& window)
     return texts;
 }
 
-TEST(CommandTable, EachPartCarriesWhatItsLocalisationTableGives)
+TEST_P(BothAttachments, EachPartCarriesWhatItsLocalisationTableGives)
 {
     const std::span<const CommandEntry> tables[] = {kTable, kAwkwardTable};
     for (const std::span<const CommandEntry> table : tables) {
         CommandHandlers handlers{{"Open", [](QAction&) {}}};
         QMainWindow built;
-        BuildCommands(built, table, handlers);
+        BuildCommands(built, table, handlers, GetParam());
+        AttachAllCommands(built);
         QMainWindow localised;
         BuildCommands(localised, table, handlers);
         LocalizeForm(localised, CommandLocalizationTable(table));
@@ -240,9 +254,9 @@ TEST(CommandTable, EachPartCarriesWhatItsLocalisationTableGives)
     }
 }
 
-TEST(CommandTable, LookUpsFollowItemsRemadeRenamedOrGone)
+TEST_P(BothAttachments, LookUpsFollowItemsRemadeRenamedOrGone)
 {
-    Built b;
+    Built b(GetParam());
     delete CommandAction(b.window, "OpenItem");
     EXPECT_EQ(CommandAction(b.window, "OpenItem"), nullptr);
     auto* again = new QAction(&b.window);
@@ -258,6 +272,63 @@ TEST(CommandTable, LookUpsFollowItemsRemadeRenamedOrGone)
     EXPECT_EQ(CommandAction(b.window, "SubMenu"), nullptr);
     delete sub;
     EXPECT_EQ(CommandMenu(b.window, "FileMenu")->menuAction(), CommandAction(b.window, "FileMenu"));
+}
+
+std::set<QString> directActions(const QMainWindow& window)
+{
+    std::set<QString> names;
+    for (const QAction* a : window.findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        names.insert(a->objectName());
+    return names;
+}
+
+QStringList itemNames(const QMenu& menu)
+{
+    QStringList names;
+    for (QAction* a : menu.actions())
+        names << (a->menu() ? a->menu()->objectName() : a->objectName());
+    return names;
+}
+
+// Made when shown: items holding keys and toolbar buttons exist from the
+// start, the rest when their menu shows or is looked up, in the table's order
+// and before the program's own handlers of the showing run.
+TEST(CommandTable, MenuItemsWaitForTheirMenuToShow)
+{
+    Built b(CommandAttach::WhenShown);
+    const std::set<QString> keyed = {"OpenItem", "AgainItem", "LaterItem", "SpellItem", "GoneItem"};
+    const std::set<QString> buttons = {"OpenButton", "Left", "Right", "Bullets", "Cus"};
+    std::set<QString> atStart = keyed;
+    atStart.insert(buttons.begin(), buttons.end());
+    EXPECT_EQ(directActions(b.window), atStart);
+    QMenu* file = CommandMenuShell(b.window, "FileMenu");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->actions().isEmpty());
+
+    QStringList seenByProgram;
+    QObject::connect(file, &QMenu::aboutToShow, [&] { seenByProgram = itemNames(*file); });
+    b.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.window));
+    file->popup(b.window.mapToGlobal(QPoint(10, 10)));
+    const QStringList wanted = {"OpenItem", "AgainItem", "Nsep", "SubMenu", "HiddenItem", "SpellItem"};
+    EXPECT_EQ(seenByProgram, wanted);
+    file->hide();
+    EXPECT_TRUE(CommandMenuShell(b.window, "SubMenu")->actions().isEmpty()) << "a sub-menu waits for its own showing";
+    EXPECT_FALSE(CommandAction(b.window, "HiddenItem")->isVisible());
+
+    // A pop-up item looked up by name is made, and goes into its menu when
+    // the menu is looked up or shown.
+    EXPECT_EQ(CommandAction(b.window, "PopTaglia")->parent(), &b.window);
+    EXPECT_TRUE(CommandMenuShell(b.window, "PopupUno")->actions().isEmpty());
+    EXPECT_EQ(itemNames(*CommandMenu(b.window, "PopupUno")), QStringList{"PopTaglia"});
+    // Every item running a handler is made, for walks of the window's actions.
+    Built byHandler(CommandAttach::WhenShown);
+    MakeCommandsRunning(byHandler.window, "Cut");
+    EXPECT_TRUE(directActions(byHandler.window).count(QStringLiteral("PopTaglia")));
+    EXPECT_FALSE(directActions(byHandler.window).count(QStringLiteral("HiddenItem")));
+    AttachAllCommands(byHandler.window);
+    EXPECT_TRUE(directActions(byHandler.window).count(QStringLiteral("HiddenItem")));
+    EXPECT_EQ(itemNames(*CommandMenuShell(byHandler.window, "FileMenu")), wanted);
 }
 
 } // namespace
