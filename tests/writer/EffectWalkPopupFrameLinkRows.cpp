@@ -3,6 +3,7 @@
 // link. Each item is chosen from the pop-up the right click opens, its
 // dialogs answered, and its effect read back from the book saved, the frames
 // shown, the clipboard, the file written or the program started.
+#include "tests/writer/EffectWalkPopupSupport.h"
 #include "tests/writer/EffectWalkInsertFormat.h"
 
 #include "components/qt/CommandTable.h"
@@ -50,27 +51,9 @@ using namespace insertformat;
 
 namespace {
 
+using namespace popup;
+
 // --- where the author clicks
-
-void rightClick(Walk& w, QWidget* control, const char* expected, QPoint at)
-{
-    ASSERT_NE(control, nullptr) << expected;
-    QTest::mouseClick(control, Qt::RightButton, {}, at);
-    pump();
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << expected;
-    EXPECT_EQ(menu, CommandMenu(*w.form, expected)) << menu->objectName().toStdString();
-    menu->close();
-    pump();
-}
-
-int pageNamed(Walk& w, const std::string& name)
-{
-    for (int i = 0; i < doc(w).ObjectCount(testoHtml); ++i)
-        if (TXBKoggetto* p = doc(w).GetObject(testoHtml, i); p && !p->IsFree() && p->GetName() == name)
-            return i;
-    return -1;
-}
 
 TXBKFrame* frameNamed(Walk& w, const char* name)
 {
@@ -78,12 +61,6 @@ TXBKFrame* frameNamed(Walk& w, const char* name)
         if (frame->Record().Name() == name)
             return frame;
     return nullptr;
-}
-
-QPoint pointOf(TXBKbox* b, const TXBKPos& pos)
-{
-    const TXBKPos at = b->ResolvePosition(pos);
-    return QPoint(at.x + 2, at.y + std::max(at.lineHeight, 2) / 2);
 }
 
 // The page a box shows, by its number in the book.
@@ -198,34 +175,6 @@ void open(Walk& w, const Opener& o)
 
 // --- what a row keeps from its start to its check
 
-// The clipboard holds `text` (or nothing) while a row runs and is emptied
-// after it: no row sees what another left there.
-class RowClipboard {
-public:
-    explicit RowClipboard(const QString& text)
-    {
-        QGuiApplication::clipboard()->clear();
-        if (!text.isEmpty())
-            QGuiApplication::clipboard()->setText(text);
-    }
-    ~RowClipboard() { QGuiApplication::clipboard()->clear(); }
-    RowClipboard(const RowClipboard&) = delete;
-    RowClipboard& operator=(const RowClipboard&) = delete;
-};
-
-EffectRow withClipboard(EffectRow row, QString text = {})
-{
-    auto guard = std::make_shared<std::optional<RowClipboard>>();
-    return {row.item, row.effect,
-            [guard, text, start = row.start](Walk& w) {
-                guard->emplace(text);
-                start(w);
-            },
-            [guard, check = row.check](Walk& w) {
-                check(w);
-                guard->reset();
-            }};
-}
 
 // The frame-layout files go to a data folder of the row's own.
 EffectRow withOwnDataFolder(EffectRow row)
@@ -241,14 +190,6 @@ EffectRow withOwnDataFolder(EffectRow row)
                 check(w);
                 env->reset();
             }};
-}
-
-std::unique_ptr<TXBKset> savedBook(Walk& w)
-{
-    w.trigger("FileSaveItem");
-    auto copy = std::make_unique<TXBKset>();
-    EXPECT_TRUE(copy->LoadFromFile(w.book));
-    return copy;
 }
 
 std::string savedTitle(Walk& w, int page)

@@ -12,10 +12,14 @@
 #include "writer/dialogs/objects/TFFloat.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
+#include <optional>
 
 namespace kq::effectwalk::popup {
 
@@ -45,6 +49,45 @@ struct ClipboardLeftEmpty {
     ClipboardLeftEmpty& operator=(const ClipboardLeftEmpty&) = delete;
     ~ClipboardLeftEmpty() { QGuiApplication::clipboard()->clear(); }
 };
+
+// The clipboard holds `text` (or nothing) while a row runs and is emptied
+// after it: no row sees what another left there.
+class RowClipboard {
+public:
+    explicit RowClipboard(const QString& text)
+    {
+        QGuiApplication::clipboard()->clear();
+        if (!text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+    }
+    ~RowClipboard() { QGuiApplication::clipboard()->clear(); }
+    RowClipboard(const RowClipboard&) = delete;
+    RowClipboard& operator=(const RowClipboard&) = delete;
+};
+
+inline EffectRow withClipboard(EffectRow row, QString text = {})
+{
+    auto guard = std::make_shared<std::optional<RowClipboard>>();
+    return {row.item, row.effect,
+            [guard, text, start = row.start](Walk& w) {
+                guard->emplace(text);
+                start(w);
+            },
+            [guard, check = row.check](Walk& w) {
+                check(w);
+                guard->reset();
+            }};
+}
+
+// The book saved over its file and read back.
+inline std::unique_ptr<TXBKset> savedBook(Walk& w)
+{
+    w.trigger("FileSaveItem");
+    EXPECT_FALSE(w.form->IsModified());
+    auto copy = std::make_unique<TXBKset>();
+    EXPECT_TRUE(copy->LoadFromFile(w.book));
+    return copy;
+}
 
 inline bool clipboardHolds()
 {

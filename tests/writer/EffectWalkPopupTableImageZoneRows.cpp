@@ -2,6 +2,7 @@
 // chosen from the pop-up the right click on the object opens, its dialogs
 // answered, and its effect read back from the document, the clipboard, the
 // file saved or the program it started.
+#include "tests/writer/EffectWalkPopupSupport.h"
 #include "tests/writer/EffectWalkInsertFormat.h"
 
 #include "components/qt/CommandTable.h"
@@ -45,61 +46,8 @@ using namespace insertformat;
 
 namespace {
 
-// The right click on a control: the program's own pop-up opens for it and
-// closes as its item is chosen (the item then runs, as after a real choice).
-void rightClick(Walk& w, QWidget* control, const char* expected, QPoint at = QPoint(3, 3))
-{
-    ASSERT_NE(control, nullptr) << expected;
-    QTest::mouseClick(control, Qt::RightButton, {}, at);
-    pump();
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << expected;
-    EXPECT_EQ(menu, CommandMenu(*w.form, expected));
-    menu->close();
-    pump();
-}
+using namespace popup;
 
-int pageNamed(Walk& w, const std::string& name)
-{
-    for (int i = 0; i < doc(w).ObjectCount(testoHtml); ++i)
-        if (TXBKoggetto* p = doc(w).GetObject(testoHtml, i); p && !p->IsFree() && p->GetName() == name)
-            return i;
-    return -1;
-}
-
-// The clipboard emptied for a row and emptied again after it: no row sees
-// what another left there.
-class ClearedClipboard {
-public:
-    ClearedClipboard() { QGuiApplication::clipboard()->clear(); }
-    ~ClearedClipboard() { QGuiApplication::clipboard()->clear(); }
-    ClearedClipboard(const ClearedClipboard&) = delete;
-    ClearedClipboard& operator=(const ClearedClipboard&) = delete;
-};
-
-EffectRow withClearedClipboard(EffectRow row)
-{
-    auto guard = std::make_shared<std::optional<ClearedClipboard>>();
-    return {row.item, row.effect,
-            [guard, start = row.start](Walk& w) {
-                guard->emplace();
-                start(w);
-            },
-            [guard, check = row.check](Walk& w) {
-                check(w);
-                guard->reset();
-            }};
-}
-
-// The book saved over its file and read back; -1 when it does not read.
-std::unique_ptr<TXBKset> savedBook(Walk& w)
-{
-    w.trigger("FileSaveItem");
-    EXPECT_FALSE(w.form->IsModified());
-    auto copy = std::make_unique<TXBKset>();
-    EXPECT_TRUE(copy->LoadFromFile(w.book));
-    return copy;
-}
 
 // Whether the saved page refers to the target page (a link, plain or special).
 bool savedPageRefersTo(TXBKset& copy, int page, int target)
@@ -260,7 +208,7 @@ std::vector<EffectRow> tableRows()
                 EXPECT_EQ(int(undoSteps(w)), w.pageBefore);
                 EXPECT_FALSE(w.form->IsModified());
             }),
-        withClearedClipboard({"Copia1", "the selected cell text reaches the clipboard, the cell unchanged",
+        withClipboard({"Copia1", "the selected cell text reaches the clipboard, the cell unchanged",
                               selectedCellPopup,
                               [](Walk& w) {
                                   const QString copied = QGuiApplication::clipboard()->text();
@@ -270,7 +218,7 @@ std::vector<EffectRow> tableRows()
                                   EXPECT_EQ(cellText(firstCell(w)), w.textBefore);
                                   EXPECT_FALSE(w.form->IsModified());
                               }}),
-        withClearedClipboard({"Taglia1", "the selected cell text leaves the cell for the clipboard; undo brings it back",
+        withClipboard({"Taglia1", "the selected cell text leaves the cell for the clipboard; undo brings it back",
                               selectedCellPopup,
                               [](Walk& w) {
                                   EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
@@ -279,7 +227,7 @@ std::vector<EffectRow> tableRows()
                                   w.trigger("EditUndoItem");
                                   EXPECT_EQ(cellText(firstCell(w)), w.textBefore);
                               }}),
-        withClearedClipboard(
+        withClipboard(
             {"Incolla1", "the cell's copied text is pasted at its end: the cell holds it twice; undo takes it back",
              [](Walk& w) {
                  selectedCellPopup(w);
@@ -349,7 +297,7 @@ std::vector<EffectRow> tableRows()
                 EXPECT_EQ(shownPage(w)->Record().Page().Title(), w.textBefore);
                 EXPECT_FALSE(w.form->IsModified());
             }),
-        withClearedClipboard({"CopiaSfondo1", "the background picture of the table's page reaches the clipboard",
+        withClipboard({"CopiaSfondo1", "the background picture of the table's page reaches the clipboard",
                               [](Walk& w) {
                                   // No page of the example has a background picture: the
                                   // table's page takes the clickable picture's.
@@ -518,7 +466,7 @@ std::vector<EffectRow> pictureRows()
             }),
         // Pasting onto the clicked picture replaces it with the clipboard's:
         // the picture from the clipboard, then its properties.
-        withClearedClipboard(twoDialogRow<TFimgFromClip, TFPropImm>(
+        withClipboard(twoDialogRow<TFimgFromClip, TFPropImm>(
             "Incolla5", "Ok: the picture copied is pasted over the clicked one, which it replaces",
             copiedPicturePopup, [](TFimgFromClip& d) { QTest::mouseClick(d.BOk, Qt::LeftButton); },
             [](TFPropImm& d) { d.BOk->click(); },
@@ -526,7 +474,7 @@ std::vector<EffectRow> pictureRows()
                 EXPECT_EQ(int(embedded(w)), w.pageBefore);
                 EXPECT_TRUE(w.form->IsModified());
             })),
-        withClearedClipboard(dialogRow<TFimgFromClip>(
+        withClipboard(dialogRow<TFimgFromClip>(
             "Incolla5", "Cancel: the page keeps its pictures, the clicked one showing what it showed",
             [](Walk& w) {
                 copiedPicturePopup(w);

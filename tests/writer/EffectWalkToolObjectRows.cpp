@@ -2,6 +2,7 @@
 // object menus and the editor's pop-up menus. A pop-up item is reached as
 // the author reaches it: a right click on the object opens the program's own
 // pop-up, prepared for that object, which closes as the item is chosen.
+#include "tests/writer/EffectWalkPopupSupport.h"
 #include "tests/support/PendingAnswer.h"
 #include "tests/writer/EffectWalk.h"
 
@@ -61,6 +62,8 @@
 namespace kq::effectwalk {
 
 namespace {
+
+using namespace popup;
 
 using kq::test::answered;
 using kq::test::pending;
@@ -148,36 +151,6 @@ std::string wordOfPage(Walk& w)
     return word;
 }
 
-// The right click on a control: the program's own pop-up opens for it and
-// closes as its item is chosen (the item then runs, as after a real choice).
-void rightClick(Walk& w, QWidget* control, const char* expected, QPoint at = QPoint(10, 10))
-{
-    ASSERT_NE(control, nullptr) << expected;
-    QTest::mouseClick(control, Qt::RightButton, {}, at);
-    pump();
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << expected;
-    EXPECT_EQ(menu, CommandMenu(*w.form, expected));
-    menu->close();
-    pump();
-}
-
-// Where the author clicks on a box's text: its first body character, or
-// its first line (the header's, on a page that shows one).
-QPoint pointOf(TXBKbox* b, const TXBKPos& pos)
-{
-    const TXBKPos at = b->ResolvePosition(pos);
-    return QPoint(at.x + 2, at.y + std::max(at.lineHeight, 2) / 2);
-}
-
-QPoint bodyPoint(TXBKbox* b) { return b ? pointOf(b, b->TextStartPos()) : QPoint(); }
-
-QPoint headerPoint(TXBKbox* b)
-{
-    TXBKPos first;
-    return pointOf(b, first);
-}
-
 // The page number box's menu, as its right click raises it.
 void pageNumberPopup(Walk& w)
 {
@@ -228,32 +201,6 @@ TXBKFrame* frameNamed(Walk& w, const char* name)
         if (frame->Record().Name() == name)
             return frame;
     return nullptr;
-}
-
-// The text page with a floating frame at its end that shows the contents.
-void withFloatingFrame(Walk& w)
-{
-    w.show(w.textPage);
-    TXBKbox* b = w.box();
-    b->setFocus();
-    b->SetSelection(b->TextEndPos(), b->TextEndPos());
-    w.form->Editor().SelectionChanged(b);
-    const int contents = w.form->mainXBKset().GetContentsPage();
-    test::WhenModalShows<TFFloat> ok([contents](TFFloat& d) {
-        d.Preview->SetMainPageNumber(contents);
-        pump();
-        QTest::mouseClick(d.BOk, Qt::LeftButton);
-    });
-    w.trigger("Corniceindipendente1");
-    ASSERT_TRUE(ok.came());
-}
-
-TMyyFloating* floatingFrame(Walk& w) { return w.box() ? w.box()->findChild<TMyyFloating*>() : nullptr; }
-
-TXBKbox* floatingBox(Walk& w)
-{
-    TMyyFloating* f = floatingFrame(w);
-    return f && f->NestedSet() && f->NestedSet()->MainPageView() ? f->NestedSet()->MainPageView()->Box() : nullptr;
 }
 
 // The two-frame page, the right click on the upper frame's text.
