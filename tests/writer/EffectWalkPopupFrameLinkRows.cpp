@@ -55,14 +55,6 @@ using namespace popup;
 
 // --- where the author clicks
 
-TXBKFrame* frameNamed(Walk& w, const char* name)
-{
-    for (TXBKFrame* frame : w.form->Editor().findChildren<TXBKFrame*>())
-        if (frame->Record().Name() == name)
-            return frame;
-    return nullptr;
-}
-
 // The page a box shows, by its number in the book.
 int pageOf(TXBKbox* b)
 {
@@ -519,7 +511,7 @@ std::string fileText(const fs::path& file)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<EffectRow> linkRows()
+std::vector<EffectRow> linkPopupRows()
 {
     const auto onSpecialLink = [](Walk& w) {
         kSpecialLink.prepare(w);
@@ -637,7 +629,7 @@ std::vector<EffectRow> PopupFrameLinkRows()
     const auto add = [&rows](std::vector<EffectRow> more) { rows.insert(rows.end(), more.begin(), more.end()); };
     add(childFrameRows());
     add(singleFrameRows());
-    add(linkRows());
+    add(linkPopupRows());
     // The items the text pop-ups share.
     const struct {
         const Opener& opener;

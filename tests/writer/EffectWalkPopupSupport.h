@@ -9,6 +9,10 @@
 
 #include "components/qt/CommandTable.h"
 #include "editor/qt/TMyyFloating.h"
+#include "editor/qt/TMyyImage.h"
+#include "editor/qt/TMyyTable.h"
+#include "editor/qt/TMyyZona.h"
+#include "editor/qt/TXBKFrame.h"
 #include "writer/dialogs/objects/TFFloat.h"
 
 #include <QApplication>
@@ -127,6 +131,49 @@ inline int pageNamed(Walk& w, const std::string& name)
         if (TXBKoggetto* p = doc.GetObject(testoHtml, i); p && !p->IsFree() && p->GetName() == name)
             return i;
     return -1;
+}
+
+// The frame of the shown page with that name.
+inline TXBKFrame* frameNamed(Walk& w, const char* name)
+{
+    for (TXBKFrame* frame : w.form->Editor().findChildren<TXBKFrame*>())
+        if (frame->Record().Name() == name)
+            return frame;
+    return nullptr;
+}
+
+// The example's picture with zones, on its page.
+inline TMyyImage* clickablePicture(Walk& w)
+{
+    if (w.page() != pageNamed(w, "Le immagini cliccabili"))
+        w.show(pageNamed(w, "Le immagini cliccabili"));
+    for (TMyyImage* image : w.form->Editor().MainPageView()->findChildren<TMyyImage*>())
+        if (!image->Zones().isEmpty())
+            return image;
+    return nullptr;
+}
+
+inline TMyyZona* firstZone(Walk& w)
+{
+    TMyyImage* image = clickablePicture(w);
+    return image ? image->Zones().front() : nullptr;
+}
+
+// The first table of the book, its page shown (the frames' page left out).
+inline TMyyTable* firstTable(Walk& w)
+{
+    TXBKset& doc = w.form->mainXBKset();
+    for (int i = 0; i < doc.ObjectCount(testoHtml); ++i) {
+        const TXBKoggetto* p = doc.GetObject(testoHtml, i);
+        if (!p || p->IsFree() || i == pageNamed(w, "Due cornici"))
+            continue;
+        if (w.page() != i)
+            w.show(i);
+        const auto tables = w.form->Editor().MainPageView()->findChildren<TMyyTable*>();
+        if (!tables.isEmpty())
+            return tables.front();
+    }
+    return nullptr;
 }
 
 template <class View>

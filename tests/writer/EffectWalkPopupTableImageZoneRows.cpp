@@ -59,38 +59,7 @@ bool savedPageRefersTo(TXBKset& copy, int page, int target)
 
 // --- the clickable picture and its zones
 
-TMyyImage* clickablePicture(Walk& w)
-{
-    if (w.page() != pageNamed(w, "Le immagini cliccabili"))
-        w.show(pageNamed(w, "Le immagini cliccabili"));
-    for (TMyyImage* image : w.form->Editor().MainPageView()->findChildren<TMyyImage*>())
-        if (!image->Zones().isEmpty())
-            return image;
-    return nullptr;
-}
-
-TMyyZona* firstZone(Walk& w)
-{
-    TMyyImage* image = clickablePicture(w);
-    return image ? image->Zones().front() : nullptr;
-}
-
 // --- the table
-
-TMyyTable* firstTable(Walk& w)
-{
-    for (int i = 0; i < doc(w).ObjectCount(testoHtml); ++i) {
-        const TXBKoggetto* p = doc(w).GetObject(testoHtml, i);
-        if (!p || p->IsFree() || i == pageNamed(w, "Due cornici"))
-            continue;
-        if (w.page() != i)
-            w.show(i);
-        const auto tables = w.form->Editor().MainPageView()->findChildren<TMyyTable*>();
-        if (!tables.isEmpty())
-            return tables.front();
-    }
-    return nullptr;
-}
 
 TMyyTable* shownTable(Walk& w)
 {
@@ -98,7 +67,7 @@ TMyyTable* shownTable(Walk& w)
     return tables.isEmpty() ? nullptr : tables.front();
 }
 
-int tableShape(Walk& w)
+int shownTableShape(Walk& w)
 {
     TMyyTable* t = shownTable(w);
     return t ? t->RowCount() * 100 + t->ColumnCount() : -1;
@@ -116,11 +85,11 @@ std::string cellText(TXBKbox* cell)
 TXBKbox* firstCell(Walk& w) { return shownTable(w) ? shownTable(w)->GetCell(0, 0) : nullptr; }
 
 // The right click on the first cell of the book's first table.
-void tablePopup(Walk& w)
+void cellTablePopup(Walk& w)
 {
     TMyyTable* table = firstTable(w);
     ASSERT_NE(table, nullptr);
-    w.pageBefore = tableShape(w);
+    w.pageBefore = shownTableShape(w);
     w.textBefore = cellText(table->GetCell(0, 0));
     rightClick(w, table->GetCell(0, 0), "PopupMenuTabella");
 }
@@ -164,13 +133,13 @@ int savedTablesWithFirstRow(TXBKset& copy, std::uint8_t kind, std::size_t column
     return found;
 }
 
-std::vector<EffectRow> tableRows()
+std::vector<EffectRow> tablePopupRows()
 {
     return {
         dialogRow<TFtabelle>(
             "ProprietaTabella2", "Ok on a blue background for the clicked cell's row: the saved table has it",
             [](Walk& w) {
-                tablePopup(w);
+                cellTablePopup(w);
                 w.dialogs->colours.push_back(QColor(0, 0, 255));
             },
             [](TFtabelle& d) {
@@ -194,7 +163,7 @@ std::vector<EffectRow> tableRows()
         dialogRow<TFtabelle>(
             "ProprietaTabella2", "Cancel: the table and the book stay as they were",
             [](Walk& w) {
-                tablePopup(w);
+                cellTablePopup(w);
                 w.dialogs->colours.push_back(QColor(0, 0, 255));
                 w.pageBefore = int(undoSteps(w));
             },
@@ -245,29 +214,29 @@ std::vector<EffectRow> tableRows()
                  EXPECT_EQ(cellText(firstCell(w)), w.textBefore);
              }}),
         dialogRow<TFaggInTab>(
-            "Aggiungi1", "Ok: two rows are added after the clicked cell's", tablePopup,
+            "Aggiungi1", "Ok: two rows are added after the clicked cell's", cellTablePopup,
             [](TFaggInTab& d) {
                 d.Enum->SetValue(2);
                 d.BOk->click();
             },
             [](Walk& w) {
-                EXPECT_EQ(tableShape(w), w.pageBefore + 200);
+                EXPECT_EQ(shownTableShape(w), w.pageBefore + 200);
                 EXPECT_TRUE(w.form->IsModified());
             }),
         dialogRow<TFaggInTab>(
-            "Aggiungi1", "Cancel: the table keeps its rows and columns", tablePopup,
+            "Aggiungi1", "Cancel: the table keeps its rows and columns", cellTablePopup,
             [](TFaggInTab& d) {
                 d.Enum->SetValue(2);
                 d.BAnnulla->click();
             },
             [](Walk& w) {
-                EXPECT_EQ(tableShape(w), w.pageBefore);
+                EXPECT_EQ(shownTableShape(w), w.pageBefore);
                 EXPECT_FALSE(w.form->IsModified());
             }),
         dialogRow<TFpropTesto>(
             "Proprietpagina1", "Ok with a new title: the table's page is so titled, also in the saved book",
             [](Walk& w) {
-                tablePopup(w);
+                cellTablePopup(w);
                 w.pageBefore = w.page();
             },
             [](TFpropTesto& d) {
@@ -286,7 +255,7 @@ std::vector<EffectRow> tableRows()
         dialogRow<TFpropTesto>(
             "Proprietpagina1", "Cancel: the table's page keeps its title",
             [](Walk& w) {
-                tablePopup(w);
+                cellTablePopup(w);
                 w.textBefore = shownPage(w)->Record().Page().Title();
             },
             [](TFpropTesto& d) {
@@ -307,7 +276,7 @@ std::vector<EffectRow> tableRows()
                                   ASSERT_TRUE(picture && picture->Object() && picture->Object()->GetImageObject());
                                   doc(w).GetObject(testoHtml, tablePage)->Record().Page().SetBackgroundPicture(
                                       picture->Object()->GetImageObject()->Index());
-                                  tablePopup(w);
+                                  cellTablePopup(w);
                                   const auto* page = dynamic_cast<TXBKtesto*>(shownPage(w));
                                   ASSERT_TRUE(page && page->GetImageObject())
                                       << "the table's page has a background picture";
@@ -605,7 +574,7 @@ std::vector<EffectRow> zoneRows()
 std::vector<EffectRow> PopupTableImageZoneRows()
 {
     std::vector<EffectRow> rows;
-    for (auto family : {tableRows, pictureRows, zoneRows}) {
+    for (auto family : {tablePopupRows, pictureRows, zoneRows}) {
         std::vector<EffectRow> more = family();
         rows.insert(rows.end(), more.begin(), more.end());
     }

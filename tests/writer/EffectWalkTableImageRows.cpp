@@ -49,7 +49,7 @@ void cellOfTable(Walk& w, int row = 1, int column = 1)
     pump();
     w.pageBefore = t->RowCount() * 100 + t->ColumnCount();
 }
-int tableShape(Walk& w) { return table(w) ? table(w)->RowCount() * 100 + table(w)->ColumnCount() : -1; }
+int selectedTableShape(Walk& w) { return table(w) ? table(w)->RowCount() * 100 + table(w)->ColumnCount() : -1; }
 
 // Ok on a blue background for the selected cell's row: the row takes it.
 EffectRow tablePropertiesRow(const char* item)
@@ -79,7 +79,7 @@ std::vector<EffectRow> tableRows()
 {
     const auto shape = [](const char* item, const char* effect, int change) -> EffectRow {
         return {item, effect, [](Walk& w) { cellOfTable(w); },
-                [change](Walk& w) { EXPECT_EQ(tableShape(w), w.pageBefore + change); }};
+                [change](Walk& w) { EXPECT_EQ(selectedTableShape(w), w.pageBefore + change); }};
     };
     return {
         tablePropertiesRow("Propriet1"),
@@ -114,7 +114,7 @@ std::vector<EffectRow> tableRows()
                 d.Enum->SetValue(2);
                 d.BOk->click();
             },
-            [](Walk& w) { EXPECT_EQ(tableShape(w), w.pageBefore + 200); }),
+            [](Walk& w) { EXPECT_EQ(selectedTableShape(w), w.pageBefore + 200); }),
         dialogRow<TFaggInTab>(
             "BaggInTab", "Ok: three columns are added after the cell's", [](Walk& w) { cellOfTable(w); },
             [](TFaggInTab& d) {
@@ -122,11 +122,11 @@ std::vector<EffectRow> tableRows()
                 d.Enum->SetValue(3);
                 d.BOk->click();
             },
-            [](Walk& w) { EXPECT_EQ(tableShape(w), w.pageBefore + 3); }),
+            [](Walk& w) { EXPECT_EQ(selectedTableShape(w), w.pageBefore + 3); }),
         dialogRow<TFaggInTab>(
             "Aggiungi3", "Cancel: the table keeps its rows and columns", [](Walk& w) { cellOfTable(w); },
             [](TFaggInTab& d) { d.BAnnulla->click(); },
-            [](Walk& w) { EXPECT_EQ(tableShape(w), w.pageBefore); }),
+            [](Walk& w) { EXPECT_EQ(selectedTableShape(w), w.pageBefore); }),
         {"Selezionatabella2", "the table is selected in its page's text",
          [](Walk& w) { cellOfTable(w); },
          [](Walk& w) {

@@ -195,14 +195,6 @@ QWidget* currentTab(QWidget* dialog)
     return tabs ? tabs->currentWidget() : nullptr;
 }
 
-TXBKFrame* frameNamed(Walk& w, const char* name)
-{
-    for (TXBKFrame* frame : w.form->Editor().findChildren<TXBKFrame*>())
-        if (frame->Record().Name() == name)
-            return frame;
-    return nullptr;
-}
-
 // The two-frame page, the right click on the upper frame's text.
 void upperFramePopup(Walk& w)
 {
@@ -213,24 +205,6 @@ void upperFramePopup(Walk& w)
     rightClick(w, upper->PageView()->Box(), "PopupMenuCorniceFiglia", bodyPoint(upper->PageView()->Box()));
 }
 
-
-// The page of the clickable picture, its picture and the picture's first zone.
-TMyyImage* clickablePicture(Walk& w)
-{
-    if (w.page() != pageNamed(w, "Le immagini cliccabili"))
-        w.show(pageNamed(w, "Le immagini cliccabili"));
-    const auto images = w.form->Editor().MainPageView()->findChildren<TMyyImage*>();
-    for (TMyyImage* image : images)
-        if (!image->Zones().isEmpty())
-            return image;
-    return nullptr;
-}
-
-TMyyZona* firstZone(Walk& w)
-{
-    TMyyImage* image = clickablePicture(w);
-    return image ? image->Zones().front() : nullptr;
-}
 
 int zoneCount(Walk& w)
 {
@@ -253,21 +227,6 @@ void twoZones(Walk& w)
         w.trigger("Aggiungizona2");
     }
     ASSERT_GE(zoneCount(w), 2);
-}
-
-TMyyTable* firstTable(Walk& w)
-{
-    TXBKset& doc = w.form->mainXBKset();
-    for (int i = 0; i < doc.ObjectCount(testoHtml); ++i) {
-        const TXBKoggetto* p = doc.GetObject(testoHtml, i);
-        if (!p || p->IsFree() || i == pageNamed(w, "Due cornici"))
-            continue;
-        w.show(i);
-        const auto tables = w.form->Editor().MainPageView()->findChildren<TMyyTable*>();
-        if (!tables.isEmpty())
-            return tables.front();
-    }
-    return nullptr;
 }
 
 // The right click on the first cell of the book's first table.
