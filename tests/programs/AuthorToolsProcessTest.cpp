@@ -116,7 +116,8 @@ templatepage)
   d=$(named "Nuova")
   [ -n "$d" ] || { kill "$pid"; wait "$pid"; exit 6; }
   sleep 1
-  for _ in 1 2 3 4 5 6; do xdotool mousemove --sync 757 90 click 1; sleep 0.3; done
+  # (Clicks in place: a move to where the pointer already is waits for motion.)
+  xdotool mousemove --sync 757 90 click --repeat 6 --delay 300 1; sleep 0.3
   xdotool mousemove --sync 190 91 click 1; sleep 2
   import -window root "$shots/templates.png"
   xdotool mousemove --sync 652 452 click 1; sleep 2

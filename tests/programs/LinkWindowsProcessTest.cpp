@@ -65,7 +65,8 @@ search)
   import -window root "$shots/dialog.png"
   # The tab strip scrolled to its end, "Chiudi finestra" chosen, then
   # Ctrl+Tab from inside its page moves on to "Varie".
-  for _ in 1 2 3 4 5 6; do xdotool mousemove --window "$d" --sync 786 94 click 1; sleep 0.3; done
+  # (Clicks in place: a move to where the pointer already is waits for motion.)
+  xdotool mousemove --window "$d" --sync 786 94 click --repeat 6 --delay 300 1; sleep 0.3
   xdotool mousemove --window "$d" --sync 705 94 click 1; sleep 0.5
   xdotool mousemove --window "$d" --sync 400 160 click 1; sleep 0.3
   xdotool key ctrl+Tab; sleep 0.5

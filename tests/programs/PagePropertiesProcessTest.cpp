@@ -64,7 +64,7 @@ c=$(find '^Selezion|^Select'); [ -n "$c" ] || stop 8
 xdotool windowfocus --sync "$c"; xdotool key alt+h ctrl+a; xdotool type --delay 20 "#336699"
 # The colour dialog's OK, on the screen (Return stays in its HTML field).
 xdotool mousemove --sync 587 399 click 1
-waitpixel 587 399 != "$(pixel 587 399)" || true
+gone '^Selezion|^Select' || stop 9
 sleep 0.5
 xdotool windowfocus --sync "$d"
 import -window root "$out/colour.png"

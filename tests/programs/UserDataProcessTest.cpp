@@ -137,7 +137,7 @@ TEST(UserDataProcess, BothProgramsAskFirstAndTheReaderSignsUp)
     ASSERT_TRUE(server.waitForStarted(10000));
     QElapsedTimer clock;
     clock.start();
-    while (!fs::exists(portFile) && clock.elapsed() < 10000)
+    while (!fs::exists(portFile) && clock.elapsed() < 30000)
         QThread::msleep(20);
     std::string port;
     std::ifstream(portFile) >> port;

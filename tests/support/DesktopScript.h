@@ -15,15 +15,16 @@ namespace kq::test {
 inline constexpr const char* kDesktopFunctions = R"sh(
 # The menus and toolbars settle after the window shows with every menu: the
 # menu bar is taken as settled once it has changed and then looked the same
-# for two seconds (or, not changing, after eight).
+# four times in a row, half a second apart (or, not changing, after eight
+# seconds by the clock: a grab alone can take two on a loaded machine).
 settle() {
-  first=""; last=""; same=0
-  for n in $(seq 60); do
+  first=""; last=""; same=0; start=$SECONDS
+  for _ in $(seq 60); do
     sleep 0.5
     now=$(import -window "$1" -crop 800x24+0+0 png:- 2>/dev/null | md5sum)
     [ -n "$first" ] || first="$now"
     if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
-    if [ "$same" -ge 4 ] && { [ "$now" != "$first" ] || [ "$n" -ge 16 ]; }; then return; fi
+    if [ "$same" -ge 4 ] && { [ "$now" != "$first" ] || [ $((SECONDS - start)) -ge 8 ]; }; then return; fi
     last="$now"
   done
 }
