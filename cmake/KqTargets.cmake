@@ -20,7 +20,7 @@ function(kq_warnings target)
 endfunction()
 
 function(kq_library name)
-  cmake_parse_arguments(A "QT;SERIAL" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "QT" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")  # a folder's main.cpp is its program
@@ -72,14 +72,9 @@ function(kq_tests name)
   set(home ${CMAKE_BINARY_DIR}/testhome)
   file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/run)
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  # A run of whole programs on a virtual screen runs alone: it waits on
-  # windows, and a loaded machine only slows it down.
-  if(A_SERIAL)
-    set(serial RUN_SERIAL TRUE)
-  endif()
   gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES ${serial} ENVIRONMENT
+      PROPERTIES ENVIRONMENT
         "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/run;KQ_CONFIG_ROOT=${home}/config/KQ")
 endfunction()
 
