@@ -66,8 +66,16 @@ protected:
         }
         if (!hiddenHolder)
             return false;
-        if (shown)
+        if (shown) {
             m_bar.setActiveAction(shown);
+            // As a menu opened from the keyboard: its first item is current.
+            if (QMenu* menu = shown->menu())
+                for (QAction* item : menu->actions())
+                    if (item->isVisible() && !item->isSeparator() && item->isEnabled()) {
+                        menu->setActiveAction(item);
+                        break;
+                    }
+        }
         return true;
     }
 

@@ -104,8 +104,16 @@ TEST_F(PageKeys, AltWithAMenuLetterOpensTheMenuAndTypesNothing)
         pump();
         QMenu* opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         EXPECT_EQ(opened, title->menu());
-        if (opened)
+        if (opened) {
+            // Opened from the keyboard, the menu has its first item current:
+            // arrow keys count from there.
+            QAction* first = nullptr;
+            for (QAction* item : opened->actions())
+                if (!first && item->isVisible() && !item->isSeparator() && item->isEnabled())
+                    first = item;
+            EXPECT_EQ(opened->activeAction(), first);
             opened->close();
+        }
         pump();
         EXPECT_EQ(text(), "abc");
         box()->SetSelection(box()->TextEndPos(), box()->TextEndPos());
