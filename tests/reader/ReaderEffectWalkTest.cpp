@@ -15,7 +15,10 @@
 #include "tests/support/WhenModalShows.h"
 #include "components/qt/PaperMarginsDialog.h"
 #include "components/qt/TPageSetupDialog.h"
+#include "editor/qt/TMyyBelPanel.h"
 #include "editor/qt/TMyyButton.h"
+#include "editor/qt/TMyyFloating.h"
+#include "editor/qt/TMyyMultimedia.h"
 #include "editor/qt/TMyyEdit.h"
 #include "editor/qt/TMyyImage.h"
 #include "editor/qt/TXBKFrame.h"
@@ -800,6 +803,18 @@ TEST_F(ReaderEffectWalk, EveryItemHasARowOrAReason)
             continue;
         }
         EXPECT_NE(walkedBy(name), reasoned) << name << (reasoned ? " has a row and a reason" : " has no row");
+    }
+    // The objects the reasons above say the example e-book lacks: no page shows one.
+    kq::TXBKset& doc = form.mainXBKset();
+    for (int i = 0; i < doc.ObjectCount(kq::testoHtml); ++i) {
+        const kq::TXBKoggetto* p = doc.GetObject(kq::testoHtml, i);
+        if (!p || p->IsFree())
+            continue;
+        show(form, i);
+        for (kq::TMyyBelPanel* panel : form.Editor().findChildren<kq::TMyyBelPanel*>())
+            EXPECT_NE(panel->Object() ? panel->Object()->Kind() : -1, kq::shortObj) << "a comment on page " << i;
+        EXPECT_TRUE(form.Editor().findChildren<kq::TMyyMultimedia*>().isEmpty()) << "a multimedia object on page " << i;
+        EXPECT_TRUE(form.Editor().findChildren<kq::TMyyFloating*>().isEmpty()) << "a floating frame on page " << i;
     }
     for (const ReaderException& e : kExceptions) {
         EXPECT_NE(kq::FindCommand(kq::reader::ReaderCommands(), e.item), nullptr) << e.item;
