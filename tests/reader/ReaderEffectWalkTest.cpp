@@ -613,6 +613,8 @@ const ReaderRow kRows[] = {
          kq::TMyyImage* image = linkedPicture(form);
          ASSERT_NE(image, nullptr);
          rightClick(form, image, "PopupMenuImmagine", QPoint(2, 2));
+         kq::test::pumpEvents(50);
+         EXPECT_EQ(form.Editor().MainPageNumber(), pageNamed(form, "Le immagini cliccabili")) << "the click followed";
      },
      [](TMainForm& form, const Noted&) {
          EXPECT_TRUE(QTest::qWaitFor(
@@ -625,6 +627,8 @@ const ReaderRow kRows[] = {
          kq::TXBKset& doc = form.mainXBKset();
          button->Object()->Record().Button().SetLink(doc.GetObject(kq::testoHtml, doc.GetContentsPage())->GetRef());
          rightClick(form, button, "PopupMenuButton", QPoint(3, 3));
+         kq::test::pumpEvents(50);
+         EXPECT_EQ(form.Editor().MainPageNumber(), pageNamed(form, "Modulo")) << "the click followed";
      },
      [](TMainForm& form, const Noted&) {
          EXPECT_TRUE(QTest::qWaitFor(
