@@ -18,6 +18,7 @@
 #include "writer/dialogs/exchange/TFexp.h"
 #include "writer/dialogs/exchange/TFimp.h"
 #include "writer/dialogs/images/TFalbum.h"
+#include "writer/dialogs/images/TFcancella.h"
 #include "writer/dialogs/links/TFCollega.h"
 #include "writer/dialogs/pages/TFNewHyp.h"
 #include "writer/dialogs/printing/TFprint.h"
@@ -42,6 +43,7 @@ namespace {
 
 using insertformat::dialogRow;
 using insertformat::doc;
+using insertformat::twoDialogRow;
 using popup::answer;
 using popup::answered;
 
@@ -191,6 +193,7 @@ std::vector<EffectRow> pageRows()
 {
     auto other = std::make_shared<QString>();
     auto album = std::make_shared<std::pair<int, int>>(-1, -1);
+    auto ref = std::make_shared<std::int32_t>(-1);
     return {
         dialogRow<TFCollega>(
             "Nuovapagina2", "Ok on a blank page: a page is added and shown",
@@ -231,6 +234,25 @@ std::vector<EffectRow> pageRows()
                                  EXPECT_EQ(w.text(), w.textBefore);
                                  EXPECT_FALSE(w.form->IsModified());
                              }),
+        twoDialogRow<TFalbum, TFcancella>(
+            "Listapagine1", "a page chosen in the list and deleted, Ok: the book has that page no more",
+            [ref](Walk& w) {
+                countPages(w);
+                const int page = popup::pageNamed(w, "Le tabelle");
+                ASSERT_GE(page, 0);
+                *ref = doc(w).GetObject(testoHtml, page)->GetRef();
+            },
+            [ref](TFalbum& d) {
+                d.XBKListViewImg->SelectByRef(*ref);
+                QTest::mouseClick(d.Bcanc, Qt::LeftButton);
+                QTest::mouseClick(d.BOk, Qt::LeftButton);
+            },
+            [](TFcancella& d) { QTest::mouseClick(d.BOk, Qt::LeftButton); },
+            [](Walk& w) {
+                EXPECT_EQ(livePages(w), w.pageBefore - 1);
+                EXPECT_EQ(popup::pageNamed(w, "Le tabelle"), -1);
+                EXPECT_TRUE(w.form->IsModified());
+            }),
         dialogRow<TFalbum>(
             "Listapagine1", "the album opens on the book's pages, all listed; closed, the book stays",
             countPages,
@@ -315,6 +337,7 @@ std::vector<EffectRow> printRows()
          [](Walk& w) {
              EXPECT_TRUE(answered());
              EXPECT_TRUE(w.boxes->texts().empty());
+             EXPECT_EQ(printer(w).outputFormat(), QPrinter::PdfFormat);
          }},
         {"Impostamargini1", "Ok with a left margin of 31 mm: the page set-up takes it",
          [](Walk& w) {
