@@ -185,5 +185,8 @@ std::vector<RowFamily> ToolObjectFamilies();
 std::vector<EffectRow> PopupFrameLinkRows();
 std::vector<EffectRow> PopupTableImageZoneRows();
 std::vector<EffectRow> PopupObjectRows();
+std::vector<EffectRow> FileMenuRows();
+// Every family the walk runs.
+std::vector<RowFamily> Families();
 
 } // namespace kq::effectwalk

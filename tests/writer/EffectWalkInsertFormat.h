@@ -56,16 +56,17 @@ inline void selectBodyWords(Walk& w)
 inline std::int32_t bodyFontSize(Walk& w) { return doc(w).FindStyle("Corpo testo")->Record().Style().FontSize(); }
 
 // A row whose item opens the modal window W: act answers it; the check
-// also asks that it came.
+// also asks that it came. afterShow: answered only once its modal loop runs,
+// for a window whose show lets timers run before it has ended.
 template <class W>
 EffectRow dialogRow(const char* item, const char* effect, std::function<void(Walk&)> start,
-                    std::function<void(W&)> act, std::function<void(Walk&)> check)
+                    std::function<void(W&)> act, std::function<void(Walk&)> check, bool afterShow = false)
 {
     auto answer = std::make_shared<std::optional<test::WhenModalShows<W>>>();
     return {item, effect,
-            [start, act, answer](Walk& w) {
+            [start, act, answer, afterShow](Walk& w) {
                 start(w);
-                answer->emplace(act);
+                answer->emplace(act, afterShow);
             },
             [check, answer](Walk& w) {
                 const bool came = *answer && (*answer)->came();

@@ -220,14 +220,19 @@ void walkRow(const EffectRow& row, const char* item)
     EXPECT_TRUE(walk.form->idle());
 }
 
-std::vector<RowFamily> Families()
+} // namespace
+
+std::vector<RowFamily> kq::effectwalk::Families()
 {
     std::vector<RowFamily> families = {{"FileEdit", FileEditRows}, {"InsertFormat", InsertFormatRows}};
     for (const RowFamily& family : ToolObjectFamilies())
         families.push_back(family);
     families.push_back({"PopupObjects", PopupObjectRows});
+    families.push_back({"FileMenu", FileMenuRows});
     return families;
 }
+
+namespace {
 
 class EffectWalkFamily : public testing::TestWithParam<RowFamily> {};
 
