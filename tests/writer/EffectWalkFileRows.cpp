@@ -46,6 +46,7 @@ using insertformat::doc;
 using insertformat::twoDialogRow;
 using popup::answer;
 using popup::answered;
+using popup::withOwnDataFolder;
 
 QString qpath(const fs::path& file) { return QString::fromStdString(file.string()); }
 
@@ -79,21 +80,6 @@ fs::path otherBook(Walk& w, const char* folder)
     fs::create_directories(file.parent_path());
     fs::copy_file(test::exampleBook(), file, fs::copy_options::overwrite_existing);
     return file;
-}
-
-// The data folder the row writes to is its own while it runs.
-EffectRow withOwnDataFolder(EffectRow row)
-{
-    auto data = std::make_shared<std::optional<test::ScopedEnv>>();
-    return {row.item, row.effect,
-            [data, start = row.start](Walk& w) {
-                data->emplace("XDG_DATA_HOME", (w.config.folder() / "data").string());
-                start(w);
-            },
-            [data, check = row.check](Walk& w) {
-                check(w);
-                data->reset();
-            }};
 }
 
 // The book's pages in use; a page added may take a free slot.

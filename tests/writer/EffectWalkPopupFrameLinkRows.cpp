@@ -169,19 +169,14 @@ void open(Walk& w, const Opener& o)
 
 
 // The frame-layout files go to a data folder of the row's own.
-EffectRow withOwnDataFolder(EffectRow row)
+EffectRow withOwnLayoutFolder(EffectRow row)
 {
-    auto env = std::make_shared<std::optional<test::ScopedEnv>>();
-    return {row.item, row.effect,
-            [env, start = row.start](Walk& w) {
-                env->emplace("XDG_DATA_HOME", (w.config.folder() / "data").string());
-                fs::create_directories(w.form->FrameLayoutFolder());
-                start(w);
-            },
-            [env, check = row.check](Walk& w) {
-                check(w);
-                env->reset();
-            }};
+    return withOwnDataFolder({row.item, row.effect,
+                              [start = row.start](Walk& w) {
+                                  fs::create_directories(w.form->FrameLayoutFolder());
+                                  start(w);
+                              },
+                              row.check});
 }
 
 std::string savedTitle(Walk& w, int page)
@@ -285,7 +280,7 @@ std::vector<EffectRow> loadLayoutRows(const char* item, const Opener& o, bool as
             w.boxes->answer(kIdYes);
     };
     std::vector<EffectRow> rows {
-        withOwnDataFolder(dialogRow<TFpropCorn>(
+        withOwnLayoutFolder(dialogRow<TFpropCorn>(
             item, "Ok with the two-frame template: the page clicked takes its frames, in the book saved", start,
             [](TFpropCorn& d) {
                 chooseTemplate(d);
@@ -298,7 +293,7 @@ std::vector<EffectRow> loadLayoutRows(const char* item, const Opener& o, bool as
                 EXPECT_EQ(frames.size(), 2u);
                 EXPECT_TRUE(frames.count("Sopra") && frames.count("Sotto"));
             })),
-        withOwnDataFolder(dialogRow<TFpropCorn>(
+        withOwnLayoutFolder(dialogRow<TFpropCorn>(
             item, "Cancel after the template was chosen: the page keeps its frames", start,
             [](TFpropCorn& d) {
                 chooseTemplate(d);
@@ -449,7 +444,7 @@ std::vector<EffectRow> childFrameRows()
                            EXPECT_TRUE(w.form->IsModified());
                        }}),
         pasteRow("Incolla2", kChildFrame),
-        withOwnDataFolder({"Salvadisposizionecornici1", "Ok: the layout is written to the file named and reads back",
+        withOwnLayoutFolder({"Salvadisposizionecornici1", "Ok: the layout is written to the file named and reads back",
                            [](Walk& w) {
                                w.dialogs->files.push_back(w.form->FrameLayoutFolder() / "salvata");
                                kChildFrame.prepare(w);
@@ -465,7 +460,7 @@ std::vector<EffectRow> childFrameRows()
                                EXPECT_EQ(root.children[0].record.PageNumber(), frameNamed(w, "Sopra")->PageNumber());
                                EXPECT_EQ(root.children[1].record.Name(), "Sotto");
                            }}),
-        withOwnDataFolder({"Salvadisposizionecornici1", "Cancel: no file is written",
+        withOwnLayoutFolder({"Salvadisposizionecornici1", "Cancel: no file is written",
                            [](Walk& w) {
                                kChildFrame.prepare(w);
                                open(w, kChildFrame);

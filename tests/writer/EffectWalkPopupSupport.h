@@ -83,6 +83,21 @@ inline EffectRow withClipboard(EffectRow row, QString text = {})
             }};
 }
 
+// The row's files that go to the data folder go to one of its own.
+inline EffectRow withOwnDataFolder(EffectRow row)
+{
+    auto data = std::make_shared<std::optional<test::ScopedEnv>>();
+    return {row.item, row.effect,
+            [data, start = row.start](Walk& w) {
+                data->emplace("XDG_DATA_HOME", (w.config.folder() / "data").string());
+                start(w);
+            },
+            [data, check = row.check](Walk& w) {
+                check(w);
+                data->reset();
+            }};
+}
+
 // The book saved over its file and read back.
 inline std::unique_ptr<TXBKset> savedBook(Walk& w)
 {
