@@ -174,6 +174,12 @@ inline void selectWords(Walk& w)
 std::vector<EffectRow> InsertFormatRows();
 std::vector<EffectRow> ToolObjectRows();
 
+// An item no row walks, with the reason.
+struct EffectException {
+    const char* item;
+    const char* reason;
+};
+
 // A family of rows with its name; the walk runs each family as a test of its
 // own, so the families share the machine's cores.
 struct RowFamily {

@@ -452,11 +452,7 @@ std::vector<EffectRow> FileMenuRows()
 
 namespace {
 
-struct EffectException {
-    const char* item;
-    const char* reason;
-};
-
+// Items of File and Modifica that no row walks, each with the reason.
 const EffectException kFileEditExceptions[] = {
     {"EditRedoItem", "hidden and with no command: the author never reaches it"},
 };

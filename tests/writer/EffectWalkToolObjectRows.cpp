@@ -78,17 +78,6 @@ void closeIfLeftOpen(D& d)
     d.reject();
 }
 
-template <class D>
-void answer(std::function<void(D&)> act)
-{
-    auto watcher = std::make_shared<test::WhenModalShows<D>>([act](D& d) {
-        act(d);
-        pump();
-        closeIfLeftOpen(d);
-    });
-    pending() = {watcher, [watcher] { return watcher->came(); }};
-}
-
 // An answer given once the dialog is ready for it.
 template <class D>
 void answerWhen(std::function<bool(D&)> ready, std::function<void(D&)> act)
@@ -1013,11 +1002,6 @@ std::vector<EffectRow> ToolObjectRows()
 namespace {
 
 // Items of these menus that no row walks, each with the reason.
-struct EffectException {
-    const char* item;
-    const char* reason;
-};
-
 const EffectException kExceptions[] = {
     {"EsportaHtml1", "hidden: the author never reaches it; Esportapagine1 opens the same export"},
     {"EsportaWinHelp1", "hidden: the author never reaches it"},
