@@ -7,6 +7,8 @@
 #include "model/TOggettiHel.h"
 #include "model/XBKpicture.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -70,7 +72,8 @@ std::string tinyGif()
                                      0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00,
                                      0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02,
                                      0x44, 0x01, 0x00, 0x3B};
-        const auto file = std::filesystem::temp_directory_path() / "kq-selection-tiny.gif";
+        // Named per process: two test runs at once must not share it.
+        const auto file = std::filesystem::temp_directory_path() / ("kq-selection-tiny-" + std::to_string(::getpid()) + ".gif");
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
         return file.string();
     }();
@@ -229,7 +232,7 @@ TEST(SelectionStream, ExternalFileIsTakenOnlyWhenItIsAPicture)
 {
     namespace fs = std::filesystem;
     const std::string good = tinyGif();
-    const fs::path bad = fs::temp_directory_path() / "kq-not-a-picture.gif";
+    const fs::path bad = fs::temp_directory_path() / ("kq-not-a-picture-" + std::to_string(::getpid()) + ".gif");
     std::ofstream(bad) << "not a picture";
     struct Case {
         std::string file;

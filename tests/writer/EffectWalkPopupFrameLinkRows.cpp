@@ -567,7 +567,10 @@ std::vector<EffectRow> linkPopupRows()
                            "\"Esegui\": the desktop's opener gets the file, whose content is the one packed",
                            onFileLink, [](TFFiles& d) { d.Besegui->click(); },
                            [](Walk& w) {
-                               EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(openedCopy(w)); }, 5000));
+                               // The opener runs apart: the copy may exist before it is whole.
+                               EXPECT_TRUE(QTest::qWaitFor(
+                                       [&] { return fs::exists(openedCopy(w)) && fileText(openedCopy(w)) == kPackedText; },
+                                       5000));
                                EXPECT_EQ(fileText(openedCopy(w)), kPackedText);
                            }),
         dialogRow<TFFiles>("SeguiGenLink1", "Cancel: nothing is opened", onFileLink,

@@ -659,6 +659,8 @@ bool TFpropTesto::OkChecks()
     fields.SetHeaderPage(head);
     fields.SetFooterPage(foot);
 
+    // Showing another page frees the frame's old one, the page edited here.
+    bool pageReplaced = false;
     if (m_framePrepared && !isRootFrame()) {
         FrameRecord& r = Frame->Record();
         r.SetPageBorder(CBborder->isChecked());
@@ -672,14 +674,17 @@ bool TFpropTesto::OkChecks()
         r.SetName(toDocTFpropTesto(EditTitCor->text()));
         const int kind = RGnuova->checkedId();
         if (kind == kNew) {
-            if (!m_frameShowsNew)
+            if (!m_frameShowsNew) {
                 Frame->ShowPage(nullptr);
+                pageReplaced = true;
+            }
         } else {
             const int page = kind == kMaster && m_host.editor ? m_host.editor->MainPageNumber() : Pages->SelectedPage();
             if (page >= 0 && (m_frameShowsNew || page != m_framePageAtShow)) {
                 auto* shown = dynamic_cast<TXBKtesto*>(livePageTFpropTesto(m_host.document->GetObject(0, page)));
                 r.SetPageNumber(page);
                 Frame->ShowPage(shown);
+                pageReplaced = true;
             }
         }
         Frame->ApplySettings();
@@ -688,7 +693,7 @@ bool TFpropTesto::OkChecks()
         if (TXBKFrame* parent = Frame->ParentFrame())
             parent->ArrangeChildren();
     }
-    if (TXBKpage* view = Frame->PageView())
+    if (TXBKpage* view = Frame->PageView(); view && !pageReplaced)
         if (auto* shown = dynamic_cast<TXBKtesto*>(Page))
             view->ShowBackground(shown);
 
