@@ -15,6 +15,7 @@
 #include "tests/writer/ScriptedWriter.h"
 #include "writer/FileChooser.h"
 #include "writer/MainForm.h"
+#include "writer/MainMenus.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -24,6 +25,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -179,6 +181,22 @@ struct EffectException {
     const char* item;
     const char* reason;
 };
+
+// The items of these menus and of their submenus, as the writer's table lists them.
+inline std::vector<const CommandEntry*> ItemsOfMenus(std::vector<std::string> menus)
+{
+    const auto inMenus = [&](const CommandEntry& entry) {
+        return std::find(menus.begin(), menus.end(), entry.parent) != menus.end();
+    };
+    for (const CommandEntry& entry : writer::WriterCommands())
+        if (entry.kind == CommandKind::Menu && inMenus(entry))
+            menus.push_back(entry.name);
+    std::vector<const CommandEntry*> items;
+    for (const CommandEntry& entry : writer::WriterCommands())
+        if (entry.kind == CommandKind::Item && inMenus(entry))
+            items.push_back(&entry);
+    return items;
+}
 
 // A family of rows with its name; the walk runs each family as a test of its
 // own, so the families share the machine's cores.

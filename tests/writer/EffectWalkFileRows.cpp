@@ -470,19 +470,9 @@ TEST(EffectWalk, EveryItemOfFileAndEditHasARowOrAReason)
         return std::any_of(std::begin(kFileEditExceptions), std::end(kFileEditExceptions),
                            [&](const EffectException& e) { return item == e.item; });
     };
-    std::vector<std::string> menus = {"FileMenu", "EditMenu"};
     // Submenus are walked with their menu.
-    const auto inMenus = [&](const CommandEntry& entry) {
-        return std::find(menus.begin(), menus.end(), entry.parent) != menus.end();
-    };
-    for (const CommandEntry& entry : writer::WriterCommands())
-        if (entry.kind == CommandKind::Menu && inMenus(entry))
-            menus.push_back(entry.name);
-    for (const CommandEntry& entry : writer::WriterCommands()) {
-        if (entry.kind == CommandKind::Item && inMenus(entry)) {
-            EXPECT_TRUE(hasRow(entry.name) || hasReason(entry.name)) << entry.parent << " > " << entry.name;
-        }
-    }
+    for (const CommandEntry* entry : ItemsOfMenus({"FileMenu", "EditMenu"}))
+        EXPECT_TRUE(hasRow(entry->name) || hasReason(entry->name)) << entry->parent << " > " << entry->name;
     for (const EffectException& e : kFileEditExceptions)
         EXPECT_FALSE(hasRow(e.item)) << e.item << " has a row and a reason";
 }

@@ -1058,17 +1058,8 @@ TEST(EffectWalk, EveryItemOfTheToolMenusHasARowOrAReason)
     std::vector<std::string> menus(std::begin(kWalkedMenus), std::end(kWalkedMenus));
     menus.push_back("Ipertesto1");
     // Submenus are walked with their menu.
-    const auto inMenus = [&](const CommandEntry& entry) {
-        return std::find(menus.begin(), menus.end(), entry.parent) != menus.end();
-    };
-    for (const CommandEntry& entry : writer::WriterCommands())
-        if (entry.kind == CommandKind::Menu && inMenus(entry))
-            menus.push_back(entry.name);
-    for (const CommandEntry& entry : writer::WriterCommands()) {
-        if (entry.kind == CommandKind::Item && inMenus(entry)) {
-            EXPECT_TRUE(walked(rows, entry.name)) << entry.parent << " > " << entry.name;
-        }
-    }
+    for (const CommandEntry* entry : ItemsOfMenus(menus))
+        EXPECT_TRUE(walked(rows, entry->name)) << entry->parent << " > " << entry->name;
     for (const EffectException& e : kExceptions) {
         const bool hasRow =
             std::any_of(rows.begin(), rows.end(), [&](const EffectRow& r) { return std::string_view(e.item) == r.item; });
