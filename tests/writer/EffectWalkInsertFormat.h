@@ -11,6 +11,11 @@
 #include "editor/TXBKundoList.h"
 #include "model/ObjectRecord.h"
 #include "tests/support/WhenModalShows.h"
+#include "writer/dialogs/base/RadioGroup.h"
+#include "writer/dialogs/tables/TFtabelle.h"
+
+#include <QPushButton>
+#include <QTabWidget>
 
 #include <functional>
 #include <memory>
@@ -144,5 +149,15 @@ std::vector<EffectRow> FormatBoxRows();
 std::vector<EffectRow> FormatKeyRows();
 std::vector<EffectRow> InsertRows();
 std::vector<EffectRow> TableAndPictureRows();
+
+// The table dialog's answer: the blue chosen as the background of the
+// selected cell's row, and Ok.
+inline void blueRowBackground(TFtabelle& d)
+{
+    d.PageControl1->setCurrentWidget(d.TScasella);
+    d.BColoreSfondoC->click();
+    d.RGapplica->SetItemIndex(2);
+    d.BOk->click();
+}
 
 } // namespace kq::effectwalk::insertformat

@@ -142,12 +142,7 @@ std::vector<EffectRow> tablePopupRows()
                 cellTablePopup(w);
                 w.dialogs->colours.push_back(QColor(0, 0, 255));
             },
-            [](TFtabelle& d) {
-                d.PageControl1->setCurrentWidget(d.TScasella);
-                d.BColoreSfondoC->click();
-                d.RGapplica->SetItemIndex(2);
-                d.BOk->click();
-            },
+            blueRowBackground,
             [](Walk& w) {
                 EXPECT_TRUE(w.form->IsModified());
                 TMyyTable* table = shownTable(w);

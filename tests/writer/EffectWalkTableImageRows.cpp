@@ -60,12 +60,7 @@ EffectRow tablePropertiesRow(const char* item)
                 cellOfTable(w);
                 w.dialogs->colours.push_back(QColor(0, 0, 255));
             },
-            [](TFtabelle& d) {
-                d.PageControl1->setCurrentWidget(d.TScasella);
-                d.BColoreSfondoC->click();
-                d.RGapplica->SetItemIndex(2);
-                d.BOk->click();
-            },
+            blueRowBackground,
             [](Walk& w) {
                 const std::vector<std::int32_t> words = ReadCellBackgrounds(*table(w)->GetTableObject());
                 const std::size_t columns = std::size_t(table(w)->ColumnCount());
