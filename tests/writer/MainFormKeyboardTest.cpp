@@ -40,6 +40,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A book of one page reading "abc", in the test's settings folder.
+fs::path abcBook(const test::TempConfig& config)
+{
+    const fs::path book = config.folder() / "libro.xbk";
+    TXBKset set;
+    set.New();
+    views::addPage(set, views::pageMarkup("abc"));
+    EXPECT_TRUE(set.SaveToFile(book));
+    return book;
+}
+
 struct PageKeys : ::testing::Test {
     ~PageKeys() override
     {
@@ -51,11 +62,7 @@ struct PageKeys : ::testing::Test {
     void SetUp() override
     {
         form = test::MakeScriptedWriter(boxes, dialogs);
-        const fs::path book = config.folder() / "libro.xbk";
-        TXBKset set;
-        set.New();
-        views::addPage(set, views::pageMarkup("abc"));
-        ASSERT_TRUE(set.SaveToFile(book));
+        const fs::path book = abcBook(config);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         ASSERT_TRUE(form->OpenFile(book));
@@ -166,13 +173,7 @@ private:
 TEST(CommandKeys, EachKeyReachesItsItemBeforeAnyMenuIsShown)
 {
     test::TempConfig config;
-    const fs::path book = config.folder() / "libro.xbk";
-    {
-        TXBKset set;
-        set.New();
-        views::addPage(set, views::pageMarkup("abc"));
-        ASSERT_TRUE(set.SaveToFile(book));
-    }
+    const fs::path book = abcBook(config);
     CancelDialogs cancel;
     int keys = 0;
     for (const CommandEntry& e : writer::WriterCommands()) {
@@ -275,11 +276,7 @@ TEST(MenusShownLater, HoldTheirItemsAsTheProgramSetThem)
         SCOPED_TRACE(attachFirst ? "attached before start" : "attached when shown");
         // Each run in settings of its own: nothing one leaves changes the other.
         test::TempConfig config;
-        const fs::path book = config.folder() / "libro.xbk";
-        TXBKset set;
-        set.New();
-        views::addPage(set, views::pageMarkup("abc"));
-        ASSERT_TRUE(set.SaveToFile(book));
+        const fs::path book = abcBook(config);
         auto boxes = std::make_shared<MessageBoxRecorder>();
         test::ScriptedDialogServices* dialogs = nullptr;
         std::unique_ptr<writer::TMainForm> form = test::MakeScriptedWriter(boxes, dialogs);
