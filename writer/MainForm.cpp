@@ -162,7 +162,11 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
     , m_commands({[this](const std::string& text) { m_services->messages->ShowError(text); },
                   [this] {
                       if (m_editor && !m_closed) {
-                          m_editor->setFocus();
+                          // A command that left the focus in the page (a new
+                          // zone takes it) keeps it there.
+                          QWidget* now = QApplication::focusWidget();
+                          if (now != m_editor && !m_editor->isAncestorOf(now))
+                              m_editor->setFocus();
                           // An editable page takes the keys in its text box, where the caret is.
                           m_editor->FocusActive();
                       }

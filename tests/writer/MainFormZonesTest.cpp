@@ -106,9 +106,13 @@ TEST_F(PictureZones, AZoneAddedFromThePopUpLandsWhereTheAuthorClickedShowsAndRes
     // the point clicked still counts.
     QEvent left(QEvent::Leave);
     QApplication::sendEvent(image, &left);
-    form->action("Aggiungizona3")->trigger();
-    popup->close();
-    pump();
+    // Chosen with the mouse: the menu closes before the item runs, as for
+    // the author, so the focus it gives back cannot land after the zone's.
+    QAction* add = form->action("Aggiungizona3");
+    ASSERT_TRUE(add);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(add).center());
+    pump(50);
+    ASSERT_FALSE(popup->isVisible());
 
     ASSERT_EQ(image->Zones().size(), 1);
     TMyyZona* zone = image->Zones().front();
