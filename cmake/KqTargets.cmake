@@ -72,10 +72,19 @@ function(kq_tests name)
   set(home ${CMAKE_BINARY_DIR}/testhome)
   file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/run)
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/run;KQ_CONFIG_ROOT=${home}/config/KQ")
+  set(environment
+      QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${home}/config XDG_DATA_HOME=${home}/data
+      XDG_RUNTIME_DIR=${home}/run KQ_CONFIG_ROOT=${home}/config/KQ
+      # malloc keeps what it freed instead of unmapping it and faulting it in
+      # again for the next window, page or LibreOffice run: on a virtual
+      # machine those page faults were most of the tests' time.
+      GLIBC_TUNABLES=glibc.malloc.mmap_threshold=134217728:glibc.malloc.trim_threshold=536870912)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  # Set once the cases are found: passed through gtest_discover_tests, a list
+  # of variables reaches ctest as separate properties and only the first is set.
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake @ONLY CONTENT
+       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
 endfunction()
 
 function(kq_program name)
