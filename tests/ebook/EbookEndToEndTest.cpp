@@ -42,13 +42,13 @@ TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
     ASSERT_TRUE(run.waitForFinished(540000));
     const std::string output = run.readAll().toStdString();
     // The screenshots stay beside the build for the README and for a look,
-    // with the screen of a failed step.
+    // with the screen of a failed step and what the programs printed.
     const fs::path keep = fs::path(KQ_BIN_DIR) / ".." / "tests" / "ebook-shots";
     fs::create_directories(keep);
     for (const auto& shot : fs::directory_iterator(work.shots()))
         fs::copy_file(shot.path(), keep / shot.path().filename(), fs::copy_options::overwrite_existing);
     for (const auto& seen : fs::directory_iterator(work.out()))
-        if (seen.path().extension() == ".png")
+        if (seen.path().extension() == ".png" || seen.path().extension() == ".out")
             fs::copy_file(seen.path(), keep / ("out-" + seen.path().filename().string()),
                           fs::copy_options::overwrite_existing);
     ASSERT_NE(output.find("DONE"), std::string::npos) << output;
