@@ -32,7 +32,12 @@ program="$1"; shift
 n=0
 for book in "$@"; do
   "$program" "$book" & pid=$!
-  win=$(timeout 30 xdotool search --sync --onlyvisible --name "^$(basename "$book")" | head -n 1)
+  # Searched again after an X error (a splash closing meanwhile ends xdotool).
+  win=""; end=$((SECONDS + 30))
+  while [ -z "$win" ] && [ "$SECONDS" -lt "$end" ]; do
+    win=$(xdotool search --onlyvisible --name "^$(basename "$book")" 2>/dev/null | head -n 1)
+    [ -n "$win" ] || sleep 0.2
+  done
   if [ -z "$win" ]; then kill "$pid"; wait "$pid"; exit $((10 + n)); fi
   sleep 2
   xdotool windowfocus --sync "$win"; xdotool key --clearmodifiers alt+x
