@@ -278,6 +278,14 @@ bool clipboardHolds()
     return data && !data->formats().isEmpty();
 }
 
+// A copy from an object's pop-up: on the clipboard, the book untouched.
+void copiedAndUnchanged(TMainForm& form, const Noted&)
+{
+    EXPECT_TRUE(clipboardHolds());
+    EXPECT_FALSE(form.mainXBKset().Modified());
+    QGuiApplication::clipboard()->clear();
+}
+
 // The clickable picture made a link to the contents, as a picture placed
 // inside a link: the reader's picture pop-up then offers to follow it.
 kq::TMyyImage* linkedPicture(TMainForm& form)
@@ -581,21 +589,13 @@ const ReaderRow kRows[] = {
          QGuiApplication::clipboard()->clear();
          rightClick(form, formControl<kq::TMyyEdit>(form), "PopupMenuInput", QPoint(3, 3));
      },
-     [](TMainForm& form, const Noted&) {
-         EXPECT_TRUE(clipboardHolds());
-         EXPECT_FALSE(form.mainXBKset().Modified());
-         QGuiApplication::clipboard()->clear();
-     }},
+     copiedAndUnchanged},
     {"Copia10", "the button clicked reaches the clipboard",
      [](TMainForm& form, Noted&) {
          QGuiApplication::clipboard()->clear();
          rightClick(form, formControl<kq::TMyyButton>(form), "PopupMenuButton", QPoint(3, 3));
      },
-     [](TMainForm& form, const Noted&) {
-         EXPECT_TRUE(clipboardHolds());
-         EXPECT_FALSE(form.mainXBKset().Modified());
-         QGuiApplication::clipboard()->clear();
-     }},
+     copiedAndUnchanged},
     // The picture's pop-up, opened by a right click on the clickable picture
     {"Copia4", "the picture clicked reaches the clipboard",
      [](TMainForm& form, Noted&) {
@@ -604,8 +604,7 @@ const ReaderRow kRows[] = {
          rightClick(form, firstZone(form)->Image(), "PopupMenuImmagine", QPoint(2, 2));
      },
      [](TMainForm&, const Noted&) {
-         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-         EXPECT_TRUE(data && !data->formats().isEmpty());
+         EXPECT_TRUE(clipboardHolds());
          QGuiApplication::clipboard()->clear();
      }},
     {"Segui1", "the link of the picture clicked is followed: the contents are shown",
