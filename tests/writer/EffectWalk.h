@@ -25,7 +25,6 @@
 
 #include <deque>
 #include <functional>
-#include <string>
 #include <optional>
 #include <string>
 #include <string_view>
