@@ -11,6 +11,7 @@
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "model/qt/ProgramServices.h"
+#include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/MainForm.h"
 
@@ -35,6 +36,7 @@ void BM_CaretMoveWithUpdater(benchmark::State& state)
     const fs::path folder = pattern;
     ::setenv("KQ_CONFIG_ROOT", (folder / "KQ").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    test::MarkPresentationShown();
     bench::ensureApplication();
     auto services = MakeProgramServices(writer::kProgramName);
     services->messages = std::make_shared<SilentMessageBoxes>();

@@ -34,6 +34,7 @@ struct Setup {
     fs::path file = folder.path() / "pagine.xbk";
     Setup()
     {
+        test::MarkPresentationShown();
         TXBKset set;
         set.New();
         const std::string paragraph = "Una riga di testo per riempire la pagina di prova. ";
