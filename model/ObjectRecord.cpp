@@ -12,6 +12,23 @@ void checkRange(std::size_t off, std::size_t width)
         throw RecordRangeError(off, width, ObjectRecord::kSize);
 }
 
+// The length of bytes without the run of value at its end: eight bytes a
+// step, since a record read from a file is mostly such a run.
+std::size_t withoutTrailing(const std::uint8_t* bytes, std::size_t n, std::uint8_t value)
+{
+    const std::uint64_t run = 0x0101010101010101ull * value;
+    while (n >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + n - 8, 8);
+        if (word != run)
+            break;
+        n -= 8;
+    }
+    while (n > 0 && bytes[n - 1] == value)
+        --n;
+    return n;
+}
+
 } // namespace
 
 ObjectRecord::ObjectRecord(ObjectRecord&& other) noexcept
@@ -35,9 +52,7 @@ void ObjectRecord::Load(std::span<const std::uint8_t> stored, std::size_t reserv
 {
     Fill(0xFF);
     // Cleared bytes at the end need not be held.
-    std::size_t n = std::min(stored.size(), kSize);
-    while (n > 0 && stored[n - 1] == m_cleared)
-        --n;
+    const std::size_t n = withoutTrailing(stored.data(), std::min(stored.size(), kSize), m_cleared);
     Own(std::max(n, std::min(reserve, kSize)));
     std::copy_n(stored.begin(), n, m_bytes.get());
 }
@@ -50,8 +65,7 @@ void ObjectRecord::Reserve(std::size_t n)
 
 void ObjectRecord::Share(ObjectRecordPool& pool)
 {
-    while (m_held > 0 && m_bytes[m_held - 1] == m_cleared)
-        --m_held;
+    m_held = std::uint16_t(m_held ? withoutTrailing(m_bytes.get(), m_held, m_cleared) : 0);
     if (m_held == 0) {
         m_bytes.reset();
         return;

@@ -42,7 +42,9 @@ void TXBKoggetto::ReadRecord(std::span<const std::uint8_t> stored, std::int32_t 
 {
     const std::size_t n = std::min<std::size_t>({stored.size(), std::size_t(std::max(storedSize, 0)),
                                                  std::size_t(kRecordBufferSize)});
-    m_record.Load(stored.first(n), std::size_t(RecordSizeOfKind(m_kind)));
+    // No room reserved past the stored bytes: the load shares equal records
+    // at once, and the rare record that grows gets its room when written.
+    m_record.Load(stored.first(n), 0);
     const std::int32_t s = storedSize;
     const std::int32_t stamp = std::int32_t(std::uint32_t(SaveCounter()) - 1u);
     const ObjectRecordView v = m_record.view();
