@@ -62,7 +62,7 @@ private:
 
     // --- tag table (HtmlPageScannerTags.cpp)
     void Tag();
-    void BodyTag(const std::string& name, std::size_t afterName);
+    void BodyTag(std::string_view name, std::size_t afterName);
     void Div();
     void Font();
     void Heading(int digit);

@@ -81,7 +81,7 @@ void HtmlPageScanner::AppendRunFormatInParagraph()
         AppendRunFormat();
 }
 
-void HtmlPageScanner::BodyTag(const std::string& name, std::size_t afterName)
+void HtmlPageScanner::BodyTag(std::string_view name, std::size_t afterName)
 {
     const std::size_t tagStart = m_pos;
     m_pos = m_attrs.Read(m_text, afterName);

@@ -1,5 +1,6 @@
 #include "model/ObjectRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kq {
@@ -32,9 +33,10 @@ std::size_t withoutTrailing(const std::uint8_t* bytes, std::size_t n, std::uint8
 } // namespace
 
 ObjectRecord::ObjectRecord(ObjectRecord&& other) noexcept
-    : m_bytes(std::move(other.m_bytes)), m_held(other.m_held), m_cleared(other.m_cleared)
+    : m_bytes(std::move(other.m_bytes)), m_held(other.m_held), m_room(other.m_room), m_cleared(other.m_cleared)
 {
     other.m_held = 0;
+    other.m_room = 0;
 }
 
 ObjectRecord& ObjectRecord::operator=(ObjectRecord&& other) noexcept
@@ -42,8 +44,10 @@ ObjectRecord& ObjectRecord::operator=(ObjectRecord&& other) noexcept
     if (this != &other) {
         m_bytes = std::move(other.m_bytes);
         m_held = other.m_held;
+        m_room = other.m_room;
         m_cleared = other.m_cleared;
         other.m_held = 0;
+        other.m_room = 0;
     }
     return *this;
 }
@@ -68,22 +72,32 @@ void ObjectRecord::Share(ObjectRecordPool& pool)
     m_held = std::uint16_t(m_held ? withoutTrailing(m_bytes.get(), m_held, m_cleared) : 0);
     if (m_held == 0) {
         m_bytes.reset();
+        m_room = 0;
         return;
     }
     m_bytes = pool.Keep(std::string_view(reinterpret_cast<const char*>(m_bytes.get()), m_held), m_bytes);
+    m_room = m_held; // the kept bytes may be another record's
 }
 
 void ObjectRecord::Own(std::size_t n)
 {
     n = std::max<std::size_t>(n, m_held);
-    if (n == 0 || (n == m_held && m_bytes.use_count() == 1))
+    if (n == 0)
         return;
-    auto bytes = std::make_shared_for_overwrite<std::uint8_t[]>(n);
+    if (n <= m_room && m_bytes.use_count() == 1) {
+        m_held = std::uint16_t(n); // the room past the held bytes is cleared already
+        return;
+    }
+    // Growing doubles the room, so a record written field by field is not
+    // copied again for each field; a first allocation is exact.
+    const std::size_t room = n > m_held && m_room > 0 ? std::min(kSize, std::max(n, std::size_t(m_room) * 2)) : n;
+    auto bytes = std::make_shared_for_overwrite<std::uint8_t[]>(room);
     if (m_held)
         std::memcpy(bytes.get(), m_bytes.get(), m_held);
-    std::memset(bytes.get() + m_held, m_cleared, n - m_held);
+    std::memset(bytes.get() + m_held, m_cleared, room - m_held);
     m_bytes = std::move(bytes);
     m_held = std::uint16_t(n);
+    m_room = std::uint16_t(room);
 }
 
 void ObjectRecord::Read(std::size_t off, std::span<std::uint8_t> out) const

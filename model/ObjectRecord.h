@@ -99,6 +99,7 @@ public:
     {
         m_bytes.reset();
         m_held = 0;
+        m_room = 0;
         m_cleared = value;
     }
     // Takes a record as read: the given bytes (at most kSize) first, the
@@ -185,6 +186,9 @@ private:
 
     std::shared_ptr<std::uint8_t[]> m_bytes;
     std::uint16_t m_held = 0;
+    // Bytes allocated: a record written field by field grows by doubling,
+    // and those past the held ones read as cleared.
+    std::uint16_t m_room = 0;
     std::uint8_t m_cleared = 0xFF;
 };
 

@@ -72,6 +72,14 @@ TXBKoggetto* TXBKset::FindEqualObject(const TXBKoggetto& object) const
 {
     if (object.Kind() >= kKindCount)
         return nullptr;
+    // Addresses and keywords are equal by name: the new one's is read once.
+    if ((object.Kind() == internetLink || object.Kind() == keyword) && !object.IsFree()) {
+        const std::string name = object.GetName();
+        for (const auto& candidate : m_lists[object.Kind()])
+            if (candidate && !candidate->IsFree() && candidate->GetName() == name)
+                return candidate.get();
+        return nullptr;
+    }
     // The stored object is asked, so a picture read from the file compares
     // its bytes with the new picture's memory content.
     for (const auto& candidate : m_lists[object.Kind()])
