@@ -11,6 +11,7 @@
 #include "convert/qt/RtfQtServices.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
+#include "model/DocLinks.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
 #include "model/uMsgDirBoxes.h"
@@ -49,6 +50,12 @@ void TMainForm::setupExchangeConverters()
     m_htmlConverter->SetLinkedXBKset(m_document.get());
     m_htmlConverter->ReadOptions();
     m_htmlConverter->decodePng = DecodeRtfPng;
+    // Links to documents on "cddrive:" name the file the setting points at;
+    // an export asks nothing.
+    m_htmlConverter->cdPath = [](std::string_view part) {
+        RegistryCdPathSetting setting;
+        return GetCdPath(part, false, setting, {});
+    };
     m_htmlConverter->SetOnExpProgress(
         [this](const void*, int page, int total, int phase) { mainXBKtoHtmlExpProgress(page, total, phase); });
     m_rtfConverter = std::make_unique<TXBKtortf>(m_services->Messages());

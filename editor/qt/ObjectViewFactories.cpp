@@ -162,6 +162,13 @@ void RegisterObjectViewFactories(DocumentServices& services, const FormControlMe
         return page ? WeakView(MakeTableView(object, *page)) : ViewHandle {};
     });
     services.views.RegisterViewServices(std::make_shared<EditorViewServices>());
+    // An object made a new view frees the one it had; later, since the old
+    // one may be handling the event that asked for the new.
+    services.views.RegisterViewDisposer([](QObject* view) {
+        if (auto* widget = qobject_cast<QWidget*>(view))
+            widget->hide();
+        view->deleteLater();
+    });
 }
 
 } // namespace kq

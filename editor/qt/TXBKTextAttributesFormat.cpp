@@ -300,7 +300,7 @@ void TXBKTextAttributes::SetLink(TXBKoggetto* object)
 template <class Converter>
 std::unique_ptr<TXBKconv> TXBKTextAttributes::boundConverter() const
 {
-    auto converter = std::make_unique<Converter>(m_box.Messages());
+    std::unique_ptr<TXBKconv> converter = std::make_unique<Converter>(m_box.Messages());
     converter->SetLinkedXBKset(DocumentOf(m_box));
     BoxPage* page = m_box.Page();
     converter->currentPage = page ? page->PageObject() : nullptr;
