@@ -258,10 +258,13 @@ TEST(ContentCheck, ContentsReadAfterARewriteAreNeitherShownNorSaved)
         if (c.fingerprint == Fingerprint::TakenFirst)
             open->AwaitFingerprint();
         TXBKoggetto& object = *set.GetObject(immagine, 0);
-        if (c.shown == Shown::BeforeTheRewrite)
+        const std::uint64_t pictureAt = contentAt(set, immagine, 12);
+        if (c.shown == Shown::BeforeTheRewrite) {
             EXPECT_FALSE(object.GetPicture()->Empty());
-        if (c.rewritten)
-            ASSERT_TRUE(test::RewriteInPlace(file, contentAt(set, immagine, 12), std::string(14, 'Z')));
+        }
+        if (c.rewritten) {
+            ASSERT_TRUE(test::RewriteInPlace(file, pictureAt, std::string(14, 'Z')));
+        }
         const Bytes8 onDisk = fileBytes(file);
         if (c.fingerprint == Fingerprint::HeldUntilAfter)
             set.HoldFingerprint(false);
