@@ -4,6 +4,7 @@
 #include "model/TXBKoggetto.h"
 
 #include "model/TXBKset.h"
+#include "model/XBKdocumentFile.h"
 #include "model/XBKpicture.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/BmpCodec.h"
@@ -39,7 +40,11 @@ std::uint32_t OverWhite(std::uint32_t p)
 
 } // namespace
 
-bool TXBKoggetto::SaveContentToFile(const std::string& path) const
+namespace {
+
+// SaveContentToFile, but a content the open document file no longer holds
+// as it was throws FileChangedError.
+bool writeContentFile(const TXBKoggetto& object, const std::string& path)
 {
     std::string target = path;
     std::replace(target.begin(), target.end(), '\\', '/');
@@ -50,8 +55,11 @@ bool TXBKoggetto::SaveContentToFile(const std::string& path) const
             fs::create_directories(file.parent_path(), ec);
         if (ec)
             return false;
+        const std::vector<std::uint8_t>* memory = object.MainMemory();
+        const bool inFile = object.MainContentInFile();
+        const std::string& external = object.ExternalFile();
         // Copying the external file onto itself would empty it.
-        if (!m_mainInMemory && !m_mainInFile && !ExternalFile().empty() && SameFile(ExternalFile(), file))
+        if (!memory && !inFile && !external.empty() && SameFile(external, file))
             return true;
 
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -60,11 +68,11 @@ bool TXBKoggetto::SaveContentToFile(const std::string& path) const
         auto put = [&out](const std::uint8_t* data, std::size_t size) {
             out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
         };
-        if (m_mainInMemory) {
-            put(m_mainInMemory->data(), m_mainInMemory->size());
-        } else if (m_mainInFile) {
-            const ContentReader* doc = m_set ? m_set->DocumentFile() : nullptr;
-            const ContentBlob blob = GetMainBlob();
+        if (memory) {
+            put(memory->data(), memory->size());
+        } else if (inFile) {
+            const ContentReader* doc = object.Set() ? object.Set()->DocumentFile() : nullptr;
+            const ContentBlob blob = object.GetMainBlob();
             // The record's fields are checked against the file before reading.
             if (!doc || blob.position < 0 || blob.size < 0
                 || std::uint64_t(blob.position) + std::uint64_t(blob.size) > doc->Size())
@@ -76,8 +84,8 @@ bool TXBKoggetto::SaveContentToFile(const std::string& path) const
                 put(chunk.data(), chunk.size());
                 done += std::int64_t(chunk.size());
             }
-        } else if (!ExternalFile().empty()) {
-            std::ifstream in(ExternalFile(), std::ios::binary);
+        } else if (!external.empty()) {
+            std::ifstream in(external, std::ios::binary);
             if (!in)
                 return false;
             out << in.rdbuf();
@@ -88,7 +96,20 @@ bool TXBKoggetto::SaveContentToFile(const std::string& path) const
         }
         out.close();
         return bool(out);
+    } catch (const FileChangedError&) {
+        throw;
     } catch (const ContentReadError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool TXBKoggetto::SaveContentToFile(const std::string& path) const
+{
+    try {
+        return writeContentFile(*this, path);
+    } catch (const FileChangedError&) {
         return false;
     }
 }
@@ -100,15 +121,18 @@ std::string TXBKoggetto::ExtractContent()
     const std::string stored = GetFileName();
     std::string name;
     bool written = false;
-    // A temporary folder that cannot be had is no matter of disk space: its
-    // own message says what is wrong.
-    std::string folderProblem;
+    // A temporary folder that cannot be had, or a content another program
+    // rewrote, is no matter of disk space: its own message says what is wrong.
+    std::string problem;
     if (m_set) {
         try {
             name = m_set->TempFileName(stored);
-            written = SaveContentToFile(name);
+            written = writeContentFile(*this, name);
         } catch (const TempFileError& error) {
-            folderProblem = error.what();
+            problem = error.what();
+        } catch (const FileChangedError& error) {
+            // Another program's bytes are neither shown nor kept.
+            problem = error.what();
         }
     }
     if (!written) {
@@ -116,8 +140,8 @@ std::string TXBKoggetto::ExtractContent()
             std::error_code ec;
             fs::remove(name, ec);
         }
-        Messages().ShowError(!folderProblem.empty()
-                                 ? folderProblem
+        Messages().ShowError(!problem.empty()
+                                 ? problem
                                  : "Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
                                        + (name.empty() ? cp1252ToUtf8(stored) : name));
         SetExternalFile(std::string());

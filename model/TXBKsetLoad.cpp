@@ -411,10 +411,13 @@ bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
             }
             if (ok) {
                 m_fileName = fileName;
-                // The content a save copies from the file is checked against
-                // this; the reader never saves.
-                if (!isReaderEdition() && !m_fingerprintHeld)
-                    file->StartFingerprint();
+                // The content a save copies from the file, or reads from it
+                // from now on, is checked against this; the reader never saves.
+                if (!isReaderEdition()) {
+                    file->CheckReads();
+                    if (!m_fingerprintHeld)
+                        file->StartFingerprint();
+                }
                 RaiseAfterNew();
             }
         } catch (const std::exception& e) {

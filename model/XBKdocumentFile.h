@@ -12,18 +12,25 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kq {
 
 // Bytes of the open document file are no longer those it held when it was
-// opened: another program rewrote it. what() is the message for the user.
-class FileChangedError : public std::runtime_error {
+// opened: another program rewrote it. Whatever stops at a content it cannot
+// read stops here too; what() is the message for the user.
+class FileChangedError : public ContentReadError {
 public:
     explicit FileChangedError(const std::string& fileName);
+    const char* what() const noexcept override { return m_message.what(); }
+
+private:
+    std::runtime_error m_message;
 };
 
 class XBKdocumentFile final : public ContentReader {
@@ -39,6 +46,9 @@ public:
     void AdoptFingerprint(const XBKdocumentFile& earlier);
     ~XBKdocumentFile() override;
     std::uint64_t Size() const override { return m_file.size(); }
+    // Once CheckReads was called, the blocks around the bytes are checked
+    // as CopyChecked checks them (FileChangedError); before, the load reads
+    // its header, records and in-memory contents as they are.
     void Read(std::uint64_t position, std::span<std::uint8_t> out) const override;
     std::string FileName() const override;
     const ReadOnlyFile& File() const { return m_file; }
@@ -47,6 +57,10 @@ public:
     // modification time it had then. Its bytes are checked as a save
     // copies them (CopyChecked).
     bool Unchanged() const;
+
+    // From now on contents read from the file are checked: what the load
+    // read and what is read later must come from one and the same file.
+    void CheckReads() const { m_checkReads = true; }
 
     // Starts taking the fingerprint on another thread (once): the content a
     // save copies is checked against it. A save that comes first waits.
@@ -63,7 +77,8 @@ public:
         std::vector<std::uint8_t> bytes;
     };
     // Hands the size bytes at position to sink, each block around them
-    // checked against the fingerprint before any of its bytes go.
+    // checked before any of its bytes go: against the fingerprint, or,
+    // where that has not got the block, as a block read later is checked.
     // FileChangedError when another program changed them since the
     // opening; ContentReadError when they cannot be read.
     void CopyChecked(std::uint64_t position, std::uint64_t size, CopyCache& cache,
@@ -71,15 +86,42 @@ public:
 
 private:
     const FileFingerprint* fingerprint() const;
+    // The fingerprint when it is taken by now, without waiting for it.
+    const FileFingerprint* fingerprintIfTaken() const;
+    std::optional<FileFingerprint> takeFingerprint(const std::atomic<bool>* stop) const;
+    // The kernel moves a file's change time on every write and nobody can
+    // set it back: while it is the one seen at the opening, the bytes are
+    // those the load read.
+    bool sameAsOpened() const;
+    // Reads block into bytes and checks it: against the fingerprint when it
+    // has the block, else against what an earlier read vouched for, else it
+    // is vouched for now when the file is still as opened.
+    void readCheckedBlock(std::uint64_t block, std::vector<std::uint8_t>& bytes, const FileFingerprint* known,
+                          bool forCopy) const;
+
+    struct FileTime {
+        std::int64_t seconds = 0;
+        std::int64_t nanoseconds = 0;
+        bool operator==(const FileTime&) const = default;
+    };
 
     ReadOnlyFile m_file;
-    std::int64_t m_modifiedSeconds = 0;
-    std::int64_t m_modifiedNanoseconds = 0;
-    // Taken off the main thread; read by the main thread only once ready.
+    FileTime m_modified;
+    FileTime m_changed;
+    mutable std::atomic<bool> m_checkReads{false};
+    // Guards what follows: reads may come from more than one thread.
+    mutable std::recursive_mutex m_check;
+    // Taken off the main thread; read only once ready.
     mutable std::future<std::optional<FileFingerprint>> m_pending;
     mutable std::optional<FileFingerprint> m_fingerprint;
     mutable bool m_fingerprintTaken = false;
     mutable std::atomic<bool> m_stop{false};
+    // Digests of blocks read while the file was still as opened, for the
+    // blocks the fingerprint has not got.
+    mutable std::unordered_map<std::uint64_t, BlockDigest> m_vouched;
+    // The last block a read went through, checked.
+    mutable std::uint64_t m_lastBlock = UINT64_MAX;
+    mutable std::vector<std::uint8_t> m_lastBytes;
 };
 
 } // namespace kq

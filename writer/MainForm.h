@@ -182,6 +182,8 @@ public:
     bool idle() const { return m_commands.idle(); }
     bool viewerMode() const { return m_viewerMode; }
     bool spellAvailable() const { return m_spellAvailable; }
+    // Whether the work left for after the first paint has begun.
+    bool startFinished() const { return m_startFinished; }
     int formLim() const { return m_formLim; }
     const WriterOptions& options() const { return m_options; }
     const HtmlExportOptions& htmlExportOptions() const { return m_htmlExport; }

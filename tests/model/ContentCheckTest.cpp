@@ -5,7 +5,11 @@
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "model/XBKdocumentFile.h"
+#include "model/XBKpicture.h"
+#include "platform/GifCodec.h"
+#include "platform/Picture.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/support/RewriteInPlace.h"
 #include "tests/support/TempConfig.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +194,101 @@ TEST(ContentCheck, AHeldFingerprintStillGuardsTheSave)
         const Bytes8 onDisk = fileBytes(file);
         EXPECT_FALSE(set.SaveToFile(file));
         EXPECT_EQ(fileBytes(file), onDisk);
+    }
+}
+
+// Another program writes 14 bytes 'Z' into the picture of the open book
+// and puts its time back. What the document reads from the file after that
+// is neither shown nor saved, whether the fingerprint was taken before the
+// rewrite or held until after it; what it read before is kept.
+TEST(ContentCheck, ContentsReadAfterARewriteAreNeitherShownNorSaved)
+{
+    enum class Fingerprint { TakenFirst, HeldUntilAfter };
+    enum class Shown { BeforeTheRewrite, AfterIt, Never };
+    struct Case {
+        const char* name;
+        Fingerprint fingerprint;
+        bool rewritten;
+        Shown shown;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"untouched, shown", Fingerprint::TakenFirst, false, Shown::AfterIt, true},
+        {"untouched, held, shown", Fingerprint::HeldUntilAfter, false, Shown::AfterIt, true},
+        {"rewritten, then shown", Fingerprint::TakenFirst, true, Shown::AfterIt, false},
+        {"held, rewritten, then shown", Fingerprint::HeldUntilAfter, true, Shown::AfterIt, false},
+        {"held, rewritten, never shown", Fingerprint::HeldUntilAfter, true, Shown::Never, false},
+        {"shown, then rewritten", Fingerprint::TakenFirst, true, Shown::BeforeTheRewrite, true},
+        {"held, shown, then rewritten", Fingerprint::HeldUntilAfter, true, Shown::BeforeTheRewrite, true},
+    };
+    GifImage gif;
+    gif.width = 8;
+    gif.height = 8;
+    gif.palette = {rgba(255, 0, 0), rgba(0, 0, 255)};
+    GifFrame frame;
+    frame.width = 8;
+    frame.height = 8;
+    for (std::size_t i = 0; i < 64; ++i)
+        frame.indices.push_back(std::uint8_t((i * 7 / 5) % 2));
+    gif.frames.push_back(frame);
+    const Bytes8 picture = encodeGif(gif);
+    ASSERT_GT(picture.size(), 12u + 14u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const fs::path file = folder.path() / "libro.xbk";
+        auto boxes = std::make_shared<MessageBoxRecorder>();
+        {
+            TXBKset written(test::servicesWith(boxes));
+            written.New();
+            TXBKoggetto* page = test::addObject(written, testoHtml);
+            const std::string markup = std::string("<Z S0 >una pagina") + '\0';
+            page->SetMainContent(Bytes8(markup.begin(), markup.end()));
+            TXBKoggetto* object = test::addObject(written, immagine);
+            object->Record().Picture().SetFileName("foto.gif");
+            object->SetMainContent(Bytes8(picture));
+            ASSERT_TRUE(written.SaveToFile(file));
+        }
+        TXBKset set(test::servicesWith(boxes));
+        set.HoldFingerprint(c.fingerprint == Fingerprint::HeldUntilAfter);
+        ASSERT_TRUE(set.LoadFromFile(file));
+        set.SetKeepBackup(false);
+        const auto* open = dynamic_cast<const XBKdocumentFile*>(set.DocumentFile());
+        ASSERT_NE(open, nullptr);
+        if (c.fingerprint == Fingerprint::TakenFirst)
+            open->AwaitFingerprint();
+        TXBKoggetto& object = *set.GetObject(immagine, 0);
+        const std::uint64_t pictureAt = contentAt(set, immagine, 12);
+        if (c.shown == Shown::BeforeTheRewrite) {
+            EXPECT_FALSE(object.GetPicture()->Empty());
+        }
+        if (c.rewritten) {
+            ASSERT_TRUE(test::RewriteInPlace(file, pictureAt, std::string(14, 'Z')));
+        }
+        const Bytes8 onDisk = fileBytes(file);
+        if (c.fingerprint == Fingerprint::HeldUntilAfter)
+            set.HoldFingerprint(false);
+        const std::string message = "Il file " + file.string()
+                                    + " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: il "
+                                      "documento non \xC3\xA8 stato salvato.";
+        if (c.shown == Shown::AfterIt) {
+            EXPECT_EQ(object.GetPicture()->Empty(), c.rewritten);
+            EXPECT_EQ(boxes->texts(), c.rewritten ? std::vector<std::string>{message} : std::vector<std::string>{});
+        } else {
+            EXPECT_TRUE(boxes->texts().empty());
+        }
+        set.SetModified(true);
+        const bool ok = set.SaveToFile(file);
+        if (c.saved) {
+            ASSERT_TRUE(ok) << ::testing::PrintToString(set.ErrorList());
+            // The book holds the picture as it was read, never the 'Z's.
+            EXPECT_EQ(set.GetObject(immagine, 0)->ReadMainContent(), picture);
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(set.ErrorList(), std::vector<std::string>{message});
+        EXPECT_EQ(fileBytes(file), onDisk);
+        EXPECT_TRUE(set.Modified());
     }
 }
 

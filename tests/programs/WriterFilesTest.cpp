@@ -26,6 +26,8 @@
 #include "writer/TFlistErr.h"
 #include "writer/dialogs/exchange/TFimp.h"
 #include "tests/support/FileText.h"
+#include "tests/support/RewriteInPlace.h"
+#include "tests/model/ModelTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -403,6 +405,50 @@ TEST_F(WriterFiles, ADocumentRewrittenInPlaceUnderTheWindowIsNotSavedOver)
     EXPECT_TRUE(kq::test::readFile(a) == bytes) << "the file was written over";
     for (const auto& entry : fs::directory_iterator(a.parent_path()))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    boxes->answer(kq::kIdNo);
+    EXPECT_TRUE(form.close());
+}
+
+// Another program writes 14 bytes 'Z' into a file packed in the book right
+// after the writer opened it, before the page's first paint, and puts the
+// book's size and time back: Ctrl+S refuses, and the file stays as it is.
+TEST_F(WriterFiles, ABookRewrittenBeforeTheFirstPaintIsNotSavedOver)
+{
+    const fs::path a = config.folder() / "a.xbk";
+    {
+        kq::TXBKset made(kq::test::servicesWith(std::make_shared<kq::MessageBoxRecorder>()));
+        made.New();
+        kq::TXBKoggetto* page = kq::test::addObject(made, kq::testoHtml);
+        const std::string markup = std::string("<Z S0 >una pagina") + '\0';
+        page->SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
+        kq::TXBKoggetto* packed = kq::test::addObject(made, kq::genLink);
+        packed->Record().PackedFile().SetFileName("dati.txt");
+        packed->SetMainContent(std::vector<std::uint8_t>(300, 0x33));
+        ASSERT_TRUE(made.SaveToFile(a));
+    }
+    kq::WriteOption("AtStartBlank", "1");
+    run = StartWriter({a.string()}, env);
+    TMainForm& form = *run->mainForm();
+    kq::TXBKset& doc = form.mainXBKset();
+    ASSERT_EQ(doc.XBKFileName(), a);
+    ASSERT_FALSE(form.startFinished()) << "the page is painted only once the events run";
+    std::int64_t at = -1;
+    doc.ForEachLive(kq::genLink, [&](kq::TXBKoggetto& o) { at = o.GetMainBlob().position; });
+    ASSERT_GE(at, 0);
+    ASSERT_TRUE(kq::test::RewriteInPlace(a, std::uint64_t(at) + 100, std::string(14, 'Z')));
+    const std::string bytes = kq::test::readFile(a);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.startFinished(); }, 20000));
+
+    doc.SetModified(true);
+    acceptErrorListWhenShown();
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(errorCaption, "Salvataggio non riuscito!");
+    EXPECT_EQ(errorTexts, std::vector<std::string>{"Il file " + a.string()
+                                                   + " \xC3\xA8 stato modificato da un altro programma dopo "
+                                                     "l'apertura: il documento non \xC3\xA8 stato salvato."});
+    EXPECT_FALSE(form.saveSucceeded());
+    EXPECT_TRUE(kq::test::readFile(a) == bytes) << "the file was written over";
     boxes->answer(kq::kIdNo);
     EXPECT_TRUE(form.close());
 }

@@ -157,6 +157,64 @@ TEST_F(ReaderLinks, ProgramsStartAsListsAndAddressesGoToTheDesktop)
     EXPECT_EQ(fs::path(launcher->started[0].folder.toStdString()), fs::weakly_canonical(book).parent_path());
 }
 
+// A book's "prog:" link without "\" writes the link's attributes, bytes of
+// the book, to a file of the extension the book chose and hands it to the
+// desktop's opener: a document is opened, a file the opener would run
+// (desktop entry, script, program) is refused with the link's message.
+TEST_F(ReaderLinks, AProgramLinkHandsTheDesktopOnlyADocumentToOpen)
+{
+    struct Case {
+        const char* address;
+        std::string attrs;
+        const char* opened; // the parameter file's name; nothing when refused
+    };
+    const std::string plain = "nome=\"Anna\" eta=\"7\"";
+    const Case cases[] = {
+        {"prog:nota.txt", plain, "params.txt"},
+        {"prog:scheda.pdf", plain, "params.pdf"},
+        {"prog:pagina.html", plain, "params.html"},
+        {"prog:x.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c 'touch PWNED'\n", nullptr},
+        {"prog:x.sh", "#!/bin/sh\ntouch PWNED\n", nullptr},
+        {"prog:X.SH", plain, nullptr},
+        {"prog:x.py", plain, nullptr},
+        {"prog:x.pl", plain, nullptr},
+        {"prog:x.exe", plain, nullptr},
+        {"prog:x.bat", plain, nullptr},
+        {"prog:x.jar", plain, nullptr},
+        {"prog:x.AppImage", plain, nullptr},
+        {"prog:x.flatpakref", plain, nullptr},
+        // No extension: the opener goes by what the file holds.
+        {"prog:x", "#!/bin/sh\ntouch PWNED\n", nullptr},
+    };
+    TMainForm& form = start({exampleCopy().string()});
+    kq::TXBKset& doc = form.mainXBKset();
+    const fs::path temp = doc.GetTempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        launcher->opened.clear();
+        boxes->clear();
+        kq::TXBKoggetto* link = kq::test::addObject(doc, kq::internetLink);
+        link->SetName(c.address);
+        std::vector<std::uint8_t> aux(4, 0);
+        aux.insert(aux.end(), c.attrs.begin(), c.attrs.end());
+        link->SetAuxContent(std::move(aux));
+        follow(form, link);
+        EXPECT_TRUE(launcher->started.empty());
+        if (c.opened) {
+            EXPECT_TRUE(boxes->texts().empty());
+            ASSERT_EQ(launcher->opened.size(), 1u);
+            const fs::path params = launcher->opened[0].toStdString();
+            EXPECT_EQ(params.filename(), c.opened);
+            EXPECT_EQ(kq::test::fileBytes(params), c.attrs);
+            continue;
+        }
+        EXPECT_TRUE(launcher->opened.empty());
+        EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Errore nell'apertura file: " + std::string(c.address)});
+        const std::string written = "params" + fs::path(c.address).extension().string();
+        EXPECT_FALSE(fs::exists(temp / written)) << written;
+    }
+}
+
 TEST_F(ReaderLinks, ACloseLinkOfTheMainWindowEndsTheReader)
 {
     TMainForm& form = start({exampleCopy().string()});

@@ -19,6 +19,8 @@
 #include "platform/qt/PostedMessage.h"
 #include "tests/model/PageTestSupport.h"
 #include "tests/support/MetafileFixtures.h"
+#include "tests/support/RewriteInPlace.h"
+#include "tests/support/TempConfig.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -609,6 +611,44 @@ TEST(ImageView, OneFrameGifIsDrawnStretched)
     MainWindowClosing = true;
     EXPECT_EQ(drawnOverGreen(), QColor(Qt::green));
     MainWindowClosing = false;
+}
+
+// Another program writes 14 bytes 'Z' into the picture of the open book,
+// keeping its size and time, before the picture's page is shown: the page
+// shows the message and no picture, and the book is not saved over.
+TEST(ImageView, APictureRewrittenBeforeItsPageIsShownIsNeitherShownNorSaved)
+{
+    test::TempFolder dir;
+    const auto file = dir.path() / "libro.xbk";
+    {
+        ImageDocument made;
+        TXBKoggetto* placed = made.placed(made.gifPicture(1));
+        auto fields = placed->Record().PlacedPicture();
+        fields.SetWidth(40);
+        fields.SetHeight(30);
+        made.pages(placed, false);
+        ASSERT_TRUE(made.doc.SaveToFile(file));
+    }
+    ImageDocument d;
+    ASSERT_TRUE(d.doc.LoadFromFile(file));
+    d.doc.SetKeepBackup(false);
+    TXBKoggetto* picture = d.doc.GetObject(immagine, 0);
+    ASSERT_TRUE(picture && picture->MainContentInFile());
+    ASSERT_GE(picture->GetMainBlob().size, 12 + 14);
+    ASSERT_TRUE(test::RewriteInPlace(file, std::uint64_t(picture->GetMainBlob().position) + 12, std::string(14, 'Z')));
+    const Bytes onDisk = readFileBytes(file);
+
+    d.show();
+    ASSERT_NE(d.image(), nullptr);
+    const std::string message = "Il file " + file.string()
+                                + " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: il documento "
+                                  "non \xC3\xA8 stato salvato.";
+    EXPECT_EQ(d.boxes->texts(), std::vector<std::string>{message});
+    EXPECT_TRUE(picture->GetPicture()->Empty());
+    d.doc.SetModified(true);
+    EXPECT_FALSE(d.doc.SaveToFile(file));
+    EXPECT_EQ(d.doc.ErrorList(), std::vector<std::string>{message});
+    EXPECT_EQ(readFileBytes(file), onDisk);
 }
 
 TEST(ImageView, MetafileIsPlayedAtTheShownSize)

@@ -5,6 +5,7 @@
 #include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
+#include "platform/qt/DesktopRuns.h"
 #include "platform/qt/Launcher.h"
 
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <fstream>
+#include <optional>
 
 namespace kq {
 
@@ -27,22 +29,38 @@ constexpr std::string_view kProgPrefix = "prog:";
 QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
 QString qs(const fs::path& path) { return QString::fromStdString(path.string()); }
 
-// The link's attribute list in a new temporary file; empty when it could not be written.
-std::string writeParams(const TXBKoggetto* link, std::string_view name, const ProgramLinkServices& s)
+// The link's attribute list; nothing when it cannot be had.
+std::optional<std::string> linkAttrs(const TXBKoggetto* link)
+{
+    std::string attrs;
+    try {
+        if (link)
+            link->WriteHtmlAttrs(attrs);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return attrs;
+}
+
+// The attribute list in a new temporary file; empty when it could not be written.
+std::string writeParams(const std::string& attrs, std::string_view name, const ProgramLinkServices& s)
 {
     try {
         if (!s.tempFile)
             return {};
         const std::string file = s.tempFile(name);
-        std::string attrs;
-        if (link)
-            link->WriteHtmlAttrs(attrs);
         std::ofstream out(fs::path(file), std::ios::binary | std::ios::trunc);
         out.write(attrs.data(), std::streamsize(attrs.size()));
         return out ? file : std::string();
     } catch (const std::exception&) {
         return {};
     }
+}
+
+std::string writeParams(const TXBKoggetto* link, std::string_view name, const ProgramLinkServices& s)
+{
+    const std::optional<std::string> attrs = linkAttrs(link);
+    return attrs ? writeParams(*attrs, name, s) : std::string();
 }
 
 // A program named by the user's own settings is a path of this system; one
@@ -154,12 +172,20 @@ void runRegistryProgram(std::string_view address, const TXBKoggetto* link, const
     s.launcher.startProgram(program, {qs(params)}, qs(s.documentFolder));
 }
 
-// The attribute list goes in a file the desktop opens by its extension.
+// The attribute list goes in a file the desktop opens by its extension; the
+// book fills it, so it must be a document the opener shows, never one it runs.
 void openParamsFile(std::string_view address, const TXBKoggetto* link, const ProgramLinkServices& services)
 {
     const std::string ext = fs::path(cp1252ToUtf8(address)).extension().string();
-    const std::string params = writeParams(link, "params" + ext, services);
     MessageBoxes& messages = services.messages;
+    const std::optional<std::string> attrs = linkAttrs(link);
+    if (!attrs)
+        return;
+    if (DesktopWouldRun(qs("params" + ext), QByteArray(attrs->data(), qsizetype(attrs->size())))) {
+        messages.ShowError(std::string(kOpenFileError) + cp1252ToUtf8(address));
+        return;
+    }
+    const std::string params = writeParams(*attrs, "params" + ext, services);
     const auto failed = [&messages, params] { messages.ShowError(std::string(kOpenFileError) + params); };
     if (!params.empty() && !services.launcher.openWithDesktop(qs(params), failed))
         failed();
