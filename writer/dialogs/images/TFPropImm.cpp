@@ -158,6 +158,8 @@ TFPropImm::TFPropImm(DialogServices& services, TXBKset& document, PropImmHooks h
         grid->addWidget(PreviewMouse, 1, 2, 1, 2);
         grid->addWidget(BaddMouse, 2, 2);
         grid->addWidget(BdelMouse, 2, 3);
+        // The previews take the height, the captions stay on top.
+        grid->setRowStretch(1, 1);
     }
 
     // --- replacement
