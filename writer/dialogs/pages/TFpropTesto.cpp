@@ -188,6 +188,7 @@ QWidget* TFpropTesto::buildProp()
     picture->addWidget(CBsfondo);
     picture->addWidget(BVisImmagine);
     picture->addWidget(CBfixed);
+    picture->addStretch();
     form->addRow(picture);
     DisplaySf = named(new QLabel(tab), "DisplaySf");
     DisplaySf->setMinimumSize(96, 96);
