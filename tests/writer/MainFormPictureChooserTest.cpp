@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
@@ -187,35 +186,21 @@ TEST_F(DiskPictures, TheConversionPanelLeavesTheCaptionsWhole)
     ASSERT_TRUE(chooser.came());
 }
 
-// The chooser grown by a conversion near the screen's edge stays on the
-// screen, so that it comes back where it was; made again after the dialog
-// cache let it go, it opens in the folder the user left it in.
-TEST_F(DiskPictures, TheChooserStaysOnTheScreenAndKeepsItsFolder)
+// Made again after the dialog cache let it go, the chooser opens in the
+// folder the user left it in.
+TEST_F(DiskPictures, TheChooserMadeAgainOpensInTheLastFolder)
 {
-    writeFileAtomically(pictures / "delta.bmp", encodeBmp(RgbaImage(160, 100, rgba(200, 0, 0))));
     QAction* item = form->action("Immagine1");
     ASSERT_TRUE(item);
-    QRect grown;
-    QRect room;
     test::WhenModalShows<TFimmagini> first([&](TFimmagini& d) {
         d.PageControl1->setCurrentWidget(d.TSfile);
         d.FileListF->SetDirectory(QString::fromStdString(pictures.string()));
-        room = d.screen()->availableGeometry();
-        d.move(room.right() + 1 - d.frameGeometry().width(), d.y());
         pump();
-        QAbstractItemView& view = d.FileListF->CurrentView();
-        const int row = rowOf(*d.FileListF, "delta.bmp");
-        ASSERT_GE(row, 0);
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, 0)).center());
-        pump();
-        ASSERT_TRUE(d.PanelImportImg->isVisible());
-        grown = d.frameGeometry();
         d.BAnnulla->click();
     });
     item->trigger();
     pump();
     ASSERT_TRUE(first.came());
-    EXPECT_TRUE(room.contains(grown)) << grown.x() << "," << grown.y() << " " << grown.width() << "x" << grown.height();
 
     // What the cache does when it needs room.
     delete form->findChild<TFimmagini*>();

@@ -31,7 +31,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
@@ -40,7 +39,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <filesystem>
 
 namespace kq {
@@ -65,16 +63,6 @@ void growToLayout(QWidget& form, QWidget& shown)
     const QSize least = layout->totalMinimumSize();
     form.setMinimumSize(form.minimumSize().expandedTo(least));
     form.resize(form.size().expandedTo(least));
-    // Grown past the screen's edge it would come back elsewhere: the window
-    // manager, or the placement restored, puts it on the screen again.
-    if (const QScreen* screen = form.screen()) {
-        const QRect room = screen->availableGeometry();
-        const QRect frame = form.frameGeometry();
-        const int left = std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width()));
-        const int top = std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height()));
-        if (left != frame.left() || top != frame.top())
-            form.move(left, top);
-    }
 }
 
 QLineEdit* searchEdit(QWidget* parent, const char* name)
