@@ -23,6 +23,7 @@
 #include "editor/qt/TXBKFrame.h"
 #include "model/FrameLayoutStream.h"
 #include "model/TXBKset.h"
+#include "writer/dialogs/pages/TFpropCorn.h"
 #include "writer/dialogs/pages/TFpropTesto.h"
 #include "writer/dialogs/links/TWrapperPanel.h"
 #include "writer/dialogs/links/TFCollega.h"
@@ -38,6 +39,7 @@
 #include "writer/dialogs/tables/TFaggInTab.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QTest>
@@ -643,6 +645,50 @@ TEST_F(ExampleBook, AFramePercentIsSavedInTheLayout)
     ASSERT_FALSE(root.children.empty());
     EXPECT_EQ(root.children.front().record.Name(), "Sopra");
     EXPECT_EQ(root.children.front().record.Bytes()[38], 40);
+}
+
+// "Proprietà insieme cornici": Enter in "Dimensione" applies the size and
+// the dialog stays; what is typed next stays in the dialog.
+TEST_F(ExampleBook, EnterInAFrameSizeAppliesItAndKeepsTheDialog)
+{
+    openExample();
+    const int framed = pageNamed("Due cornici");
+    ASSERT_GE(framed, 0);
+    form->Editor().SetMainPageNumber(framed);
+    pump();
+    const std::vector<std::uint8_t> pageBefore = form->mainXBKset().GetObject(testoHtml, framed)->ReadMainContent();
+    bool stayed = false;
+    int applied = -1;
+    test::WhenModalShows<TFpropCorn> frames([&](TFpropCorn& d) {
+        TXBKFrame* upper = nullptr;
+        for (TXBKFrame* frame : d.InsiemeCorniciFrame->findChildren<TXBKFrame*>())
+            if (frame->Record().Name() == "Sopra")
+                upper = frame;
+        ASSERT_TRUE(upper);
+        d.InsiemeCorniciFrame->ClickFrame(upper);
+        pump();
+        d.RGdim->Click(kFrameSizePercent);
+        d.EditPerc->setFocus();
+        d.EditPerc->selectAll();
+        QTest::keyClicks(d.EditPerc, "40");
+        QTest::keyClick(d.EditPerc, Qt::Key_Return);
+        pump();
+        stayed = d.isVisible();
+        applied = upper->Record().Percent();
+        if (!stayed)
+            return;
+        QTest::keyClicks(QApplication::focusWidget(), "z");
+        pump();
+        QTest::mouseClick(d.BAnnulla, Qt::LeftButton);
+    });
+    form->action("PropCorn")->trigger();
+    pump();
+    ASSERT_TRUE(frames.came());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(applied, 40);
+    form->Editor().SetMainPageNumber(-1);
+    pump();
+    EXPECT_EQ(form->mainXBKset().GetObject(testoHtml, framed)->ReadMainContent(), pageBefore);
 }
 
 } // namespace
