@@ -255,25 +255,21 @@ SafeFileWriter::SafeFileWriter(fs::path target, Options options)
     removeLeftovers(m_target);
     int error = 0;
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        std::string stem = sideStem(m_target);
-        fs::path candidate = folderOf(m_target) / (stem + std::string(kTempEnd));
+        fs::path candidate = folderOf(m_target) / (sideStem(m_target) + std::string(kTempEnd));
         m_fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
+        if (m_fd >= 0)
             m_tempPath = candidate;
-            m_stem = std::move(stem);
-        } else if ((error = errno) != EEXIST) {
+        else if ((error = errno) != EEXIST)
             break;
-        }
     }
     if (m_fd < 0)
         throw FileError("Impossibile creare il file", m_target, error);
-    // Held until the save ends, through a second descriptor so that closing
-    // the written one in commit() keeps it. Another save looking for
-    // leftovers may hold it for a moment: wait for it. Where the file system
-    // has no locks, nobody else can take one either, and the file is kept.
+    // Held until the save ends: the file stays open until then (see
+    // removeLeftovers). Another save looking for leftovers may hold it for a
+    // moment: wait for it. Where the file system has no locks, nobody else
+    // can take one either, and the file is kept.
     while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
 
     // The new file keeps the permissions of the one it replaces.
     struct stat st {};
@@ -398,11 +394,7 @@ void SafeFileWriter::commit()
     flush();
     if (faultState().faults.failSync || ::fsync(m_fd) != 0)
         fail("Errore nella scrittura file", faultState().faults.failSync ? EIO : errno);
-    if (::close(m_fd) != 0) {
-        m_fd = -1;
-        fail("Errore nella scrittura file", errno);
-    }
-    m_fd = -1;
+    // The file stays open, and so locked, until it has its place.
 
     // The backup is made as a second name of the old file (a copy where the
     // file system has no hard links) and only then moved over the previous
@@ -411,7 +403,10 @@ void SafeFileWriter::commit()
     const fs::path backup = BackupFileName(m_target);
     fs::path newBackup;
     if (m_options.keepBackup && backup != m_target && fs::exists(m_target, ec)) {
-        newBackup = folderOf(m_target) / (m_stem + std::string(kBackupTempEnd));
+        // Named after the new file, so that a look for leftovers finds whose it is.
+        std::string stem = m_tempPath.filename().string();
+        stem.resize(stem.size() - kTempEnd.size());
+        newBackup = folderOf(m_target) / (stem + std::string(kBackupTempEnd));
         if (faultState().faults.failBackup || !linkOrCopy(m_target, newBackup)) {
             const int error = faultState().faults.failBackup ? EIO : errno;
             ::unlink(newBackup.c_str());
@@ -429,30 +424,25 @@ void SafeFileWriter::commit()
     if (!newBackup.empty() && ::rename(newBackup.c_str(), backup.c_str()) != 0)
         ::unlink(newBackup.c_str());
     m_tempPath.clear();
-    releaseLock();
+    // Written and flushed already: closing can lose nothing now.
+    ::close(m_fd);
+    m_fd = -1;
     fs::path folder = m_target.parent_path();
     syncFolderSafeFileWriter(folder.empty() ? fs::path(".") : folder);
-}
-
-void SafeFileWriter::releaseLock()
-{
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-    m_lockFd = -1;
 }
 
 void SafeFileWriter::discard()
 {
     m_buffer.clear();
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    // Gone before its lock goes, so nobody takes it for a leftover.
     if (!m_tempPath.empty()) {
         ::unlink(m_tempPath.c_str());
         m_tempPath.clear();
     }
-    releaseLock();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
 }
 
 } // namespace kq

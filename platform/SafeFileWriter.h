@@ -2,16 +2,13 @@
 // Replaces a file only once its new content is completely on disk: the new
 // content goes to a temporary file beside the target, is flushed, and is then
 // renamed over the target. Until commit() succeeds the target is untouched;
-// a writer that is dropped or fails removes its temporary file. The writer
-// holds a lock on its temporary file while it lives, so that the next save
-// of the same file can tell a killed save's leftovers from a live one.
+// a writer that is dropped or fails removes its temporary file.
 
 #include "platform/ReadOnlyFile.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -80,17 +77,14 @@ public:
 private:
     void fail(const char* what, int error);
     void writeAll(std::span<const std::uint8_t> bytes);
-    void releaseLock();
 
     static constexpr std::size_t kBlock = 1 << 20;      // gathered writes go out in blocks this large
     static constexpr std::uint64_t kCopyPiece = 64 * 1024; // file to file, one piece at a time
 
     std::filesystem::path m_target;
     std::filesystem::path m_tempPath;
-    std::string m_stem; // the name of the side files without their ending
     Options m_options;
     int m_fd = -1;
-    int m_lockFd = -1; // holds the lock on the new file until the save ends
     std::uint64_t m_written = 0;
     std::vector<std::uint8_t> m_buffer;
     bool m_failed = false;

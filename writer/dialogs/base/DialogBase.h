@@ -89,9 +89,8 @@ protected:
     virtual void FormShow() {}
     virtual void FormClose() {}
 
-    // Enter in the edit, or OK while it has the focus, runs search (or
-    // whatever the edit's Enter does, such as applying its value) and never
-    // closes the dialog.
+    // Enter in the edit, or OK while it has the focus, runs search and
+    // never closes the dialog.
     void RegisterSearchEdit(QLineEdit* edit, std::function<void()> search);
     // Lists whose captions are edited in place (a file list gives its own pair).
     void RegisterCaptionEdit(TXBKListView* list);
