@@ -166,6 +166,8 @@ TEST_F(SpecialLinks, TheHiddenHtmlTabCannotBeReachedByKeys)
         EXPECT_FALSE(rich) << "shown as rich text, the tag disappears";
         d.BAnnulla->click();
     });
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(box(), Qt::Key_F5);
     pump();
     EXPECT_TRUE(came);

@@ -195,6 +195,8 @@ TEST_F(PageChains, DeletingAPageThroughTheAlbumLeavesItsLinkTextAsTyped)
         box()->SetSelection(box()->TextStartPos(), box()->TextStartPos());
         type("x");
         QTest::keyClick(box(), Qt::Key_Backspace);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         QTest::keyClick(box(), Qt::Key_S, Qt::ControlModifier);
         pump();
         const std::string shown = [&] {
