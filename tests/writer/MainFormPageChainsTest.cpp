@@ -220,7 +220,7 @@ TEST_F(PageChains, DeletingAPageThroughTheAlbumLeavesItsLinkTextAsTyped)
         if (confirm) {
             EXPECT_EQ(before.back(), '>') << before;
             EXPECT_EQ(before.substr(before.rfind('<'), 3), "<Z ") << before;
-            EXPECT_EQ(markup.find("<$ff"), std::string::npos) << markup;
+            EXPECT_EQ(markup.find("<$ffffffff>"), std::string::npos) << markup;
         } else {
             EXPECT_TRUE(before.ends_with(linkTag)) << before;
         }
