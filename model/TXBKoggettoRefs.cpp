@@ -30,6 +30,9 @@ using Seen = std::unordered_set<const TXBKoggetto*>;
 // Header fields naming pages and the background picture.
 
 constexpr std::string_view kDropped = "ffffffff";
+// "<$" + 8 digits + ">", and the tag that ends a link.
+constexpr std::ptrdiff_t kRefTagLength = 11;
+constexpr std::string_view kLinkEnd = "<%>";
 
 std::string hex8(std::int32_t ref) { return IntToHexLower(std::uint32_t(ref), 8); }
 
@@ -503,20 +506,23 @@ void dropFromPage(TXBKoggetto& page, std::int32_t ref, Seen& seen)
     } catch (const ContentReadError&) {
         readable = false;
     }
-    bool changed = false;
+    // Tags that go, as (digits, what takes their place). A link to R ends
+    // there: its text stays, as plain text. A picture that lost its image
+    // goes with its character. Overwriting the digits would not do: a tag
+    // of kind 0xFF reads as an object character, a blank the author never
+    // typed.
+    std::vector<std::pair<std::size_t, std::string_view>> dropped;
     Seen cleared;
     for (const PageMarkupRef& tag : PageMarkupRefs(textOf(markup))) {
         if (tag.ref == ref) {
-            overwriteDigits(markup, tag.digits);
-            changed = true;
+            dropped.emplace_back(tag.digits, kLinkEnd);
             continue;
         }
         TXBKoggetto* object = resolveMarkup(page, tag.ref);
         if (!object)
             continue;
         if (cleared.count(object)) {
-            overwriteDigits(markup, tag.digits);
-            changed = true;
+            dropped.emplace_back(tag.digits, std::string_view());
             continue;
         }
         if (isActiveSpecialLink(object) && object->Record().SpecialLink().Target() == ref)
@@ -527,14 +533,19 @@ void dropFromPage(TXBKoggetto& page, std::int32_t ref, Seen& seen)
         const std::int32_t before = placed ? object->Record().PlacedPicture().Picture() : kNoRef;
         dropReferencesTo(*object, ref, seen);
         if (placed && before != kNoRef && object->Record().PlacedPicture().Picture() == kNoRef) {
-            overwriteDigits(markup, tag.digits);
-            changed = true;
+            dropped.emplace_back(tag.digits, std::string_view());
             object->Clear();
             cleared.insert(object);
         }
     }
-    if (readable && changed)
+    if (readable && !dropped.empty()) {
+        for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) {
+            const auto tagStart = std::ptrdiff_t(it->first - 2);
+            const auto at = markup.erase(markup.begin() + tagStart, markup.begin() + tagStart + kRefTagLength);
+            markup.insert(at, it->second.begin(), it->second.end());
+        }
         page.SetMainContent(std::move(markup));
+    }
 
     auto p = page.Record().Page();
     if (isPictureRef(ref) && p.BackgroundPicture() != kNoRef && p.BackgroundPicture() == RefIndex(ref))

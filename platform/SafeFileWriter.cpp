@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <string_view>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -84,53 +84,80 @@ std::string sidePrefix(const fs::path& file)
     return prefix + "-";
 }
 
-// A side file's name: the prefix, the process making it, random characters.
-fs::path sideName(const fs::path& file, const char* suffix)
+// A save's side files share one stem: the prefix, the process making them
+// and random characters; the new file adds ".tmp", the backup in the making
+// ".bak.tmp".
+std::string sideStem(const fs::path& file)
 {
-    return folderOf(file) / (sidePrefix(file) + std::to_string(::getpid()) + "-" + randomSuffix() + suffix);
+    return sidePrefix(file) + std::to_string(::getpid()) + "-" + randomSuffix();
 }
 
-// A name beside file that does not exist yet.
-fs::path uniqueSibling(const fs::path& file, const char* suffix)
+constexpr std::string_view kTempEnd = ".tmp";
+constexpr std::string_view kBackupTempEnd = ".bak.tmp";
+
+// Whether nobody holds the file's lock. A writer holds the lock on its new
+// file from creation to the end of the save, and the kernel lets it go
+// however the writer's process ends; so a free lock means no live program
+// writes the file, whatever its process number says (numbers are reused,
+// and another machine's or container's numbers mean nothing here). A file
+// that cannot be opened or locked counts as held. `size` gets its length,
+// read while the lock was ours.
+bool lockFree(const fs::path& file, std::uint64_t* size = nullptr)
 {
-    std::error_code ec;
-    for (;;) {
-        fs::path candidate = sideName(file, suffix);
-        if (!fs::exists(candidate, ec))
-            return candidate;
-    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat st {};
+    const bool free = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (size)
+        *size = std::uint64_t(st.st_size);
+    ::close(fd); // lets the lock go
+    return free;
 }
 
-bool processGone(long pid) { return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
+bool lockHeld(const fs::path& file) { return !lockFree(file); }
 
-// Side files an earlier save of file left when its program was killed: those
-// of processes that are gone, and those of the older, longer form
+// Side files an earlier save of file left when its program was killed:
+// a new file whose lock nobody holds and which has content (a writer takes
+// the lock before it writes anything, so an empty one may be a save that is
+// just starting); a backup in the making whose save neither still holds its
+// new file nor has just put it in place; and files of the older, longer form
 // ".<name>.<8 characters>.tmp", which no save makes any more.
 void removeLeftovers(const fs::path& file)
 {
     const std::string prefix = sidePrefix(file);
     const std::string oldPrefix = "." + file.filename().string() + ".";
+    const fs::path folder = folderOf(file);
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folderOf(file), ec)) {
+    std::vector<fs::path> stale;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (!name.ends_with(".tmp") || !entry.is_regular_file(ec))
+        if (!name.ends_with(kTempEnd) || !entry.is_regular_file(ec) || entry.is_symlink(ec))
             continue;
-        bool stale = false;
         if (name.starts_with(prefix)) {
-            const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-            stale = processGone(pid);
+            if (name.ends_with(kBackupTempEnd)) {
+                const std::string stem = name.substr(0, name.size() - kBackupTempEnd.size());
+                // After its rename the writer's new file is the target, still locked.
+                if (!lockHeld(folder / (stem + std::string(kTempEnd))) && !lockHeld(file))
+                    stale.push_back(entry.path());
+            } else {
+                std::uint64_t size = 0;
+                if (lockFree(entry.path(), &size) && size > 0)
+                    stale.push_back(entry.path());
+            }
         } else if (name.starts_with(oldPrefix)) {
             std::string_view rest = std::string_view(name).substr(oldPrefix.size());
-            if (rest.ends_with(".bak.tmp"))
-                rest.remove_suffix(8);
+            if (rest.ends_with(kBackupTempEnd))
+                rest.remove_suffix(kBackupTempEnd.size());
             else
-                rest.remove_suffix(4);
-            stale = rest.size() == 8
-                    && std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+                rest.remove_suffix(kTempEnd.size());
+            if (rest.size() == 8
+                && std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+                stale.push_back(entry.path());
         }
-        if (stale)
-            ::unlink(entry.path().c_str());
     }
+    for (const fs::path& p : stale)
+        ::unlink(p.c_str());
 }
 
 bool copyFile(const fs::path& from, const fs::path& to)
@@ -228,7 +255,7 @@ SafeFileWriter::SafeFileWriter(fs::path target, Options options)
     removeLeftovers(m_target);
     int error = 0;
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        fs::path candidate = sideName(m_target, ".tmp");
+        fs::path candidate = folderOf(m_target) / (sideStem(m_target) + std::string(kTempEnd));
         m_fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             m_tempPath = candidate;
@@ -237,6 +264,12 @@ SafeFileWriter::SafeFileWriter(fs::path target, Options options)
     }
     if (m_fd < 0)
         throw FileError("Impossibile creare il file", m_target, error);
+    // Held until the save ends: the file stays open until then (see
+    // removeLeftovers). Another save looking for leftovers may hold it for a
+    // moment: wait for it. Where the file system has no locks, nobody else
+    // can take one either, and the file is kept.
+    while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
 
     // The new file keeps the permissions of the one it replaces.
     struct stat st {};
@@ -361,11 +394,7 @@ void SafeFileWriter::commit()
     flush();
     if (faultState().faults.failSync || ::fsync(m_fd) != 0)
         fail("Errore nella scrittura file", faultState().faults.failSync ? EIO : errno);
-    if (::close(m_fd) != 0) {
-        m_fd = -1;
-        fail("Errore nella scrittura file", errno);
-    }
-    m_fd = -1;
+    // The file stays open, and so locked, until it has its place.
 
     // The backup is made as a second name of the old file (a copy where the
     // file system has no hard links) and only then moved over the previous
@@ -374,7 +403,10 @@ void SafeFileWriter::commit()
     const fs::path backup = BackupFileName(m_target);
     fs::path newBackup;
     if (m_options.keepBackup && backup != m_target && fs::exists(m_target, ec)) {
-        newBackup = uniqueSibling(m_target, ".bak.tmp");
+        // Named after the new file, so that a look for leftovers finds whose it is.
+        std::string stem = m_tempPath.filename().string();
+        stem.resize(stem.size() - kTempEnd.size());
+        newBackup = folderOf(m_target) / (stem + std::string(kBackupTempEnd));
         if (faultState().faults.failBackup || !linkOrCopy(m_target, newBackup)) {
             const int error = faultState().faults.failBackup ? EIO : errno;
             ::unlink(newBackup.c_str());
@@ -392,6 +424,9 @@ void SafeFileWriter::commit()
     if (!newBackup.empty() && ::rename(newBackup.c_str(), backup.c_str()) != 0)
         ::unlink(newBackup.c_str());
     m_tempPath.clear();
+    // Written and flushed already: closing can lose nothing now.
+    ::close(m_fd);
+    m_fd = -1;
     fs::path folder = m_target.parent_path();
     syncFolderSafeFileWriter(folder.empty() ? fs::path(".") : folder);
 }
@@ -399,13 +434,14 @@ void SafeFileWriter::commit()
 void SafeFileWriter::discard()
 {
     m_buffer.clear();
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    // Gone before its lock goes, so nobody takes it for a leftover.
     if (!m_tempPath.empty()) {
         ::unlink(m_tempPath.c_str());
         m_tempPath.clear();
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
 }
 

@@ -116,15 +116,9 @@ ExchangeContext TMainForm::exchangeContext()
             return std::nullopt;
         return chosen;
     };
-    context.chooseBackground = [this](TXBKoggetto* preselected) -> TXBKoggetto* {
+    context.chooseBackground = [this](TXBKoggetto* preselected) -> ChosenImage {
         std::optional<ChosenImage> picked = ChooseOneImage(preselected ? preselected->GetRef() : -1, 0);
-        if (!picked)
-            return nullptr;
-        // The dialog keeps a plain pointer: a picture new to the document
-        // joins it now.
-        if (picked->unregistered)
-            return TXBKoggetto::Register(std::move(picked->unregistered));
-        return picked->chosen;
+        return picked ? std::move(*picked) : ChosenImage{};
     };
     context.showReport = [this](const QString& text) {
         TFErr report(this);

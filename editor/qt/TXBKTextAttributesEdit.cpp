@@ -357,9 +357,14 @@ void TXBKTextAttributes::ReplaceSelection(const std::string& text)
         return;
     TboBackup::Create(m_box, "Sostituzione selezione con: " + text);
     if (n < d) {
+        // The text after the word keeps its format: only a run that starts
+        // in the characters that go is carried to it. One the word's own
+        // format already gives would be written as a tag that says nothing.
         const TMyFont endFont = FormatAt(p, to);
+        const bool runStartsInTail = RunRecordAt(p, to) >= from + n && RunRecordAt(p, to) < to;
         FreeRecords(m_box, p, from + n, to);
-        EnsureRun(p, to, endFont);
+        if (runStartsInTail)
+            EnsureRun(p, to, endFont);
         p.records.erase(p.records.begin() + from + n, p.records.begin() + to);
     } else if (n > d) {
         TXBKcharRecord added;

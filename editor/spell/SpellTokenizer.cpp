@@ -1,7 +1,9 @@
 #include "editor/spell/SpellTokenizer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
+#include <utility>
 
 namespace kq {
 
@@ -65,16 +67,72 @@ std::size_t wordEnd(std::string_view text, std::size_t start)
     return i;
 }
 
+// What separates an address from the text around it.
+bool endsAddress(unsigned char c)
+{
+    return c <= ' ' || c == '"' || c == '<' || c == '>' || c == '(' || c == ')' || c == 0xAB || c == 0xBB
+           || c == 0x93 || c == 0x94;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view start)
+{
+    return text.size() >= start.size() && std::equal(start.begin(), start.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+// A web or mail address: a scheme ("http://", "mailto:"...), "www." at the
+// start, or a name, "@" and a domain with a dot.
+bool isAddress(std::string_view token)
+{
+    const std::size_t scheme = token.find(':');
+    if (scheme != std::string_view::npos && scheme > 0) {
+        const std::string_view name = token.substr(0, scheme);
+        const bool schemeName = std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+        });
+        if (schemeName && (token.substr(scheme).starts_with("://") || startsWithNoCase(token, "mailto:")))
+            return true;
+    }
+    if (startsWithNoCase(token, "www."))
+        return true;
+    const std::size_t atSign = token.find('@');
+    return atSign != std::string_view::npos && atSign > 0 && token.find('.', atSign) != std::string_view::npos
+           && token.find('.', atSign) + 1 < token.size();
+}
+
+// The address that holds position i, as [start, end); none when the text
+// around i is no address.
+std::optional<std::pair<std::size_t, std::size_t>> addressAround(std::string_view text, std::size_t i)
+{
+    std::size_t start = i;
+    while (start > 0 && !endsAddress(at(text, start - 1)))
+        --start;
+    std::size_t end = i;
+    while (end < text.size() && !endsAddress(at(text, end)))
+        ++end;
+    if (!isAddress(text.substr(start, end - start)))
+        return std::nullopt;
+    return std::pair{start, end};
+}
+
 } // namespace
 
 std::optional<WordSpan> NextWord(std::string_view text, std::size_t from)
 {
     std::size_t i = from;
-    while (i < text.size() && !IsSpellLetter(at(text, i)))
-        ++i;
-    if (i >= text.size())
-        return std::nullopt;
-    return WordSpan{i, wordEnd(text, i) - i};
+    for (;;) {
+        while (i < text.size() && !IsSpellLetter(at(text, i)))
+            ++i;
+        if (i >= text.size())
+            return std::nullopt;
+        // The words of a web or mail address are no words of the language.
+        if (const auto address = addressAround(text, i)) {
+            i = address->second;
+            continue;
+        }
+        return WordSpan{i, wordEnd(text, i) - i};
+    }
 }
 
 std::optional<WordSpan> PreviousWord(std::string_view text, std::size_t end)

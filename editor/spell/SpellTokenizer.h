@@ -2,7 +2,9 @@
 // Words of a Windows-1252 paragraph text as the speller sees them: letters
 // (accented ones included) and digits, with apostrophes inside a word and
 // one after it ("l'albero", "po'") and soft hyphens inside it. Everything
-// else separates words.
+// else separates words. The words of a web or mail address
+// ("http://www.example.org/", "www.example.org", "nome@example.org") are
+// skipped.
 
 #include <cstddef>
 #include <optional>

@@ -214,11 +214,9 @@ TEST_F(Document, DropPictureResetsFieldsAndClearsItsPlacedPicture)
     EXPECT_TRUE(placed->IsFree());
     // Clearing the placed picture also cleared the special link of its zone.
     EXPECT_TRUE(special->IsFree());
+    // The picture goes with its character: no tag is left to read as a blank.
     const std::string text = textOfObjectRefs(page->ReadMainContent());
-    EXPECT_NE(text.find("<$ffffffff>"), std::string::npos);
-    EXPECT_EQ(text.find(tag(placed->GetRef())), std::string::npos);
-    EXPECT_NE(text.find(tag(link->GetRef())), std::string::npos);
-    EXPECT_EQ(text.back(), '\0');
+    EXPECT_EQ(text, "<Z S0 >Vai " + tag(link->GetRef()) + "qui<%> " + tag(button->GetRef()) + '\0');
 }
 
 TEST_F(Document, DropPageAndLink)
@@ -241,8 +239,8 @@ TEST_F(Document, DropPageAndLink)
     EXPECT_EQ(button->Record().Button().Link(), kNoRef);
     const std::string text = textOfObjectRefs(page->ReadMainContent());
     EXPECT_EQ(text.find(tag(link->GetRef())), std::string::npos);
-    EXPECT_EQ(text.find("<$ffffffff>"), std::string("<Z S0 >Vai ").size());
-    EXPECT_EQ(text.size(), markup.size() + 1);
+    // The link ends where it began; its text stays, and nothing else comes in.
+    EXPECT_EQ(text, "<Z S0 >Vai <%>qui<%> " + tag(placed->GetRef()) + tag(button->GetRef()) + '\0');
     EXPECT_EQ(page->RefersTo(link->GetRef()), refNone);
 }
 

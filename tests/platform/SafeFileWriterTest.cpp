@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace kq {
 namespace {
@@ -202,6 +205,28 @@ TEST_F(SafeFileWriterTest, LongestNamesCanBeSaved)
     EXPECT_EQ(kq::test::readFile(longest), "ancora");
 }
 
+// A file whose lock another open description holds, as a running save holds its own.
+struct HeldFile {
+    explicit HeldFile(const fs::path& p) : fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldFile() { ::close(fd); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    int fd;
+};
+
+pid_t endedProcess()
+{
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    return ended;
+}
+
 TEST_F(SafeFileWriterTest, LeftoversOfKilledSavesGoWithTheNextSave)
 {
     put(target, "vecchio");
@@ -210,24 +235,86 @@ TEST_F(SafeFileWriterTest, LeftoversOfKilledSavesGoWithTheNextSave)
         SafeFileWriter probe(target);
         live = probe.tempPath().filename().string(); // ".kq<hash>-<our pid>-<random>.tmp"
     }
-    const pid_t ended = ::fork();
-    if (ended == 0)
-        ::_exit(0);
-    ::waitpid(ended, nullptr, 0);
     const std::string prefix = live.substr(0, live.find('-') + 1);
-    const fs::path killed = dir / (prefix + std::to_string(ended) + "-zzzzzzzz.tmp");
+    const fs::path killed = dir / (prefix + std::to_string(endedProcess()) + "-zzzzzzzz.tmp");
+    // A killed program's number taken again by a live one (here: ours).
+    const fs::path reused = dir / (prefix + std::to_string(::getpid()) + "-xxxxxxxx.tmp");
+    const fs::path killedBackup = dir / (prefix + std::to_string(::getpid()) + "-wwwwwwww.bak.tmp");
+    // A save under way in a live program, whatever number its name carries
+    // (another machine's or container's means nothing here).
     const fs::path running = dir / (prefix + std::to_string(::getpid()) + "-yyyyyyyy.tmp");
+    const std::string elsewhere = prefix + std::to_string(endedProcess()) + "-vvvvvvvv";
+    const fs::path runningElsewhere = dir / (elsewhere + ".tmp");
+    const fs::path runningBackup = dir / (elsewhere + ".bak.tmp");
+    // A save that has only just made its file: nothing written, lock not yet taken.
+    const fs::path starting = dir / (prefix + std::to_string(endedProcess()) + "-uuuuuuuu.tmp");
     const fs::path older = dir / ("." + target.filename().string() + ".ab12cd34.tmp");
     const fs::path other = dir / ".altro.xbk.ab12cd34.tmp";
-    for (const fs::path& p : {killed, running, older, other})
+    const fs::path otherProgram = dir / ".kqfoo.tmp";
+    for (const fs::path& p : {killed, reused, killedBackup, running, runningElsewhere, older, other, otherProgram})
         put(p, "parziale");
+    put(runningBackup, "vecchio");
+    put(starting, "");
+    const HeldFile hold(running);
+    const HeldFile holdElsewhere(runningElsewhere);
     SafeFileWriter out(target);
     out.write(std::string_view("nuovo"));
     out.commit();
     EXPECT_FALSE(fs::exists(killed));
+    EXPECT_FALSE(fs::exists(reused));
+    EXPECT_FALSE(fs::exists(killedBackup));
     EXPECT_FALSE(fs::exists(older));
-    EXPECT_TRUE(fs::exists(running)); // a save under way in a live program
-    EXPECT_TRUE(fs::exists(other));   // another document's
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(runningElsewhere));
+    EXPECT_TRUE(fs::exists(runningBackup)); // its save still holds its new file
+    EXPECT_TRUE(fs::exists(starting));
+    EXPECT_TRUE(fs::exists(other));        // another document's
+    EXPECT_TRUE(fs::exists(otherProgram)); // not a name a save makes
+}
+
+TEST_F(SafeFileWriterTest, ASaveKilledPartWayIsClearedByTheNextOne)
+{
+    put(target, "vecchio");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        ::close(ready[0]);
+        SafeFileWriter out(target, SafeFileWriter::Options{.keepBackup = true});
+        out.write(std::string(3 << 20, 'x'));
+        out.flush();
+        const char done = 1;
+        (void)!::write(ready[1], &done, 1);
+        ::pause(); // killed here, in the middle of its save
+        ::_exit(1);
+    }
+    ::close(ready[1]);
+    char done = 0;
+    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+    ::close(ready[0]);
+    const auto sideFiles = [&] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().starts_with(".kq"))
+                found.push_back(entry.path());
+        return found;
+    };
+    ASSERT_EQ(sideFiles().size(), 1u);
+    {
+        // While it runs, another save leaves its file alone.
+        SafeFileWriter other(target);
+        other.write(std::string_view("altro"));
+        other.commit();
+        EXPECT_EQ(sideFiles().size(), 1u);
+    }
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ASSERT_EQ(sideFiles().size(), 1u) << "a killed save leaves its file";
+    SafeFileWriter next(target);
+    next.write(std::string_view("nuovo"));
+    next.commit();
+    EXPECT_TRUE(sideFiles().empty());
+    EXPECT_EQ(kq::test::readFile(target), "nuovo");
 }
 
 } // namespace

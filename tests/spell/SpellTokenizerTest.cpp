@@ -41,6 +41,22 @@ TEST(SpellTokenizer, SplitsParagraphTextIntoWords)
         EXPECT_EQ(words(c.text), c.expected) << c.text;
 }
 
+TEST(SpellTokenizer, PassesOverWebAndMailAddresses)
+{
+    const TokenCase cases[] = {
+        {"vedi http://www.example.org/ ora", {"vedi", "ora"}},
+        {"(https://example.org/a?b=c). fine", {"fine"}},
+        {"su www.esempio.it, poi", {"su", "poi"}},
+        {"scrivi a mario.rossi@example.org.", {"scrivi", "a"}},
+        {"mailto:mario@example.org ciao", {"ciao"}},
+        {"\"ftp://host/file\" e", {"e"}},
+        {"ore 10:30 a.m. e-mail", {"ore", "10", "30", "a", "m", "e", "mail"}}, // no address in sight
+        {"nota: www e @ da soli", {"nota", "www", "e", "da", "soli"}},
+    };
+    for (const TokenCase& c : cases)
+        EXPECT_EQ(words(c.text), c.expected) << c.text;
+}
+
 TEST(SpellTokenizer, FindsThePreviousWordByTheSameRules)
 {
     const std::string text = "uno l'albero  tre";

@@ -273,7 +273,7 @@ const HookRow kHooks[] = {
     {"writer/dialogs/base/FileBrowser.h", "m_finder", "writer/dialogs/images/TFimmagini.cpp", "BrowserAI->SetFinder(std::move(finder), 0);"},
     {"writer/dialogs/base/HiddenPageScope.h", "m_show", "writer/dialogs/images/TFcancella.cpp", "HiddenPageScope hidden(shown, m_editor.showPage);"},
     {"writer/dialogs/base/PageBrowser.h", "m_previewGate", "writer/dialogs/pages/TFslides.cpp", "Browser->SetPreviewGate([this] { return CBpreview->isChecked() && !ListView1->Dragging(); });"},
-    {"writer/dialogs/exchange/ExchangeContext.h", "chooseBackground", "writer/MainFormExchange.cpp", "context.chooseBackground = [this](TXBKoggetto* preselected) -> T"},
+    {"writer/dialogs/exchange/ExchangeContext.h", "chooseBackground", "writer/MainFormExchange.cpp", "context.chooseBackground = [this](TXBKoggetto* preselected) -> C"},
     {"writer/dialogs/exchange/ExchangeContext.h", "choosePages", "writer/MainFormExchange.cpp", "context.choosePages = [this]() -> std::optional<std::vector"},
     {"writer/dialogs/exchange/ExchangeContext.h", "findFile", "writer/MainFormExchange.cpp", "context.findFile = [this](const QString& name) -> std::o"},
     {"writer/dialogs/exchange/ExchangeContext.h", "mainPage", "writer/MainFormExchange.cpp", "context.mainPage = [this] { return m_editor->MainPageNum"},

@@ -18,6 +18,7 @@
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/links/TFCollega.h"
 #include "writer/dialogs/links/TFLinkAction.h"
+#include "writer/dialogs/links/TWrapperPanel.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,7 +28,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +138,39 @@ TEST_F(SpecialLinks, F5OnAPageWithoutAnchorsWarnsThenAPopupLinksTheWord)
     EXPECT_EQ(link->ReadMainContent().size(), 22u);
     // No name asked for a pop-up.
     EXPECT_EQ(dialogs->asked, 0);
+}
+
+// F5 on a word, a click on the "Tipo del collegamento" tab and the arrow
+// keys: the hidden raw-HTML tab never comes up, and its note, which names
+// the tag "<A>", is plain text.
+TEST_F(SpecialLinks, TheHiddenHtmlTabCannotBeReachedByKeys)
+{
+    selectWord();
+    bool came = false;
+    test::WhenModalShows<TFLinkAction> act([&](TFLinkAction& d) {
+        came = true;
+        QTabBar* bar = d.PageControl2->tabBar();
+        ASSERT_EQ(d.PageControl2->tabText(0), "Tipo del collegamento");
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_End, Qt::Key_Right}) {
+            QTest::keyClick(bar, key);
+            EXPECT_EQ(d.PageControl2->currentWidget(), d.TStipo) << key;
+        }
+        QTest::keyClick(d.PageControl2, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(d.PageControl2->currentWidget(), d.TStipo);
+        auto* note = d.WrapperPanel1->findChild<QLabel*>(QStringLiteral("LabelNota"));
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(note->text().contains("nel tag (<A> o altro)"));
+        const bool rich = note->textFormat() == Qt::RichText
+                          || (note->textFormat() == Qt::AutoText && Qt::mightBeRichText(note->text()));
+        EXPECT_FALSE(rich) << "shown as rich text, the tag disappears";
+        d.BAnnulla->click();
+    });
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(box(), Qt::Key_F5);
+    pump();
+    EXPECT_TRUE(came);
 }
 
 TEST_F(SpecialLinks, EachTabStoresItsActionAndStyle)

@@ -157,4 +157,43 @@ TEST_F(HtmlImport, TheBackgroundPictureComesFromTheImageChooser)
     EXPECT_EQ(picture->Record().Picture().Height(), 16);
 }
 
+TEST_F(HtmlImport, AnnullaAfterChoosingABackgroundFromDiskLeavesTheBookAsItWas)
+{
+    const fs::path page = htmlFile("annulla.htm", "<p>Mai importato</p>");
+    const fs::path pictures = config.folder() / "figure";
+    fs::create_directories(pictures);
+    writeFileAtomically(pictures / "carta.gif", encodeGif(gifFromRgba(RgbaImage(24, 16, rgba(200, 180, 120)))));
+    const auto livePictures = [&] {
+        int live = 0;
+        form->mainXBKset().ForEachLive(immagine, [&](TXBKoggetto&) { ++live; });
+        return live;
+    };
+    const int before = livePictures();
+    form->SetModified(false);
+
+    bool chosen = false;
+    test::WhenModalShows<TFimp> import([&](TFimp& d) {
+        d.AddFile(QString::fromStdString(page.string()));
+        test::WhenModalShows<TFimmagini> chooser([&](TFimmagini& c) {
+            c.PageControl1->setCurrentWidget(c.TSfile);
+            c.FileListF->SetDirectory(QString::fromStdString(pictures.string()));
+            pump();
+            for (int row = 0; row < c.FileListF->CurrentView().model()->rowCount(); ++row)
+                if (c.FileListF->GetItemFileName(row).endsWith(QStringLiteral("carta.gif")))
+                    c.FileListF->SelectRow(row);
+            pump();
+            QTest::mouseClick(c.BOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d.BVisImmagine, Qt::LeftButton);
+        chosen = chooser.came() && d.CBsfondo->isChecked();
+        QTest::mouseClick(d.BAnnulla, Qt::LeftButton);
+    });
+    form->action("Importa1")->trigger();
+    pump();
+    ASSERT_TRUE(import.came());
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(livePictures(), before);
+    EXPECT_FALSE(form->IsModified());
+}
+
 } // namespace

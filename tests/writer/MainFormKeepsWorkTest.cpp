@@ -14,6 +14,8 @@
 #include "model/ProgramState.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "platform/FileBytes.h"
+#include "platform/SafeFileWriter.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
@@ -34,6 +36,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kq;
 using kq::views::pump;
@@ -307,6 +314,47 @@ TEST_F(KeepsWork, ANewPageTakesTheKeysAtOnce)
         type("Nuova");
         EXPECT_EQ(text(), "Nuova") << command;
     }
+}
+
+// Ctrl+S clears what a killed save of the book left beside it, and nothing
+// else: not a save under way in a program still running (it holds its file,
+// whatever number its name carries), not files of other programs.
+TEST_F(KeepsWork, SavingClearsAKilledSavesFileAndNothingElse)
+{
+    std::string own;
+    {
+        SafeFileWriter probe(book);
+        own = probe.tempPath().filename().string(); // ".kq<hash>-<pid>-<random>.tmp"
+    }
+    const std::string prefix = own.substr(0, own.find('-') + 1);
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path folder = book.parent_path();
+    // A killed program's number is now this one's.
+    const fs::path killed = folder / (prefix + std::to_string(::getpid()) + "-aaaaaaaa.tmp");
+    const fs::path running = folder / (prefix + std::to_string(ended) + "-bbbbbbbb.tmp");
+    const std::vector<fs::path> others = {folder / ".kqfoo.tmp", folder / "libro.xbk.tmp",
+                                          folder / (prefix.substr(0, prefix.size() - 1) + ".tmp"),
+                                          folder / ".kq12345678-1-cccccccc.tmp"};
+    for (const fs::path& p : std::vector<fs::path>{killed, running})
+        writeFileAtomically(p, std::vector<std::uint8_t>(1 << 20, 'x'));
+    for (const fs::path& p : others)
+        writeFileAtomically(p, std::vector<std::uint8_t>(16, 'y'));
+    const int held = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    QTest::keyClicks(box(), "x");
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    pump();
+    EXPECT_FALSE(form->IsModified());
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(running));
+    for (const fs::path& p : others)
+        EXPECT_TRUE(fs::exists(p)) << p;
+    ::close(held);
 }
 
 } // namespace

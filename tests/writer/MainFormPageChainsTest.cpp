@@ -12,6 +12,8 @@
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/u3UtilsNumbers.h"
+#include "model/qt/TXBKListView.h"
 #include "platform/FileBytes.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/ScriptedDialogServices.h"
@@ -22,10 +24,13 @@
 #include "tests/writer/ScriptedWriter.h"
 #include "components/qt/TOzSpinEdit.h"
 #include "writer/MainForm.h"
+#include "writer/dialogs/images/TFalbum.h"
 #include "writer/dialogs/images/TFcancella.h"
 #include "writer/dialogs/pages/TFslides.h"
 
 #include <QAction>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTest>
 
@@ -147,6 +152,78 @@ TEST_F(PageChains, DeletingAPageLeavesNoLinkToItWhateverTheAuthorChooses)
             EXPECT_EQ(std::count(refs.begin(), refs.end(), std::uint32_t(MakeRef(testoHtml, ending))), 0);
         }
         EXPECT_NE(walked.pageMarkup(contents).find("Per concludere"), std::string::npos);
+        form.reset();
+    }
+}
+
+// Ipertesto > Cancella pagine, the album's "Cancella", and the question
+// answered: Ok drops the links to the page and keeps their text as it was,
+// Annulla keeps both; the next store of the page that linked to it adds no
+// character of its own.
+TEST_F(PageChains, DeletingAPageThroughTheAlbumLeavesItsLinkTextAsTyped)
+{
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "Ok" : "Annulla");
+        const fs::path book = config.folder() / (confirm ? "album-ok.xbk" : "album-annulla.xbk");
+        fs::copy_file(test::exampleBook(), book);
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        open(book, 0);
+        const int ending = pageNamed("Per concludere");
+        const int contents = pageNamed("Indice");
+        ASSERT_GE(ending, 0);
+        ASSERT_GE(contents, 0);
+        const std::int32_t endingRef = MakeRef(testoHtml, ending);
+        test::WhenModalShows<TFalbum> album([&](TFalbum& d) {
+            auto& model = d.XBKListViewImg->Model();
+            QItemSelectionModel* selection = d.XBKListViewImg->CurrentView().selectionModel();
+            for (int row = 0; row < model.Count(); ++row)
+                if (model.Item(row).ref == endingRef)
+                    selection->select(d.XBKListViewImg->CurrentView().model()->index(row, 0),
+                                      QItemSelectionModel::Select);
+            test::WhenModalShows<TFcancella> answer(
+                [&](TFcancella& c) { QTest::mouseClick(confirm ? c.BOk : c.BAnnulla, Qt::LeftButton); });
+            QTest::mouseClick(d.Bcanc, Qt::LeftButton);
+            EXPECT_TRUE(answer.came());
+            QTest::mouseClick(d.BAnnulla, Qt::LeftButton);
+        });
+        form->action("Cancellapagine1")->trigger();
+        pump();
+        ASSERT_TRUE(album.came());
+
+        // One letter typed and taken back on the contents page, then Ctrl+S.
+        show(contents);
+        box()->SetSelection(box()->TextStartPos(), box()->TextStartPos());
+        type("x");
+        QTest::keyClick(box(), Qt::Key_Backspace);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(box(), Qt::Key_S, Qt::ControlModifier);
+        pump();
+        const std::string shown = [&] {
+            for (const auto& p : box()->ParagraphList())
+                if (p->text.find("Per concludere") != std::string::npos)
+                    return p->text;
+            return std::string();
+        }();
+        EXPECT_EQ(shown, "Per concludere");
+
+        const test::XbkFileWalk walked(readFileBytes(book));
+        ASSERT_TRUE(walked.problems().empty()) << walked.problems().front();
+        EXPECT_EQ(walked.live(test::XbkFileWalk::kPage, ending), !confirm);
+        const std::string markup = walked.pageMarkup(contents);
+        const std::size_t text = markup.find("Per concludere");
+        ASSERT_NE(text, std::string::npos);
+        ASSERT_GT(text, 0u);
+        // Right after its paragraph tag, or after the link that still leads to it.
+        const std::string before = markup.substr(0, text);
+        const std::string linkTag = "<$" + IntToHexLower(std::uint32_t(endingRef), 8) + ">";
+        if (confirm) {
+            EXPECT_EQ(before.back(), '>') << before;
+            EXPECT_EQ(before.substr(before.rfind('<'), 3), "<Z ") << before;
+            EXPECT_EQ(markup.find("<$ffffffff>"), std::string::npos) << markup;
+        } else {
+            EXPECT_TRUE(before.ends_with(linkTag)) << before;
+        }
         form.reset();
     }
 }

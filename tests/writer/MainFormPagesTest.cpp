@@ -23,6 +23,7 @@
 #include "editor/qt/TXBKFrame.h"
 #include "model/FrameLayoutStream.h"
 #include "model/TXBKset.h"
+#include "writer/dialogs/pages/TFpropCorn.h"
 #include "writer/dialogs/pages/TFpropTesto.h"
 #include "writer/dialogs/links/TWrapperPanel.h"
 #include "writer/dialogs/links/TFCollega.h"
@@ -38,6 +39,7 @@
 #include "writer/dialogs/tables/TFaggInTab.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QTest>
@@ -643,6 +645,46 @@ TEST_F(ExampleBook, AFramePercentIsSavedInTheLayout)
     ASSERT_FALSE(root.children.empty());
     EXPECT_EQ(root.children.front().record.Name(), "Sopra");
     EXPECT_EQ(root.children.front().record.Bytes()[38], 40);
+}
+
+// "Proprietà insieme cornici": Enter in "Dimensione" applies the size and
+// the dialog stays, so what is typed next goes to the dialog.
+TEST_F(ExampleBook, EnterInAFrameSizeAppliesItAndKeepsTheDialog)
+{
+    openExample();
+    const int framed = pageNamed("Due cornici");
+    ASSERT_GE(framed, 0);
+    form->Editor().SetMainPageNumber(framed);
+    pump();
+    bool stayed = false;
+    int applied = -1;
+    test::WhenModalShows<TFpropCorn> frames([&](TFpropCorn& d) {
+        TXBKFrame* upper = nullptr;
+        for (TXBKFrame* frame : d.InsiemeCorniciFrame->findChildren<TXBKFrame*>())
+            if (frame->Record().Name() == "Sopra")
+                upper = frame;
+        ASSERT_TRUE(upper);
+        d.InsiemeCorniciFrame->ClickFrame(upper);
+        pump();
+        d.RGdim->Click(kFrameSizePercent);
+        d.EditPerc->setFocus();
+        d.EditPerc->selectAll();
+        QTest::keyClicks(d.EditPerc, "40");
+        QTest::keyClick(d.EditPerc, Qt::Key_Return);
+        pump();
+        stayed = d.isVisible();
+        applied = upper->Record().Percent();
+        if (!stayed)
+            return;
+        // The next key goes to the dialog, not to the page.
+        EXPECT_EQ(QApplication::activeModalWidget(), &d);
+        QTest::mouseClick(d.BAnnulla, Qt::LeftButton);
+    });
+    form->action("PropCorn")->trigger();
+    pump();
+    ASSERT_TRUE(frames.came());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(applied, 40);
 }
 
 } // namespace

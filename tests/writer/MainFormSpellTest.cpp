@@ -12,6 +12,7 @@
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
 #include "model/XBKheader.h"
+#include "model/u3UtilsNumbers.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/FileBytes.h"
 #include "tests/support/ExampleBook.h"
@@ -216,6 +217,50 @@ TEST_F(Spelling, F7AndCtrlF7CorrectInTheDialogThePageOrTheWholeBook)
                 }
         EXPECT_NE(all.find(c.page0), std::string::npos) << all;
         EXPECT_NE(all.find(c.page1), std::string::npos) << all;
+        form.reset();
+    }
+}
+
+// F7 on a page with a web address as link text and one misspelt word:
+// the address is passed over, and "Cambia" puts the correction in the
+// word's place in the word's own format, with no tag of its own.
+TEST_F(Spelling, F7PassesOverAnAddressAndCambiaLeavesNoEmptyTag)
+{
+    struct Case {
+        const char* name;
+        std::string before, after; // the word and the full stop after it
+    };
+    const Case cases[] = {
+        {"plain", "sbagliatta.", "sbagliata."},
+        {"bold word", "<Y y1 >sbagliatta<Y >.", "<Y y1 >sbagliata<Y >."},
+        {"bold end", "sbagliat<Y y1 >ta.", "sbagliat<Y y1 >a."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(config.folder() / "libro.xbk");
+        const std::string head = "Vedi ";
+        open(
+            [&](const fs::path& file) {
+                TXBKset set;
+                set.New();
+                TXBKoggetto* web = TXBKoggetto::Register(set.NewInternetLink("http://www.example.org/"));
+                views::addPage(set, views::pageMarkup(head + "<$" + IntToHexLower(std::uint32_t(web->GetRef()), 8)
+                                                      + ">http://www.example.org/<%> e la parola " + c.before));
+                ASSERT_TRUE(set.SaveToFile(file));
+            },
+            {"sbagliatta", "example", "org", "www", "http"}, {{"sbagliatta", {"sbagliata"}}});
+        form->Editor().SetMainPageNumber(0);
+        pump();
+        SpellerScript script([](TOzSpellerDialog& d) { return d.ChangeButton->isEnabled() ? d.ChangeButton : d.SkipButton; });
+        form->action("Controlloortografia1")->trigger();
+        pump();
+        EXPECT_TRUE(script.dialogSeen);
+        EXPECT_EQ(script.shown.size(), 1u) << "stops: " << script.shown.size();
+        const test::XbkFileWalk walked(saved());
+        ASSERT_TRUE(walked.problems().empty());
+        const std::string markup = walked.pageMarkup(0);
+        EXPECT_NE(markup.find("e la parola " + c.after), std::string::npos) << markup;
+        EXPECT_EQ(markup.find("<Y >sbagliata"), std::string::npos) << markup;
         form.reset();
     }
 }

@@ -2,6 +2,8 @@
 // What the export and import dialogs work on: the main window's document,
 // its converters, and the helpers they open through the main window.
 
+#include "writer/dialogs/images/ChosenImage.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -44,8 +46,8 @@ struct ExchangeContext {
     // The file finder on "Cerca solo il file:" with the name preset; the file found.
     std::function<std::optional<QString>(const QString& name)> findFile;
     // The image chooser for the import's background picture (unset: the
-    // button does nothing until it is plugged).
-    std::function<TXBKoggetto*(TXBKoggetto* preselected)> chooseBackground;
+    // button does nothing until it is plugged); nothing after Annulla.
+    std::function<ChosenImage(TXBKoggetto* preselected)> chooseBackground;
     // Shows the WinHelp import report modally (the main window's report form).
     std::function<void(const QString& text)> showReport;
 };

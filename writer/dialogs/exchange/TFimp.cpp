@@ -672,10 +672,12 @@ void TFimp::BVisImmagineClick()
 {
     if (!m_context.chooseBackground)
         return;
-    if (TXBKoggetto* chosen = m_context.chooseBackground(m_background)) {
-        CBsfondo->setChecked(true);
-        m_background = chosen;
-    }
+    ChosenImage chosen = m_context.chooseBackground(m_newBackground ? nullptr : m_background);
+    if (!chosen)
+        return;
+    m_newBackground = std::move(chosen.unregistered);
+    m_background = m_newBackground ? m_newBackground.get() : chosen.chosen;
+    CBsfondo->setChecked(true);
 }
 
 void TFimp::SetBackgroundColour(std::uint32_t colour)
@@ -745,6 +747,8 @@ bool TFimp::Import()
         AppendFile(file);
     }
     std::vector<std::string> files = itemTexts(FilesScelti);
+    if (m_background && m_background == m_newBackground.get())
+        m_background = TXBKoggetto::Register(std::move(m_newBackground));
     for (TXBKconv* converter : {static_cast<TXBKconv*>(m_context.html), static_cast<TXBKconv*>(m_context.rtf),
                                 static_cast<TXBKconv*>(m_context.txt)})
         if (converter) {

@@ -149,6 +149,9 @@ private:
     TMyExpProgressEvent m_savedProgress[3];
     std::uint8_t m_kind = kImpRtfPages;
     TXBKoggetto* m_background = nullptr;
+    // A picture new to the document that the chooser gave: it joins the
+    // document only when the import runs, so that Annulla leaves no trace.
+    std::unique_ptr<TXBKoggetto> m_newBackground;
     std::uint32_t m_colour = 0xFFFFFF;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/qt/BusyCursor.h"
 #include "writer/dialogs/TDatiFinPanel.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/TabShown.h"
 #include "writer/dialogs/links/TWrapperPanel.h"
 #include "writer/dialogs/links/WrapperHosts.h"
 
@@ -405,7 +406,7 @@ void TFLinkAction::FormShow()
                                       "prima necessario inserire delle ancore nella pagina.\nCiò si può fare "
                                       "usando \"Inserisci >Ancora\"."));
     const int htIndex = PageControl1->indexOf(TSht);
-    PageControl1->setTabVisible(htIndex, false);
+    ShowTab(*PageControl1, htIndex, false);
     PageControl2->setCurrentWidget(TStipo);
     copyFrames();
     setWindowTitle(QStringLiteral("Collegamenti speciali:"));
@@ -475,7 +476,7 @@ void TFLinkAction::FormShow()
             RGvarie->button(link.State() - Keywords)->setChecked(true);
             break;
         case AutoImport:
-            PageControl1->setTabVisible(htIndex, true);
+            ShowTab(*PageControl1, htIndex, true);
             PageControl1->setCurrentWidget(TSht);
             EditHt->setText(shown(std::string(main.begin(), main.end())));
             break;
@@ -493,7 +494,7 @@ void TFLinkAction::FormShow()
         DatiFinPanel1->LoadData(nullptr);
         PageControl1->setCurrentWidget(TSancora);
     }
-    PageControl2->setTabVisible(PageControl2->indexOf(TShtml1), false);
+    ShowTab(*PageControl2, PageControl2->indexOf(TShtml1), false);
     tabChanged();
 }
 

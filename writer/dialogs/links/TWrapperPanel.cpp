@@ -104,6 +104,7 @@ TWrapperPanel::TWrapperPanel(DialogServices& services, QWidget* parent) : QWidge
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("LabelNota"));
     m_note->setWordWrap(true);
+    m_note->setTextFormat(Qt::PlainText); // notes name tags such as "<A>"
     layout->addWidget(m_note);
     buildButtons();
     layout->addWidget(m_refBar);

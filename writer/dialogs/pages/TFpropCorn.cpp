@@ -256,6 +256,9 @@ void TFpropCorn::connectHandlers()
     for (QCheckBox* box : {CBscroll, CBborder, CBsize})
         ConnectGuarded(box, &QCheckBox::clicked, [this] { ApplyControls(); });
     for (TOzSpinEdit* edit : {EditSpaz, EditPerc}) {
+        // Enter applies the value and keeps the dialog: the author goes on
+        // shaping the layout, and nothing typed next may reach the page.
+        RegisterSearchEdit(edit, [this] { ApplyControls(); });
         ConnectGuarded(edit, &TOzSpinEdit::OnReturn, [this] { ApplyControls(); });
         ConnectGuarded(edit, &TOzSpinEdit::OnBtnClick, [this] { ApplyControls(); });
     }

@@ -8,6 +8,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/uMsgDirBoxes.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/TabShown.h"
 #include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/RadioGroup.h"
 #include "writer/dialogs/tables/TableBuilder.h"
@@ -149,11 +150,13 @@ TFtabelle::TFtabelle(DialogServices& services, TableDialogsHost host, QWidget* p
     // "Html", hidden
     TShtml = named(new QWidget(PageControl1), "TShtml");
     auto* h = new QVBoxLayout(TShtml);
-    h->addWidget(new QLabel(QString::fromUtf8(kHtmlNote), TShtml));
+    auto* note = new QLabel(QString::fromUtf8(kHtmlNote), TShtml);
+    note->setTextFormat(Qt::PlainText); // the note names the tag "<TABLE>"
+    h->addWidget(note);
     m_html = m_host.makeHtmlPanel ? m_host.makeHtmlPanel(TShtml) : MakeKeepingHtmlPanel(TShtml);
     h->addWidget(m_html->Widget());
     PageControl1->addTab(TShtml, QStringLiteral("Html"));
-    PageControl1->setTabVisible(PageControl1->indexOf(TShtml), false);
+    ShowTab(*PageControl1, PageControl1->indexOf(TShtml), false);
 
     auto* buttons = new QHBoxLayout;
     BOk = named(new QPushButton(QStringLiteral("&Ok"), this), "BOk");
