@@ -57,7 +57,10 @@ void BM_WholePictureRecordsPlayed(benchmark::State& state)
     bench::resetPeak();
     const long before = bench::memoryKb("VmHWM:");
     for (auto _ : state) {
+        // The target is the caller's: its fill is not the player's time.
+        state.PauseTiming();
         image.fill(Qt::white);
+        state.ResumeTiming();
         QPainter p(&image);
         DrawMetafile(p, QRectF(0, 0, side, side), bytes);
     }
@@ -68,7 +71,7 @@ void BM_WholePictureRecordsPlayed(benchmark::State& state)
 BENCHMARK(BM_WholePictureRecordsPlayed)
     ->Args({4000, 3784})
     ->Args({18725, 8192})
-    ->Args({37000, 4096})
+    ->Args({74000, 4096})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -98,6 +101,6 @@ void BM_WholePictureRtfImport(benchmark::State& state)
     state.counters["rtfKB"] = double(rtf.size()) / 1024;
     state.counters["peakMB"] = double(bench::memoryKb("VmHWM:") - before) / 1024;
 }
-BENCHMARK(BM_WholePictureRtfImport)->Arg(4000)->Arg(18725)->Arg(37000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholePictureRtfImport)->Arg(4000)->Arg(18725)->Arg(37400)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

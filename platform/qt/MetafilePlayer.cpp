@@ -72,8 +72,10 @@ bool DrawMetafile(QPainter& painter, const QRectF& target, std::span<const std::
         QPainter small(&image);
         play(small, QRectF(QPointF(0, 0), QSizeF(smaller)), bytes, format);
     }
+    // Stretched without smoothing: a smooth stretch of a small image over
+    // a large target costs more than the drawing it replaces.
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(target, image);
     painter.restore();
     return true;

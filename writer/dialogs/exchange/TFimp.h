@@ -76,7 +76,7 @@ public:
     bool CrawlRunning() const;
     // The work of one slice of the crawl (links read; a file counts more):
     // a few milliseconds, so "Interrompi" acts at once.
-    static constexpr std::size_t kCrawlSliceWork = 2048;
+    static constexpr std::size_t kCrawlSliceWork = 1024;
     void BLevaPagClick();
     void SpeedButton4Click();
     void BVisImmagineClick();
