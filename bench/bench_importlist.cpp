@@ -1,11 +1,16 @@
 // "Determina lista" on a site of pages that all link to each other: 1,000
 // pages of 1,000 links at two levels. Each address should be made canonical
 // and looked at once, so the time follows the links read, not links x pages
-// of file-system walks.
+// of file-system walks. And one page of many links to pages that do not
+// exist (250,000 links, 5 MB): crawled in the dialog's slices, the longest
+// slice must stay under 50 ms and the whole within a few hundred MB.
+#include "bench/ProcessMemory.h"
 #include "convert/HtmlImportList.h"
+#include "writer/dialogs/exchange/TFimp.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,5 +47,36 @@ void DetermineList(benchmark::State& state)
     state.counters["pages"] = double(found);
 }
 BENCHMARK(DetermineList)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void OnePageOfManyLinks(benchmark::State& state)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("kq_bench_links_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    {
+        std::ofstream page(root / "inizio.htm");
+        for (std::int64_t i = 0; i < state.range(0); ++i)
+            page << "<A HREF=\"pagina" << i << ".htm\">" << i << "</A>\n";
+    }
+    kq::bench::resetPeak();
+    const long before = kq::bench::memoryKb("VmRSS:");
+    double longest = 0;
+    std::size_t slices = 0;
+    for (auto _ : state) {
+        kq::ImportListCrawl crawl((root / "inizio.htm").string(), 2);
+        for (bool done = false; !done; ++slices) {
+            const auto start = std::chrono::steady_clock::now();
+            done = crawl.Step(kq::TFimp::kCrawlSliceWork);
+            longest = std::max(longest,
+                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    state.counters["pageMB"] = double(std::filesystem::file_size(root / "inizio.htm")) / (1 << 20);
+    state.counters["slices"] = double(slices);
+    state.counters["longestSliceMs"] = longest;
+    state.counters["peakMB"] = double(kq::bench::memoryKb("VmHWM:") - before) / 1024;
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(OnePageOfManyLinks)->Arg(250000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

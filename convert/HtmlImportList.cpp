@@ -1,7 +1,6 @@
 #include "convert/HtmlImportList.h"
 
 #include "convert/HtmlImportPaths.h"
-#include "convert/HtmlTagAttributes.h"
 #include "platform/CaseFold.h"
 #include "platform/FileBytes.h"
 
@@ -11,7 +10,13 @@
 
 namespace kq {
 
+namespace fs = std::filesystem;
+
 namespace {
+
+// A page larger than this is listed, but its links are not followed: one
+// read must stay short.
+constexpr std::uintmax_t kMaxScannedPage = std::uintmax_t(32) << 20;
 
 bool isPageLink(std::string_view link)
 {
@@ -21,40 +26,60 @@ bool isPageLink(std::string_view link)
 
 } // namespace
 
+PageLinkScanner::PageLinkScanner(std::string text, fs::path folder)
+    : m_text(std::move(text)), m_folder(std::move(folder))
+{
+}
+
+bool PageLinkScanner::Next(std::string& link, std::size_t& read)
+{
+    link.clear();
+    const std::string_view text = m_text;
+    const std::size_t from = m_pos;
+    const std::size_t pos = text.find('<', m_pos);
+    if (pos == std::string_view::npos) {
+        read = text.size() - from;
+        m_pos = text.size();
+        return false;
+    }
+    std::size_t nameEnd = pos + 1;
+    while (nameEnd < text.size() && (unsigned char)text[nameEnd] > ' ' && text[nameEnd] != '>')
+        ++nameEnd;
+    const std::string name = toUpper1252(text.substr(pos + 1, nameEnd - pos - 1));
+    m_pos = m_attributes.Read(text, nameEnd);
+    read = m_pos - from;
+    if (name == "BASE") {
+        if (const std::string* href = m_attributes.Find("HREF")) {
+            m_base = *href;
+            // A web address as base leaves the links local.
+            if (HasUrlScheme(m_base))
+                m_base.clear();
+        }
+        return true;
+    }
+    const std::string* found = m_attributes.Find("HREF");
+    if (!found)
+        found = m_attributes.Find("SRC");
+    if (found && !HasUrlScheme(*found) && isPageLink(*found))
+        link = ImportFolder::Spelled(m_folder, m_base + std::string(WithoutFragment(*found))).generic_string();
+    return true;
+}
+
 std::vector<std::string> ScanPageLinks(std::string_view text, const std::string& folder)
 {
     std::vector<std::string> links;
-    std::string base;
-    HtmlTagAttributes attributes;
-    std::size_t pos = 0;
-    while ((pos = text.find('<', pos)) != std::string_view::npos) {
-        std::size_t nameEnd = pos + 1;
-        while (nameEnd < text.size() && (unsigned char)text[nameEnd] > ' ' && text[nameEnd] != '>')
-            ++nameEnd;
-        const std::string name = toUpper1252(text.substr(pos + 1, nameEnd - pos - 1));
-        pos = attributes.Read(text, nameEnd);
-        if (name == "BASE") {
-            if (const std::string* href = attributes.Find("HREF")) {
-                base = *href;
-                // A web address as base leaves the links local.
-                if (HasUrlScheme(base))
-                    base.clear();
-            }
-            continue;
-        }
-        const std::string* link = attributes.Find("HREF");
-        if (!link)
-            link = attributes.Find("SRC");
-        if (!link || HasUrlScheme(*link) || !isPageLink(*link))
-            continue;
-        links.push_back(ImportFolder::Spelled(folder, base + std::string(WithoutFragment(*link))).generic_string());
-    }
+    PageLinkScanner scanner {std::string(text), folder};
+    std::string link;
+    std::size_t read = 0;
+    while (scanner.Next(link, read))
+        if (!link.empty())
+            links.push_back(std::move(link));
     return links;
 }
 
 ImportListCrawl::ImportListCrawl(const std::string& startFile, int levels)
     : m_start(NormalPath(startFile).generic_string()),
-      m_folder(std::filesystem::path(m_start).parent_path()),
+      m_folder(fs::path(m_start).parent_path()),
       m_levels(levels)
 {
     if (m_levels > 0) {
@@ -63,62 +88,128 @@ ImportListCrawl::ImportListCrawl(const std::string& startFile, int levels)
     }
 }
 
-bool ImportListCrawl::Done() const { return m_at >= m_frontier.size() && m_next.empty(); }
+bool ImportListCrawl::Done() const { return !m_scanning && m_at >= m_frontier.size() && m_next.empty(); }
 
 std::size_t ImportListCrawl::Waiting() const { return m_frontier.size() - m_at + m_next.size(); }
 
-bool ImportListCrawl::Step(std::size_t count)
+bool ImportListCrawl::Step(std::size_t work)
 {
-    for (std::size_t n = 0; n < count; ++n) {
-        if (m_at >= m_frontier.size()) {
-            if (m_next.empty())
-                return true;
-            // The next level.
-            m_frontier = std::move(m_next);
-            m_next.clear();
-            m_at = 0;
-            ++m_level;
+    std::size_t done = 0;
+    std::string link;
+    while (done < work) {
+        if (!m_scanning) {
+            if (m_at >= m_frontier.size()) {
+                if (m_next.empty())
+                    return true;
+                // The next level.
+                m_frontier = std::move(m_next);
+                m_next.clear();
+                m_at = 0;
+                ++m_level;
+            }
+            done += lookAtNext();
+            continue;
         }
-        const std::string file = std::move(m_frontier[m_at++]);
-        ++m_looked;
-        if (file != m_start)
-            m_result.push_back(file);
-        // Links of the last level's pages would lead past it.
-        if (m_level + 1 < m_levels)
-            follow(file);
+        std::size_t read = 0;
+        if (!m_scanning->Next(link, read))
+            m_scanning.reset();
+        else if (!link.empty())
+            found(link);
+        done += 1 + read / kBytesPerWork;
     }
     return Done();
 }
 
-void ImportListCrawl::follow(const std::string& file)
+std::size_t ImportListCrawl::lookAtNext()
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        return;
+    const std::string file = std::move(m_frontier[m_at++]);
+    ++m_looked;
+    if (file != m_start)
+        m_result.push_back(file);
+    // Links of the last level's pages would lead past it.
+    if (m_level + 1 >= m_levels)
+        return 1;
     try {
-        const std::vector<std::uint8_t> bytes = readFileBytes(file, std::uintmax_t(256) << 20);
-        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        for (std::string& link : ScanPageLinks(text, std::filesystem::path(file).parent_path().string())) {
-            if (!m_spelled.insert(link).second)
-                continue;
-            std::string normal = NormalPath(link).generic_string();
-            if (m_folder.ContainsNormal(normal) && m_seen.insert(normal).second)
-                m_next.push_back(std::move(normal));
-        }
+        const std::vector<std::uint8_t> bytes = readFileBytes(file, kMaxScannedPage);
+        m_scanning.emplace(std::string(bytes.begin(), bytes.end()), fs::path(file).parent_path());
+        return kFileWork + bytes.size() / kBytesPerWork;
     } catch (const std::exception&) {
         // An unreadable page keeps its place; its links are not followed.
+        return kFileWork;
     }
 }
 
-std::vector<std::string> ImportListCrawl::Result() const { return m_result; }
+void ImportListCrawl::found(const std::string& spelled)
+{
+    if (!m_spelled.insert(std::hash<std::string> {}(spelled)).second)
+        return;
+    std::optional<std::string> file = existing(fs::path(spelled));
+    if (file && m_folder.ContainsNormal(fs::path(*file)) && m_seen.insert(*file).second)
+        m_next.push_back(std::move(*file));
+}
+
+const std::string& ImportListCrawl::canonicalFolder(const fs::path& folder)
+{
+    // Up to the nearest folder already known, then down one status call a
+    // folder: a symbolic link on the way is followed once.
+    std::vector<fs::path> missing;
+    fs::path at = folder;
+    auto known = m_folders.find(at.native());
+    while (known == m_folders.end()) {
+        const fs::path parent = at.parent_path();
+        if (parent == at) {
+            known = m_folders.emplace(at.native(), at.generic_string()).first;
+            break;
+        }
+        missing.push_back(at);
+        at = parent;
+        known = m_folders.find(at.native());
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        std::string canonical;
+        if (!known->second.empty()) {
+            std::error_code error;
+            fs::path path = fs::path(known->second) / it->filename();
+            const fs::file_status status = fs::symlink_status(path, error);
+            if (!error && status.type() == fs::file_type::symlink)
+                path = fs::canonical(path, error);
+            if (!error && fs::is_directory(status.type() == fs::file_type::symlink ? fs::status(path, error) : status))
+                canonical = path.generic_string();
+        }
+        known = m_folders.emplace(it->native(), std::move(canonical)).first;
+    }
+    return known->second;
+}
+
+std::optional<std::string> ImportListCrawl::existing(const fs::path& spelled)
+{
+    const std::string& folder = canonicalFolder(spelled.parent_path());
+    if (folder.empty() || !spelled.has_filename())
+        return std::nullopt;
+    std::error_code error;
+    fs::path file = fs::path(folder) / spelled.filename();
+    fs::file_status status = fs::symlink_status(file, error);
+    if (error)
+        return std::nullopt;
+    if (status.type() == fs::file_type::symlink) {
+        file = fs::canonical(file, error);
+        if (error)
+            return std::nullopt;
+        status = fs::status(file, error);
+    }
+    if (error || !fs::is_regular_file(status))
+        return std::nullopt;
+    return file.generic_string();
+}
 
 void BuildImportList(const std::string& startFile, std::vector<std::string>& result, const ImportListStep& step,
                      int levels)
 {
     ImportListCrawl crawl(startFile, levels);
+    std::size_t looked = 0;
     while (!crawl.Done()) {
         crawl.Step(1);
-        if (step)
+        for (; step && looked < crawl.Looked(); ++looked)
             step();
     }
     for (std::string& file : crawl.Result())

@@ -3,10 +3,14 @@
 // for the import dialog to offer with it.
 
 #include "convert/HtmlImportPaths.h"
+#include "convert/HtmlTagAttributes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -15,25 +19,57 @@ namespace kq {
 // Called once per file looked at, so the caller can show progress.
 using ImportListStep = std::function<void()>;
 
-// The crawl from a start file, a few files at a time, so that a dialog can
-// show its progress and stop it. Each address is looked at once, and made
-// canonical once: a page of a thousand links to the same pages costs a
-// thousand set look-ups, not a thousand file-system walks.
+// The page links of one page's text, a tag at a time, so that a page of a
+// million links can be read in short steps.
+class PageLinkScanner {
+public:
+    PageLinkScanner(std::string text, std::filesystem::path folder);
+
+    // Reads one tag; false at the end of the text. `link` gets the spelled
+    // full name (lexically normal) when the tag links to a page, else stays
+    // empty; `read` gets the bytes the tag took.
+    bool Next(std::string& link, std::size_t& read);
+
+private:
+    std::string m_text;
+    std::filesystem::path m_folder;
+    std::size_t m_pos = 0;
+    std::string m_base;
+    HtmlTagAttributes m_attributes;
+};
+
+// The crawl from a start file, in steps of a bounded amount of work, so
+// that a dialog can show its progress and stop it between two steps. Names
+// are made canonical lexically, and each distinct name is checked on disk
+// once (one status call; a folder once for all its files): a missing page
+// is not listed.
 class ImportListCrawl {
 public:
+    // Work units: a link is one, a file looked at costs more.
+    static constexpr std::size_t kFileWork = 32;
+    static constexpr std::size_t kBytesPerWork = 1024;
+
     ImportListCrawl(const std::string& startFile, int levels);
 
-    // Looks at up to count more files; true when nothing is left.
-    bool Step(std::size_t count);
+    // Does about `work` units more (a tag or a file is never split); true
+    // when nothing is left.
+    bool Step(std::size_t work);
     bool Done() const;
     // Files looked at so far, and those found but still waiting.
     std::size_t Looked() const { return m_looked; }
     std::size_t Waiting() const;
     // The files looked at so far, in the order found, without the start file.
-    std::vector<std::string> Result() const;
+    std::vector<std::string> Result() const { return m_result; }
 
 private:
-    void follow(const std::string& file);
+    // Takes the next file of the frontier; the work it cost.
+    std::size_t lookAtNext();
+    void found(const std::string& spelled);
+    // The canonical name of an existing regular file, from its lexically
+    // normal name; nothing when there is no such file.
+    std::optional<std::string> existing(const std::filesystem::path& spelled);
+    // The canonical form of a lexically normal folder; empty when missing.
+    const std::string& canonicalFolder(const std::filesystem::path& folder);
 
     std::string m_start;
     ImportFolder m_folder;
@@ -44,16 +80,20 @@ private:
     std::vector<std::string> m_next;
     std::vector<std::string> m_result;
     std::size_t m_looked = 0;
-    // Canonical names met, and the spellings already made canonical.
+    std::optional<PageLinkScanner> m_scanning;
+    // Canonical names met; hashes of the spellings already checked (a
+    // page of a million links to missing pages must not keep a million
+    // names); folders already made canonical.
     std::unordered_set<std::string> m_seen;
-    std::unordered_set<std::string> m_spelled;
+    std::unordered_set<std::uint64_t> m_spelled;
+    std::unordered_map<std::string, std::string> m_folders;
 };
 
-// Fills result with the full names (UTF-8, "/") of the ".htm", ".html" and
-// ".txt" files linked from startFile at depth 1 to levels - 1, in the
-// order found and without duplicates; the start file is not listed. Only
-// files in the start file's folder tree are listed; addresses with a scheme
-// are not files.
+// Fills result with the full names (UTF-8, "/") of the existing ".htm",
+// ".html" and ".txt" files linked from startFile at depth 1 to levels - 1,
+// in the order found and without duplicates; the start file is not listed.
+// Only files in the start file's folder tree are listed; addresses with a
+// scheme are not files.
 void BuildImportList(const std::string& startFile, std::vector<std::string>& result, const ImportListStep& step,
                      int levels);
 

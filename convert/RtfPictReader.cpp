@@ -53,13 +53,16 @@ int px(std::int32_t twips) { return TwipsToPixels(twips); }
 
 // A metafile drawn as a bitmap gets no more pixels than its bytes can fill
 // with detail: a few bytes that declare a huge size must not cost a huge
-// bitmap. The picture is still shown at the size the file asks for.
+// bitmap, and no bitmap gets more than a picture needs on any page. The
+// picture is still shown at the size the file asks for.
 constexpr std::int64_t kMinDrawnPixels = 512 * 512;
+constexpr std::int64_t kMaxDrawnPixels = std::int64_t(1) << 23;
 constexpr std::int64_t kDrawnPixelsPerByte = 256;
 
 std::pair<int, int> drawnSize(int width, int height, std::size_t bytes)
 {
-    const std::int64_t budget = std::max<std::int64_t>(kMinDrawnPixels, std::int64_t(bytes) * kDrawnPixelsPerByte);
+    const std::int64_t budget = std::min(
+        kMaxDrawnPixels, std::max<std::int64_t>(kMinDrawnPixels, std::int64_t(bytes) * kDrawnPixelsPerByte));
     const std::int64_t pixels = std::int64_t(width) * height;
     if (pixels <= budget)
         return {width, height};

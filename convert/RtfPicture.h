@@ -18,8 +18,9 @@ class Picture;
 struct RgbaImage;
 
 using PngEncoder = std::function<std::optional<std::vector<std::uint8_t>>(const RgbaImage&)>;
-// A metafile drawn on white at a width and height in pixels; empty when it
-// cannot be drawn. The player needs a toolkit, so the core is handed one.
+// A metafile drawn on white at a width and height in pixels (smaller when
+// its records would be too much work at that size); empty when it cannot
+// be drawn. The player needs a toolkit, so the core is handed one.
 using MetafileDrawer = std::function<RgbaImage(std::span<const std::uint8_t>, int, int)>;
 
 struct RtfPictureData {

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
+
 namespace kq {
 
 namespace {
@@ -43,8 +45,10 @@ std::optional<std::uint8_t> pitchAndFamily(std::string_view name)
 
 RgbaImage drawMetafile(std::span<const std::uint8_t> bytes, int width, int height)
 {
-    const QImage image =
-        MetafileImage(bytes, QSize(width, height), Qt::white).convertToFormat(QImage::Format_ARGB32);
+    // A drawing too costly at this size is made at a smaller one, not stretched back.
+    const double scale = MetafileDrawScale(bytes, QSizeF(width, height));
+    const QSize size(std::max(1, int(width * scale)), std::max(1, int(height * scale)));
+    const QImage image = MetafileImage(bytes, size, Qt::white).convertToFormat(QImage::Format_ARGB32);
     if (image.isNull())
         return {};
     RgbaImage out(image.width(), image.height());

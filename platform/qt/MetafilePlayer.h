@@ -19,8 +19,14 @@ namespace kq {
 
 class MetafileCanvas;
 
-// False, drawing nothing, when the bytes are not a metafile or the target is empty.
+// False, drawing nothing, when the bytes are not a metafile or the target is
+// empty. On an image or a screen, a drawing whose records would touch too
+// many pixels at the target's size is drawn smaller and stretched over it.
 bool DrawMetafile(QPainter& painter, const QRectF& target, std::span<const std::uint8_t> bytes);
+
+// The factor (at most 1) by which a drawing of the metafile over a device
+// area of that size is made smaller to bound its work.
+double MetafileDrawScale(std::span<const std::uint8_t> bytes, QSizeF deviceSize);
 
 // The metafile drawn over an image of that size, on the given background
 // (transparent by default).

@@ -28,6 +28,8 @@ TEST_F(HtmlImportList, LinkedPagesInTheOrderOfTheirLinks)
         "<IMG SRC=\"pic.gif\"><A HREF=\"x.htm#part\">x</A><A HREF=\"http://web/y.htm\">y</A>"
         "<A HREF=\"https://web/z.html\">z</A><A HREF=\"../outside.htm\">o</A><A HREF=\"a.htm\">again</A>");
     page("a.htm", "<A HREF=\"deep.htm\">");
+    for (const char* name : {"b.html", "c.txt", "x.htm", "deep.htm", "pic.gif"})
+        page(name, "");
     EXPECT_EQ(list(start, 2), (std::vector<std::string> {full("a.htm"), full("b.html"), full("c.txt"), full("x.htm")}));
     // Each address looked at once: the second link to a.htm and the link
     // back to the start cost nothing.
@@ -35,6 +37,37 @@ TEST_F(HtmlImportList, LinkedPagesInTheOrderOfTheirLinks)
     EXPECT_EQ(list(start, 3).back(), full("deep.htm"));
     EXPECT_TRUE(list(start, 1).empty());
     EXPECT_TRUE(list(start, 0).empty());
+}
+
+TEST_F(HtmlImportList, OnlyPagesThatExistAreListedEachByItsCanonicalName)
+{
+    const std::string start = page("s.htm",
+        "<A HREF=\"manca.htm\"><A HREF=\"vera/a.htm\"><A HREF=\"link/a.htm\"><A HREF=\"link/../vera/./a.htm\">"
+        "<A HREF=\"nessuna/b.htm\"><A HREF=\"cartella.htm\"><A HREF=\"alias.htm\"><A HREF=\"vera/c.htm\">");
+    page("vera/a.htm", "");
+    page("vera/c.htm", "");
+    std::filesystem::create_directory(site / "cartella.htm");
+    std::filesystem::create_directory_symlink("vera", site / "link");
+    std::filesystem::create_symlink("vera/c.htm", site / "alias.htm");
+    EXPECT_EQ(list(start, 2), (std::vector<std::string> {full("vera/a.htm"), full("vera/c.htm")}));
+}
+
+TEST_F(HtmlImportList, OnePageOfManyLinksIsReadInStepsOfBoundedWork)
+{
+    // Links to missing pages, then one to a page that exists.
+    std::string links;
+    for (int i = 0; i < 200; ++i)
+        links += "<A HREF=\"m" + std::to_string(i) + ".htm\">";
+    const std::string start = page("s.htm", links + "<A HREF=\"a.htm\">");
+    page("a.htm", "");
+    ImportListCrawl crawl(start, 2);
+    EXPECT_FALSE(crawl.Step(ImportListCrawl::kFileWork + 100));
+    EXPECT_EQ(crawl.Looked(), 1u);
+    EXPECT_EQ(crawl.Waiting(), 0u);
+    EXPECT_FALSE(crawl.Step(90));
+    EXPECT_EQ(crawl.Waiting(), 0u);
+    EXPECT_TRUE(crawl.Step(ImportListCrawl::kFileWork + 20));
+    EXPECT_EQ(crawl.Result(), std::vector<std::string> {full("a.htm")});
 }
 
 TEST_F(HtmlImportList, LinkBackToTheStartIsNotListed)
@@ -48,6 +81,8 @@ TEST_F(HtmlImportList, LinkBackToTheStartIsNotListed)
 TEST_F(HtmlImportList, BaseWithAWebAddressChangesNothing)
 {
     const std::string start = page("s.htm", "<BASE HREF=\"http://example.com/dir/\"><A HREF=\"a.htm\">");
+    page("a.htm", "");
+    page("sub/a.htm", "");
     EXPECT_EQ(list(start, 2), std::vector<std::string> {full("a.htm")});
     const std::string local = page("t.htm", "<base href=\"sub/\"><A HREF=\"a.htm\">");
     EXPECT_EQ(list(local, 2), std::vector<std::string> {full("sub/a.htm")});

@@ -137,4 +137,36 @@ TEST(RtfMetafileImport, DeclaredSizesCostNoMoreThanThePictureHolds)
     }
 }
 
+// A metafile of many records that each fill the whole picture is drawn
+// smaller than its bytes would allow, shown at the size asked, and still
+// shows what it draws.
+TEST(RtfMetafileImport, ManyWholePictureRecordsAreDrawnSmaller)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WmfWriter w;
+    w.window(0, 0, 100, 100).brush(0, colorRef(0, 255, 0)).select(0).pen(5, 0, 0).select(1);
+    for (int i = 0; i < 3000; ++i)
+        w.rectangle(0, 0, 100, 100);
+    w.brush(0, colorRef(255, 0, 0)).select(2).rectangle(0, 0, 50, 100);
+    // 2000 x 2000 pixels asked.
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\pict\\wmetafile8\\picbmp\\picw30000\\pich30000 "
+                            + hexOfRtfMetafileImport(w.bytes()) + "}}";
+
+    NewDocument doc;
+    const TXBKoggetto* image = importedPicture(doc, dir.path().toStdString(), rtf, true);
+    ASSERT_NE(image, nullptr);
+    const auto stored = image->Record().Picture();
+    EXPECT_GE(stored.Width(), 100);
+    EXPECT_LE(stored.Width(), 400);
+    EXPECT_EQ(stored.Height(), stored.Width());
+    const auto placed = doc.set.GetObject(immagineNew, 0)->Record().PlacedPicture();
+    EXPECT_EQ(placed.Width(), 2000);
+    const QImage shown = PictureImage(Picture::decode(image->ReadMainContent()), {}).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(stored.Width(), stored.Height()));
+    const int side = shown.width();
+    EXPECT_EQ(shown.pixel(side / 4, side / 2), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(side * 3 / 4, side / 2), qRgb(0, 255, 0));
+}
+
 } // namespace kq::test

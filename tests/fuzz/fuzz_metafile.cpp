@@ -39,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (picture.isMetafile() && small.size() != QSize(48, 32))
         std::abort();
     kq::MetafileImage(bytes, QSize(160, 90), Qt::white);
+    // The work of a large drawing, measured without drawing: a factor that
+    // shrinks it, the same every time.
+    const double scale = kq::MetafileDrawScale(bytes, QSizeF(4096, 4096));
+    if (!(scale > 0 && scale <= 1) || scale != kq::MetafileDrawScale(bytes, QSizeF(4096, 4096)))
+        std::abort();
     return 0;
 }
 
@@ -72,6 +77,14 @@ std::vector<std::vector<std::uint8_t>> FuzzSeeds()
         e.record(61, {}).record(60, {}).record(63, EmfWriter::ints({0, 0, 0, 0}));
         e.stretchDib(20, 20, 40, 30, 1, 1, Dib24(1, 1, {0x00FF00}));
         seeds.push_back(e.bytes(200, 100));
+    }
+    {
+        // Records that each fill the whole picture.
+        WmfWriter w;
+        w.window(0, 0, 100, 100).brush(0, red).select(0);
+        for (int i = 0; i < 200; ++i)
+            w.rectangle(0, 0, 100, 100);
+        seeds.push_back(w.bytes());
     }
     {
         // A clip rectangle millions of units long under a rotation.

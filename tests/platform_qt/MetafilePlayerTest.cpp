@@ -1,5 +1,6 @@
 #include "platform/qt/MetafileDib.h"
 #include "platform/qt/MetafilePlayer.h"
+#include "platform/qt/MetafileWork.h"
 #include "platform/qt/PictureImage.h"
 
 #include "platform/Picture.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -234,6 +236,41 @@ TEST(MetafilePlayer, HostileFilesDrawNothingOrPart)
         SCOPED_TRACE(c.name);
         const QImage image = MetafileImage(c.bytes, QSize(100, 100)).convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(image.pixel(50, 50) == qRgb(255, 0, 0), c.drawsRed);
+    }
+}
+
+// Records that each fill the whole picture: their work is their count
+// times the picture's pixels, so a large drawing of many is made smaller,
+// by a factor the records decide, and still shows what they draw.
+TEST(MetafilePlayer, ManyWholePictureRecordsDrawSmallerNotBlank)
+{
+    const auto metafile = [](int records) {
+        WmfWriter w;
+        w.window(0, 0, 100, 100).brush(0, kGreen).select(0).pen(5, 0, 0).select(1);
+        for (int i = 0; i < records; ++i)
+            w.rectangle(0, 0, 100, 100);
+        w.brush(0, kRed).select(2).rectangle(0, 0, 50, 100);
+        return w.bytes();
+    };
+    const QSize size(512, 512);
+    const MetaBytes few = metafile(10);
+    const MetaBytes many = metafile(2000);
+    EXPECT_EQ(MetafileDrawScale(few, size), 1.0);
+
+    const MetafileWork work = MeasureMetafile(many, size);
+    EXPECT_DOUBLE_EQ(work.area, 2000.5 * 512 * 512);
+    EXPECT_EQ(work.stroked, 0.0);
+    const double scale = MetafileDrawScale(many, size);
+    EXPECT_NEAR(scale, std::sqrt(kMaxMetafileWork / work.area), 1e-9);
+    EXPECT_LT(scale, 0.6);
+
+    for (const MetaBytes& bytes : {few, many}) {
+        const QImage image = MetafileImage(bytes, size).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), size);
+        for (const QPoint p : {QPoint(10, 10), QPoint(128, 256), QPoint(240, 500)})
+            EXPECT_EQ(hex(image.pixel(p)), hex(qRgb(255, 0, 0))) << p.x() << "," << p.y();
+        for (const QPoint p : {QPoint(272, 10), QPoint(384, 256), QPoint(500, 500)})
+            EXPECT_EQ(hex(image.pixel(p)), hex(qRgb(0, 255, 0))) << p.x() << "," << p.y();
     }
 }
 

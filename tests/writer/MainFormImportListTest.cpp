@@ -51,8 +51,8 @@ struct MainFormImportList : ::testing::Test {
     void page(const std::string& name, const std::string& html) { std::ofstream(site / name) << html; }
 
     // Opens the import dialog from the menu, starts "Determina lista" from
-    // start with levels, and hands the dialog to poll until poll says done.
-    void crawl(const std::string& start, int levels, const std::function<bool(TFimp&)>& poll)
+    // name with levels, and hands the dialog to poll until poll says done.
+    void crawl(const std::string& name, int levels, const std::function<bool(TFimp&)>& poll)
     {
         QTimer timer;
         timer.setInterval(2);
@@ -64,20 +64,37 @@ struct MainFormImportList : ::testing::Test {
             }
         });
         test::WhenModalShows<TFimp> act([&](TFimp& d) {
-            d.CBformato->setCurrentIndex(d.CBformato->findData(int(kImpHtml)));
-            d.CBformatoClick();
-            d.PathTabs->setCurrentWidget(d.TSrecur);
-            d.Eroot->setText(QString::fromStdString((site / start).string()));
-            d.ELivelli->SetValue(levels);
-            d.BDetLista->click();
-            // Started, not yet done: the bar and Stop show, the button waits.
-            startedInSlices = d.CrawlRunning() && d.ProgressBar1->isVisible() && d.BFermaLista->isVisible()
-                              && !d.BDetLista->isEnabled() && d.LVpages->topLevelItemCount() == 0;
+            start(d, name, levels);
             dialog = &d;
             timer.start();
         });
         form->action("Importa1")->trigger();
         EXPECT_TRUE(act.came());
+    }
+
+    // Opens the import dialog from the menu, starts "Determina lista" and
+    // acts once its first slice has run: the call is queued behind it.
+    void afterFirstSlice(const std::string& name, int levels, const std::function<void(TFimp&)>& act)
+    {
+        test::WhenModalShows<TFimp> shown([&](TFimp& d) {
+            start(d, name, levels);
+            QMetaObject::invokeMethod(&d, [&] { act(d); }, Qt::QueuedConnection);
+        });
+        form->action("Importa1")->trigger();
+        EXPECT_TRUE(shown.came());
+    }
+
+    void start(TFimp& d, const std::string& name, int levels)
+    {
+        d.CBformato->setCurrentIndex(d.CBformato->findData(int(kImpHtml)));
+        d.CBformatoClick();
+        d.PathTabs->setCurrentWidget(d.TSrecur);
+        d.Eroot->setText(QString::fromStdString((site / name).string()));
+        d.ELivelli->SetValue(levels);
+        d.BDetLista->click();
+        // Started, not yet done: the bar and Stop show, the button waits.
+        startedInSlices = d.CrawlRunning() && d.ProgressBar1->isVisible() && d.BFermaLista->isVisible()
+                          && !d.BDetLista->isEnabled() && d.LVpages->topLevelItemCount() == 0;
     }
 
     // The list as the dialog shows it, and whether it has no name twice.
@@ -140,21 +157,49 @@ TEST_F(MainFormImportList, StopEndsTheCrawlWithThePagesFoundSoFar)
 
     std::vector<std::string> names;
     bool stoppedState = false;
-    crawl("c0.htm", kPages, [&](TFimp& d) {
-        if (d.ProgressBar1->value() == 0)
-            return false;
+    afterFirstSlice("c0.htm", kPages, [&](TFimp& d) {
         d.BFermaLista->click();
         names = listed(d);
         stoppedState = !d.CrawlRunning() && !d.ProgressBar1->isVisible() && !d.BFermaLista->isVisible()
                        && d.BDetLista->isEnabled();
         d.BAnnulla->click();
-        return true;
     });
     EXPECT_TRUE(startedInSlices);
     EXPECT_TRUE(stoppedState);
     EXPECT_GT(names.size(), 1u);
     EXPECT_LT(names.size(), std::size_t(kPages));
     EXPECT_EQ(form->mainXBKset().ObjectCount(testoHtml), pagesBefore);
+}
+
+TEST_F(MainFormImportList, InterrompiAfterTheFirstSliceStopsTheCrawlOfOnePageOfManyLinks)
+{
+    // One page of many links to pages that do not exist, the one that does last.
+    std::string links;
+    for (std::size_t i = 0; i < 4 * TFimp::kCrawlSliceWork; ++i)
+        links += "<A HREF=\"m" + std::to_string(i) + ".htm\">";
+    page("inizio.htm", links + "<A HREF=\"fine.htm\">fine</A>");
+    page("fine.htm", "<P>Fine</P>");
+    const int pagesBefore = form->mainXBKset().ObjectCount(testoHtml);
+
+    bool runningAfterFirstSlice = false;
+    bool stoppedState = false;
+    std::vector<std::string> stoppedList;
+    afterFirstSlice("inizio.htm", 2, [&](TFimp& d) {
+        runningAfterFirstSlice = d.CrawlRunning() && d.BFermaLista->isVisible();
+        d.BFermaLista->click();
+        stoppedList = listed(d);
+        stoppedState = !d.CrawlRunning() && !d.BFermaLista->isVisible() && d.BDetLista->isEnabled()
+                       && d.LabNum->text() == QStringLiteral("(1)");
+        // Again, and OK at once: the list is made whole, then imported.
+        d.BDetLista->click();
+        d.BOk->click();
+    });
+    EXPECT_TRUE(startedInSlices);
+    EXPECT_TRUE(runningAfterFirstSlice);
+    EXPECT_TRUE(stoppedState);
+    EXPECT_EQ(stoppedList, std::vector<std::string> {(site / "inizio.htm").string()});
+    // The whole crawl lists the start and fine.htm, never the missing pages.
+    EXPECT_EQ(form->mainXBKset().ObjectCount(testoHtml), pagesBefore + 2);
 }
 
 } // namespace

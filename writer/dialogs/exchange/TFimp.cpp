@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -34,7 +33,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -611,7 +609,14 @@ void TFimp::BDetListaClick()
     ProgressBar1->show();
     BDetLista->setEnabled(false);
     BFermaLista->show();
-    QTimer::singleShot(0, this, [this] { Guarded([this] { CrawlSlice(); }); });
+    ScheduleCrawlSlice();
+}
+
+void TFimp::ScheduleCrawlSlice()
+{
+    // A posted call, not a timer: the events already waiting (a click on
+    // "Interrompi" among them) come first.
+    QMetaObject::invokeMethod(this, [this] { Guarded([this] { CrawlSlice(); }); }, Qt::QueuedConnection);
 }
 
 bool TFimp::CrawlRunning() const { return m_crawl != nullptr; }
@@ -620,12 +625,7 @@ void TFimp::CrawlSlice()
 {
     if (!m_crawl)
         return;
-    // A slice is short enough to keep the dialog answering, Stop included.
-    QElapsedTimer clock;
-    clock.start();
-    bool done = m_crawl->Done();
-    for (int n = 0; !done && n < kCrawlSliceFiles && clock.elapsed() < kCrawlSliceMs; ++n)
-        done = m_crawl->Step(1);
+    const bool done = m_crawl->Step(kCrawlSliceWork);
     const std::size_t looked = m_crawl->Looked();
     const std::size_t all = looked + m_crawl->Waiting();
     const auto scaled = [&](std::size_t v) { return int(all > 100000 ? v * 100000 / all : v); };
@@ -634,7 +634,7 @@ void TFimp::CrawlSlice()
     if (done)
         FinishCrawl();
     else
-        QTimer::singleShot(0, this, [this] { Guarded([this] { CrawlSlice(); }); });
+        ScheduleCrawlSlice();
 }
 
 void TFimp::FinishCrawl()
@@ -767,7 +767,7 @@ bool TFimp::Import()
                 m_crawl = std::make_unique<ImportListCrawl>(m_crawlRoot.toStdString(), ELivelli->Value());
             }
             if (m_crawl) {
-                while (!m_crawl->Step(kCrawlSliceFiles))
+                while (!m_crawl->Step(kCrawlSliceWork))
                     ShowProgress(0, 10, 0);
                 FinishCrawl();
             }

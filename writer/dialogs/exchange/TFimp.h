@@ -74,6 +74,9 @@ public:
     // the progress bar and BFermaLista shown, and lists them when it ends.
     void BDetListaClick();
     bool CrawlRunning() const;
+    // The work of one slice of the crawl (links read; a file counts more):
+    // a few milliseconds, so "Interrompi" acts at once.
+    static constexpr std::size_t kCrawlSliceWork = 1024;
     void BLevaPagClick();
     void SpeedButton4Click();
     void BVisImmagineClick();
@@ -139,8 +142,8 @@ private:
     // Ends the crawl (at its end or when stopped) and lists what it found.
     void FinishCrawl();
 
-    static constexpr int kCrawlSliceFiles = 20;
-    static constexpr int kCrawlSliceMs = 40;
+    void ScheduleCrawlSlice();
+
     std::unique_ptr<ImportListCrawl> m_crawl;
     QString m_crawlRoot;
 
