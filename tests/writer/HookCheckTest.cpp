@@ -138,6 +138,8 @@ const HookRow kHooks[] = {
     {"model/DocumentServices.h", "openAddress", "writer/MainFormLinks.cpp", "services->openAddress = [this](std::string_view address) {"},
     {"platform/qt/Launcher.h", "startWatchedProgram", "platform/qt/RecordingLauncher.h", "qint64 startWatchedProgram(const QString& program, const QStringLi"},
     {"printing/FrameSetPagePrinter.h", "Setup", "printing/FrameSetPagePrinter.h", "bool Setup(QPrinter& printer) override;"},
+    {"printing/FrameSetPagePrinter.h", "make", "writer/WindowPrinting.cpp", "devices.make = [this] { return MakePrintDevice(); };"},
+    {"printing/FrameSetPagePrinter.h", "finished", "writer/WindowPrinting.cpp", "devices.finished = [this](PrintDevice& device) { Finish(device); };"},
     {"printing/PrintDevice.h", "Finish", "printing/PrinterJobsDevice.h", "void Finish() override;"},
     {"printing/TMyyPrintual.h", "ObjectChanged", "printing/TMyyPrintual.h", "void ObjectChanged() override;"},
     {"printing/TMyyPrintual.h", "UpdateSize", "printing/TMyyPrintual.h", "void UpdateSize(std::int32_t availableWidth) override;"},
