@@ -5,6 +5,7 @@
 #include "printing/QPrinterDevice.h"
 #include "printing/TXBKpageP.h"
 #include "model/TXBKoggetto.h"
+#include "model/uMsgDirBoxes.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>

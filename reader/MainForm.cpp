@@ -5,6 +5,7 @@
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzWebThread.h"
 #include "editor/qt/EditorPageViews.h"
+#include "editor/qt/MeasuredFormControls.h"
 #include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/QtMediaPlayback.h"
 #include "editor/qt/TInsiemeCornici.h"

@@ -20,6 +20,7 @@
 #include "convert/TXBKtortf.h"
 #include "editor/DocumentUndo.h"
 #include "editor/qt/EditorPageViews.h"
+#include "editor/qt/MeasuredFormControls.h"
 #include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/QtMediaPlayback.h"
 #include "editor/qt/TInsiemeCornici.h"

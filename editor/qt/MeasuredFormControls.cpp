@@ -1,4 +1,4 @@
-#include "editor/qt/FormControlMetrics.h"
+#include "editor/qt/MeasuredFormControls.h"
 
 #include <QFontMetrics>
 #include <QListWidget>
