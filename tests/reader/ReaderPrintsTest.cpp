@@ -144,7 +144,7 @@ TEST_F(ReaderPrints, APageInFramesPrintsItsFramesUnderTheReadersName)
     const fs::path pdf = config.folder() / "stampa.pdf";
     kq::test::WhenModalShows<QFileDialog> save([&](QFileDialog& dialog) {
         dialog.selectFile(QString::fromStdString(pdf.string()));
-        dialog.accept();
+        static_cast<QDialog&>(dialog).accept(); // as the Save button does
     });
     form.action("Stampacorrente1")->trigger();
     ASSERT_TRUE(save.came());
