@@ -9,6 +9,7 @@
 #include "model/DocumentServices.h"
 #include "model/FrameLayoutStream.h"
 #include "model/ObjectRecord.h"
+#include "model/TNonVisCornice.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
 #include "model/XBKheader.h"
@@ -60,6 +61,7 @@ bool saveFramedBook(const fs::path& file)
 {
     auto services = std::make_shared<kq::DocumentServices>();
     services->messages = std::make_shared<kq::MessageBoxRecorder>();
+    kq::InstallFramesetTextWriter(*services);
     kq::TXBKset doc(services);
     doc.New();
     kq::TXBKtesto* cover = kq::views::addPage(doc, kq::views::pageMarkup(""));
