@@ -85,7 +85,9 @@ bool saveFramedBook(const fs::path& file)
     layout->Record().FrameLayout().SetReaderParam(std::int32_t(kq::kFrameRecordSize));
     cover->Record().Page().SetFrameLayout(layout->Index());
     doc.Header().setI32(kq::XBKheader::CoverPageAt, cover->Index());
-    return doc.SaveToFile(file);
+    const bool saved = doc.SaveToFile(file);
+    EXPECT_TRUE(saved) << ::testing::PrintToString(doc.ErrorList());
+    return saved;
 }
 
 class ReaderPrints : public kq::test::ReaderFixture {
