@@ -4,6 +4,8 @@
 #include "printing/PrintJob.h"
 #include "printing/QPrinterDevice.h"
 #include "printing/TXBKpageP.h"
+#include "model/TXBKoggetto.h"
+#include "model/uMsgDirBoxes.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -52,22 +54,35 @@ void mendUntranslatedCaptions(QPrintDialog& dialog)
 
 bool QtPrinterDialog::Execute(QPrinter& printer)
 {
-    QPrintDialog dialog(&printer, m_owner);
-    mendUntranslatedCaptions(dialog);
-    return dialog.exec() == QDialog::Accepted;
+    return run(printer, false);
 }
 
 bool QtPrinterDialog::Setup(QPrinter& printer)
 {
+    return run(printer, true);
+}
+
+bool QtPrinterDialog::run(QPrinter& printer, bool setup)
+{
+    const bool propose =
+        m_proposal && printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+    if (propose)
+        printer.setOutputFileName(m_proposal());
     QPrintDialog dialog(&printer, m_owner);
-    dialog.setWindowTitle(QStringLiteral("Imposta stampante"));
     mendUntranslatedCaptions(dialog);
-    // Nothing prints from here: the button only takes the choice.
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
-        for (QAbstractButton* button : buttons->buttons())
-            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
-                button->setText(QStringLiteral("Ok"));
-    return dialog.exec() == QDialog::Accepted;
+    if (setup) {
+        dialog.setWindowTitle(QStringLiteral("Imposta stampante"));
+        // Nothing prints from here: the button only takes the choice.
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            for (QAbstractButton* button : buttons->buttons())
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    button->setText(QStringLiteral("Ok"));
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // Declined, the file is asked for when a print needs it.
+    if (propose && !accepted)
+        printer.setOutputFileName(QString());
+    return accepted;
 }
 
 void FrameSetPagePrinter::PrintPage(TXBKoggetto& page, bool showDialog)
@@ -80,11 +95,36 @@ void FrameSetPagePrinter::PrintPage(TXBKoggetto& page, bool showDialog)
         if (!confirmed)
             return;
     }
+    if (m_devices.make) {
+        printOn(page);
+        return;
+    }
     ReportingPrinterDevice device(m_setup.Printer());
     TXBKpageP printer(device);
     printer.PrintPageBackground = false;
     printer.PrintTableBackgrounds = false;
     printer.Riempi(&page, &m_setup);
+}
+
+void FrameSetPagePrinter::printOn(TXBKoggetto& page)
+{
+    const std::unique_ptr<PrintDevice> device = m_devices.make();
+    TXBKpageP printer(*device);
+    printer.PrintPageBackground = false;
+    printer.PrintTableBackgrounds = false;
+    try {
+        printer.PrintOrThrow(page, m_setup);
+    } catch (const PrintCancelled&) {
+        return;
+    } catch (const PrintJobError& e) {
+        page.Messages().ShowError(NoPrinterMessage() + " (" + e.what() + ")");
+        return;
+    } catch (const PrintAreaError& e) {
+        page.Messages().ShowError(e.what());
+        return;
+    }
+    if (m_devices.finished)
+        m_devices.finished(*device);
 }
 
 } // namespace kq

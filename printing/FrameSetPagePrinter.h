@@ -6,11 +6,17 @@
 
 #include "editor/qt/FrameSetPrinter.h"
 
+#include <functional>
+#include <memory>
+
+#include <QString>
+
 class QPrinter;
 class QWidget;
 
 namespace kq {
 
+class PrintDevice;
 class TPageSetupDialog;
 
 inline constexpr const char* kFrameSetPrinterProfile = "PrinterSettings1";
@@ -24,25 +30,48 @@ public:
     virtual bool Setup(QPrinter& printer) { return Execute(printer); }
 };
 
-// The platform's printer dialog.
+// The platform's printer dialog. A PDF printer without a file offers the
+// proposed file (the dialog would make one of the last job's title).
 class QtPrinterDialog final : public PrinterDialog {
 public:
-    explicit QtPrinterDialog(QWidget* owner = nullptr) : m_owner(owner) {}
+    using FileProposal = std::function<QString()>;
+
+    explicit QtPrinterDialog(QWidget* owner = nullptr, FileProposal proposal = {})
+        : m_owner(owner), m_proposal(std::move(proposal))
+    {
+    }
     bool Execute(QPrinter& printer) override;
     bool Setup(QPrinter& printer) override;
 
 private:
+    bool run(QPrinter& printer, bool setup);
+
     QWidget* m_owner;
+    FileProposal m_proposal;
+};
+
+// Where a main window's prints go: a device per print (a PDF file asked
+// for when there is no printer) and what to do once it has printed.
+struct PrintDevices {
+    std::function<std::unique_ptr<PrintDevice>()> make;
+    std::function<void(PrintDevice&)> finished;
 };
 
 class FrameSetPagePrinter final : public FrameSetPrinter {
 public:
-    FrameSetPagePrinter(TPageSetupDialog& setup, PrinterDialog& dialog) : m_setup(setup), m_dialog(dialog) {}
+    // Without devices the page prints on the page setup's printer.
+    FrameSetPagePrinter(TPageSetupDialog& setup, PrinterDialog& dialog, PrintDevices devices = {})
+        : m_setup(setup), m_dialog(dialog), m_devices(std::move(devices))
+    {
+    }
     void PrintPage(TXBKoggetto& page, bool showDialog) override;
 
 private:
+    void printOn(TXBKoggetto& page);
+
     TPageSetupDialog& m_setup;
     PrinterDialog& m_dialog;
+    PrintDevices m_devices;
 };
 
 } // namespace kq

@@ -7,6 +7,9 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
+#include "model/FrameLayoutStream.h"
+#include "model/TOggettiHel.h"
+#include "platform/Edition.h"
 #include "platform/Cp1252.h"
 #include "printing/PrintJob.h"
 #include "printing/TXBKboxP.h"
@@ -16,6 +19,9 @@
 #include <QRawFont>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace kq {
 
@@ -30,7 +36,42 @@ QString titleOf(const TXBKoggetto& page)
 {
     // Document text is Windows-1252.
     const std::u16string name = cp1252ToUtf16(page.GetName());
-    return QString::fromUtf8(kPrintTitlePrefix) + QString::fromUtf16(name.data(), qsizetype(name.size()));
+    const char* prefix = isReaderEdition() ? kReaderPrintTitlePrefix : kPrintTitlePrefix;
+    return QString::fromUtf8(prefix) + QString::fromUtf16(name.data(), qsizetype(name.size()));
+}
+
+// The pages a page's frame layout shows, frame by frame; the page itself
+// when it has no readable layout or its frames show no page.
+std::vector<TXBKoggetto*> framePagesOf(TXBKoggetto& page)
+{
+    TXBKset* set = page.Set();
+    const std::int32_t layoutIndex = std::as_const(page).Record().Page().FrameLayout();
+    TXBKoggetto* layout = set && layoutIndex >= 0 ? set->GetObject(mappaFrame, layoutIndex) : nullptr;
+    if (!layout || layout->IsFree() || !layout->HasMainContent())
+        return {&page};
+    FrameNode root;
+    try {
+        root = ReadFrameLayoutRecords(layout->ReadMainContent(), std::as_const(*layout).Record().FrameLayout().ReaderParam());
+    } catch (const FrameLayoutError&) {
+        return {&page};
+    }
+    std::vector<TXBKoggetto*> pages;
+    const std::function<void(const FrameNode&)> visit = [&](const FrameNode& node) {
+        if (!node.children.empty()) {
+            for (const FrameNode& child : node.children)
+                visit(child);
+            return;
+        }
+        const std::int32_t number = node.record.PageNumber();
+        // The frame that shows the layout's page shows its own text.
+        TXBKoggetto* shown = number == page.Index() ? &page : set->GetObject(testoHtml, number);
+        if (shown && !shown->IsFree() && shown->HasPageMarkup())
+            pages.push_back(shown);
+    };
+    visit(root);
+    if (pages.empty())
+        pages.push_back(&page);
+    return pages;
 }
 
 } // namespace
@@ -49,13 +90,27 @@ TXBKpageP::~TXBKpageP()
 
 void TXBKpageP::ReleasePage()
 {
+    releaseTree();
+    m_styles.reset();
+}
+
+void TXBKpageP::releaseTree()
+{
     delete m_root;
     m_root = nullptr;
     // The print views of the working copy's objects belong to this printer.
     qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
     m_printed.reset();
     m_pageIndex = -1;
-    m_styles.reset();
+}
+
+void TXBKpageP::takePage(TXBKoggetto& page)
+{
+    // A working copy with its header and footer: the document and its
+    // undo list never see the print. Version-1 text is brought up to
+    // date first, as for the screen.
+    m_printed = page.CreatePageInstance(false, 0, nullptr, page.OwnerTag());
+    m_pageIndex = page.Registered() ? page.Index() : -1;
 }
 
 TXBKoggetto* TXBKpageP::Riempi(TXBKoggetto* page, const TPageSetupDialog* dialog)
@@ -91,11 +146,10 @@ void TXBKpageP::Print(TXBKoggetto* page, const PrintSetup& setup, bool raiseJobE
     }
     ReleasePage();
     try {
-        // A working copy with its header and footer: the document and its
-        // undo list never see the print. Version-1 text is brought up to
-        // date first, as for the screen.
-        m_printed = page->CreatePageInstance(false, 0, nullptr, page->OwnerTag());
-        m_pageIndex = page->Registered() ? page->Index() : -1;
+        // A page laid out in frames prints the pages its frames show, each
+        // from a fresh sheet, as one job under the page's title.
+        const std::vector<TXBKoggetto*> pages = framePagesOf(*page);
+        takePage(*pages.front());
         PrintJob job(m_device, titleOf(*page), setup);
         m_job = &job;
         PrintableWidth = job.Context().PrintableWidth();
@@ -110,6 +164,12 @@ void TXBKpageP::Print(TXBKoggetto* page, const PrintSetup& setup, bool raiseJobE
         if (page->Set())
             m_styles = std::make_unique<DocumentStyles>(*page->Set());
         PrintTree();
+        for (std::size_t i = 1; i < pages.size(); ++i) {
+            releaseTree();
+            takePage(*pages[i]);
+            m_job->NewSheet();
+            PrintTree();
+        }
         m_job = nullptr;
     } catch (const PrintAreaError& e) {
         m_job = nullptr;

@@ -33,6 +33,7 @@ struct TMyFont;
 
 inline constexpr const char* kNotPrintableMessage = "Pagina non stampabile.";
 inline constexpr const char* kPrintTitlePrefix = "Quorin, pag: ";
+inline constexpr const char* kReaderPrintTitlePrefix = "Velmar, pag: ";
 
 class TXBKpageP : public QObject {
     Q_OBJECT
@@ -40,7 +41,8 @@ public:
     explicit TXBKpageP(PrintDevice& device, QObject* owner = nullptr);
     ~TXBKpageP() override;
 
-    // Prints the page as one job and answers the page given. Every failure
+    // Prints the page as one job and answers the page given; a page laid
+    // out in frames prints the pages of its frames. Every failure
     // is told through the page's document boxes and prints nothing.
     TXBKoggetto* Riempi(TXBKoggetto* page, const TPageSetupDialog* dialog);
     TXBKoggetto* Riempi(TXBKoggetto* page, const PrintSetup& setup);
@@ -90,6 +92,8 @@ public:
 
 private:
     void ReleasePage();
+    void releaseTree();
+    void takePage(TXBKoggetto& page);
     void PrintTree();
     void Print(TXBKoggetto* page, const PrintSetup& setup, bool raiseJobErrors);
 

@@ -5,7 +5,9 @@
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzWebThread.h"
 #include "editor/qt/EditorPageViews.h"
+#include "editor/qt/MeasuredFormControls.h"
 #include "editor/qt/ObjectViewFactories.h"
+#include "editor/qt/QtMediaPlayback.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/ProgramState.h"
@@ -32,6 +34,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -45,11 +48,12 @@ namespace {
 
 constexpr int kPanelWidths[3] = {75, 250, 50};
 
-std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const DocumentServices> given)
+std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const DocumentServices> given,
+                                                      std::shared_ptr<const FormControlMetrics> metrics)
 {
     auto services = std::make_shared<DocumentServices>(given ? *given : *MakeProgramServices(kProgramName));
     InstallEditorPageViews(*services);
-    RegisterObjectViewFactories(*services);
+    RegisterObjectViewFactories(*services, std::move(metrics), QtMediaServices());
     // Without them a printed page has nothing to print. They answer for the
     // print objects and pass the screen's views on to the editor's services,
     // so they come last: put first, the editor's would answer for print
@@ -77,7 +81,7 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, ReaderSwi
     : QMainWindow(parent)
     , m_switches(std::move(switches))
     , m_hooks(std::move(hooks))
-    , m_services(editorServices(std::move(services)))
+    , m_services(editorServices(std::move(services), m_formMetrics))
     , m_document(std::make_unique<TXBKset>(m_services))
     , m_commands({[this](const std::string& text) { m_services->messages->ShowError(text); },
                   [this] {
@@ -128,6 +132,8 @@ void TMainForm::FormCreate()
     setCentralWidget(m_editor);
     m_placements = std::make_unique<FormPlacementStore>();
     m_dialogServices = std::make_unique<QtDialogServices>(m_services->Messages(), *m_placements, Product::Reader);
+    // The frame set prints a page for a print link from the start.
+    printing();
     createCommands();
     setupLinks();
 
@@ -142,6 +148,7 @@ void TMainForm::FormCreate()
     m_panels[1]->setAlignment(Qt::AlignCenter);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
+    measureFormControls();
     m_document->SetMaxCacheImg(kMaxCacheImgDefault);
     m_document->SetUndoDeep(kUndoDeepSetting);
     m_document->New();
@@ -285,6 +292,15 @@ void TMainForm::setupLinks()
     m_document->SetServices(std::move(services));
     m_document->SetOnBeforeNew([this](TXBKset&) { m_links->Windows().MainDocumentBeforeNew(); });
     m_document->SetOnAfterNew([this](TXBKset&) { m_links->Windows().MainDocumentAfterNew(); });
+}
+
+void TMainForm::measureFormControls()
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("Edit1"));
+    edit->hide();
+    QListWidget* list = AddMetricsListBox(*this);
+    *m_formMetrics = MeasureFormControlMetrics(*this, *edit, *list);
 }
 
 void TMainForm::ReadCacheOption()

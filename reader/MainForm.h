@@ -4,6 +4,7 @@
 // the recent list, dropped files and links, and keeps the history of the
 // pages visited in a toolbar box.
 
+#include "editor/qt/FormControlMetrics.h"
 #include "reader/ReaderSwitches.h"
 #include "writer/CommandRunner.h"
 #include "writer/FileChooser.h"
@@ -228,6 +229,8 @@ private:
     void setBackForward(int index);
     void run(const std::function<void()>& command) { m_commands.run(command); }
     void setupLinks();
+    // Form views take their sizes from this window's font and hidden controls.
+    void measureFormControls();
     void startMacroServer();
     TFcerca& searchWindowOnce();
     WindowPrinting& printing();
@@ -238,6 +241,8 @@ private:
 
     ReaderSwitches m_switches;
     ReaderHooks m_hooks;
+    // Measured at creation; the view factories of m_services read them.
+    std::shared_ptr<FormControlMetrics> m_formMetrics = std::make_shared<FormControlMetrics>();
     std::shared_ptr<const DocumentServices> m_services;
     std::unique_ptr<TXBKset> m_document;
     writer::CommandRunner m_commands;

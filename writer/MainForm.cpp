@@ -20,7 +20,9 @@
 #include "convert/TXBKtortf.h"
 #include "editor/DocumentUndo.h"
 #include "editor/qt/EditorPageViews.h"
+#include "editor/qt/MeasuredFormControls.h"
 #include "editor/qt/ObjectViewFactories.h"
+#include "editor/qt/QtMediaPlayback.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "editor/spell/TOzSpellChecker.h"
@@ -44,6 +46,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QVBoxLayout>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -118,11 +121,12 @@ constexpr std::array<const char*, 7> kObjectToolbars = {"ToolbarFormato",  "Tool
 constexpr int kViewerOffsetPx = 20;
 constexpr int kStartWorkFallbackMs = 500;
 
-std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const DocumentServices> given)
+std::shared_ptr<const DocumentServices> editorServices(std::shared_ptr<const DocumentServices> given,
+                                                      std::shared_ptr<const FormControlMetrics> metrics)
 {
     auto services = std::make_shared<DocumentServices>(given ? *given : *MakeProgramServices(kProgramName));
     InstallEditorPageViews(*services);
-    RegisterObjectViewFactories(*services);
+    RegisterObjectViewFactories(*services, std::move(metrics), QtMediaServices());
     // Without them a printed page has nothing to print. They answer for the
     // print objects and pass the screen's views on to the editor's services,
     // so they come last: put first, the editor's would answer for print
@@ -154,7 +158,7 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
     : QMainWindow(parent)
     , m_switches(std::move(switches))
     , m_hooks(std::move(hooks))
-    , m_services(editorServices(std::move(services)))
+    , m_services(editorServices(std::move(services), m_formMetrics))
     , m_document(std::make_unique<TXBKset>(m_services))
     // The views and their placeholder icons are made once a run: the library shares them.
     , m_library(std::make_unique<TXBKset>(m_services))
@@ -243,6 +247,8 @@ void TMainForm::FormCreate()
     });
     layout->addWidget(m_panelBordo);
     layout->addWidget(m_editor, 1);
+    // The frame set prints a page for a print link from the start.
+    printing();
     setCentralWidget(client);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     createStatusPanels();
@@ -292,6 +298,7 @@ void TMainForm::FormCreate()
     resize(800, 600);
     restoreGeometry(storedLayout(kFormsSection));
     HideObjectToolbars();
+    measureFormControls();
     LoadOptions();
     m_editModeOn = false;
     setupLinks();
@@ -358,6 +365,13 @@ void TMainForm::applySpellOptions()
         m_spellChecker->SetLanguage(TLanguage(*spell.language));
     m_editor->AutoSpellCheck = spell.autoCheck && (!m_shown || m_spellAvailable);
     m_editor->AutoEngQuote = m_options.typographicQuotes;
+}
+
+void TMainForm::measureFormControls()
+{
+    QListWidget* list = AddMetricsListBox(*this);
+    if (QWidget* style = CommandBox(*this, "ParStyle"))
+        *m_formMetrics = MeasureFormControlMetrics(*this, *style, *list);
 }
 
 void TMainForm::makeFrameLayoutFolder()

@@ -21,6 +21,7 @@
 #include "writer/dialogs/tables/TableImagePick.h"
 #include "writer/dialogs/exchange/ExchangeContext.h"
 #include "writer/dialogs/links/WrapperHosts.h"
+#include "editor/qt/FormControlMetrics.h"
 #include "editor/qt/ScreenCursors.h"
 
 #include <QMainWindow>
@@ -771,6 +772,8 @@ private:
     void AppDeActivate();
     void OpenLastFile();
     void makeFrameLayoutFolder();
+    // Form views take their sizes from this window's font and controls.
+    void measureFormControls();
     // The page setup and the printer dialog, made once when first needed.
     void setupPrinting();
     WindowPrinting& printing();
@@ -817,6 +820,8 @@ private:
 
     StartSwitches m_switches;
     MainFormHooks m_hooks;
+    // Measured at creation; the view factories of m_services read them.
+    std::shared_ptr<FormControlMetrics> m_formMetrics = std::make_shared<FormControlMetrics>();
     std::shared_ptr<const DocumentServices> m_services;
     std::unique_ptr<TXBKset> m_document;
     std::unique_ptr<TXBKset> m_library;

@@ -31,6 +31,8 @@ WindowPrinting& TMainForm::printing()
         m_printing = std::make_unique<WindowPrinting>(m_services->Messages(), *this, *m_editor);
         // Without a printer, prints go to a PDF file the user names.
         m_printing->SetPdfFileOffer([this] { return AskPdfFile(dialogServices(), this, m_document->XBKFileName()); });
+        m_printing->SetPdfFileProposal(
+            [this] { return QString::fromStdString(ProposedPdfFile(m_document->XBKFileName()).string()); });
         m_printing->SetStatusReport([this](const QString& text) { statusBar()->showMessage(text); });
     }
     return *m_printing;

@@ -21,10 +21,16 @@ constexpr std::int32_t kDefaultMargin = 2500; // hundredths of a millimetre
 
 } // namespace
 
-QString AskPdfFile(DialogServices& services, QWidget* parent, const std::filesystem::path& document)
+std::filesystem::path ProposedPdfFile(const std::filesystem::path& document)
 {
     std::filesystem::path proposed = document.empty() ? std::filesystem::path("stampa.pdf") : document;
     proposed.replace_extension(".pdf");
+    return proposed;
+}
+
+QString AskPdfFile(DialogServices& services, QWidget* parent, const std::filesystem::path& document)
+{
+    const std::filesystem::path proposed = ProposedPdfFile(document);
     const std::optional<std::filesystem::path> chosen =
         services.ChooseSaveFile(parent, QStringLiteral("Nessuna stampante installata: stampa in un file PDF"),
                                 QStringLiteral("File PDF|*.pdf"), proposed);
@@ -36,11 +42,28 @@ QString AskPdfFile(DialogServices& services, QWidget* parent, const std::filesys
     return QString::fromStdString(file.string());
 }
 
+// The editor's page printer, set up when the editor first prints.
+class WindowPrinting::EditorPrinter final : public FrameSetPrinter {
+public:
+    explicit EditorPrinter(WindowPrinting& printing) : m_printing(printing) {}
+    void PrintPage(TXBKoggetto& page, bool showDialog) override
+    {
+        m_printing.PageSetup();
+        if (m_printing.m_pagePrinter)
+            m_printing.m_pagePrinter->PrintPage(page, showDialog);
+    }
+
+private:
+    WindowPrinting& m_printing;
+};
+
 WindowPrinting::WindowPrinting(MessageBoxes& messages, QWidget& window, TXBKCustomFrameSet& editor)
     : m_messages(messages)
     , m_window(window)
     , m_editor(editor)
+    , m_editorPrinter(std::make_unique<EditorPrinter>(*this))
 {
+    m_editor.SetPagePrinter(m_editorPrinter.get());
 }
 
 WindowPrinting::~WindowPrinting() = default;
@@ -50,7 +73,9 @@ TPageSetupDialog& WindowPrinting::PageSetup()
     makePageSetup();
     // A printer dialog given before then stays.
     if (!m_setUp)
-        SetPrinterDialog(std::make_unique<QtPrinterDialog>(&m_window));
+        SetPrinterDialog(std::make_unique<QtPrinterDialog>(&m_window, [this] {
+            return m_pdfProposal ? m_pdfProposal() : QString();
+        }));
     return *m_pageSetup;
 }
 
@@ -75,15 +100,17 @@ void WindowPrinting::makePageSetup()
 
 void WindowPrinting::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 {
-    m_editor.SetPagePrinter(nullptr);
     m_pagePrinter.reset();
     m_setUp = true;
     m_printerDialog = std::move(dialog);
     if (!m_printerDialog)
         return;
     makePageSetup();
-    m_pagePrinter = std::make_unique<FrameSetPagePrinter>(*m_pageSetup, *m_printerDialog);
-    m_editor.SetPagePrinter(m_pagePrinter.get());
+    // The editor's prints go where the print commands' go.
+    PrintDevices devices;
+    devices.make = [this] { return MakePrintDevice(); };
+    devices.finished = [this](PrintDevice& device) { Finish(device); };
+    m_pagePrinter = std::make_unique<FrameSetPagePrinter>(*m_pageSetup, *m_printerDialog, std::move(devices));
 }
 
 std::unique_ptr<PrintDevice> WindowPrinting::MakePrintDevice()

@@ -1,8 +1,10 @@
 #pragma once
 // What a main window prints with: the page setup with its printer profile,
 // the printer dialog and the frame set's page printer, made once when first
-// needed (asking the system for its printer takes long). The writer and the
-// reader own one each, and share the set-up commands.
+// needed (asking the system for its printer takes long). The frame set has
+// its printer from the start, so a print link works before any print
+// command. The writer and the reader own one each, and share the set-up
+// commands.
 
 #include <filesystem>
 #include <functional>
@@ -24,13 +26,17 @@ class TPageSetupDialog;
 class TXBKCustomFrameSet;
 class TXBKoggetto;
 
+// The PDF file a print of the document is offered to: the document's name
+// with ".pdf".
+std::filesystem::path ProposedPdfFile(const std::filesystem::path& document);
 // The save dialog that offers a PDF file in place of a printer, proposing
-// the document's name with ".pdf"; empty after Cancel.
+// ProposedPdfFile; empty after Cancel.
 QString AskPdfFile(DialogServices& services, QWidget* parent, const std::filesystem::path& document);
 
 class WindowPrinting {
 public:
-    // The editor must go first, or be given no printer, before this goes.
+    // Gives the editor its page printer. The editor must go first, or be
+    // given no printer, before this goes.
     WindowPrinting(MessageBoxes& messages, QWidget& window, TXBKCustomFrameSet& editor);
     ~WindowPrinting();
     WindowPrinting(const WindowPrinting&) = delete;
@@ -43,6 +49,8 @@ public:
     // Asked for a PDF file when the printer is the PDF output without one
     // (no printer installed); empty: the print is cancelled.
     void SetPdfFileOffer(std::function<QString()> offer) { m_pdfOffer = std::move(offer); }
+    // The file the printer dialogs offer a PDF printer without one.
+    void SetPdfFileProposal(std::function<QString()> proposal) { m_pdfProposal = std::move(proposal); }
     // Tells the user where a print went.
     void SetStatusReport(std::function<void(const QString&)> report) { m_status = std::move(report); }
     // Where print jobs go (unset: the page setup's printer).
@@ -61,6 +69,8 @@ public:
     void Finish(PrintDevice& device);
 
 private:
+    class EditorPrinter;
+
     void makePageSetup();
 
     MessageBoxes& m_messages;
@@ -70,8 +80,10 @@ private:
     std::unique_ptr<TPageSetupDialog> m_pageSetup;
     std::unique_ptr<PrinterDialog> m_printerDialog;
     std::unique_ptr<FrameSetPagePrinter> m_pagePrinter;
+    std::unique_ptr<EditorPrinter> m_editorPrinter;
     std::function<std::unique_ptr<PrintDevice>()> m_devices;
     std::function<QString()> m_pdfOffer;
+    std::function<QString()> m_pdfProposal;
     std::function<void(const QString&)> m_status;
     bool m_setUp = false;
 };

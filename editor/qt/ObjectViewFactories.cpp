@@ -148,12 +148,20 @@ void RegisterObjectViewFactories(DocumentServices& services, const FormControlMe
 
 void RegisterObjectViewFactories(DocumentServices& services, const FormControlMetrics& metrics, MediaServices media)
 {
+    RegisterObjectViewFactories(services, std::make_shared<const FormControlMetrics>(metrics), std::move(media));
+}
+
+void RegisterObjectViewFactories(DocumentServices& services, std::shared_ptr<const FormControlMetrics> metrics,
+                                 MediaServices media)
+{
+    if (!metrics)
+        metrics = std::make_shared<const FormControlMetrics>();
     auto icons = std::make_shared<const PlaceholderIconSet>();
     const auto factory = [icons, metrics, media](TXBKoggetto& object, QObject* owner) -> ViewHandle {
         auto* page = qobject_cast<TXBKpage*>(owner);
         if (!page)
             return {};
-        return WeakView(MakeObjectView(object, *page, metrics, icons, media));
+        return WeakView(MakeObjectView(object, *page, *metrics, icons, media));
     };
     for (std::uint8_t kind : {shortObj, inputStat, inputDin, bottoneCGI, inizioForm, immagineNew, multiMedia, dbloc})
         services.views.RegisterControlFactory(kind, factory);

@@ -42,5 +42,9 @@ public:
 void RegisterObjectViewFactories(DocumentServices& services, const FormControlMetrics& metrics = {});
 // The same with the media services given (tests give a fake backend).
 void RegisterObjectViewFactories(DocumentServices& services, const FormControlMetrics& metrics, MediaServices media);
+// The same with the metrics read when each view is made: a main window
+// registers its services before it has measured its controls.
+void RegisterObjectViewFactories(DocumentServices& services, std::shared_ptr<const FormControlMetrics> metrics,
+                                 MediaServices media);
 
 } // namespace kq

@@ -181,6 +181,8 @@ const HookRow kHooks[] = {
     {"model/qt/TXBKorderedTree.h", "m_onEditing", nullptr, "optional: a veto on renaming a node; unset, the tree's own editable rules hold"},
     {"platform/qt/Launcher.h", "startWatchedProgram", "platform/qt/RecordingLauncher.h", "qint64 startWatchedProgram(const QString& program, const QStringLi"},
     {"printing/FrameSetPagePrinter.h", "Setup", "printing/FrameSetPagePrinter.h", "bool Setup(QPrinter& printer) override;"},
+    {"printing/FrameSetPagePrinter.h", "make", "writer/WindowPrinting.cpp", "devices.make = [this] { return MakePrintDevice(); };"},
+    {"printing/FrameSetPagePrinter.h", "finished", "writer/WindowPrinting.cpp", "devices.finished = [this](PrintDevice& device) { Finish(device); };"},
     {"printing/PrintDevice.h", "Finish", "printing/PrinterJobsDevice.h", "void Finish() override;"},
     {"printing/PrinterJobsDevice.h", "m_offer", "writer/WindowPrinting.cpp", "return std::make_unique<PrinterJobsDevice>(PageSetup().Printer(), m_pdfOffer);"},
     {"printing/TMyyPrintual.h", "ObjectChanged", "printing/TMyyPrintual.h", "void ObjectChanged() override;"},
