@@ -479,9 +479,9 @@ public:
     // Stores an object the link dialog made; an address the book holds
     // already is named instead of being stored twice.
     TXBKoggetto* KeepMadeLinkObject(std::unique_ptr<TXBKoggetto> made);
-    // The special-link dialog: 0 a new link on the selection, zone or image,
-    // 2 editing link. True when a link was made or changed.
-    bool RunSpecialLinkDialog(std::uint8_t mode, TXBKoggetto* link);
+    // The special-link dialog: 0 a new link on control (a text box's
+    // selection or a zone), 2 editing link. True when a link was made or changed.
+    bool RunSpecialLinkDialog(std::uint8_t mode, TXBKoggetto* link, QWidget* control);
     void Collegamentospeciale1Click();
     void DefCollSpecZoneClick();
     void DefCollSpecImageClick();

@@ -35,11 +35,12 @@ TXBKoggetto* specialLinkOr(TXBKoggetto* link) { return link && link->Kind() == s
 
 } // namespace
 
-bool TMainForm::RunSpecialLinkDialog(std::uint8_t mode, TXBKoggetto* link)
+bool TMainForm::RunSpecialLinkDialog(std::uint8_t mode, TXBKoggetto* link, QWidget* control)
 {
     SpecialLinkHost host;
     host.document = m_document.get();
     host.editor = m_editor;
+    host.control = control;
     host.pickTarget = [this](std::uint8_t pickMode, TXBKoggetto* current, std::int32_t& anchor,
                              TXBKoggetto*& chosen) {
         TFCollega& form = FetchLinkDialog();
@@ -85,7 +86,7 @@ void TMainForm::Collegamentospeciale1Click()
             m_services->messages->ShowInfo(kSelectFirst);
             return;
         }
-        RunSpecialLinkDialog(0, nullptr);
+        RunSpecialLinkDialog(0, nullptr, box);
     });
 }
 
@@ -97,7 +98,7 @@ void TMainForm::DefCollSpecZoneClick()
             m_services->messages->ShowInfo(kNoZoneSelected);
             return;
         }
-        RunSpecialLinkDialog(0, specialLinkOr(zone->LinkObject()));
+        RunSpecialLinkDialog(0, specialLinkOr(zone->LinkObject()), zone);
     });
 }
 
@@ -112,7 +113,7 @@ void TMainForm::DefCollSpecImageClick()
         if (!box || !box->SelectEmbeddedControl(image))
             return;
         TXBKTextAttributes* text = box->GetTextAttributes();
-        RunSpecialLinkDialog(0, specialLinkOr(text ? text->GetLink() : nullptr));
+        RunSpecialLinkDialog(0, specialLinkOr(text ? text->GetLink() : nullptr), box);
     });
 }
 
@@ -120,7 +121,7 @@ void TMainForm::Proprietcollegamento1Click()
 {
     RunDialogCommand([this] {
         if (TXBKoggetto* link = specialLinkOr(m_editor->CurrentLinkObject()))
-            RunSpecialLinkDialog(2, link);
+            RunSpecialLinkDialog(2, link, m_editor->ActiveControl());
     });
 }
 
@@ -129,7 +130,7 @@ void TMainForm::Proprietcollegamento2Click()
     RunDialogCommand([this] {
         TXBKTextAttributes* text = m_editor->TextAttributes();
         if (TXBKoggetto* link = specialLinkOr(text ? text->GetLink() : nullptr))
-            RunSpecialLinkDialog(2, link);
+            RunSpecialLinkDialog(2, link, m_editor->ActiveControl());
     });
 }
 

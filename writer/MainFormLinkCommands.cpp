@@ -21,6 +21,7 @@
 #include "writer/dialogs/search/TFTrovaFile.h"
 
 #include <QAction>
+#include <QPointer>
 
 namespace kq::writer {
 
@@ -207,7 +208,12 @@ void TMainForm::LinkZoneClick()
         form.PageChanged = 0;
         TXBKoggetto* link = zone ? zone->LinkObject() : nullptr;
         form.CurrentObject = link && link->Kind() != speclink ? link : nullptr;
-        form.OnLinkChosen = [this](TFCollega& dialog, TXBKoggetto*& object) { LinkChosen(&dialog, object); };
+        // The choice goes on this zone, whatever the focus selected meanwhile.
+        form.OnLinkChosen = [this, target = QPointer<TMyyZona>(zone)](TFCollega& dialog, TXBKoggetto*& object) {
+            if (target)
+                m_editor->SelectionChanged(target);
+            LinkChosen(&dialog, object);
+        };
         form.exec();
         form.OnLinkChosen = nullptr;
     });

@@ -531,6 +531,30 @@ std::vector<EffectRow> zoneRows()
                 EXPECT_EQ(specialTarget(w, zone->LinkObject()), doc(w).GetObject(testoHtml, linkTarget()));
                 EXPECT_TRUE(w.form->IsModified());
             }),
+        // The picture selected while the dialog is open (focus coming back
+        // to the page): the link still goes on the zone the command was for.
+        twoDialogRow<TFLinkAction, TFCollega>(
+            "Definiscicollegamentospeciale2", "Ok after the picture was selected meanwhile: the zone's link leads there",
+            [](Walk& w) {
+                linkTarget() = pageNamed(w, "Modulo");
+                zonePopup(w);
+            },
+            [](TFLinkAction& d) {
+                auto* form = qobject_cast<writer::TMainForm*>(d.parentWidget());
+                ASSERT_NE(form, nullptr);
+                const auto images = form->Editor().MainPageView()->findChildren<TMyyImage*>();
+                ASSERT_FALSE(images.isEmpty());
+                form->Editor().DoEditStart(images.front());
+                d.PageControl1->setCurrentWidget(d.TSfinestra);
+                d.RGpopup->button(1)->click();
+                d.BOk->click();
+            },
+            pickTarget,
+            [](Walk& w) {
+                TMyyZona* zone = firstZone(w);
+                ASSERT_NE(zone, nullptr);
+                EXPECT_EQ(specialTarget(w, zone->LinkObject()), doc(w).GetObject(testoHtml, linkTarget()));
+            }),
         dialogRow<TFLinkAction>(
             "Definiscicollegamentospeciale2", "Cancel: the zone keeps its link",
             [](Walk& w) {

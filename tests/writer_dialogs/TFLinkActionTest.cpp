@@ -64,6 +64,7 @@ TEST(SpecialLinkEditor, AFailureWhileLinkingIsShownAndLeavesTheDocument)
     SpecialLinkHost host;
     host.document = &d.doc;
     host.editor = &d.set;
+    host.control = box;
     int picks = 0;
     host.pickTarget = [&](std::uint8_t, TXBKoggetto*, std::int32_t&, TXBKoggetto*&) -> bool {
         ++picks;

@@ -669,7 +669,7 @@ void TFLinkAction::apply(TXBKoggetto& link, TXBKoggetto* target, bool setTarget)
 {
     if (!m_host.editor)
         return;
-    QWidget* control = m_host.editor->ActiveControl();
+    QWidget* control = m_host.control.data();
     if (!control)
         return;
     TXBKoggetto* page = currentPage();

@@ -39,6 +39,9 @@ class TXBKset;
 struct SpecialLinkHost {
     TXBKset* document = nullptr;
     TXBKCustomFrameSet* editor = nullptr;
+    // The text box or zone the link goes on, taken when the command ran: the
+    // focus may move while the dialogs are open.
+    QPointer<QWidget> control;
     // The link dialog (cached) in mode with the object preselected and the
     // anchor; true on OK with the chosen object and its anchor.
     std::function<bool(std::uint8_t mode, TXBKoggetto* current, std::int32_t& anchor, TXBKoggetto*& chosen)>
