@@ -30,12 +30,18 @@ QString plainLines(const std::string& text)
 }
 
 // The window the question comes from: an open modal dialog, else the
-// active window; none while the program has no window in front.
+// active window; none while the program has no window in front. A window
+// without a frame (a splash, a pop-up page) goes away by itself, and would
+// take the box with it: the box then has no owner.
 QWidget* askingWindow()
 {
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    if (!window || (window->windowFlags() & Qt::FramelessWindowHint))
+        return nullptr;
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool ? window : nullptr;
 }
 
 } // namespace
