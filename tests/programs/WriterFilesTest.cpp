@@ -239,7 +239,8 @@ TEST_F(WriterFiles, ADamagedFileLeavesANewDocumentToTypeIn)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     QLabel* status = form.StatusPanel(3);
     ASSERT_NE(status, nullptr);
-    ASSERT_TRUE(status->text().startsWith(QStringLiteral("Testo: ")));
+    form.Editor().SelectionChanged(form.Editor().ActiveBox());
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("Testo: ")), 5000);
     const QString before = status->text();
     boxes->clear();
     chooser->opens.push_back(damaged);

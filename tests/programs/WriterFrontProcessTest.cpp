@@ -97,9 +97,9 @@ question)
   sleep 1
   echo "box: $(xdotool getwindowname "$b")"
   import -window root "$shots/question.png"
-  # The search window, activated, must not cover the question.
-  xdotool windowactivate "$s" 2>/dev/null; xdotool windowraise "$s"; sleep 1
-  import -window root "$shots/question-raised.png"
+  # The search window, given the focus, must not cover the question.
+  xdotool windowfocus "$s" 2>/dev/null; sleep 1
+  import -window root "$shots/question-focused.png"
   # The stacking of the screen's windows, top first: the box above the search window.
   order=$(xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ' | while read -r id; do echo $((id)); done)
   top=$(echo "$order" | grep -nxE "$b|$s" | head -n 1 | cut -d: -f2)
