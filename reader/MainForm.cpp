@@ -389,7 +389,9 @@ void TMainForm::FormClose()
     m_editor->SetReadOnly(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     MainWindowClosing = true;
-    m_splashTimer.stop();
+    // The program ends with its main window: no window of its own stays.
+    CloseSplash();
+    m_links->Windows().CloseAll();
 }
 
 void TMainForm::FormDestroy()

@@ -126,12 +126,16 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
         if (m_startFinished)
             tellRecentDocs();
     }
+    if (!loaded)
+        GiveDocumentTheSpellLanguage();
     SetModified(false);
     if (loaded)
         FollowDocumentLanguage();
-    // The mode chosen below decides whether the cover plays.
+    // The mode chosen below decides whether the cover plays. A failed load
+    // leaves a new document, whose cover page the editor makes only where
+    // the user may type.
     m_editor->ActivePreview = false;
-    m_editor->SetReadOnly(true);
+    m_editor->SetReadOnly(loaded || m_viewerMode);
     m_editor->GoCoverPage();
     SetEditButtonDown(m_document->GetEditPassword() == "." && !m_viewerMode);
     EditButtonClick();
@@ -268,10 +272,17 @@ void TMainForm::EditorDropFile(const QStringList& files)
         return;
     CommandRunner::BusyScope busy(m_commands);
     const fs::path first = fs::path(files.front().toStdString());
-    switch (ClassifyFile(first)) {
-    case FileKind::Native:
+    const FileKind kind = ClassifyFile(first);
+    if (kind == FileKind::Native) {
         AskSaveChanges();
         LoadDocument(first, false);
+        return;
+    }
+    // A viewer opens books and nothing else.
+    if (m_viewerMode)
+        return;
+    switch (kind) {
+    case FileKind::Native:
         break;
     case FileKind::PlainText:
         // A pipe or a device dropped as text is refused before the import dialog reads it.

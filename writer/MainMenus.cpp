@@ -315,7 +315,7 @@ constexpr CommandEntry kCommands[] = {
     item("Ipertesto1", "Copertina1", "&Copertina", "", "CoverButtonClick"),
     item("Ipertesto1", "Sommario1", "&Sommario", "", "SummaryButtonClick"),
     item("Ipertesto1", "Sololettura1", "Solo &lettura", "F11", "Sololettura1Click", kCheckable),
-    item("Ipertesto1", "Mostracornici1", "&Mostra cornici", "", "Mostracornici1Click"),
+    item("Ipertesto1", "Mostracornici1", "&Mostra cornici", "", "Mostracornici1Click", kChecked),
     item("Ipertesto1", "Indietro1", "P&agina precedente", "Alt+Left", "BPrecedenteClick"),
     item("Ipertesto1", "Avanti1", "Pagi&na seguente", "Alt+Right", "BseguenteClick"),
     item("Ipertesto1", "Pagina11", "Pagina +1", "Ctrl++", "Pagina11Click"),

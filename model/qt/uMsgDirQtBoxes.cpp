@@ -1,7 +1,8 @@
 #include "model/qt/uMsgDirQtBoxes.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace kq {
 
@@ -28,36 +29,61 @@ QString plainLines(const std::string& text)
     return result;
 }
 
+// The window the question comes from: an open modal dialog, else the
+// active window; none while the program has no window in front. A window
+// without a frame (a splash, a pop-up page) goes away by itself, and would
+// take the box with it: the box then has no owner.
+QWidget* askingWindow()
+{
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    if (!window || (window->windowFlags() & Qt::FramelessWindowHint))
+        return nullptr;
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool ? window : nullptr;
+}
+
 } // namespace
 
 int QtMessageBoxes::show(const MessageRequest& request)
 {
-    QMessageBox box;
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowTitle(request.icon == MessageIcon::None && request.caption.empty()
-                           ? QGuiApplication::applicationDisplayName()
-                           : QString::fromStdString(request.caption));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(plainLines(request.text));
-    box.setIcon(qtIcon(request.icon));
+    // Owned by the asking window, so the desktop keeps it above that window,
+    // also above one that stays on top.
+    QWidget* owner = askingWindow();
+    QPointer<QMessageBox> box = new QMessageBox(owner);
+    if (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint))
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowTitle(request.icon == MessageIcon::None && request.caption.empty()
+                            ? QGuiApplication::applicationDisplayName()
+                            : QString::fromStdString(request.caption));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(plainLines(request.text));
+    box->setIcon(qtIcon(request.icon));
     switch (request.buttons) {
     case MessageButtons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Ok);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setEscapeButton(QMessageBox::Ok);
         break;
     case MessageButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
         break;
     case MessageButtons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::Cancel);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::Cancel);
         break;
     }
-    box.exec();
-    switch (box.standardButton(box.clickedButton())) {
+    box->exec();
+    // The owner may have gone while the box was open, and the box with it.
+    if (!box)
+        return NeutralAnswer(request.buttons);
+    const QMessageBox::StandardButton clicked = box->standardButton(box->clickedButton());
+    delete box.data();
+    switch (clicked) {
     case QMessageBox::Ok: return kIdOk;
     case QMessageBox::Yes: return kIdYes;
     case QMessageBox::No: return kIdNo;

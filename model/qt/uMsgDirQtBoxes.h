@@ -1,6 +1,6 @@
 #pragma once
-// The message boxes on screen: application-modal QMessageBoxes without an
-// owner window, so every window of the program waits for the answer.
+// The message boxes on screen: application-modal QMessageBoxes, so every
+// window of the program waits for the answer, each over the window that asks.
 
 #include "model/uMsgDirBoxes.h"
 

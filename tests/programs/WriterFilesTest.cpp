@@ -3,6 +3,7 @@
 #include "editor/DocumentUndo.h"
 #include "editor/TXBKundoList.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/EditLock.h"
 #include "model/MessageBoxRecorder.h"
@@ -32,6 +33,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -45,6 +48,7 @@
 
 #include <deque>
 #include <functional>
+#include <random>
 #include <fstream>
 #include <sstream>
 
@@ -219,6 +223,49 @@ TEST_F(WriterFiles, AFailedLoadDropsItsEntryAndLeavesAnUntitledDocument)
     EXPECT_TRUE(form.recentFiles().files().empty());
     EXPECT_EQ(title(form), "Senza titolo - Quorin FREE!");
     EXPECT_EQ(form.currentFile(), kq::writer::kUntitled);
+}
+
+// A file of random bytes named as a book, opened with Ctrl+O over an open
+// book: refused and left as it was, and the window holds a new document on
+// its cover page, where typing writes.
+TEST_F(WriterFiles, ADamagedFileLeavesANewDocumentToTypeIn)
+{
+    const fs::path a = book("a.xbk");
+    const fs::path damaged = config.folder() / "rotto.xbk";
+    std::string bytes(4096, '\0');
+    std::mt19937 random(94);
+    for (char& c : bytes)
+        c = char(random());
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    TMainForm& form = start({a.string()});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QLabel* status = form.StatusPanel(3);
+    ASSERT_NE(status, nullptr);
+    form.Editor().SelectionChanged(form.Editor().ActiveBox());
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("Testo: ")), 5000);
+    const QString before = status->text();
+    boxes->clear();
+    chooser->opens.push_back(damaged);
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(chooser->openAsked, 1);
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Formato sconosciuto."});
+    EXPECT_EQ(kq::test::readFile(damaged), bytes);
+    EXPECT_EQ(title(form), "Senza titolo - Quorin FREE!");
+    EXPECT_TRUE(form.editModeOn());
+    kq::TInsiemeCornici& editor = form.Editor();
+    EXPECT_EQ(editor.MainPageNumber(), 0);
+    kq::TXBKpage* cover = editor.MainPageView();
+    ASSERT_NE(cover, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(cover->Box() && cover->Box()->hasFocus(), 5000);
+    EXPECT_NE(status->text(), before) << "the status bar still names the page of the book before";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("nuovo"));
+    EXPECT_EQ(editor.MainPageView(), cover);
+    std::string typed;
+    for (const auto& paragraph : cover->Box()->ParagraphList())
+        typed += paragraph->text;
+    EXPECT_NE(typed.find("nuovo"), std::string::npos) << typed;
+    EXPECT_TRUE(form.IsModified());
+    boxes->answer(kq::kIdNo);
 }
 
 TEST_F(WriterFiles, UntitledSaveAsksWhereAndMakesTheNameSafe)
@@ -522,6 +569,35 @@ TEST_F(WriterFiles, DropsOpenDocumentsAndImportsTextsIntoTheOpenOne)
     const std::string text = kq::test::readFile(all);
     EXPECT_NE(text.find("primo testo"), std::string::npos);
     EXPECT_NE(text.find("secondo testo"), std::string::npos);
+}
+
+// A viewer opens dropped books only: a text or a web page dropped on it
+// brings up no import dialog and leaves the book as it was.
+TEST_F(WriterFiles, AViewerTakesNoDroppedTextsOrPages)
+{
+    const fs::path a = book("a.xbk");
+    const fs::path text = textFile("uno.txt", "primo testo\r\n");
+    const fs::path page = textFile("pagina.htm", "<html><body><p>una pagina</p></body></html>");
+    TMainForm& form = start({"/HELP", a.string()});
+    ASSERT_TRUE(form.viewerMode());
+    const std::int32_t pages = form.mainXBKset().ObjectCount(kq::testoHtml);
+    const std::string caption = title(form);
+    for (const fs::path& dropped : {text, page}) {
+        SCOPED_TRACE(dropped.filename().string());
+        boxes->clear();
+        kq::test::WhenModalShows<QDialog> anyDialog([](QDialog& d) { d.reject(); });
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped.string()))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &drop);
+        EXPECT_FALSE(anyDialog.came());
+        EXPECT_TRUE(boxes->texts().empty());
+        EXPECT_EQ(form.mainXBKset().ObjectCount(kq::testoHtml), pages);
+        EXPECT_FALSE(form.mainXBKset().Modified());
+        EXPECT_EQ(title(form), caption);
+    }
 }
 
 TEST_F(WriterFiles, AProtectedDocumentOpensInPreviewAndAsksItsPassword)

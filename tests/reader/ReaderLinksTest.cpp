@@ -16,11 +16,15 @@
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/LinkedWord.h"
 #include "tests/support/OneLinkBook.h"
+#include "tests/support/TargetLinks.h"
+#include "writer/dialogs/SecondaryWindows.h"
+#include "writer/dialogs/TFseparato.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -226,6 +230,47 @@ TEST_F(ReaderLinks, ACloseLinkOfTheMainWindowEndsTheReader)
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(run->Finish(), 0);
+}
+
+// "Esci" ends the reader, whether the separate window a link opened was
+// closed first or is still on screen, which then goes with it.
+TEST_F(ReaderLinks, ExitEndsTheReaderAfterASeparateWindowOpened)
+{
+    for (const bool closeWindowFirst : {true, false}) {
+        SCOPED_TRACE(closeWindowFirst ? "window closed first" : "window still open");
+        TMainForm& form = start({exampleCopy().string()});
+        form.show();
+        pumpEvents();
+        kq::TXBKoggetto* page = form.mainXBKset().GetObject(kq::testoHtml, 1);
+        ASSERT_NE(page, nullptr);
+        kq::TXBKoggetto* link = kq::test::addSpecialLink(form.mainXBKset(), kq::SpecialLinkStates::ToTarget,
+                                                         int(kq::ShowMode::InSeparateWindow), page->GetRef(), -1,
+                                                         "finestra1");
+        follow(form, link);
+        const std::vector<kq::TFseparato*> opened = form.Links().Windows().Windows();
+        ASSERT_EQ(opened.size(), 1u);
+        QPointer<kq::TFseparato> window = opened.front();
+        ASSERT_TRUE(window->isVisible());
+        if (closeWindowFirst) {
+            window->close(); // its title bar's button
+            pumpEvents();
+        }
+        int ended = -1;
+        QTimer guard; // should the reader run on
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        QTimer::singleShot(0, &form, [&] {
+            form.action("FileExitItem")->trigger();
+            guard.start(10000);
+        });
+        ended = QApplication::exec();
+        EXPECT_EQ(ended, 0);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(!window || !window->isVisible());
+        EXPECT_EQ(run->Finish(), 0);
+        run.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ReaderLinks, AnUnknownKindIsNotSupported)

@@ -7,8 +7,11 @@
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/qt/ProgramServices.h"
+#include "model/qt/uMsgDirQtBoxes.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/writer/ScriptedWriter.h"
 #include "writer/MainForm.h"
@@ -19,10 +22,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +190,68 @@ TEST_F(SearchKeys, AMatchIsHighlightedWholeWhileTheSearchWindowIsActive)
         search.close();
         pump();
     }
+}
+
+} // namespace
+
+namespace {
+
+// With the main window maximised the search window stays on top; the
+// question a replace-all asks is owned by the search window, so it shows
+// above it, and the answer reaches the search.
+TEST(SearchQuestions, TheReplaceAllQuestionIsOwnedByTheSearchWindow)
+{
+    test::TempConfig config;
+    auto services = MakeProgramServices(writer::kProgramName);
+    services->messages = std::make_shared<QtMessageBoxes>();
+    auto form = std::make_unique<writer::TMainForm>(services);
+    const fs::path book = config.folder() / "libro.xbk";
+    {
+        TXBKset set;
+        set.New();
+        for (const char* text : {"niente", "Lago blu", "un Lago"})
+            views::addPage(set, views::pageMarkup(text));
+        ASSERT_TRUE(set.SaveToFile(book));
+    }
+    form->showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(form->OpenFile(book));
+    pump();
+    ASSERT_TRUE(form->isMaximized());
+    form->action("Cercasostituisci1")->trigger();
+    pump();
+    auto* search = form->findChild<TFcerca*>();
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(search));
+    ASSERT_TRUE(search->windowFlags() & Qt::WindowStaysOnTopHint);
+    search->SetActiveTab(search->TSsost());
+    search->findChild<QComboBox*>(QStringLiteral("EsostSrc"))->setCurrentText(QStringLiteral("Lago"));
+    search->findChild<QComboBox*>(QStringLiteral("EsostDest"))->setCurrentText(QStringLiteral("Mare"));
+    auto* confirm = search->findChild<QCheckBox*>(QStringLiteral("CBconfT"));
+    confirm->setChecked(true);
+    QWidget* owner = nullptr;
+    QWindow* transientFor = nullptr;
+    bool onTop = false;
+    QString asked;
+    test::WhenModalShows<QMessageBox> question([&](QMessageBox& box) {
+        owner = box.parentWidget();
+        transientFor = box.windowHandle() ? box.windowHandle()->transientParent() : nullptr;
+        onTop = box.windowFlags() & Qt::WindowStaysOnTopHint;
+        asked = box.text();
+        box.button(QMessageBox::Cancel)->click();
+    });
+    QTest::mouseClick(search->findChild<QPushButton*>(QStringLiteral("BSostTutteIpertesto")), Qt::LeftButton);
+    pump();
+    ASSERT_TRUE(question.came());
+    EXPECT_EQ(asked, QStringLiteral("Sostituisco Lago?"));
+    EXPECT_EQ(owner, search);
+    EXPECT_EQ(transientFor, search->windowHandle());
+    (void)onTop; // not kept by the box as it shows: the owner keeps it above
+    // Cancel ended the replace: nothing changed.
+    form->Editor().SetMainPageNumber(-1);
+    EXPECT_NE(views::contentOf(*form->mainXBKset().GetObject(testoHtml, 1)).find("Lago"), std::string::npos);
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -81,6 +81,25 @@ struct ViewCommands : ::testing::Test {
     fs::path book;
 };
 
+// Frames show from the start, and the menu item says so before its first use.
+TEST_F(ViewCommands, MostraCorniciIsTickedFromTheStart)
+{
+    QAction* item = form->action("Mostracornici1");
+    ASSERT_NE(item, nullptr);
+    QMenu* menu = CommandMenu(*form, "Ipertesto1");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->actions().contains(item));
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_TRUE(form->Editor().ShowNested());
+    EXPECT_TRUE(form->action("NestedButton")->isChecked());
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    pump();
+    EXPECT_FALSE(form->Editor().ShowNested());
+    EXPECT_FALSE(item->isChecked());
+}
+
 TEST_F(ViewCommands, MostraCorniciFromTheMenuAndTheButtonToggleTheFramesWithoutABox)
 {
     const int twoFrames = pageNamed("Due cornici");

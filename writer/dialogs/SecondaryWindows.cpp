@@ -127,6 +127,13 @@ void SecondaryWindows::CloseNamedWindow(const std::string& name)
         }
 }
 
+void SecondaryWindows::CloseAll()
+{
+    for (TFseparato* w : Windows())
+        if (!w->Closing())
+            w->close();
+}
+
 void SecondaryWindows::MainDocumentBeforeNew()
 {
     for (TFseparato* w : Windows())

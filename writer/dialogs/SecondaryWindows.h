@@ -73,6 +73,8 @@ public:
                               std::int32_t anchor, int nested);
     void ShowInNewWindow(TXBKoggetto* target, std::int32_t anchor, int nested);
     void CloseNamedWindow(const std::string& name);
+    // Every window still open, as when the program ends.
+    void CloseAll();
     void MainDocumentBeforeNew();
     void MainDocumentAfterNew();
     // The windows not yet freed, in the order they were made.
