@@ -49,11 +49,9 @@ QWidget* askingWindow()
 int QtMessageBoxes::show(const MessageRequest& request)
 {
     // Owned by the asking window, so the desktop keeps it above that window,
-    // also above one that stays on top.
+    // also above one that stays on top (a box shown drops a flag of its own).
     QWidget* owner = askingWindow();
     QPointer<QMessageBox> box = new QMessageBox(owner);
-    if (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint))
-        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box->setWindowModality(Qt::ApplicationModal);
     box->setWindowTitle(request.icon == MessageIcon::None && request.caption.empty()
                             ? QGuiApplication::applicationDisplayName()
