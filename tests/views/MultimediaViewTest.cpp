@@ -52,7 +52,7 @@ struct MediaDocument : ShownDocument {
                 logs.push_back(log);
                 return std::make_unique<FakeMediaPlayback>(log);
             };
-        test::changeServices(doc, [&](DocumentServices& s) { RegisterObjectViewFactories(s, {}, media); });
+        test::changeServices(doc, [&](DocumentServices& s) { RegisterObjectViewFactories(s, FormControlMetrics{}, media); });
         set.resize(600, 400);
     }
 
