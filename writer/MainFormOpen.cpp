@@ -137,6 +137,8 @@ bool TMainForm::LoadDocument(const fs::path& given, bool asTemplate)
     m_editor->ActivePreview = false;
     m_editor->SetReadOnly(loaded || m_viewerMode);
     m_editor->GoCoverPage();
+    if (!loaded)
+        SetModified(false); // the cover page just made is no change of the author's
     SetEditButtonDown(m_document->GetEditPassword() == "." && !m_viewerMode);
     EditButtonClick();
     ResetSearchWindows(true);

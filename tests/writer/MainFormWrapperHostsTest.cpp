@@ -266,6 +266,9 @@ TEST_F(WrapperHosts, EveryHostSetsItsTemplatesQuestionButtonsAndPickers)
             selectWord();
             test::WhenModalShows<TFLinkAction> act([&](TFLinkAction& d) {
                 came = true;
+                // The raw panel's tab is hidden, and so out of the keys' reach;
+                // its pickers are checked as they work once it is shown.
+                d.PageControl2->setTabEnabled(d.PageControl2->indexOf(d.TShtml1), true);
                 checkPanel(*this, c, d);
                 d.reject();
             });
