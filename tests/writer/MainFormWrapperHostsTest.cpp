@@ -299,6 +299,8 @@ TEST_F(WrapperHosts, EveryHostSetsItsTemplatesQuestionButtonsAndPickers)
             pump();
             test::WhenModalShows<TFtabelle> act([&](TFtabelle& d) {
                 came = true;
+                // As for the special link: the hidden raw tab, shown.
+                d.PageControl1->setTabEnabled(d.PageControl1->indexOf(d.TShtml), true);
                 checkPanel(*this, c, d);
                 d.reject();
             });
