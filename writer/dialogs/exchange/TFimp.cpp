@@ -766,11 +766,11 @@ bool TFimp::Import()
                 m_crawlRoot = Eroot->text();
                 m_crawl = std::make_unique<ImportListCrawl>(m_crawlRoot.toStdString(), ELivelli->Value());
             }
-            if (m_crawl) {
-                while (!m_crawl->Step(kCrawlSliceWork))
-                    ShowProgress(0, 10, 0);
-                FinishCrawl();
-            }
+            // The progress shown lets a posted slice run, which may end the
+            // crawl under this loop.
+            while (m_crawl && !m_crawl->Step(kCrawlSliceWork))
+                ShowProgress(0, 10, 0);
+            FinishCrawl();
             files = itemTexts(LVpages);
         }
         TXBKtoHtml& html = *m_context.html;
