@@ -9,9 +9,9 @@ namespace kq {
 
 namespace {
 
-// Each break of the chain has its own message, each as it was written.
+// One message, in the user's language, wherever the chain breaks.
 const char kChainBrokenAtFrameSet[] = "Errore nella catena undo list!";
-const char kChainBrokenAtPage[] = "Error in undo list chain!";
+const char kChainBrokenAtPage[] = "Errore nella catena undo list!";
 
 UndoFrameSet* frameSetAbove(QWidget* w)
 {
