@@ -114,27 +114,29 @@ void TXBKtortf::ClearUsed()
 {
     m_usedFonts.clear();
     m_usedStyles.clear();
-    m_numberedLists = 0;
+    m_listBullets.clear();
 }
 
 std::string TXBKtortf::ListTables() const
 {
-    if (m_numberedLists == 0)
+    if (m_listBullets.empty())
         return {};
-    // One simple decimal list per numbered list the body wrote, each
-    // starting at 1; the paragraphs keep their own indents.
+    // One simple list per list the body wrote, numbers starting at 1; the
+    // paragraphs keep their own indents.
     std::string lists = "{\\*\\listtable";
     std::string overrides = "{\\*\\listoverridetable";
-    for (std::int32_t n = 1; n <= m_numberedLists; ++n) {
+    for (std::size_t n = 1; n <= m_listBullets.size(); ++n) {
         const std::string id = std::to_string(n);
-        lists += "{\\list\\listtemplateid" + id
-                 + "\\listsimple{\\listlevel\\levelnfc0\\leveljc0\\levelfollow0\\levelstartat1{\\leveltext\\'02\\'00.;}"
-                   "{\\levelnumbers\\'01;}}\\listid"
-                 + id + "}";
+        const std::string level = m_listBullets[n - 1]
+            ? "\\levelnfc23\\leveljc0\\levelfollow0\\levelstartat1{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}"
+            : "\\levelnfc0\\leveljc0\\levelfollow0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}";
+        lists += "{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel" + level + "}\\listid" + id + "}";
         overrides += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
     }
     return lists + "}" + overrides + "}";
 }
+
+void TXBKtortf::AddList(bool bullets) { m_listBullets.push_back(bullets); }
 
 std::string TXBKtortf::ParagraphFormat(const TXBKParaStyle& style, int* listCounter)
 {
@@ -152,6 +154,8 @@ std::string TXBKtortf::ParagraphFormat(const TXBKParaStyle& style, int* listCoun
     out += kAlign[style.GetAlignment() < 4 ? style.GetAlignment() : 0];
 
     const std::int32_t indent = std::abs(Twips(style.GetIndentPx()));
+    // The counter is the next number of a numbered list, 0 inside a
+    // bulleted one.
     int ignored = 1;
     int& counter = listCounter ? *listCounter : ignored;
     switch (style.GetNumbering()) {
@@ -161,18 +165,25 @@ std::string TXBKtortf::ParagraphFormat(const TXBKParaStyle& style, int* listCoun
         if (listCounter) {
             // Readers that number by list tables run every \\pn list on
             // from the one before: each list of a page is a list of its own.
-            if (counter == 1)
-                ++m_numberedLists;
-            out += "{\\pntext " + std::to_string(counter++) + ".\\tab}\\ls" + std::to_string(m_numberedLists);
+            if (counter <= 1) {
+                counter = 1;
+                AddList(false);
+            }
+            out += "{\\pntext " + std::to_string(counter++) + ".\\tab}\\ls" + std::to_string(m_listBullets.size());
         }
         break;
     case kNumberingBullet: {
-        counter = 1;
         const std::string symbol = std::to_string(FontIndex("Symbol"));
         out += "{\\*\\pn\\pnlvlblt\\pnf" + symbol + "\\pnstart1\\pnhang\\pnindent" + std::to_string(indent)
                + "{\\pntxtb\\'b7}}";
-        if (listCounter)
-            out += "{\\pntext\\f" + symbol + "\\'b7\\tab}";
+        if (listCounter) {
+            // Without a list of its own a bulleted list goes on numbering
+            // the numbered list before it.
+            if (counter != 0)
+                AddList(true);
+            out += "{\\pntext\\f" + symbol + "\\'b7\\tab}\\ls" + std::to_string(m_listBullets.size());
+        }
+        counter = 0;
         break;
     }
     default: break;

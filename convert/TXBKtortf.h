@@ -176,8 +176,10 @@ private:
     std::string PageText(std::int32_t pageIndex, int kind);
     std::string HeaderFooterGroups(const TXBKoggetto& page);
     void ClearUsed();
-    // The list and override tables of the numbered lists the body wrote.
+    // The list and override tables of the lists the body wrote.
     std::string ListTables() const;
+    // A new list of the kind; the last list added is the one being written.
+    void AddList(bool bullets);
 
     std::string FontTableEntry(std::int32_t number, const std::string& name) const;
     std::int32_t CoverPage() const;
@@ -187,7 +189,8 @@ private:
     std::vector<std::string> m_usedFonts;
     std::vector<std::int32_t> m_usedStyles;
     std::vector<std::int32_t> m_usedColours {0};
-    std::int32_t m_numberedLists = 0; // numbered lists the body wrote, each its own \\ls
+    // The lists the body wrote, each its own \\ls: true for a bulleted one.
+    std::vector<bool> m_listBullets;
     std::map<const void*, std::string> m_bitmapNames;
     // Pages of the whole-document export under way.
     std::set<std::int32_t> m_bookmarkedPages;

@@ -152,7 +152,10 @@ TEST_F(RtfBody, NumberedListsRestart)
     EXPECT_LT(rtf.find("{\\pntext 1.\\tab}\\ls1"), uno);
     EXPECT_LT(rtf.find("{\\pntext 1.\\tab}\\ls2"), ancora);
     EXPECT_GT(rtf.find("{\\pntext 1.\\tab}\\ls2"), piano);
-    EXPECT_EQ(countOf(rtf, "{\\listoverride\\listid"), 2u);
+    // The bullets after them are a bulleted list of their own.
+    EXPECT_LT(rtf.find("{\\pntext\\f1\\'b7\\tab}\\ls3"), rtf.find(" punto\\par"));
+    EXPECT_EQ(countOf(rtf, "{\\listoverride\\listid"), 3u);
+    EXPECT_EQ(countOf(rtf, "\\levelnfc23"), 1u);
     EXPECT_LT(rtf.find("{\\*\\listtable"), uno) << rtf;
 }
 

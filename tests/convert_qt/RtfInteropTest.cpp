@@ -226,3 +226,30 @@ TEST_F(RtfInterop, LibreOfficeRestartsEachNumberedList)
     }
     EXPECT_EQ(numbered, (QStringList {"1 uno", "2 due", "1 tre", "1 quattro", "2 cinque"})) << theirs.toStdString();
 }
+
+// Bullets after a numbered list stay bullets, and what follows them is not
+// numbered either.
+TEST_F(RtfInterop, LibreOfficeKeepsBulletsAfterANumberedList)
+{
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "soffice non trovato: elenchi non controllati";
+    TXBKoggetto* lists = addPage(doc.set, "<Z S0 N6 >uno<Z S0 N6 >due<Z S0 N10 >alfa<Z S0 N10 >beta<Z S0 >Capitolo"
+                                          "<Z S0 N10 >gamma");
+    converter.SetExportFileName((folder / "punti.rtf").string());
+    ASSERT_TRUE(converter.ExportPages({lists->Index()}).ok);
+    const QString profile = QString::fromStdString("file://" + (folder / "profile").string());
+    run(soffice, {"-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to",
+                  "txt:Text (encoded):UTF8", "--outdir", QString::fromStdString((folder / "lo").string()),
+                  QString::fromStdString((folder / "punti.rtf").string())});
+    const QString theirs = QString::fromStdString(readFile(folder / "lo" / "punti.txt"));
+    QStringList marks;
+    const QRegularExpression item("^\\s*(\\S*)\\s*(uno|due|alfa|beta|Capitolo|gamma)\\s*$",
+                                  QRegularExpression::MultilineOption);
+    for (auto it = item.globalMatch(theirs); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        marks << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1) + " " + m.captured(2));
+    }
+    EXPECT_EQ(marks, (QStringList {"1. uno", "2. due", "\u2022 alfa", "\u2022 beta", "Capitolo", "\u2022 gamma"}))
+        << theirs.toStdString();
+}
