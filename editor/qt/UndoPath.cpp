@@ -9,9 +9,9 @@ namespace kq {
 
 namespace {
 
-// One message, in the user's language, wherever the chain breaks.
+// Each break of the chain has its own message, each as it was written.
 const char kChainBrokenAtFrameSet[] = "Errore nella catena undo list!";
-const char kChainBrokenAtPage[] = "Errore nella catena undo list!";
+const char kChainBrokenAtPage[] = "Error in undo list chain!";
 
 UndoFrameSet* frameSetAbove(QWidget* w)
 {

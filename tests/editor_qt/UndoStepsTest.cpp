@@ -93,7 +93,7 @@ TEST(TextStep, BrokenPathsAreToldAndTheStepIsFreed)
         const char* message;
     };
     for (const Case c : {Case {"frame set", true, "Errore nella catena undo list!"},
-                         Case {"page", false, "Errore nella catena undo list!"}}) {
+                         Case {"page", false, "Error in undo list chain!"}}) {
         UndoWorld w;
         w.load(P("abc"));
         ASSERT_NE(TboBackup::Create(*w.box, "Digitazione"), nullptr) << c.name;
