@@ -185,7 +185,7 @@ TEST_F(ReaderTools, PrintingTheCurrentPageLeavesItsBackgroundWhiteAndChangesNoth
     kq::ImagePrintDevice& printed = sheets(form);
     form.action("Stampacorrente1")->trigger();
     ASSERT_EQ(printed.Titles().size(), 1u);
-    EXPECT_EQ(printed.Titles()[0], QString("Quorin, pag: Modulo"));
+    EXPECT_EQ(printed.Titles()[0], QString("Velmar, pag: Modulo"));
     ASSERT_FALSE(printed.Sheets().empty());
     EXPECT_EQ(printed.Sheets()[0].pixel(2, 2), qRgb(255, 255, 255));
     EXPECT_FALSE(form.mainXBKset().Modified());
@@ -203,7 +203,7 @@ TEST_F(ReaderTools, PrintAllPrintsEveryPageInTheDefaultOrderAndLeavesTheBookAsIt
     form.action("Stampatutte1")->trigger();
     EXPECT_EQ(int(printed.Titles().size()), pages);
     for (const QString& title : printed.Titles())
-        EXPECT_TRUE(title.startsWith("Quorin, pag: ")) << title.toStdString();
+        EXPECT_TRUE(title.startsWith("Velmar, pag: ")) << title.toStdString();
     EXPECT_FALSE(form.mainXBKset().Modified());
     EXPECT_EQ(kq::test::fileBytes(book), before);
     EXPECT_TRUE(boxes->calls().empty()) << (boxes->texts().empty() ? "" : boxes->texts()[0]);
