@@ -7,6 +7,7 @@
 #include "editor/qt/TMyyListBox.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
+#include "tests/support/AppFontScope.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -16,27 +17,6 @@
 namespace {
 
 using kq::reader::TMainForm;
-
-// The application's font for the test's length.
-class AppFontScope {
-public:
-    explicit AppFontScope(const QFont& font) : m_saved(QApplication::font()) { QApplication::setFont(font); }
-    ~AppFontScope() { QApplication::setFont(m_saved); }
-    AppFontScope(const AppFontScope&) = delete;
-    AppFontScope& operator=(const AppFontScope&) = delete;
-
-private:
-    QFont m_saved;
-};
-
-template <class View>
-View* shownView(TMainForm& form)
-{
-    for (View* view : form.Editor().findChildren<View*>())
-        if (view->isVisible())
-            return view;
-    return nullptr;
-}
 
 class ReaderFormFields : public kq::test::ReaderFixture {
 protected:
@@ -63,18 +43,18 @@ TEST_F(ReaderFormFields, TextFieldsAndListsAreSizedByTheWindowsFont)
     int normalWidth = 0;
     for (const QFont& font : {normal, large}) {
         SCOPED_TRACE(font.toString().toStdString());
-        AppFontScope scope(font);
+        kq::test::AppFontScope scope(font);
         TMainForm& form = showFormPage();
         const int h = QFontMetrics(form.font()).horizontalAdvance(QLatin1Char('h'));
         QLineEdit sample;
         sample.setFont(form.font());
 
         kq::TMyyEdit* name = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (name = shownView<kq::TMyyEdit>(form)) != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (name = kq::test::shownChild<kq::TMyyEdit>(form.Editor())) != nullptr; }));
         // The field "nome" is 20 characters wide.
         EXPECT_EQ(name->width(), 20 * h);
         EXPECT_EQ(name->height(), sample.sizeHint().height());
-        kq::TMyyListBox* list = shownView<kq::TMyyListBox>(form);
+        kq::TMyyListBox* list = kq::test::shownChild<kq::TMyyListBox>(form.Editor());
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->width(), 17 * h);
         if (font == normal)

@@ -13,7 +13,7 @@
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
-#include "tests/writer/ScriptedWriter.h"
+#include "tests/writer/PlainPagesWriter.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/links/TFCollega.h"
@@ -41,42 +41,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SpecialLinks : ::testing::Test {
+struct SpecialLinks : test::PlainPagesWriter {
     SpecialLinks()
+        : PlainPagesWriter(4, 1)
     {
-        form = test::MakeScriptedWriter(boxes, dialogs);
-        book = config.folder() / "libro.xbk";
-        TXBKset set;
-        set.New();
-        for (int i = 0; i < 4; ++i)
-            views::addPage(set, views::pageMarkup("Pagina numero " + std::to_string(i)));
-        EXPECT_TRUE(set.SaveToFile(book));
-        form->show();
-        pump();
-        EXPECT_TRUE(form->OpenFile(book));
-        pump();
-        form->Editor().SetMainPageNumber(1);
-        pump();
     }
-    ~SpecialLinks() override
-    {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
-    void selectWord()
-    {
-        TXBKbox* b = box();
-        ASSERT_TRUE(b);
-        const TXBKPos start = b->TextStartPos();
-        TXBKPos end = start;
-        end.character += 6;
-        b->SetSelection(start, end);
-        form->Editor().SelectionChanged(b);
-        form->UpdateTextInterface();
-    }
-    TXBKoggetto* linkOfSelection() { return box()->GetTextAttributes()->GetLink(); }
-    TXBKoggetto* page(int n) { return form->mainXBKset().GetObject(testoHtml, n); }
     int specialLinks()
     {
         int n = 0;
@@ -101,12 +70,6 @@ struct SpecialLinks : ::testing::Test {
         EXPECT_TRUE(act.came());
         return linkOfSelection();
     }
-
-    test::TempConfig config;
-    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
-    std::unique_ptr<writer::TMainForm> form;
-    test::ScriptedDialogServices* dialogs = nullptr;
-    fs::path book;
 };
 
 TEST_F(SpecialLinks, F5OnAPageWithoutAnchorsWarnsThenAPopupLinksTheWord)

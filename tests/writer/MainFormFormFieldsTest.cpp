@@ -7,6 +7,7 @@
 #include "model/MessageBoxRecorder.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
+#include "tests/support/AppFontScope.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/writer/ScriptedWriter.h"
@@ -21,27 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The application's font while it lives.
-class WriterFontScope {
-public:
-    explicit WriterFontScope(const QFont& font) : m_saved(QApplication::font()) { QApplication::setFont(font); }
-    ~WriterFontScope() { QApplication::setFont(m_saved); }
-    WriterFontScope(const WriterFontScope&) = delete;
-    WriterFontScope& operator=(const WriterFontScope&) = delete;
-
-private:
-    QFont m_saved;
-};
-
-template <class View>
-View* visibleView(kq::writer::TMainForm& form)
-{
-    for (View* view : form.Editor().findChildren<View*>())
-        if (view->isVisible())
-            return view;
-    return nullptr;
-}
-
 TEST(MainFormFormFields, TextFieldsAndListsAreSizedByTheWindowsFont)
 {
     kq::test::TempConfig config;
@@ -53,7 +33,7 @@ TEST(MainFormFormFields, TextFieldsAndListsAreSizedByTheWindowsFont)
     int normalWidth = 0;
     for (const QFont& font : {normal, large}) {
         SCOPED_TRACE(font.toString().toStdString());
-        WriterFontScope scope(font);
+        kq::test::AppFontScope scope(font);
         auto boxes = std::make_shared<kq::MessageBoxRecorder>();
         kq::test::ScriptedDialogServices* dialogs = nullptr;
         std::unique_ptr<kq::writer::TMainForm> form = kq::test::MakeScriptedWriter(boxes, dialogs);
@@ -69,11 +49,11 @@ TEST(MainFormFormFields, TextFieldsAndListsAreSizedByTheWindowsFont)
         ASSERT_NE(styleBox, nullptr);
 
         kq::TMyyEdit* name = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (name = visibleView<kq::TMyyEdit>(*form)) != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (name = kq::test::shownChild<kq::TMyyEdit>(form->Editor())) != nullptr; }));
         // The field "nome" is 20 characters wide.
         EXPECT_EQ(name->width(), 20 * h);
         EXPECT_EQ(name->height(), styleBox->sizeHint().height());
-        kq::TMyyListBox* list = visibleView<kq::TMyyListBox>(*form);
+        kq::TMyyListBox* list = kq::test::shownChild<kq::TMyyListBox>(form->Editor());
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->width(), 17 * h);
         if (font == normal)

@@ -15,7 +15,7 @@
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
-#include "tests/writer/ScriptedWriter.h"
+#include "tests/writer/PlainPagesWriter.h"
 #include "components/qt/TOzSpinEdit.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/images/TFInsSym.h"
@@ -37,31 +37,13 @@ namespace {
 
 RgbaImage plain(int w, int h, std::uint32_t colour) { return RgbaImage(w, h, colour); }
 
-struct InsertCommands : ::testing::Test {
+struct InsertCommands : test::PlainPagesWriter {
     InsertCommands()
+        : PlainPagesWriter(3, 1)
     {
-        form = test::MakeScriptedWriter(boxes, dialogs);
-        book = config.folder() / "libro.xbk";
-        TXBKset set;
-        set.New();
-        for (int i = 0; i < 3; ++i)
-            views::addPage(set, views::pageMarkup("Pagina numero " + std::to_string(i)));
-        EXPECT_TRUE(set.SaveToFile(book));
-        form->show();
-        pump();
-        EXPECT_TRUE(form->OpenFile(book));
-        pump();
-        form->Editor().SetMainPageNumber(1);
-        pump();
         box()->SetSelection(box()->TextStartPos(), box()->TextStartPos());
         form->Editor().SelectionChanged(box());
     }
-    ~InsertCommands() override
-    {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
     TXBKpage* page() { return form->Editor().MainPageView(); }
     // The document objects in the box's text, in text order.
     std::vector<TXBKoggetto*> objects()
@@ -81,12 +63,6 @@ struct InsertCommands : ::testing::Test {
         p->SetName(name);
         return p;
     }
-
-    test::TempConfig config;
-    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
-    std::unique_ptr<writer::TMainForm> form;
-    test::ScriptedDialogServices* dialogs = nullptr;
-    fs::path book;
 };
 
 TEST_F(InsertCommands, ThreeChosenImagesAreInsertedInListOrder)

@@ -19,7 +19,7 @@
 #include "platform/FileBytes.h"
 #include "tests/model/PageTestSupport.h"
 #include "tests/support/ScriptedDialogServices.h"
-#include "tests/writer/ScriptedWriter.h"
+#include "tests/writer/PlainPagesWriter.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
@@ -39,50 +39,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct LinkCommands : ::testing::Test {
+struct LinkCommands : test::PlainPagesWriter {
     LinkCommands()
+        : PlainPagesWriter(4, 1)
     {
-        form = test::MakeScriptedWriter(boxes, dialogs);
-        book = config.folder() / "libro.xbk";
-        TXBKset set;
-        set.New();
-        for (int i = 0; i < 4; ++i)
-            views::addPage(set, views::pageMarkup("Pagina numero " + std::to_string(i)));
-        EXPECT_TRUE(set.SaveToFile(book));
-        // Shown first: the start-up's own new document comes before ours.
-        form->show();
-        pump();
-        EXPECT_TRUE(form->OpenFile(book));
-        pump();
-        form->Editor().SetMainPageNumber(1);
-        pump();
     }
-    ~LinkCommands() override
-    {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
-    // Selects the first word of the page's text.
-    void selectWord()
-    {
-        TXBKbox* b = box();
-        ASSERT_TRUE(b);
-        const TXBKPos start = b->TextStartPos();
-        TXBKPos end = start;
-        end.character += 6;
-        b->SetSelection(start, end);
-        form->Editor().SelectionChanged(b);
-        form->UpdateTextInterface();
-    }
-    TXBKoggetto* linkOfSelection() { return box()->GetTextAttributes()->GetLink(); }
     QAction* linkButton() { return form->action("LinkButton"); }
-
-    test::TempConfig config;
-    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
-    std::unique_ptr<writer::TMainForm> form;
-    test::ScriptedDialogServices* dialogs = nullptr;
-    fs::path book;
 };
 
 TEST_F(LinkCommands, TheQuickSpecialLinkMenuOpensOverASelectionAndLinksIt)

@@ -18,7 +18,7 @@
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
-#include "tests/writer/ScriptedWriter.h"
+#include "tests/writer/PlainPagesWriter.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/links/TFancora.h"
 #include "writer/dialogs/objects/TFFloat.h"
@@ -41,27 +41,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ObjectCommands : ::testing::Test {
+struct ObjectCommands : test::PlainPagesWriter {
     ObjectCommands()
+        : PlainPagesWriter(4, 2)
     {
-        form = test::MakeScriptedWriter(boxes, dialogs);
-        book = config.folder() / "libro.xbk";
-        TXBKset set;
-        set.New();
-        for (int i = 0; i < 4; ++i)
-            views::addPage(set, views::pageMarkup("Pagina numero " + std::to_string(i)));
-        EXPECT_TRUE(set.SaveToFile(book));
-        form->show();
-        pump();
-        EXPECT_TRUE(form->OpenFile(book));
-        pump();
-        form->Editor().SetMainPageNumber(2);
-        pump();
-    }
-    ~ObjectCommands() override
-    {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     TXBKoggetto* make(std::uint8_t kind, std::uint8_t state)
     {
@@ -72,12 +55,6 @@ struct ObjectCommands : ::testing::Test {
         object->SetState(state);
         return TXBKoggetto::Register(std::move(object));
     }
-
-    test::TempConfig config;
-    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
-    std::unique_ptr<writer::TMainForm> form;
-    test::ScriptedDialogServices* dialogs = nullptr;
-    fs::path book;
 };
 
 TEST_F(ObjectCommands, AnchorTakesTheNumberEnteredAndAButtonOpensNothing)
