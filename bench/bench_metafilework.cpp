@@ -4,6 +4,7 @@
 // by the pixels all records touch: any 1 MB input within 2 s and 200 MB.
 #include "bench/BenchApplication.h"
 #include "bench/ProcessMemory.h"
+#include "convert/RtfPicture.h"
 #include "convert/TXBKtortf.h"
 #include "convert/qt/RtfQtServices.h"
 #include "model/MessageBoxRecorder.h"
@@ -32,19 +33,6 @@ MetaBytes wholePictureRectangles(int records)
     for (int i = 0; i < records; ++i)
         w.rectangle(0, 0, 1000, 1000);
     return w.bytes();
-}
-
-std::string hexOf(const MetaBytes& bytes)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-        if (i % 64 == 63)
-            out += "\r\n";
-    }
-    return out;
 }
 
 // The player alone: records, side of the square target.
@@ -83,7 +71,7 @@ void BM_WholePictureRtfImport(benchmark::State& state)
     QTemporaryDir dir;
     const MetaBytes bytes = wholePictureRectangles(int(state.range(0)));
     const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\pict\\wmetafile8\\picbmp\\picw122880\\pich122880 "
-                            + hexOf(bytes) + "}}";
+                            + RtfHexLines(bytes) + "}}";
     const std::string file = dir.path().toStdString() + "/rect.rtf";
     std::ofstream(file, std::ios::binary) << rtf;
     bench::resetPeak();

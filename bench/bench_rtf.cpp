@@ -2,6 +2,7 @@
 // read into a new document. Reported as bytes per second; the 10 MB file
 // must cost no more than about ten times the 1 MB one.
 #include "convert/RtfPages.h"
+#include "convert/RtfPicture.h"
 #include "convert/TXBKtortf.h"
 #include "tests/convert/RtfImportTestSupport.h"
 
@@ -11,19 +12,6 @@ namespace {
 
 using namespace kq;
 using namespace kq::test;
-
-std::string hexOf(const std::vector<std::uint8_t>& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-        if (i % 64 == 63)
-            out += "\r\n";
-    }
-    return out;
-}
 
 // A 32x32 24-bit DIB with a pattern, seeded so pictures differ.
 std::string dibPicture(int seed)
@@ -48,7 +36,7 @@ std::string dibPicture(int seed)
             b.push_back(std::uint8_t(y * 8));
             b.push_back(std::uint8_t((x ^ y) * 4));
         }
-    return "{\\pict\\dibitmap0\\picwgoal480\\pichgoal480 " + hexOf(b) + "}";
+    return "{\\pict\\dibitmap0\\picwgoal480\\pichgoal480 " + RtfHexLines(b) + "}";
 }
 
 // About `bytes` of RTF: styled paragraphs, a 4x3 table every 50 paragraphs

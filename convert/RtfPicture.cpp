@@ -111,21 +111,25 @@ bool SaveMetafileAsBitmap(const Picture& picture, std::filesystem::path path, co
     return true;
 }
 
-std::string RtfPictureGroup(const RtfPictureData& data, std::int32_t goalWidth, std::int32_t goalHeight)
+std::string RtfHexLines(std::span<const std::uint8_t> bytes)
 {
     static constexpr char digits[] = "0123456789abcdef";
-    std::string out = "{\\pict" + data.blip + "\\picw" + std::to_string(data.width) + "\\pich"
-                      + std::to_string(data.height) + "\\picwgoal" + std::to_string(goalWidth) + "\\pichgoal"
-                      + std::to_string(goalHeight) + "\r\n";
-    out.reserve(out.size() + data.bytes.size() * 2 + data.bytes.size() / kHexLineBytes * 2 + 3);
-    for (std::size_t i = 0; i < data.bytes.size(); ++i) {
-        out += digits[data.bytes[i] >> 4];
-        out += digits[data.bytes[i] & 15];
-        if ((i + 1) % kHexLineBytes == 0 && i + 1 < data.bytes.size())
+    std::string out;
+    out.reserve(bytes.size() * 2 + bytes.size() / kHexLineBytes * 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+        if ((i + 1) % kHexLineBytes == 0 && i + 1 < bytes.size())
             out += "\r\n";
     }
-    out += "}";
     return out;
+}
+
+std::string RtfPictureGroup(const RtfPictureData& data, std::int32_t goalWidth, std::int32_t goalHeight)
+{
+    return "{\\pict" + data.blip + "\\picw" + std::to_string(data.width) + "\\pich" + std::to_string(data.height)
+           + "\\picwgoal" + std::to_string(goalWidth) + "\\pichgoal" + std::to_string(goalHeight) + "\r\n"
+           + RtfHexLines(data.bytes) + "}";
 }
 
 } // namespace kq

@@ -45,6 +45,9 @@ RtfPictureData RtfEnhancedMetafile(std::span<const std::uint8_t> bytes, int pixe
 // cannot be drawn; throws FileError when the file cannot be written.
 bool SaveMetafileAsBitmap(const Picture& picture, std::filesystem::path path, const MetafileDrawer& draw);
 
+// The bytes as lower-case hex in lines of 64 digits, CR LF between lines.
+std::string RtfHexLines(std::span<const std::uint8_t> bytes);
+
 // "{\pict" + blip + sizes + goal sizes (twips), CR LF, the bytes as lower-case
 // hex in lines of 64 digits, "}".
 std::string RtfPictureGroup(const RtfPictureData& data, std::int32_t goalWidth, std::int32_t goalHeight);
