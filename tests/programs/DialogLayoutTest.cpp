@@ -42,6 +42,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -232,6 +233,17 @@ std::vector<std::string> layoutFaults(QWidget& window)
     return faults;
 }
 
+// A tab the author cannot see must not come up by the tab bar's keys.
+std::vector<std::string> hiddenTabsReachable(QWidget& window)
+{
+    std::vector<std::string> faults;
+    for (QTabWidget* tabs : window.findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (!tabs->isTabVisible(i) && tabs->isTabEnabled(i))
+                faults.push_back("hidden tab reachable by keys: " + tabs->tabText(i).toStdString());
+    return faults;
+}
+
 // Looks at each window that shows, once, then closes it.
 class DialogInspector {
 public:
@@ -258,6 +270,8 @@ public:
                 for (const std::string& fault : qtOwn ? std::vector<std::string>{} : layoutFaults(*w))
                     m_faults.push_back(title + " | " + fault);
                 for (const std::string& fault : englishLeft(*w))
+                    m_faults.push_back(title + " | " + fault);
+                for (const std::string& fault : hiddenTabsReachable(*w))
                     m_faults.push_back(title + " | " + fault);
             }
             if (auto* d = qobject_cast<QDialog*>(w))

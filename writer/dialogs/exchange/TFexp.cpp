@@ -16,6 +16,7 @@
 #include "platform/qt/Launcher.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/PerUseDialog.h"
+#include "writer/dialogs/base/TabShown.h"
 #include "writer/dialogs/exchange/ExportFolderPane.h"
 #include "writer/dialogs/exchange/TFopzExp.h"
 #include "writer/dialogs/exchange/WordConversion.h"
@@ -231,7 +232,7 @@ TFexp::TFexp(DialogServices& services, ExchangeContext context, QWidget* parent)
     FormCreate(kTFexpTable);
 
     // The options tab shows again once a kind's settings are loaded.
-    Tabs->setTabVisible(Tabs->indexOf(TSopzioni), false);
+    ShowTab(*Tabs, Tabs->indexOf(TSopzioni), false);
     for (int kind = 0; kind < int(std::size(kKinds)); ++kind) {
         if (kind >= kExpDocOne && !m_context.wordAvailable)
             continue;
@@ -326,7 +327,7 @@ void TFexp::LoadKindSettings()
     const bool registered = read("runDefaultHcp", "0") == QLatin1String("1");
     RBusaReg->setChecked(registered);
     RBpath->setChecked(!registered);
-    Tabs->setTabVisible(Tabs->indexOf(TSopzioni), true);
+    ShowTab(*Tabs, Tabs->indexOf(TSopzioni), true);
 
     const KindRow& row = kKinds[m_kind];
     Browser->SetTreeMode(row.tree);

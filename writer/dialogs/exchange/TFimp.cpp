@@ -14,6 +14,7 @@
 #include "editor/qt/QtFonts.h"
 #include "writer/dialogs/base/ColourSwatch.h"
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/TabShown.h"
 #include "writer/dialogs/exchange/WordConversion.h"
 
 #include <QAction>
@@ -443,11 +444,11 @@ void TFimp::LoadKindSettings()
     CBcomune->setChecked(read("comune", "0") == QLatin1String("1"));
     ENumParPerPag->setText(read("numParPerPag", "100"));
     Etit->setText(read("titLevel", "4"));
-    Tabs->setTabVisible(Tabs->indexOf(TSopzioni), true);
+    ShowTab(*Tabs, Tabs->indexOf(TSopzioni), true);
     OzFileListView1->SetMask(QString::fromLatin1(kTFimpKinds[m_kind].mask));
     ShowFolder();
     OzFileListView1->Reload();
-    PathTabs->setTabVisible(PathTabs->indexOf(TSrecur), m_kind == kImpHtml);
+    ShowTab(*PathTabs, PathTabs->indexOf(TSrecur), m_kind == kImpHtml);
     UpdateMainLabel();
 }
 

@@ -7,6 +7,7 @@
 #include "model/XBKpicture.h"
 #include "model/qt/XBKpictureDisplay.h"
 #include "platform/Cp1252.h"
+#include "writer/dialogs/base/TabShown.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -189,7 +190,7 @@ TFPropImm::TFPropImm(DialogServices& services, TXBKset& document, PropImmHooks h
     PageControl1->addTab(tab2, QStringLiteral("Bassa risoluzione, mouse"));
     PageControl1->addTab(tab3, QStringLiteral("Sostituisci immagine dentro tutto l'ipertesto"));
     PageControl1->addTab(TShtml, QStringLiteral("Html"));
-    PageControl1->setTabVisible(3, false);
+    ShowTab(*PageControl1, 3, false);
 
     BOk = button(this, "BOk", "&Ok");
     BAnnulla = button(this, "BAnnulla", "A&nnulla");
@@ -295,7 +296,7 @@ void TFPropImm::FormShow()
     }
     FreeSlot(m_newImage);
     FreeSlot(m_replacementImage);
-    PageControl1->setTabVisible(2, m_current.get() && m_current.get()->Registered());
+    ShowTab(*PageControl1, 2, m_current.get() && m_current.get()->Registered());
     FillSizes();
     ShowPreviews();
     m_busy = false;

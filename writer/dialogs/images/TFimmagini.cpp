@@ -18,6 +18,7 @@
 #include "writer/dialogs/base/BrowserButtons.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/FileBrowser.h"
+#include "writer/dialogs/base/TabShown.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -444,27 +445,27 @@ void TFimmagini::FormShow()
     };
     switch (Mode) {
     case 1:
-        PageControl1->setTabVisible(0, true);
-        PageControl1->setTabVisible(1, false);
-        PageControl1->setTabVisible(2, false);
+        ShowTab(*PageControl1, 0, true);
+        ShowTab(*PageControl1, 1, false);
+        ShowTab(*PageControl1, 2, false);
         fillAlbum();
         PageControl1->setCurrentIndex(0);
         break;
     case 2:
-        PageControl1->setTabVisible(0, false);
-        PageControl1->setTabVisible(1, true);
-        PageControl1->setTabVisible(2, true);
+        ShowTab(*PageControl1, 0, false);
+        ShowTab(*PageControl1, 1, true);
+        ShowTab(*PageControl1, 2, true);
         PageControl1->setCurrentIndex(1);
         break;
     case 3:
-        PageControl1->setTabVisible(0, false);
-        PageControl1->setTabVisible(1, true);
-        PageControl1->setTabVisible(2, false);
+        ShowTab(*PageControl1, 0, false);
+        ShowTab(*PageControl1, 1, true);
+        ShowTab(*PageControl1, 2, false);
         PageControl1->setCurrentIndex(1);
         break;
     default:
         for (int i = 0; i < 3; ++i)
-            PageControl1->setTabVisible(i, true);
+            ShowTab(*PageControl1, i, true);
         fillAlbum();
         PageControl1->setCurrentIndex(XBKListViewImg->Model().rowCount() > 0 ? 0 : 1);
         break;

@@ -16,6 +16,7 @@
 #include "platform/Cp1252.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/PageBrowser.h"
+#include "writer/dialogs/base/TabShown.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -210,7 +211,7 @@ CollegaTab TFCollega::ActiveTab() const { return CollegaTab(PageControl1->curren
 
 void TFCollega::ActivateTab(CollegaTab tab)
 {
-    PageControl1->setTabVisible(int(tab), true);
+    ShowTab(*PageControl1, int(tab), true);
     if (PageControl1->currentIndex() == int(tab))
         tabChanged();
     else
@@ -308,7 +309,7 @@ void TFCollega::FormShow()
     for (int i = 0; i < kCollegaTabs; ++i) {
         PageControl1->setTabText(i, QString::fromUtf8(kTabs[std::size_t(i)].caption));
         PageControl1->setTabIcon(i, tabPicture(row.images, i));
-        PageControl1->setTabVisible(i, row.tabs & CollegaTabBit(CollegaTab(i)));
+        ShowTab(*PageControl1, i, row.tabs & CollegaTabBit(CollegaTab(i)));
     }
     if (row.mode <= 1) {
         setTabCaption(CollegaTab::LinkInternoC, "Nuova pagina copiando esistente");

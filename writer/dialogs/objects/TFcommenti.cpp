@@ -1,5 +1,6 @@
 #include "writer/dialogs/objects/TFcommenti.h"
 
+#include "writer/dialogs/base/TabShown.h"
 #include "writer/dialogs/links/TWrapperPanel.h"
 #include "writer/dialogs/links/WrapperHosts.h"
 
@@ -203,8 +204,8 @@ TFcommenti::TFcommenti(DialogServices& services, CommentiHost host, QWidget* par
     windowLayout->addWidget(PCfinestra, 1);
     PageControl1->addTab(window, QStringLiteral("Lancia finestra"));
     // Only the callers choose these two pages.
-    PageControl1->setTabVisible(kHtml, false);
-    PageControl1->setTabVisible(kProgram, false);
+    ShowTab(*PageControl1, kHtml, false);
+    ShowTab(*PageControl1, kProgram, false);
 
     BOk = new QPushButton(QStringLiteral("&Ok"));
     BOk->setObjectName(QStringLiteral("BOk"));
@@ -319,8 +320,8 @@ void TFcommenti::FormShow()
     m_wrapper->LoadFromStream(nullptr);
     if (!EditObject) {
         for (int page : {kAnnotation, kWindow})
-            PageControl1->setTabVisible(page, true);
-        PageControl1->setTabVisible(m_startPage, true);
+            ShowTab(*PageControl1, page, true);
+        ShowTab(*PageControl1, m_startPage, true);
         PageControl1->setCurrentIndex(m_startPage);
         SepClick();
         return;
@@ -331,7 +332,7 @@ void TFcommenti::FormShow()
                       : state == kProgramState  ? kProgram
                                                 : kWindow;
     for (int i = 0; i < PageControl1->count(); ++i)
-        PageControl1->setTabVisible(i, i == page);
+        ShowTab(*PageControl1, i, i == page);
     PageControl1->setCurrentIndex(page);
     static const char* const captions[] = {"Modifica Html/script", "Modifica programma", "Modifica annotazioni",
                                            "Modifica Lancia Finestra"};

@@ -1,5 +1,6 @@
 #include "writer/dialogs/objects/TFmultimedia.h"
 
+#include "writer/dialogs/base/TabShown.h"
 #include "writer/dialogs/links/TWrapperPanel.h"
 
 #include "components/qt/TOzPropList.h"
@@ -243,7 +244,7 @@ TFmultimedia::TFmultimedia(DialogServices& services, MultimediaHost host, QWidge
     customLayout->addWidget(DimPanel);
     customLayout->addLayout(lists, 1);
     PageControl1->addTab(customPage, QStringLiteral("Personalizzato"));
-    PageControl1->setTabVisible(kGeneric, false);
+    ShowTab(*PageControl1, kGeneric, false);
 
     BOk = new QPushButton(QStringLiteral("&Ok"));
     BOk->setObjectName(QStringLiteral("BOk"));
@@ -301,7 +302,7 @@ void TFmultimedia::FormShow()
     m_prototype = nullptr;
     m_previewFile = nullptr;
     m_altPicture = -1;
-    PageControl1->setTabVisible(kCustom, m_host.customOffered);
+    ShowTab(*PageControl1, kCustom, m_host.customOffered);
     const std::string ante = m_host.readOption ? m_host.readOption(kPreviewOption) : std::string();
     CBante->setChecked(ante != "0");
     ClearPreview();
@@ -313,7 +314,7 @@ void TFmultimedia::FormShow()
         const std::uint8_t state = EditObject->State();
         const Page page = state == kCustomState ? kCustom : state == kGenericState ? kGeneric : kMedia;
         for (int i = 0; i < PageControl1->count(); ++i)
-            PageControl1->setTabVisible(i, i == page);
+            ShowTab(*PageControl1, i, i == page);
         PageControl1->setCurrentIndex(page);
         if (page == kGeneric) {
             m_wrapper->X->SetValue(m.Width());
@@ -349,8 +350,8 @@ void TFmultimedia::FormShow()
     } else {
         setWindowTitle(QStringLiteral("Inserisci oggetto multimediale"));
         for (int page : {kMedia})
-            PageControl1->setTabVisible(page, true);
-        PageControl1->setTabVisible(m_startPage, true);
+            ShowTab(*PageControl1, page, true);
+        ShowTab(*PageControl1, m_startPage, true);
         PageControl1->setCurrentIndex(m_startPage);
         XBKorderedTree1->show();
         BProt->show();

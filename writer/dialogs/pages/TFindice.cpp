@@ -9,6 +9,7 @@
 #include "platform/Cp1252.h"
 #include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/RadioGroup.h"
+#include "writer/dialogs/base/TabShown.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -93,7 +94,7 @@ TFindice::TFindice(DialogServices& services, TXBKset& document, QWidget* parent)
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
     FormCreate(kTFindiceTable);
-    PageControl1->setTabVisible(PageControl1->indexOf(TSgerarchico), false);
+    ShowTab(*PageControl1, PageControl1->indexOf(TSgerarchico), false);
     FormCreateTree(document);
     XBKListViewPag->SetLinkedXBKset(&document);
     XBKListViewPag->Reload();

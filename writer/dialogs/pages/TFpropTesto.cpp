@@ -20,6 +20,7 @@
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/PageBrowser.h"
+#include "writer/dialogs/base/TabShown.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -129,7 +130,7 @@ void TFpropTesto::build()
     TSaltro = buildOther();
     PageControl1->addTab(TSaltro, QStringLiteral("Altre funzioni"));
     // Reached only through its own openers.
-    PageControl1->setTabVisible(PageControl1->indexOf(TSjavaScript), false);
+    ShowTab(*PageControl1, PageControl1->indexOf(TSjavaScript), false);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { Guarded([this] { tabChanged(); }); });
 
     auto* buttons = new QHBoxLayout;
@@ -349,7 +350,7 @@ void TFpropTesto::FormShow()
         open = TextProperties;
     QWidget* tabs[] = {TSjavaScript, TScornici, TShead, TSprop, TSaltro};
     if (open == ScriptMeta)
-        PageControl1->setTabVisible(PageControl1->indexOf(TSjavaScript), true);
+        ShowTab(*PageControl1, PageControl1->indexOf(TSjavaScript), true);
     if (!canRun()) {
         Services().Messages().ShowError("OggettoTesto NIL");
         // Nothing to edit: the dialog closes without writing.
@@ -399,7 +400,7 @@ void TFpropTesto::FormShow()
     // Without a next slide the delay shows 0; the record keeps its bytes until OK.
     Ecambia->SetValue(m_nextSlide ? fields.SlideDelay() : 0);
 
-    PageControl1->setTabVisible(PageControl1->indexOf(TScornici), !isRootFrame());
+    ShowTab(*PageControl1, PageControl1->indexOf(TScornici), !isRootFrame());
     if (!isRootFrame()) {
         const FrameRecord& r = Frame->Record();
         CBborder->setChecked(r.PageBorder());

@@ -18,6 +18,7 @@
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/PageChoiceList.h"
+#include "writer/dialogs/base/TabShown.h"
 #include "writer/dialogs/links/TFscegliPag.h"
 
 #include <QAbstractItemDelegate>
@@ -389,11 +390,11 @@ void TFprint::FormShow()
     if (m_host.document && !modified)
         m_host.document->SetModified(false);
     SelectRoot();
-    PageControl1->setTabVisible(PageControl1->indexOf(TSordine), !reader());
+    ShowTab(*PageControl1, PageControl1->indexOf(TSordine), !reader());
     if (mode == 1) {
-        PageControl1->setTabVisible(PageControl1->indexOf(TSstampa), false);
-        PageControl1->setTabVisible(PageControl1->indexOf(TSOpzioni), false);
-        PageControl1->setTabVisible(PageControl1->indexOf(TSordine), true);
+        ShowTab(*PageControl1, PageControl1->indexOf(TSstampa), false);
+        ShowTab(*PageControl1, PageControl1->indexOf(TSOpzioni), false);
+        ShowTab(*PageControl1, PageControl1->indexOf(TSordine), true);
         BOk->hide();
         Bokey->show();
         Bokey->setDefault(true);

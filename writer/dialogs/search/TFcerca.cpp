@@ -16,6 +16,7 @@
 #include "writer/dialogs/base/DialogServices.h"
 #include "platform/qt/BusyCursor.h"
 #include "writer/dialogs/base/Named.h"
+#include "writer/dialogs/base/TabShown.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -134,8 +135,8 @@ TFcerca::TFcerca(DialogServices& services, SearchHost host, QWidget* parent)
     build();
     FormCreate(kTFcercaTable);
     m_bContinua->setText(m_labelEbook->text());
-    m_tabs->setTabVisible(m_tabs->indexOf(m_tsDove), false);
-    m_tabs->setTabVisible(m_tabs->indexOf(m_tsLista), false);
+    ShowTab(*m_tabs, m_tabs->indexOf(m_tsDove), false);
+    ShowTab(*m_tabs, m_tabs->indexOf(m_tsLista), false);
     m_selectedKeyword = -2;
 }
 
@@ -308,7 +309,7 @@ void TFcerca::build()
     for (QComboBox* box : {m_edit2, m_edit3, m_edit5, m_edit6, m_sostSrc, m_sostDest})
         box->installEventFilter(this);
     if (Services().ProductOf() == Product::Reader)
-        m_tabs->setTabVisible(m_tabs->indexOf(m_tsSost), false);
+        ShowTab(*m_tabs, m_tabs->indexOf(m_tsSost), false);
     m_tsDove = named(new QWidget, "TSdove");
     m_tsLista = named(new QWidget, "TSlista");
     m_tabs->addTab(m_tsDove, QStringLiteral("Dove"));
@@ -362,7 +363,7 @@ void TFcerca::ResetPageSearch()
     m_bcNellaPagina->setText(QString::fromLatin1(kSearchPage));
     m_bcNellaPagina->setEnabled(true);
     if (!readOnly())
-        m_tabs->setTabVisible(m_tabs->indexOf(m_tsSost), true);
+        ShowTab(*m_tabs, m_tabs->indexOf(m_tsSost), true);
 }
 
 void TFcerca::ReloadKeywords()
@@ -679,9 +680,9 @@ void TFcerca::FormActivate()
     if (readOnly()) {
         if (ActiveTab() == m_tsSost)
             SetActiveTab(m_tsParola);
-        m_tabs->setTabVisible(sost, false);
+        ShowTab(*m_tabs, sost, false);
     } else {
-        m_tabs->setTabVisible(sost, true);
+        ShowTab(*m_tabs, sost, true);
     }
     m_bcNellaPagina->setText(QString::fromLatin1(kSearchPage));
     m_bcNellaPagina->setEnabled(true);

@@ -212,7 +212,7 @@ void TFtabelle::FormShow()
     m_row = m_col = -1;
     TMyyTable* table = Table.data();
     TXBKoggetto* object = table ? table->GetTableObject() : nullptr;
-    PageControl1->setTabVisible(PageControl1->indexOf(TScasella), table && Cell);
+    ShowTab(*PageControl1, PageControl1->indexOf(TScasella), table && Cell);
     if (!object) {
         Services().Messages().ShowError(kNoTable);
         return;
