@@ -98,6 +98,12 @@ TEST(ReaderPrintLinkProcess, APrintLinkOpensThePrinterDialogAndWritesThePdf)
                QString::fromStdString(pdf.string()), QString::fromStdString(folder.path().string())});
     ASSERT_TRUE(run.waitForStarted(10000));
     ASSERT_TRUE(run.waitForFinished(60000));
+    // Kept for a look when asked.
+    if (const QByteArray keep = qgetenv("KQ_SHOT"); !keep.isEmpty())
+        for (const auto& kept : fs::directory_iterator(folder.path()))
+            if (kept.path().extension() != ".sh" && fs::is_regular_file(kept.path()))
+                fs::copy_file(kept.path(), fs::path(keep.toStdString()) / kept.path().filename(),
+                              fs::copy_options::overwrite_existing);
     // 3: no window; 4: no printer dialog; 5: no PDF; 90: Alt+X left it open.
     ASSERT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
     // The job is the reader's, named after the page shown when the link was followed.
