@@ -226,7 +226,12 @@ TEST_F(ReaderLinks, ACloseLinkOfTheMainWindowEndsTheReader)
     auto fields = close->Record().SpecialLink();
     fields.SetAnchor(-2);
     QTimer::singleShot(0, &form, [&] { form.Editor().PostLink(box(form), close); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // a guard, should the reader run on
+    // A guard, should the reader run on; it goes with the test, or it would
+    // end a later test's dialog.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(run->Finish(), 0);

@@ -1,0 +1,185 @@
+// The reader prints as the writer does: a print link works from the start,
+// its jobs carry the reader's name, the printer dialog offers the book's
+// PDF, and a page laid out in frames prints the pages of its frames.
+#include "ReaderFixture.h"
+
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/DocumentServices.h"
+#include "model/FrameLayoutStream.h"
+#include "model/ObjectRecord.h"
+#include "model/TNonVisCornice.h"
+#include "model/TOggettiHel.h"
+#include "model/TXBKset.h"
+#include "model/XBKheader.h"
+#include "tests/model/ModelTestSupport.h"
+#include "tests/support/WhenModalShows.h"
+#include "tests/views/ViewsTestSupport.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kq::reader::TMainForm;
+
+QString pdfTool(const QString& program, const fs::path& pdf, QStringList args = {})
+{
+    QProcess p;
+    args.prepend(QString::fromStdString(pdf.string()));
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfInfo(const fs::path& pdf, const char* field)
+{
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(QLatin1String(field)),
+                                  QRegularExpression::MultilineOption);
+    return line.match(pdfTool("pdfinfo", pdf)).captured(1).trimmed();
+}
+
+// The file a printer dialog offers a PDF printer.
+QString offeredFile(QPrintDialog& dialog)
+{
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    return field ? field->text() : QString();
+}
+
+// The writer saves books; the reader edition refuses to.
+class AsTheWriter {
+public:
+    AsTheWriter() { kq::setReaderEdition(false); }
+    ~AsTheWriter() { kq::setReaderEdition(true); }
+    AsTheWriter(const AsTheWriter&) = delete;
+    AsTheWriter& operator=(const AsTheWriter&) = delete;
+};
+
+// A cover laid out in two frames, one above the other, showing the pages
+// "Alto" and "Basso"; the cover's own text is empty.
+bool saveFramedBook(const fs::path& file)
+{
+    const AsTheWriter writer;
+    auto services = std::make_shared<kq::DocumentServices>();
+    services->messages = std::make_shared<kq::MessageBoxRecorder>();
+    kq::InstallFramesetTextWriter(*services);
+    kq::TXBKset doc(services);
+    doc.New();
+    kq::TXBKtesto* cover = kq::views::addPage(doc, kq::views::pageMarkup(""));
+    cover->SetName("Cornici");
+    kq::TXBKtesto* top = kq::views::addPage(doc, kq::views::pageMarkup("alfabeto"));
+    top->SetName("Alto");
+    kq::TXBKtesto* bottom = kq::views::addPage(doc, kq::views::pageMarkup("bassopiano"));
+    bottom->SetName("Basso");
+    kq::FrameNode root {kq::FrameRecord::Defaults(0), {}};
+    kq::FrameNode upper {kq::FrameRecord::Defaults(0), {}};
+    upper.record.SetKind(kq::kFrameTop);
+    upper.record.SetPercent(50);
+    upper.record.SetPageNumber(top->Index());
+    kq::FrameNode lower {kq::FrameRecord::Defaults(0), {}};
+    lower.record.SetKind(kq::kFrameRestBelow);
+    lower.record.SetSizeKind(kq::kFrameSizeRest);
+    lower.record.SetPageNumber(bottom->Index());
+    root.children = {upper, lower};
+    kq::TXBKoggetto* layout = kq::test::addObject(doc, kq::mappaFrame);
+    layout->SetMainContent(kq::WriteFrameLayoutRecords(root));
+    layout->Record().FrameLayout().SetReaderParam(std::int32_t(kq::kFrameRecordSize));
+    cover->Record().Page().SetFrameLayout(layout->Index());
+    doc.Header().setI32(kq::XBKheader::CoverPageAt, cover->Index());
+    const bool saved = doc.SaveToFile(file);
+    EXPECT_TRUE(saved) << ::testing::PrintToString(doc.ErrorList());
+    return saved;
+}
+
+class ReaderPrints : public kq::test::ReaderFixture {
+protected:
+    TMainForm& open(const fs::path& book)
+    {
+        TMainForm& form = start({book.string()});
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        return form;
+    }
+    kq::TXBKoggetto* page(TMainForm& form, const char* name)
+    {
+        kq::TXBKoggetto* found = nullptr;
+        form.mainXBKset().ForEachLive(kq::testoHtml, [&](kq::TXBKoggetto& p) {
+            if (!found && p.GetName() == name)
+                found = &p;
+        });
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+};
+
+TEST_F(ReaderPrints, APrintLinkPrintsTheShownPageBeforeAnyPrintCommand)
+{
+    const fs::path book = exampleCopy();
+    TMainForm& form = open(book);
+    kq::TXBKpage* shown = form.Editor().MainPageView();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->Box(), nullptr);
+    kq::TXBKoggetto* contents = page(form, "Indice");
+    ASSERT_NE(contents, nullptr);
+    ASSERT_TRUE(contents->SetHtmlAttr("onclick", "print(1)"));
+
+    // No printer here: the printer dialog offers the book's PDF.
+    const fs::path pdf = config.folder() / "esempio.pdf";
+    QString offered;
+    kq::test::WhenModalShows<QPrintDialog> answer([&](QPrintDialog& dialog) {
+        offered = offeredFile(dialog);
+        dialog.accept();
+    });
+    form.Editor().PostLink(shown->Box(), contents);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.came() && fs::exists(pdf); }, 20000));
+    EXPECT_EQ(offered, QString::fromStdString(pdf.string()));
+    EXPECT_EQ(pdfInfo(pdf, "Title"), QStringLiteral("Velmar, pag: Copertina"));
+    EXPECT_TRUE(form.statusBar()->currentMessage().contains(QString::fromStdString(pdf.string())));
+    EXPECT_TRUE(boxes->calls().empty());
+}
+
+TEST_F(ReaderPrints, APageInFramesPrintsItsFramesUnderTheReadersName)
+{
+    const fs::path book = config.folder() / "cornici.xbk";
+    ASSERT_TRUE(saveFramedBook(book));
+    TMainForm& form = open(book);
+    ASSERT_EQ(form.Editor().MainPageNumber(), 0);
+
+    // "Stampa corrente" without a printer asks for a PDF file.
+    const fs::path pdf = config.folder() / "stampa.pdf";
+    kq::test::WhenModalShows<QFileDialog> save([&](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(pdf.string()));
+        static_cast<QDialog&>(dialog).accept(); // as the Save button does
+    });
+    form.action("Stampacorrente1")->trigger();
+    ASSERT_TRUE(save.came());
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(pdfInfo(pdf, "Title"), QStringLiteral("Velmar, pag: Cornici"));
+    const QString text = pdfTool("pdftotext", pdf, {"-"});
+    EXPECT_TRUE(text.contains("alfabeto")) << text.toStdString();
+    EXPECT_TRUE(text.contains("bassopiano")) << text.toStdString();
+    EXPECT_EQ(pdfInfo(pdf, "Pages"), QStringLiteral("2"));
+
+    // The printer setup offers the book's PDF, not a file named after the job.
+    QString offered;
+    kq::test::WhenModalShows<QPrintDialog> setup([&](QPrintDialog& dialog) {
+        offered = offeredFile(dialog);
+        dialog.reject();
+    });
+    form.action("Impostastampante1")->trigger();
+    ASSERT_TRUE(setup.came());
+    EXPECT_EQ(offered, QString::fromStdString((config.folder() / "cornici.pdf").string()));
+    EXPECT_FALSE(offered.contains(':'));
+    EXPECT_TRUE(boxes->calls().empty());
+}
+
+} // namespace
