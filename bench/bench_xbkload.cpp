@@ -8,6 +8,7 @@
 // - BM_LoadAndSaveSharedSpan: 2,000 records naming one 1 MB span; memory and
 //   the saved file hold it once (counters: bytes saved).
 
+#include "bench/WarmHeap.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "tests/support/CraftedXbk.h"
@@ -71,6 +72,9 @@ void load(benchmark::State& state, const fs::path& file)
     }
     state.SetComplexityN(state.range(0));
     state.counters["objects/s"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    // The growth row: seconds per object, the same at every size when linear.
+    state.counters["s/object"] = benchmark::Counter(double(state.range(0)),
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_LoadObjects(benchmark::State& state)
