@@ -64,6 +64,10 @@ fs::path fileOf(const std::string& shape, int n, test::FileBytes (*make)(int))
 void load(benchmark::State& state, const fs::path& file)
 {
     MessageBoxRecorder boxes;
+    // One untimed load first: the heap then holds a document of this size,
+    // as a running program's does, and the rows compare the loading, not
+    // the first touch of fresh memory.
+    (void)TXBKset().LoadFromFile(file);
     for (auto _ : state) {
         TXBKset set;
         if (!set.LoadFromFile(file))
