@@ -2,6 +2,7 @@
 // 10 MB in the same run, beside libxml2's HTML parser on the same bytes.
 // Figures in bytes of input per second; the 10 MB page should take less
 // than 12 times the 1 MB one.
+#include "bench/BesidePeer.h"
 #include "convert/HtmlReader.h"
 #include "model/TXBKset.h"
 #include "model/uMsgDirBoxes.h"
@@ -96,6 +97,30 @@ void Libxml2HtmlReadMemory(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(html.size()));
 }
 BENCHMARK(Libxml2HtmlReadMemory)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// Both in the same iterations: ours_ms, peer_ms and their ratio in one row.
+void HtmlReaderBesideLibxml2(benchmark::State& state)
+{
+    const std::string html = largePage(std::size_t(state.range(0)) << 20);
+    const std::filesystem::path file = site().root / "pagina.htm";
+    kq::bench::RunBesidePeer(
+        state,
+        [&] {
+            auto services = std::make_shared<kq::DocumentServices>();
+            services->messages = std::make_shared<NoBoxes>();
+            kq::TXBKset set(services);
+            set.New();
+            kq::HtmlImportContext context(set, kq::ImportFolder(site().root), {});
+            benchmark::DoNotOptimize(kq::ScanHtmlPage(context, html, file));
+        },
+        [&] {
+            htmlDocPtr doc = htmlReadMemory(html.data(), int(html.size()), "pagina.htm", "windows-1252",
+                                            HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+            benchmark::DoNotOptimize(doc);
+            xmlFreeDoc(doc);
+        });
+}
+BENCHMARK(HtmlReaderBesideLibxml2)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

@@ -8,6 +8,7 @@
 // - BM_LoadAndSaveSharedSpan: 2,000 records naming one 1 MB span; memory and
 //   the saved file hold it once (counters: bytes saved).
 
+#include "bench/WarmHeap.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "tests/support/CraftedXbk.h"
@@ -63,6 +64,10 @@ fs::path fileOf(const std::string& shape, int n, test::FileBytes (*make)(int))
 void load(benchmark::State& state, const fs::path& file)
 {
     MessageBoxRecorder boxes;
+    // One untimed load first: the heap then holds a document of this size,
+    // as a running program's does, and the rows compare the loading, not
+    // the first touch of fresh memory.
+    (void)TXBKset().LoadFromFile(file);
     for (auto _ : state) {
         TXBKset set;
         if (!set.LoadFromFile(file))
@@ -71,6 +76,9 @@ void load(benchmark::State& state, const fs::path& file)
     }
     state.SetComplexityN(state.range(0));
     state.counters["objects/s"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    // The growth row: seconds per object, the same at every size when linear.
+    state.counters["s/object"] = benchmark::Counter(double(state.range(0)),
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_LoadObjects(benchmark::State& state)

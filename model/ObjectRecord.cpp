@@ -61,6 +61,16 @@ void ObjectRecord::Load(std::span<const std::uint8_t> stored, std::size_t reserv
     std::copy_n(stored.begin(), n, m_bytes.get());
 }
 
+void ObjectRecord::Adopt(std::shared_ptr<std::uint8_t[]> bytes, std::size_t held)
+{
+    Fill(0xFF);
+    if (held == 0 || !bytes)
+        return;
+    m_bytes = std::move(bytes);
+    m_held = std::uint16_t(std::min(held, kSize));
+    m_room = m_held; // the bytes after them are another record's
+}
+
 void ObjectRecord::Reserve(std::size_t n)
 {
     if (n > m_held)
@@ -75,8 +85,59 @@ void ObjectRecord::Share(ObjectRecordPool& pool)
         m_room = 0;
         return;
     }
+    if (pool.InBlock(m_bytes.get())) {
+        m_room = m_held; // distinct already, and the block's next bytes are another record's
+        return;
+    }
     m_bytes = pool.Keep(std::string_view(reinterpret_cast<const char*>(m_bytes.get()), m_held), m_bytes);
     m_room = m_held; // the kept bytes may be another record's
+}
+
+std::vector<ObjectRecord> ObjectRecordPool::LoadBlock(std::span<const std::uint8_t> block, std::size_t recordSize,
+                                                      std::size_t count)
+{
+    const std::size_t used = std::min(recordSize, ObjectRecord::kSize);
+    count = recordSize ? std::min(count, block.size() / recordSize) : 0;
+    const auto held = [&](std::size_t i) {
+        const std::uint8_t* at = block.data() + i * recordSize;
+        return std::string_view(reinterpret_cast<const char*>(at), withoutTrailing(at, used, 0xFF));
+    };
+    // Equal records found through an open table of first indexes: one
+    // allocation for the whole block, where a map would take a node each.
+    std::size_t slots = 16;
+    while (slots < count * 2)
+        slots *= 2;
+    constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> table(slots, kEmpty);
+    std::vector<std::uint32_t> first(count);
+    std::vector<std::size_t> offsets(count);
+    std::size_t total = 0;
+    const std::hash<std::string_view> hash;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view bytes = held(i);
+        std::size_t slot = hash(bytes) & (slots - 1);
+        while (table[slot] != kEmpty && held(table[slot]) != bytes)
+            slot = (slot + 1) & (slots - 1);
+        if (table[slot] == kEmpty) {
+            table[slot] = std::uint32_t(i);
+            offsets[i] = total;
+            total += bytes.size();
+        }
+        first[i] = table[slot];
+    }
+    table = {};
+    std::shared_ptr<std::uint8_t[]> kept = std::make_shared_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(total, 1));
+    std::vector<ObjectRecord> records(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view bytes = held(i);
+        const std::size_t at = offsets[first[i]];
+        if (first[i] == i)
+            std::memcpy(kept.get() + at, bytes.data(), bytes.size());
+        // Aliasing the one allocation: the records keep it while one lives.
+        records[i].Adopt(std::shared_ptr<std::uint8_t[]>(kept, kept.get() + at), bytes.size());
+    }
+    m_blocks.push_back({std::move(kept), total});
+    return records;
 }
 
 void ObjectRecord::Own(std::size_t n)

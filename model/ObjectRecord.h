@@ -106,6 +106,10 @@ public:
     // cleared value 0xFF after them. At least reserve bytes are held, so the
     // kind's own fields are written without growing again.
     void Load(std::span<const std::uint8_t> stored, std::size_t reserve = 0);
+    // Takes held bytes that lie inside a block shared with other records
+    // (a load's records, ObjectRecordPool::LoadBlock): a write copies them
+    // out first.
+    void Adopt(std::shared_ptr<std::uint8_t[]> bytes, std::size_t held);
 
     // The value bytes past the held ones read as.
     std::uint8_t Cleared() const { return m_cleared; }
@@ -201,8 +205,27 @@ public:
     {
         return m_kept.try_emplace(held, std::move(bytes)).first->second;
     }
+    // The records of a block of count stored records of recordSize bytes
+    // each: their bytes, equal ones once, in one allocation of the pool's,
+    // so a load does not allocate per record. Records left as loaded share
+    // nothing more through Keep.
+    std::vector<ObjectRecord> LoadBlock(std::span<const std::uint8_t> block, std::size_t recordSize,
+                                        std::size_t count);
+    // Whether the bytes lie in a block made by LoadBlock.
+    bool InBlock(const std::uint8_t* bytes) const
+    {
+        return std::any_of(m_blocks.begin(), m_blocks.end(), [bytes](const Block& block) {
+            return bytes >= block.bytes.get() && bytes < block.bytes.get() + block.size;
+        });
+    }
 
 private:
+    // Kept while the pool lives, so no other allocation takes their place.
+    struct Block {
+        std::shared_ptr<std::uint8_t[]> bytes;
+        std::size_t size = 0;
+    };
+    std::vector<Block> m_blocks;
     // The keys view the bytes their values keep; kept bytes never change.
     std::unordered_map<std::string_view, std::shared_ptr<std::uint8_t[]>> m_kept;
 };

@@ -123,6 +123,8 @@ public:
     // 668 of them are given), brings records of older versions up to date
     // and reads the contents. The object has its document and index.
     void ReadRecord(std::span<const std::uint8_t> stored, std::int32_t storedSize);
+    // The same for a record already taken from the stored bytes.
+    void ReadRecord(ObjectRecord record, std::int32_t storedSize);
     // Contents of a record just read: packed files and pictures stay in the
     // document file, the rest is copied. A content outside the file is left
     // empty.

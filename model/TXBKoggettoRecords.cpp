@@ -44,7 +44,14 @@ void TXBKoggetto::ReadRecord(std::span<const std::uint8_t> stored, std::int32_t 
                                                  std::size_t(kRecordBufferSize)});
     // No room reserved past the stored bytes: the load shares equal records
     // at once, and the rare record that grows gets its room when written.
-    m_record.Load(stored.first(n), 0);
+    ObjectRecord record;
+    record.Load(stored.first(n), 0);
+    ReadRecord(std::move(record), storedSize);
+}
+
+void TXBKoggetto::ReadRecord(ObjectRecord record, std::int32_t storedSize)
+{
+    m_record = std::move(record);
     const std::int32_t s = storedSize;
     const std::int32_t stamp = std::int32_t(std::uint32_t(SaveCounter()) - 1u);
     const ObjectRecordView v = m_record.view();

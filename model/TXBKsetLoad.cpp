@@ -207,13 +207,13 @@ void TXBKset::ReadObjects(const XBKlayout& layout)
             throw ContentReadError(m_fileName.string());
         auto& list = m_lists[std::size_t(kind)];
         list.reserve(std::size_t(row.count));
+        std::vector<ObjectRecord> records =
+            sameRecords.LoadBlock(block, std::size_t(row.recordSize), std::size_t(row.count));
         for (std::int32_t i = 0; i < row.count; ++i) {
             std::unique_ptr<TXBKoggetto> object = MakeObjectOfKind(std::uint8_t(kind));
             object->SetSet(this);
             object->SetIndex(i);
-            const std::span<const std::uint8_t> stored(block.data() + std::size_t(i) * std::size_t(row.recordSize),
-                                                       std::size_t(row.recordSize));
-            object->ReadRecord(stored, row.recordSize);
+            object->ReadRecord(std::move(records[std::size_t(i)]), row.recordSize);
             object->Record().Share(sameRecords);
             const bool named = (kind == genLink || kind == zipLink || kind == immagine || kind == mappaClic)
                                && !object->IsFree();

@@ -8,6 +8,7 @@
 #include "platform/RecordView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <unordered_map>
 
@@ -52,6 +53,9 @@ TXBKtesto::WorkingState& TXBKtesto::Work() const
 
 void TXBKtesto::FreeLocalObjects()
 {
+    // Most pages have none: asking the list for writing would make it.
+    if (std::as_const(*this).PageLocalObjects().empty())
+        return;
     for (TXBKoggetto*& object : PageLocalObjects()) {
         if (!object)
             continue;

@@ -145,6 +145,67 @@ TEST(ObjectRecord, EqualRecordsShareTheirBytesUntilOneWrites)
     EXPECT_EQ(from.At(2), 0xFF);
 }
 
+// A block of stored records loads into records that hold their bytes once
+// between equal ones; a write to one, within or past its bytes, leaves its
+// twin and its neighbours in the block as they were, even when it alone is
+// left holding the block.
+TEST(ObjectRecord, RecordsOfOneBlockShareTheirBytesAndWriteApart)
+{
+    const struct {
+        const char* name;
+        std::size_t recordSize;
+    } sizes[] = {{"short records", 6}, {"records longer than the buffer", ObjectRecord::kSize + 30}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.name);
+        // Records 0 and 2 are equal; 1 differs; 3 is all cleared.
+        ObjectRecordBytes block(4 * size.recordSize, 0xFF);
+        const auto put = [&](std::size_t record, std::size_t at, std::uint8_t value) {
+            block[record * size.recordSize + at] = value;
+        };
+        put(0, 0, 1);
+        put(0, 2, 3);
+        put(1, 0, 7);
+        put(1, 1, 8);
+        put(1, 3, 9);
+        put(2, 0, 1);
+        put(2, 2, 3);
+        ObjectRecordPool pool;
+        std::vector<ObjectRecord> records = pool.LoadBlock(block, size.recordSize, 4);
+        ASSERT_EQ(records.size(), 4u);
+        EXPECT_EQ(records[0].Held(), 3u);
+        EXPECT_EQ(records[1].Held(), 4u);
+        EXPECT_EQ(records[3].Held(), 0u);
+        EXPECT_TRUE(records[0].SharesBytesWith(records[2]));
+        EXPECT_FALSE(records[0].SharesBytesWith(records[1]));
+        for (ObjectRecord& r : records)
+            r.Share(pool); // loaded as they are: nothing more to share
+        EXPECT_TRUE(records[0].SharesBytesWith(records[2]));
+        std::vector<ObjectRecord::Bytes> before;
+        for (const ObjectRecord& r : records)
+            before.push_back(r.Image());
+        EXPECT_EQ(before[1][3], 9);
+        EXPECT_EQ(before[1][2], 0xFF);
+
+        records[0].view().setU8(3, 5); // past its bytes, where record 1's lie in the block
+        records[2].view().setU8(1, 6); // within its bytes
+        EXPECT_EQ(records[0].At(3), 5);
+        EXPECT_EQ(records[2].At(1), 6);
+        EXPECT_EQ(records[1].Image(), before[1]);
+        EXPECT_EQ(records[3].Image(), before[3]);
+        // Record 1 alone left holding the block: its writes still stay its own.
+        ObjectRecord last = std::move(records[1]);
+        records.clear();
+        pool = ObjectRecordPool();
+        last.view().setU8(2, 4);
+        last.view().setI32(8, 0x01020304);
+        EXPECT_EQ(last.At(0), 7);
+        EXPECT_EQ(last.At(2), 4);
+        EXPECT_EQ(last.At(3), 9);
+        EXPECT_EQ(last.view().i32(8), 0x01020304);
+        EXPECT_EQ(last.At(12), 0xFF);
+    }
+}
+
 // Pages stored with one byte each: each holds at most its kind's size, reads
 // its byte and the cleared value as before, and saves to a file that loads
 // to the same records, saved and loaded again.
