@@ -158,7 +158,8 @@ TEST_F(ObjectDrag, APictureDraggedToTheParagraphEndMovesThereAndOneUndoPutsItBac
     EXPECT_EQ(undo.Step(undo.Count() - 1).Caption(), "Inserimento tramite trascina selezione");
     // Shown by one view again, now after the text.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return picture() && picture()->isVisible() && picture()->x() > left + 50; }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return picture() && picture()->isVisible() && picture()->x() > left + 50; }, 10000));
 
     trigger("FileSaveItem");
     const std::string saved = savedMarkup();
