@@ -115,20 +115,48 @@ TEST_F(ObjectDrag, APictureDraggedToTheParagraphEndMovesThereAndOneUndoPutsItBac
     ASSERT_TRUE(image);
     ASSERT_TRUE(box());
     ASSERT_FALSE(image->ReadOnly());
+    const std::string pageBefore = savedMarkup();
+    ASSERT_LT(pageBefore.find("<$"), pageBefore.find(kText)) << pageBefore;
     const std::string before = firstParagraph();
     ASSERT_EQ(before.find(kText), 2u) << "the picture and a space come first";
     const std::string markupBefore = markup();
-    TXBKundoList& undo = DocumentUndo::Of(*box()->Document()).List();
-    const std::size_t steps = undo.Count();
+    const auto undo = [&]() -> TXBKundoList& { return DocumentUndo::Of(*box()->Document()).List(); };
+    const std::size_t steps = undo().Count();
     const int left = image->x();
 
     // A click selects the picture, as the author does first.
-    const QPoint on = inWindow(*image, image->rect().center());
-    press(on);
-    release(on);
-    pump();
-    ASSERT_TRUE(image->hasFocus());
+    const auto select = [&] {
+        const QPoint on = inWindow(*picture(), picture()->rect().center());
+        press(on);
+        release(on);
+        pump();
+        EXPECT_TRUE(picture()->hasFocus());
+        return on;
+    };
+    const auto dragToTheEnd = [&](QPoint on) {
+        // Five down and two right start it; the box then has the mouse.
+        press(on);
+        move(on + QPoint(2, 5));
+        EXPECT_TRUE(box()->InputState().dragging);
+        EXPECT_EQ(QWidget::mouseGrabber(), box());
+        const TXBKPos end = box()->ResolvePosition(TXBKPos {0, 0, std::int32_t(before.size())});
+        const QPoint target = inWindow(*box(), QPoint(end.x + 3, end.y + 2));
+        move(target);
+        release(target);
+        pump();
+        EXPECT_FALSE(box()->InputState().dragging);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        const std::string after = firstParagraph();
+        EXPECT_EQ(after.find(kText), 1u) << "the space stays in front";
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.back(), before.front()) << "the picture is last";
+        // Shown by one view again, now after the text.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return picture() && picture()->isVisible() && picture()->x() > left + 50; }, 10000));
+    };
 
+    QPoint on = select();
     // Purely horizontal: no drag.
     press(on);
     move(on + QPoint(10, 0));
@@ -137,30 +165,24 @@ TEST_F(ObjectDrag, APictureDraggedToTheParagraphEndMovesThereAndOneUndoPutsItBac
     pump();
     EXPECT_EQ(firstParagraph(), before);
 
-    // Five down and two right start it; the box then has the mouse.
-    press(on);
-    move(on + QPoint(2, 5));
-    EXPECT_TRUE(box()->InputState().dragging);
-    EXPECT_EQ(QWidget::mouseGrabber(), box());
-    const TXBKPos end = box()->ResolvePosition(TXBKPos {0, 0, std::int32_t(before.size())});
-    const QPoint target = inWindow(*box(), QPoint(end.x + 3, end.y + 2));
-    move(target);
-    release(target);
-    pump();
-    EXPECT_FALSE(box()->InputState().dragging);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    dragToTheEnd(on);
+    ASSERT_EQ(undo().Count(), steps + 1) << "one step for the drag";
+    EXPECT_EQ(undo().Step(undo().Count() - 1).Caption(), "Inserimento tramite trascina selezione");
 
-    const std::string after = firstParagraph();
-    EXPECT_EQ(after.find(kText), 1u) << "the space stays in front";
-    EXPECT_EQ(after.size(), before.size());
-    EXPECT_EQ(after.back(), before.front()) << "the picture is last";
-    ASSERT_EQ(undo.Count(), steps + 1) << "one step for the drag";
-    EXPECT_EQ(undo.Step(undo.Count() - 1).Caption(), "Inserimento tramite trascina selezione");
-    // Shown by one view again, now after the text.
+    // The window's undo puts the same picture back in one step.
+    ASSERT_TRUE(form->action("EditUndoItem")->isEnabled());
+    trigger("EditUndoItem");
+    EXPECT_EQ(firstParagraph(), before);
+    EXPECT_EQ(markup(), markupBefore);
+    EXPECT_EQ(undo().Count(), steps);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return picture() && picture()->isVisible() && picture()->x() > left + 50; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picture() && picture()->isVisible() && picture()->x() == left; }, 10000));
+    trigger("FileSaveItem");
+    EXPECT_EQ(savedMarkup(), pageBefore);
 
+    // Dragged again and saved: the file has the picture after the text.
+    on = select();
+    dragToTheEnd(on);
     trigger("FileSaveItem");
     const std::string saved = savedMarkup();
     const std::size_t text = saved.find(kText);
@@ -168,13 +190,6 @@ TEST_F(ObjectDrag, APictureDraggedToTheParagraphEndMovesThereAndOneUndoPutsItBac
     ASSERT_NE(text, std::string::npos) << saved;
     ASSERT_NE(reference, std::string::npos) << saved;
     EXPECT_LT(text, reference) << saved;
-
-    trigger("EditUndoItem");
-    EXPECT_EQ(firstParagraph(), before);
-    EXPECT_EQ(markup(), markupBefore);
-    EXPECT_EQ(undo.Count(), steps);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return picture() && picture()->isVisible() && picture()->x() == left; }, 10000));
     EXPECT_TRUE(boxes->texts().empty());
 }
 
