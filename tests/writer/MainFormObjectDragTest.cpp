@@ -169,7 +169,8 @@ TEST_F(ObjectDrag, APictureDraggedToTheParagraphEndMovesThereAndOneUndoPutsItBac
     ASSERT_EQ(undo().Count(), steps + 1) << "one step for the drag";
     EXPECT_EQ(undo().Step(undo().Count() - 1).Caption(), "Inserimento tramite trascina selezione");
 
-    // The window's undo puts the same picture back in one step.
+    // The window's undo puts the same picture back in one step; before any
+    // save, as saving shows the page again and that empties the undo list.
     ASSERT_TRUE(form->action("EditUndoItem")->isEnabled());
     trigger("EditUndoItem");
     EXPECT_EQ(firstParagraph(), before);
