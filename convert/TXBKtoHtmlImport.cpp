@@ -8,7 +8,8 @@ namespace kq {
 
 int TXBKtoHtml::ImportFiles(const std::vector<std::string>& files, bool)
 {
-    const HtmlImportOutcome outcome = ImportHtmlFiles(*this, Boxes(), files, HtmlImportOptions {ImpPreview, ImpSkipTable, decodePng});
+    const HtmlImportOutcome outcome =
+        ImportHtmlFiles(*this, Boxes(), files, HtmlImportOptions {ImpPreview, ImpSkipTable, decodePng});
     WarnUnreadableFiles(outcome.unreadable);
     return outcome.firstPage;
 }

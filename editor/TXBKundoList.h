@@ -50,6 +50,12 @@ public:
     // Told after every change of the steps, so the undo controls follow them.
     void SetOnChanged(std::function<void()> changed) { m_onChanged = std::move(changed); }
 
+    // While a group is open the steps pushed are kept aside; closing the
+    // outermost one puts them on the list as one step with its caption
+    // (UndoStepGroup opens and closes them).
+    void OpenGroup() { ++m_groupDepth; }
+    void CloseGroup(const std::string& caption);
+
 private:
     void changed() const
     {
@@ -62,6 +68,25 @@ private:
     std::vector<std::unique_ptr<TXBKbackup>> m_undo;
     std::int32_t m_depth = kDefaultDepth;
     bool m_busy = false;
+    int m_groupDepth = 0;
+    std::vector<std::unique_ptr<TXBKbackup>> m_grouped;
+};
+
+// One user action that records several steps (a drag that deletes and
+// inserts) is undone at once.
+class UndoStepGroup {
+public:
+    UndoStepGroup(TXBKundoList& list, std::string caption) : m_list(list), m_caption(std::move(caption))
+    {
+        m_list.OpenGroup();
+    }
+    ~UndoStepGroup() { m_list.CloseGroup(m_caption); }
+    UndoStepGroup(const UndoStepGroup&) = delete;
+    UndoStepGroup& operator=(const UndoStepGroup&) = delete;
+
+private:
+    TXBKundoList& m_list;
+    std::string m_caption;
 };
 
 } // namespace kq

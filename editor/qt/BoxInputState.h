@@ -22,6 +22,10 @@ struct BoxInputState {
     TXBKPos anchor;
     bool dragPending = false;
     bool dragging = false;
+    // An object view asked for a drag that starts once the pointer leaves
+    // the threshold around the drag start (a screen point).
+    bool dragArmed = false;
+    QPoint dragStartScreen;
     bool doubleClick = false;
     // Set by the first press: a release without one is not ours.
     bool pressed = false;

@@ -108,9 +108,12 @@ void TMyyVisual::DoDblClick()
 
 void TMyyVisual::DblClick()
 {
-    if (TXBKbox* box = ParentBox())
+    if (TXBKbox* box = ParentBox()) {
         if (box->HandleGroup() && box->HandleGroup()->Dragging())
             box->HandleGroup()->SetDragging(false);
+        // A drag the press began ends without a drop.
+        box->EndDrag(false, mapToGlobal(m_lastMouse));
+    }
     m_armed = false;
     if (DoubleClickSwallows())
         m_swallowRelease = true;
@@ -245,9 +248,11 @@ void TMyyVisual::mousePressEvent(QMouseEvent* e)
             group->SetInSelection(false);
         unsetCursor();
     }
+    TXBKbox* box = ParentBox();
+    if (box)
+        box->SetDragStart(mapToGlobal(p));
     if (e->button() == Qt::RightButton)
         return;
-    TXBKbox* box = ParentBox();
     if (Editable() && group && group->InSelection() && box) {
         emit DragRequested(false);
         return;

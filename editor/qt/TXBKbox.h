@@ -360,6 +360,13 @@ public:
     // The box under a screen point, for a drag in progress.
     static TXBKbox* BoxAtScreen(const QPoint& global);
     void EndDrag(bool dropped, const QPoint& global);
+    // Where a press on an object view in the box would start a drag, in
+    // screen coordinates.
+    void SetDragStart(const QPoint& global) { m_input.dragStartScreen = global; }
+    // An object view's drag of the box's selection: at once, or once the
+    // pointer moved past the threshold from the drag start. The box keeps
+    // the mouse until the release drops it.
+    void BeginDrag(bool immediate);
 
 protected:
     FrameSetEvents* OwnFrameSet() const override { return m_page ? m_page->FrameSet() : nullptr; }
@@ -376,6 +383,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    // The object views placed in the box ask it for their drags.
+    void childEvent(QChildEvent* e) override;
 
 private:
     friend class InvalidateBatch;

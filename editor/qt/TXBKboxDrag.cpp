@@ -4,16 +4,21 @@
 // pointer, so a drag with the right button works like one with the left.
 #include "editor/qt/TXBKbox.h"
 
+#include "editor/DocumentUndo.h"
 #include "editor/SelectionStream.h"
+#include "editor/qt/TMyyVisual.h"
 #include "editor/qt/TXBKcursor.h"
+#include "model/TXBKset.h"
 #include "platform/qt/PostedMessage.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 
+#include <optional>
 #include <vector>
 
 namespace kq {
@@ -34,8 +39,44 @@ TXBKbox* TXBKbox::BoxAtScreen(const QPoint& global)
     return nullptr;
 }
 
+void TXBKbox::childEvent(QChildEvent* e)
+{
+    TDragCustomControl::childEvent(e);
+    // A view made with the box as parent is typed only once polished.
+    auto* view = qobject_cast<TMyyVisual*>(e->child());
+    if (!view)
+        return;
+    if (e->added() || e->polished())
+        connect(view, &TMyyVisual::DragRequested, this, &TXBKbox::BeginDrag, Qt::UniqueConnection);
+    else if (e->removed())
+        disconnect(view, &TMyyVisual::DragRequested, this, &TXBKbox::BeginDrag);
+}
+
+void TXBKbox::BeginDrag(bool immediate)
+{
+    if (m_input.dragging || m_input.dragArmed || !m_selection.selectionActive || ReadOnly() || Inactive() ||
+        Locked())
+        return;
+    // Views drag with the left or the middle button.
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    m_input.dragButton = (buttons & Qt::MiddleButton) && !(buttons & Qt::LeftButton) ? Qt::MiddleButton
+                                                                                      : Qt::LeftButton;
+    m_input.dragModifiers = QGuiApplication::keyboardModifiers();
+    m_input.dragPending = false;
+    m_mousePressed = false;
+    if (immediate)
+        m_input.dragging = true;
+    else
+        m_input.dragArmed = true;
+    grabMouse();
+}
+
 void TXBKbox::EndDrag(bool dropped, const QPoint& global)
 {
+    if (m_input.dragArmed) {
+        m_input.dragArmed = false;
+        releaseMouse();
+    }
     if (!m_input.dragging)
         return;
     m_input.dragging = false;
@@ -188,6 +229,10 @@ void TXBKbox::dropStream(TXBKbox* source, bool move)
     std::vector<std::uint8_t> stream;
     if (!source->SaveSelection(stream, sameDocument ? kSaveSameDocument : kSaveComplete).written)
         return;
+    // A move deletes and inserts: one step undoes both.
+    std::optional<UndoStepGroup> step;
+    if (move && sameDocument && Document())
+        step.emplace(DocumentUndo::Of(*Document()).List(), kDropCaption);
     if (source == this) {
         if (move) {
             const TXBKPos a = GetSelStart();

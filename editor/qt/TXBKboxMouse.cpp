@@ -113,6 +113,13 @@ void TXBKbox::mouseMoveEvent(QMouseEvent* e)
 {
     const int x = int(e->position().x());
     const int y = int(e->position().y());
+    if (m_input.dragArmed) {
+        const QPoint moved = e->globalPosition().toPoint() - m_input.dragStartScreen;
+        if (std::abs(moved.x()) <= kDragThreshold && std::abs(moved.y()) <= kDragThreshold)
+            return;
+        m_input.dragArmed = false;
+        m_input.dragging = true;
+    }
     if (m_input.dragging) {
         const QPoint global = e->globalPosition().toPoint();
         TXBKbox* target = BoxAtScreen(global);
@@ -233,6 +240,11 @@ void TXBKbox::mouseReleaseEvent(QMouseEvent* e)
     const int x = int(e->position().x());
     const int y = int(e->position().y());
     m_input.releaseScreen = e->globalPosition().toPoint();
+    if (m_input.dragArmed) {
+        // Released before the pointer left the threshold: no drag.
+        EndDrag(false, m_input.releaseScreen);
+        return;
+    }
     if (m_input.dragging) {
         EndDrag(true, e->globalPosition().toPoint());
         return;

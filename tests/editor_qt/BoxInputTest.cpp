@@ -487,12 +487,15 @@ TEST(BoxDrag, AWordDroppedAfterItselfMovesAsOneUndoableStep)
 
     const QPoint after = w.pointOf(2, 1);
     EXPECT_TRUE(w.box->DragOver(w.box, after.x(), after.y()));
+    const std::size_t steps = w.list().Count();
     w.box->DragDrop(w.box, after.x(), after.y());
     EXPECT_EQ(w.text(), "ad|eb|cf");
     EXPECT_EQ(w.newestStep(), "Inserimento tramite trascina selezione");
-    w.list().UndoOne();
+    // The deletion and the insertion undo together.
+    EXPECT_EQ(w.list().Count(), steps + 1);
     w.list().UndoOne();
     EXPECT_EQ(w.markup(), original);
+    EXPECT_EQ(w.list().Count(), steps);
 
     // Dropped in the selection's last paragraph, after its end.
     w.box->SetSelection(at(0, 1), at(1, 1));

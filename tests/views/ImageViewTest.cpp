@@ -28,6 +28,7 @@
 #include <QMovie>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -712,3 +713,52 @@ TEST(ImageView, HoverPictureOnlyWhileTheProgramIsActive)
 }
 
 } // namespace
+
+namespace {
+
+// Pointer events through the window system, as a mouse sends them: a widget
+// holding the mouse (the box in a drag) gets them wherever the pointer is.
+QPoint inWindow(QWidget& top, const QWidget& w, QPoint p) { return top.mapFromGlobal(w.mapToGlobal(p)); }
+
+} // namespace
+
+TEST(ImageView, APictureDraggedWithTheMouseMovesAfterTheTextInOneStep)
+{
+    ImageDocument d;
+    d.pages(d.placed(d.stillPicture(40, 30)), false);
+    d.show(0);
+    d.activate();
+    TMyyImage* image = d.image();
+    ASSERT_TRUE(image);
+    TXBKbox* box = d.box();
+    ASSERT_TRUE(box);
+    const std::string before = box->ParagraphList().front()->text;
+    ASSERT_EQ(before.substr(1), " fine");
+    const std::size_t steps = d.undo().Count();
+    QWindow* window = d.set.windowHandle();
+    const QPoint on = inWindow(d.set, *image, image->rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, {}, on);
+    ASSERT_TRUE(image->hasFocus());
+
+    QTest::mousePress(window, Qt::LeftButton, {}, on);
+    QTest::mouseMove(window, on + QPoint(2, 5));
+    EXPECT_TRUE(box->InputState().dragging);
+    EXPECT_EQ(QWidget::mouseGrabber(), box);
+    const TXBKPos end = box->ResolvePosition(TXBKPos {0, 0, std::int32_t(before.size())});
+    const QPoint target = inWindow(d.set, *box, QPoint(end.x + 3, end.y + 2));
+    QTest::mouseMove(window, target);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, target);
+    pump();
+    EXPECT_FALSE(box->InputState().dragging);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(box->ParagraphList().front()->text, " fine" + before.substr(0, 1));
+    ASSERT_EQ(d.undo().Count(), steps + 1);
+    EXPECT_EQ(d.captions().back(), "Inserimento tramite trascina selezione");
+
+    d.undo().UndoOne();
+    EXPECT_EQ(box->ParagraphList().front()->text, before);
+    EXPECT_EQ(d.undo().Count(), steps);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.image() && d.image()->isVisible(); }, 10000));
+    EXPECT_TRUE(d.boxes->texts().empty());
+}

@@ -292,8 +292,15 @@ TEST(ObjectViews, MouseDragThresholdAndDoubleClicks)
         sendMouseObjectViews(panel, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {2, 2});
         sendMouseObjectViews(panel, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, m.to);
         EXPECT_EQ(drags.count(), m.drags ? 1 : 0) << m.name;
+        TXBKbox* box = panel->ParentBox();
+        EXPECT_EQ(box->InputState().dragging, m.drags) << m.name;
         if (m.drags) {
             EXPECT_TRUE(drags.at(0).at(0).toBool()) << m.name;
+            // The box drags the view's character and holds the mouse; ended
+            // here without a drop, the view gets its release as before.
+            EXPECT_EQ(QWidget::mouseGrabber(), box) << m.name;
+            box->EndDrag(false, box->mapToGlobal(QPoint(0, 0)));
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << m.name;
         }
         sendMouseObjectViews(panel, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, m.to);
         panel->HandleGroup()->SetInSelection(false);

@@ -383,7 +383,7 @@ struct SignalRow {
 const SignalRow kSignals[] = {
     {"editor/qt/TMyMediaPlayer.h", "TMyMediaPlayer::LateError", "editor/qt/TMyyMultimedia.cpp", "connect(m_player, &TMyMediaPlayer::LateError, this,"},
     {"editor/qt/TMyMediaPlayer.h", "TMyMediaPlayer::MouseUp", "editor/qt/TMyyMultimedia.cpp", "connect(m_player, &TMyMediaPlayer::MouseUp, this,"},
-    {"editor/qt/TMyyVisual.h", "TMyyVisual::DragRequested", nullptr, "reported: the text box does not take an object's drag yet; its move did not undo as one step through the main window"},
+    {"editor/qt/TMyyVisual.h", "TMyyVisual::DragRequested", "editor/qt/TXBKboxDrag.cpp", "connect(view, &TMyyVisual::DragRequested, this,"},
     {"editor/qt/TNoBgPaintPanel.h", "TNoBgPaintPanel::OnMyClick", nullptr, "optional: an event of the panel no frame assigns; a click reaches the frame without it"},
     {"editor/qt/TNoBgPaintPanel.h", "TNoBgPaintPanel::OnPaint", nullptr, "optional: an event of the panel no frame assigns; the panel paints itself"},
     {"editor/qt/TWOzSplit.h", "TWOzSplit::OnBeginSplit", "editor/qt/TXBKFrameTree.cpp", "connect(split, &TWOzSplit::OnBeginSplit, this,"},
