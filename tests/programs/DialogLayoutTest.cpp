@@ -81,7 +81,7 @@ const QStringList kEnglishWords = {
     "Reload", "Refresh", "Drives", "Pages",   "unknown", "folder", "Folder", "Cancel", "Open",    "Save",
     "Close",  "Apply",   "Browse", "Name",    "Size",    "Type",   "Date",   "Print",  "Options", "Look in",
     "Yes",    "Delete",  "Remove", "Preview", "document", "image", "Properties", "Selection", "Current Page",
-    "Background", "Custom", "Play", "Pause", "Stop", "quick brown fox", "Bold", "Italic", "Regular",
+    "Background", "Custom", "Play", "Pause", "Stop", "quick brown fox", "Bold", "Italic", "Regular", "Link",
 };
 
 // Captions the programs show in English on purpose, each with its reason.
@@ -89,6 +89,7 @@ const std::map<QString, const char*> kEnglishKept = {
     {"Search again in the ebook...", "the reader's search window names it so"},
     {"In the Ebook  F4", "the reader's search window names it so"},
     {"Preview", "the slide editor's check box, named so with its setting"},
+    {"Link", "the style editor's tab, named so with the note it carries"},
 };
 
 // Faults seen and left, each with its reason: "dialog title | fault" starts.
@@ -99,6 +100,7 @@ const std::map<std::string, const char*> kFaultsKept = {
      "the splitter's collapse bar lies on the panel's edge on purpose"},
     // Seen when the survey first looked at every tab; not mended yet.
     {"Collega a.../Nuova.../Visualizza.../Incolla...: (kq::TFCollega) | tabs cut", "nine tabs scroll in one row"},
+    {"Nuova... (kq::TFCollega) | tabs cut", "the same dialog's tabs, opened for a new page"},
     {"Ricerche ipertestuali - esplorazione collegamenti (kq::TFricerca)", "two long tabs scroll"},
     {"Cerca: (kq::TFcerca) [Sostituisci] | caption afloat", "captions centred beside tall fields"},
     {"Inserisci oggetto (kq::TFcommenti) | caption afloat", "caption centred beside a tall group"},
@@ -346,6 +348,24 @@ std::vector<std::string> listFaults(QWidget& window)
     return faults;
 }
 
+// The screen the desktop runs of the programs use.
+constexpr QSize kDesktopScreen(1024, 768);
+
+// A window larger than that screen, or one that cannot shrink to it: its
+// edges and buttons would be out of reach there.
+std::vector<std::string> offScreen(const QWidget& window)
+{
+    std::vector<std::string> faults;
+    const QSize frame = window.frameGeometry().size();
+    const QSize least = window.minimumSize().expandedTo(window.minimumSizeHint());
+    const auto text = [](QSize size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); };
+    if (frame.width() > kDesktopScreen.width() || frame.height() > kDesktopScreen.height())
+        faults.push_back("window " + text(frame) + " on a screen of " + text(kDesktopScreen));
+    if (least.width() > kDesktopScreen.width() || least.height() > kDesktopScreen.height())
+        faults.push_back("window at least " + text(least) + " on a screen of " + text(kDesktopScreen));
+    return faults;
+}
+
 // Looks at each window that shows, once, then closes it.
 class DialogInspector {
 public:
@@ -446,6 +466,8 @@ private:
             file.replace(QRegularExpression(QStringLiteral("[^\\w\\[\\]]+")), QStringLiteral("_"));
             w.grab().save(shots + QLatin1Char('/') + file + QStringLiteral(".png"));
         }
+        for (const std::string& fault : offScreen(w))
+            m_faults.push_back(title + " | " + fault);
         for (const std::string& fault : qtOwn ? std::vector<std::string>{} : layoutFaults(w))
             m_faults.push_back(title + " | " + fault);
         for (const std::string& fault : qtOwn ? std::vector<std::string>{} : listFaults(w))

@@ -11,12 +11,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -30,6 +32,8 @@ namespace {
 
 constexpr const char* kTFPropImmTable = "*_*fpropimm_caption\r\n Proprietà immagine\r\n";
 constexpr std::size_t kAltLength = 32;
+// The dialog's margins and the window frame beside its tab strip.
+constexpr int kFrameAllowance = 60;
 
 TAImageDisplay* displayTFPropImm(QWidget* parent, const char* name)
 {
@@ -203,9 +207,13 @@ TFPropImm::TFPropImm(DialogServices& services, TXBKset& document, PropImmHooks h
     PageControl1->addTab(tab3, QStringLiteral("Sostituisci immagine dentro tutto l'ipertesto"));
     PageControl1->addTab(TShtml, QStringLiteral("Html"));
     PageControl1->setTabVisible(3, false);
-    // The three captions whole: the dialog is as wide as they need.
-    PageControl1->tabBar()->setUsesScrollButtons(false);
-    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
+    // The three captions whole: the dialog is as wide as they need, as long
+    // as that fits the screen; on a narrower one the strip scrolls.
+    QTabBar* strip = PageControl1->tabBar();
+    strip->setElideMode(Qt::ElideNone);
+    const QScreen* shownOn = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int room = shownOn ? shownOn->availableGeometry().width() - kFrameAllowance : 0;
+    strip->setUsesScrollButtons(strip->sizeHint().width() > room);
 
     BOk = button(this, "BOk", "&Ok");
     BAnnulla = button(this, "BAnnulla", "A&nnulla");
