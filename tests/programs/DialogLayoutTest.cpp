@@ -81,7 +81,7 @@ const QStringList kEnglishWords = {
     "Reload", "Refresh", "Drives", "Pages",   "unknown", "folder", "Folder", "Cancel", "Open",    "Save",
     "Close",  "Apply",   "Browse", "Name",    "Size",    "Type",   "Date",   "Print",  "Options", "Look in",
     "Yes",    "Delete",  "Remove", "Preview", "document", "image", "Properties", "Selection", "Current Page",
-    "Background", "Custom", "Play", "Pause", "Stop", "quick brown fox", "Bold", "Italic", "Regular", "Link",
+    "Background", "Custom", "Play", "Pause", "Stop", "quick brown fox", "Bold", "Italic", "Regular",
 };
 
 // Captions the programs show in English on purpose, each with its reason.
@@ -89,7 +89,6 @@ const std::map<QString, const char*> kEnglishKept = {
     {"Search again in the ebook...", "the reader's search window names it so"},
     {"In the Ebook  F4", "the reader's search window names it so"},
     {"Preview", "the slide editor's check box, named so with its setting"},
-    {"Link", "the style editor's tab, named so with the note it carries"},
 };
 
 // Faults seen and left, each with its reason: "dialog title | fault" starts.
@@ -571,6 +570,13 @@ TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
             kq::test::pumpEvents(60);
             inspector.sweep();
         }
+        // The page properties of a page of its own (the cover's open those
+        // of its frames).
+        form.SetPopupControl(cover->Box());
+        kq::CommandAction(form, "Proprietpagina3")->trigger();
+        kq::test::pumpEvents(60);
+        inspector.sweep();
+        form.SetPopupControl(nullptr);
         openEach(form, kq::writer::WriterCommands(), inspector);
         EXPECT_GE(inspector.opened().size(), 20u) << joined(inspector.opened());
         EXPECT_EQ(joined(inspector.faults()), "") << "opened:\n" << joined(inspector.opened());
