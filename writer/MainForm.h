@@ -838,6 +838,8 @@ private:
     QPointer<TFKeywords> m_fkeywords;
     QPointer<TFCollega> m_fcollega;
     QPointer<TFimmagini> m_fimmagini;
+    // The picture chooser's disk folder, for a chooser made again.
+    QString m_pictureFolder;
     QPointer<TFPropImm> m_fpropimm;
     QPointer<TFInsSym> m_finssym;
     // The number of the last anchor inserted; -1 until the anchor command sets one.

@@ -3,6 +3,7 @@
 // dialog made for each paste.
 #include "writer/MainForm.h"
 
+#include "components/qt/TOzFileListView.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyVisual.h"
 #include "editor/qt/TOzClipboard.h"
@@ -48,6 +49,13 @@ TFimmagini& TMainForm::FetchImageChooser()
 {
     return GetCachedDialog(m_fimmagini, [this] {
         auto* chooser = new TFimmagini(dialogServices(), *m_document, m_document->SharedServices(), this);
+        // The cache may have let an earlier chooser go: the new one opens
+        // where the user left it.
+        if (!m_pictureFolder.isEmpty())
+            chooser->FileListF->SetDirectory(m_pictureFolder);
+        connect(chooser->FileListF, &TOzFileListView::OnDirectoryChanged, this, [this, chooser] {
+            m_pictureFolder = chooser->FileListF->Directory();
+        });
         chooser->SetFinder([this](QWidget*, int mode) -> std::optional<QString> {
             auto finder = std::make_unique<TFTrovaFile>(dialogServices(), m_document->SharedServices(), this);
             finder->Mode = std::uint8_t(mode);

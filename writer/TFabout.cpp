@@ -132,15 +132,15 @@ TFabout::TFabout(bool asSplash, std::shared_ptr<Launcher> launcher, QWidget* par
     m_secondLink = makeLabel(this, "Image5", QRect(24, kHeight - 40, 120, 24));
     m_secondLink->setCursor(Qt::PointingHandCursor);
     // The box says which program it belongs to.
-    QLabel* name = makeLabel(this, "labelProgram", QRect(110, 18, 200, 30));
+    // The name and the version stand right of the logos: the reader's two.
+    const int textLeft = (product == Product::Reader ? m_readerLogo->geometry().right() : m_logo->geometry().right()) + 15;
+    QLabel* name = makeLabel(this, "labelProgram", QRect(textLeft, 18, 200, 30));
     name->setText(product == Product::Reader ? QStringLiteral("Velmar") : QStringLiteral("Quorin"));
-    if (product == Product::Reader)
-        name->move(name->x() + 80, name->y());
     QFont nameFont = name->font();
     nameFont.setPixelSize(22);
     nameFont.setBold(true);
     name->setFont(nameFont);
-    m_version = makeLabel(this, "labelv", QRect(110, 48, 200, 24));
+    m_version = makeLabel(this, "labelv", QRect(textLeft, 48, 200, 24));
     m_version->setText(QString::fromStdString(ProgramVersionText()));
     m_hidden = makeLabel(this, "HiddenPicture", QRect(kWidth / 2 - 40, kHeight / 2 - 40, 80, 80));
     m_hidden->setPixmap(logoPixmap(QStringLiteral(":-)"), QColor(250, 180, 0), m_hidden->size()));

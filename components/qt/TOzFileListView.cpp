@@ -5,6 +5,7 @@
 #include "components/qt/TOzDirTree.h"
 #include "components/qt/TOzFileComboBox.h"
 #include "platform/qt/BusyCursor.h"
+#include "platform/qt/FileKindNames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -359,12 +360,12 @@ std::vector<FileListEntry> TOzFileListView::ReadOneFolder(const QString& directo
         const QString key = isDir ? QStringLiteral("/") : fi.suffix().toLower();
         if (key.isEmpty()) {
             e.icon = icons.icon(fi);
-            e.typeName = mime.mimeTypeForFile(fi, QMimeDatabase::MatchExtension).comment();
+            e.typeName = FileKindName(fi, mime);
             return;
         }
         auto [at, added] = described.try_emplace(key);
         if (added)
-            at->second = {icons.icon(fi), mime.mimeTypeForFile(fi, QMimeDatabase::MatchExtension).comment()};
+            at->second = {icons.icon(fi), FileKindName(fi, mime)};
         e.icon = at->second.first;
         e.typeName = at->second.second;
     };
@@ -426,6 +427,10 @@ std::vector<FileListEntry> TOzFileListView::ReadOneFolder(const QString& directo
 void TOzFileListView::AfterFill()
 {
     WatchFolder();
+    // Each column as wide as its texts: names are never cut, the report
+    // scrolls sideways instead.
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        m_report->resizeColumnToContents(column);
     if (!m_selectAfterLoad.isEmpty()) {
         const auto& entries = m_model->Entries();
         for (size_t i = 0; i < entries.size(); ++i) {

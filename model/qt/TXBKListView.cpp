@@ -56,6 +56,21 @@ private:
 
 namespace {
 
+// A report column never cuts its texts: it widens to them and the view
+// scrolls sideways.
+void fitColumns(QTreeView& report)
+{
+    QHeaderView* header = report.header();
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const int before = header->sectionSize(column);
+        report.resizeColumnToContents(column);
+        if (header->sectionSize(column) < before)
+            header->resizeSection(column, before);
+    }
+}
+
 constexpr int kReportSizeColumn = 1;
 // Data objects the lists show; other subtypes are the document's own records.
 constexpr std::uint8_t kListedDataObjectSubType = 11;
@@ -298,6 +313,7 @@ void TXBKListView::Reload()
     m_model->Sort([](const ObjectListItem& a, const ObjectListItem& b) {
         return ListViewCompare(a, b, kReportSizeColumn) < 0;
     });
+    fitColumns(*m_report);
     emit OnReload();
 }
 

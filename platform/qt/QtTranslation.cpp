@@ -1,15 +1,22 @@
 #include "platform/qt/QtTranslation.h"
 
+#include "platform/qt/FileKindNames.h"
+
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QFileSystemModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QTranslator>
 #include <QTreeView>
+
+#include <map>
 
 namespace kq {
 
@@ -20,6 +27,33 @@ constexpr const char* kFileDialogDatesName = "kqFileDialogDates";
 constexpr int kKindColumn = 2;
 constexpr int kModifiedColumn = 3;
 
+// The font dialog's style list and its edit show the names of the font
+// files, in English: they are written in Italian, the names kept beneath.
+class FontStyleDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        return ItalianStyleName(QStyledItemDelegate::displayText(value, locale));
+    }
+};
+
+void italianFontStyles(QFontDialog& dialog)
+{
+    for (QListView* list : dialog.findChildren<QListView*>())
+        if (!dynamic_cast<FontStyleDelegate*>(list->itemDelegate()))
+            list->setItemDelegate(new FontStyleDelegate(list));
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        if (edit->isReadOnly() && !edit->property("kqItalianStyle").toBool()) {
+            edit->setProperty("kqItalianStyle", true);
+            QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+                if (const QString italian = ItalianStyleName(text); italian != text)
+                    edit->setText(italian);
+            });
+            edit->setText(ItalianStyleName(edit->text()));
+        }
+}
+
 class FileDialogDates final : public QObject {
 public:
     using QObject::QObject;
@@ -27,13 +61,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
-            if (auto* dialog = qobject_cast<QFileDialog*>(watched))
-                for (QTreeView* view : dialog->findChildren<QTreeView*>())
-                    if (!dynamic_cast<ModifiedDateDelegate*>(view->itemDelegateForColumn(kModifiedColumn))) {
-                        view->setItemDelegateForColumn(kKindColumn, new FolderKindDelegate(view));
-                        view->setItemDelegateForColumn(kModifiedColumn, new ModifiedDateDelegate(view));
-                    }
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto* dialog = qobject_cast<QFileDialog*>(watched))
+            for (QTreeView* view : dialog->findChildren<QTreeView*>())
+                if (!dynamic_cast<ModifiedDateDelegate*>(view->itemDelegateForColumn(kModifiedColumn))) {
+                    view->setItemDelegateForColumn(kKindColumn, new FolderKindDelegate(view));
+                    view->setItemDelegateForColumn(kModifiedColumn, new ModifiedDateDelegate(view));
+                }
+        if (auto* dialog = qobject_cast<QFontDialog*>(watched))
+            italianFontStyles(*dialog);
         return false;
     }
 };
@@ -61,6 +98,29 @@ QModelIndex sourceOf(QModelIndex index)
 
 } // namespace
 
+QString ItalianStyleName(const QString& style)
+{
+    static const std::map<QString, QString> kWords = {
+        {"Regular", "Normale"},   {"Normal", "Normale"},    {"Book", "Normale"},       {"Roman", "Normale"},
+        {"Bold", "Grassetto"},    {"Italic", "Corsivo"},    {"Oblique", "Obliquo"},    {"Light", "Chiaro"},
+        {"Medium", "Medio"},      {"Thin", "Sottile"},      {"Black", "Nero"},         {"Heavy", "Nero"},
+        {"Condensed", "Condensato"}, {"Narrow", "Stretto"}, {"SemiBold", "Semigrassetto"},
+        {"Semibold", "Semigrassetto"}, {"DemiBold", "Semigrassetto"}, {"ExtraBold", "Extra grassetto"},
+        {"ExtraLight", "Extra chiaro"},
+    };
+    // Only a name made of style words: a family name stays as it is.
+    QStringList words = style.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return style;
+    for (QString& word : words) {
+        const auto it = kWords.find(word);
+        if (it == kWords.end())
+            return style;
+        word = it->second;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 QString ModifiedDateDelegate::ModifiedText(const QModelIndex& index)
 {
     const QModelIndex source = sourceOf(index);
@@ -74,8 +134,12 @@ QString FolderKindDelegate::KindText(const QModelIndex& index)
     // Qt's own name for a folder has no Italian translation; the MIME
     // database's has.
     const QModelIndex source = sourceOf(index);
-    if (auto* files = qobject_cast<const QFileSystemModel*>(source.model()); files && files->isDir(source))
-        return QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
+    if (auto* files = qobject_cast<const QFileSystemModel*>(source.model())) {
+        if (files->isDir(source))
+            return QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
+        if (QString own = OwnFileKind(files->fileInfo(source).suffix()); !own.isEmpty())
+            return own;
+    }
     return index.data().toString();
 }
 

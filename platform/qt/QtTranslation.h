@@ -20,7 +20,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-// The kind column of the same view: a folder is named in Italian.
+// The kind column of the same view: a folder is named in Italian, the
+// programs' own files by their own names.
 class FolderKindDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -29,6 +30,10 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
+
+// A font's style name (as "Bold Italic") in Italian; a name with a word
+// that is not a style word comes back as it is.
+QString ItalianStyleName(const QString& style);
 
 // Makes Italian the default locale and installs Qt's Italian translation in
 // the application once; false when the system has no translation (Qt's own

@@ -116,11 +116,15 @@ templatepage)
   d=$(named "Nuova")
   [ -n "$d" ] || { kill "$pid"; wait "$pid"; exit 6; }
   sleep 1
+  # Found from the dialog's edges, whatever its width: the strip's left
+  # scroll arrow sits at its right end, its first tab at its left end, the
+  # Ok button left of Annulla in the bottom right corner.
   # (Clicks in place: a move to where the pointer already is waits for motion.)
-  xdotool mousemove --sync 757 90 click --repeat 6 --delay 300 1; sleep 0.3
-  xdotool mousemove --sync 190 91 click 1; sleep 2
+  eval "$(xdotool getwindowgeometry --shell "$d")"
+  xdotool mousemove --sync $((X + WIDTH - 34)) $((Y + 38)) click --repeat 6 --delay 300 1; sleep 0.3
+  xdotool mousemove --sync $((X + 175)) $((Y + 39)) click 1; sleep 2
   import -window root "$shots/templates.png"
-  xdotool mousemove --sync 652 452 click 1; sleep 2
+  xdotool mousemove --sync $((X + WIDTH - 138)) $((Y + HEIGHT - 23)) click 1; sleep 2
   import -window root "$shots/templatepage.png"
   xdotool windowfocus "$win"; sleep 0.3; xdotool key ctrl+s; sleep 1
   if others | grep -q .; then kill -9 "$pid"; wait "$pid"; exit 7; fi

@@ -28,9 +28,9 @@ namespace fs = std::filesystem;
 // codes: 3 no window, 4-12 the step that failed, 90 Alt+X left it open.
 constexpr const char* kPagePropertiesProcessScript = R"sh(set -u
 quorin="$1"; book="$2"; out="$3"
-# Window-relative points of the page box and the colour button, a screen
+# Window-relative points of the page box and the title field, a screen
 # pixel of the editor's page.
-pagebox="425 558"; colourbutton="421 113"; pagepixel="5 400"; title="300 78"
+pagebox="425 558"; pagepixel="5 400"; title="300 78"
 "$quorin" "$book" & pid=$!
 stop() { import -window root "$out/failed.png"; kill "$pid"; wait "$pid"; exit "$1"; }
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p'; }
@@ -58,18 +58,22 @@ xdotool key --clearmodifiers ctrl+F11
 d=$(find '^Propriet.+ pagina$'); [ -n "$d" ] || stop 7
 sleep 0.5
 import -window root "$out/page.png"
-eval "$(xdotool getwindowgeometry --shell "$d")"
-xdotool mousemove --window "$d" --sync $colourbutton click 1
+# The colour's "..." by the keyboard, as it follows the page title and the
+# revision number: the title field has the focus as the dialog opens.
+xdotool windowfocus --sync "$d"; xdotool key Tab Tab space
 c=$(find '^Selezion|^Select'); [ -n "$c" ] || stop 8
 xdotool windowfocus --sync "$c"; xdotool key alt+h ctrl+a; xdotool type --delay 20 "#336699"
-# The colour dialog's OK, on the screen (Return stays in its HTML field).
-xdotool mousemove --sync 587 399 click 1
+import -window root "$out/chooser.png"
+# The colour dialog's OK, left of Annulla in its bottom right corner
+# (Return stays in its HTML field).
+eval "$(xdotool getwindowgeometry --shell "$c")"
+xdotool mousemove --sync $((X + WIDTH - 130)) $((Y + HEIGHT - 22)) click 1
 gone '^Selezion|^Select' || stop 9
 sleep 0.5
 xdotool windowfocus --sync "$d"
 import -window root "$out/colour.png"
-# Its Ok (Return would press the focused "...").
-xdotool mousemove --sync 803 436 click 1
+# Its Ok by its letter (Return would press the focused "...").
+xdotool key --clearmodifiers alt+o
 gone '^Propriet.+ pagina$' || stop 10
 sleep 0.5
 import -window root "$out/coloured.png"

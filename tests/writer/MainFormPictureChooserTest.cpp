@@ -186,4 +186,35 @@ TEST_F(DiskPictures, TheConversionPanelLeavesTheCaptionsWhole)
     ASSERT_TRUE(chooser.came());
 }
 
+// Made again after the dialog cache let it go, the chooser opens in the
+// folder the user left it in.
+TEST_F(DiskPictures, TheChooserMadeAgainOpensInTheLastFolder)
+{
+    QAction* item = form->action("Immagine1");
+    ASSERT_TRUE(item);
+    test::WhenModalShows<TFimmagini> first([&](TFimmagini& d) {
+        d.PageControl1->setCurrentWidget(d.TSfile);
+        d.FileListF->SetDirectory(QString::fromStdString(pictures.string()));
+        pump();
+        d.BAnnulla->click();
+    });
+    item->trigger();
+    pump();
+    ASSERT_TRUE(first.came());
+
+    // What the cache does when it needs room.
+    delete form->findChild<TFimmagini*>();
+    QString folder;
+    test::WhenModalShows<TFimmagini> again([&](TFimmagini& d) {
+        d.PageControl1->setCurrentWidget(d.TSfile);
+        pump();
+        folder = d.FileListF->Directory();
+        d.BAnnulla->click();
+    });
+    item->trigger();
+    pump();
+    ASSERT_TRUE(again.came());
+    EXPECT_EQ(fs::path(folder.toStdString()), fs::path(pictures.string() + "/"));
+}
+
 } // namespace

@@ -17,6 +17,7 @@ void ShowBrowserGlyph(QToolButton& button)
         {"Icone grandi", QStyle::SP_FileDialogContentsView},
         {"Icone piccole", QStyle::SP_FileDialogListView},
         {"Lista", QStyle::SP_FileDialogDetailedView},
+        {"Indietro", QStyle::SP_ArrowBack},
     };
     for (const auto& [caption, glyph] : kGlyphs)
         if (button.text() == QString::fromUtf8(caption)) {
@@ -41,7 +42,8 @@ QToolButton* BrowserButton(QWidget* parent, const char* name, const char* captio
 QToolButton* SpeedButton(QWidget* parent, const char* name, const char* caption)
 {
     QToolButton* button = BrowserButton(parent, name, caption);
-    button->setAutoRaise(true);
+    // Flat, a caption without a picture would read as a label.
+    button->setAutoRaise(button->toolButtonStyle() == Qt::ToolButtonIconOnly);
     return button;
 }
 

@@ -80,6 +80,9 @@ FileBrowser::FileBrowser(std::shared_ptr<const DocumentServices> services, QWidg
     auto* split = new QSplitter(this);
     split->addWidget(left);
     split->addWidget(XBKListViewFile);
+    // The page list as wide as the file list: its titles are what is chosen.
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);

@@ -12,12 +12,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +33,8 @@ namespace {
 
 constexpr const char* kTFPropImmTable = "*_*fpropimm_caption\r\n Proprietà immagine\r\n";
 constexpr std::size_t kAltLength = 32;
+// The dialog's margins and the window frame beside its tab strip.
+constexpr int kFrameAllowance = 60;
 
 TAImageDisplay* displayTFPropImm(QWidget* parent, const char* name)
 {
@@ -158,6 +163,8 @@ TFPropImm::TFPropImm(DialogServices& services, TXBKset& document, PropImmHooks h
         grid->addWidget(PreviewMouse, 1, 2, 1, 2);
         grid->addWidget(BaddMouse, 2, 2);
         grid->addWidget(BdelMouse, 2, 3);
+        // The previews take the height, the captions stay on top.
+        grid->setRowStretch(1, 1);
     }
 
     // --- replacement
@@ -168,13 +175,23 @@ TFPropImm::TFPropImm(DialogServices& services, TXBKset& document, PropImmHooks h
     BCerca = button(tab3, "BCerca", "Cerca immagine");
     BRImpiazza = button(tab3, "BRImpiazza", "Rimpiazza");
     {
-        auto* grid = new QGridLayout(tab3);
-        grid->addWidget(new QLabel(QStringLiteral("Tutte le volte che compare l'immagine:")), 0, 0);
-        grid->addWidget(PreviewCurrent, 1, 0, 2, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Rimpiazzala con:")), 0, 1);
-        grid->addWidget(BCerca, 1, 1);
-        grid->addWidget(BRImpiazza, 2, 1);
-        grid->addWidget(PreviewReplacement, 1, 2, 2, 1);
+        // Captions on top, the two previews taking the height of the tab.
+        auto* current = new QVBoxLayout;
+        current->addWidget(new QLabel(QStringLiteral("Tutte le volte che compare l'immagine:")));
+        current->addWidget(PreviewCurrent, 1);
+        auto* buttons = new QVBoxLayout;
+        buttons->addWidget(BCerca);
+        buttons->addWidget(BRImpiazza);
+        buttons->addStretch();
+        auto* replacement = new QGridLayout;
+        replacement->addWidget(new QLabel(QStringLiteral("Rimpiazzala con:")), 0, 0, 1, 2);
+        replacement->addLayout(buttons, 1, 0);
+        replacement->addWidget(PreviewReplacement, 1, 1);
+        replacement->setRowStretch(1, 1);
+        replacement->setColumnStretch(1, 1);
+        auto* row = new QHBoxLayout(tab3);
+        row->addLayout(current, 1);
+        row->addLayout(replacement, 1);
     }
 
     // --- HTML parameters: hidden, so they pass through unchanged
@@ -191,6 +208,13 @@ TFPropImm::TFPropImm(DialogServices& services, TXBKset& document, PropImmHooks h
     PageControl1->addTab(tab3, QStringLiteral("Sostituisci immagine dentro tutto l'ipertesto"));
     PageControl1->addTab(TShtml, QStringLiteral("Html"));
     ShowTab(*PageControl1, 3, false);
+    // The three captions whole: the dialog is as wide as they need, as long
+    // as that fits the screen; on a narrower one the strip scrolls.
+    QTabBar* strip = PageControl1->tabBar();
+    strip->setElideMode(Qt::ElideNone);
+    const QScreen* shownOn = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int room = shownOn ? shownOn->availableGeometry().width() - kFrameAllowance : 0;
+    strip->setUsesScrollButtons(strip->sizeHint().width() > room);
 
     BOk = button(this, "BOk", "&Ok");
     BAnnulla = button(this, "BAnnulla", "A&nnulla");

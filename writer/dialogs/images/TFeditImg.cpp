@@ -80,9 +80,9 @@ TFeditImg::TFeditImg(TXBKset& document, EditImgHost host, Launcher& launcher, Di
         Timer1->stop();
         Bok->click();
     });
-    resize(330, 139);
     FormCreate(kTFeditImgTable);
-    setFixedSize(size());
+    // Its own size, or more when the captions need it in the screen's font.
+    setFixedSize(QSize(330, 139).expandedTo(sizeHint()));
 }
 
 TFeditImg::~TFeditImg() { m_edit.StopWaiting(); }

@@ -177,6 +177,7 @@ QWidget* TFpropTesto::buildProp()
     colours->addWidget(SColSfondo2);
     colours->addWidget(BcoloreSfondo);
     colours->addWidget(FromHypSf);
+    colours->addStretch();
     form->addRow(QStringLiteral("Colore sfondo:"), colours);
     auto* picture = new QHBoxLayout;
     CBsfondo = named(new QCheckBox(QStringLiteral("Usa immagine come sfondo"), tab), "CBsfondo");
@@ -188,6 +189,7 @@ QWidget* TFpropTesto::buildProp()
     picture->addWidget(CBsfondo);
     picture->addWidget(BVisImmagine);
     picture->addWidget(CBfixed);
+    picture->addStretch();
     form->addRow(picture);
     DisplaySf = named(new QLabel(tab), "DisplaySf");
     DisplaySf->setMinimumSize(96, 96);

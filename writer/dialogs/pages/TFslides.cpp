@@ -35,6 +35,7 @@ namespace {
 constexpr const char* kTFslidesTable = "*_*fslides_caption\r\n Diapositive\r\n";
 constexpr const char* kPreviewSetting = "SlidePreview";
 constexpr int kPageListWidths[] = {200, 5, 5};
+constexpr int kNarrowestShownColumn = 16;
 // The slide list takes this share of the form's height.
 constexpr int kListShareNumerator = 10;
 constexpr int kListShareDenominator = 40;
@@ -63,8 +64,12 @@ TFslides::TFslides(DialogServices& services, TXBKset& document, TXBKoggetto* sta
     XBKListViewPag = Browser->XBKListViewPag;
     XBKListViewPag->SetViewStyle(ListViewStyle::Report);
     XBKListViewPag->SetReadOnly(true);
-    for (int c = 0; c < int(std::size(kPageListWidths)); ++c)
+    // Columns a few pixels wide show nothing of their text: they are hidden,
+    // where a few pixels would show only a cut mark.
+    for (int c = 0; c < int(std::size(kPageListWidths)); ++c) {
         XBKListViewPag->ReportView().setColumnWidth(c, kPageListWidths[c]);
+        XBKListViewPag->ReportView().setColumnHidden(c, kPageListWidths[c] < kNarrowestShownColumn);
+    }
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&XBKListViewPag->ReportView()),
                                     static_cast<QAbstractItemView*>(&XBKListViewPag->IconView())}) {
         view->setDragEnabled(true);
