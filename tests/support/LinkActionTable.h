@@ -21,6 +21,7 @@
 
 #include <QCursor>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -227,8 +228,11 @@ inline void RunLinkCase(LinkTableProgram& program, const Row& row, Where where, 
     Click(*set, LinkOf(row, *set->LinkedXBKset()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // A pop-up has done its job once a link in it is followed.
+    // A pop-up has done its job once a link in it is followed. Its close, its
+    // release and its deletion come one posted event after another, which a
+    // busy machine may not have reached by now.
     if (where == Where::Popup) {
+        QTest::qWaitFor([&] { return popup.isNull(); }, 10000);
         EXPECT_TRUE(popup.isNull() || popup->Closing());
     }
     std::vector<TFseparato*> made;
