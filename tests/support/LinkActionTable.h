@@ -232,8 +232,8 @@ inline void RunLinkCase(LinkTableProgram& program, const Row& row, Where where, 
     // release and its deletion come one posted event after another, which a
     // busy machine may not have reached by now.
     if (where == Where::Popup) {
-        QTest::qWaitFor([&] { return popup.isNull(); }, 10000);
-        EXPECT_TRUE(popup.isNull() || popup->Closing());
+        const bool gone = QTest::qWaitFor([&] { return popup.isNull(); }, 10000);
+        EXPECT_TRUE(gone || popup->Closing());
     }
     std::vector<TFseparato*> made;
     for (TFseparato* w : program.Windows().Windows())
