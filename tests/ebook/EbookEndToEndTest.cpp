@@ -32,8 +32,11 @@ TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
 
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
+    // A bare server resets as its last client leaves and drops a connection
+    // still being made: the reader's copy connects just as the reader that
+    // started it ends. A desktop's server never resets.
     run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1280x900x24"),
                QStringLiteral("bash"), QStringLiteral(KQ_FIXTURES "/ebook_e2e.sh"), QStringLiteral(KQ_BIN_DIR),
                QStringLiteral(KQ_BIN_DIR "/../tests"), QString::fromStdString(work.root.string()),
                QStringLiteral("write"), QStringLiteral("finish"), QStringLiteral("compose"),

@@ -21,6 +21,7 @@
 
 #include <QCursor>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -227,9 +228,12 @@ inline void RunLinkCase(LinkTableProgram& program, const Row& row, Where where, 
     Click(*set, LinkOf(row, *set->LinkedXBKset()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // A pop-up has done its job once a link in it is followed.
+    // A pop-up has done its job once a link in it is followed. Its close, its
+    // release and its deletion come one posted event after another, which a
+    // busy machine may not have reached by now.
     if (where == Where::Popup) {
-        EXPECT_TRUE(popup.isNull() || popup->Closing());
+        const bool gone = QTest::qWaitFor([&] { return popup.isNull(); }, 10000);
+        EXPECT_TRUE(gone || popup->Closing());
     }
     std::vector<TFseparato*> made;
     for (TFseparato* w : program.Windows().Windows())
