@@ -55,7 +55,7 @@ ScriptRun runScript(const fs::path& folder, const char* script, const QStringLis
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral("xvfb-run"), QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
-                                                      QStringLiteral("-screen 0 1024x768x24"), QStringLiteral("bash"),
+                                                      QStringLiteral("-noreset -screen 0 1024x768x24"), QStringLiteral("bash"),
                                                       QString::fromStdString((folder / "drive.sh").string())}
                                               + arguments);
     ScriptRun out;

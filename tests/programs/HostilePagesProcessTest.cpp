@@ -77,7 +77,7 @@ TEST_P(HostilePagesProcess, OpensShowsAndEnds)
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
             GTEST_SKIP() << program << " is not installed";
     kq::test::TempFolder folder;
-    QStringList arguments = {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+    QStringList arguments = {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
                              QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
                              QString::fromLatin1(KQ_BIN_DIR) + "/" + QString::fromLatin1(GetParam())};
     std::ofstream(folder.path() / "drive.sh") << kHostilePagesProcessScript;

@@ -79,7 +79,7 @@ TEST(PackageEndToEnd, BuildInstallOpenAndRemoveTwoEbooks)
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
                QStringLiteral("bash"), QStringLiteral(KQ_FIXTURES "/package_e2e.sh"), QStringLiteral(KQ_BIN_DIR),
                QStringLiteral(KQ_BIN_DIR "/../tests"), QString::fromStdString(work.path().string()),
                QString::number(kMenuSteps)});

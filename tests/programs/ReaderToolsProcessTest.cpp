@@ -74,7 +74,7 @@ TEST(ReaderToolsProcess, SearchAndPrintOpenFromTheMenusAndAMacroTurnsThePage)
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
                QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
                QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/velmar"), QString::fromStdString(book.string()),
                QString::fromStdString(other.string()), QString::fromStdString(folder.path().string())});

@@ -162,7 +162,7 @@ TEST(UserDataProcess, BothProgramsAskFirstAndTheReaderSignsUp)
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
                QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
                QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/velmar"),
                QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(log.string()),

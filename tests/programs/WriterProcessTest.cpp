@@ -79,7 +79,7 @@ TEST(WriterProcess, TypesSavesAndClosesOnAVirtualScreen)
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
                QStringLiteral("bash"), QString::fromStdString(script.string()),
                QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string()),
                QString::fromUtf8(kWriterProcessSentence)});

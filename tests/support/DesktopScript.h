@@ -47,7 +47,7 @@ inline DesktopRun RunDesktopScript(const std::filesystem::path& folder, const QS
     environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder / "data").string()));
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList all {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+    QStringList all {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
                      QStringLiteral("bash"), QString::fromStdString((folder / "drive.sh").string())};
     all += arguments;
     run.start(QStringLiteral("xvfb-run"), all);
