@@ -2,6 +2,7 @@
 
 #include "components/qt/FileListModel.h"
 #include "components/qt/FileNameRename.h"
+#include "components/qt/RenameWhileShown.h"
 #include "components/qt/TOzDirTree.h"
 #include "components/qt/TOzFileComboBox.h"
 #include "platform/qt/BusyCursor.h"
@@ -87,8 +88,8 @@ private:
 TOzFileListView::TOzFileListView(QWidget* parent, MountSource mounts)
     : QWidget(parent)
     , m_model(new FileListModel(this))
-    , m_report(new QTreeView(this))
-    , m_icons(new QListView(this))
+    , m_report(new RenameWhileShown<QTreeView>(this))
+    , m_icons(new RenameWhileShown<QListView>(this))
     , m_stack(new QStackedLayout(this))
     , m_reportDelegate(new FileNameDelegate(this))
     , m_iconDelegate(new FileNameDelegate(this))

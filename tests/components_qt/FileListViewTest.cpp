@@ -5,6 +5,8 @@
 
 #include "tests/support/TempConfig.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -165,6 +167,33 @@ TEST(FileListView, NewFoldersAreNumberedAndOpenForRenaming)
     list.CancelEditing();
     EXPECT_FALSE(list.Editing());
     EXPECT_TRUE(fs::is_directory(dir.path() / "Nuova cartella (1)"));
+}
+
+// A click on the selected name starts its rename after the double-click
+// interval; a list hidden meanwhile (its dialog closed by Ok) starts none,
+// which would open over the name when the dialog shows again.
+TEST(FileListView, ARenameClickedJustBeforeTheListHidesNeverOpensLater)
+{
+    test::TempFolder dir;
+    Touch(dir.path() / "uno");
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        TOzFileListView list;
+        list.show();
+        list.SetDirectory(FileListViewQ(dir.path()));
+        ASSERT_EQ(list.SelectedRow(), 0);
+        QAbstractItemView& view = list.CurrentView();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(0, 0)).center());
+        if (!hidden) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return list.Editing(); }, 10000));
+            continue;
+        }
+        list.hide();
+        QTest::qWait(3 * QApplication::doubleClickInterval());
+        list.show();
+        QTest::qWait(QApplication::doubleClickInterval());
+        EXPECT_FALSE(list.Editing());
+    }
 }
 
 TEST(FileListView, RenameNeverReplacesAndRefusesPaths)
