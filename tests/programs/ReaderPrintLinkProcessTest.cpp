@@ -10,6 +10,7 @@
 #include "model/TXBKset.h"
 #include "model/XBKheader.h"
 #include "tests/model/PageTestSupport.h"
+#include "tests/support/DesktopScript.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/views/ViewsTestSupport.h"
@@ -76,28 +77,13 @@ TEST(ReaderPrintLinkProcess, APrintLinkOpensThePrinterDialogAndWritesThePdf)
     const fs::path book = folder.path() / "libro.xbk";
     const fs::path pdf = folder.path() / "libro.pdf";
     const fs::path config = folder.path() / "config";
-    const fs::path runtime = folder.path() / "run";
     ASSERT_TRUE(savePrintLinkBook(book));
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     kq::test::StoreUserName(config);
     std::ofstream(folder.path() / "drive.sh") << kReaderPrintLinkProcessScript;
 
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("KQ_CONFIG_ROOT"), QString::fromStdString(config.string()));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder.path() / "data").string()));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
-               QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
-               QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/velmar"), QString::fromStdString(book.string()),
-               QString::fromStdString(pdf.string()), QString::fromStdString(folder.path().string())});
-    ASSERT_TRUE(run.waitForStarted(10000));
-    ASSERT_TRUE(run.waitForFinished(60000));
+    const kq::test::DesktopRun run = kq::test::RunDesktopScript(
+        folder.path(), {QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/velmar"), QString::fromStdString(book.string()),
+                        QString::fromStdString(pdf.string()), QString::fromStdString(folder.path().string())});
     // Kept for a look when asked.
     if (const QByteArray keep = qgetenv("KQ_SHOT"); !keep.isEmpty())
         for (const auto& kept : fs::directory_iterator(folder.path()))
@@ -105,7 +91,7 @@ TEST(ReaderPrintLinkProcess, APrintLinkOpensThePrinterDialogAndWritesThePdf)
                 fs::copy_file(kept.path(), fs::path(keep.toStdString()) / kept.path().filename(),
                               fs::copy_options::overwrite_existing);
     // 3: no window; 4: no printer dialog; 5: no PDF; 90: Alt+X left it open.
-    ASSERT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     // The job is the reader's, named after the page shown when the link was followed.
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});

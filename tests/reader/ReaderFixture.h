@@ -4,6 +4,9 @@
 // a reader started through the program's entry.
 
 #include "model/MessageBoxRecorder.h"
+#include "model/TOggettiHel.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/Edition.h"
 #include "platform/qt/RecordingLauncher.h"
@@ -52,6 +55,19 @@ protected:
         run.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setReaderEdition(false);
+    }
+
+    // The live text page of the form's book with that name.
+    template <class Form>
+    static TXBKoggetto* page(Form& form, const char* name)
+    {
+        TXBKoggetto* found = nullptr;
+        form.mainXBKset().ForEachLive(testoHtml, [&](TXBKoggetto& p) {
+            if (!found && p.GetName() == name)
+                found = &p;
+        });
+        EXPECT_NE(found, nullptr) << name;
+        return found;
     }
 
     // A copy of the example e-book under name in the test's folder.

@@ -109,16 +109,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         return form;
     }
-    kq::TXBKoggetto* page(TMainForm& form, const char* name)
-    {
-        kq::TXBKoggetto* found = nullptr;
-        form.mainXBKset().ForEachLive(kq::testoHtml, [&](kq::TXBKoggetto& p) {
-            if (!found && p.GetName() == name)
-                found = &p;
-        });
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
 };
 
 TEST_F(ReaderPrints, APrintLinkPrintsTheShownPageBeforeAnyPrintCommand)

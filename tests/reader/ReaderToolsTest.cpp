@@ -69,16 +69,6 @@ protected:
         pumpEvents(20);
         return form;
     }
-    kq::TXBKoggetto* page(TMainForm& form, const char* name)
-    {
-        kq::TXBKoggetto* found = nullptr;
-        form.mainXBKset().ForEachLive(kq::testoHtml, [&](kq::TXBKoggetto& p) {
-            if (!found && p.GetName() == name)
-                found = &p;
-        });
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     QString activeTab(TMainForm& form)
     {
         kq::TFcerca* search = form.searchWindow();
