@@ -4,6 +4,7 @@
 // screen in a throwaway home. Skipped, naming the program, when a desktop tool
 // is missing.
 #include "tests/ebook/EbookRun.h"
+#include "tests/support/DesktopScript.h"
 #include "tests/support/TempConfig.h"
 
 #include <QProcess>
@@ -36,7 +37,7 @@ TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
     // still being made: the reader's copy connects just as the reader that
     // started it ends. A desktop's server never resets.
     run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1280x900x24"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), kq::test::XvfbServerOptions("1280x900x24"),
                QStringLiteral("bash"), QStringLiteral(KQ_FIXTURES "/ebook_e2e.sh"), QStringLiteral(KQ_BIN_DIR),
                QStringLiteral(KQ_BIN_DIR "/../tests"), QString::fromStdString(work.root.string()),
                QStringLiteral("write"), QStringLiteral("finish"), QStringLiteral("compose"),

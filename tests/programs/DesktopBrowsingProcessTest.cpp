@@ -12,6 +12,7 @@
 #include "model/u3UtilsOptions.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/model/PageTestSupport.h"
+#include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/OneLinkBook.h"
 #include "tests/support/TempConfig.h"
@@ -55,7 +56,7 @@ ScriptRun runScript(const fs::path& folder, const char* script, const QStringLis
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral("xvfb-run"), QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
-                                                      QStringLiteral("-noreset -screen 0 1024x768x24"), QStringLiteral("bash"),
+                                                      kq::test::XvfbServerOptions(), QStringLiteral("bash"),
                                                       QString::fromStdString((folder / "drive.sh").string())}
                                               + arguments);
     ScriptRun out;

@@ -3,6 +3,7 @@
 // Without xvfb-run or xdotool the test is skipped and names the missing
 // program.
 #include "model/XBKheader.h"
+#include "tests/support/DesktopScript.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/views/HostilePages.h"
@@ -77,7 +78,7 @@ TEST_P(HostilePagesProcess, OpensShowsAndEnds)
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
             GTEST_SKIP() << program << " is not installed";
     kq::test::TempFolder folder;
-    QStringList arguments = {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
+    QStringList arguments = {QStringLiteral("-a"), QStringLiteral("-s"), kq::test::XvfbServerOptions(),
                              QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
                              QString::fromLatin1(KQ_BIN_DIR) + "/" + QString::fromLatin1(GetParam())};
     std::ofstream(folder.path() / "drive.sh") << kHostilePagesProcessScript;

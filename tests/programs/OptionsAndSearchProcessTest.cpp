@@ -5,6 +5,7 @@
 // folder while it runs. Without xvfb-run, xdotool or import the test is
 // skipped and names the missing program.
 #include "model/u3UtilsOptions.h"
+#include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
@@ -135,7 +136,7 @@ protected:
         run.setProcessEnvironment(environment);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QStringLiteral("xvfb-run"),
-                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
+                  {QStringLiteral("-a"), QStringLiteral("-s"), kq::test::XvfbServerOptions(),
                    QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
                    QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string()),
                    QString::fromStdString(folder.path().string())});

@@ -6,6 +6,7 @@
 #include "model/u3UtilsOptions.h"
 #include "platform/Edition.h"
 #include "platform/Registry.h"
+#include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TempConfig.h"
@@ -79,7 +80,7 @@ TEST(PackageEndToEnd, BuildInstallOpenAndRemoveTwoEbooks)
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), kq::test::XvfbServerOptions(),
                QStringLiteral("bash"), QStringLiteral(KQ_FIXTURES "/package_e2e.sh"), QStringLiteral(KQ_BIN_DIR),
                QStringLiteral(KQ_BIN_DIR "/../tests"), QString::fromStdString(work.path().string()),
                QString::number(kMenuSteps)});

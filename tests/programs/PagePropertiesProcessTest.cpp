@@ -8,6 +8,7 @@
 #include "model/ObjectRecord.h"
 #include "model/TXBKset.h"
 #include "model/XBKheader.h"
+#include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
@@ -116,7 +117,7 @@ protected:
         run.setProcessEnvironment(environment);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QStringLiteral("xvfb-run"),
-                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
+                  {QStringLiteral("-a"), QStringLiteral("-s"), kq::test::XvfbServerOptions(),
                    QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
                    QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string()),
                    QString::fromStdString(folder.path().string())});

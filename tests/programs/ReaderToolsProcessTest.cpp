@@ -3,6 +3,7 @@
 // second program (Python's socket module) makes it show another book's
 // page. Screenshots are kept in the test's folder while it runs. Without
 // xvfb-run, xdotool, import or python3 the test is skipped.
+#include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
@@ -74,7 +75,7 @@ TEST(ReaderToolsProcess, SearchAndPrintOpenFromTheMenusAndAMacroTurnsThePage)
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), kq::test::XvfbServerOptions(),
                QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
                QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/velmar"), QString::fromStdString(book.string()),
                QString::fromStdString(other.string()), QString::fromStdString(folder.path().string())});

@@ -4,6 +4,7 @@
 // the writer ends when the form is closed empty. Without xvfb-run, xdotool
 // or python3 the test is skipped and names the missing program.
 #include "model/u3UtilsOptions.h"
+#include "tests/support/DesktopScript.h"
 #include "tests/support/TempConfig.h"
 
 #include <QElapsedTimer>
@@ -162,7 +163,7 @@ TEST(UserDataProcess, BothProgramsAskFirstAndTheReaderSignsUp)
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), kq::test::XvfbServerOptions(),
                QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
                QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/velmar"),
                QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(log.string()),

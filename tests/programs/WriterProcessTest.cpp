@@ -7,6 +7,7 @@
 // in-process by the writer's end-to-end test.
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
+#include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
@@ -79,7 +80,7 @@ TEST(WriterProcess, TypesSavesAndClosesOnAVirtualScreen)
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), kq::test::XvfbServerOptions(),
                QStringLiteral("bash"), QString::fromStdString(script.string()),
                QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string()),
                QString::fromUtf8(kWriterProcessSentence)});

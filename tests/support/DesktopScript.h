@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QString>
 #include <QStringList>
 
 #include <filesystem>
@@ -30,6 +31,14 @@ settle() {
 }
 )sh";
 
+// The virtual screen's server options. The server stays up while programs
+// come and go: a bare Xvfb resets when its last client leaves and drops a
+// program still connecting, such as the copy a program starts as it ends.
+inline QString XvfbServerOptions(const char* screen = "1024x768x24")
+{
+    return QStringLiteral("-noreset -screen 0 ") + QString::fromLatin1(screen);
+}
+
 struct DesktopRun {
     int exitCode = -1; // -1: it did not start or did not end in time
     std::string output;
@@ -47,7 +56,7 @@ inline DesktopRun RunDesktopScript(const std::filesystem::path& folder, const QS
     environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder / "data").string()));
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList all {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-noreset -screen 0 1024x768x24"),
+    QStringList all {QStringLiteral("-a"), QStringLiteral("-s"), XvfbServerOptions(),
                      QStringLiteral("bash"), QString::fromStdString((folder / "drive.sh").string())};
     all += arguments;
     run.start(QStringLiteral("xvfb-run"), all);
