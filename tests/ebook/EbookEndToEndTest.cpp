@@ -46,8 +46,11 @@ TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
     ASSERT_TRUE(run.waitForFinished(540000));
     const std::string output = run.readAll().toStdString();
     // The screenshots stay beside the build for the README and for a look,
-    // with the screen of a failed step and what the programs printed.
-    const fs::path keep = fs::path(KQ_BIN_DIR) / ".." / "tests" / "ebook-shots";
+    // with the screen of a failed step and what the programs printed; runs
+    // side by side each name their own folder.
+    const fs::path keep = qEnvironmentVariableIsSet("KQ_SHOTS")
+                              ? fs::path(qEnvironmentVariable("KQ_SHOTS").toStdString())
+                              : fs::path(KQ_BIN_DIR) / ".." / "tests" / "ebook-shots";
     fs::create_directories(keep);
     for (const auto& shot : fs::directory_iterator(work.shots()))
         fs::copy_file(shot.path(), keep / shot.path().filename(), fs::copy_options::overwrite_existing);
