@@ -41,6 +41,7 @@ private:
     void ScriptMode();
     void HeadMode();
     void BodyText(char c);
+    void PlainText();
     void Entity();
     void AppendChar(char c);
     void AppendEscaped(char c);
