@@ -5,6 +5,7 @@
 #include "platform/Cp1252.h"
 
 #include <cctype>
+#include <utility>
 
 namespace kq {
 
@@ -40,7 +41,7 @@ bool hasHighBytes(std::string_view bytes)
 
 } // namespace
 
-std::string HtmlBytesToDocumentText(std::string_view bytes)
+std::optional<std::string> HtmlBytesConverted(std::string_view bytes)
 {
     constexpr std::string_view bom = "\xEF\xBB\xBF";
     if (bytes.starts_with(bom))
@@ -50,7 +51,13 @@ std::string HtmlBytesToDocumentText(std::string_view bytes)
         return utf8ToCp1252(bytes);
     if (charset.empty() && hasHighBytes(bytes) && isValidUtf8(bytes))
         return utf8ToCp1252(bytes);
-    return std::string(bytes);
+    return std::nullopt;
+}
+
+std::string HtmlBytesToDocumentText(std::string_view bytes)
+{
+    std::optional<std::string> converted = HtmlBytesConverted(bytes);
+    return converted ? std::move(*converted) : std::string(bytes);
 }
 
 } // namespace kq

@@ -60,14 +60,15 @@ const std::optional<std::filesystem::path>& HtmlImportContext::Resolve(const std
 
 HtmlPageScanner::HtmlPageScanner(HtmlImportContext& context, std::string_view text,
                                  const std::filesystem::path& fileName)
-    : m_context(context), m_set(context.set), m_text(HtmlBytesToDocumentText(text)), m_fileName(fileName),
+    : m_context(context), m_set(context.set), m_converted(HtmlBytesConverted(text)),
+      m_text(m_converted ? std::string_view(*m_converted) : text), m_fileName(fileName),
       m_folder(fileName.parent_path()), m_states(context.set.Messages())
 {
     m_states.Current()->Reset();
-    // Room for the page text at once: growing it step by step copied it
-    // again each time.
+    // Room for the page text at once (formats and references make it
+    // longer than the HTML): growing it step by step copied it each time.
     if (!context.options.preview)
-        m_page.reserve(m_text.size() + m_text.size() / 2);
+        m_page.reserve(2 * m_text.size());
 }
 
 HtmlPageScanner::~HtmlPageScanner() = default;
