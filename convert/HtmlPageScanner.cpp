@@ -96,7 +96,8 @@ void HtmlPageScanner::Finish()
     CloseOpenTables();
     ResolveMaps();
     ResolvePageLinks();
-    m_scan.pageText = TablePostPass(m_page, m_set);
+    TablePostPassInPlace(m_page, m_set);
+    m_scan.pageText = std::move(m_page);
 }
 
 void HtmlPageScanner::Dispatch()
