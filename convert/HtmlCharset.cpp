@@ -5,6 +5,8 @@
 #include "platform/Cp1252.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace kq {
@@ -33,8 +35,16 @@ std::string declaredCharset(std::string_view bytes)
 
 bool hasHighBytes(std::string_view bytes)
 {
-    for (const char c : bytes)
-        if ((unsigned char)c > 127)
+    // Eight bytes at a time: a file is looked through whole before it is read.
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (word & 0x8080808080808080u)
+            return true;
+    }
+    for (; i < bytes.size(); ++i)
+        if ((unsigned char)bytes[i] > 127)
             return true;
     return false;
 }
