@@ -103,8 +103,8 @@ void HtmlReaderBesideLibxml2(benchmark::State& state)
 {
     const std::string html = largePage(std::size_t(state.range(0)) << 20);
     const std::filesystem::path file = site().root / "pagina.htm";
-    kq::bench::RunBesidePeer(
-        state,
+    kq::bench::RunBesidePeerAfter(
+        state, kq::bench::SettleHeap,
         [&] {
             auto services = std::make_shared<kq::DocumentServices>();
             services->messages = std::make_shared<NoBoxes>();
@@ -113,6 +113,7 @@ void HtmlReaderBesideLibxml2(benchmark::State& state)
             kq::HtmlImportContext context(set, kq::ImportFolder(site().root), {});
             benchmark::DoNotOptimize(kq::ScanHtmlPage(context, html, file));
         },
+        kq::bench::SettleHeap,
         [&] {
             htmlDocPtr doc = htmlReadMemory(html.data(), int(html.size()), "pagina.htm", "windows-1252",
                                             HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);

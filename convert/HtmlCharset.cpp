@@ -5,6 +5,9 @@
 #include "platform/Cp1252.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace kq {
 
@@ -32,15 +35,23 @@ std::string declaredCharset(std::string_view bytes)
 
 bool hasHighBytes(std::string_view bytes)
 {
-    for (const char c : bytes)
-        if ((unsigned char)c > 127)
+    // Eight bytes at a time: a file is looked through whole before it is read.
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (word & 0x8080808080808080u)
+            return true;
+    }
+    for (; i < bytes.size(); ++i)
+        if ((unsigned char)bytes[i] > 127)
             return true;
     return false;
 }
 
 } // namespace
 
-std::string HtmlBytesToDocumentText(std::string_view bytes)
+std::optional<std::string> HtmlBytesConverted(std::string_view bytes)
 {
     constexpr std::string_view bom = "\xEF\xBB\xBF";
     if (bytes.starts_with(bom))
@@ -50,7 +61,13 @@ std::string HtmlBytesToDocumentText(std::string_view bytes)
         return utf8ToCp1252(bytes);
     if (charset.empty() && hasHighBytes(bytes) && isValidUtf8(bytes))
         return utf8ToCp1252(bytes);
-    return std::string(bytes);
+    return std::nullopt;
+}
+
+std::string HtmlBytesToDocumentText(std::string_view bytes)
+{
+    std::optional<std::string> converted = HtmlBytesConverted(bytes);
+    return converted ? std::move(*converted) : std::string(bytes);
 }
 
 } // namespace kq

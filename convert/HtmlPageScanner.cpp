@@ -11,6 +11,10 @@
 #include "model/u3UtilsColors.h"
 #include "platform/CaseFold.h"
 
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
 namespace kq {
 
 namespace {
@@ -18,6 +22,18 @@ namespace {
 constexpr std::size_t kPreviewLimit = 4999;
 constexpr int kParagraphLimit = 1800;
 constexpr char kNbsp = char(160);
+
+// What RecordView::shortString reads, in place.
+std::string_view shortStringIn(std::span<const std::uint8_t> bytes, std::size_t off, std::size_t n)
+{
+    const std::size_t len = bytes[off];
+    if (len > n)
+        return {};
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()) + off + 1, len);
+}
+
+// Text that goes into the page as it is: no blank, control or markup character.
+bool isPlainTextChar(char c) { return (unsigned char)c > ' ' && c != '<' && c != '>' && c != '&'; }
 
 } // namespace
 
@@ -29,25 +45,30 @@ void HtmlImportContext::Warn(std::string text)
     warnings.push_back(std::move(text));
 }
 
-std::optional<std::filesystem::path> HtmlImportContext::Resolve(const std::filesystem::path& from,
-                                                                std::string_view address)
+const std::optional<std::filesystem::path>& HtmlImportContext::Resolve(const std::filesystem::path& from,
+                                                                       std::string_view address)
 {
-    std::string key = from.native();
-    key += '\n';
-    key += address;
-    if (const auto known = m_resolved.find(key); known != m_resolved.end())
+    // Looked up without building a key: a page resolves each of its links.
+    auto folderEntry = m_resolved.find(std::string_view(from.native()));
+    if (folderEntry == m_resolved.end())
+        folderEntry = m_resolved.emplace(from.native(), ResolvedAddresses()).first;
+    ResolvedAddresses& addresses = folderEntry->second;
+    if (const auto known = addresses.find(address); known != addresses.end())
         return known->second;
-    std::optional<std::filesystem::path> path = folder.Resolve(from, address);
-    m_resolved.emplace(std::move(key), path);
-    return path;
+    return addresses.emplace(std::string(address), folder.Resolve(from, address)).first->second;
 }
 
 HtmlPageScanner::HtmlPageScanner(HtmlImportContext& context, std::string_view text,
                                  const std::filesystem::path& fileName)
-    : m_context(context), m_set(context.set), m_text(HtmlBytesToDocumentText(text)), m_fileName(fileName),
+    : m_context(context), m_set(context.set), m_converted(HtmlBytesConverted(text)),
+      m_text(m_converted ? std::string_view(*m_converted) : text), m_fileName(fileName),
       m_folder(fileName.parent_path()), m_states(context.set.Messages())
 {
     m_states.Current()->Reset();
+    // Room for the page text at once (formats and references make it
+    // longer than the HTML): growing it step by step copied it each time.
+    if (!context.options.preview)
+        m_page.reserve(2 * m_text.size());
 }
 
 HtmlPageScanner::~HtmlPageScanner() = default;
@@ -75,7 +96,8 @@ void HtmlPageScanner::Finish()
     CloseOpenTables();
     ResolveMaps();
     ResolvePageLinks();
-    m_scan.pageText = TablePostPass(m_page, m_set);
+    TablePostPassInPlace(m_page, m_set);
+    m_scan.pageText = std::move(m_page);
 }
 
 void HtmlPageScanner::Dispatch()
@@ -93,9 +115,33 @@ void HtmlPageScanner::Dispatch()
         Tag();
     else if (c == '&')
         Entity();
+    else if (isPlainTextChar(c) && !m_context.options.preview)
+        PlainText();
     else {
         ++m_pos;
         BodyText(c);
+    }
+}
+
+void HtmlPageScanner::PlainText()
+{
+    // A run of letters goes in as AppendChar would put them one by one:
+    // a paragraph past its limit still starts a new one at the same place.
+    std::size_t end = m_pos;
+    while (end < m_text.size() && isPlainTextChar(m_text[end]))
+        ++end;
+    while (m_pos < end) {
+        if (m_paraCount < 0)
+            StartParagraph();
+        const std::size_t room = std::size_t(std::max(1, kParagraphLimit + 1 - m_paraCount));
+        const std::size_t n = std::min(room, end - m_pos);
+        m_page.append(m_text, m_pos, n);
+        m_pos += n;
+        m_paraCount += int(n);
+        m_blankSeen = false;
+        m_nbspToggle = true;
+        if (m_paraCount > kParagraphLimit)
+            StartParagraph();
     }
 }
 
@@ -326,22 +372,35 @@ void HtmlPageScanner::StartPendingParagraph()
 
 void HtmlPageScanner::AppendRunFormat()
 {
-    const auto s = m_states.Current()->Style();
-    m_page += "<Y c";
-    m_page += ColorToHexRGB(std::uint32_t(s.TextColour()) & 0xFFFFFF);
-    m_page += ' ';
-    if (const std::string font = s.FontName(); !font.empty()) {
+    // Written once per tag that changes the look: no temporaries.
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const auto s = std::as_const(*m_states.Current()).Style();
+    char buffer[96];
+    char* out = buffer;
+    const auto put = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
+    const auto number = [&out](int value) { out = std::to_chars(out, out + 12, value).ptr; };
+    put("<Y c");
+    const std::uint32_t colour = std::uint32_t(s.TextColour());
+    for (int shift : {0, 8, 16}) {
+        *out++ = hex[(colour >> (shift + 4)) & 15];
+        *out++ = hex[(colour >> shift) & 15];
+    }
+    *out++ = ' ';
+    m_page.append(buffer, std::size_t(out - buffer));
+    out = buffer;
+    if (const std::string_view font = shortStringIn(s.v.bytes(), s.FontNameAt, s.FontNameMax); !font.empty()) {
         m_page += "F\"";
         m_page += font;
         m_page += "\" ";
     }
-    m_page += 's';
-    m_page += std::to_string(s.FontSize());
-    m_page += " y";
-    m_page += std::to_string(s.FontStyle() & 15);
-    m_page += " p";
-    m_page += std::to_string(s.VPosition());
-    m_page += " >";
+    *out++ = 's';
+    number(s.FontSize());
+    put(" y");
+    number(s.FontStyle() & 15);
+    put(" p");
+    number(s.VPosition());
+    put(" >");
+    m_page.append(buffer, std::size_t(out - buffer));
 }
 
 void HtmlPageScanner::RequestCellParagraph()

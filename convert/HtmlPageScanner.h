@@ -12,6 +12,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@ std::string TableRowsCappedWarning(int rows);
 
 class HtmlPageScanner {
 public:
+    // The text is read where it lies: it outlives the scanner.
     HtmlPageScanner(HtmlImportContext& context, std::string_view text, const std::filesystem::path& fileName);
     ~HtmlPageScanner();
 
@@ -41,6 +43,7 @@ private:
     void ScriptMode();
     void HeadMode();
     void BodyText(char c);
+    void PlainText();
     void Entity();
     void AppendChar(char c);
     void AppendEscaped(char c);
@@ -122,7 +125,9 @@ private:
 
     HtmlImportContext& m_context;
     TXBKset& m_set;
-    std::string m_text;
+    // The file's text: its bytes as they were given, or converted here.
+    std::optional<std::string> m_converted;
+    std::string_view m_text;
     std::size_t m_pos = 0;
     std::filesystem::path m_fileName;
     std::filesystem::path m_folder;

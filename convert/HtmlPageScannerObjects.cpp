@@ -100,7 +100,7 @@ TXBKoggetto* HtmlPageScanner::LinkObject(std::string href)
         return nullptr;
     }
     if ((scheme.empty() || scheme == "file") && isPageFile(href)) {
-        if (const auto path = m_context.Resolve(m_folder, href)) {
+        if (const auto& path = m_context.Resolve(m_folder, href)) {
             auto link = NewObject(speclink, hi::kActionAutoImport);
             link->Record().SpecialLink().SetTarget(kNoRef);
             const std::string full = path->generic_string();
@@ -208,7 +208,7 @@ TXBKoggetto* HtmlPageScanner::AddPicture(const std::string& src)
     }
     if (HasUrlScheme(src) && UrlScheme(src) != "file")
         return nullptr;
-    const auto path = m_context.Resolve(m_folder, src);
+    const auto& path = m_context.Resolve(m_folder, src);
     if (!path) {
         if (!src.empty())
             m_context.Warn("File fuori dalla cartella di importazione: " + src);

@@ -364,7 +364,7 @@ void HtmlPageScanner::Link()
     const std::string href = m_attrs.Text("HREF");
     if (HasUrlScheme(href) && UrlScheme(href) != "file")
         return;
-    const auto path = m_context.Resolve(m_folder, href);
+    const auto& path = m_context.Resolve(m_folder, href);
     if (!path) {
         m_context.Warn("File fuori dalla cartella di importazione: " + href);
         return;

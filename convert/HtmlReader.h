@@ -50,11 +50,14 @@ struct HtmlImportContext {
     std::map<std::string, TXBKoggetto*, std::less<>> addresses;
 
     void Warn(std::string text);
-    // folder.Resolve, each address of a folder looked up once.
-    std::optional<std::filesystem::path> Resolve(const std::filesystem::path& from, std::string_view address);
+    // folder.Resolve, each address of a folder looked up once. The answer
+    // stays good while the context lives.
+    const std::optional<std::filesystem::path>& Resolve(const std::filesystem::path& from, std::string_view address);
 
 private:
-    std::map<std::string, std::optional<std::filesystem::path>, std::less<>> m_resolved;
+    // By folder, then by address.
+    using ResolvedAddresses = std::map<std::string, std::optional<std::filesystem::path>, std::less<>>;
+    std::map<std::string, ResolvedAddresses, std::less<>> m_resolved;
 };
 
 // What one file gave.

@@ -102,29 +102,71 @@ void fillColours(TXBKoggetto& table)
     table.SetMainContent(std::move(bytes));
 }
 
-} // namespace
+// What the pass writes: the text itself as long as nothing was changed, so
+// a page that keeps the rule is not copied.
+class PassOutput {
+public:
+    explicit PassOutput(std::string_view text) : m_text(text) {}
 
-std::string TablePostPass(std::string_view text, TXBKset& set)
+    // n bytes of the text from `from` on go on unchanged.
+    void Keep(std::size_t from, std::size_t n)
+    {
+        if (!m_changed && from == m_kept) {
+            m_kept += n;
+            return;
+        }
+        Change();
+        m_out.append(m_text.substr(from, n));
+    }
+    void Add(std::string_view added)
+    {
+        Change();
+        m_out.append(added);
+    }
+    void Add(std::size_t count, char c)
+    {
+        Change();
+        m_out.append(count, c);
+    }
+    std::string_view Written() const { return m_changed ? std::string_view(m_out) : m_text.substr(0, m_kept); }
+    bool Changed() const { return m_changed || m_kept != m_text.size(); }
+    std::string Take() { return m_changed ? std::move(m_out) : std::string(Written()); }
+
+private:
+    void Change()
+    {
+        if (m_changed)
+            return;
+        m_changed = true;
+        m_out.reserve(m_text.size() + m_text.size() / 16 + 16);
+        m_out.assign(m_text.substr(0, m_kept));
+    }
+
+    std::string_view m_text;
+    std::string m_out;
+    std::size_t m_kept = 0;
+    bool m_changed = false;
+};
+
+void runPass(std::string_view text, TXBKset& set, PassOutput& out)
 {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16 + 16);
     if (text.find(kParagraph) == std::string_view::npos)
-        out += "<Z S0 >";
+        out.Add("<Z S0 >");
     std::vector<OpenTable> stack;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t next = text.find('<', pos);
         if (next == std::string_view::npos) {
-            out.append(text.substr(pos));
+            out.Keep(pos, text.size() - pos);
             break;
         }
-        out.append(text.substr(pos, next - pos));
+        out.Keep(pos, next - pos);
         pos = next;
         if (const std::int32_t ref = tableRefAt(text, pos); ref >= 0) {
             pos += kRefTagSize;
             TXBKoggetto* table = set.ObjectByRef(ref);
             if (!table || table->Kind() != tabellaHtml || table->Record().Table().Columns() == 0) {
-                out.append(11, '\t');
+                out.Add(11, '\t');
                 if (table && table->Kind() == tabellaHtml)
                     table->Clear();
                 continue;
@@ -133,21 +175,22 @@ std::string TablePostPass(std::string_view text, TXBKset& set)
             if (t.Rows() == 0)
                 t.SetRows(1);
             fillColours(*table);
-            if (!endsInParagraphStart(out))
-                out += kCellParagraph;
-            out.append(text.substr(next, kRefTagSize));
+            if (!endsInParagraphStart(out.Written()))
+                out.Add(kCellParagraph);
+            out.Keep(next, kRefTagSize);
             if (!startsAt(text, skipControls(text, pos), kParagraph))
-                out += kCellParagraph;
+                out.Add(kCellParagraph);
             stack.push_back({table, std::int64_t(t.Rows()) * t.Columns()});
             continue;
         }
         if (startsAt(text, pos, kCell)) {
-            pos += kCell.size();
             if (stack.empty()) {
-                out.append(3, '\t');
+                pos += kCell.size();
+                out.Add(3, '\t');
                 continue;
             }
-            out += kCell;
+            out.Keep(pos, kCell.size());
+            pos += kCell.size();
             const bool last = --stack.back().remaining == 0;
             if (last)
                 stack.pop_back();
@@ -157,21 +200,37 @@ std::string TablePostPass(std::string_view text, TXBKset& set)
             // The next cell of the same table must start with a paragraph;
             // after the last one, text that follows the table does too.
             if (!paragraph && (!last || !cell))
-                out += kCellParagraph;
+                out.Add(kCellParagraph);
             continue;
         }
-        out += '<';
+        out.Keep(pos, 1);
         ++pos;
     }
     while (!stack.empty()) {
         for (std::int64_t i = 0; i < stack.back().remaining; ++i) {
-            out += kCellParagraph;
-            out += kCell;
+            out.Add(kCellParagraph);
+            out.Add(kCell);
         }
-        out += kCellParagraph;
+        out.Add(kCellParagraph);
         stack.pop_back();
     }
-    return out;
+}
+
+} // namespace
+
+std::string TablePostPass(std::string_view text, TXBKset& set)
+{
+    PassOutput out(text);
+    runPass(text, set, out);
+    return out.Take();
+}
+
+void TablePostPassInPlace(std::string& text, TXBKset& set)
+{
+    PassOutput out(text);
+    runPass(text, set, out);
+    if (out.Changed())
+        text = out.Take();
 }
 
 std::string CheckTableCells(std::string_view text, const TXBKset& set)

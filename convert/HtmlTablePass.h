@@ -14,6 +14,8 @@ class TXBKset;
 // Rewrites text; tables without columns become tabs and are cleared, and
 // every table's cell colour list gets rows x columns words.
 std::string TablePostPass(std::string_view text, TXBKset& set);
+// The same on the text itself, which is not copied when it keeps the rule.
+void TablePostPassInPlace(std::string& text, TXBKset& set);
 
 // Empty when text keeps the rule above; else what breaks it.
 std::string CheckTableCells(std::string_view text, const TXBKset& set);

@@ -12,12 +12,11 @@ bool isSpace(char c) { return (unsigned char)c <= ' '; }
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-} // namespace
-
-std::size_t HtmlTagAttributes::Read(std::string_view text, std::size_t pos)
+// The attributes from pos up to the tag's end; each is handed to take (name,
+// value) unless only the end is wanted.
+template <class Take>
+std::size_t readAttributes(std::string_view text, std::size_t pos, Take&& take)
 {
-    names.clear();
-    values.clear();
     const std::size_t end = text.size();
     while (pos < end) {
         while (pos < end && (isSpace(text[pos]) || text[pos] == '/'))
@@ -29,10 +28,10 @@ std::size_t HtmlTagAttributes::Read(std::string_view text, std::size_t pos)
         const std::size_t nameStart = pos;
         while (pos < end && !isSpace(text[pos]) && text[pos] != '=' && text[pos] != '>')
             ++pos;
-        std::string name = toUpper1252(text.substr(nameStart, pos - nameStart));
+        const std::string_view name = text.substr(nameStart, pos - nameStart);
         while (pos < end && isSpace(text[pos]))
             ++pos;
-        std::string value;
+        std::string_view value;
         if (pos < end && text[pos] == '=') {
             ++pos;
             while (pos < end && isSpace(text[pos]))
@@ -41,29 +40,47 @@ std::size_t HtmlTagAttributes::Read(std::string_view text, std::size_t pos)
                 const char quote = text[pos++];
                 const std::size_t close = text.find(quote, pos);
                 const std::size_t stop = close == std::string_view::npos ? end : close;
-                value.assign(text.substr(pos, stop - pos));
+                value = text.substr(pos, stop - pos);
                 pos = stop == end ? end : stop + 1;
             } else {
                 const std::size_t valueStart = pos;
                 while (pos < end && !isSpace(text[pos]) && text[pos] != '>')
                     ++pos;
-                value.assign(text.substr(valueStart, pos - valueStart));
+                value = text.substr(valueStart, pos - valueStart);
             }
             // A value still enclosed in single quotes loses them.
             if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'')
                 value = value.substr(1, value.size() - 2);
         }
-        names.push_back(std::move(name));
-        values.push_back(std::move(value));
+        take(name, value);
     }
     return end;
 }
 
+} // namespace
+
+std::size_t HtmlTagAttributes::Read(std::string_view text, std::size_t pos)
+{
+    m_count = 0;
+    return readAttributes(text, pos, [this](std::string_view name, std::string_view value) {
+        if (m_count == m_names.size()) {
+            m_names.emplace_back();
+            m_values.emplace_back();
+        }
+        std::string& upper = m_names[m_count];
+        upper.assign(name);
+        for (char& c : upper)
+            c = char(upper1252((unsigned char)c));
+        m_values[m_count].assign(value);
+        ++m_count;
+    });
+}
+
 const std::string* HtmlTagAttributes::Find(std::string_view upperName) const
 {
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == upperName)
-            return &values[i];
+    for (std::size_t i = 0; i < m_count; ++i)
+        if (m_names[i] == upperName)
+            return &m_values[i];
     return nullptr;
 }
 
@@ -107,8 +124,7 @@ std::string HtmlTagAttributes::Face(std::string_view upperName) const
 
 std::size_t SkipTag(std::string_view text, std::size_t pos)
 {
-    HtmlTagAttributes ignored;
-    return ignored.Read(text, pos);
+    return readAttributes(text, pos, [](std::string_view, std::string_view) {});
 }
 
 } // namespace kq

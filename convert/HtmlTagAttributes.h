@@ -29,8 +29,12 @@ public:
     // The first font of a list: up to "," or ";", trailing blanks dropped.
     std::string Face(std::string_view upperName) const;
 
-    std::vector<std::string> names;
-    std::vector<std::string> values;
+private:
+    // The first m_count entries are the tag's; the rest keep their room for
+    // the next tag read, so a page's tags allocate nothing once warm.
+    std::vector<std::string> m_names;
+    std::vector<std::string> m_values;
+    std::size_t m_count = 0;
 };
 
 // Skips a tag from pos (inside it) to just after its ">", quotes respected.

@@ -1,5 +1,6 @@
 #include "model/TXBKoggetto.h"
 
+#include "model/ObjectNameCompare.h"
 #include "model/TXBKset.h"
 #include "model/uMsgDirBoxes.h"
 
@@ -288,7 +289,7 @@ void TXBKoggetto::SetInUse()
 bool TXBKoggetto::IsFree() const
 {
     if (m_kind == keyword)
-        return m_record.Keyword().Text() == "-";
+        return RecordShortStringIs(m_record, KeywordLayout::TextAt, KeywordLayout::TextMax, "-");
     const int state = FreeStateOfKind(m_kind);
     return state >= 0 && State() == state;
 }

@@ -5,6 +5,7 @@
 #include "model/u3UtilsConst.h"
 
 #include "model/HtmlEntities.h"
+#include "model/ObjectNameCompare.h"
 #include "model/TXBKset.h"
 #include "model/u3UtilsStreams.h"
 #include "platform/Edition.h"
@@ -60,6 +61,43 @@ std::string TXBKoggetto::MainContentText() const
     std::string text(bytes.begin(), bytes.end());
     // Texts are stored with their closing 0 byte.
     return text.substr(0, text.find('\0'));
+}
+
+bool RecordShortStringIs(const ObjectRecord& record, std::size_t off, std::size_t n, std::string_view text)
+{
+    if (off > ObjectRecord::kSize || n + 1 > ObjectRecord::kSize - off)
+        throw RecordRangeError(off, n + 1, ObjectRecord::kSize);
+    const std::size_t len = record.At(off);
+    // A length beyond the field reads as no name, as shortString says.
+    if (len > n)
+        return text.empty();
+    if (len != text.size())
+        return false;
+    for (std::size_t i = 0; i < len; ++i)
+        if (record.At(off + 1 + i) != std::uint8_t(text[i]))
+            return false;
+    return true;
+}
+
+bool ObjectNameIs(const TXBKoggetto& object, std::string_view name)
+{
+    switch (object.Kind()) {
+    case testoHtml:
+    case internetLink:
+    case zipLink:
+    case genLink:
+    case immagine:
+    case programma:
+    case mappaFrame:
+    case stileParagrafo:
+    case fontFace:
+    case keyword: {
+        const NameFieldOfKind field = NameFieldFor(object.Kind() == zipLink ? std::uint8_t(genLink) : object.Kind());
+        return RecordShortStringIs(object.Record(), std::size_t(field.offset), std::size_t(field.max), name);
+    }
+    default:
+        return object.GetName() == name;
+    }
 }
 
 std::string TXBKoggetto::GetName() const

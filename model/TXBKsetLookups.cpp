@@ -2,6 +2,7 @@
 
 #include "model/TXBKset.h"
 
+#include "model/ObjectNameCompare.h"
 #include "platform/CaseFold.h"
 
 #include <algorithm>
@@ -72,11 +73,12 @@ TXBKoggetto* TXBKset::FindEqualObject(const TXBKoggetto& object) const
 {
     if (object.Kind() >= kKindCount)
         return nullptr;
-    // Addresses and keywords are equal by name: the new one's is read once.
+    // Addresses and keywords are equal by name: the new one's is read once,
+    // each stored one's compared in its record.
     if ((object.Kind() == internetLink || object.Kind() == keyword) && !object.IsFree()) {
         const std::string name = object.GetName();
         for (const auto& candidate : m_lists[object.Kind()])
-            if (candidate && !candidate->IsFree() && candidate->GetName() == name)
+            if (candidate && ObjectNameIs(*candidate, name) && !candidate->IsFree())
                 return candidate.get();
         return nullptr;
     }

@@ -33,6 +33,8 @@ TEST(HtmlTablePass, TextBecomesWellFormed)
          "<Z S0 >" + t + "<Z S1 >a<T><Z S1 ><Z S1 ><T><Z S1 ><T><Z S1 ><T><Z S1 >"},
         {"run format after the paragraph start", 1, 1, "<Z S0 ><Y s12 >" + t + "<Z S1 >a<T>",
          "<Z S0 ><Y s12 >" + t + "<Z S1 >a<T><Z S1 >"},
+        {"well-formed text kept as it is", 1, 2, "<Z S0 >x<Z S1 >" + t + "<Z S1 >a<T><Z S1 >b<T><Z S1 >y",
+         "<Z S0 >x<Z S1 >" + t + "<Z S1 >a<T><Z S1 >b<T><Z S1 >y"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -45,6 +47,12 @@ TEST(HtmlTablePass, TextBecomesWellFormed)
             EXPECT_EQ(CheckTableCells(text, doc.set), "");
             EXPECT_EQ(contentOf(*table).size(), std::size_t(std::max(c.rows, 1) * c.columns) * 4);
         }
+        // The reader's own call changes its text only where it must.
+        NewDocument own;
+        addTable(own.set, c.rows, c.columns);
+        std::string inPlace = c.text;
+        TablePostPassInPlace(inPlace, own.set);
+        EXPECT_EQ(inPlace, c.expected);
     }
 }
 

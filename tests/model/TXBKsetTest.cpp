@@ -196,6 +196,37 @@ TEST(Names, FindEqualObjectAndNamesake)
     EXPECT_EQ(set.FindNamesake(*probe), nullptr);
 }
 
+TEST(Names, EqualAddressOrKeywordGoesByItsNameNow)
+{
+    // A stored name is read where the record keeps it: a rename, a free
+    // slot and a longer or shorter name must all still tell.
+    for (const std::uint8_t kind : {std::uint8_t(internetLink), std::uint8_t(keyword)}) {
+        SCOPED_TRACE(int(kind));
+        TXBKset set;
+        TXBKoggetto* renamed = test::addObject(set, kind);
+        renamed->SetName("vecchio");
+        renamed->SetName("nuovo");
+        TXBKoggetto* freed = test::addObject(set, kind);
+        freed->SetName("libero");
+        freed->Clear();
+        ASSERT_TRUE(freed->IsFree());
+        TXBKoggetto* longer = test::addObject(set, kind);
+        longer->SetName("nuovo e lungo");
+
+        auto probe = test::makeObject(&set, kind);
+        probe->SetInUse();
+        const std::pair<const char*, TXBKoggetto*> cases[] = {
+            {"vecchio", nullptr}, {"nuovo", renamed}, {"nuov", nullptr}, {"libero", nullptr},
+            {"nuovo e lungo", longer}, {"-", nullptr}};
+        for (const auto& [name, expected] : cases) {
+            probe->SetName(name);
+            if (probe->IsFree())
+                continue;  // a free probe is compared by its content
+            EXPECT_EQ(set.FindEqualObject(*probe), expected) << name;
+        }
+    }
+}
+
 TEST(Names, EqualPicturesCompareStoredBytes)
 {
     TXBKset set;
