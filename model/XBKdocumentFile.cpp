@@ -197,15 +197,16 @@ void XBKdocumentFile::CopyChecked(std::uint64_t position, std::uint64_t size, Co
         const std::uint64_t held = cache.bytes ? (cache.bytes->size() + B - 1) / B : 0;
         if (!cache.bytes || block < cache.first || block >= cache.first + held) {
             cache.bytes.reset();
-            const std::shared_ptr<std::vector<std::uint8_t>> run = cache.spareBuffer();
+            const CopyCache::Buffer run = cache.spareBuffer();
             const std::uint64_t needed = (end - 1) / B - block + 1;
             readBlocks(block, std::clamp(needed, kLeastRun, kMostRun), *run, true);
             // The temporary file is thrown away when a check fails: the
             // bytes need not wait for theirs before they go.
             if (cache.checks.size() >= CopyCache::kChecksUnderWay)
                 cache.collectOldest();
+            const std::span<const std::uint8_t> bytes(*run);
             cache.checks.push_back(
-                std::async(std::launch::async, [this, block, run, known] { checkBlocks(block, *run, known); }));
+                {run, std::async(std::launch::async, [this, block, bytes, known] { checkBlocks(block, bytes, known); })});
             cache.first = block;
             cache.bytes = run;
         }
@@ -218,19 +219,22 @@ void XBKdocumentFile::CopyChecked(std::uint64_t position, std::uint64_t size, Co
 
 void XBKdocumentFile::CopyCache::collectOldest()
 {
-    std::future<void> oldest = std::move(checks.front());
+    Check oldest = std::move(checks.front());
     checks.pop_front();
-    oldest.get();
+    // Spare only once its check has ended, so the next read cannot race it.
+    spare.push_back(std::move(oldest.bytes));
+    oldest.done.get();
 }
 
-std::shared_ptr<std::vector<std::uint8_t>> XBKdocumentFile::CopyCache::spareBuffer()
+XBKdocumentFile::CopyCache::Buffer XBKdocumentFile::CopyCache::spareBuffer()
 {
     // Reused rather than made anew: a fresh buffer of a few megabytes costs
     // more to map and clear than its bytes cost to read.
-    for (const auto& buffer : buffers)
-        if (buffer.use_count() == 1)
-            return buffer;
-    return buffers.emplace_back(std::make_shared<std::vector<std::uint8_t>>());
+    if (spare.empty())
+        return std::make_shared<std::vector<std::uint8_t>>();
+    Buffer buffer = std::move(spare.back());
+    spare.pop_back();
+    return buffer;
 }
 
 void XBKdocumentFile::CopyCache::Finish()

@@ -83,14 +83,19 @@ public:
     private:
         friend class XBKdocumentFile;
         static constexpr std::size_t kChecksUnderWay = 4;
+        using Buffer = std::shared_ptr<std::vector<std::uint8_t>>;
+        struct Check {
+            Buffer bytes; // free again once done has been collected
+            std::future<void> done; // last: it goes first, waiting for the check
+        };
         void collectOldest();
-        // A buffer no check holds any more, for the next run.
-        std::shared_ptr<std::vector<std::uint8_t>> spareBuffer();
+        // A buffer whose check has been collected, for the next run.
+        Buffer spareBuffer();
         std::uint64_t first = UINT64_MAX; // the run's first block
-        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
-        std::vector<std::shared_ptr<std::vector<std::uint8_t>>> buffers;
+        Buffer bytes;
+        std::vector<Buffer> spare;
         // Last: they go first, each waiting for its check to end.
-        std::deque<std::future<void>> checks;
+        std::deque<Check> checks;
     };
     // Hands the size bytes at position to sink. Each block around them is
     // checked against the fingerprint, or, where that has not got the
