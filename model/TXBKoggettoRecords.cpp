@@ -296,6 +296,8 @@ void XBKcontentStream::WriteTo(SafeFileWriter& out, FingerprintBuilder& written)
         }
         }
     }
+    // Nothing written is vouched for before its checks have ended.
+    cache.Finish();
 }
 
 // --- writing

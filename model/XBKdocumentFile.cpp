@@ -102,30 +102,39 @@ const FileFingerprint* XBKdocumentFile::fingerprintIfTaken() const
     return m_fingerprintTaken && m_fingerprint ? &*m_fingerprint : nullptr;
 }
 
-void XBKdocumentFile::readCheckedBlock(std::uint64_t block, std::vector<std::uint8_t>& bytes,
-                                       const FileFingerprint* known, bool forCopy) const
+void XBKdocumentFile::readBlocks(std::uint64_t first, std::uint64_t count, std::vector<std::uint8_t>& bytes,
+                                 bool forCopy) const
 {
     constexpr std::uint64_t B = FileFingerprint::kBlock;
-    const std::uint64_t start = block * B;
-    bytes.resize(std::size_t(std::min(B, m_file.size() - start)));
+    const std::uint64_t start = first * B;
+    bytes.resize(std::size_t(std::min(count * B, m_file.size() - start)));
     if (!(forCopy ? readForCopy(m_file, start, bytes) : m_file.readAt(start, bytes)))
         throw ContentReadError(FileName());
-    const BlockDigest digest = DigestOf(bytes);
-    if (known && known->size == m_file.size() && block < known->blocks.size()) {
-        if (digest != known->blocks[std::size_t(block)])
+}
+
+void XBKdocumentFile::checkBlocks(std::uint64_t first, std::span<const std::uint8_t> bytes,
+                                  const FileFingerprint* known) const
+{
+    constexpr std::size_t B = std::size_t(FileFingerprint::kBlock);
+    for (std::size_t at = 0; at < bytes.size(); at += B) {
+        const std::uint64_t block = first + at / B;
+        const BlockDigest digest = DigestOf(bytes.subspan(at, std::min(B, bytes.size() - at)));
+        if (known && known->size == m_file.size() && block < known->blocks.size()) {
+            if (digest != known->blocks[std::size_t(block)])
+                throw FileChangedError(FileName());
+            continue;
+        }
+        const std::lock_guard lock(m_check);
+        if (const auto found = m_vouched.find(block); found != m_vouched.end()) {
+            if (found->second != digest)
+                throw FileChangedError(FileName());
+            continue;
+        }
+        // Asked after the read: a write before it has moved the change time.
+        if (!sameAsOpened())
             throw FileChangedError(FileName());
-        return;
+        m_vouched.emplace(block, digest);
     }
-    const std::lock_guard lock(m_check);
-    if (const auto found = m_vouched.find(block); found != m_vouched.end()) {
-        if (found->second != digest)
-            throw FileChangedError(FileName());
-        return;
-    }
-    // Asked after the read: a write before it has moved the change time.
-    if (!sameAsOpened())
-        throw FileChangedError(FileName());
-    m_vouched.emplace(block, digest);
 }
 
 void XBKdocumentFile::Read(std::uint64_t position, std::span<std::uint8_t> out) const
@@ -144,7 +153,8 @@ void XBKdocumentFile::Read(std::uint64_t position, std::span<std::uint8_t> out) 
         const std::uint64_t block = at / B;
         if (m_lastBlock != block) {
             m_lastBlock = UINT64_MAX;
-            readCheckedBlock(block, m_lastBytes, known, false);
+            readBlocks(block, 1, m_lastBytes, false);
+            checkBlocks(block, m_lastBytes, known);
             m_lastBlock = block;
         }
         const std::uint64_t upTo = std::min(end, (block + 1) * B);
@@ -177,18 +187,60 @@ void XBKdocumentFile::CopyChecked(std::uint64_t position, std::uint64_t size, Co
     if (position > m_file.size() || size > m_file.size() - position)
         throw ContentReadError(FileName());
     constexpr std::uint64_t B = FileFingerprint::kBlock;
+    // Read in runs of blocks: a run reaches a little past a short content,
+    // as the next one mostly lies right after it.
+    constexpr std::uint64_t kLeastRun = 16;
+    constexpr std::uint64_t kMostRun = 64;
     const std::uint64_t end = position + size;
     for (std::uint64_t at = position; at < end;) {
         const std::uint64_t block = at / B;
-        if (cache.block != block) {
-            cache.block = UINT64_MAX;
-            readCheckedBlock(block, cache.bytes, known, true);
-            cache.block = block;
+        const std::uint64_t held = cache.bytes ? (cache.bytes->size() + B - 1) / B : 0;
+        if (!cache.bytes || block < cache.first || block >= cache.first + held) {
+            cache.bytes.reset();
+            const CopyCache::Buffer run = cache.spareBuffer();
+            const std::uint64_t needed = (end - 1) / B - block + 1;
+            readBlocks(block, std::clamp(needed, kLeastRun, kMostRun), *run, true);
+            // The temporary file is thrown away when a check fails: the
+            // bytes need not wait for theirs before they go.
+            if (cache.checks.size() >= CopyCache::kChecksUnderWay)
+                cache.collectOldest();
+            const std::span<const std::uint8_t> bytes(*run);
+            cache.checks.push_back(
+                {run, std::async(std::launch::async, [this, block, bytes, known] { checkBlocks(block, bytes, known); })});
+            cache.first = block;
+            cache.bytes = run;
         }
-        const std::uint64_t upTo = std::min(end, (block + 1) * B);
-        sink(std::span<const std::uint8_t>(cache.bytes).subspan(std::size_t(at - block * B), std::size_t(upTo - at)));
+        const std::uint64_t runStart = cache.first * B;
+        const std::uint64_t upTo = std::min(end, runStart + cache.bytes->size());
+        sink(std::span<const std::uint8_t>(*cache.bytes).subspan(std::size_t(at - runStart), std::size_t(upTo - at)));
         at = upTo;
     }
+}
+
+void XBKdocumentFile::CopyCache::collectOldest()
+{
+    Check oldest = std::move(checks.front());
+    checks.pop_front();
+    // Spare only once its check has ended, so the next read cannot race it.
+    spare.push_back(std::move(oldest.bytes));
+    oldest.done.get();
+}
+
+XBKdocumentFile::CopyCache::Buffer XBKdocumentFile::CopyCache::spareBuffer()
+{
+    // Reused rather than made anew: a fresh buffer of a few megabytes costs
+    // more to map and clear than its bytes cost to read.
+    if (spare.empty())
+        return std::make_shared<std::vector<std::uint8_t>>();
+    Buffer buffer = std::move(spare.back());
+    spare.pop_back();
+    return buffer;
+}
+
+void XBKdocumentFile::CopyCache::Finish()
+{
+    while (!checks.empty())
+        collectOldest();
 }
 
 } // namespace kq

@@ -8,6 +8,7 @@
 #include "platform/ReadOnlyFile.h"
 
 #include <atomic>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -70,16 +71,37 @@ public:
     // Waits for the fingerprint, taking it now when nobody started it.
     void AwaitFingerprint() const { (void)fingerprint(); }
 
-    // The blocks a save read last, checked; kept so that contents lying
-    // side by side are read and hashed once.
-    struct CopyCache {
-        std::uint64_t block = UINT64_MAX;
-        std::vector<std::uint8_t> bytes;
+    // The run of blocks a save read last, kept so that contents lying side
+    // by side are read once, and the checks of the runs read, made on other
+    // threads while the copy goes on.
+    class CopyCache {
+    public:
+        // Waits for every check under way: FileChangedError when a block
+        // read is not the one the file held when it was opened.
+        void Finish();
+
+    private:
+        friend class XBKdocumentFile;
+        static constexpr std::size_t kChecksUnderWay = 4;
+        using Buffer = std::shared_ptr<std::vector<std::uint8_t>>;
+        struct Check {
+            Buffer bytes; // free again once done has been collected
+            std::future<void> done; // last: it goes first, waiting for the check
+        };
+        void collectOldest();
+        // A buffer whose check has been collected, for the next run.
+        Buffer spareBuffer();
+        std::uint64_t first = UINT64_MAX; // the run's first block
+        Buffer bytes;
+        std::vector<Buffer> spare;
+        // Last: they go first, each waiting for its check to end.
+        std::deque<Check> checks;
     };
-    // Hands the size bytes at position to sink, each block around them
-    // checked before any of its bytes go: against the fingerprint, or,
-    // where that has not got the block, as a block read later is checked.
-    // FileChangedError when another program changed them since the
+    // Hands the size bytes at position to sink. Each block around them is
+    // checked against the fingerprint, or, where that has not got the
+    // block, as a block read later is checked; the checks may still be
+    // under way when this returns, and cache.Finish() waits for them.
+    // FileChangedError when another program changed the bytes since the
     // opening; ContentReadError when they cannot be read.
     void CopyChecked(std::uint64_t position, std::uint64_t size, CopyCache& cache,
                      const std::function<void(std::span<const std::uint8_t>)>& sink) const;
@@ -93,11 +115,13 @@ private:
     // set it back: while it is the one seen at the opening, the bytes are
     // those the load read.
     bool sameAsOpened() const;
-    // Reads block into bytes and checks it: against the fingerprint when it
-    // has the block, else against what an earlier read vouched for, else it
-    // is vouched for now when the file is still as opened.
-    void readCheckedBlock(std::uint64_t block, std::vector<std::uint8_t>& bytes, const FileFingerprint* known,
-                          bool forCopy) const;
+    // Reads count blocks from first on (fewer at the end of the file) into
+    // bytes; ContentReadError when they cannot be read.
+    void readBlocks(std::uint64_t first, std::uint64_t count, std::vector<std::uint8_t>& bytes, bool forCopy) const;
+    // Checks the blocks read from first on: against the fingerprint when it
+    // has the block, else against what an earlier read vouched for, else
+    // each is vouched for now when the file is still as opened.
+    void checkBlocks(std::uint64_t first, std::span<const std::uint8_t> bytes, const FileFingerprint* known) const;
 
     struct FileTime {
         std::int64_t seconds = 0;

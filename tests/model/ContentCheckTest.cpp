@@ -55,7 +55,7 @@ void rewriteInPlace(const fs::path& file, std::uint64_t offset)
 }
 
 // A page, a picture over several fingerprint blocks and a small packed file.
-void fill(TXBKset& set)
+void fill(TXBKset& set, std::uint64_t pictureSize = 5 * FileFingerprint::kBlock / 2)
 {
     set.New();
     set.SetKeepBackup(false);
@@ -64,7 +64,7 @@ void fill(TXBKset& set)
     page->SetMainContent(Bytes8(markup.begin(), markup.end()));
     TXBKoggetto* picture = test::addObject(set, immagine);
     picture->Record().Picture().SetFileName("foto.gif");
-    Bytes8 bytes(5 * FileFingerprint::kBlock / 2);
+    Bytes8 bytes(pictureSize);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = std::uint8_t(i * 7 + i / 251);
     picture->SetMainContent(std::move(bytes));
@@ -87,12 +87,15 @@ std::uint64_t contentAt(const TXBKset& set, std::uint8_t kind, std::uint64_t int
 TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
 {
     enum class Opened { FromDisk, JustSaved };
-    enum class Rewritten { Nothing, PictureMiddleBlock, PictureFirstByte, PackedFileLastByte };
+    enum class Rewritten { Nothing, PictureMiddleBlock, PictureFirstByte, PictureLastByte, PackedFileLastByte };
+    // Long enough that the save reads and checks it in several runs.
+    constexpr std::uint64_t kLong = 150 * FileFingerprint::kBlock + 99;
     struct Case {
         const char* name;
         Opened opened;
         Rewritten rewritten;
         bool saveAs;
+        std::uint64_t pictureSize = 5 * FileFingerprint::kBlock / 2;
     };
     const Case cases[] = {
         {"untouched, opened", Opened::FromDisk, Rewritten::Nothing, false},
@@ -103,6 +106,10 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
         {"picture's first byte, saved as", Opened::FromDisk, Rewritten::PictureFirstByte, true},
         {"packed file's last byte, just saved", Opened::JustSaved, Rewritten::PackedFileLastByte, false},
         {"packed file's last byte, saved as", Opened::JustSaved, Rewritten::PackedFileLastByte, true},
+        {"long picture untouched, just saved", Opened::JustSaved, Rewritten::Nothing, false, kLong},
+        {"long picture's middle block, opened", Opened::FromDisk, Rewritten::PictureMiddleBlock, false, kLong},
+        {"long picture's last byte, just saved", Opened::JustSaved, Rewritten::PictureLastByte, false, kLong},
+        {"long picture's last byte, saved as", Opened::FromDisk, Rewritten::PictureLastByte, true, kLong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +118,7 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
         const fs::path other = folder.path() / "altro.xbk";
         auto boxes = std::make_shared<MessageBoxRecorder>();
         auto saved = std::make_unique<TXBKset>(test::servicesWith(boxes));
-        fill(*saved);
+        fill(*saved, c.pictureSize);
         ASSERT_TRUE(saved->SaveToFile(file));
         const auto* open = dynamic_cast<const XBKdocumentFile*>(saved->DocumentFile());
         ASSERT_NE(open, nullptr);
@@ -129,10 +136,13 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
         const Bytes8 picture = set.GetObject(immagine, 0)->ReadMainContent();
         switch (c.rewritten) {
         case Rewritten::Nothing: break;
-        case Rewritten::PictureMiddleBlock:
-            rewriteInPlace(file, contentAt(set, immagine, FileFingerprint::kBlock + 17));
+        case Rewritten::PictureMiddleBlock: {
+            const std::uint64_t middleBlock = c.pictureSize / 2 / FileFingerprint::kBlock;
+            rewriteInPlace(file, contentAt(set, immagine, middleBlock * FileFingerprint::kBlock + 17));
             break;
+        }
         case Rewritten::PictureFirstByte: rewriteInPlace(file, contentAt(set, immagine, 0)); break;
+        case Rewritten::PictureLastByte: rewriteInPlace(file, contentAt(set, immagine, c.pictureSize - 1)); break;
         case Rewritten::PackedFileLastByte: rewriteInPlace(file, contentAt(set, genLink, 299)); break;
         }
         const Bytes8 onDisk = fileBytes(file);
