@@ -116,6 +116,8 @@ const std::map<std::string, const char*> kFaultsKept = {
     {"Collega a.../Nuova.../Visualizza.../Incolla...: (kq::TFCollega) [Nuova copiando pagina Html] | list item cut "
      "by the list's edge",
      "the drive list's columns scroll sideways"},
+    {"Importazione (kq::TFimp) | list item cut by the list's edge",
+     "the drive list's columns scroll sideways (without a home folder it opens on the drives)"},
     {"Inserisci indice (kq::TFindice) | list item cut by the list's edge", "five page columns in a small dialog"},
     {"Inserisci indice (kq::TFindice) | column caption cut by the list's edge", "five page columns in a small dialog"},
 };
