@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <set>
@@ -57,18 +58,36 @@ private:
 namespace {
 
 // A report column never cuts its texts: it widens to them and the view
-// scrolls sideways.
-void fitColumns(QTreeView& report)
+// scrolls sideways. Answers the width the titles need.
+int fitColumns(QTreeView& report)
 {
     QHeaderView* header = report.header();
+    int titles = header->sectionSizeHint(0);
     for (int column = 0; column < header->count(); ++column) {
         if (header->isSectionHidden(column))
             continue;
         const int before = header->sectionSize(column);
         report.resizeColumnToContents(column);
-        if (header->sectionSize(column) < before)
+        if (column == 0)
+            titles = std::max(titles, header->sectionSize(column));
+        else if (header->sectionSize(column) < before)
             header->resizeSection(column, before);
     }
+    return titles;
+}
+
+// The title column takes what the other columns leave of the list's width,
+// so that the last one ends beside the scroll bar, not under it.
+void fillWithTitles(QTreeView& report, int titles)
+{
+    QHeaderView* header = report.header();
+    if (header->isSectionHidden(0))
+        return;
+    int others = 0;
+    for (int column = 1; column < header->count(); ++column)
+        if (!header->isSectionHidden(column))
+            others += header->sectionSize(column);
+    header->resizeSection(0, std::max(titles, report.viewport()->width() - others));
 }
 
 constexpr int kReportSizeColumn = 1;
@@ -217,6 +236,7 @@ TXBKListView::TXBKListView(QWidget* parent)
     header->setStretchLastSection(false);
     for (int column = 0; column < ObjectListModel::kColumnCount; ++column)
         header->resizeSection(column, header->sectionSizeHint(column));
+    m_titleWidth = header->sectionSizeHint(0);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         SortByColumn(column);
         emit OnColumnClick(column);
@@ -313,7 +333,8 @@ void TXBKListView::Reload()
     m_model->Sort([](const ObjectListItem& a, const ObjectListItem& b) {
         return ListViewCompare(a, b, kReportSizeColumn) < 0;
     });
-    fitColumns(*m_report);
+    m_titleWidth = fitColumns(*m_report);
+    fillWithTitles(*m_report, m_titleWidth);
     emit OnReload();
 }
 
@@ -474,6 +495,8 @@ bool TXBKListView::eventFilter(QObject* watched, QEvent* event)
                 && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
                 return HandleDeleteKey();
         }
+        if (view == m_report && watched == view->viewport() && event->type() == QEvent::Resize)
+            fillWithTitles(*m_report, m_titleWidth);
         if (watched == view && event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
             emit OnKeyUp();
         if (watched == view->viewport() && event->type() == QEvent::MouseButtonPress) {

@@ -127,6 +127,8 @@ private:
     bool m_rightMouseSelect = true;
     bool m_cancellingEdit = false;
     bool m_readOnly = false;
+    // What the report's titles need, from the last Reload.
+    int m_titleWidth = 0;
     FilterEvent m_onFilter;
     DelEvent m_onDel;
 };

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -86,6 +87,38 @@ TEST_F(ListViewTest, PagesListBySizeWithTheirIndex)
     EXPECT_EQ(model.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8("n° pag."));
     EXPECT_EQ(model.headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QString());
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("12"));
+}
+
+// A page list with a vertical scroll bar, only titles and page numbers
+// shown: the title column takes what the number leaves of the list's width,
+// so the number's caption ends beside the scroll bar, at any width that
+// holds the titles; narrower, the titles stay whole and the list scrolls.
+TEST_F(ListViewTest, TheTitlesFillTheWidthBesideTheScrollBar)
+{
+    for (int i = 0; i < 40; ++i)
+        addNamed(*set, testoHtml, "Pagina di prova numero " + std::to_string(i), std::size_t(10 + i));
+    QTreeView& report = view.ReportView();
+    for (const int hidden : {1, 2, 4})
+        report.setColumnHidden(hidden, true);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.Reload();
+    QHeaderView* header = report.header();
+    const int titles = static_cast<QAbstractItemView&>(report).sizeHintForColumn(0);
+    for (const int width : {500, 320, 260, 400}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 300);
+        QApplication::processEvents();
+        ASSERT_TRUE(report.verticalScrollBar()->isVisible());
+        const int room = report.viewport()->width();
+        const int end = header->sectionViewportPosition(3) + header->sectionSize(3);
+        EXPECT_GE(header->sectionSize(0), titles) << "titles whole";
+        if (titles + header->sectionSize(3) <= room) {
+            EXPECT_EQ(end, room) << "the last column ends at the scroll bar";
+        } else {
+            EXPECT_EQ(header->sectionSize(0), titles);
+        }
+    }
 }
 
 TEST_F(ListViewTest, HeaderClicksSortButTheFifthColumn)

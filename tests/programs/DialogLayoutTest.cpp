@@ -107,6 +107,19 @@ const std::map<std::string, const char*> kFaultsKept = {
     {"Inserisci immagine: (kq::TFimmagini) [Da disco] | over each other: QLineEdit EditFileF",
      "the search field's least width overlaps its button at the default size"},
     {"Proprietà insieme cornici (kq::TFpropCorn)", "the frame tree's panels and the template preview"},
+    // Seen when the survey first looked at the lists' right edge; not mended yet.
+    {"Esportazione (kq::TFexp) | column caption cut by the list's edge", "the file list's columns scroll sideways"},
+    {"Inserisci immagine: (kq::TFimmagini) [Da altri ipertesti] | list item cut by the list's edge",
+     "the drive list's columns scroll sideways"},
+    {"Inserisci immagine: (kq::TFimmagini) [Da altri ipertesti] | column caption cut by the list's edge",
+     "the drive list's columns scroll sideways"},
+    {"Collega a.../Nuova.../Visualizza.../Incolla...: (kq::TFCollega) [Nuova copiando pagina Html] | list item cut "
+     "by the list's edge",
+     "the drive list's columns scroll sideways"},
+    {"Importazione (kq::TFimp) | list item cut by the list's edge",
+     "the drive list's columns scroll sideways (without a home folder it opens on the drives)"},
+    {"Inserisci indice (kq::TFindice) | list item cut by the list's edge", "five page columns in a small dialog"},
+    {"Inserisci indice (kq::TFindice) | column caption cut by the list's edge", "five page columns in a small dialog"},
 };
 
 // Commands not opened here, each with its reason.
@@ -338,6 +351,13 @@ std::vector<std::string> listFaults(QWidget& window)
                 if (const int over = view->sizeHintForIndex(at).width() - shown.width(); over > 1)
                     faults.push_back("list item cut by " + std::to_string(over) + " px: " + nameOf(view).toStdString() +
                                      " \"" + text.toStdString() + "\"");
+                // A column that runs past the list's right edge: its texts
+                // are cut there until the user scrolls sideways.
+                const int seen = std::min(shown.right(), view->viewport()->rect().right()) - shown.left() + 1;
+                if (const int hidden = view->sizeHintForIndex(at).width() - seen;
+                    !icons && seen > 0 && seen < shown.width() && hidden > 1)
+                    faults.push_back("list item cut by the list's edge by " + std::to_string(hidden) + " px: " +
+                                     nameOf(view).toStdString() + " \"" + text.toStdString() + "\"");
             }
         }
     }
@@ -352,6 +372,13 @@ std::vector<std::string> listFaults(QWidget& window)
             const int over = header->fontMetrics().horizontalAdvance(text) + 2 * margin - header->sectionSize(i);
             if (header->orientation() == Qt::Horizontal && over > 1)
                 faults.push_back("column caption cut by " + std::to_string(over) + " px: " +
+                                 nameOf(header).toStdString() + " \"" + text.toStdString() + "\"");
+            // The header ends where the list's scroll bar begins.
+            const int seen = std::min(header->sectionSize(i),
+                                      header->viewport()->width() - header->sectionViewportPosition(i));
+            if (const int hidden = over + header->sectionSize(i) - seen;
+                header->orientation() == Qt::Horizontal && seen > 0 && seen < header->sectionSize(i) && hidden > 1)
+                faults.push_back("column caption cut by the list's edge by " + std::to_string(hidden) + " px: " +
                                  nameOf(header).toStdString() + " \"" + text.toStdString() + "\"");
         }
     }
@@ -399,7 +426,8 @@ public:
                 // Qt lays its own dialogs out; their words are checked all the same.
                 const bool qtOwn = qobject_cast<QFileDialog*>(w) || w->inherits("QPrintDialog") ||
                                    w->inherits("QFontDialog") || w->inherits("QColorDialog");
-                if (const auto prepare = kPrepared.find(w->metaObject()->className()); prepare != kPrepared.end())
+                const auto prepare = kPrepared.find(w->metaObject()->className());
+                if (prepare != kPrepared.end())
                     prepare->second(*w, m_setting);
                 inspect(*w, title, qtOwn);
                 for (const std::string& fault : hiddenTabsReachable(*w))
@@ -412,6 +440,9 @@ public:
                             continue;
                         tabs->setCurrentIndex(i);
                         kq::test::pumpEvents(30);
+                        // A tab may empty what the dialog was shown with.
+                        if (prepare != kPrepared.end())
+                            prepare->second(*w, m_setting);
                         inspect(*w, title + " [" + plain(tabs->tabText(i)).trimmed().toStdString() + "]", qtOwn);
                     }
                 }
@@ -448,7 +479,7 @@ public:
 
     // What the prepared dialogs are shown with.
     struct Setting {
-        QString bookFolder; // holds a copy of the example e-book
+        QString bookFolder; // holds a copy of the example e-book, not the one open
     };
     void setSetting(Setting setting) { m_setting = std::move(setting); }
 
@@ -567,7 +598,11 @@ TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     {
         DialogInspector inspector(form);
-        inspector.setSetting({QString::fromStdString(config.folder().string())});
+        // Another e-book's pages: the link dialog refuses the one open.
+        const fs::path others = config.folder() / "altri";
+        fs::create_directories(others);
+        fs::copy_file(kq::test::exampleBook(), others / "esempio.xbk");
+        inspector.setSetting({QString::fromStdString(others.string())});
         // First the picture commands, with the cover's picture selected.
         kq::TXBKpage* cover = form.Editor().MainPageView();
         ASSERT_TRUE(cover);

@@ -217,4 +217,43 @@ TEST_F(DiskPictures, TheChooserMadeAgainOpensInTheLastFolder)
     EXPECT_EQ(fs::path(folder.toStdString()), fs::path(pictures.string() + "/"));
 }
 
+// Ctrl+I twice: the chooser comes back where it was the first time, not
+// centred again over the main window at the size its first showing grew to
+// (a bitmap picked shows the conversion panel, which widens it).
+TEST_F(DiskPictures, TheChooserComesBackWhereItWas)
+{
+    writeFileAtomically(pictures / "delta.bmp", encodeBmp(RgbaImage(160, 100, rgba(200, 0, 0))));
+    std::vector<QRect> shown;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // The offscreen platform leaves no window active once the dialog has
+        // gone, where a window manager gives the main window back its keys.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        box()->setFocus();
+        test::WhenModalShows<TFimmagini> chooser([&](TFimmagini& d) {
+            pump();
+            shown.push_back(d.geometry());
+            if (round == 0) [&] {
+                d.PageControl1->setCurrentWidget(d.TSfile);
+                d.FileListF->SetDirectory(QString::fromStdString(pictures.string()));
+                pump();
+                QAbstractItemView& view = d.FileListF->CurrentView();
+                const int row = rowOf(*d.FileListF, "delta.bmp");
+                ASSERT_GE(row, 0);
+                QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, 0)).center());
+                pump();
+                ASSERT_TRUE(d.PanelImportImg->isVisible());
+            }();
+            d.BAnnulla->click();
+        });
+        QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::Key_I));
+        pump();
+        ASSERT_TRUE(chooser.came());
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].x(), shown[0].x());
+    EXPECT_EQ(shown[1].y(), shown[0].y());
+}
+
 } // namespace

@@ -170,6 +170,10 @@ void DialogBase::setVisible(bool visible)
     if (visible && !isVisible()) {
         if (m_placement && !std::exchange(m_placed, true))
             m_services.Placements().Restore(*this, *m_placement);
+        else if (m_placement)
+            // Shown again: where it was left, not centred anew on its parent
+            // at the size it has grown to since.
+            setAttribute(Qt::WA_Moved);
         m_shown = true;
         QDialog::setVisible(true);
         Guarded([this] { FormShow(); });

@@ -262,16 +262,21 @@ void TFCollega::buildOtherTab()
         FilesAI->SetFinder([this](QWidget* parent, int mode) { return m_host.findFile(parent, mode, QString(), QString()); }, 0);
     PanelPagineAI = new QWidget(Panel_AI);
     PanelPagineAI->setObjectName(QStringLiteral("PanelPagineAI"));
-    auto* pages = new QHBoxLayout(PanelPagineAI);
+    auto* pages = new QVBoxLayout(PanelPagineAI);
     pages->setContentsMargins(0, 0, 0, 0);
-    pages->addWidget(labelTFCollegaTargets(PanelPagineAI, "Pagine disponibili:"));
+    auto* pageSearch = new QHBoxLayout;
+    pageSearch->addWidget(labelTFCollegaTargets(PanelPagineAI, "Pagine disponibili:"));
     EditAI = new QLineEdit(PanelPagineAI);
     EditAI->setObjectName(QStringLiteral("EditAI"));
     EditAI->setPlaceholderText(QStringLiteral("Cerca pagina per titolo:"));
     BCercaAI = new QPushButton(QStringLiteral("Cerca"), PanelPagineAI);
     BCercaAI->setObjectName(QStringLiteral("BCercaAI"));
-    pages->addWidget(EditAI, 1);
-    pages->addWidget(BCercaAI);
+    pageSearch->addWidget(EditAI, 1);
+    pageSearch->addWidget(BCercaAI);
+    pages->addLayout(pageSearch);
+    // The other e-book's pages under its files, as wide as they are: their
+    // titles are what the user chooses among.
+    pages->addWidget(FilesAI->XBKListViewFile, 1);
     PanelPagineAI->hide();
     PanelLinkAI = new QWidget(Panel_AI);
     PanelLinkAI->setObjectName(QStringLiteral("PanelLinkAI"));
@@ -297,14 +302,19 @@ void TFCollega::buildOtherTab()
     rightLayout->addLayout(previewButtons);
     rightLayout->addWidget(PanelLinkAI);
     rightLayout->addWidget(PreviewAI, 1);
-    auto* leftBox = new QWidget(Panel_AI);
-    auto* leftLayout = new QVBoxLayout(leftBox);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addWidget(FilesAI, 1);
-    leftLayout->addWidget(PanelPagineAI);
+    // The pages take half of the height they share with the files.
+    auto* leftBox = new QSplitter(Qt::Vertical, Panel_AI);
+    leftBox->setObjectName(QStringLiteral("PanelLeftAI"));
+    leftBox->setChildrenCollapsible(false);
+    leftBox->addWidget(FilesAI);
+    leftBox->addWidget(PanelPagineAI);
+    leftBox->setStretchFactor(0, 1);
+    leftBox->setStretchFactor(1, 1);
     auto* split = new QSplitter(Panel_AI);
+    split->setObjectName(QStringLiteral("WOzSplit2"));
     split->addWidget(leftBox);
     split->addWidget(right);
+    split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
     (new QVBoxLayout(TSaltroIpertesto))->addWidget(Panel_AI);
