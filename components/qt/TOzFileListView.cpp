@@ -85,6 +85,16 @@ private:
     mutable QPointer<QWidget> m_editor;
 };
 
+namespace {
+// A list the user may only pick from opens no rename box over a name.
+QAbstractItemView::EditTriggers renameTriggers(bool readOnly)
+{
+    if (readOnly)
+        return QAbstractItemView::NoEditTriggers;
+    return QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed;
+}
+} // namespace
+
 TOzFileListView::TOzFileListView(QWidget* parent, MountSource mounts)
     : QWidget(parent)
     , m_model(new FileListModel(this))
@@ -114,7 +124,7 @@ TOzFileListView::TOzFileListView(QWidget* parent, MountSource mounts)
     m_report->header()->setSectionsClickable(true);
     m_report->header()->setSortIndicatorShown(false);
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_report), static_cast<QAbstractItemView*>(m_icons)}) {
-        view->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+        view->setEditTriggers(renameTriggers(m_readOnly));
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
         connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { OpenEntry(index.row()); });
@@ -567,6 +577,13 @@ bool TOzFileListView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyRelease && (watched == m_report || watched == m_icons))
         emit OnClick();
     return QWidget::eventFilter(watched, event);
+}
+
+void TOzFileListView::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_report->setEditTriggers(renameTriggers(readOnly));
+    m_icons->setEditTriggers(renameTriggers(readOnly));
 }
 
 } // namespace kq

@@ -47,7 +47,7 @@ public:
     TAFLVviewOptions Options() const { return m_options; }
     void SetOptions(TAFLVviewOptions options) { m_options = options; }
     bool ReadOnly() const { return m_readOnly; }
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    void SetReadOnly(bool readOnly);
     FileViewStyle ViewStyle() const { return m_style; }
     void SetViewStyle(FileViewStyle style);
     TOzFileComboBox* LinkedCombo() const;

@@ -196,6 +196,24 @@ TEST(FileListView, ARenameClickedJustBeforeTheListHidesNeverOpensLater)
     }
 }
 
+// A list the user only picks from (another e-book's files) opens no rename
+// box over a name; F2 starts a rename at once where one may be made.
+TEST(FileListView, AListToPickFromOpensNoRenameBox)
+{
+    test::TempFolder dir;
+    Touch(dir.path() / "uno");
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "renaming");
+        TOzFileListView list;
+        list.SetReadOnly(readOnly);
+        list.show();
+        list.SetDirectory(FileListViewQ(dir.path()));
+        ASSERT_EQ(list.SelectedRow(), 0);
+        QTest::keyClick(&list.CurrentView(), Qt::Key_F2);
+        EXPECT_EQ(list.Editing(), !readOnly);
+    }
+}
+
 TEST(FileListView, RenameNeverReplacesAndRefusesPaths)
 {
     test::TempFolder dir;
