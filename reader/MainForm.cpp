@@ -89,6 +89,8 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, ReaderSwi
                           m_editor->FocusActive();
                   }})
 {
+    // Set for good by the run's main window as it closes: not by another's.
+    MainWindowClosing = false;
     FormCreate();
 }
 

@@ -176,6 +176,10 @@ TMainForm::TMainForm(std::shared_ptr<const DocumentServices> services, StartSwit
                       }
                   }})
 {
+    // The closing flags belong to the run's one main window: a window made
+    // after another closed in this process starts with them clear.
+    ClosingRequested = false;
+    MainWindowClosing = false;
     FormCreate();
 }
 

@@ -5,7 +5,6 @@
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
-#include "model/ProgramState.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/Cp1252.h"
@@ -76,9 +75,6 @@ protected:
         env.services = services;
         env.launcher = std::make_shared<kq::RecordingLauncher>();
         fs::copy_file(kq::test::exampleBook(), book, fs::copy_options::overwrite_existing);
-        // Program-wide flags a writer closed by an earlier test in this process left set.
-        kq::ClosingRequested = false;
-        kq::MainWindowClosing = false;
     }
 
     // The writer started on the copy, its window shown, the cover in its editor.

@@ -9,7 +9,6 @@
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
-#include "model/ProgramState.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/Cp1252.h"
@@ -71,8 +70,6 @@ protected:
         env.services = services;
         env.launcher = std::make_shared<kq::RecordingLauncher>();
         fs::copy_file(kq::test::exampleBook(), book, fs::copy_options::overwrite_existing);
-        kq::ClosingRequested = false;
-        kq::MainWindowClosing = false;
         kq::test::StoreUserName();
     }
 

@@ -11,7 +11,6 @@
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/ObjectStates.h"
-#include "model/ProgramState.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "platform/FileBytes.h"
@@ -51,9 +50,6 @@ namespace {
 struct KeepsWork : ::testing::Test {
     KeepsWork()
     {
-        // Left set by windows closed before in this process.
-        ClosingRequested = false;
-        MainWindowClosing = false;
         form = test::MakeScriptedWriter(boxes, dialogs);
         book = config.folder() / "libro.xbk";
         TXBKset set;

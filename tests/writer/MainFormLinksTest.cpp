@@ -261,6 +261,20 @@ TEST_F(Writer, ACloseLinkForTheMainWindowClosesItThroughItsQuery)
     EXPECT_FALSE(form->closed()); // not on the link's own stack
     pump();
     EXPECT_TRUE(form->closed());
+
+    // A main window made later in the process is not closing: its save
+    // brings its page back.
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto services = MakeProgramServices(writer::kProgramName);
+    services->messages = boxes;
+    form = std::make_unique<writer::TMainForm>(services);
+    ASSERT_TRUE(form->OpenFile(book));
+    ASSERT_NE(form->Editor().MainPageView(), nullptr);
+    form->Editor().SetModified();
+    form->action("FileSaveItem")->trigger();
+    pump();
+    EXPECT_NE(form->Editor().MainPageView(), nullptr);
 }
 
 TEST_F(Writer, TheSavePageQuestionAnsweredYesOnlyStoresThePage)

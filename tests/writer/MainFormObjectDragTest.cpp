@@ -8,7 +8,6 @@
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
-#include "model/ProgramState.h"
 #include "model/TXBKset.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
@@ -39,9 +38,6 @@ const std::string kText = "Pagina numero 0";
 struct ObjectDrag : ::testing::Test {
     void SetUp() override
     {
-        // Left set by windows closed before in this process: nothing would paint.
-        ClosingRequested = false;
-        MainWindowClosing = false;
         form = test::MakeScriptedWriter(boxes, dialogs);
         book = config.folder() / "trascina.xbk";
         test::writePictureBook(book, {.width = 40, .height = 30});

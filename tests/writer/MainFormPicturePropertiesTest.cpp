@@ -9,7 +9,6 @@
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
-#include "model/ProgramState.h"
 #include "model/TXBKoggetto.h"
 #include "model/qt/XBKpictureDisplay.h"
 #include "tests/support/ScriptedDialogServices.h"
@@ -75,9 +74,6 @@ private:
 struct PictureProperties : ::testing::Test {
     void open(const test::PictureBookLayout& layout)
     {
-        // Left set by windows closed before in this process: nothing would paint.
-        ClosingRequested = false;
-        MainWindowClosing = false;
         form = test::MakeScriptedWriter(boxes, dialogs);
         book = config.folder() / "figure.xbk";
         test::writePictureBook(book, layout);

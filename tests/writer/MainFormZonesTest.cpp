@@ -8,7 +8,6 @@
 #include "editor/qt/TMyyZona.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
-#include "model/ProgramState.h"
 #include "model/TXBKoggetto.h"
 #include "model/ZoneRecords.h"
 #include "tests/support/ScriptedDialogServices.h"
@@ -37,9 +36,6 @@ constexpr QRgb kPictureColour = qRgb(0, 160, 0);
 struct PictureZones : ::testing::Test {
     PictureZones()
     {
-        // Left set by windows closed before in this process: nothing would paint.
-        ClosingRequested = false;
-        MainWindowClosing = false;
         form = test::MakeScriptedWriter(boxes, dialogs);
         book = config.folder() / "zone.xbk";
         test::writePictureBook(book, {});
