@@ -3,6 +3,7 @@
 // per kind. Plain C++; the windows that show it hold it by pointer.
 
 #include "model/ContentReader.h"
+#include "model/ContentWindow.h"
 #include "model/DocumentEditorState.h"
 #include "model/FreeNotifier.h"
 #include "model/DocumentServices.h"
@@ -364,7 +365,15 @@ private:
     std::optional<std::array<std::size_t, kKindCount>> m_freeSearchFrom; // see RegistrationBatch
     std::shared_ptr<const ContentReader> m_file;
     std::int64_t m_contentBase = 0;
-    std::map<std::pair<std::int64_t, std::int64_t>, SharedBytes> m_loadedSpans;
+    struct SpanHash {
+        std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& span) const
+        {
+            return std::size_t(std::uint64_t(span.first) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(span.second));
+        }
+    };
+    std::unordered_map<std::pair<std::int64_t, std::int64_t>, SharedBytes, SpanHash> m_loadedSpans;
+    // While a file loads: its contents are read through one window.
+    std::optional<ContentWindow> m_loadWindow;
     // While a file loads: the upper-cased file names its packed files and
     // pictures use so far, so finding a free name costs no scan per record.
     std::optional<std::unordered_set<std::string>> m_loadedFileNames;
