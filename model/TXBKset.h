@@ -4,6 +4,7 @@
 
 #include "model/ContentReader.h"
 #include "model/ContentWindow.h"
+#include "model/LoadedSpans.h"
 #include "model/DocumentEditorState.h"
 #include "model/FreeNotifier.h"
 #include "model/DocumentServices.h"
@@ -365,13 +366,7 @@ private:
     std::optional<std::array<std::size_t, kKindCount>> m_freeSearchFrom; // see RegistrationBatch
     std::shared_ptr<const ContentReader> m_file;
     std::int64_t m_contentBase = 0;
-    struct SpanHash {
-        std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& span) const
-        {
-            return std::size_t(std::uint64_t(span.first) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(span.second));
-        }
-    };
-    std::unordered_map<std::pair<std::int64_t, std::int64_t>, SharedBytes, SpanHash> m_loadedSpans;
+    LoadedSpans m_loadedSpans;
     // While a file loads: its contents are read through one window.
     std::optional<ContentWindow> m_loadWindow;
     // While a file loads: the upper-cased file names its packed files and

@@ -165,7 +165,7 @@ SharedBytes TXBKset::ReadSharedBlob(ContentBlob blob)
 {
     if (!m_file)
         throw ContentReadError(std::string());
-    auto& known = m_loadedSpans[{blob.position, blob.size}];
+    SharedBytes& known = m_loadedSpans.At(blob);
     if (!known)
         known = std::make_shared<const std::vector<std::uint8_t>>(m_loadWindow ? m_loadWindow->Read(blob)
                                                                                : ReadBlob(*m_file, blob));
