@@ -32,9 +32,13 @@ std::optional<FileFingerprint> FingerprintOf(const ReadOnlyFile& file, const std
         const std::span<std::uint8_t> piece(chunk.data(), n);
         if (!file.readAt(done, piece))
             return std::nullopt;
-        for (std::size_t at = 0; at < n; at += std::size_t(FileFingerprint::kBlock))
+        for (std::size_t at = 0; at < n; at += std::size_t(FileFingerprint::kBlock)) {
+            // A document closed at once waits for one block, not a read's worth.
+            if (stop && stop->load(std::memory_order_relaxed))
+                return std::nullopt;
             result.blocks.push_back(
                 DigestOf(piece.subspan(at, std::min<std::size_t>(std::size_t(FileFingerprint::kBlock), n - at))));
+        }
         done += n;
     }
     return result;

@@ -211,10 +211,11 @@ public:
     // nothing more through Keep.
     std::vector<ObjectRecord> LoadBlock(std::span<const std::uint8_t> block, std::size_t recordSize,
                                         std::size_t count);
-    // Whether the bytes lie in a block made by LoadBlock.
+    // Whether the bytes lie in a block made by LoadBlock. The latest block
+    // first: a load asks about the records of the block it just made.
     bool InBlock(const std::uint8_t* bytes) const
     {
-        return std::any_of(m_blocks.begin(), m_blocks.end(), [bytes](const Block& block) {
+        return std::any_of(m_blocks.rbegin(), m_blocks.rend(), [bytes](const Block& block) {
             return bytes >= block.bytes.get() && bytes < block.bytes.get() + block.size;
         });
     }

@@ -3,6 +3,8 @@
 // per kind. Plain C++; the windows that show it hold it by pointer.
 
 #include "model/ContentReader.h"
+#include "model/ContentWindow.h"
+#include "model/LoadedSpans.h"
 #include "model/DocumentEditorState.h"
 #include "model/FreeNotifier.h"
 #include "model/DocumentServices.h"
@@ -364,7 +366,9 @@ private:
     std::optional<std::array<std::size_t, kKindCount>> m_freeSearchFrom; // see RegistrationBatch
     std::shared_ptr<const ContentReader> m_file;
     std::int64_t m_contentBase = 0;
-    std::map<std::pair<std::int64_t, std::int64_t>, SharedBytes> m_loadedSpans;
+    LoadedSpans m_loadedSpans;
+    // While a file loads: its contents are read through one window.
+    std::optional<ContentWindow> m_loadWindow;
     // While a file loads: the upper-cased file names its packed files and
     // pictures use so far, so finding a free name costs no scan per record.
     std::optional<std::unordered_set<std::string>> m_loadedFileNames;

@@ -165,9 +165,10 @@ SharedBytes TXBKset::ReadSharedBlob(ContentBlob blob)
 {
     if (!m_file)
         throw ContentReadError(std::string());
-    auto& known = m_loadedSpans[{blob.position, blob.size}];
+    SharedBytes& known = m_loadedSpans.At(blob);
     if (!known)
-        known = std::make_shared<const std::vector<std::uint8_t>>(ReadBlob(*m_file, blob));
+        known = std::make_shared<const std::vector<std::uint8_t>>(m_loadWindow ? m_loadWindow->Read(blob)
+                                                                               : ReadBlob(*m_file, blob));
     return known;
 }
 
@@ -179,11 +180,14 @@ void TXBKset::ReadObjects(const XBKlayout& layout)
         TXBKset& set;
         ~ForgetLoadIndexes()
         {
-            set.m_loadedSpans.clear();
+            set.m_loadedSpans = {};
             set.m_loadedFileNames.reset();
+            set.m_loadWindow.reset();
         }
     } forget{*this};
     m_loadedFileNames.emplace();
+    if (m_file)
+        m_loadWindow.emplace(*m_file);
     for (int kind : {genLink, zipLink, immagine, mappaClic})
         ForEachLive(kind, [&](TXBKoggetto& o) { m_loadedFileNames->insert(toUpper1252(o.GetFileName())); });
     std::vector<std::uint8_t> block;
