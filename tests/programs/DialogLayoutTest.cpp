@@ -116,6 +116,9 @@ const std::map<std::string, const char*> kFaultsKept = {
     {"Collega a.../Nuova.../Visualizza.../Incolla...: (kq::TFCollega) | flat caption",
      "the page lists' Copertina, Sommario and Ricarica, and Trova file..."},
     {"Diapositive (kq::TFslides) | flat caption", "the page list's Copertina, Sommario, Pagina dell'editor"},
+    {"Collega a.../Nuova.../Visualizza.../Incolla...: (kq::TFCollega) [Nuova copiando altro ipertesto] | list item "
+     "cut by the list's edge",
+     "at the default size the other e-book's page list keeps the width the file list leaves it"},
     {"Nuovo ipertesto: (kq::TFNewHyp) | flat caption", "Trova file..."},
     {"Inserisci immagine: (kq::TFimmagini) | flat caption", "Trova file..."},
     {" (kq::writer::TFabout) | flat caption", "the about box's OK lies flat on its picture on purpose"},
@@ -378,8 +381,8 @@ std::vector<std::string> unnamedKinds(QWidget& window)
     return faults;
 }
 
-// Item texts a list draws cut ("..."), and column captions wider than their
-// column.
+// Item texts a list draws cut ("...") or a list too narrow for its first
+// column shows cut, and column captions wider than their column.
 std::vector<std::string> listFaults(QWidget& window)
 {
     std::vector<std::string> faults;
@@ -392,6 +395,9 @@ std::vector<std::string> listFaults(QWidget& window)
         const QAbstractItemModel& model = *view->model();
         const int rows = std::min(model.rowCount(view->rootIndex()), 50);
         const int columns = model.columnCount(view->rootIndex());
+        int first = 0;
+        while (first < columns && columnHidden(*view, first))
+            ++first;
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
                 const QModelIndex at = model.index(r, c, view->rootIndex());
@@ -402,6 +408,11 @@ std::vector<std::string> listFaults(QWidget& window)
                 if (const int over = view->sizeHintForIndex(at).width() - shown.width(); over > 1)
                     faults.push_back("list item cut by " + std::to_string(over) + " px: " + nameOf(view).toStdString() +
                                      " \"" + text.toStdString() + "\"");
+                // The other columns may lie beyond the edge, to scroll to; the names not.
+                else if (const int past = shown.left() + view->sizeHintForIndex(at).width() - view->viewport()->width();
+                         c == first && past > 1)
+                    faults.push_back("list item cut by the list's edge by " + std::to_string(past) + " px: " +
+                                     nameOf(view).toStdString() + " \"" + text.toStdString() + "\"");
             }
         }
     }
