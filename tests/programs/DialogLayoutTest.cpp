@@ -109,8 +109,10 @@ const std::map<std::string, const char*> kFaultsKept = {
     {"Inserisci oggetto multimediale (kq::TFmultimedia) | button", "the file button fills its row"},
     {"Inserisci immagine: (kq::TFimmagini) [Da disco] | over each other: QLineEdit EditFileF",
      "the search field's least width overlaps its button at the default size"},
-    {"Proprietà insieme cornici (kq::TFpropCorn)", "the frame tree's panels and the template preview"},
+    {"Proprietà insieme cornici (kq::TFpropCorn) | caption afloat", "the frame tree's panels"},
+    {"Proprietà insieme cornici (kq::TFpropCorn) | preview squeezed", "the template preview"},
     // Seen when the survey looked for flat captions again; not mended yet.
+    {"Proprietà insieme cornici (kq::TFpropCorn) | flat caption", "the page list's Copertina, Sommario, Pagina dell'editor"},
     {"Stampa (kq::TFprint) | flat caption", "the page list's buttons are words without a picture"},
     {"Ordine predefinito pagine; Capitoli; (kq::TFprint) | flat caption", "the same page list's buttons"},
     {"Collega a.../Nuova.../Visualizza.../Incolla...: (kq::TFCollega) | flat caption",
