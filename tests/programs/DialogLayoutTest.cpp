@@ -655,9 +655,25 @@ TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
     {
         DialogInspector inspector(form);
         inspector.setSetting({QString::fromStdString(others.string())});
-        // First the picture commands, with the cover's picture selected.
         kq::TXBKpage* cover = form.Editor().MainPageView();
         ASSERT_TRUE(cover);
+        // The font dialog, with a word of the cover selected; then the
+        // picture selected leaves the menus as the other commands expect.
+        kq::TXBKbox* text = cover->Box();
+        ASSERT_TRUE(text);
+        kq::TXBKPos from, to;
+        to.character = 3;
+        text->setFocus(Qt::MouseFocusReason);
+        text->SetSelectionRange(from, to);
+        form.Editor().SelectionChanged(text);
+        form.EditorEditStart(text);
+        kq::test::pumpEvents(30);
+        QAction* font = kq::CommandAction(form, "Carattere1");
+        ASSERT_TRUE(font && font->isEnabled());
+        font->trigger();
+        kq::test::pumpEvents(60);
+        inspector.sweep();
+        // The picture commands, with the cover's picture selected.
         const QList<kq::TMyyImage*> pictures = cover->findChildren<kq::TMyyImage*>();
         ASSERT_FALSE(pictures.isEmpty());
         for (const char* command : {"ProprietaImmag1", "Edita2"}) {
@@ -677,21 +693,6 @@ TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
         kq::test::pumpEvents(60);
         inspector.sweep();
         form.SetPopupControl(nullptr);
-        // The font dialog, with a word of the cover selected.
-        kq::TXBKbox* text = cover->Box();
-        ASSERT_TRUE(text);
-        kq::TXBKPos from, to;
-        to.character = 3;
-        text->setFocus(Qt::MouseFocusReason);
-        text->SetSelectionRange(from, to);
-        form.Editor().SelectionChanged(text);
-        form.EditorEditStart(text);
-        kq::test::pumpEvents(30);
-        QAction* font = kq::CommandAction(form, "Carattere1");
-        ASSERT_TRUE(font && font->isEnabled());
-        font->trigger();
-        kq::test::pumpEvents(60);
-        inspector.sweep();
         openEach(form, kq::writer::WriterCommands(), inspector);
         EXPECT_GE(inspector.opened().size(), 20u) << joined(inspector.opened());
         EXPECT_EQ(joined(inspector.faults()), "") << "opened:\n" << joined(inspector.opened());
