@@ -657,22 +657,6 @@ TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
         inspector.setSetting({QString::fromStdString(others.string())});
         kq::TXBKpage* cover = form.Editor().MainPageView();
         ASSERT_TRUE(cover);
-        // The font dialog, with a word of the cover selected; then the
-        // picture selected leaves the menus as the other commands expect.
-        kq::TXBKbox* text = cover->Box();
-        ASSERT_TRUE(text);
-        kq::TXBKPos from, to;
-        to.character = 3;
-        text->setFocus(Qt::MouseFocusReason);
-        text->SetSelectionRange(from, to);
-        form.Editor().SelectionChanged(text);
-        form.EditorEditStart(text);
-        kq::test::pumpEvents(30);
-        QAction* font = kq::CommandAction(form, "Carattere1");
-        ASSERT_TRUE(font && font->isEnabled());
-        font->trigger();
-        kq::test::pumpEvents(60);
-        inspector.sweep();
         // The picture commands, with the cover's picture selected.
         const QList<kq::TMyyImage*> pictures = cover->findChildren<kq::TMyyImage*>();
         ASSERT_FALSE(pictures.isEmpty());
@@ -694,6 +678,22 @@ TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
         inspector.sweep();
         form.SetPopupControl(nullptr);
         openEach(form, kq::writer::WriterCommands(), inspector);
+        // Last, the font dialog, with a word of the page shown selected.
+        kq::TXBKpage* shown = form.Editor().MainPageView();
+        ASSERT_TRUE(shown);
+        kq::TXBKbox* text = shown->Box();
+        ASSERT_TRUE(text);
+        kq::TXBKPos from, to;
+        to.character = 3;
+        text->SetSelectionRange(from, to);
+        form.Editor().SelectionChanged(text);
+        form.EditorEditStart(text);
+        kq::test::pumpEvents(30);
+        QAction* font = kq::CommandAction(form, "Carattere1");
+        ASSERT_TRUE(font && font->isEnabled());
+        font->trigger();
+        kq::test::pumpEvents(60);
+        inspector.sweep();
         EXPECT_GE(inspector.opened().size(), 20u) << joined(inspector.opened());
         EXPECT_EQ(joined(inspector.faults()), "") << "opened:\n" << joined(inspector.opened());
     }
