@@ -400,6 +400,11 @@ std::vector<std::string> listFaults(QWidget& window)
         int first = 0;
         while (first < columns && columnHidden(*view, first))
             ++first;
+        // What a folder on disk holds is not the survey's: only the lists of
+        // a book's own contents are held to their edge.
+        bool onDisk = false;
+        for (const QWidget* p = view; p && !onDisk; p = p->parentWidget())
+            onDisk = p->inherits("kq::TOzFileListView");
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
                 const QModelIndex at = model.index(r, c, view->rootIndex());
@@ -412,7 +417,7 @@ std::vector<std::string> listFaults(QWidget& window)
                                      " \"" + text.toStdString() + "\"");
                 // The other columns may lie beyond the edge, to scroll to; the names not.
                 else if (const int past = shown.left() + view->sizeHintForIndex(at).width() - view->viewport()->width();
-                         c == first && past > 1)
+                         c == first && !onDisk && past > 1)
                     faults.push_back("list item cut by the list's edge by " + std::to_string(past) + " px: " +
                                      nameOf(view).toStdString() + " \"" + text.toStdString() + "\"");
             }
