@@ -2,13 +2,15 @@
 // shows at its default size and on each of its tabs: no control cut by its
 // parent or lying over a sibling, no caption wider than its control, no list
 // item or column caption cut, no file of the programs' own of unknown kind,
-// and no English word left.
+// and no English word left. The other e-book the link dialog lists and the
+// frame layout the frame-set dialog lists are the survey's own.
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzFileListView.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyImage.h"
 #include "editor/qt/TXBKpage.h"
 #include "editor/qt/TXBKbox.h"
+#include "model/FrameLayoutFile.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/Cp1252.h"
@@ -51,6 +53,7 @@
 #include <QSplitter>
 #include <QListView>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
@@ -106,18 +109,22 @@ const std::map<std::string, const char*> kFaultsKept = {
     {"Inserisci oggetto multimediale (kq::TFmultimedia) | button", "the file button fills its row"},
     {"Inserisci immagine: (kq::TFimmagini) [Da disco] | over each other: QLineEdit EditFileF",
      "the search field's least width overlaps its button at the default size"},
-    {"Proprietà insieme cornici (kq::TFpropCorn)", "the frame tree's panels and the template preview"},
+    {"Proprietà insieme cornici (kq::TFpropCorn) | caption afloat", "the frame tree's panels"},
+    {"Proprietà insieme cornici (kq::TFpropCorn) | preview squeezed", "the template preview"},
+    // Seen when the survey looked for flat captions again; not mended yet.
+    {"Proprietà insieme cornici (kq::TFpropCorn) | flat caption", "the page list's Copertina, Sommario, Pagina dell'editor"},
+    {"Stampa (kq::TFprint) | flat caption", "the page list's buttons are words without a picture"},
+    {"Ordine predefinito pagine; Capitoli; (kq::TFprint) | flat caption", "the same page list's buttons"},
+    {"Collega a.../Nuova.../Visualizza.../Incolla...: (kq::TFCollega) | flat caption",
+     "the page lists' Copertina, Sommario and Ricarica, and Trova file..."},
+    {"Diapositive (kq::TFslides) | flat caption", "the page list's Copertina, Sommario, Pagina dell'editor"},
+    {"Nuovo ipertesto: (kq::TFNewHyp) | flat caption", "Trova file..."},
+    {"Inserisci immagine: (kq::TFimmagini) | flat caption", "Trova file..."},
+    {" (kq::writer::TFabout) | flat caption", "the about box's OK lies flat on its picture on purpose"},
     // Seen when the survey first looked at the lists' right edge; not mended yet.
     {"Esportazione (kq::TFexp) | column caption cut by the list's edge", "the file list's columns scroll sideways"},
-    {"Inserisci immagine: (kq::TFimmagini) [Da altri ipertesti] | list item cut by the list's edge",
-     "the drive list's columns scroll sideways"},
     {"Inserisci immagine: (kq::TFimmagini) [Da altri ipertesti] | column caption cut by the list's edge",
      "the drive list's columns scroll sideways"},
-    {"Collega a.../Nuova.../Visualizza.../Incolla...: (kq::TFCollega) [Nuova copiando pagina Html] | list item cut "
-     "by the list's edge",
-     "the drive list's columns scroll sideways"},
-    {"Importazione (kq::TFimp) | list item cut by the list's edge",
-     "the drive list's columns scroll sideways (without a home folder it opens on the drives)"},
     {"Inserisci indice (kq::TFindice) | list item cut by the list's edge", "five page columns in a small dialog"},
     {"Inserisci indice (kq::TFindice) | column caption cut by the list's edge", "five page columns in a small dialog"},
 };
@@ -159,6 +166,20 @@ QString nameOf(const QWidget* w)
            (text.isEmpty() ? QString() : QStringLiteral(" \"") + text + QLatin1Char('"'));
 }
 
+// What an item view writes for one of its items: the text its painter shows.
+QString shownText(const QAbstractItemView& view, const QModelIndex& at)
+{
+    QAbstractItemDelegate* painter = view.itemDelegateForIndex(at);
+    // What the file dialogs' own painters write.
+    if (dynamic_cast<kq::FolderKindDelegate*>(painter))
+        return kq::FolderKindDelegate::KindText(at);
+    if (dynamic_cast<kq::ModifiedDateDelegate*>(painter))
+        return kq::ModifiedDateDelegate::ModifiedText(at);
+    if (auto* styled = dynamic_cast<QStyledItemDelegate*>(painter))
+        return styled->displayText(at.data(), view.locale());
+    return at.data().toString();
+}
+
 // The texts a user reads on the window.
 QStringList visibleTexts(QWidget& window)
 {
@@ -187,19 +208,8 @@ QStringList visibleTexts(QWidget& window)
                 texts << h->model()->headerData(i, h->orientation()).toString();
         else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model())
             for (int r = 0; r < std::min(view->model()->rowCount(view->rootIndex()), 50); ++r)
-                for (int c = 0; c < view->model()->columnCount(view->rootIndex()); ++c) {
-                    // What the file dialogs' own painters write.
-                    const QModelIndex at = view->model()->index(r, c, view->rootIndex());
-                    QAbstractItemDelegate* painter = view->itemDelegateForIndex(at);
-                    if (dynamic_cast<kq::FolderKindDelegate*>(painter))
-                        texts << kq::FolderKindDelegate::KindText(at);
-                    else if (dynamic_cast<kq::ModifiedDateDelegate*>(painter))
-                        texts << kq::ModifiedDateDelegate::ModifiedText(at);
-                    else if (auto* styled = dynamic_cast<QStyledItemDelegate*>(painter))
-                        texts << styled->displayText(at.data(), view->locale());
-                    else
-                        texts << at.data().toString();
-                }
+                for (int c = 0; c < view->model()->columnCount(view->rootIndex()); ++c)
+                    texts << shownText(*view, view->model()->index(r, c, view->rootIndex()));
     }
     return texts;
 }
@@ -234,12 +244,17 @@ int captionCut(const QWidget* w)
     return over > 1 ? over : 0;
 }
 
-// Controls that show whole but look wrong: a button stretched far beyond its
-// caption, tabs that do not fit their strip, a caption afloat in the middle
-// of a tall cell, a preview squeezed to a strip.
+// Controls that show whole but look wrong: a flat caption that reads as a
+// label, a button stretched far beyond its caption, tabs that do not fit
+// their strip, a caption afloat in the middle of a tall cell, a preview
+// squeezed to a strip.
 std::vector<std::string> lookFaults(const QWidget* w)
 {
     std::vector<std::string> faults;
+    if (auto* tool = qobject_cast<const QToolButton*>(w);
+        tool && tool->autoRaise() && !tool->text().isEmpty() &&
+        (tool->icon().isNull() || tool->toolButtonStyle() == Qt::ToolButtonTextOnly))
+        faults.push_back("flat caption looks like a label");
     if (auto* push = qobject_cast<const QPushButton*>(w); push && w->width() > 3 * w->sizeHint().width())
         faults.push_back("button " + std::to_string(w->width()) + " px wide for its caption");
     if (auto* tabs = qobject_cast<const QTabBar*>(w);
@@ -249,15 +264,51 @@ std::vector<std::string> lookFaults(const QWidget* w)
         label->pixmap().isNull() && !(label->alignment() & (Qt::AlignTop | Qt::AlignBottom)) &&
         w->height() > 3 * w->sizeHint().height())
         faults.push_back("caption afloat in a cell " + std::to_string(w->height()) + " px high");
-    if ((w->inherits("kq::TAImageDisplay") || w->inherits("kq::TInsiemeCornici")) &&
-        std::min(w->width(), w->height()) * 6 < std::max(w->width(), w->height()))
+    // A picture's preview, or a wider one of a page's frames.
+    const int longest = w->inherits("kq::TAImageDisplay") ? 3 : w->inherits("kq::TInsiemeCornici") ? 6 : 0;
+    if (longest && std::min(w->width(), w->height()) * longest < std::max(w->width(), w->height()))
         faults.push_back("preview squeezed to " + std::to_string(w->width()) + "x" + std::to_string(w->height()));
+    return faults;
+}
+
+// Where a control draws: a label its text or picture as aligned in its box,
+// nothing when it has neither.
+QRect drawnRect(const QWidget& w)
+{
+    auto* label = qobject_cast<const QLabel*>(&w);
+    if (!label || label->wordWrap())
+        return w.geometry();
+    if (label->text().isEmpty() && label->pixmap().isNull())
+        return {};
+    const QRect inside = label->contentsRect();
+    return QStyle::alignedRect(label->layoutDirection(), QStyle::visualAlignment(label->layoutDirection(), label->alignment()),
+                               label->sizeHint().boundedTo(inside.size()), inside)
+        .translated(label->pos());
+}
+
+// Children drawn over each other; one that covers the whole parent is its
+// backdrop.
+std::vector<std::string> overlaps(const QWidget& parent)
+{
+    std::vector<std::string> faults;
+    QList<QWidget*> children;
+    for (QObject* o : parent.children())
+        if (auto* c = qobject_cast<QWidget*>(o);
+            c && c->isVisible() && !c->isWindow() && !c->geometry().contains(parent.rect()))
+            children << c;
+    for (qsizetype i = 0; i < children.size(); ++i)
+        for (qsizetype j = i + 1; j < children.size(); ++j) {
+            const QRect both = drawnRect(*children[i]).intersected(drawnRect(*children[j]));
+            if (both.width() > 2 && both.height() > 2)
+                faults.push_back("over each other: " + nameOf(children[i]).toStdString() + " and " +
+                                 nameOf(children[j]).toStdString());
+        }
     return faults;
 }
 
 std::vector<std::string> layoutFaults(QWidget& window)
 {
-    std::vector<std::string> faults;
+    std::vector<std::string> faults = overlaps(window);
     const QList<QWidget*> all = window.findChildren<QWidget*>();
     for (QWidget* w : all) {
         if (!w->isVisible() || w->isWindow() || insideComposite(w, &window))
@@ -281,17 +332,8 @@ std::vector<std::string> layoutFaults(QWidget& window)
             faults.push_back(fault + ": " + nameOf(w).toStdString());
         if (qtComposite(w) || qobject_cast<QSplitter*>(w))
             continue;
-        QList<QWidget*> children;
-        for (QObject* o : w->children())
-            if (auto* c = qobject_cast<QWidget*>(o); c && c->isVisible() && !c->isWindow())
-                children << c;
-        for (qsizetype i = 0; i < children.size(); ++i)
-            for (qsizetype j = i + 1; j < children.size(); ++j) {
-                const QRect both = children[i]->geometry().intersected(children[j]->geometry());
-                if (both.width() > 2 && both.height() > 2)
-                    faults.push_back("over each other: " + nameOf(children[i]).toStdString() + " and " +
-                                     nameOf(children[j]).toStdString());
-            }
+        for (const std::string& fault : overlaps(*w))
+            faults.push_back(fault);
     }
     return faults;
 }
@@ -324,8 +366,28 @@ bool columnHidden(const QAbstractItemView& view, int column)
     return false;
 }
 
-// Item texts a list draws cut ("..."), column captions wider than their
-// column, and files of the programs' own whose kind the list cannot name.
+// Files whose kind a list cannot name, as its painter writes it: the
+// programs' own files have names of their own.
+std::vector<std::string> unnamedKinds(QWidget& window)
+{
+    std::vector<std::string> faults;
+    for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        // A header shares its view's model but draws only captions.
+        if (!view->isVisible() || !view->model() || inPopup(view) || qobject_cast<QHeaderView*>(view))
+            continue;
+        const QAbstractItemModel& model = *view->model();
+        for (int r = 0; r < std::min(model.rowCount(view->rootIndex()), 50); ++r)
+            for (int c = 0; c < model.columnCount(view->rootIndex()); ++c)
+                if (shownText(*view, model.index(r, c, view->rootIndex()))
+                        .compare(QStringLiteral("Sconosciuto"), Qt::CaseInsensitive) == 0)
+                    faults.push_back("kind not named: " + nameOf(view).toStdString() + " \"" +
+                                     model.index(r, 0, view->rootIndex()).data().toString().toStdString() + "\"");
+    }
+    return faults;
+}
+
+// Item texts a list draws cut ("...") or a list too narrow for its first
+// column shows cut, and column captions wider than their column.
 std::vector<std::string> listFaults(QWidget& window)
 {
     std::vector<std::string> faults;
@@ -338,25 +400,28 @@ std::vector<std::string> listFaults(QWidget& window)
         const QAbstractItemModel& model = *view->model();
         const int rows = std::min(model.rowCount(view->rootIndex()), 50);
         const int columns = model.columnCount(view->rootIndex());
+        int first = 0;
+        while (first < columns && columnHidden(*view, first))
+            ++first;
+        // What a folder on disk holds is not the survey's: only the lists of
+        // a book's own contents are held to their edge.
+        bool onDisk = false;
+        for (const QWidget* p = view; p && !onDisk; p = p->parentWidget())
+            onDisk = p->inherits("kq::TOzFileListView");
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
                 const QModelIndex at = model.index(r, c, view->rootIndex());
                 const QString text = at.data().toString();
-                if (text.compare(QStringLiteral("Sconosciuto"), Qt::CaseInsensitive) == 0)
-                    faults.push_back("kind not named: " + nameOf(view).toStdString() + " \"" +
-                                     model.index(r, 0, view->rootIndex()).data().toString().toStdString() + "\"");
                 const QRect shown = view->visualRect(at);
                 if (wrapped || text.isEmpty() || columnHidden(*view, c) || shown.width() <= 0)
                     continue;
                 if (const int over = view->sizeHintForIndex(at).width() - shown.width(); over > 1)
                     faults.push_back("list item cut by " + std::to_string(over) + " px: " + nameOf(view).toStdString() +
                                      " \"" + text.toStdString() + "\"");
-                // A column that runs past the list's right edge: its texts
-                // are cut there until the user scrolls sideways.
-                const int seen = std::min(shown.right(), view->viewport()->rect().right()) - shown.left() + 1;
-                if (const int hidden = view->sizeHintForIndex(at).width() - seen;
-                    !icons && seen > 0 && seen < shown.width() && hidden > 1)
-                    faults.push_back("list item cut by the list's edge by " + std::to_string(hidden) + " px: " +
+                // The other columns may lie beyond the edge, to scroll to; the names not.
+                else if (const int past = shown.left() + view->sizeHintForIndex(at).width() - view->viewport()->width();
+                         c == first && !onDisk && past > 1)
+                    faults.push_back("list item cut by the list's edge by " + std::to_string(past) + " px: " +
                                      nameOf(view).toStdString() + " \"" + text.toStdString() + "\"");
             }
         }
@@ -515,6 +580,8 @@ private:
             m_faults.push_back(title + " | " + fault);
         for (const std::string& fault : qtOwn ? std::vector<std::string>{} : listFaults(w))
             m_faults.push_back(title + " | " + fault);
+        for (const std::string& fault : unnamedKinds(w))
+            m_faults.push_back(title + " | " + fault);
         for (const std::string& fault : englishLeft(w))
             m_faults.push_back(title + " | " + fault);
     }
@@ -587,6 +654,14 @@ TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
 {
     const fs::path book = config.folder() / "esempio.xbk";
     fs::copy_file(kq::test::exampleBook(), book);
+    // Another e-book than the one open, whose pages the dialogs list.
+    const fs::path others = config.folder() / "altri";
+    fs::create_directories(others);
+    fs::copy_file(kq::test::exampleBook(), others / "esempio.xbk");
+    // A frame layout of the user's own (an unsplit one is an empty file).
+    const fs::path layouts = config.folder() / "data" / "KQ" / "quorin" / "ModelliCornici";
+    fs::create_directories(layouts);
+    kq::WriteFrameLayoutFile(layouts / "Una cornice.frm", {});
     kq::writer::WriterEnvironment env;
     auto services = kq::MakeProgramServices(kq::writer::kProgramName);
     services->messages = std::make_shared<kq::MessageBoxRecorder>();
@@ -598,14 +673,10 @@ TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     {
         DialogInspector inspector(form);
-        // Another e-book's pages: the link dialog refuses the one open.
-        const fs::path others = config.folder() / "altri";
-        fs::create_directories(others);
-        fs::copy_file(kq::test::exampleBook(), others / "esempio.xbk");
         inspector.setSetting({QString::fromStdString(others.string())});
-        // First the picture commands, with the cover's picture selected.
         kq::TXBKpage* cover = form.Editor().MainPageView();
         ASSERT_TRUE(cover);
+        // The picture commands, with the cover's picture selected.
         const QList<kq::TMyyImage*> pictures = cover->findChildren<kq::TMyyImage*>();
         ASSERT_FALSE(pictures.isEmpty());
         for (const char* command : {"ProprietaImmag1", "Edita2"}) {
@@ -626,6 +697,22 @@ TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
         inspector.sweep();
         form.SetPopupControl(nullptr);
         openEach(form, kq::writer::WriterCommands(), inspector);
+        // Last, the font dialog, with a word of the page shown selected.
+        kq::TXBKpage* shown = form.Editor().MainPageView();
+        ASSERT_TRUE(shown);
+        kq::TXBKbox* text = shown->Box();
+        ASSERT_TRUE(text);
+        kq::TXBKPos from, to;
+        to.character = 3;
+        text->SetSelectionRange(from, to);
+        form.Editor().SelectionChanged(text);
+        form.EditorEditStart(text);
+        kq::test::pumpEvents(30);
+        QAction* font = kq::CommandAction(form, "Carattere1");
+        ASSERT_TRUE(font && font->isEnabled());
+        font->trigger();
+        kq::test::pumpEvents(60);
+        inspector.sweep();
         EXPECT_GE(inspector.opened().size(), 20u) << joined(inspector.opened());
         EXPECT_EQ(joined(inspector.faults()), "") << "opened:\n" << joined(inspector.opened());
     }
