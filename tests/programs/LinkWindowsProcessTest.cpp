@@ -114,7 +114,7 @@ window)
   xdotool mousemove --window "$c" --sync 106 129 click 1; sleep 0.3
   xdotool type --delay 20 "Finestra mostrata"; xdotool key Return; sleep 1
   import -window root "$shots/window-page.png"
-  xdotool mousemove --window "$c" --sync 652 407 click 1; sleep 1
+  xdotool key --clearmodifiers alt+o; sleep 1
   xdotool windowfocus --sync "$d"; sleep 0.3
   # A separate window by default; its name.
   xdotool mousemove --window "$d" --sync 480 274 click 1; xdotool type --delay 20 "Altra"; sleep 0.3
