@@ -79,9 +79,12 @@ bool RecordShortStringIs(const ObjectRecord& record, std::size_t off, std::size_
     return true;
 }
 
-bool ObjectNameIs(const TXBKoggetto& object, std::string_view name)
+namespace {
+// Kinds whose name is the short string in their record's name field (a zip
+// link's is a general link's).
+bool NamedInItsField(std::uint8_t kind)
 {
-    switch (object.Kind()) {
+    switch (kind) {
     case testoHtml:
     case internetLink:
     case zipLink:
@@ -90,14 +93,19 @@ bool ObjectNameIs(const TXBKoggetto& object, std::string_view name)
     case programma:
     case mappaFrame:
     case stileParagrafo:
-    case fontFace:
-    case keyword: {
-        const NameFieldOfKind field = NameFieldFor(object.Kind() == zipLink ? std::uint8_t(genLink) : object.Kind());
-        return RecordShortStringIs(object.Record(), std::size_t(field.offset), std::size_t(field.max), name);
+    case fontFace: return true;
+    default: return false;
     }
-    default:
+}
+NameFieldOfKind NameFieldOf(std::uint8_t kind) { return NameFieldFor(kind == zipLink ? std::uint8_t(genLink) : kind); }
+} // namespace
+
+bool ObjectNameIs(const TXBKoggetto& object, std::string_view name)
+{
+    if (!NamedInItsField(object.Kind()) && object.Kind() != keyword)
         return object.GetName() == name;
-    }
+    const NameFieldOfKind field = NameFieldOf(object.Kind());
+    return RecordShortStringIs(object.Record(), std::size_t(field.offset), std::size_t(field.max), name);
 }
 
 std::string TXBKoggetto::GetName() const
@@ -105,19 +113,11 @@ std::string TXBKoggetto::GetName() const
     const DescribeDepth depth;
     if (depth.tooDeep())
         return {};
-    switch (m_kind) {
-    case testoHtml:
-    case internetLink:
-    case zipLink:
-    case genLink:
-    case immagine:
-    case programma:
-    case mappaFrame:
-    case stileParagrafo:
-    case fontFace: {
-        const NameFieldOfKind field = NameFieldFor(m_kind == zipLink ? std::uint8_t(genLink) : m_kind);
+    if (NamedInItsField(m_kind)) {
+        const NameFieldOfKind field = NameFieldOf(m_kind);
         return m_record.view().shortString(std::size_t(field.offset), std::size_t(field.max));
     }
+    switch (m_kind) {
     case keyword:
         return m_record.Keyword().Text();
     case speclink:

@@ -97,6 +97,21 @@ int rowOf(TOzFileListView& list, const char* name)
     return -1;
 }
 
+// On the disk tab, the folder opened and a bitmap in it clicked: the
+// conversion panel shows.
+void clickBitmapOnDisk(TFimmagini& d, const fs::path& folder, const char* name)
+{
+    d.PageControl1->setCurrentWidget(d.TSfile);
+    d.FileListF->SetDirectory(QString::fromStdString(folder.string()));
+    pump();
+    QAbstractItemView& view = d.FileListF->CurrentView();
+    const int row = rowOf(*d.FileListF, name);
+    ASSERT_GE(row, 0) << name;
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, 0)).center());
+    pump();
+    ASSERT_TRUE(d.PanelImportImg->isVisible());
+}
+
 TEST_F(DiskPictures, AFilePickedInTheListIsPreviewedAndPlaced)
 {
     QAction* item = form->action("Immagine1");
@@ -154,15 +169,7 @@ TEST_F(DiskPictures, TheConversionPanelLeavesTheCaptionsWhole)
     QAction* item = form->action("Immagine1");
     ASSERT_TRUE(item);
     test::WhenModalShows<TFimmagini> chooser([&](TFimmagini& d) {
-        d.PageControl1->setCurrentWidget(d.TSfile);
-        d.FileListF->SetDirectory(QString::fromStdString(pictures.string()));
-        pump();
-        QAbstractItemView& view = d.FileListF->CurrentView();
-        const int row = rowOf(*d.FileListF, "delta.bmp");
-        ASSERT_GE(row, 0);
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, 0)).center());
-        pump();
-        ASSERT_TRUE(d.PanelImportImg->isVisible());
+        ASSERT_NO_FATAL_FAILURE(clickBitmapOnDisk(d, pictures, "delta.bmp"));
         for (QWidget* w : d.TSfile->findChildren<QWidget*>()) {
             // Captions only: glyph buttons (the spin box's arrows) have none.
             if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) ||
@@ -234,17 +241,9 @@ TEST_F(DiskPictures, TheChooserComesBackWhereItWas)
         test::WhenModalShows<TFimmagini> chooser([&](TFimmagini& d) {
             pump();
             shown.push_back(d.geometry());
-            if (round == 0) [&] {
-                d.PageControl1->setCurrentWidget(d.TSfile);
-                d.FileListF->SetDirectory(QString::fromStdString(pictures.string()));
-                pump();
-                QAbstractItemView& view = d.FileListF->CurrentView();
-                const int row = rowOf(*d.FileListF, "delta.bmp");
-                ASSERT_GE(row, 0);
-                QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, 0)).center());
-                pump();
-                ASSERT_TRUE(d.PanelImportImg->isVisible());
-            }();
+            if (round == 0) {
+                EXPECT_NO_FATAL_FAILURE(clickBitmapOnDisk(d, pictures, "delta.bmp"));
+            }
             d.BAnnulla->click();
         });
         QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::Key_I));
