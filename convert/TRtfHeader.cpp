@@ -211,7 +211,15 @@ bool TRtfHeader::ReadHeaderGroup(RtfStream& s)
             return false;
         }
     }
-    if (ignorable || word == "revtbl" || word == "info" || word == "listtable" || word == "listoverridetable") {
+    if (word == "listtable" || word == "listoverridetable") {
+        s.pos = end;
+        if (word == "listtable")
+            m_lists.ReadLists(s);
+        else
+            m_lists.ReadOverrides(s);
+        return true;
+    }
+    if (ignorable || word == "revtbl" || word == "info") {
         s.pos = end;
         SkipToGroupEnd(s, 1);
         return true;

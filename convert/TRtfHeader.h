@@ -2,6 +2,7 @@
 // The header reader of an RTF import run: font table, colour table and style
 // sheet, with the RTF styles mapped onto the document's paragraph styles.
 
+#include "convert/RtfListTable.h"
 #include "convert/RtfScanner.h"
 #include "convert/TRtfState.h"
 
@@ -40,6 +41,12 @@ public:
     // reused, otherwise the new one is registered under a unique name.
     void RegisterStyle(std::unique_ptr<TXBKoggetto> style, const std::string& name, std::int32_t rtfStyle);
 
+    // The numbering of a paragraph in list \lsN at a level (Word 97 lists).
+    std::uint8_t ListNumbering(std::int32_t override, std::int32_t level) const
+    {
+        return m_lists.Numbering(override, level);
+    }
+
     std::int32_t DefaultFont() const { return m_defaultFont; }
     std::size_t ColourCount() const { return m_colours.size(); }
 
@@ -60,6 +67,7 @@ private:
     std::vector<std::int32_t> m_rtfStyles;
     std::vector<std::int32_t> m_styleIndexes;
     std::vector<std::uint32_t> m_colours;
+    RtfListTable m_lists;
     std::int32_t m_defaultFont = 0;
     bool m_used = false;
 };

@@ -24,7 +24,7 @@ enum class Word {
     Bold, Italic, Strike, Underline, UnderlineNone, Plain, Font, FontSize, Colour, Up, Down, Sub, Super,
     NoSuperSub, AlignLeft, AlignRight, AlignCentre, AlignJustify, Style, Pard, Sectd, Par, FirstIndent,
     LeftIndent, RightIndent, SpaceBefore, SpaceAfter, LineSpacing, Hidden, InTable, RowDefinition, Cellx,
-    CellPattern, CellBackground, Cell, Row, UnicodeFallback,
+    CellPattern, CellBackground, Cell, Row, UnicodeFallback, ListOverride,
 };
 
 const std::unordered_map<std::string_view, Word>& wordTable()
@@ -42,6 +42,7 @@ const std::unordered_map<std::string_view, Word>& wordTable()
         {"trowd", Word::RowDefinition}, {"cellx", Word::Cellx}, {"clcfpat", Word::CellPattern},
         {"clcbpat", Word::CellBackground},
         {"cell", Word::Cell}, {"row", Word::Row}, {"line", Word::Par}, {"uc", Word::UnicodeFallback},
+        {"ls", Word::ListOverride},
     };
     return table;
 }
@@ -52,6 +53,9 @@ bool isSkippedDestination(std::string_view w)
     static constexpr std::string_view kSkipped[] = {
         "aftncn", "aftnsep", "aftnsepc", "ftncn", "ftnsep", "ftnsepc", "bkmkend", "do",
         "object", "pnseclvl", "pntext", "tc", "xe",
+        // The mark of a Word 97 list, for readers that draw no lists: \ls
+        // makes the paragraph a list of its own.
+        "listtext",
         // A field's instruction and the picture twin kept for old readers
         // are never text, starred or not.
         "fldinst", "nonshppict",
@@ -75,6 +79,7 @@ bool isIgnoredInGroupText(std::string_view w)
     static constexpr std::string_view kIgnored[] = {
         "pn", "footnote", "tc", "xe", "do", "bkmkstart", "bkmkend", "pnseclvl", "ftnsep", "ftnsepc", "ftncn",
         "aftnsep", "aftnsepc", "aftncn", "pict", "object", "atnauthor", "annotation", "fldinst", "nonshppict",
+        "listtext",
     };
     for (std::string_view s : kIgnored) {
         if (s == w)
@@ -542,6 +547,12 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
             m_inTable = false;
             break;
         case Word::Sectd: ApplyStyle(0); break;
+        case Word::ListOverride:
+            if (w.hasParam) {
+                const RtfValue level = WordValue("ilvl", words);
+                r.numbering = m_header.ListNumbering(w.value, level.Given() ? level.value : 0);
+            }
+            break;
         case Word::Par:
             if (m_pending)
                 WriteFormatTag(true);

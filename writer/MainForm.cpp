@@ -62,7 +62,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The status bar's single text while another program is in front.
-constexpr char kInBackgroundStatus[] = "In secondo piano...";
+constexpr char kInBackgroundStatus[] = "Background...";
 
 // A toolbar control's hint goes when the mouse leaves the control: Qt leaves
 // a button's hint in the status bar, over the panels, until the caret moves.

@@ -138,6 +138,8 @@ struct MainFormHooks {
     // Where the help, the examples and the guided presentation are looked
     // for; empty: the data folders.
     std::vector<std::filesystem::path> examplesFolders;
+    // Where the picture chooser's "Clipart" looks; empty: the data folders.
+    std::vector<std::filesystem::path> clipartFolders;
 };
 
 // An image the chooser gave: one of the document's, or a new one not yet registered.

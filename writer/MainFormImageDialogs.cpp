@@ -56,6 +56,8 @@ TFimmagini& TMainForm::FetchImageChooser()
         connect(chooser->FileListF, &TOzFileListView::OnDirectoryChanged, this, [this, chooser] {
             m_pictureFolder = chooser->FileListF->Directory();
         });
+        chooser->ClipartFolders = m_hooks.clipartFolders;
+        chooser->SetAddressOpener([this](const QString& address) { OpenWithDesktop(address); });
         chooser->SetFinder([this](QWidget*, int mode) -> std::optional<QString> {
             auto finder = std::make_unique<TFTrovaFile>(dialogServices(), m_document->SharedServices(), this);
             finder->Mode = std::uint8_t(mode);

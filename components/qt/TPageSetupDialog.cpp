@@ -11,7 +11,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
-#include <QSysInfo>
 #include <QWidget>
 
 #include <cmath>
@@ -83,11 +82,8 @@ bool ExecCentred(QDialog& dialog, QWidget* owner)
 
 std::string NoPrinterMessage()
 {
-    QString system = QSysInfo::kernelType();
-    if (!system.isEmpty())
-        system[0] = system[0].toUpper();
-    return "Nessuna stampante raggiungibile nell'ambiente " + system.toStdString()
-           + ".\rUscire dal programma ed usare le impostazioni di sistema per installare stampanti.";
+    return "Nessuna stampante raggiungibile nell'ambiente Windows.\rUscire dal programma ed usare il pannello di "
+           "controllo per installare stampanti.";
 }
 
 TPageSetupDialog::TPageSetupDialog(MessageBoxes& messages, QWidget* owner)

@@ -37,7 +37,7 @@ enum class TPageSetupFlags : std::uint16_t {
 Q_DECLARE_FLAGS(TPageOptions, TPageSetupFlags)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TPageOptions)
 
-// No printer can be reached; the text names the system the program runs on.
+// No printer can be reached.
 std::string NoPrinterMessage();
 
 class TPageSetupDialog {

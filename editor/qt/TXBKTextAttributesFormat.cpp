@@ -7,10 +7,12 @@
 #include "convert/TXBKconv.h"
 #include "convert/TXBKtoTxt.h"
 #include "convert/TXBKtortf.h"
+#include "convert/qt/RtfQtServices.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TboBackup.h"
 #include "editor/qt/TextEditing.h"
 #include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
 #include "model/u3UtilsColors.h"
 
 #include <algorithm>
@@ -301,7 +303,8 @@ template <class Converter>
 std::unique_ptr<TXBKconv> TXBKTextAttributes::boundConverter() const
 {
     std::unique_ptr<TXBKconv> converter = std::make_unique<Converter>(m_box.Messages());
-    converter->SetLinkedXBKset(DocumentOf(m_box));
+    // The document of the box's own page, which the paste goes into.
+    converter->SetLinkedXBKset(m_box.Document());
     BoxPage* page = m_box.Page();
     converter->currentPage = page ? page->PageObject() : nullptr;
     converter->controlRegistry = [page](std::int32_t index) -> TXBKoggetto* {
@@ -329,7 +332,10 @@ void TXBKTextAttributes::PasteText(std::string_view data)
 
 void TXBKTextAttributes::PasteRTF(std::string_view data)
 {
-    PasteConverted(data, boundConverter<TXBKtortf>());
+    std::unique_ptr<TXBKconv> converter = boundConverter<TXBKtortf>();
+    // The pictures of pasted RTF are decoded and drawn through Qt.
+    static_cast<TXBKtortf&>(*converter).services = QtRtfServices();
+    PasteConverted(data, std::move(converter));
 }
 
 
@@ -358,13 +364,20 @@ void TXBKTextAttributes::PasteConverted(std::string_view data, std::unique_ptr<T
     if (!converter || s.paragraph < 0 || s.paragraph >= std::int32_t(list.size()))
         return;
     const StyleBase* base = list[size_t(s.paragraph)]->style.Base();
-    const FrameSetEvents* fs = m_box.GetFrameSet();
+    FrameSetEvents* fs = m_box.GetFrameSet();
+    // The RTF reader registers the styles it reads in the document itself,
+    // so its stream carries none for the box's reader to announce; styles a
+    // stream carries the box's reader announces.
+    const TXBKset* document = m_box.Document();
+    const std::int32_t styles = document ? document->ObjectCount(stileParagrafo) : 0;
     std::string stream;
     converter->ImportClipboard(data, stream, base ? base->StyleIndex() : 0, fs && fs->WrapperMode());
-    // The box's reader raises OnAddStyle when the stream brought styles.
+    const bool converterAddedStyles = document && document->ObjectCount(stileParagrafo) > styles;
     if (!stream.empty())
         PasteStream(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()),
                     "Inserimento da Cartella appunti", false);
+    if (fs && converterAddedStyles)
+        fs->DoAddStyle();
 }
 
 } // namespace kq

@@ -267,8 +267,13 @@ void TXBKbox::PasteFromClipboard()
             return;
         }
         if (clipboard.HasFormat(ClipFormat::Rtf)) {
-            // Pasting RTF needs the RTF reader, which is not there yet: the
-            // text that comes with it is taken instead.
+            // Empty RTF leaves the paste to the formats after it.
+            const std::vector<std::uint8_t> rtf = clipboard.GetStream(ClipFormat::Rtf);
+            if (!rtf.empty()) {
+                m_textAttributes.PasteRTF(std::string_view(reinterpret_cast<const char*>(rtf.data()), rtf.size()));
+                done();
+                return;
+            }
         }
         if (!clipboard.HasFormat(ClipFormat::Text) && clipboard.HasFormat(ClipFormat::Bitmap)) {
             TXBKoggetto* image = nullptr;

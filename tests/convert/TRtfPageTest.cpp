@@ -153,6 +153,38 @@ TEST(TRtfPage, ListNumberingFromPnGroups)
     EXPECT_EQ(text, r.Para() + "N10 >Punto" + r.Para() + "N6 >Uno");
 }
 
+// Word 97 lists, the only ones LibreOffice writes: the list table says
+// which list is numbered and which bulleted, and the mark written for
+// readers without lists is left out.
+TEST(TRtfPage, ListNumberingFromTheListTable)
+{
+    const std::string tables =
+        "{\\*\\listtable"
+        "{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext \\'01\\u8226 ?;}{\\levelnumbers;}}"
+        "{\\listlevel\\levelnfc0{\\leveltext \\'02\\'01.;}{\\levelnumbers\\'01;}}{\\listname ;}\\listid7}\r\n"
+        "{\\list{\\listname Numeri;}{\\listlevel\\levelnfc0\\levelnfcn0{\\leveltext \\'02\\'00.;}}\\listid8}"
+        "{\\list{\\listlevel\\levelnfc255{\\leveltext \\'00;}}\\listid9}}"
+        "{\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid8\\listoverridecount0\\ls2}{\\listoverride\\listid9\\ls3}}\r\n";
+    const struct {
+        const char* marks;
+        const char* numbering;
+    } cases[] = {
+        {"\\ls1", "N10 "},        // bullets
+        {"\\ilvl1\\ls1", "N6 "},  // the same list's second level is numbered
+        {"\\ls2\\ilvl0", "N6 "},
+        {"\\ls3", ""},            // a list without marks
+        {"\\ls4", "N10 "},        // a list the tables do not describe
+    };
+    for (const auto& c : cases) {
+        RtfRun r;
+        const std::string head(kHead);
+        const std::string text = r.Read(head + tables + "\\pard{\\listtext\\pard\\plain \\f1 \\u8226\\'95\\tab}"
+                                                 + c.marks + " Punto\\par\\pard Dopo\\par}");
+        EXPECT_EQ(text, r.Para() + c.numbering + ">Punto" + r.Para() + ">Dopo") << c.marks;
+    }
+}
+
 TEST(TRtfPage, ClipboardModeKeepsObjectsInTheRun)
 {
     RtfImportOptions options;

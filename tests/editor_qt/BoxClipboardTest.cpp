@@ -357,12 +357,20 @@ TEST(BoxClipboard, PasteOrderAndRefusals)
         const char* expected;
         int imageRequests;
         bool giveImage = false;
+        const char* rtf = nullptr;
+        bool wrapper = false;
     };
+    const char* rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;}{\\b rtf}}";
     for (const Case& c : {Case {"objects win over text", true, 1, true, false, "streamXY", 0},
                           Case {"version 2 pastes nothing", true, 2, true, false, "XY", 0},
                           Case {"text alone", false, 0, true, false, "textXY", 0},
                           Case {"bitmap alone, no image object", false, 0, false, true, "XY", 1},
-                          Case {"bitmap alone, an image object", false, 0, false, true, " XY", 1, true}}) {
+                          Case {"bitmap alone, an image object", false, 0, false, true, " XY", 1, true},
+                          Case {"objects win over RTF", true, 1, true, false, "streamXY", 0, false, rtf},
+                          Case {"RTF wins over text", false, 0, true, false, "rtfXY", 0, false, rtf},
+                          Case {"RTF wins over a bitmap", false, 0, false, true, "rtfXY", 0, false, rtf},
+                          Case {"empty RTF leaves it to the text", false, 0, true, false, "textXY", 0, false, ""},
+                          Case {"the wrapper takes only text", false, 0, true, false, "textXY", 0, false, rtf, true}}) {
         auto* data = new QMimeData;
         if (c.objects) {
             std::vector<std::uint8_t> bytes = stream;
@@ -372,6 +380,8 @@ TEST(BoxClipboard, PasteOrderAndRefusals)
         }
         if (c.text)
             data->setText("text");
+        if (c.rtf)
+            data->setData("text/rtf", QByteArray(c.rtf));
         if (c.image) {
             QImage image(4, 4, QImage::Format_ARGB32);
             image.fill(Qt::red);
@@ -383,8 +393,9 @@ TEST(BoxClipboard, PasteOrderAndRefusals)
         b.box->SetSelection(at(0, 0), at(0, 0));
         if (c.giveImage)
             b.view.events.imageToGive = b.addPicture();
+        b.view.events.wrapper = c.wrapper;
         b.box->PasteFromClipboard();
-        EXPECT_EQ(b.box->ParagraphList()[0]->text, c.expected) << c.name;
+        EXPECT_EQ(b.box->ParagraphList()[0]->text, c.expected) << c.name << " " << b.text();
         if (c.giveImage) {
             const EmbeddedObject* inserted = b.box->ParagraphList()[0]->ObjectAt(0);
             ASSERT_NE(inserted, nullptr);

@@ -21,6 +21,8 @@ const char* const kTokens[] = {
     "{\\*\\shppict", "{\\nonshppict", "\\chftn", "\\u8364?", "\\u-3916 ", "\\uc0", "{\\uc2 ", "\\line", "\t", "\\picscalex50",
     "{\\field{\\*\\fldinst{HYPERLINK \"http://x/\"}}{\\fldrslt ", "{\\*\\fldinst{HYPERLINK \\\\l \"b\"}}",
     "{\\*\\bkmkstart b}", "{\\field{\\*\\fldinst HYPERLINK \"#b\"}{\\fldrslt x}}", "\\tab", "\\emdash", "\\\\", "\\{", "\\}", "<", "&", "\r\n",
+    "{\\*\\listtable{\\list{\\listlevel\\levelnfc23}{\\listlevel\\levelnfc0}\\listid1}}", "{\\listlevel\\levelnfc255}",
+    "{\\listoverridetable{\\listoverride\\listid1\\ls1}}", "\\ls1 ", "\\ilvl1", "\\ilvl-9", "{\\listtext ",
     "" /* NUL */,
 };
 

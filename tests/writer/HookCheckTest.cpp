@@ -308,6 +308,7 @@ const HookRow kHooks[] = {
     {"writer/dialogs/images/TFeditImg.h", "replaceSelection", "writer/MainFormAlbum.cpp", "host.replaceSelection = [this](TXBKoggetto& picture) {"},
     {"writer/dialogs/images/TFeditImg.h", "setModified", "writer/MainFormAlbum.cpp", "host.setModified = [this] { SetModified(true); };"},
     {"writer/dialogs/images/TFimmagini.h", "m_finder", "writer/MainFormImageDialogs.cpp", "chooser->SetFinder([this](QWidget*, int mode) -> std::optional<QString> {"},
+    {"writer/dialogs/images/TFimmagini.h", "m_openAddress", "writer/MainFormImageDialogs.cpp", "chooser->SetAddressOpener([this](const QString& address) { OpenWithDesktop(address); });"},
     {"writer/dialogs/images/TOzSearchThread.h", "m_onResult", "writer/dialogs/images/TFcancella.cpp", "[this](const QStringList& lines) {"},
     {"writer/dialogs/images/TOzSearchThread.h", "m_onTerminate", "writer/dialogs/images/TFcancella.cpp", "m_document, [this] { ProgressBar1->hide(); },"},
     {"writer/dialogs/links/TFCollega.h", "OnLinkChosen", "writer/MainFormLinkCommands.cpp", "form.OnLinkChosen = [this](TFCollega& dialog, TXBKoggetto*& object) { LinkChosen(&dialog, object); };"},

@@ -1,6 +1,8 @@
 // The clipboard commands of the main window on what the author clicked: a
 // picture cut, copied and pasted with the keys and the menus, into the same
-// page and into another e-book, and the text pop-up on a selection.
+// page and into another e-book, the text pop-up on a selection, and RTF
+// that LibreOffice put on the clipboard.
+#include "components/qt/CommandTable.h"
 #include "editor/DocumentUndo.h"
 #include "editor/TXBKundoList.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -10,6 +12,7 @@
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "platform/Cp1252.h"
 #include "platform/FileBytes.h"
 #include "platform/GifCodec.h"
 #include "tests/support/ScriptedDialogServices.h"
@@ -21,7 +24,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -50,6 +55,15 @@ QPoint characterPoint(const TXBKbox& box, std::int32_t paragraph, std::int32_t c
     pos.character = c;
     const TXBKPos place = box.ResolvePosition(pos);
     return QPoint(place.x + 3, place.y + place.lineHeight / 2);
+}
+
+// The style bits of a character: its run's, else its paragraph's.
+std::uint8_t styleBitsAt(const TXBKparag& p, std::size_t c)
+{
+    for (std::size_t i = c + 1; i-- > 0;)
+        if (const std::int32_t font = p.records[i].fontIndex; font >= 0)
+            return p.fonts[std::size_t(font)].GetStyle();
+    return p.style.GetFontStyle();
 }
 
 struct Clipboard : ::testing::Test {
@@ -111,6 +125,22 @@ struct Clipboard : ::testing::Test {
         pump();
     }
     TXBKundoList& undo() { return DocumentUndo::Of(form->mainXBKset()).List(); }
+    // The paragraph holding a text and where the text starts in it.
+    std::pair<const TXBKparag*, std::size_t> find(const std::string& text)
+    {
+        for (const auto& p : box()->ParagraphList())
+            if (const std::size_t at = p->text.find(text); at != std::string::npos)
+                return {p.get(), at};
+        ADD_FAILURE() << "no paragraph holds " << text;
+        return {nullptr, 0};
+    }
+    std::vector<std::string> texts()
+    {
+        std::vector<std::string> out;
+        for (const auto& p : box()->ParagraphList())
+            out.push_back(p->text);
+        return out;
+    }
 
     test::TempConfig config;
     std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
@@ -191,6 +221,61 @@ TEST_F(Clipboard, ARightClickOnSelectedTextShowsTheMenuThatCopiesAndCutsIt)
         EXPECT_EQ(b->ParagraphList().front()->text, c.left) << c.item;
     }
     EXPECT_NE(before, b->ParagraphList().front()->text);
+}
+
+// The RTF LibreOffice puts on the clipboard for a few lines with a bold and
+// an italic word, a bulleted and a numbered list and an accented word.
+TEST_F(Clipboard, RtfFromLibreOfficePastesWithItsFormattingAsOneStep)
+{
+    const std::vector<std::uint8_t> rtf = readFileBytes(fs::path(KQ_FIXTURES) / "libreoffice-appunti.rtf");
+    ASSERT_FALSE(rtf.empty());
+    const struct {
+        const char* how;
+        bool withText;  // LibreOffice offers its plain text beside the RTF
+        bool keys;      // Ctrl+V, else Modifica > Incolla
+    } cases[] = {{"RTF and text, Ctrl+V", true, true}, {"RTF alone, the menu", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        // A book of its own: the caret at the start of "Pagina 1".
+        open(makeBook(config.folder() / ("rtf" + std::to_string(&c - cases) + ".xbk"), "Pagina"));
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), QByteArray(reinterpret_cast<const char*>(rtf.data()), qsizetype(rtf.size())));
+        if (c.withText)
+            data->setText(QString::fromUtf8("Testo grassetto e corsivo qui.\nprimo punto\nUna città vicina.\n"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        const std::vector<std::string> before = texts();
+        const std::size_t steps = undo().Count();
+        if (c.keys)
+            keys(Qt::Key_V);
+        else {
+            form->action("EditPasteItem")->trigger();
+            pump();
+        }
+
+        const auto [bold, b] = find("grassetto");
+        ASSERT_NE(bold, nullptr);
+        EXPECT_EQ(styleBitsAt(*bold, b), 1);
+        const auto [italic, i] = find("corsivo");
+        ASSERT_NE(italic, nullptr);
+        EXPECT_EQ(styleBitsAt(*italic, i), 2);
+        EXPECT_EQ(styleBitsAt(*bold, 0), 0);  // "Testo"
+        for (const auto& [text, numbering] : {std::pair<std::string, int>{"primo punto", 10}, {"secondo punto", 10},
+                                              {"uno", 6}, {"due", 6}, {"Una citt\xE0 vicina.", 0}}) {
+            const auto [p, at] = find(text);
+            ASSERT_NE(p, nullptr) << text;
+            EXPECT_EQ(at, 0u) << p->text;  // no bullet or number written as text
+            EXPECT_EQ(p->style.GetNumbering(), numbering) << text;
+        }
+        // The styles the RTF brought are offered at once.
+        auto* styles = qobject_cast<QComboBox*>(CommandBox(*form, "ParStyle"));
+        ASSERT_NE(styles, nullptr);
+        EXPECT_GE(styles->findText(QStringLiteral("Text Body")), 0);
+
+        EXPECT_EQ(undo().Count(), steps + 1);
+        keys(Qt::Key_Z);
+        EXPECT_EQ(texts(), before);
+    }
+    EXPECT_TRUE(boxes->calls().empty());
 }
 
 } // namespace

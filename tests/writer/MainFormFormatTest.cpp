@@ -24,6 +24,7 @@
 #include "writer/MainForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -136,6 +137,17 @@ TEST_F(Format, StatusPanelsShowCaretPageAndModifiedFlags)
     EXPECT_EQ(form->StatusPanel(1)->text(), QStringLiteral("I modificato"));
     form->SetModified(false);
     EXPECT_EQ(form->StatusPanel(1)->text(), QString());
+}
+
+// While another program is in front the bar says so; back in front, the
+// panels show again.
+TEST_F(Format, TheStatusBarSaysBackgroundWhileAnotherProgramIsInFront)
+{
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Background..."));
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(form->statusBar()->currentMessage(), QString());
+    EXPECT_TRUE(form->StatusPanel(3)->isVisibleTo(form->statusBar()));
 }
 
 TEST_F(Format, VisitedPagesListNewestFirstAndRecaption)

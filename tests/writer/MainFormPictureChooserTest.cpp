@@ -13,6 +13,8 @@
 #include "platform/FileBytes.h"
 #include "platform/BmpCodec.h"
 #include "platform/GifCodec.h"
+#include "model/u3UtilsOptions.h"
+#include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
@@ -24,6 +26,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +45,11 @@ namespace {
 struct DiskPictures : ::testing::Test {
     DiskPictures()
     {
-        form = test::MakeScriptedWriter(boxes, dialogs);
+        writer::MainFormHooks hooks;
+        // The clip art the build made is not there for the window.
+        hooks.clipartFolders = {config.folder() / "Clipart"};
+        form = test::MakeScriptedWriter(boxes, dialogs, std::move(hooks));
+        form->SetLauncher(launcher);
         book = config.folder() / "libro.xbk";
         TXBKset set;
         set.New();
@@ -84,6 +91,7 @@ struct DiskPictures : ::testing::Test {
     std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
     std::unique_ptr<writer::TMainForm> form;
     test::ScriptedDialogServices* dialogs = nullptr;
+    std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
     fs::path book;
     fs::path pictures;
 };
@@ -253,6 +261,51 @@ TEST_F(DiskPictures, TheChooserComesBackWhereItWas)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].x(), shown[0].x());
     EXPECT_EQ(shown[1].y(), shown[0].y());
+}
+
+// "Clipart" opens the clip-art folder; without one, the download is offered
+// only when the maker's site is set, and the desktop opens it.
+TEST_F(DiskPictures, ClipartWithoutItsFolderOffersTheDownloadOnlyWhenTheSiteIsSet)
+{
+    const struct {
+        const char* site;
+        int answer;  // to the question, when one comes
+        bool folder;
+        const char* opened;
+    } cases[] = {
+        {"", kIdYes, false, nullptr},
+        {"http://www.example.org/", kIdNo, false, nullptr},
+        {"http://www.example.org/", kIdYes, false, "http://www.example.org/download/clip3.exe"},
+        {"http://www.example.org", kIdYes, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.site) + (c.folder ? " with the folder" : ""));
+        WriteOption("ClipartAddress", c.site);
+        if (c.folder)
+            fs::copy(pictures, config.folder() / "Clipart");
+        dialogs->boxes.clear();
+        dialogs->boxes.answer(c.answer);
+        launcher->opened.clear();
+        QString shown;
+        test::WhenModalShows<TFimmagini> chooser([&](TFimmagini& d) {
+            d.PageControl1->setCurrentWidget(d.TSfile);
+            QTest::mouseClick(d.BClipart, Qt::LeftButton);
+            pump();
+            shown = d.FileListF->Directory();
+            QTest::mouseClick(d.BAnnulla, Qt::LeftButton);
+        });
+        form->action("Immagine1")->trigger();
+        pump();
+        ASSERT_TRUE(chooser.came());
+        const bool asked = *c.site && !c.folder;
+        EXPECT_EQ(dialogs->boxes.texts(),
+                  asked ? std::vector<std::string>{"Clipart non trovate. Scarico clipart?"} : std::vector<std::string>{});
+        EXPECT_EQ(launcher->opened, c.opened ? std::vector<QString>{QString::fromLatin1(c.opened)} : std::vector<QString>{});
+        if (c.folder) {
+            EXPECT_EQ(QDir(shown).dirName(), QStringLiteral("Clipart")) << shown.toStdString();
+        }
+    }
+    EXPECT_TRUE(boxes->calls().empty());
 }
 
 } // namespace

@@ -13,11 +13,12 @@
 namespace kq::test {
 
 inline std::unique_ptr<writer::TMainForm> MakeScriptedWriter(std::shared_ptr<MessageBoxRecorder> boxes,
-                                                             ScriptedDialogServices*& dialogs)
+                                                             ScriptedDialogServices*& dialogs,
+                                                             writer::MainFormHooks hooks = {})
 {
     auto services = MakeProgramServices(writer::kProgramName);
     services->messages = std::move(boxes);
-    auto form = std::make_unique<writer::TMainForm>(services);
+    auto form = std::make_unique<writer::TMainForm>(services, writer::StartSwitches{}, std::move(hooks));
     auto scripted = std::make_unique<ScriptedDialogServices>();
     dialogs = scripted.get();
     form->SetDialogServices(std::move(scripted));

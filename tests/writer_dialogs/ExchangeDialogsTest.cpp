@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -225,6 +226,23 @@ TEST(TFexp, TargetsKindsAndFreshSettings)
     form.Elargh->setText("100");
     form.SaveKindSettings();
     EXPECT_EQ(ReadSubOption("exp\\5", "largh"), "100");
+}
+
+// The folder browsers' reload button shows a picture with the dialog's own
+// name for it as the tip.
+TEST(TFexp, TheBrowsersReloadButtonKeepsItsName)
+{
+    Exchange t;
+    TFexp exp(t.dialogs, t.context());
+    TFimp imp(t.dialogs, t.context());
+    const std::pair<QToolButton*, const char*> cases[] = {{exp.ToolbarButton972, "Refresh"},
+                                                          {imp.ToolbarButton972, "Reload"}};
+    for (const auto& [button, name] : cases) {
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(name));
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+        EXPECT_FALSE(button->icon().isNull()) << name;
+    }
 }
 
 TEST(TFexp, HtmlExportOfTheExampleParses)

@@ -120,6 +120,16 @@ TEST_F(Demo, TheSpeedBarSetsMillisecondsPerSecondOfDelay)
     EXPECT_EQ(other.SlideUnit(), 1000);
 }
 
+TEST_F(Demo, ThePlayersButtonsCarryTheirNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Bplay", "Play"}, {"Bpause", "Pause"}, {"BStop", "Stop"}, {"Bback", "Indietro"}, {"Binizio", "Inizio"}};
+    for (const auto& [name, text] : cases) {
+        ASSERT_NE(button(name), nullptr) << name;
+        EXPECT_EQ(button(name)->text(), QString::fromLatin1(text));
+    }
+}
+
 TEST_F(Demo, PauseHoldsThePagePastItsDelayAndPlayResumes)
 {
     viewer->show();

@@ -14,6 +14,8 @@ void ShowBrowserGlyph(QToolButton& button)
         {"Directory precedente", QStyle::SP_FileDialogToParent},
         {"Nuova cartella", QStyle::SP_FileDialogNewFolder},
         {"Aggiorna", QStyle::SP_BrowserReload},
+        {"Refresh", QStyle::SP_BrowserReload},
+        {"Reload", QStyle::SP_BrowserReload},
         {"Icone grandi", QStyle::SP_FileDialogContentsView},
         {"Icone piccole", QStyle::SP_FileDialogListView},
         {"Lista", QStyle::SP_FileDialogDetailedView},

@@ -15,8 +15,9 @@ QToolButton* BrowserButton(QWidget* parent, const char* name, const char* captio
 QToolButton* SpeedButton(QWidget* parent, const char* name, const char* caption);
 
 // The browsers' own buttons ("Directory precedente", "Nuova cartella",
-// "Aggiorna" and the view buttons) show a picture, their caption as the tip:
-// a row of captions left no room for the folder field.
+// "Aggiorna", "Refresh" or "Reload", and the view buttons) show a picture,
+// their caption as the tip: a row of captions left no room for the folder
+// field.
 void ShowBrowserGlyph(QToolButton& button);
 
 enum class BrowserView { LargeIcons, SmallIcons, List };

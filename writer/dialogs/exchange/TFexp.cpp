@@ -149,7 +149,7 @@ TFexp::TFexp(DialogServices& services, ExchangeContext context, QWidget* parent)
     BCerca = BrowserButton(nullptr, "BCerca", "Cerca");
     Bnuovacart = BrowserButton(nullptr, "Bnuovacart", "Nuova cartella");
     SpeedButton12 = BrowserButton(nullptr, "SpeedButton12", "Directory precedente");
-    ToolbarButton972 = BrowserButton(nullptr, "ToolbarButton972", "Aggiorna");
+    ToolbarButton972 = BrowserButton(nullptr, "ToolbarButton972", "Refresh");
     Browser = new ExportFolderPane(TSpath);
     LabelPrinc = new QLabel(QStringLiteral("Nome file principale:"));
     Eprinc = new QLineEdit;

@@ -182,7 +182,7 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
     BCerca = BrowserButton(nullptr, "BCerca", "Cerca");
     Bnuovacart = BrowserButton(nullptr, "Bnuovacart", "Nuova cartella");
     SpeedButton12 = BrowserButton(nullptr, "SpeedButton12", "Directory precedente");
-    ToolbarButton972 = BrowserButton(nullptr, "ToolbarButton972", "Aggiorna");
+    ToolbarButton972 = BrowserButton(nullptr, "ToolbarButton972", "Reload");
     OzFileComboBox1 = new TOzFileComboBox(TSnormalPath);
     OzFileComboBox1->setObjectName(QStringLiteral("OzFileComboBox1"));
     OzFileListView1 = new TOzFileListView(TSnormalPath);

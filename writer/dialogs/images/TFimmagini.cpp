@@ -21,7 +21,6 @@
 #include "writer/dialogs/base/TabShown.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,7 +36,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -50,6 +48,8 @@ namespace {
 
 constexpr const char* kTFimmaginiTable = "*_*fimmagini_caption\r\n Inserisci immagine:\r\n";
 constexpr const char* kClipartQuestion = "Clipart non trovate. Scarico clipart?";
+// The download's path on the maker's site (option "ClipartAddress").
+constexpr const char* kClipartDownloadPath = "/download/clip3.exe";
 
 // A panel shown after the dialog was measured needs room it was not given:
 // the widgets above it learn their new needs now, not a few events later,
@@ -645,18 +645,23 @@ void TFimmagini::OtherSearch()
 
 void TFimmagini::OpenClipart()
 {
-    for (const fs::path& folder : DataFolderCandidates("quorin", "Clipart")) {
+    const std::vector<fs::path> folders =
+        ClipartFolders.empty() ? DataFolderCandidates("quorin", "Clipart") : ClipartFolders;
+    for (const fs::path& folder : folders) {
         std::error_code ec;
         if (fs::is_directory(folder, ec)) {
             FileListF->SetDirectory(QString::fromStdString(folder.string()));
             return;
         }
     }
-    const std::string address = ReadOption("ClipartAddress");
-    if (address.empty())
+    // No web site comes with the program: without its address nothing is offered.
+    std::string site = ReadOption("ClipartAddress");
+    while (!site.empty() && site.back() == '/')
+        site.pop_back();
+    if (site.empty() || !m_openAddress)
         return;
     if (Services().Messages().AskYesNo(kClipartQuestion) == kIdYes)
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+        m_openAddress(QString::fromStdString(site + kClipartDownloadPath));
 }
 
 void TFimmagini::SetStretch(bool on)

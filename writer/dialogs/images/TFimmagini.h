@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -61,6 +62,11 @@ public:
     // The file finder behind both "Trova file..." buttons (images from the
     // disk tab, documents from the other-e-books tab); unset, they stay hidden.
     void SetFinder(std::function<std::optional<QString>(QWidget* parent, int mode)> finder);
+    // Where "Clipart" looks for the clip art; empty: the data folders.
+    std::vector<std::filesystem::path> ClipartFolders;
+    // The desktop's opener for the clip-art download address; unset, the
+    // download is not offered.
+    void SetAddressOpener(std::function<void(const QString& address)> open) { m_openAddress = std::move(open); }
 
     // The unregistered object the dialog made, now the caller's; nullptr for
     // a registered object or one the dialog does not hold.
@@ -143,6 +149,7 @@ private:
     std::vector<std::unique_ptr<TXBKoggetto>> m_owned;
     std::vector<QScrollArea*> m_scrolls;
     std::function<std::optional<QString>(QWidget* parent, int mode)> m_finder;
+    std::function<void(const QString& address)> m_openAddress;
 };
 
 } // namespace kq

@@ -83,10 +83,10 @@ void TFdemo::createControls()
         a->setToolTip(QString::fromUtf8(text));
         return a;
     };
-    m_play = button("Bplay", "Avvia");
-    m_pause = button("Bpause", "Pausa");
+    m_play = button("Bplay", "Play");
+    m_pause = button("Bpause", "Pause");
     m_pause->setCheckable(true);
-    m_stop = button("BStop", "Ferma");
+    m_stop = button("BStop", "Stop");
     m_back = button("Bback", "Indietro");
     m_start = button("Binizio", "Inizio");
     connect(m_play, &QAction::triggered, this, [this] { Guarded([this] { BplayClick(); }); });
