@@ -75,8 +75,8 @@ inline ::testing::AssertionResult RequirePrograms(std::initializer_list<std::str
         if (package.empty())
             return ::testing::AssertionFailure() << program << " has no package in kTestPrograms";
         if (!ProgramOnPath(program))
-            missing += std::string(program) + " is not installed: scripts/install-deps installs it with the Debian package "
-                + std::string(package) + "\n";
+            missing += (missing.empty() ? "" : "\n") + std::string(program)
+                + " is not installed: scripts/install-deps installs it with the Debian package " + std::string(package);
     }
     if (missing.empty())
         return ::testing::AssertionSuccess();
