@@ -70,7 +70,14 @@ damaged)
   xdotool windowfocus --sync "$d"; sleep 0.5
   xdotool type --delay 20 "$damaged"; keys Return
   gone "$d"
-  b=$(another); [ -n "$b" ] || { windows; kill "$pid"; wait "$pid"; exit 7; }
+  # The name's completion list, when it opens late, takes the Return: the
+  # dialog then still waits for one.
+  for _ in 1 2 3; do
+    xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -qx "$d" || break
+    xdotool windowfocus --sync "$d" 2>/dev/null && keys Return
+    gone "$d"
+  done
+  b=$(another "$d"); [ -n "$b" ] || { windows; kill "$pid"; wait "$pid"; exit 7; }
   echo "box: $(xdotool getwindowname "$b")"
   import -window root "$shots/damaged-box.png"
   xdotool windowfocus --sync "$b"; sleep 0.3; keys Return
