@@ -71,6 +71,11 @@ void DocExportPerPage(benchmark::State& state)
     fs::create_directories(pages);
     exchange.rtf.SetExportPath(pages.string());
     const std::vector<std::string> names = form.ExportRtfPerPage(form.RowsTaken());
+    // Without pages soffice would wait for input without end.
+    if (names.empty()) {
+        state.SkipWithError("nessuna pagina esportata");
+        return;
+    }
     std::vector<fs::path> sources;
     for (const std::string& name : names)
         sources.push_back(pages / name);

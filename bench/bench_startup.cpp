@@ -157,6 +157,11 @@ Setup& setup()
 
 void BM_WriterToPaintedPage_BesideBareQtWindow(benchmark::State& state)
 {
+    // A missing book still paints a window: it would time another start.
+    if (!fs::exists(setup().example)) {
+        state.SkipWithError("the example e-book is not built");
+        return;
+    }
     const std::string example = setup().example.string();
     double ours = 0, peer = 0, oursCpu = 0, peerCpu = 0;
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "components/qt/AddToRecentDocs.h"
 
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 
 #include <QCoreApplication>
@@ -97,9 +98,8 @@ TEST(RecentDocs, DamagedListIsLeftAlone)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const auto marks = Bookmarks(f.readAll());
     EXPECT_EQ(marks.count("file:///home/u/esempio.xbk"), 1u);
-    if (!QStandardPaths::findExecutable("xmllint").isEmpty()) {
-        EXPECT_EQ(QProcess::execute("xmllint", {"--noout", list}), 0);
-    }
+    EXPECT_TRUE(kq::test::RequirePrograms({"xmllint"}));
+    EXPECT_EQ(QProcess::execute("xmllint", {"--noout", list}), 0);
     qputenv("XDG_DATA_HOME", previous);
 }
 

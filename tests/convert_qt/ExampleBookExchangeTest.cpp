@@ -11,6 +11,7 @@
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/convert/PageReadBack.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/RequirePrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -171,10 +172,9 @@ TEST_F(ExampleBookExchange, HtmlExportThenImportKeepsEveryLink)
 
 TEST_F(ExampleBookExchange, LibreOfficeShowsTheHeadingRowColour)
 {
+    ASSERT_TRUE(kq::test::RequirePrograms({"soffice", "pdftoppm"}));
     const QString soffice = QStandardPaths::findExecutable("soffice");
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (soffice.isEmpty() || pdftoppm.isEmpty())
-        GTEST_SKIP() << "soffice o pdftoppm non trovato";
     NewDocument doc;
     TXBKoggetto* table = addTable(doc.set, 3, 4);
     auto fields = table->Record().Table();

@@ -3,6 +3,7 @@
 #include "convert/HtmlHelpCompiler.h"
 #include "convert/qt/ProcessProgramRunner.h"
 #include "model/OrderText.h"
+#include "tests/support/RequirePrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ struct HelpExport {
 
 TEST(HtmlHelpCompile, CompilerBuildsEveryExportedPageIntoTheHelpFile)
 {
+    ASSERT_TRUE(kq::test::RequirePrograms({"chmcmd", "chmls"}));
     HelpExport h;
     ProcessProgramRunner runner;
     const HtmlHelpCompileResult result = CompileHtmlHelp(runner, h.project);

@@ -6,6 +6,7 @@
 #include "platform/BmpCodec.h"
 #include "platform/Cp1252.h"
 #include "tests/convert/RtfTestSupport.h"
+#include "tests/support/RequirePrograms.h"
 
 #include <QDir>
 #include <QImage>
@@ -115,9 +116,8 @@ protected:
 
 TEST_F(RtfInterop, PandocReadsTheSameDocument)
 {
+    ASSERT_TRUE(kq::test::RequirePrograms({"pandoc"}));
     const QString pandoc = QStandardPaths::findExecutable("pandoc");
-    if (pandoc.isEmpty())
-        GTEST_SKIP() << "pandoc non trovato: verifica RTF saltata";
     const QString media = QString::fromStdString((folder / "media").string());
     const QByteArray json = run(pandoc, {"-f", "rtf", "-t", "json", "--extract-media=" + media,
                                          QString::fromStdString((folder / "out.rtf").string())});
@@ -180,9 +180,8 @@ TEST_F(RtfInterop, PandocReadsTheSameDocument)
 
 TEST_F(RtfInterop, LibreOfficeTextMatchesOurText)
 {
+    ASSERT_TRUE(kq::test::RequirePrograms({"soffice"}));
     const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty())
-        GTEST_SKIP() << "soffice non trovato: confronto testo saltato";
     // A profile of its own: no running LibreOffice and no user setting takes part.
     const QString profile = QString::fromStdString("file://" + (folder / "profile").string());
     run(soffice, {"-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to",
@@ -206,9 +205,8 @@ TEST_F(RtfInterop, LibreOfficeTextMatchesOurText)
 // as it does on screen, instead of running on from the list before.
 TEST_F(RtfInterop, LibreOfficeRestartsEachNumberedList)
 {
+    ASSERT_TRUE(kq::test::RequirePrograms({"soffice"}));
     const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty())
-        GTEST_SKIP() << "soffice non trovato: numerazione non controllata";
     TXBKoggetto* first = addPage(doc.set, "<Z S0 >Titolo<Z S0 N6 >uno<Z S0 N6 >due<Z S0 >piano<Z S0 N6 >tre");
     TXBKoggetto* second = addPage(doc.set, "<Z S0 N6 >quattro<Z S0 N6 >cinque");
     converter.SetExportFileName((folder / "liste.rtf").string());
@@ -231,9 +229,8 @@ TEST_F(RtfInterop, LibreOfficeRestartsEachNumberedList)
 // numbered either.
 TEST_F(RtfInterop, LibreOfficeKeepsBulletsAfterANumberedList)
 {
+    ASSERT_TRUE(kq::test::RequirePrograms({"soffice"}));
     const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty())
-        GTEST_SKIP() << "soffice non trovato: elenchi non controllati";
     TXBKoggetto* lists = addPage(doc.set, "<Z S0 N6 >uno<Z S0 N6 >due<Z S0 N10 >alfa<Z S0 N10 >beta<Z S0 >Capitolo"
                                           "<Z S0 N10 >gamma");
     converter.SetExportFileName((folder / "punti.rtf").string());

@@ -1,14 +1,14 @@
 // An author who has never seen the programs writes a small e-book, grows it
 // with a form, a page of another book, a floating frame and an index, packs it,
 // and a reader installs, reads, searches, prints and removes it, on a virtual
-// screen in a throwaway home. Skipped, naming the program, when a desktop tool
-// is missing.
+// screen in a throwaway home. A desktop tool missing fails it, naming the
+// package to install.
 #include "tests/ebook/EbookRun.h"
 #include "tests/support/DesktopScript.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,7 @@ namespace {
 
 TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
 {
-    for (const char* program : {"xvfb-run", "xdotool", "import", "xmllint", "pdftotext", "pdftoppm"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import", "xmllint", "pdftotext", "pdftoppm", "convert"}));
     TempFolder folder;
     const Work work{folder.path()};
     for (const fs::path& dir : {work.home(), work.data() / "applications", work.config(), work.books(),

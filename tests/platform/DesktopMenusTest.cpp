@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/FileText.h"
+#include "tests/support/RequirePrograms.h"
 
 #include <fstream>
 #include <sstream>
@@ -54,10 +55,9 @@ TEST_F(Desktop, AGroupHoldsItsItemsAndGoesWithTheLast)
                               "Path=/e\nTerminal=false\nCategories=X-KQ-Ebooks;\n");
     EXPECT_NE(kq::test::readFile(kq::DesktopMenus::MenuFile("Ebooks")).find("<Category>X-KQ-Ebooks</Category>"),
               std::string::npos);
-    if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
-        for (const fs::path& f : {item, kq::DesktopMenus::DirectoryFile("Ebooks")})
-            EXPECT_EQ(std::system(("desktop-file-validate '" + f.string() + "'").c_str()), 0) << f;
-    }
+    EXPECT_TRUE(kq::test::RequirePrograms({"desktop-file-validate"}));
+    for (const fs::path& f : {item, kq::DesktopMenus::DirectoryFile("Ebooks")})
+        EXPECT_EQ(std::system(("desktop-file-validate '" + f.string() + "'").c_str()), 0) << f;
 
     EXPECT_FALSE(menus.DeleteIfEmpty("Ebooks"));
     EXPECT_TRUE(menus.DeleteItem("Il mio libro"));

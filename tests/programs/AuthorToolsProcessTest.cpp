@@ -2,10 +2,11 @@
 // Ctrl+F7 through the example with one word corrected in the dialog, then
 // saved; Formato > Carattere... underlining a word; File > "Nuovo da..."
 // with the presentation template; a new page from a shipped page template.
-// Without xvfb-run, xdotool or import the tests are skipped and name the
-// missing program.
+// Without xvfb-run, xdotool or import the tests fail and name the package
+// to install.
 #include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/support/XbkFileWalk.h"
@@ -13,7 +14,6 @@
 #include <QColor>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -136,9 +136,7 @@ class AuthorToolsProcess : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xvfb-run", "xdotool", "import"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program << " is not installed";
+        ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import"}));
         fs::copy_file(kq::test::exampleBook(), book);
         std::ofstream(folder.path() / "drive.sh") << kScript;
         kq::test::StoreUserName(folder.path() / "config");

@@ -1,9 +1,9 @@
-// The real programs on a virtual screen, driven by xdotool: a "cddrive:"
-// link followed in the writer with no CD folder stored asks for the folder,
-// and opening an e-book in the writer and then the reader leaves one entry in
-// the desktop's recent documents naming both. Without xvfb-run or xdotool
-// (or xmllint, for the recent list) the test is skipped and names the
-// missing program.
+// The real programs on a virtual screen, driven by xdotool: a "cddrive:" link
+// followed in the writer with no CD folder stored asks for the folder, and
+// opening an e-book in the writer and then the reader leaves one entry in the
+// desktop's recent documents naming both. Without xvfb-run or xdotool (or
+// xmllint, for the recent list) the test fails and names the package to
+// install.
 #include "model/DocLinks.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/ObjectRef.h"
@@ -15,13 +15,13 @@
 #include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/OneLinkBook.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/views/ViewsTestSupport.h"
 
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
@@ -34,8 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool missing(const char* program) { return QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty(); }
 
 // Runs a driving script under xvfb-run with the settings and per-user data
 // folders of the run; the script's exit code and its output.
@@ -131,9 +129,7 @@ void saveCdLinkBook(const fs::path& file)
 
 TEST(DesktopBrowsingProcess, ACdDriveLinkAsksForTheFolderAndCancelStoresNone)
 {
-    for (const char* program : {"xvfb-run", "xdotool"})
-        if (missing(program))
-            GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool"}));
     kq::test::TempFolder folder;
     const fs::path book = folder.path() / "cd.xbk";
     saveCdLinkBook(book);
@@ -190,9 +186,7 @@ std::pair<int, std::string> xmllint(const QStringList& arguments)
 
 TEST(DesktopBrowsingProcess, TheWriterThenTheReaderLeaveOneRecentEntryNamingBoth)
 {
-    for (const char* program : {"xvfb-run", "xdotool", "xmllint"})
-        if (missing(program))
-            GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "xmllint"}));
     kq::test::TempFolder folder;
     const fs::path book = folder.path() / "esempio.xbk";
     fs::copy_file(kq::test::exampleBook(), book);
@@ -263,9 +257,7 @@ wait $pid
 
 TEST(DesktopBrowsingProcess, AProgramLinkOfABookInTheReaderStartsNothing)
 {
-    for (const char* program : {"xvfb-run", "xdotool"})
-        if (missing(program))
-            GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool"}));
     kq::test::TempFolder folder;
     const fs::path book = folder.path() / "libro" / "ostile.xbk";
     fs::create_directories(book.parent_path());

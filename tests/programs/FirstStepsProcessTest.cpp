@@ -1,7 +1,7 @@
 // The writer's first minutes on a virtual screen, driven by xdotool as a
 // person drives it: undo and typing after undo, browsing pages and closing,
 // a new document typed, saved and opened again. Without xvfb-run or xdotool
-// the tests are skipped and name the missing program.
+// the tests fail and name the package to install.
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "tests/support/DesktopScript.h"
@@ -9,9 +9,9 @@
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/support/FileText.h"
+#include "tests/support/RequirePrograms.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -96,9 +96,7 @@ class FirstStepsProcess : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xvfb-run", "xdotool"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program << " is not installed";
+        ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool"}));
         fs::copy_file(kq::test::exampleBook(), book);
         std::ofstream(folder.path() / "drive.sh") << kScript;
         kq::test::StoreUserName(folder.path() / "config");

@@ -2,8 +2,8 @@
 // driven by xdotool: Formato > "Gestione avanzata disposizione cornici...",
 // the top creation bar dragged down, each frame clicked and given a page
 // and a name, the book saved; then the real reader opens it and both frames
-// show their pages. Without xvfb-run, xdotool or ImageMagick the test is
-// skipped and names the missing program.
+// show their pages. Without xvfb-run, xdotool or ImageMagick the test fails
+// and names the package to install.
 #include "model/FrameLayoutStream.h"
 #include "model/ObjectRef.h"
 #include "model/TXBKoggetto.h"
@@ -12,12 +12,12 @@
 #include "platform/FileBytes.h"
 #include "tests/model/PageTestSupport.h"
 #include "tests/support/DesktopScript.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/support/XbkFileWalk.h"
 #include "tests/views/ViewsTestSupport.h"
 
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -123,9 +123,7 @@ class FrameLayoutProcess : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xvfb-run", "xdotool", "import", "convert"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program << " is not installed";
+        ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import", "convert"}));
         kq::TXBKset set;
         set.New();
         kq::views::addPage(set, kq::views::pageMarkup("Pagina con cornici"))->SetName("Cornici");

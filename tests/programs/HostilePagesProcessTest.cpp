@@ -1,15 +1,15 @@
 // Both real programs on a virtual screen open each hostile page saved as a
 // document whose cover it is, show it and end on Alt+X within a few seconds.
-// Without xvfb-run or xdotool the test is skipped and names the missing
-// program.
+// Without xvfb-run or xdotool the test fails and names the package to
+// install.
 #include "model/XBKheader.h"
 #include "tests/support/DesktopScript.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/views/HostilePages.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -74,9 +74,7 @@ class HostilePagesProcess : public testing::TestWithParam<const char*> {};
 
 TEST_P(HostilePagesProcess, OpensShowsAndEnds)
 {
-    for (const char* program : {"xvfb-run", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool"}));
     kq::test::TempFolder folder;
     QStringList arguments = {QStringLiteral("-a"), QStringLiteral("-s"), kq::test::XvfbServerOptions(),
                              QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),

@@ -1,19 +1,19 @@
 // The writer keeps what the author does and types, on a virtual screen
 // driven by xdotool: a floating frame saved and opened again, typing right
 // after the symbol dialog and after a new page, and Ctrl+Z after a page
-// change. Without xvfb-run or xdotool the tests are skipped and name the
-// missing program.
+// change. Without xvfb-run or xdotool the tests fail and name the package
+// to install.
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/support/XbkFileWalk.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -132,9 +132,7 @@ class KeepsWorkProcess : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xvfb-run", "xdotool"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program << " is not installed";
+        ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool"}));
         fs::copy_file(kq::test::exampleBook(), book);
         std::ofstream(folder.path() / "drive.sh") << kKeepsWorkProcessScript;
         kq::test::StoreUserName(folder.path() / "config");

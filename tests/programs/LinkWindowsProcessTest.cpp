@@ -2,19 +2,19 @@
 // made a link that shows the keyword search window, followed in the
 // writer's preview; a window command made in the writer, saved and followed
 // in the real reader, which opens the named window on one page and closes
-// it on another. Without xvfb-run, xdotool or import the tests are skipped
-// and name the missing program.
+// it on another. Without xvfb-run, xdotool or import the tests fail and
+// name the package to install.
 #include "model/TXBKset.h"
 #include "model/XBKheader.h"
 #include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/support/XbkFileWalk.h"
 #include "tests/views/ViewsTestSupport.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -155,9 +155,7 @@ class LinkWindowsProcess : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xvfb-run", "xdotool", "import"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program << " is not installed";
+        ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import"}));
         fs::copy_file(kq::test::exampleBook(), book);
         std::ofstream(folder.path() / "drive.sh") << kScript;
         kq::test::StoreUserName(folder.path() / "config");

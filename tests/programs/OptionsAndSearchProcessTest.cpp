@@ -2,17 +2,17 @@
 // driven by xdotool through its menus: the program options dialog switches
 // on the left strip and reopens where it was left; the keyword search finds
 // "ipertesto" and lists its pages. Screenshots are kept in the test's
-// folder while it runs. Without xvfb-run, xdotool or import the test is
-// skipped and names the missing program.
+// folder while it runs. Without xvfb-run, xdotool or import the test fails
+// and names the package to install.
 #include "model/u3UtilsOptions.h"
 #include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -117,9 +117,7 @@ class OptionsAndSearchProcess : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xvfb-run", "xdotool", "import"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program << " is not installed";
+        ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import"}));
         fs::copy_file(kq::test::exampleBook(), book);
         kq::test::StoreUserName(config);
     }

@@ -6,6 +6,7 @@
 #include "model/u3UtilsOptions.h"
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "writer/FileChooser.h"
@@ -167,6 +168,7 @@ TEST_F(PackageCommand, BuildsStubLengthAndZipOfReaderSetupTextAndDocument)
     const std::string setup = "a=velmar /INIT Il_mio_libro.xbk\r\nLicenza mia: \xC3\xA8 vietato copiarlo.\r\n";
     EXPECT_EQ(kq::test::readFile(config.folder() / "data/KQ/quorin/RozizUrida/!!licenseE.txt"), setup);
 
+    EXPECT_TRUE(kq::test::RequirePrograms({"unzip", "python3"}));
     const std::string unzip = run("unzip -t '" + package.string() + "' 2>&1");
     EXPECT_NE(unzip.find("No errors detected"), std::string::npos) << unzip;
     const std::string listing = run("python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "

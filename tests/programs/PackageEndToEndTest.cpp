@@ -1,18 +1,18 @@
 // The e-book's whole road with the real programs on a virtual screen, in a
 // throwaway home seeded with a stored user name and sentinels: the writer's
 // File menu builds two packages, each installs its e-book, the menu entry
-// opens one, the uninstall entries remove both. Skipped, naming the program,
-// without xvfb-run, xdotool or import.
+// opens one, the uninstall entries remove both. Without xvfb-run, xdotool or
+// import it fails, naming the package to install.
 #include "model/u3UtilsOptions.h"
 #include "platform/Edition.h"
 #include "platform/Registry.h"
 #include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/FileText.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -47,9 +47,7 @@ std::string option(const fs::path& snapshot, bool reader, const char* name)
 
 TEST(PackageEndToEnd, BuildInstallOpenAndRemoveTwoEbooks)
 {
-    for (const char* program : {"xvfb-run", "xdotool", "import"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import", "xdg-mime", "desktop-file-validate"}));
     kq::test::TempFolder work;
     const fs::path home = work.path() / "home";
     const fs::path data = home / ".local/share";

@@ -3,18 +3,19 @@
 // in the page box shows the second chapter, the page properties (Ctrl+F11)
 // give it a new background colour, and both are in the file after saving.
 // Screenshots stay in the test's folder (copied to $KQ_SHOTS when set).
-// Without xvfb-run, xdotool or import the test is skipped.
+// Without xvfb-run, xdotool or import the test fails and names the package
+// to install.
 #include "model/MessageBoxRecorder.h"
 #include "model/ObjectRecord.h"
 #include "model/TXBKset.h"
 #include "model/XBKheader.h"
 #include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -91,9 +92,7 @@ class PagePropertiesProcess : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xvfb-run", "xdotool", "import"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program << " is not installed";
+        ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import"}));
         fs::copy_file(kq::test::exampleBook(), book);
         kq::test::StoreUserName(config);
     }

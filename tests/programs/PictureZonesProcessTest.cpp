@@ -1,10 +1,10 @@
 // Pictures with the real writer on a virtual screen driven by xdotool. A
 // picture chosen by a click in the image chooser's "Da disco" tab previews,
-// enables Ok and lands on the page. Zones: a right click in the middle of
-// the picture, "Aggiungi zona" from its pop-up, the new zone's corner handle
+// enables Ok and lands on the page. Zones: a right click in the middle of the
+// picture, "Aggiungi zona" from its pop-up, the new zone's corner handle
 // dragged; the book saved holds the zone where it was made, at its new size.
-// Without xvfb-run, xdotool or ImageMagick the tests are skipped and name the
-// missing program.
+// Without xvfb-run, xdotool or ImageMagick the tests fail and name the
+// package to install.
 #include "model/ObjectRef.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
@@ -12,13 +12,13 @@
 #include "platform/FileBytes.h"
 #include "tests/model/PageTestSupport.h"
 #include "tests/support/DesktopScript.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/support/XbkFileWalk.h"
 #include "tests/views/ViewsTestSupport.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -141,9 +141,7 @@ class PictureZonesProcess : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xvfb-run", "xdotool", "import", "convert"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program << " is not installed";
+        ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import", "convert"}));
         kq::TXBKset set;
         set.New();
         const fs::path file = folder.path() / "verde.bmp";
@@ -198,9 +196,7 @@ class PictureChooserProcess : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xvfb-run", "xdotool", "import", "convert"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program << " is not installed";
+        ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import", "convert"}));
         // Two pictures of different sizes: the folder opens on the blue one,
         // the red one is clicked.
         fs::create_directories(pictures);

@@ -1,19 +1,19 @@
 // "Esci" ends the real reader on a virtual screen driven by xdotool, after a
 // link opened a separate window: closed by the user before "Esci", or still
 // on screen, when it goes with the reader. Without xvfb-run, xdotool or
-// import the tests are skipped and name the missing program.
+// import the tests fail and name the package to install.
 #include "model/ObjectRef.h"
 #include "model/TXBKset.h"
 #include "model/XBKheader.h"
 #include "tests/model/PageTestSupport.h"
 #include "tests/support/DesktopScript.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TargetLinks.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/dialogs/LinkFollower.h"
 
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -99,9 +99,7 @@ class ReaderExitProcess : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xvfb-run", "xdotool", "import"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program << " is not installed";
+        ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import"}));
         writeBook(book);
         std::ofstream(folder.path() / "drive.sh") << kScript;
         kq::test::StoreUserName(folder.path() / "config");

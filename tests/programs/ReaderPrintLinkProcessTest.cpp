@@ -2,7 +2,7 @@
 // onclick="print(1)" opens the printer dialog at once, no print command used
 // before, offering the book's PDF; Enter writes it. Screenshots are kept in
 // the test's folder while it runs. Without xvfb-run, xdotool or import the
-// test is skipped.
+// test fails and names the package to install.
 #include "model/DocumentServices.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/ObjectRef.h"
@@ -11,13 +11,13 @@
 #include "model/XBKheader.h"
 #include "tests/model/PageTestSupport.h"
 #include "tests/support/DesktopScript.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/views/ViewsTestSupport.h"
 
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -70,9 +70,7 @@ bool savePrintLinkBook(const fs::path& file)
 
 TEST(ReaderPrintLinkProcess, APrintLinkOpensThePrinterDialogAndWritesThePdf)
 {
-    for (const char* program : {"xvfb-run", "xdotool", "import"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import", "pdfinfo"}));
     kq::test::TempFolder folder;
     const fs::path book = folder.path() / "libro.xbk";
     const fs::path pdf = folder.path() / "libro.pdf";

@@ -2,15 +2,16 @@
 // "&Cerca..." opens the search window, "Stam&pa..." the print dialog, and a
 // second program (Python's socket module) makes it show another book's
 // page. Screenshots are kept in the test's folder while it runs. Without
-// xvfb-run, xdotool, import or python3 the test is skipped.
+// xvfb-run, xdotool, import or python3 the test fails and names the package
+// to install.
 #include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,7 @@ kill -0 "$pid" 2>/dev/null && stop 90; wait "$pid"
 
 TEST(ReaderToolsProcess, SearchAndPrintOpenFromTheMenusAndAMacroTurnsThePage)
 {
-    for (const char* program : {"xvfb-run", "xdotool", "import", "python3"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import", "python3"}));
     kq::test::TempFolder folder;
     const fs::path book = folder.path() / "esempio.xbk";
     const fs::path other = folder.path() / "secondo.xbk";

@@ -10,12 +10,12 @@
 #include "tests/support/UserName.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
+#include "tests/support/RequirePrograms.h"
 #include "writer/StartWriter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -220,9 +220,7 @@ TEST(StartWriterProcess, UninstallExitsAtOnce)
 {
     // The question comes first: answered No (Escape) on a virtual screen, the
     // program ends at once without a window, in a home of its own.
-    for (const char* program : {"xvfb-run", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool"}));
     kq::test::TempFolder home;
     const std::string script = "export HOME='" + home.path().string() + "' XDG_DATA_HOME='" + home.path().string()
                                + "/data' XDG_CONFIG_HOME='" + home.path().string() + "/config' KQ_CONFIG_ROOT='"

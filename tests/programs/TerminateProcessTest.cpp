@@ -1,14 +1,14 @@
 // A desktop session's end reaches the writer while it shows a modal box:
 // the real program, on a virtual screen, opened on a damaged book, gets
 // SIGTERM while the error box is up and must be gone within seconds, as a
-// logout expects. Without xvfb-run or xdotool the test is skipped and names
-// the missing program.
+// logout expects. Without xvfb-run or xdotool the test fails and names the
+// package to install.
 #include "tests/support/DesktopScript.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -51,9 +51,7 @@ exit 0
 
 TEST(TerminateProcess, SigtermWhileTheDamagedFilesBoxIsUpEndsTheWriter)
 {
-    for (const char* program : {"xvfb-run", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool"}));
     kq::test::TempFolder folder;
     const fs::path book = folder.path() / "rotto.xbk";
     std::ofstream(book, std::ios::binary) << std::string(100, 'x');

@@ -2,15 +2,15 @@
 // xdotool: the user-data form comes first; the reader signs up with a small
 // Python server on 127.0.0.1 and shows the stored data from its Help menu;
 // the writer ends when the form is closed empty. Without xvfb-run, xdotool
-// or python3 the test is skipped and names the missing program.
+// or python3 the test fails and names the package to install.
 #include "model/u3UtilsOptions.h"
 #include "tests/support/DesktopScript.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
 
@@ -121,9 +121,7 @@ std::string readReg(const fs::path& root, const char* key, const char* name)
 
 TEST(UserDataProcess, BothProgramsAskFirstAndTheReaderSignsUp)
 {
-    for (const char* program : {"xvfb-run", "xdotool", "python3"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "python3"}));
     kq::test::TempFolder folder;
     const fs::path portFile = folder.path() / "port";
     const fs::path log = folder.path() / "requests.log";

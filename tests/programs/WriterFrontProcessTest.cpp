@@ -1,8 +1,8 @@
-// What the real writer puts in front of the user, on a virtual screen
-// driven by xdotool: after a damaged file is refused, a new document to type
-// in; and the question of a replace-all above the search window that stays
-// on top. Without xvfb-run, xdotool, import or xwininfo the tests are
-// skipped and name the missing program.
+// What the real writer puts in front of the user, on a virtual screen driven
+// by xdotool: after a damaged file is refused, a new document to type in;
+// and the question of a replace-all above the search window that stays on
+// top. Without xvfb-run, xdotool, import or xwininfo the tests fail and name
+// the package to install.
 #include "model/DocumentServices.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TOggettiHel.h"
@@ -11,11 +11,11 @@
 #include "model/u3UtilsOptions.h"
 #include "tests/support/DesktopScript.h"
 #include "tests/support/FileText.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/views/ViewsTestSupport.h"
 
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -70,7 +70,14 @@ damaged)
   xdotool windowfocus --sync "$d"; sleep 0.5
   xdotool type --delay 20 "$damaged"; keys Return
   gone "$d"
-  b=$(another); [ -n "$b" ] || { windows; kill "$pid"; wait "$pid"; exit 7; }
+  # The name's completion list, when it opens late, takes the Return: the
+  # dialog then still waits for one.
+  for _ in 1 2 3; do
+    xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -qx "$d" || break
+    xdotool windowfocus --sync "$d" 2>/dev/null && keys Return
+    gone "$d"
+  done
+  b=$(another "$d"); [ -n "$b" ] || { windows; kill "$pid"; wait "$pid"; exit 7; }
   echo "box: $(xdotool getwindowname "$b")"
   import -window root "$shots/damaged-box.png"
   xdotool windowfocus --sync "$b"; sleep 0.3; keys Return
@@ -115,9 +122,7 @@ class WriterFrontProcess : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xvfb-run", "xdotool", "import", "xwininfo"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program << " is not installed";
+        ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import", "xwininfo"}));
         kq::TXBKset set;
         set.New();
         for (const char* text : {"niente", "Lago blu", "un Lago"})

@@ -1,7 +1,7 @@
 // The real writer program on a virtual screen, driven by xdotool as a
 // person drives it: a click in the cover's text, Ctrl+End, the sentence
-// typed, Ctrl+S, Alt+X. Without xvfb-run or xdotool the test is skipped
-// and names the missing program. The sentence is ASCII: xdotool types
+// typed, Ctrl+S, Alt+X. Without xvfb-run or xdotool the test fails and
+// names the package to install. The sentence is ASCII: xdotool types
 // other characters through a key it remaps for the moment, which a loaded
 // server may read after it was given back; accented typing is covered
 // in-process by the writer's end-to-end test.
@@ -9,11 +9,11 @@
 #include "model/TXBKset.h"
 #include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -62,9 +62,7 @@ std::string coverMarkupWriterProcess(const fs::path& file)
 
 TEST(WriterProcess, TypesSavesAndClosesOnAVirtualScreen)
 {
-    for (const char* program : {"xvfb-run", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool"}));
     kq::test::TempFolder folder;
     const fs::path book = folder.path() / "esempio.xbk";
     fs::copy_file(kq::test::exampleBook(), book);

@@ -37,7 +37,7 @@ TEST_P(ReaderLinkActions, TheReadersOwnFollowerOpensWhatTheLinkAsks)
     const Where where = std::get<1>(GetParam());
     // Closing the reader's main window ends the program: a test of its own.
     if (row.expect[std::size_t(where)].kind == Expect::SelfClosed && where != Where::Window)
-        GTEST_SKIP();
+        GTEST_SKIP() << "closing the main window ends the reader: a test of its own";
     // The reader goes to a "quil:" address's page only in a file that
     // exists; the writer stays in the open book for an address without one.
     if (std::string(row.name) == "IndirizzoQuil")

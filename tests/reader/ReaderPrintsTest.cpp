@@ -14,6 +14,7 @@
 #include "model/TXBKset.h"
 #include "model/XBKheader.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
 
@@ -33,6 +34,7 @@ using kq::reader::TMainForm;
 
 QString pdfTool(const QString& program, const fs::path& pdf, QStringList args = {})
 {
+    EXPECT_TRUE(kq::test::RequirePrograms({program.toStdString()}));
     QProcess p;
     args.prepend(QString::fromStdString(pdf.string()));
     p.start(program, args);

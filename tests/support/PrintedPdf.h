@@ -3,6 +3,8 @@
 // image (pdftoppm) with the boxes of its words (pdftotext -bbox), and the
 // box of the picture on it: the coloured pixels that no word covers.
 
+#include "tests/support/RequirePrograms.h"
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -77,6 +79,7 @@ inline const PrintedSheet* SheetWith(const std::vector<PrintedSheet>& sheets, co
 inline std::vector<PrintedSheet> ReadPrintedPdf(const std::filesystem::path& pdf, int dpi,
                                                 const std::filesystem::path& folder)
 {
+    EXPECT_TRUE(RequirePrograms({"pdftoppm", "pdftotext"}));
     std::filesystem::create_directories(folder);
     const QString file = QString::fromStdString(pdf.string());
     QProcess render;

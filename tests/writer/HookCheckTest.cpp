@@ -3,9 +3,9 @@
 // (spelled out or through an alias, private ones too) and every empty
 // virtual default in the product headers is listed here with the product
 // file that sets or overrides it and a piece of that setting on an object of
-// the hook's own class, or marked optional with why; so is every signal the
-// editor's views and the dialogs emit for their hosts, with the product file
-// that connects it. A hook without a row, a stale row, a setter file without
+// the hook's own class, or marked optional with why; so is every signal a
+// product class declares for its hosts, with the product file that connects
+// it. A hook without a row, a stale row, a setter file without
 // its piece, or a piece that sets another class's hook fails.
 #include <gtest/gtest.h>
 
@@ -370,7 +370,7 @@ const HookRow kHooks[] = {
 };
 // clang-format on
 
-// A signal a view or dialog emits for its host: the product file that
+// A signal a product class emits for its host: the product file that
 // connects it and a piece of that connection naming the signal, or marked
 // optional with why.
 struct SignalRow {
@@ -382,6 +382,28 @@ struct SignalRow {
 
 // clang-format off
 const SignalRow kSignals[] = {
+    {"components/qt/TFColorComboBox.h", "TFColorComboBox::OnChange", nullptr, "optional: its hosts store a colour on a click or Enter; a colour set by code needs no answer"},
+    {"components/qt/TFColorComboBox.h", "TFColorComboBox::OnClick", "writer/MainFormCharacter.cpp", "connect(colour, &TFColorComboBox::OnClick, this,"},
+    {"components/qt/TFColorComboBox.h", "TFColorComboBox::OnCustomColor", "writer/MainFormCharacter.cpp", "connect(colour, &TFColorComboBox::OnCustomColor, this,"},
+    {"components/qt/TFFontComboBox.h", "TFFontComboBox::OnChange", nullptr, "optional: its hosts store a font name on a click or Enter; a name set by code needs no answer"},
+    {"components/qt/TOzDirTree.h", "TOzDirTree::OnDirectoryChanged", "writer/dialogs/exchange/ExportFolderPane.cpp", "connect(OzDirTree1, &TOzDirTree::OnDirectoryChanged, this,"},
+    {"components/qt/TOzFileListView.h", "TOzFileListView::OnClick", "writer/dialogs/base/FileBrowser.cpp", "connect(OzFileListView1, &TOzFileListView::OnClick, this, &FileBrowser::ShowSelected);"},
+    {"components/qt/TOzFileListView.h", "TOzFileListView::OnDblClick", "writer/dialogs/exchange/TFimp.cpp", "ConnectGuarded(OzFileListView1, &TOzFileListView::OnDblClick,"},
+    {"components/qt/TOzFileListView.h", "TOzFileListView::OnDirectoryChanged", "writer/dialogs/images/TFimmagini.cpp", "ConnectGuarded(FileListF, &TOzFileListView::OnDirectoryChanged,"},
+    {"components/qt/TOzRuler.h", "TOzRuler::OnGetTarget", "writer/MainForm.cpp", "connect(m_ruler, &TOzRuler::OnGetTarget, this,"},
+    {"components/qt/TOzRuler.h", "TOzRuler::OnIAndLChangedAfterMove", "writer/MainForm.cpp", "connect(m_ruler, &TOzRuler::OnIAndLChangedAfterMove, this,"},
+    {"components/qt/TOzRuler.h", "TOzRuler::OnIndentChangedAfterMove", "writer/MainForm.cpp", "connect(m_ruler, &TOzRuler::OnIndentChangedAfterMove, this,"},
+    {"components/qt/TOzRuler.h", "TOzRuler::OnLeftChangedAfterMove", "writer/MainForm.cpp", "connect(m_ruler, &TOzRuler::OnLeftChangedAfterMove, this,"},
+    {"components/qt/TOzRuler.h", "TOzRuler::OnMoveStart", "writer/MainForm.cpp", "connect(m_ruler, &TOzRuler::OnMoveStart, this,"},
+    {"components/qt/TOzRuler.h", "TOzRuler::OnMoveStop", "writer/MainForm.cpp", "connect(m_ruler, &TOzRuler::OnMoveStop, this,"},
+    {"components/qt/TOzRuler.h", "TOzRuler::OnRightChangedAfterMove", "writer/MainForm.cpp", "connect(m_ruler, &TOzRuler::OnRightChangedAfterMove, this,"},
+    {"components/qt/TOzSpinButton.h", "TOzSpinButton::OnDownClick", "components/qt/TOzSpinEdit.cpp", "connect(m_button, &TOzSpinButton::OnDownClick, this,"},
+    {"components/qt/TOzSpinButton.h", "TOzSpinButton::OnUpClick", "components/qt/TOzSpinEdit.cpp", "connect(m_button, &TOzSpinButton::OnUpClick, this,"},
+    {"components/qt/TOzSpinEdit.h", "TOzSpinEdit::OnBtnClick", "writer/MainFormCharacter.cpp", "connect(size, &TOzSpinEdit::OnBtnClick, this,"},
+    {"components/qt/TOzSpinEdit.h", "TOzSpinEdit::OnChange", "writer/dialogs/tables/TFtabelle.cpp", "ConnectGuarded(Ebordo, &TOzSpinEdit::OnChange,"},
+    {"components/qt/TOzSpinEdit.h", "TOzSpinEdit::OnReturn", "writer/MainFormCharacter.cpp", "connect(size, &TOzSpinEdit::OnReturn, this,"},
+    {"convert/qt/TXBKListHtmlToTx.h", "TXBKListHtmlToTx::columnClicked", nullptr, "optional: the list sorts itself on a column click; the export dialog adds nothing to it"},
+    {"convert/qt/TXBKListHtmlToTx.h", "TXBKListHtmlToTx::reloaded", nullptr, "optional: the export dialog refills the list itself and reads it right after"},
     {"editor/qt/TMyMediaPlayer.h", "TMyMediaPlayer::LateError", "editor/qt/TMyyMultimedia.cpp", "connect(m_player, &TMyMediaPlayer::LateError, this,"},
     {"editor/qt/TMyMediaPlayer.h", "TMyMediaPlayer::MouseUp", "editor/qt/TMyyMultimedia.cpp", "connect(m_player, &TMyMediaPlayer::MouseUp, this,"},
     {"editor/qt/TMyyVisual.h", "TMyyVisual::DragRequested", "editor/qt/TXBKboxDrag.cpp", "connect(view, &TMyyVisual::DragRequested, this,"},
@@ -407,6 +429,17 @@ const SignalRow kSignals[] = {
     {"editor/qt/TXBKpage.h", "TXBKpage::clicked", nullptr, "optional: the page view's plain click notice; its frames-only click goes to the frame set itself"},
     {"editor/qt/TXBKstyleView.h", "TXBKstyleView::OnStyleChange", nullptr, "optional: no style dialog assigns it; the preview shows the style it was given"},
     {"editor/spell/qt/TOzSpellerDialog.h", "TOzSpellerDialog::waitingForUser", nullptr, "optional: tells a watcher the dialog waits for the user; it waits the same without one"},
+    {"model/qt/TXBKListView.h", "TXBKListView::OnAfterDel", nullptr, "optional: the forms that let a list delete act in their delete question; nothing follows the deletion"},
+    {"model/qt/TXBKListView.h", "TXBKListView::OnClick", "writer/dialogs/search/TFricerca.cpp", "connect(m_listOgg, &TXBKListView::OnClick, this,"},
+    {"model/qt/TXBKListView.h", "TXBKListView::OnColumnClick", nullptr, "optional: the list sorts itself on a column click; no form adds to it"},
+    {"model/qt/TXBKListView.h", "TXBKListView::OnEditStart", "writer/dialogs/images/TFalbum.cpp", "connect(XBKListViewImg, &TXBKListView::OnEditStart, this,"},
+    {"model/qt/TXBKListView.h", "TXBKListView::OnEditStop", "writer/dialogs/images/TFalbum.cpp", "connect(XBKListViewImg, &TXBKListView::OnEditStop, this,"},
+    {"model/qt/TXBKListView.h", "TXBKListView::OnKeyUp", "writer/dialogs/search/TFcerca.cpp", "for (auto signal : {&TXBKListView::OnClick, &TXBKListView::OnKeyUp})"},
+    {"model/qt/TXBKListView.h", "TXBKListView::OnReload", "writer/dialogs/images/TFimmagini.cpp", "ConnectGuarded(XBKListViewImg, &TXBKListView::OnReload,"},
+    {"model/qt/TXBKorderedTree.h", "TXBKorderedTree::ObjectsDropped", "writer/dialogs/printing/TFprint.cpp", "connect(XBKorderedTree1, &TXBKorderedTree::ObjectsDropped, this,"},
+    {"model/qt/TXBKorderedTree.h", "TXBKorderedTree::OnAfterDel", "writer/dialogs/printing/TFprint.cpp", "connect(XBKorderedTree1, &TXBKorderedTree::OnAfterDel, this,"},
+    {"model/qt/TXBKorderedTree.h", "TXBKorderedTree::OnRenameItem", nullptr, "optional: the object takes the new name itself; no form follows a rename in the tree"},
+    {"model/qt/XBKpictureDisplay.h", "TXBKpictureDisplay::DoubleClicked", "writer/dialogs/images/TFPropImm.cpp", "ConnectGuarded(PreviewLow, &TAImageDisplay::DoubleClicked,"},
     {"writer/dialogs/base/FileBrowser.h", "FileBrowser::PreviewChanged", "writer/dialogs/images/TFimmagini.cpp", "ConnectGuarded(BrowserAI, &FileBrowser::PreviewChanged,"},
     {"writer/dialogs/base/FileBrowser.h", "FileBrowser::PreviewLoading", "writer/dialogs/pages/TFNewHyp.cpp", "connect(browser, &FileBrowser::PreviewLoading, this,"},
     {"writer/dialogs/base/PageBrowser.h", "PageBrowser::PageChosen", "writer/dialogs/pages/TFpropTesto.cpp", "connect(Pages, &PageBrowser::PageChosen, this,"},
@@ -750,13 +783,11 @@ void emptyVirtuals(std::string_view t, std::vector<std::pair<std::string, std::s
     }
 }
 
-// Signals declared under `signals:` by the editor's views and the dialogs.
+// Signals declared under `signals:` in every product header.
 std::set<Hook> scanSignals(Sources& sources, const std::vector<std::string>& headers)
 {
     std::set<Hook> out;
     for (const std::string& header : headers) {
-        if (!header.starts_with("editor/") && !header.starts_with("writer/dialogs/"))
-            continue;
         const Source& s = sources[header];
         const std::string& t = s.code;
         for (std::size_t at = findWord(t, "signals"); at != std::string::npos; at = findWord(t, "signals", at + 1)) {
@@ -993,13 +1024,17 @@ using SettingCheck = bool (*)(Sources&, const BaseMap&, const Hook&, const std::
                               std::string_view);
 
 // The first place where the piece sets the hook on its own class; npos when
-// the piece is there but never so, or is not there at all (found false).
+// the piece is there but never so, or is not in the code at all (found false).
 std::size_t ownSetting(Sources& sources, const BaseMap& bases, const Hook& hook, const std::string& setter,
                        std::string_view piece, SettingCheck check, bool& found)
 {
-    const std::string& text = sources[setter].text;
+    const Source& source = sources[setter];
+    const std::string& text = source.text;
     found = false;
     for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+        // A piece in a comment is not there.
+        if (source.code[at] != text[at])
+            continue;
         found = true;
         if (check(sources, bases, hook, setter, at, piece))
             return at;

@@ -16,6 +16,7 @@
 #include "tests/convert/HtmlTestSupport.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/FakeOffice.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "writer/dialogs/exchange/TFScegliApriHtml.h"
@@ -33,7 +34,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -357,9 +357,7 @@ std::string chmPart(const fs::path& chm, const char* command, const fs::path& in
 // gets no contents file, and still compiles.
 TEST(TFexp, HtmlHelpOfTheExampleCompilesWithItsContentsAndIndex)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("chmcmd")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("chmls")).isEmpty())
-        GTEST_SKIP() << "chmcmd non installato";
+    ASSERT_TRUE(kq::test::RequirePrograms({"chmcmd", "chmls"}));
     for (const bool ordered : {false, true}) {
         SCOPED_TRACE(ordered);
         Exchange t;
