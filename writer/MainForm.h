@@ -129,8 +129,6 @@ struct MainFormHooks {
     std::function<void(QWidget* active)> editCopy;
     std::function<void(QWidget* active)> editPaste;
     DeferredActionTable actions;
-    // Toolbars, menus, ruler and status bar from the selection, at the end of a dialog command.
-    std::function<void(TMainForm&)> updateFromSelection;
     // Asked before the newsletter sign-up (nothing: the machine's own answers).
     OnlineProbe onlineProbe;
     // The program's start looks for the office suite that converts DOC files.
@@ -212,7 +210,8 @@ public:
     // --- opening and new documents (MainFormOpen.cpp)
     // Loads a native document; a failure has already been told to the user.
     bool OpenFile(const std::filesystem::path& file) { return LoadDocument(file, false); }
-    // True when the caller may go on; Cancel throws SilentAbort.
+    // True when the caller may go on; Cancel, or a save that did not
+    // succeed, throws SilentAbort.
     bool AskSaveChanges();
     void UpdateCaption(const std::filesystem::path& name);
     bool LoadDocument(const std::filesystem::path& file, bool asTemplate);
@@ -233,6 +232,9 @@ public:
     // --- saving (MainFormSave.cpp)
     void FileSave();
     void FileSaveAs();
+    // The export's "save it first": a book named after a page of another
+    // format is saved as a book under a new name.
+    void SaveBeforeExport();
     void Salvacomemodello1Click();
     void SaveDocumentAs(const std::filesystem::path& file, int type, bool flush, bool asTemplate);
     void ShowSaveErrors();
@@ -288,6 +290,8 @@ public:
 
     // --- toolbars, menus and status bar follow the selection (MainFormSelection.cpp)
     void EditorSelectionChange(QObject* control);
+    // The updater of the editor's active control, as a selection change runs it.
+    void UpdateFromSelection();
     void UpdateTextInterface();
     void UpdateImageInterface();
     void UpdateFloatingInterface();
@@ -803,6 +807,8 @@ private:
     void applySpellOptions();
     std::vector<std::filesystem::path> utilitiesFolders() const;
     void ApplySearchWindowStyle(QWidget& form);
+    // The search and link exploration windows take the stored stay-on-top style.
+    void ApplySearchWindowsStyle();
     void createStatusPanels();
     void createRuler(QWidget* client);
     void setupSelectionEvents();
@@ -810,6 +816,7 @@ private:
     void setupCharacterBoxes();
     void setupFrameLayouts();
     void textStatus(QWidget* control);
+    void updateInterfaceFor(QObject* control);
     // Runs a formatting command: nothing in viewer mode, busy meanwhile.
     void formatCommand(const std::function<void()>& command);
     void StartNewsletter();

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <array>
@@ -195,6 +196,8 @@ void TMainForm::EditButtonClick()
     m_editor->StartSlideShow();
     m_editModeOn = edit;
     if (edit) {
+        // Edit mode shows the four panels: the preview's simple text goes.
+        statusBar()->clearMessage();
         m_editor->SelectionChanged(nullptr);
         m_editor->setFocus();
         UpdateTextInterface();

@@ -148,6 +148,13 @@ void TMainForm::setupSelectionEvents()
 void TMainForm::EditorSelectionChange(QObject* control)
 {
     ForgetCurrentPage();
+    updateInterfaceFor(control);
+}
+
+void TMainForm::UpdateFromSelection() { updateInterfaceFor(m_editor->ActiveControl()); }
+
+void TMainForm::updateInterfaceFor(QObject* control)
+{
     if (qobject_cast<TXBKbox*>(control))
         UpdateTextInterface();
     else if (qobject_cast<TMyyImage*>(control) || qobject_cast<TMyyZona*>(control))
