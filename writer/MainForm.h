@@ -424,6 +424,8 @@ public:
     // back to the editor and the interface updated from the selection at the
     // end. True when it ran to its end.
     bool RunDialogCommand(const std::function<void()>& command);
+    // The same for the dialogs a viewer uses too: the search windows and the file finder.
+    bool RunViewerDialogCommand(const std::function<void()>& command);
     void SetReferencePickers(ReferencePickers pickers) { m_pickers = std::move(pickers); }
     // Request codes 21 (an image) and 22 to 24 (a page or file) pick an
     // object and answer its reference; any other code or Cancel leaves it.
@@ -809,6 +811,7 @@ private:
     void ApplySearchWindowStyle(QWidget& form);
     // The search and link exploration windows take the stored stay-on-top style.
     void ApplySearchWindowsStyle();
+    bool runDialogCommand(const std::function<void()>& command);
     void createStatusPanels();
     void createRuler(QWidget* client);
     void setupSelectionEvents();

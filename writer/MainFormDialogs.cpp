@@ -94,6 +94,13 @@ bool TMainForm::RunDialogCommand(const std::function<void()>& command)
 {
     if (m_viewerMode)
         return false;
+    return runDialogCommand(command);
+}
+
+bool TMainForm::RunViewerDialogCommand(const std::function<void()>& command) { return runDialogCommand(command); }
+
+bool TMainForm::runDialogCommand(const std::function<void()>& command)
+{
     const bool ran = m_commands.run([&] {
         GuardLowResources();
         command();

@@ -15,11 +15,14 @@
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
+#include "tests/support/WhenModalShows.h"
 #include "writer/FileChooser.h"
 #include "writer/HelpFiles.h"
 #include "writer/MainMenus.h"
 #include "writer/StartWriter.h"
 #include "writer/TFabout.h"
+#include "writer/dialogs/search/TFTrovaFile.h"
+#include "writer/dialogs/search/TFcerca.h"
 
 #include <QAction>
 #include <QApplication>
@@ -549,6 +552,26 @@ TEST_F(MainMenus, ViewerHidesItsList)
     EXPECT_TRUE(form.Editor().ReadOnly());
     QTest::keyClick(&form, Qt::Key_F11);
     EXPECT_TRUE(form.Editor().ReadOnly()) << "Solo lettura does not leave the viewer";
+}
+
+// The viewer keeps its search menu, its search button and "Trova file...":
+// each opens its window there too.
+TEST_F(MainMenus, TheViewerSearchesAndFindsFiles)
+{
+    TMainForm& form = start({"/HELP", kq::test::exampleBook().string()});
+    ASSERT_TRUE(form.viewerMode());
+    for (const char* item : {"Cercasostituisci1", "Cercaconoperatori1", "Cercaperparolachiave1", "CercaKeyButton"}) {
+        SCOPED_TRACE(item);
+        if (kq::TFcerca* open = form.searchWindow())
+            open->hide();
+        CommandAction(form, item)->trigger();
+        ASSERT_NE(form.searchWindow(), nullptr);
+        EXPECT_TRUE(form.searchWindow()->isVisible());
+    }
+    kq::test::WhenModalShows<kq::TFTrovaFile> finder([](kq::TFTrovaFile& d) { d.reject(); });
+    CommandAction(form, "Trovafile1")->trigger();
+    EXPECT_TRUE(finder.came());
+    EXPECT_TRUE(boxes->texts().empty());
 }
 
 TEST_F(MainMenus, PreviewHidesTheEditOnlyItems)
