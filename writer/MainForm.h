@@ -819,6 +819,8 @@ private:
     void setupCharacterBoxes();
     void setupFrameLayouts();
     void textStatus(QWidget* control);
+    // The preview's simple text leaves the status bar to its panels.
+    void ClearPreviewText();
     void updateInterfaceFor(QObject* control);
     // Runs a formatting command: nothing in viewer mode, busy meanwhile.
     void formatCommand(const std::function<void()>& command);

@@ -19,7 +19,6 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
-#include <QStatusBar>
 #include <QToolBar>
 
 #include <array>
@@ -197,7 +196,7 @@ void TMainForm::EditButtonClick()
     m_editModeOn = edit;
     if (edit) {
         // Edit mode shows the four panels: the preview's simple text goes.
-        statusBar()->clearMessage();
+        ClearPreviewText();
         m_editor->SelectionChanged(nullptr);
         m_editor->setFocus();
         UpdateTextInterface();

@@ -223,6 +223,14 @@ void TMainForm::UpdateTextInterface()
     textStatus(m_editor->ActiveControl());
 }
 
+void TMainForm::ClearPreviewText()
+{
+    // Left from before the edit mode, it would hide the panels until
+    // something else cleared it; other messages stay.
+    if (statusBar()->currentMessage() == statusBar()->property(kPreviewTextProperty).toString())
+        statusBar()->clearMessage();
+}
+
 void TMainForm::textStatus(QWidget* control)
 {
     auto* box = qobject_cast<TXBKbox*>(control);
@@ -245,10 +253,7 @@ void TMainForm::textStatus(QWidget* control)
                 text += QStringLiteral("; Cornice: ") + quoted(frameName(*frame));
         }
         SetStatusPanel(3, text);
-        // The preview's simple text, left from before the edit mode, would
-        // hide the panels until something else cleared it.
-        if (statusBar()->currentMessage() == statusBar()->property(kPreviewTextProperty).toString())
-            statusBar()->clearMessage();
+        ClearPreviewText();
         const auto [paragraph, character] = box->SelStartIndex();
         SetStatusPanel(0, QStringLiteral("%1: %2").arg(paragraph).arg(character));
     } else {
