@@ -213,9 +213,11 @@ TEST_F(MainFormDialogs, PickReferenceLeavesUnknownCodesAndRegistersANewImage)
 TEST_F(MainFormDialogs, TheCurrentPageAndText)
 {
     EXPECT_EQ(form->GetCurrentText(), nullptr); // no active control, no pop-up target
+    // Shown first: the show handler starts the window on a book of its own.
+    form->show();
+    ASSERT_TRUE(form->OpenFile(book));
     ASSERT_NE(box(), nullptr);
     TXBKpage* page = form->Editor().MainPageView();
-    form->show();
     QTest::mouseClick(box(), Qt::LeftButton, {}, QPoint(10, 10));
     views::pump();
     if (form->Editor().ActiveControl()) {
