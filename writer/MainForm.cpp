@@ -529,6 +529,7 @@ void TMainForm::LoadOptions()
     m_panelBordo->setVisible(m_options.leftBorder);
     if (!m_viewerMode)
         applySpellOptions();
+    ApplySearchWindowsStyle();
     LoadCursorSet(*m_cursors);
 }
 

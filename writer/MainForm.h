@@ -129,8 +129,6 @@ struct MainFormHooks {
     std::function<void(QWidget* active)> editCopy;
     std::function<void(QWidget* active)> editPaste;
     DeferredActionTable actions;
-    // Toolbars, menus, ruler and status bar from the selection, at the end of a dialog command.
-    std::function<void(TMainForm&)> updateFromSelection;
     // Asked before the newsletter sign-up (nothing: the machine's own answers).
     OnlineProbe onlineProbe;
     // The program's start looks for the office suite that converts DOC files.
@@ -214,7 +212,8 @@ public:
     // --- opening and new documents (MainFormOpen.cpp)
     // Loads a native document; a failure has already been told to the user.
     bool OpenFile(const std::filesystem::path& file) { return LoadDocument(file, false); }
-    // True when the caller may go on; Cancel throws SilentAbort.
+    // True when the caller may go on; Cancel, or a save that did not
+    // succeed, throws SilentAbort.
     bool AskSaveChanges();
     void UpdateCaption(const std::filesystem::path& name);
     bool LoadDocument(const std::filesystem::path& file, bool asTemplate);
@@ -235,6 +234,9 @@ public:
     // --- saving (MainFormSave.cpp)
     void FileSave();
     void FileSaveAs();
+    // The export's "save it first": a book named after a page of another
+    // format is saved as a book under a new name.
+    void SaveBeforeExport();
     void Salvacomemodello1Click();
     void SaveDocumentAs(const std::filesystem::path& file, int type, bool flush, bool asTemplate);
     void ShowSaveErrors();
@@ -290,6 +292,8 @@ public:
 
     // --- toolbars, menus and status bar follow the selection (MainFormSelection.cpp)
     void EditorSelectionChange(QObject* control);
+    // The updater of the editor's active control, as a selection change runs it.
+    void UpdateFromSelection();
     void UpdateTextInterface();
     void UpdateImageInterface();
     void UpdateFloatingInterface();
@@ -422,6 +426,8 @@ public:
     // back to the editor and the interface updated from the selection at the
     // end. True when it ran to its end.
     bool RunDialogCommand(const std::function<void()>& command);
+    // The same for the dialogs a viewer uses too: the search windows and the file finder.
+    bool RunViewerDialogCommand(const std::function<void()>& command);
     void SetReferencePickers(ReferencePickers pickers) { m_pickers = std::move(pickers); }
     // Request codes 21 (an image) and 22 to 24 (a page or file) pick an
     // object and answer its reference; any other code or Cancel leaves it.
@@ -805,6 +811,9 @@ private:
     void applySpellOptions();
     std::vector<std::filesystem::path> utilitiesFolders() const;
     void ApplySearchWindowStyle(QWidget& form);
+    // The search and link exploration windows take the stored stay-on-top style.
+    void ApplySearchWindowsStyle();
+    bool runDialogCommand(const std::function<void()>& command);
     void createStatusPanels();
     void createRuler(QWidget* client);
     void setupSelectionEvents();
@@ -812,6 +821,9 @@ private:
     void setupCharacterBoxes();
     void setupFrameLayouts();
     void textStatus(QWidget* control);
+    // The preview's simple text leaves the status bar to its panels.
+    void ClearPreviewText();
+    void updateInterfaceFor(QObject* control);
     // Runs a formatting command: nothing in viewer mode, busy meanwhile.
     void formatCommand(const std::function<void()>& command);
     void StartNewsletter();

@@ -16,6 +16,8 @@
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/PerUseDialog.h"
 #include "writer/dialogs/options/TFopzProg.h"
+#include "writer/dialogs/search/TFcerca.h"
+#include "writer/dialogs/search/TFricerca.h"
 
 namespace kq::writer {
 
@@ -35,6 +37,17 @@ TXBKpage* pageViewOf(QWidget* control)
     return nullptr;
 }
 
+void SetStaysOnTop(QWidget& form, bool onTop)
+{
+    if (bool(form.windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    // Changing the flags hides a shown window.
+    const bool shown = form.isVisible();
+    form.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (shown)
+        form.show();
+}
+
 } // namespace
 
 void TMainForm::SetDialogServices(std::unique_ptr<DialogServices> services)
@@ -48,14 +61,20 @@ void TMainForm::ApplySearchWindowStyle(QWidget& form)
     const auto* dialog = qobject_cast<const DialogBase*>(&form);
     if (!dialog || dialog->FormClass() != "TFcerca")
         return;
+    SetStaysOnTop(form, ReadOption("CercaTop") == "1");
+}
+
+void TMainForm::ApplySearchWindowsStyle()
+{
+    // The search window waits hidden for its next command; the link
+    // exploration keeps its place on screen.
     const bool onTop = ReadOption("CercaTop") == "1";
-    if (bool(form.windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
-        return;
-    // Changing the flags hides a shown window.
-    const bool shown = form.isVisible();
-    form.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (shown)
-        form.show();
+    if (TFcerca* search = searchWindow()) {
+        search->hide();
+        SetStaysOnTop(*search, onTop);
+    }
+    if (TFricerca* exploration = linkExploration())
+        SetStaysOnTop(*exploration, onTop);
 }
 
 void TMainForm::GuardLowResources()
@@ -75,12 +94,19 @@ bool TMainForm::RunDialogCommand(const std::function<void()>& command)
 {
     if (m_viewerMode)
         return false;
+    return runDialogCommand(command);
+}
+
+bool TMainForm::RunViewerDialogCommand(const std::function<void()>& command) { return runDialogCommand(command); }
+
+bool TMainForm::runDialogCommand(const std::function<void()>& command)
+{
     const bool ran = m_commands.run([&] {
         GuardLowResources();
         command();
     });
-    if (m_hooks.updateFromSelection && !m_closed)
-        m_commands.run([this] { m_hooks.updateFromSelection(*this); });
+    if (!m_closed)
+        m_commands.run([this] { UpdateFromSelection(); });
     return ran;
 }
 

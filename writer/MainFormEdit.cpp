@@ -195,6 +195,8 @@ void TMainForm::EditButtonClick()
     m_editor->StartSlideShow();
     m_editModeOn = edit;
     if (edit) {
+        // Edit mode shows the four panels: the preview's simple text goes.
+        ClearPreviewText();
         m_editor->SelectionChanged(nullptr);
         m_editor->setFocus();
         UpdateTextInterface();

@@ -137,7 +137,7 @@ void TMainForm::OpenExportDialog(const fs::path& target)
     if (IsModified()) {
         if (m_services->Messages().AskYesNo(kSaveFirst) != kIdYes)
             return;
-        FileSave();
+        SaveBeforeExport();
     }
     m_htmlConverter->filePrefix.clear();
     m_htmlConverter->filePrefix = m_htmlConverter->GetFilePrefix();

@@ -202,8 +202,7 @@ void TMainForm::Simbolo1Click()
             box->SetModified();
             box->CaretRight();
         }
-        if (m_hooks.updateFromSelection)
-            m_hooks.updateFromSelection(*this);
+        UpdateTextInterface();
     });
     m_editor->FocusActive();
 }

@@ -290,8 +290,11 @@ void MainFormLinks::OpenQuilLink(const std::string& address)
             const int answer = Messages().AskYesNoCancel(kLoadOtherQuestion);
             if (answer == kIdCancel)
                 return;
-            if (answer == kIdYes)
+            if (answer == kIdYes) {
                 m_form.FileSave();
+                if (!m_form.saveSucceeded())
+                    return; // the edits stay, the other book is not loaded
+            }
         }
         m_form.LoadDocument(fs::path(target.file), false);
     }

@@ -95,21 +95,22 @@ CommandHandlers TMainForm::commandHandlers()
         {"CercaKeyButtonClick",
          [this](QAction& a) {
              const bool toolbar = a.objectName() == QLatin1String("CercaKeyButton");
-             RunDialogCommand([this, toolbar] { CercaKeyButtonClick(toolbar); });
+             RunViewerDialogCommand([this, toolbar] { CercaKeyButtonClick(toolbar); });
          }},
-        {"Cercaconoperatori1Click", [this](QAction&) { RunDialogCommand([this] { Cercaconoperatori1Click(); }); }},
-        {"Cercasostituisci1Click", [this](QAction&) { RunDialogCommand([this] { Cercasostituisci1Click(); }); }},
+        {"Cercaconoperatori1Click",
+         [this](QAction&) { RunViewerDialogCommand([this] { Cercaconoperatori1Click(); }); }},
+        {"Cercasostituisci1Click", [this](QAction&) { RunViewerDialogCommand([this] { Cercasostituisci1Click(); }); }},
         {"CercaSostituisci2Click", [this](QAction&) { RunDialogCommand([this] { CercaSostituisci2Click(); }); }},
         {"Ricercheipertestualiecancellazioni1Click",
          [this](QAction&) { RunDialogCommand([this] { Ricercheipertestualiecancellazioni1Click(); }); }},
         {"Diagrammadeicollegamenti1Click",
          [this](QAction&) { RunDialogCommand([this] { Diagrammadeicollegamenti1Click(); }); }},
-        {"Trovafile1Click", [this](QAction&) { RunDialogCommand([this] { Trovafile1Click(); }); }},
+        {"Trovafile1Click", [this](QAction&) { RunViewerDialogCommand([this] { Trovafile1Click(); }); }},
         {"KeyPageButtonClick", [this](QAction&) { RunDialogCommand([this] { KeyPageButtonClick(); }); }},
         {"Ripetiultimaricerca1Click",
-         [this](QAction&) { RunDialogCommand([this] { Ripetiultimaricerca1Click(); }); }},
+         [this](QAction&) { RunViewerDialogCommand([this] { Ripetiultimaricerca1Click(); }); }},
         {"Ripetinellipertesto1Click",
-         [this](QAction&) { RunDialogCommand([this] { Ripetinellipertesto1Click(); }); }},
+         [this](QAction&) { RunViewerDialogCommand([this] { Ripetinellipertesto1Click(); }); }},
         // A dialog command: its own runner, guard and refocus.
         {"Opzionidelprogramma1Click", [this](QAction&) { Opzionidelprogramma1Click(); }},
         // The print commands: their own runner and low-resources guard.

@@ -76,7 +76,11 @@ bool TMainForm::AskSaveChanges()
         return true;
     case kIdYes:
         FileSave();
-        return m_saveSucceeded;
+        // A save that failed or was cancelled stops the command as Cancel
+        // does: what follows would throw the unsaved edits away.
+        if (!m_saveSucceeded)
+            throw SilentAbort();
+        return true;
     default:
         throw SilentAbort();
     }

@@ -42,6 +42,12 @@ fs::path userTemplatesFolder()
     return folder;
 }
 
+// The name Save as proposes for a book that was named after a file of another kind.
+std::string bookNameFor(const fs::path& file)
+{
+    return fs::path(file).replace_extension(kNativeExtension).filename().string();
+}
+
 } // namespace
 
 bool TMainForm::IsExampleFile(const fs::path& file) const { return IsInDataFolder(file, "quorin", "es_xbk"); }
@@ -62,7 +68,7 @@ void TMainForm::FileSave()
     // A text file holds one page: a document of more pages goes native
     // instead of losing all but the one on show.
     if (IsPlainTextSaveName(m_currentFile) && m_document->ObjectCount(testoHtml) > 1) {
-        FileSaveAsProposing(fs::path(m_currentFile).replace_extension(kNativeExtension).filename().string());
+        FileSaveAsProposing(bookNameFor(m_currentFile));
         return;
     }
     // Saving shows the page again: the caret goes back where the user left it.
@@ -73,6 +79,18 @@ void TMainForm::FileSave()
         m_editor->RestoreCaretPath(caretPath);
         m_editor->FocusActive();
     }
+}
+
+void TMainForm::SaveBeforeExport()
+{
+    // Saved under its own name, a book named after a page of another format
+    // would only come back to the export dialog and its question.
+    if (m_currentFile != kUntitled && ClassifyFile(m_currentFile) != FileKind::Native &&
+        !IsPlainTextSaveName(m_currentFile)) {
+        FileSaveAsProposing(bookNameFor(m_currentFile));
+        return;
+    }
+    FileSave();
 }
 
 void TMainForm::FileSaveAs()

@@ -148,6 +148,13 @@ void TMainForm::setupSelectionEvents()
 void TMainForm::EditorSelectionChange(QObject* control)
 {
     ForgetCurrentPage();
+    updateInterfaceFor(control);
+}
+
+void TMainForm::UpdateFromSelection() { updateInterfaceFor(m_editor->ActiveControl()); }
+
+void TMainForm::updateInterfaceFor(QObject* control)
+{
     if (qobject_cast<TXBKbox*>(control))
         UpdateTextInterface();
     else if (qobject_cast<TMyyImage*>(control) || qobject_cast<TMyyZona*>(control))
@@ -216,6 +223,14 @@ void TMainForm::UpdateTextInterface()
     textStatus(m_editor->ActiveControl());
 }
 
+void TMainForm::ClearPreviewText()
+{
+    // Left from before the edit mode, it would hide the panels until
+    // something else cleared it; other messages stay.
+    if (statusBar()->currentMessage() == statusBar()->property(kPreviewTextProperty).toString())
+        statusBar()->clearMessage();
+}
+
 void TMainForm::textStatus(QWidget* control)
 {
     auto* box = qobject_cast<TXBKbox*>(control);
@@ -238,10 +253,7 @@ void TMainForm::textStatus(QWidget* control)
                 text += QStringLiteral("; Cornice: ") + quoted(frameName(*frame));
         }
         SetStatusPanel(3, text);
-        // The preview's simple text, left from before the edit mode, would
-        // hide the panels until something else cleared it.
-        if (statusBar()->currentMessage() == statusBar()->property(kPreviewTextProperty).toString())
-            statusBar()->clearMessage();
+        ClearPreviewText();
         const auto [paragraph, character] = box->SelStartIndex();
         SetStatusPanel(0, QStringLiteral("%1: %2").arg(paragraph).arg(character));
     } else {

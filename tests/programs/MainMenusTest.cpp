@@ -5,6 +5,7 @@
 #include "components/qt/TOzSpinEdit.h"
 #include "components/qt/TOzToolBar97.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
@@ -14,16 +15,21 @@
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
+#include "tests/support/WhenModalShows.h"
 #include "writer/FileChooser.h"
 #include "writer/HelpFiles.h"
 #include "writer/MainMenus.h"
 #include "writer/StartWriter.h"
 #include "writer/TFabout.h"
+#include "writer/dialogs/search/TFTrovaFile.h"
+#include "writer/dialogs/search/TFcerca.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -548,6 +554,26 @@ TEST_F(MainMenus, ViewerHidesItsList)
     EXPECT_TRUE(form.Editor().ReadOnly()) << "Solo lettura does not leave the viewer";
 }
 
+// The viewer keeps its search menu, its search button and "Trova file...":
+// each opens its window there too.
+TEST_F(MainMenus, TheViewerSearchesAndFindsFiles)
+{
+    TMainForm& form = start({"/HELP", kq::test::exampleBook().string()});
+    ASSERT_TRUE(form.viewerMode());
+    for (const char* item : {"Cercasostituisci1", "Cercaconoperatori1", "Cercaperparolachiave1", "CercaKeyButton"}) {
+        SCOPED_TRACE(item);
+        if (kq::TFcerca* open = form.searchWindow())
+            open->hide();
+        CommandAction(form, item)->trigger();
+        ASSERT_NE(form.searchWindow(), nullptr);
+        EXPECT_TRUE(form.searchWindow()->isVisible());
+    }
+    kq::test::WhenModalShows<kq::TFTrovaFile> finder([](kq::TFTrovaFile& d) { d.reject(); });
+    CommandAction(form, "Trovafile1")->trigger();
+    EXPECT_TRUE(finder.came());
+    EXPECT_TRUE(boxes->texts().empty());
+}
+
 TEST_F(MainMenus, PreviewHidesTheEditOnlyItems)
 {
     TMainForm& form = start();
@@ -584,6 +610,34 @@ TEST_F(MainMenus, PreviewHidesTheEditOnlyItems)
         EXPECT_TRUE(shown(form, name)) << name;
     EXPECT_FALSE(shown(form, "Ricaricapagina1"));
     EXPECT_FALSE(CommandAction(form, "Sololettura1")->isChecked());
+}
+
+// Back in edit mode the four panels are in sight again, not the simple text
+// the preview showed; also while another window has the keys, as when a book
+// opens at start-up and leaves its preview text behind.
+TEST_F(MainMenus, EditModeShowsTheFourPanels)
+{
+    TMainForm& form = start({book("libro.xbk").string()});
+    const auto panelsShown = [&form] {
+        for (int i = 0; i < 4; ++i)
+            if (!form.StatusPanel(i) || !form.StatusPanel(i)->isVisible())
+                return false;
+        return form.statusBar()->currentMessage().isEmpty();
+    };
+    EXPECT_TRUE(panelsShown()) << form.statusBar()->currentMessage().toStdString();
+    form.action("EditButton")->trigger();
+    ASSERT_FALSE(form.EditButtonDown());
+    ASSERT_NE(form.Editor().MainPageView(), nullptr);
+    form.Editor().SelectionChanged(form.Editor().MainPageView()->Box());
+    ASSERT_TRUE(form.statusBar()->currentMessage().startsWith(QStringLiteral("Testo: ")));
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form.action("EditButton")->trigger();
+    ASSERT_TRUE(form.EditButtonDown());
+    EXPECT_TRUE(panelsShown()) << form.statusBar()->currentMessage().toStdString();
 }
 
 TEST_F(MainMenus, ObjectToolbarsLeaveWithPreview)

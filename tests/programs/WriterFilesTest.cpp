@@ -25,6 +25,7 @@
 #include "writer/FileChooser.h"
 #include "writer/StartWriter.h"
 #include "writer/TFlistErr.h"
+#include "writer/dialogs/exchange/TFexp.h"
 #include "writer/dialogs/exchange/TFimp.h"
 #include "tests/support/FileText.h"
 #include "tests/support/RewriteInPlace.h"
@@ -132,6 +133,17 @@ protected:
         chooser = scripted.get();
         form.SetFileChooser(std::move(scripted));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        return form;
+    }
+
+    // The writer on a book imported from "note.rtf", a page of this text.
+    TMainForm& startOnRtf(const std::string& text)
+    {
+        TMainForm& form = start();
+        kq::WriteOption("LastDetWordN", "0"); // no office suite test here
+        const fs::path rtf =
+            textFile("note.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard " + text + "\\par}");
+        command(form, [&] { form.OpenAnyFile(rtf, false); });
         return form;
     }
 
@@ -361,10 +373,8 @@ TEST_F(WriterFiles, AnImportedTextIsSavedBackAsText)
 
 TEST_F(WriterFiles, RtfImportsAtOnceAndUnknownFilesGoToTheDesktop)
 {
-    TMainForm& form = start();
-    kq::WriteOption("LastDetWordN", "0"); // no office suite test here
-    const fs::path rtf = textFile("note.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Nota importata\\par}");
-    command(form, [&] { form.OpenAnyFile(rtf, false); });
+    const fs::path rtf = config.folder() / "note.rtf";
+    TMainForm& form = startOnRtf("Nota importata");
     EXPECT_EQ(form.currentFile(), rtf);
     bool found = false;
     form.mainXBKset().ForEachLive(kq::testoHtml, [&](kq::TXBKoggetto& page) {
@@ -522,6 +532,66 @@ TEST_F(WriterFiles, CancellingSaveAsUnderTheCloseQuestionKeepsTheWindow)
     EXPECT_TRUE(form.IsModified());
     boxes->answer(kq::kIdNo);
     EXPECT_TRUE(form.close());
+}
+
+// Yes to a save question whose Save as is then cancelled: the command that
+// asked stops, and the edits stay in the window under their own name.
+TEST_F(WriterFiles, ASaveCancelledUnderASaveQuestionStopsTheCommand)
+{
+    const fs::path other = book("altro.xbk");
+    const QString otherName = QString::fromStdString(other.string());
+    TMainForm& form = start();
+    const struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"Nuovo ebook", [&] { trigger(form, "FileNewItem"); }},
+        {"Apri ebook",
+         [&] {
+             chooser->opens.push_back(other);
+             trigger(form, "FileOpenItem");
+         }},
+        {"a recent book", [&] { command(form, [&] { form.RecentFileClick(other.string()); }); }},
+        {"a book dropped", [&] { command(form, [&] { form.EditorDropFile({otherName}); }); }},
+        {"a link to another book", [&] { command(form, [&] { form.OpenQuilLink("quil:" + other.string() + "|0"); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.mainXBKset().SetModified(true);
+        boxes->clear();
+        boxes->answer(kq::kIdYes);
+        chooser->opens.clear();
+        const std::size_t asked = chooser->saveAsked.size();
+        c.act();
+        EXPECT_EQ(chooser->saveAsked.size(), asked + 1) << "Yes went to Save as, which was cancelled";
+        EXPECT_EQ(form.currentFile(), fs::path(kq::writer::kUntitled));
+        EXPECT_TRUE(form.IsModified());
+    }
+}
+
+// A book named after the RTF page it was imported from is saved as a book
+// before an export: one question, and Save as proposes the book's name.
+TEST_F(WriterFiles, SavingBeforeAnExportAsksOnceAndSavesABook)
+{
+    TMainForm& form = startOnRtf("Nota");
+    ASSERT_EQ(form.currentFile(), config.folder() / "note.rtf");
+    form.mainXBKset().SetModified(true);
+    const fs::path saved = config.folder() / "note.xbk";
+    chooser->saves.push_back(SaveChoice{saved, kq::writer::kFilterNative});
+    boxes->clear();
+    boxes->answer(kq::kIdYes);
+    kq::test::WhenModalShows<kq::TFexp> exportDialog([](kq::TFexp& d) { d.reject(); });
+    trigger(form, "Esporta1");
+    EXPECT_TRUE(exportDialog.came());
+    int questions = 0;
+    for (const std::string& text : boxes->texts())
+        questions += text.rfind("E' necessario salvare il file anche in locale", 0) == 0;
+    EXPECT_EQ(questions, 1);
+    ASSERT_EQ(chooser->saveAsked.size(), 1u);
+    EXPECT_EQ(chooser->saveAsked[0].proposed, "note.xbk");
+    EXPECT_TRUE(fs::is_regular_file(saved));
+    EXPECT_EQ(form.currentFile(), saved);
+    EXPECT_FALSE(form.IsModified());
 }
 
 TEST_F(WriterFiles, DropsOpenDocumentsAndImportsTextsIntoTheOpenOne)

@@ -231,7 +231,6 @@ const HookRow kHooks[] = {
     {"writer/MainForm.h", "showExamples", "writer/MainFormPlugs.cpp", "showExamples = [this](const std::filesystem::path& d"},
     {"writer/MainForm.h", "showMenus", nullptr, "optional: a test seam run at show; the menus are shown without it"},
     {"writer/MainForm.h", "styles", "writer/MainFormStyles.cpp", "dialogs.styles = [this](int mode, TXBKoggetto* style,"},
-    {"writer/MainForm.h", "updateFromSelection", nullptr, "optional: a test seam; unset, the window updates itself from the selection"},
     {"writer/MainFormLinks.h", "pickFolder", "writer/MainFormLinks.cpp", "pickFolder = [&form](std::string_view prompt) -> s"},
     {"writer/PageDialogs.h", "album", "writer/MainFormPlugs.cpp", "dialogs.album = [this](int tab) { OpenAlbum(tab < 0 ?"},
     {"writer/PageDialogs.h", "backgroundPicture", "writer/MainFormPlugs.cpp", "dialogs.backgroundPicture = [this](TXBKoggetto* preselected) {"},

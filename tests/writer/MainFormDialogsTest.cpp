@@ -17,10 +17,13 @@
 #include "writer/MainForm.h"
 #include "writer/dialogs/base/PerUseDialog.h"
 #include "writer/dialogs/options/TFopzProg.h"
+#include "writer/dialogs/search/TFcerca.h"
+#include "writer/dialogs/search/TFricerca.h"
 #include "tests/support/WhenModalShows.h"
 #include "editor/qt/ScreenCursors.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -90,8 +93,17 @@ TEST_F(MainFormDialogs, APerUseDialogWhoseOkThrowsShowsTheErrorOnceAndIsFreed)
 
 TEST_F(MainFormDialogs, AnErrorOfTheCommandIsShownOnceAndTheRefreshStillRuns)
 {
-    EXPECT_FALSE(form->RunDialogCommand([] { throw std::runtime_error("Pagina mancante."); }));
+    ASSERT_NE(box(), nullptr);
+    form->Editor().SelectionChanged(box());
+    ASSERT_TRUE(form->StatusPanel(2)->text().isEmpty());
+    // The command changed the page before it failed.
+    EXPECT_FALSE(form->RunDialogCommand([&] {
+        box()->SetModified();
+        throw std::runtime_error("Pagina mancante.");
+    }));
     EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Pagina mancante."});
+    // The panels follow the selection once the command is over.
+    EXPECT_EQ(form->StatusPanel(2)->text(), QStringLiteral("P modificata"));
 }
 
 TEST_F(MainFormDialogs, LowResourcesAskOrStopTheCommand)
@@ -201,9 +213,11 @@ TEST_F(MainFormDialogs, PickReferenceLeavesUnknownCodesAndRegistersANewImage)
 TEST_F(MainFormDialogs, TheCurrentPageAndText)
 {
     EXPECT_EQ(form->GetCurrentText(), nullptr); // no active control, no pop-up target
+    // Shown first: the show handler starts the window on a book of its own.
+    form->show();
+    ASSERT_TRUE(form->OpenFile(book));
     ASSERT_NE(box(), nullptr);
     TXBKpage* page = form->Editor().MainPageView();
-    form->show();
     QTest::mouseClick(box(), Qt::LeftButton, {}, QPoint(10, 10));
     views::pump();
     if (form->Editor().ActiveControl()) {
@@ -260,6 +274,34 @@ TEST_F(MainFormDialogs, ProgramOptionsTakeEffectAtOnce)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->Cursors(), &form->screenCursors());
     EXPECT_TRUE(form->idle());
+}
+
+// "finestra cerca sempre in primo piano" reaches the search windows already
+// open: the link exploration stays on screen, now on top; the search window
+// waits hidden for its next command, on top as well.
+TEST_F(MainFormDialogs, CercaTopReachesTheSearchWindowsAlreadyOpen)
+{
+    form->show();
+    WriteOption("CercaTop", "0");
+    form->action("Diagrammadeicollegamenti1")->trigger();
+    form->action("Cercasostituisci1")->trigger();
+    TFricerca* exploration = form->linkExploration();
+    TFcerca* search = form->searchWindow();
+    ASSERT_TRUE(exploration && search);
+    ASSERT_TRUE(exploration->isVisible() && search->isVisible());
+    EXPECT_FALSE(exploration->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    test::WhenModalShows<TFopzProg> act([&](TFopzProg& d) {
+        d.findChild<QCheckBox*>("CBcercaTop")->setChecked(true);
+        d.findChild<QPushButton*>("BOk")->click();
+    });
+    form->action("Opzionidelprogramma1")->trigger();
+    ASSERT_TRUE(act.came());
+    EXPECT_EQ(ReadOption("CercaTop"), "1");
+    EXPECT_TRUE(exploration->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(exploration->isVisible());
+    EXPECT_TRUE(search->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(search->isVisible());
 }
 
 // Yes to the reset: the placements are gone and stay gone when the window closes.

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -130,6 +131,10 @@ TEST_F(InsertCommands, TheSymbolTableTypesTheByteAtTheCaret)
     ASSERT_TRUE(pick.came());
     EXPECT_EQ(box()->Selection().caret.character, before.character + 1);
     EXPECT_EQ(box()->ParagraphList()[size_t(before.paragraph)]->text.substr(size_t(before.character), 1), "\xE9");
+    // The status bar follows at once: the caret after the symbol, the page changed.
+    const auto [paragraph, character] = box()->SelStartIndex();
+    EXPECT_EQ(form->StatusPanel(0)->text(), QStringLiteral("%1: %2").arg(paragraph).arg(character));
+    EXPECT_EQ(form->StatusPanel(2)->text(), QStringLiteral("P modificata"));
 }
 
 TEST_F(InsertCommands, AQuickSpecialLinkLinksTheSelection)

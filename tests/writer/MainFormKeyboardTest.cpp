@@ -286,6 +286,8 @@ TEST(MenusShownLater, HoldTheirItemsAsTheProgramSetThem)
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         ASSERT_TRUE(form->OpenFile(book));
+        // The spelling items follow the dictionary, read after the first paint.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->spellAvailable(); }, 20000));
         pump();
         form->Editor().SetMainPageNumber(0);
         pump();
