@@ -168,12 +168,18 @@ std::string XBKdocumentFile::FileName() const { return m_file.path().string(); }
 
 bool XBKdocumentFile::Unchanged() const
 {
-    struct stat st {};
-    if (::fstat(m_file.fd(), &st) != 0 || std::uint64_t(st.st_size) != m_file.size()
-        || FileTime{st.st_mtim.tv_sec, st.st_mtim.tv_nsec} != m_modified)
-        return false;
     FileIdentity named;
-    return fileIdentity(m_file.path(), named) && named == m_file.identity();
+    if (fileIdentity(m_file.path(), named) && named == m_file.identity() && sameAsOpened())
+        return true;
+    // A new time (touch) or the same bytes written again, in place or as a
+    // copy renamed over it (sync and backup tools), change nothing: what
+    // the name holds now is compared with what it held at the opening.
+    const FileFingerprint* known = fingerprint();
+    ReadOnlyFile now;
+    if (!known || !now.open(m_file.path()) || now.size() != known->size)
+        return false;
+    const std::optional<FileFingerprint> theirs = FingerprintOf(now);
+    return theirs && *theirs == *known;
 }
 
 void XBKdocumentFile::CopyChecked(std::uint64_t position, std::uint64_t size, CopyCache& cache,

@@ -54,9 +54,10 @@ public:
     std::string FileName() const override;
     const ReadOnlyFile& File() const { return m_file; }
 
-    // Whether the name still names the file opened, with the size and the
-    // modification time it had then. Its bytes are checked as a save
-    // copies them (CopyChecked).
+    // Whether the name still names the bytes opened: the file opened, not
+    // written since, or a file of the very same content (hashed only then).
+    // The bytes a save copies are checked again as it copies them
+    // (CopyChecked).
     bool Unchanged() const;
 
     // From now on contents read from the file are checked: what the load

@@ -1,6 +1,7 @@
 // A save copies contents from the open document file only while they are
 // the bytes the file held when it was opened (or last written), whatever
-// another program did to its size and modification time.
+// another program did to its size and modification time; a new time or the
+// same bytes written again is no change.
 #include "model/FileFingerprint.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
@@ -11,6 +12,7 @@
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/RewriteInPlace.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/XbkFileWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,36 @@ void rewriteInPlace(const fs::path& file, std::uint64_t offset)
     ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
+// Another program leaves the bytes as they are: it sets a new time, writes
+// them again in place, or writes a copy and renames it over the file.
+enum class Untouching { Touch, SameBytesInPlace, SameBytesRenamedOver };
+
+void rewriteSame(const fs::path& file, Untouching how)
+{
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const Bytes8 bytes = fileBytes(file);
+    switch (how) {
+    case Untouching::Touch: break;
+    case Untouching::SameBytesInPlace:
+        std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        break;
+    case Untouching::SameBytesRenamedOver: {
+        const fs::path copy = file.string() + ".sync";
+        std::ofstream(copy, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        fs::rename(copy, file);
+        break;
+    }
+    }
+    // A time the opening never saw, as a touch an hour later gives.
+    const timespec later{before.st_mtim.tv_sec + 3600, before.st_mtim.tv_nsec};
+    const timespec times[2] = {later, later};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    ASSERT_EQ(fileBytes(file), bytes);
+}
+
 // A page, a picture over several fingerprint blocks and a small packed file.
 void fill(TXBKset& set, std::uint64_t pictureSize = 5 * FileFingerprint::kBlock / 2)
 {
@@ -87,7 +119,8 @@ std::uint64_t contentAt(const TXBKset& set, std::uint8_t kind, std::uint64_t int
 TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
 {
     enum class Opened { FromDisk, JustSaved };
-    enum class Rewritten { Nothing, PictureMiddleBlock, PictureFirstByte, PictureLastByte, PackedFileLastByte };
+    enum class Rewritten { Nothing, Touched, SameBytesInPlace, SameBytesRenamedOver, PictureMiddleBlock,
+                           PictureFirstByte, PictureLastByte, PackedFileLastByte, OtherBytesRenamedOver };
     // Long enough that the save reads and checks it in several runs.
     constexpr std::uint64_t kLong = 150 * FileFingerprint::kBlock + 99;
     struct Case {
@@ -110,6 +143,15 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
         {"long picture's middle block, opened", Opened::FromDisk, Rewritten::PictureMiddleBlock, false, kLong},
         {"long picture's last byte, just saved", Opened::JustSaved, Rewritten::PictureLastByte, false, kLong},
         {"long picture's last byte, saved as", Opened::FromDisk, Rewritten::PictureLastByte, true, kLong},
+        {"touched, opened", Opened::FromDisk, Rewritten::Touched, false},
+        {"touched, just saved", Opened::JustSaved, Rewritten::Touched, false},
+        {"touched, saved as", Opened::FromDisk, Rewritten::Touched, true},
+        {"same bytes in place, opened", Opened::FromDisk, Rewritten::SameBytesInPlace, false},
+        {"same bytes in place, saved as", Opened::JustSaved, Rewritten::SameBytesInPlace, true},
+        {"same bytes renamed over, opened", Opened::FromDisk, Rewritten::SameBytesRenamedOver, false},
+        {"same bytes renamed over, saved as", Opened::JustSaved, Rewritten::SameBytesRenamedOver, true},
+        {"other header renamed over, opened", Opened::FromDisk, Rewritten::OtherBytesRenamedOver, false},
+        {"other header renamed over, saved as", Opened::JustSaved, Rewritten::OtherBytesRenamedOver, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +178,19 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
         const Bytes8 picture = set.GetObject(immagine, 0)->ReadMainContent();
         switch (c.rewritten) {
         case Rewritten::Nothing: break;
+        case Rewritten::Touched: rewriteSame(file, Untouching::Touch); break;
+        case Rewritten::SameBytesInPlace: rewriteSame(file, Untouching::SameBytesInPlace); break;
+        case Rewritten::SameBytesRenamedOver: rewriteSame(file, Untouching::SameBytesRenamedOver); break;
+        case Rewritten::OtherBytesRenamedOver: {
+            // Only the header differs: nothing the save copies.
+            Bytes8 bytes = fileBytes(file);
+            bytes[84] ^= 0x5A;
+            const fs::path copy = folder.path() / "copia.tmp";
+            std::ofstream(copy, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            fs::rename(copy, file);
+            break;
+        }
         case Rewritten::PictureMiddleBlock: {
             const std::uint64_t middleBlock = c.pictureSize / 2 / FileFingerprint::kBlock;
             rewriteInPlace(file, contentAt(set, immagine, middleBlock * FileFingerprint::kBlock + 17));
@@ -149,8 +204,9 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
         set.SetModified(true);
         const fs::path target = c.saveAs ? other : file;
         const bool ok = set.SaveToFile(target);
-        if (c.rewritten == Rewritten::Nothing) {
+        if (c.rewritten < Rewritten::PictureMiddleBlock) {
             ASSERT_TRUE(ok) << ::testing::PrintToString(set.ErrorList());
+            EXPECT_EQ(test::XbkFileWalk(fileBytes(target)).problems(), std::vector<std::string>{});
             EXPECT_EQ(set.GetObject(immagine, 0)->ReadMainContent(), picture);
             // And the file it reads now checks out at the next save.
             ASSERT_TRUE(set.SaveToFile(target)) << ::testing::PrintToString(set.ErrorList());
