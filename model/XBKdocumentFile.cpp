@@ -10,11 +10,14 @@
 
 namespace kq {
 
+std::string FileChangedText(const std::string& fileName, std::string_view consequence)
+{
+    return "Il file " + fileName + " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: "
+           + std::string(consequence);
+}
+
 FileChangedError::FileChangedError(const std::string& fileName)
-    : ContentReadError(fileName),
-      m_message("Il file " + fileName
-                + " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: il documento non "
-                  "\xC3\xA8 stato salvato.")
+    : ContentReadError(fileName), m_message(FileChangedText(fileName, "il documento non \xC3\xA8 stato salvato."))
 {
 }
 
@@ -108,8 +111,14 @@ void XBKdocumentFile::readBlocks(std::uint64_t first, std::uint64_t count, std::
     constexpr std::uint64_t B = FileFingerprint::kBlock;
     const std::uint64_t start = first * B;
     bytes.resize(std::size_t(std::min(count * B, m_file.size() - start)));
-    if (!(forCopy ? readForCopy(m_file, start, bytes) : m_file.readAt(start, bytes)))
+    if (!(forCopy ? readForCopy(m_file, start, bytes) : m_file.readAt(start, bytes))) {
+        // Cut short since the opening: another program's doing, not a fault
+        // of the disk.
+        struct stat st {};
+        if (::fstat(m_file.fd(), &st) == 0 && std::uint64_t(st.st_size) < m_file.size())
+            throw FileChangedError(FileName());
         throw ContentReadError(FileName());
+    }
 }
 
 void XBKdocumentFile::checkBlocks(std::uint64_t first, std::span<const std::uint8_t> bytes,

@@ -17,10 +17,15 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace kq {
+
+// "Il file <fileName> è stato modificato da un altro programma dopo
+// l'apertura: " followed by what became of the work (consequence).
+std::string FileChangedText(const std::string& fileName, std::string_view consequence);
 
 // Bytes of the open document file are no longer those it held when it was
 // opened: another program rewrote it. Whatever stops at a content it cannot

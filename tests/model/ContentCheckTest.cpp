@@ -7,6 +7,7 @@
 #include "model/TXBKset.h"
 #include "model/XBKdocumentFile.h"
 #include "model/XBKpicture.h"
+#include "platform/Edition.h"
 #include "platform/GifCodec.h"
 #include "platform/Picture.h"
 #include "tests/model/ModelTestSupport.h"
@@ -355,6 +356,39 @@ TEST(ContentCheck, ContentsReadAfterARewriteAreNeitherShownNorSaved)
         EXPECT_EQ(set.ErrorList(), std::vector<std::string>{message});
         EXPECT_EQ(fileBytes(file), onDisk);
         EXPECT_TRUE(set.Modified());
+    }
+}
+
+// Another program cuts the book short inside a picture after the opening:
+// the picture is shown empty and the box names the cut (the writer) or the
+// failed read (the reader, which checks nothing), never the disk's space.
+TEST(ContentCheck, APictureCutAfterTheOpenIsToldAsSuch)
+{
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "reader" : "writer");
+        test::TempFolder folder;
+        const fs::path file = folder.path() / "libro.xbk";
+        auto boxes = std::make_shared<MessageBoxRecorder>();
+        {
+            TXBKset written(test::servicesWith(boxes));
+            fill(written);
+            ASSERT_TRUE(written.SaveToFile(file));
+        }
+        setReaderEdition(reader);
+        TXBKset set(test::servicesWith(boxes));
+        const bool loaded = set.LoadFromFile(file);
+        setReaderEdition(false);
+        ASSERT_TRUE(loaded);
+        if (const auto* open = dynamic_cast<const XBKdocumentFile*>(set.DocumentFile()); open && !reader)
+            open->AwaitFingerprint();
+        fs::resize_file(file, contentAt(set, immagine, 100));
+        EXPECT_TRUE(set.GetObject(immagine, 0)->GetPicture()->Empty());
+        const std::string told = reader ? "Errore nella lettura file: " + file.string()
+                                        : "Il file " + file.string()
+                                              + " \xC3\xA8 stato modificato da un altro programma dopo "
+                                                "l'apertura: il documento non \xC3\xA8 stato salvato.";
+        EXPECT_EQ(boxes->texts(), std::vector<std::string>{told});
+        EXPECT_TRUE(fs::is_empty(set.GetTempDir()));
     }
 }
 
