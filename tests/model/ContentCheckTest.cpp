@@ -106,6 +106,16 @@ void fill(TXBKset& set, std::uint64_t pictureSize = 5 * FileFingerprint::kBlock 
     packed->SetMainContent(Bytes8(300, 0x33));
 }
 
+// The book fill() makes, saved as libro.xbk in the folder.
+fs::path filledBook(const test::TempFolder& folder, const std::shared_ptr<MessageBoxRecorder>& boxes)
+{
+    const fs::path file = folder.path() / "libro.xbk";
+    TXBKset written(test::servicesWith(boxes));
+    fill(written);
+    EXPECT_TRUE(written.SaveToFile(file));
+    return file;
+}
+
 // Where a content of kind lies in the file.
 std::uint64_t contentAt(const TXBKset& set, std::uint8_t kind, std::uint64_t into)
 {
@@ -236,13 +246,8 @@ TEST(ContentCheck, AHeldFingerprintStillGuardsTheSave)
     for (const bool letGo : {false, true}) {
         SCOPED_TRACE(letGo ? "let go, then rewritten" : "saved while held");
         test::TempFolder folder;
-        const fs::path file = folder.path() / "libro.xbk";
         auto boxes = std::make_shared<MessageBoxRecorder>();
-        {
-            TXBKset written(test::servicesWith(boxes));
-            fill(written);
-            ASSERT_TRUE(written.SaveToFile(file));
-        }
+        const fs::path file = filledBook(folder, boxes);
         TXBKset set(test::servicesWith(boxes));
         set.HoldFingerprint(true);
         ASSERT_TRUE(set.LoadFromFile(file));
@@ -367,13 +372,8 @@ TEST(ContentCheck, APictureCutAfterTheOpenIsToldAsSuch)
     for (const bool reader : {false, true}) {
         SCOPED_TRACE(reader ? "reader" : "writer");
         test::TempFolder folder;
-        const fs::path file = folder.path() / "libro.xbk";
         auto boxes = std::make_shared<MessageBoxRecorder>();
-        {
-            TXBKset written(test::servicesWith(boxes));
-            fill(written);
-            ASSERT_TRUE(written.SaveToFile(file));
-        }
+        const fs::path file = filledBook(folder, boxes);
         setReaderEdition(reader);
         TXBKset set(test::servicesWith(boxes));
         const bool loaded = set.LoadFromFile(file);
