@@ -64,10 +64,20 @@ void TXBKconv::Progress(int pag, int tot, int phase) const
 
 void TXBKconv::WarnUnreadableFiles(const std::vector<std::string>& files) const
 {
+    warnFiles("Problemi con alcuni dei files da importare. Controllare che non siano in utilizzo in "
+              "un'altra applicazione.",
+              files);
+}
+
+void TXBKconv::WarnUnknownFormatFiles(const std::vector<std::string>& files) const
+{
+    warnFiles("Problemi con alcuni dei files da importare. Formato sconosciuto.", files);
+}
+
+void TXBKconv::warnFiles(std::string text, const std::vector<std::string>& files) const
+{
     if (files.empty())
         return;
-    std::string text = "Problemi con alcuni dei files da importare. Controllare che non siano in utilizzo in "
-                       "un'altra applicazione.";
     for (const std::string& file : files)
         text += "\r\n" + file;
     m_boxes.show(MessageRequest {"Attenzione!", text, MessageIcon::Warning, MessageButtons::Ok});

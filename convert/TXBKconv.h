@@ -108,8 +108,13 @@ protected:
     void Progress(int pag, int tot, int phase) const;
     // The warning an import gives once for the files it could not read.
     void WarnUnreadableFiles(const std::vector<std::string>& files) const;
+    // The warning an import gives once for the files that are not of the
+    // kind it reads.
+    void WarnUnknownFormatFiles(const std::vector<std::string>& files) const;
 
 private:
+    void warnFiles(std::string text, const std::vector<std::string>& files) const;
+
     MessageBoxes& m_boxes;
     TXBKset* m_linked = nullptr;
     std::string m_exportFileName;

@@ -6,10 +6,12 @@
 #include "model/ObjectRecord.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/XBKdocumentFile.h"
 #include "model/XBKheader.h"
 #include "model/u3UtilsColors.h"
 #include "model/u3UtilsConst.h"
 #include "model/u3UtilsText.h"
+#include "model/uMsgDirBoxes.h"
 #include "platform/CaseFold.h"
 #include "platform/Cp1252.h"
 #include "platform/FileBytes.h"
@@ -152,7 +154,14 @@ ExportStatus TXBKtoHtml::ExportPages(const std::vector<std::int32_t>& pages)
             WritePage(page, html, &framePages, &pictures, kNameFramePage);
             WriteExportFile(GetObjectFileName(page, kNameFramePage), html);
         }
+        // Each failure named by its cause: the target could not be written,
+        // or the content could not be read from the book, or the book was
+        // rewritten by another program since it was opened.
         std::vector<std::string> failed;
+        std::vector<std::string> unreadable;
+        std::vector<std::string> changed;
+        std::string unreadableFile;
+        std::string changedFile;
         for (std::size_t n = 0; n < pictures.size(); ++n) {
             TXBKoggetto* object = pictures[n];
             Progress(int(n), int(pictures.size()), 3);
@@ -161,17 +170,34 @@ ExportStatus TXBKtoHtml::ExportPages(const std::vector<std::int32_t>& pages)
             const std::string name = GetObjectFileName(object, kNameObjectCopy);
             if (name.empty())
                 continue;
-            if (!object->SaveContentToFile(ExportFilePath(name)))
-                failed.push_back(cp1252ToUtf8(name));
-            else
-                m_written.push_back(name);
+            try {
+                if (object->WriteContentToFile(ExportFilePath(name)))
+                    m_written.push_back(name);
+                else
+                    failed.push_back(cp1252ToUtf8(name));
+            } catch (const FileChangedError& error) {
+                changed.push_back(cp1252ToUtf8(name));
+                changedFile = error.fileName();
+            } catch (const ContentReadError& error) {
+                unreadable.push_back(cp1252ToUtf8(name));
+                unreadableFile = error.fileName();
+            }
         }
-        if (!failed.empty()) {
-            std::string text = "Errore nella scrittura file:";
-            for (const std::string& name : failed)
+        std::string text;
+        const auto section = [&text](std::string head, const std::vector<std::string>& names) {
+            if (names.empty())
+                return;
+            if (!text.empty())
+                text += "\n";
+            text += head;
+            for (const std::string& name : names)
                 text += "\n" + name;
+        };
+        section("Errore nella scrittura file:", failed);
+        section(std::string(kReadFileError) + unreadableFile, unreadable);
+        section(FileChangedText(changedFile, "questi file non sono stati esportati:"), changed);
+        if (!text.empty())
             return ExportStatus::Failed(text);
-        }
     } catch (const std::exception& error) {
         return ExportStatus::Failed(error.what());
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 namespace kq {
 
@@ -71,7 +72,9 @@ int TXBKtortf::ImportFiles(const std::vector<std::string>& files, bool splitPage
     int result = kNoImportedPage;
     if (!set)
         return result;
+    // Files that could not be read, and files that are no RTF.
     std::vector<std::string> problems;
+    std::vector<std::string> notRtf;
     const RtfImportOptions options = ImportOptions(false);
     m_commonContents = nullptr;
     const int count = int(files.size());
@@ -108,7 +111,7 @@ int TXBKtortf::ImportFiles(const std::vector<std::string>& files, bool splitPage
             page.sourceFileName = file;
             RtfStream s {std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0};
             if (!run.Header().Read(s)) {
-                problems.push_back(file);
+                notRtf.push_back(file);
                 continue;
             }
             run.FindBookmarks(s.data);
@@ -145,6 +148,10 @@ int TXBKtortf::ImportFiles(const std::vector<std::string>& files, bool splitPage
                     result = run.ContentsPage()->Index();
             }
             run.ResolvePageLinks();
+        } catch (const std::bad_alloc&) {
+            // A file whose parts outgrow the memory is no file in use elsewhere.
+            currentPage = nullptr;
+            Boxes().ShowError(kOutOfMemory);
         } catch (const std::exception&) {
             currentPage = nullptr;
             problems.push_back(file);
@@ -155,6 +162,7 @@ int TXBKtortf::ImportFiles(const std::vector<std::string>& files, bool splitPage
         m_commonContents = nullptr;
     }
     WarnUnreadableFiles(problems);
+    WarnUnknownFormatFiles(notRtf);
     return result;
 }
 

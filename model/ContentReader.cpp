@@ -5,7 +5,7 @@
 namespace kq {
 
 ContentReadError::ContentReadError(const std::string& fileName)
-    : std::runtime_error("Errore nell'apertura file: " + fileName)
+    : std::runtime_error("Errore nell'apertura file: " + fileName), m_fileName(fileName)
 {
 }
 

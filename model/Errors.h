@@ -23,6 +23,11 @@ namespace kq {
 class ContentReadError : public std::runtime_error {
 public:
     explicit ContentReadError(const std::string& fileName);
+    // The file the content was to be read from.
+    const std::string& fileName() const { return m_fileName; }
+
+private:
+    std::string m_fileName;
 };
 
 // The temporary folder or one of its files cannot be made, or a name is not

@@ -13,6 +13,9 @@
 
 namespace kq {
 
+// The markup of a page with nothing in it, with the 0 byte that ends it.
+inline constexpr std::string_view kEmptyPageMarkup{"<Z S0 >", sizeof "<Z S0 >"};
+
 // A "<$" tag: where its 8 digits start and what they say.
 struct PageMarkupRef {
     std::size_t digits = 0;

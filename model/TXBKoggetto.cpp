@@ -1,6 +1,7 @@
 #include "model/TXBKoggetto.h"
 
 #include "model/ObjectNameCompare.h"
+#include "model/PageMarkup.h"
 #include "model/TXBKset.h"
 #include "model/uMsgDirBoxes.h"
 
@@ -279,8 +280,8 @@ void TXBKoggetto::SetInUse()
     if (state >= 0)
         SetState(std::uint8_t(state));
     if (m_kind == testoHtml) {
-        static constexpr char kNewPage[] = "<Z S0 >";  // with its 0 byte: 8 bytes
-        m_mainInMemory = std::make_shared<const std::vector<std::uint8_t>>(kNewPage, kNewPage + sizeof kNewPage);
+        m_mainInMemory =
+            std::make_shared<const std::vector<std::uint8_t>>(kEmptyPageMarkup.begin(), kEmptyPageMarkup.end());
         m_mainInFile = false;
     }
     SetChangeStamp(SaveCounter());

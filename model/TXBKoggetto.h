@@ -166,7 +166,12 @@ public:
 
     // --- contents on disk and pictures (TXBKoggettoPictures.cpp)
     // Copies the main content (or the external file) to a file, a UTF-8
-    // path where a backslash counts as "/", making its folder; false on any error.
+    // path where a backslash counts as "/", making its folder. False when
+    // the file cannot be written; ContentReadError when the content cannot
+    // be read (FileChangedError: another program rewrote the open document).
+    // A file not written whole is removed.
+    bool WriteContentToFile(const std::string& path) const;
+    // The same, false on any error.
     bool SaveContentToFile(const std::string& path) const;
     // Moves the main content to a file of the document's temporary folder,
     // which becomes the external file, and returns its path; "" after the

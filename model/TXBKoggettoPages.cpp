@@ -87,8 +87,7 @@ void TXBKoggetto::ResolvePageAutoImports()
         return;
     auto content = readContent(*this);
     if (!content || content->empty()) {
-        static constexpr char kNewPage[] = "<Z S0 >";
-        SetMainContent(std::vector<std::uint8_t>(kNewPage, kNewPage + sizeof kNewPage));
+        SetMainContent(std::vector<std::uint8_t>(kEmptyPageMarkup.begin(), kEmptyPageMarkup.end()));
         return;
     }
     std::string markup(AsText(*content));

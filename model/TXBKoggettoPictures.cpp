@@ -42,74 +42,83 @@ std::uint32_t OverWhite(std::uint32_t p)
 
 namespace {
 
-// SaveContentToFile, but a content the open document file no longer holds
-// as it was throws FileChangedError.
-bool writeContentFile(const TXBKoggetto& object, const std::string& path)
+// Copies the content into the open stream: ContentReadError when it
+// cannot be read (FileChangedError when another program rewrote the open
+// document), false when it cannot be written.
+bool copyContentInto(const TXBKoggetto& object, std::ofstream& out)
 {
-    std::string target = path;
-    std::replace(target.begin(), target.end(), '\\', '/');
-    try {
-        const fs::path file(target);
-        std::error_code ec;
-        if (file.has_parent_path())
-            fs::create_directories(file.parent_path(), ec);
-        if (ec)
-            return false;
-        const std::vector<std::uint8_t>* memory = object.MainMemory();
-        const bool inFile = object.MainContentInFile();
-        const std::string& external = object.ExternalFile();
-        // Copying the external file onto itself would empty it.
-        if (!memory && !inFile && !external.empty() && SameFile(external, file))
-            return true;
-
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        auto put = [&out](const std::uint8_t* data, std::size_t size) {
-            out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-        };
-        if (memory) {
-            put(memory->data(), memory->size());
-        } else if (inFile) {
-            const ContentReader* doc = object.Set() ? object.Set()->DocumentFile() : nullptr;
-            const ContentBlob blob = object.GetMainBlob();
-            // The record's fields are checked against the file before reading.
-            if (!doc || blob.position < 0 || blob.size < 0
-                || std::uint64_t(blob.position) + std::uint64_t(blob.size) > doc->Size())
-                return false;
-            std::vector<std::uint8_t> chunk;
-            for (std::int64_t done = 0; done < blob.size;) {
-                chunk.resize(std::size_t(std::min<std::int64_t>(blob.size - done, std::int64_t(kCopyChunk))));
-                doc->Read(std::uint64_t(blob.position + done), chunk);
-                put(chunk.data(), chunk.size());
-                done += std::int64_t(chunk.size());
-            }
-        } else if (!external.empty()) {
-            std::ifstream in(external, std::ios::binary);
-            if (!in)
-                return false;
-            out << in.rdbuf();
-            // An empty source leaves the stream's fail bit set without harm.
-            out.clear(out.rdstate() & ~std::ios::failbit);
-            if (in.bad())
-                return false;
+    auto put = [&out](const std::uint8_t* data, std::size_t size) {
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    };
+    const std::string& external = object.ExternalFile();
+    if (const std::vector<std::uint8_t>* memory = object.MainMemory()) {
+        put(memory->data(), memory->size());
+    } else if (object.MainContentInFile()) {
+        const ContentReader* doc = object.Set() ? object.Set()->DocumentFile() : nullptr;
+        const ContentBlob blob = object.GetMainBlob();
+        // The record's fields are checked against the file before reading.
+        if (!doc || blob.position < 0 || blob.size < 0
+            || std::uint64_t(blob.position) + std::uint64_t(blob.size) > doc->Size())
+            throw ContentReadError(doc ? doc->FileName() : std::string());
+        std::vector<std::uint8_t> chunk;
+        for (std::int64_t done = 0; done < blob.size;) {
+            chunk.resize(std::size_t(std::min<std::int64_t>(blob.size - done, std::int64_t(kCopyChunk))));
+            doc->Read(std::uint64_t(blob.position + done), chunk);
+            put(chunk.data(), chunk.size());
+            done += std::int64_t(chunk.size());
         }
-        out.close();
-        return bool(out);
-    } catch (const FileChangedError&) {
-        throw;
-    } catch (const ContentReadError&) {
-        return false;
+    } else if (!external.empty()) {
+        std::ifstream in(external, std::ios::binary);
+        if (!in)
+            throw ContentReadError(external);
+        out << in.rdbuf();
+        // An empty source leaves the stream's fail bit set without harm.
+        out.clear(out.rdstate() & ~std::ios::failbit);
+        if (in.bad())
+            throw ContentReadError(external);
     }
+    out.close();
+    return bool(out);
 }
 
 } // namespace
 
+bool TXBKoggetto::WriteContentToFile(const std::string& path) const
+{
+    std::string target = path;
+    std::replace(target.begin(), target.end(), '\\', '/');
+    const fs::path file(target);
+    std::error_code ec;
+    if (file.has_parent_path())
+        fs::create_directories(file.parent_path(), ec);
+    if (ec)
+        return false;
+    // Copying the external file onto itself would empty it.
+    if (!MainMemory() && !MainContentInFile() && !ExternalFile().empty() && SameFile(ExternalFile(), file))
+        return true;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    // A file not written whole is no copy of the content: it goes.
+    struct RemoveUnlessDone {
+        const fs::path& file;
+        bool done = false;
+        ~RemoveUnlessDone()
+        {
+            std::error_code ignored;
+            if (!done)
+                fs::remove(file, ignored);
+        }
+    } partial{file};
+    partial.done = copyContentInto(*this, out);
+    return partial.done;
+}
+
 bool TXBKoggetto::SaveContentToFile(const std::string& path) const
 {
     try {
-        return writeContentFile(*this, path);
-    } catch (const FileChangedError&) {
+        return WriteContentToFile(path);
+    } catch (const ContentReadError&) {
         return false;
     }
 }
@@ -121,18 +130,21 @@ std::string TXBKoggetto::ExtractContent()
     const std::string stored = GetFileName();
     std::string name;
     bool written = false;
-    // A temporary folder that cannot be had, or a content another program
-    // rewrote, is no matter of disk space: its own message says what is wrong.
+    // A temporary folder that cannot be had, or a content that cannot be
+    // read (another program rewrote or cut the book), is no matter of disk
+    // space: its own message says what is wrong.
     std::string problem;
     if (m_set) {
         try {
             name = m_set->TempFileName(stored);
-            written = writeContentFile(*this, name);
+            written = WriteContentToFile(name);
         } catch (const TempFileError& error) {
             problem = error.what();
         } catch (const FileChangedError& error) {
             // Another program's bytes are neither shown nor kept.
             problem = error.what();
+        } catch (const ContentReadError& error) {
+            problem = std::string(kReadFileError) + error.fileName();
         }
     }
     if (!written) {

@@ -5,6 +5,7 @@
 
 #include "model/TXBKset.h"
 #include "model/TableLimits.h"
+#include "model/PageMarkup.h"
 #include "model/XBKdocumentFile.h"
 #include "platform/CopyRead.h"
 
@@ -405,9 +406,18 @@ void WriteObjectBlobs(const TXBKoggetto& object, ObjectRecord& record, XBKconten
     if (fields.mainOffset >= 0) {
         // A table stores what its 16-bit size field holds: a larger one
         // (from an older file) keeps the backgrounds of its first cells.
-        const auto [offset, size] = addMainContent(object, contents, context,
-                                                   kind == tabellaHtml ? kMaxCellBlockBytes
-                                                                       : std::numeric_limits<std::uint64_t>::max());
+        auto [offset, size] = addMainContent(object, contents, context,
+                                             kind == tabellaHtml ? kMaxCellBlockBytes
+                                                                 : std::numeric_limits<std::uint64_t>::max());
+        // A live page is its markup and the 0 that ends it: one without
+        // (its content lost to a damaged size in its file) is stored as an
+        // empty page of the current markup.
+        if (kind == testoHtml && size == 0) {
+            offset = contents.AddView(std::span<const std::uint8_t>(
+                reinterpret_cast<const std::uint8_t*>(kEmptyPageMarkup.data()), kEmptyPageMarkup.size()), false);
+            size = kEmptyPageMarkup.size();
+            record.Page().SetTextVersion(2);
+        }
         v.setI32(std::size_t(fields.mainOffset), i32(offset));
         if (kind == tabellaHtml) {
             record.Table().SetMainSize(std::uint16_t(size));

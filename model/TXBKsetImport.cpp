@@ -3,6 +3,7 @@
 
 #include "model/TXBKset.h"
 
+#include "model/Errors.h"
 #include "model/uMsgDirBoxes.h"
 #include "model/uMsgDirFiles.h"
 #include "platform/Cp1252.h"
@@ -197,7 +198,8 @@ std::int32_t TXBKset::CopyPackedFileIn(const TXBKoggetto& source)
     const std::string name = source.GetFileName();
     std::string copy;
     bool written = false;
-    std::string folderProblem;
+    // Disk space is named only when the copy could not be written.
+    std::string problem;
     try {
         copy = TempFileName(name);
         if (source.HasMainContent())
@@ -205,7 +207,9 @@ std::int32_t TXBKset::CopyPackedFileIn(const TXBKoggetto& source)
         else if (!source.ExternalFile().empty())
             written = CopyFileOver(source.ExternalFile(), copy);
     } catch (const TempFileError& error) {
-        folderProblem = error.what();
+        problem = error.what();
+    } catch (const ContentReadError& error) {
+        problem = std::string(kReadFileError) + error.fileName();
     } catch (const std::exception&) {
         written = false;
     }
@@ -214,8 +218,8 @@ std::int32_t TXBKset::CopyPackedFileIn(const TXBKoggetto& source)
             std::error_code ec;
             fs::remove(copy, ec);
         }
-        Messages().ShowError(!folderProblem.empty()
-                                 ? folderProblem
+        Messages().ShowError(!problem.empty()
+                                 ? problem
                                  : "Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "
                                        + cp1252ToUtf8(name));
         return 0;

@@ -10,11 +10,14 @@
 
 namespace kq {
 
+std::string FileChangedText(const std::string& fileName, std::string_view consequence)
+{
+    return "Il file " + fileName + " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: "
+           + std::string(consequence);
+}
+
 FileChangedError::FileChangedError(const std::string& fileName)
-    : ContentReadError(fileName),
-      m_message("Il file " + fileName
-                + " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: il documento non "
-                  "\xC3\xA8 stato salvato.")
+    : ContentReadError(fileName), m_message(FileChangedText(fileName, "il documento non \xC3\xA8 stato salvato."))
 {
 }
 
@@ -108,8 +111,14 @@ void XBKdocumentFile::readBlocks(std::uint64_t first, std::uint64_t count, std::
     constexpr std::uint64_t B = FileFingerprint::kBlock;
     const std::uint64_t start = first * B;
     bytes.resize(std::size_t(std::min(count * B, m_file.size() - start)));
-    if (!(forCopy ? readForCopy(m_file, start, bytes) : m_file.readAt(start, bytes)))
+    if (!(forCopy ? readForCopy(m_file, start, bytes) : m_file.readAt(start, bytes))) {
+        // Cut short since the opening: another program's doing, not a fault
+        // of the disk.
+        struct stat st {};
+        if (::fstat(m_file.fd(), &st) == 0 && std::uint64_t(st.st_size) < m_file.size())
+            throw FileChangedError(FileName());
         throw ContentReadError(FileName());
+    }
 }
 
 void XBKdocumentFile::checkBlocks(std::uint64_t first, std::span<const std::uint8_t> bytes,
@@ -168,12 +177,18 @@ std::string XBKdocumentFile::FileName() const { return m_file.path().string(); }
 
 bool XBKdocumentFile::Unchanged() const
 {
-    struct stat st {};
-    if (::fstat(m_file.fd(), &st) != 0 || std::uint64_t(st.st_size) != m_file.size()
-        || FileTime{st.st_mtim.tv_sec, st.st_mtim.tv_nsec} != m_modified)
-        return false;
     FileIdentity named;
-    return fileIdentity(m_file.path(), named) && named == m_file.identity();
+    if (fileIdentity(m_file.path(), named) && named == m_file.identity() && sameAsOpened())
+        return true;
+    // A new time (touch) or the same bytes written again, in place or as a
+    // copy renamed over it (sync and backup tools), change nothing: what
+    // the name holds now is compared with what it held at the opening.
+    const FileFingerprint* known = fingerprint();
+    ReadOnlyFile now;
+    if (!known || !now.open(m_file.path()) || now.size() != known->size)
+        return false;
+    const std::optional<FileFingerprint> theirs = FingerprintOf(now);
+    return theirs && *theirs == *known;
 }
 
 void XBKdocumentFile::CopyChecked(std::uint64_t position, std::uint64_t size, CopyCache& cache,

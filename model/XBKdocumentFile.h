@@ -17,10 +17,15 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace kq {
+
+// "Il file <fileName> è stato modificato da un altro programma dopo
+// l'apertura: " followed by what became of the work (consequence).
+std::string FileChangedText(const std::string& fileName, std::string_view consequence);
 
 // Bytes of the open document file are no longer those it held when it was
 // opened: another program rewrote it. Whatever stops at a content it cannot
@@ -54,9 +59,10 @@ public:
     std::string FileName() const override;
     const ReadOnlyFile& File() const { return m_file; }
 
-    // Whether the name still names the file opened, with the size and the
-    // modification time it had then. Its bytes are checked as a save
-    // copies them (CopyChecked).
+    // Whether the name still names the bytes opened: the file opened, not
+    // written since, or a file of the very same content (hashed only then).
+    // The bytes a save copies are checked again as it copies them
+    // (CopyChecked).
     bool Unchanged() const;
 
     // From now on contents read from the file are checked: what the load

@@ -18,6 +18,8 @@ inline constexpr int kIdNo = 7;
 
 // Shown with the address or file that nothing could open.
 inline constexpr std::string_view kOpenFileError = "Errore nell'apertura file: ";
+// Shown with the file whose bytes could not be read.
+inline constexpr std::string_view kReadFileError = "Errore nella lettura file: ";
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageButtons { Ok, YesNo, YesNoCancel };

@@ -10,6 +10,9 @@
 
 #include <fstream>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace kq;
 using namespace kq::test;
 
@@ -147,11 +150,36 @@ TEST_F(RtfImport, FileThatIsNotRtfIsNamedInOneWarningAndTheNextIsRead)
     EXPECT_EQ(content(0), nul(para() + "alfa"));
     EXPECT_EQ(content(1), nul(para() + "gamma"));
     ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text, "Problemi con alcuni dei files da importare. Controllare che non siano in "
-                                     "utilizzo in un'altra applicazione.\r\n"
-                                         + files[1]);
+    EXPECT_EQ(boxes.calls()[0].text, "Problemi con alcuni dei files da importare. Formato sconosciuto.\r\n" + files[1]);
     EXPECT_EQ(progress.front(), 0);
     EXPECT_EQ(progress.back(), 2);
+}
+
+// A colour table of a million entries without their ";" reads as one run
+// of three million words: where the memory runs out the box says so, not
+// that the file is in use elsewhere. The import runs in a child process
+// whose address space ends a little above what it holds already.
+TEST_F(RtfImport, AFileOutgrowingTheMemoryIsToldSo)
+{
+    std::string table = "{\\colortbl;";
+    for (int i = 0; i < 1000000; ++i)
+        table += "\\red1\\green2\\blue3";
+    const std::string big = file("colori.rtf", std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}") + table
+                                                    + "}\\pard alfa\\par}");
+    const auto importWithin = [&](std::size_t room) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + room;
+        const rlimit limit {cap, cap};
+        setrlimit(RLIMIT_AS, &limit);
+        converter.ImportFiles({big}, true);
+        const bool told = boxes.texts()
+                          == std::vector<std::string>{"Memoria insufficiente per leggere il file. Per leggere il "
+                                                      "file, provate a dividere il testo in 2 o 3 capitoli, e a "
+                                                      "salvarli separatamente."};
+        std::_Exit(told ? 0 : 1);
+    };
+    EXPECT_EXIT(importWithin(std::size_t(128) << 20), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RtfImport, NothingImportedAndHugeFiles)

@@ -1,16 +1,19 @@
 // A save copies contents from the open document file only while they are
 // the bytes the file held when it was opened (or last written), whatever
-// another program did to its size and modification time.
+// another program did to its size and modification time; a new time or the
+// same bytes written again is no change.
 #include "model/FileFingerprint.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "model/XBKdocumentFile.h"
 #include "model/XBKpicture.h"
+#include "platform/Edition.h"
 #include "platform/GifCodec.h"
 #include "platform/Picture.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/RewriteInPlace.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/XbkFileWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,36 @@ void rewriteInPlace(const fs::path& file, std::uint64_t offset)
     ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
+// Another program leaves the bytes as they are: it sets a new time, writes
+// them again in place, or writes a copy and renames it over the file.
+enum class Untouching { Touch, SameBytesInPlace, SameBytesRenamedOver };
+
+void rewriteSame(const fs::path& file, Untouching how)
+{
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const Bytes8 bytes = fileBytes(file);
+    switch (how) {
+    case Untouching::Touch: break;
+    case Untouching::SameBytesInPlace:
+        std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        break;
+    case Untouching::SameBytesRenamedOver: {
+        const fs::path copy = file.string() + ".sync";
+        std::ofstream(copy, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        fs::rename(copy, file);
+        break;
+    }
+    }
+    // A time the opening never saw, as a touch an hour later gives.
+    const timespec later{before.st_mtim.tv_sec + 3600, before.st_mtim.tv_nsec};
+    const timespec times[2] = {later, later};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    ASSERT_EQ(fileBytes(file), bytes);
+}
+
 // A page, a picture over several fingerprint blocks and a small packed file.
 void fill(TXBKset& set, std::uint64_t pictureSize = 5 * FileFingerprint::kBlock / 2)
 {
@@ -73,6 +106,16 @@ void fill(TXBKset& set, std::uint64_t pictureSize = 5 * FileFingerprint::kBlock 
     packed->SetMainContent(Bytes8(300, 0x33));
 }
 
+// The book fill() makes, saved as libro.xbk in the folder.
+fs::path filledBook(const test::TempFolder& folder, const std::shared_ptr<MessageBoxRecorder>& boxes)
+{
+    const fs::path file = folder.path() / "libro.xbk";
+    TXBKset written(test::servicesWith(boxes));
+    fill(written);
+    EXPECT_TRUE(written.SaveToFile(file));
+    return file;
+}
+
 // Where a content of kind lies in the file.
 std::uint64_t contentAt(const TXBKset& set, std::uint8_t kind, std::uint64_t into)
 {
@@ -87,7 +130,8 @@ std::uint64_t contentAt(const TXBKset& set, std::uint8_t kind, std::uint64_t int
 TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
 {
     enum class Opened { FromDisk, JustSaved };
-    enum class Rewritten { Nothing, PictureMiddleBlock, PictureFirstByte, PictureLastByte, PackedFileLastByte };
+    enum class Rewritten { Nothing, Touched, SameBytesInPlace, SameBytesRenamedOver, PictureMiddleBlock,
+                           PictureFirstByte, PictureLastByte, PackedFileLastByte, OtherBytesRenamedOver };
     // Long enough that the save reads and checks it in several runs.
     constexpr std::uint64_t kLong = 150 * FileFingerprint::kBlock + 99;
     struct Case {
@@ -110,6 +154,15 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
         {"long picture's middle block, opened", Opened::FromDisk, Rewritten::PictureMiddleBlock, false, kLong},
         {"long picture's last byte, just saved", Opened::JustSaved, Rewritten::PictureLastByte, false, kLong},
         {"long picture's last byte, saved as", Opened::FromDisk, Rewritten::PictureLastByte, true, kLong},
+        {"touched, opened", Opened::FromDisk, Rewritten::Touched, false},
+        {"touched, just saved", Opened::JustSaved, Rewritten::Touched, false},
+        {"touched, saved as", Opened::FromDisk, Rewritten::Touched, true},
+        {"same bytes in place, opened", Opened::FromDisk, Rewritten::SameBytesInPlace, false},
+        {"same bytes in place, saved as", Opened::JustSaved, Rewritten::SameBytesInPlace, true},
+        {"same bytes renamed over, opened", Opened::FromDisk, Rewritten::SameBytesRenamedOver, false},
+        {"same bytes renamed over, saved as", Opened::JustSaved, Rewritten::SameBytesRenamedOver, true},
+        {"other header renamed over, opened", Opened::FromDisk, Rewritten::OtherBytesRenamedOver, false},
+        {"other header renamed over, saved as", Opened::JustSaved, Rewritten::OtherBytesRenamedOver, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +189,19 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
         const Bytes8 picture = set.GetObject(immagine, 0)->ReadMainContent();
         switch (c.rewritten) {
         case Rewritten::Nothing: break;
+        case Rewritten::Touched: rewriteSame(file, Untouching::Touch); break;
+        case Rewritten::SameBytesInPlace: rewriteSame(file, Untouching::SameBytesInPlace); break;
+        case Rewritten::SameBytesRenamedOver: rewriteSame(file, Untouching::SameBytesRenamedOver); break;
+        case Rewritten::OtherBytesRenamedOver: {
+            // Only the header differs: nothing the save copies.
+            Bytes8 bytes = fileBytes(file);
+            bytes[84] ^= 0x5A;
+            const fs::path copy = folder.path() / "copia.tmp";
+            std::ofstream(copy, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            fs::rename(copy, file);
+            break;
+        }
         case Rewritten::PictureMiddleBlock: {
             const std::uint64_t middleBlock = c.pictureSize / 2 / FileFingerprint::kBlock;
             rewriteInPlace(file, contentAt(set, immagine, middleBlock * FileFingerprint::kBlock + 17));
@@ -149,8 +215,9 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
         set.SetModified(true);
         const fs::path target = c.saveAs ? other : file;
         const bool ok = set.SaveToFile(target);
-        if (c.rewritten == Rewritten::Nothing) {
+        if (c.rewritten < Rewritten::PictureMiddleBlock) {
             ASSERT_TRUE(ok) << ::testing::PrintToString(set.ErrorList());
+            EXPECT_EQ(test::XbkFileWalk(fileBytes(target)).problems(), std::vector<std::string>{});
             EXPECT_EQ(set.GetObject(immagine, 0)->ReadMainContent(), picture);
             // And the file it reads now checks out at the next save.
             ASSERT_TRUE(set.SaveToFile(target)) << ::testing::PrintToString(set.ErrorList());
@@ -179,13 +246,8 @@ TEST(ContentCheck, AHeldFingerprintStillGuardsTheSave)
     for (const bool letGo : {false, true}) {
         SCOPED_TRACE(letGo ? "let go, then rewritten" : "saved while held");
         test::TempFolder folder;
-        const fs::path file = folder.path() / "libro.xbk";
         auto boxes = std::make_shared<MessageBoxRecorder>();
-        {
-            TXBKset written(test::servicesWith(boxes));
-            fill(written);
-            ASSERT_TRUE(written.SaveToFile(file));
-        }
+        const fs::path file = filledBook(folder, boxes);
         TXBKset set(test::servicesWith(boxes));
         set.HoldFingerprint(true);
         ASSERT_TRUE(set.LoadFromFile(file));
@@ -299,6 +361,34 @@ TEST(ContentCheck, ContentsReadAfterARewriteAreNeitherShownNorSaved)
         EXPECT_EQ(set.ErrorList(), std::vector<std::string>{message});
         EXPECT_EQ(fileBytes(file), onDisk);
         EXPECT_TRUE(set.Modified());
+    }
+}
+
+// Another program cuts the book short inside a picture after the opening:
+// the picture is shown empty and the box names the cut (the writer) or the
+// failed read (the reader, which checks nothing), never the disk's space.
+TEST(ContentCheck, APictureCutAfterTheOpenIsToldAsSuch)
+{
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "reader" : "writer");
+        test::TempFolder folder;
+        auto boxes = std::make_shared<MessageBoxRecorder>();
+        const fs::path file = filledBook(folder, boxes);
+        setReaderEdition(reader);
+        TXBKset set(test::servicesWith(boxes));
+        const bool loaded = set.LoadFromFile(file);
+        setReaderEdition(false);
+        ASSERT_TRUE(loaded);
+        if (const auto* open = dynamic_cast<const XBKdocumentFile*>(set.DocumentFile()); open && !reader)
+            open->AwaitFingerprint();
+        fs::resize_file(file, contentAt(set, immagine, 100));
+        EXPECT_TRUE(set.GetObject(immagine, 0)->GetPicture()->Empty());
+        const std::string told = reader ? "Errore nella lettura file: " + file.string()
+                                        : "Il file " + file.string()
+                                              + " \xC3\xA8 stato modificato da un altro programma dopo "
+                                                "l'apertura: il documento non \xC3\xA8 stato salvato.";
+        EXPECT_EQ(boxes->texts(), std::vector<std::string>{told});
+        EXPECT_TRUE(fs::is_empty(set.GetTempDir()));
     }
 }
 

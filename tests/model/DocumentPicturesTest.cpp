@@ -451,14 +451,15 @@ TEST_F(DocumentPictures, DamagedContentsGiveEmptyPictures)
     }
     EXPECT_TRUE(boxes.calls().empty());
 
-    // A record pointing past the end of the file: told, and an empty picture.
+    // A record pointing past the end of the file: told as the read it is,
+    // and an empty picture.
     TXBKset set(services);
     TXBKoggetto* outside = pictureInFile(set, gif, 10, std::int32_t(gif.size()));
     const auto shown = outside->GetPicture();
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->Empty());
     ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.texts()[0].rfind("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: ", 0), 0u);
+    EXPECT_EQ(boxes.texts()[0], "Errore nella lettura file: libro.xbk");
     EXPECT_TRUE(outside->ExternalFile().empty());
     // Nothing was left behind in the temporary folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(set.GetTempDir()), fs::directory_iterator()), 0);

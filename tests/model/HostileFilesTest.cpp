@@ -2,6 +2,7 @@
 // unusual documents: each loads, saves, and the saved file loads again.
 
 #include "model/MessageBoxRecorder.h"
+#include "model/PageMarkup.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "platform/CaseFold.h"
@@ -10,6 +11,7 @@
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/CraftedXbk.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/XbkFileWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,23 @@ const HostileCase kCases[] = {
          EXPECT_EQ(set.ObjectCount(immagineNew), 3); // the page places each map once
          for (int i = 0; i < 3; ++i)
              EXPECT_EQ(set.GetObject(immagine, i)->ReadMainContent(), smallGif());
+     }},
+
+    {"a live page whose content size is negative",
+     [] {
+         CraftedXbk file;
+         test::craftedPage(file, "<Z S0 >Uno").Page().SetMainSize(-5);
+         test::craftedPage(file, "<Z S0 >Due");
+         return file.bytes();
+     },
+     [](TXBKset& set) { EXPECT_FALSE(set.GetObject(testoHtml, 0)->HasMainContent()); },
+     [](const TXBKset& set, const FileBytes& saved) {
+         EXPECT_EQ(test::XbkFileWalk(saved).problems(), std::vector<std::string>{});
+         // Stored as an empty page; the other one as it was.
+         const FileBytes empty(kEmptyPageMarkup.begin(), kEmptyPageMarkup.end());
+         EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent(), empty);
+         const std::string due = std::string("<Z S0 >Due") + '\0';
+         EXPECT_EQ(set.GetObject(testoHtml, 1)->ReadMainContent(), FileBytes(due.begin(), due.end()));
      }},
 
     {"a version-1 table of 255 x 255 cells named 34,000 times",

@@ -3,6 +3,7 @@
 // short records loads, saves and loads again to the same records.
 
 #include "model/ObjectRecord.h"
+#include "model/PageMarkup.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
 #include "tests/support/CraftedXbk.h"
@@ -256,8 +257,14 @@ TEST(ObjectRecordFile, OneBytePageRecordsHoldTheirKindsSizeAndSaveEqual)
     for (int i = 0; i < kPages; ++i) {
         const ObjectRecord& r = again.GetObject(testoHtml, i)->Record();
         EXPECT_LE(r.Held(), std::size_t(RecordSizeOfKind(testoHtml)));
-        // The save wrote where the (empty) contents lie; the rest as loaded.
-        auto image = r.Image();
+        // A page without markup is stored as an empty page of the current
+        // markup; the save wrote where the contents lie, the rest as loaded.
+        const test::FileBytes empty(kEmptyPageMarkup.begin(), kEmptyPageMarkup.end());
+        EXPECT_EQ(again.GetObject(testoHtml, i)->ReadMainContent(), empty) << i;
+        EXPECT_EQ(r.Page().TextVersion(), 2) << i;
+        ObjectRecord stored = r;
+        stored.Page().SetTextVersion(1); // as loaded
+        auto image = stored.Image();
         const auto& before = loaded[std::size_t(i)];
         const ContentFieldsOfKind f = ContentFieldsFor(testoHtml);
         for (int at : {f.mainOffset, f.mainSize, f.auxOffset, f.auxSize})

@@ -22,6 +22,7 @@
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/support/WhenModalShows.h"
+#include "tests/support/XbkFileWalk.h"
 #include "writer/FileChooser.h"
 #include "writer/StartWriter.h"
 #include "writer/TFlistErr.h"
@@ -784,6 +785,43 @@ TEST_F(WriterFiles, ATextThatIsNoPlainFileIsRefusedEveryWay)
 // A megabyte of one-byte records behind one page: the writer opens the file
 // on its page, and a save writes every record back as it was stored (its
 // byte, then the cleared value), the page's record unchanged.
+// A book whose cover names a content of negative size opens on an empty
+// cover; saved right away, and again after typing on it, each file holds
+// the cover as a page a load takes, markup and its 0 byte.
+TEST_F(WriterFiles, ACoverOfDamagedSizeIsSavedAsAPage)
+{
+    const fs::path file = config.folder() / "danneggiato.xbk";
+    {
+        kq::test::CraftedXbk crafted;
+        kq::test::craftedPage(crafted, "<Z S0 >Copertina", "Copertina").Page().SetMainSize(-5);
+        kq::test::craftedPage(crafted, "<Z S0 >Seconda", "Seconda");
+        const kq::test::FileBytes bytes = crafted.bytes();
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    std::streamsize(bytes.size()));
+    }
+    TMainForm& form = start({file.string()});
+    ASSERT_EQ(form.Editor().MainPageNumber(), 0);
+    const auto cover = [&file] {
+        const std::string text = kq::test::readFile(file);
+        const kq::test::XbkFileWalk walk(kq::test::FileBytes(text.begin(), text.end()));
+        EXPECT_EQ(walk.problems(), std::vector<std::string>{});
+        return walk.count(kq::test::XbkFileWalk::kPage) == 2 ? walk.pageMarkup(0) : std::string("?");
+    };
+    form.mainXBKset().SetModified(true);
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(form.saveSucceeded());
+    EXPECT_EQ(cover(), "<Z S0 >");
+
+    kq::TXBKpage* view = form.Editor().MainPageView();
+    ASSERT_NE(view, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(view->Box() && view->Box()->hasFocus(), 5000);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("scritto"));
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(form.saveSucceeded());
+    EXPECT_NE(cover().find("scritto"), std::string::npos);
+    EXPECT_TRUE(boxes->texts().empty()) << boxes->texts().front();
+}
+
 TEST_F(WriterFiles, AMegabyteOfOneByteRecordsOpensOnItsPageAndSavesThemAsStored)
 {
     constexpr int kRecords = 1 << 20;

@@ -163,8 +163,10 @@ TEST_F(ReaderLinks, ProgramsStartAsListsAndAddressesGoToTheDesktop)
 
 // A book's "prog:" link without "\" writes the link's attributes, bytes of
 // the book, to a file of the extension the book chose and hands it to the
-// desktop's opener: a document is opened, a file the opener would run
-// (desktop entry, script, program) is refused with the link's message.
+// desktop's opener: a document is opened; any other kind (desktop entry,
+// script, program, package, archive, shortcut, a file of no extension) and
+// an extension with the link's own characters are refused with the link's
+// message.
 TEST_F(ReaderLinks, AProgramLinkHandsTheDesktopOnlyADocumentToOpen)
 {
     struct Case {
@@ -177,6 +179,9 @@ TEST_F(ReaderLinks, AProgramLinkHandsTheDesktopOnlyADocumentToOpen)
         {"prog:nota.txt", plain, "params.txt"},
         {"prog:scheda.pdf", plain, "params.pdf"},
         {"prog:pagina.html", plain, "params.html"},
+        {"prog:foglio.odt", plain, "params.odt"},
+        {"prog:foto.PNG", plain, "params.PNG"},
+        {"prog:brano.mp3", plain, "params.mp3"},
         {"prog:x.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c 'touch PWNED'\n", nullptr},
         {"prog:x.sh", "#!/bin/sh\ntouch PWNED\n", nullptr},
         {"prog:X.SH", plain, nullptr},
@@ -187,8 +192,21 @@ TEST_F(ReaderLinks, AProgramLinkHandsTheDesktopOnlyADocumentToOpen)
         {"prog:x.jar", plain, nullptr},
         {"prog:x.AppImage", plain, nullptr},
         {"prog:x.flatpakref", plain, nullptr},
+        {"prog:x.pyz", plain, nullptr},
+        {"prog:x.pkg", plain, nullptr},
+        {"prog:x.apk", plain, nullptr},
+        {"prog:x.zip", plain, nullptr},
+        {"prog:x.url", plain, nullptr},
+        {"prog:x.docm", plain, nullptr},
         // No extension: the opener goes by what the file holds.
         {"prog:x", "#!/bin/sh\ntouch PWNED\n", nullptr},
+        {"prog:x", plain, nullptr},
+        {"prog:x.", plain, nullptr},
+        {"prog:x.desktop?a", plain, nullptr},
+        {"prog:x.txt|1", plain, nullptr},
+        // A document's name over a program's bytes.
+        {"prog:x.txt", "#!/bin/sh\ntouch PWNED\n", nullptr},
+        {"prog:x.txt", "[Desktop Entry]\nType=Application\nExec=sh\n", nullptr},
     };
     TMainForm& form = start({exampleCopy().string()});
     kq::TXBKset& doc = form.mainXBKset();
@@ -197,6 +215,8 @@ TEST_F(ReaderLinks, AProgramLinkHandsTheDesktopOnlyADocumentToOpen)
         SCOPED_TRACE(c.address);
         launcher->opened.clear();
         boxes->clear();
+        const std::string written = "params" + fs::path(c.address).extension().string();
+        fs::remove(temp / written); // an earlier case's
         kq::TXBKoggetto* link = kq::test::addObject(doc, kq::internetLink);
         link->SetName(c.address);
         std::vector<std::uint8_t> aux(4, 0);
@@ -214,7 +234,6 @@ TEST_F(ReaderLinks, AProgramLinkHandsTheDesktopOnlyADocumentToOpen)
         }
         EXPECT_TRUE(launcher->opened.empty());
         EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Errore nell'apertura file: " + std::string(c.address)});
-        const std::string written = "params" + fs::path(c.address).extension().string();
         EXPECT_FALSE(fs::exists(temp / written)) << written;
     }
 }

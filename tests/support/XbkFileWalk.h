@@ -193,6 +193,8 @@ private:
                 if (!live(kind, i))
                     continue;
                 const auto [at, size] = content(kind, i);
+                if (kind == kPage && size == 0)
+                    problem(where(kind, i) + ": empty page content");
                 span(kind, i, "main", at, size);
                 if (kind == kPage && size > 0 && at >= 0 && std::int64_t(at) + size <= area &&
                     m_bytes[m_content + std::size_t(at + size - 1)] != 0)

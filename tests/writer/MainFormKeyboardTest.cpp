@@ -291,6 +291,9 @@ TEST(MenusShownLater, HoldTheirItemsAsTheProgramSetThem)
         pump();
         form->Editor().SetMainPageNumber(0);
         pump();
+        // The dictionary is read on another thread; the spelling items
+        // follow it once it has arrived.
+        QTRY_VERIFY_WITH_TIMEOUT(form->Editor().LinkedSpellChecker() != nullptr, 20000);
         shown[attachFirst ? 0 : 1] = shownMenus(*form, config.folder());
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -174,6 +174,17 @@ TEST_F(Writer, AddressesAndProgramsGoThroughTheLauncher)
     ASSERT_EQ(launcher->started.size(), 1u);
     EXPECT_EQ(launcher->started[0].program, QString::fromStdString(script.string()));
     EXPECT_EQ(launcher->started[0].folder, QString::fromStdString(config.folder().string()));
+    // A "prog:" link's parameter file goes to the desktop only as a document.
+    TXBKoggetto* sheet = test::addObject(form->mainXBKset(), internetLink, 1);
+    sheet->Record().Link().SetAddress("prog:scheda.txt");
+    form->EditorDoLink(box(), sheet);
+    ASSERT_EQ(launcher->opened.size(), 2u);
+    EXPECT_EQ(fs::path(launcher->opened[1].toStdString()).filename(), "params.txt");
+    TXBKoggetto* zipApp = test::addObject(form->mainXBKset(), internetLink, 1);
+    zipApp->Record().Link().SetAddress("prog:scheda.pyz");
+    form->EditorDoLink(box(), zipApp);
+    EXPECT_EQ(launcher->opened.size(), 2u);
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{"Errore nell'apertura file: prog:scheda.pyz"});
     // What an editable text box opens by itself goes the same way.
     form->mainXBKset().Services().openAddress("file:///tmp/a b.txt");
     EXPECT_EQ(launcher->opened.back(), "file:///tmp/a b.txt");

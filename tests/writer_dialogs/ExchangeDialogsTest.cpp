@@ -12,11 +12,13 @@
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/XBKdocumentFile.h"
 #include "model/u3UtilsOptions.h"
 #include "tests/convert/HtmlTestSupport.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/FakeOffice.h"
 #include "tests/support/RequirePrograms.h"
+#include "tests/support/RewriteInPlace.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "writer/dialogs/exchange/TFScegliApriHtml.h"
@@ -41,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace kq {
 namespace {
@@ -268,6 +271,47 @@ TEST(TFexp, HtmlExportOfTheExampleParses)
     EXPECT_GE(pages, t.livePages());
     EXPECT_TRUE(fs::exists(t.out / (t.html.LowerPrefix() + "_style.css")));
     EXPECT_TRUE(form.LabelStatus->text().startsWith("Export in corso, fase "));
+}
+
+// Another program rewrote the pictures' bytes of the open book in place,
+// its time put back: the HTML export says so and names the pictures it
+// left out, and leaves no empty file in their place.
+TEST(TFexp, HtmlExportOfARewrittenBookNamesTheCauseAndLeavesNoEmptyFile)
+{
+    Exchange t;
+    const fs::path book = t.config.folder() / "esempio.xbk";
+    fs::copy_file(test::exampleBook(), book);
+    t.doc->SetXBKFileName(book);
+    const auto* open = dynamic_cast<const XBKdocumentFile*>(t.doc->DocumentFile());
+    ASSERT_NE(open, nullptr);
+    open->AwaitFingerprint();
+    std::int64_t at = -1;
+    t.doc->ForEachLive(immagine, [&](TXBKoggetto& o) {
+        if (at < 0 && o.MainContentInFile() && o.GetMainBlob().size > 20)
+            at = o.GetMainBlob().position + 12;
+    });
+    ASSERT_GE(at, 0);
+    ASSERT_TRUE(test::RewriteInPlace(book, std::uint64_t(at), "ZZZZZZZZ"));
+
+    TFexp form(t.dialogs, t.context());
+    form.SetTargetFile(t.out / "esempio.htm");
+    form.show();
+    form.Edit1->setText(QString::fromStdString(t.out.string()));
+    form.BOk->setFocus();
+    form.BOk->click();
+    for (const auto& entry : fs::directory_iterator(t.out))
+        EXPECT_GT(fs::file_size(entry.path()), 0u) << entry.path();
+    ASSERT_EQ(t.boxTexts().size(), 1u);
+    const std::string told = t.boxTexts()[0];
+    const std::string head = "Il file " + book.string()
+                             + " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: questi file "
+                               "non sono stati esportati:\n";
+    ASSERT_EQ(told.substr(0, head.size()), head) << told;
+    std::istringstream names(told.substr(head.size()));
+    int left = 0;
+    for (std::string name; std::getline(names, name); ++left)
+        EXPECT_FALSE(fs::exists(t.out / name)) << name;
+    EXPECT_GE(left, 1);
 }
 
 TEST(TFexp, FolderThatCannotBeMadeWritesNothing)

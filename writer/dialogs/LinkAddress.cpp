@@ -5,7 +5,7 @@
 #include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
-#include "platform/qt/DesktopRuns.h"
+#include "platform/qt/DesktopDocuments.h"
 #include "platform/qt/Launcher.h"
 
 #include <QFileInfo>
@@ -173,7 +173,8 @@ void runRegistryProgram(std::string_view address, const TXBKoggetto* link, const
 }
 
 // The attribute list goes in a file the desktop opens by its extension; the
-// book fills it, so it must be a document the opener shows, never one it runs.
+// book fills it, so it must be a document the opener shows, never one it
+// runs, installs or follows.
 void openParamsFile(std::string_view address, const TXBKoggetto* link, const ProgramLinkServices& services)
 {
     const std::string ext = fs::path(cp1252ToUtf8(address)).extension().string();
@@ -181,7 +182,7 @@ void openParamsFile(std::string_view address, const TXBKoggetto* link, const Pro
     const std::optional<std::string> attrs = linkAttrs(link);
     if (!attrs)
         return;
-    if (DesktopWouldRun(qs("params" + ext), QByteArray(attrs->data(), qsizetype(attrs->size())))) {
+    if (!DesktopOpensAsDocument(qs("params" + ext), QByteArray(attrs->data(), qsizetype(attrs->size())))) {
         messages.ShowError(std::string(kOpenFileError) + cp1252ToUtf8(address));
         return;
     }
