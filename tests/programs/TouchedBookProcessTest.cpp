@@ -8,11 +8,11 @@
 #include "model/TXBKset.h"
 #include "tests/support/DesktopScript.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/RequirePrograms.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
 #include "tests/support/XbkFileWalk.h"
 
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -96,9 +96,7 @@ class TouchedBookProcess : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const auto& [program, package] : {std::pair{"xvfb-run", "xvfb"}, std::pair{"xdotool", "xdotool"}})
-            ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                << program << " is missing: install the package " << package << " (scripts/install-deps)";
+        ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import"}));
         fs::copy_file(kq::test::exampleBook(), book);
         std::ofstream(folder.path() / "drive.sh") << kTouchedBookScript;
         kq::test::StoreUserName(folder.path() / "config");
