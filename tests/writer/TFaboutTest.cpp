@@ -5,7 +5,9 @@
 #include "tests/support/TempConfig.h"
 #include "writer/TFabout.h"
 #include "writer/TFlistErr.h"
+#include "tests/writer/ScriptedWriter.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -88,6 +90,33 @@ TEST(TFabout, TheMakersAddressesAreSettings)
     ASSERT_EQ(launcher->opened.size(), 1u);
     EXPECT_EQ(launcher->opened[0], "https://example.org/");
     EXPECT_TRUE(box.isVisible());
+}
+
+// Once the main window is on screen the splash shows its frame over its
+// background, and clicks reach its pictures.
+TEST(TFabout, TheSplashShowsItsFrameOnceTheMainWindowShows)
+{
+    kq::test::TempConfig config;
+    QPointer<TFabout> splash = new TFabout(true, nullptr);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
+    EXPECT_FALSE(splash->borderShown());
+    auto boxes = std::make_shared<kq::MessageBoxRecorder>();
+    kq::test::ScriptedDialogServices* dialogs = nullptr;
+    auto form = kq::test::MakeScriptedWriter(boxes, dialogs);
+    form->SetSplash(splash);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_TRUE(splash->borderShown());
+    EXPECT_FALSE(part(*splash, "ImageSS")->isVisible());
+    EXPECT_TRUE(part(*splash, "Image2")->isVisible());
+    const QImage shot = splash->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(1, shot.height() / 2), QColor(32, 32, 32));
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 2), QColor(32, 32, 32));
+    form.reset();
+    delete splash.data();
 }
 
 TEST(TFlistErr, ListsTheErrorsAndAnswersOk)
