@@ -89,15 +89,22 @@ struct LinkExploration : ::testing::Test {
         EXPECT_NE(found, nullptr) << name;
         return *found;
     }
-    // Waits for the diagram threads: the pages to the left and right of page 0.
-    void waitForDiagram(TFricerca& w)
+    // The diagram tab once its threads have listed the pages to the left and
+    // right of page 0; null when it does not come.
+    TFricerca* openDiagram()
     {
-        for (int i = 0; i < 300 && (list(w, "XBKListViewDa").Model().rowCount() < 2
-                                    || list(w, "XBKListViewPer").Model().rowCount() < 1);
+        TFricerca* w = open("Diagrammadeicollegamenti1");
+        if (!w)
+            return nullptr;
+        for (int i = 0; i < 300 && (list(*w, "XBKListViewDa").Model().rowCount() < 2
+                                    || list(*w, "XBKListViewPer").Model().rowCount() < 1);
              ++i)
             pump(1);
-        ASSERT_EQ(list(w, "XBKListViewDa").Model().rowCount(), 2);
-        ASSERT_EQ(list(w, "XBKListViewPer").Model().rowCount(), 1);
+        EXPECT_EQ(list(*w, "XBKListViewDa").Model().rowCount(), 2);
+        EXPECT_EQ(list(*w, "XBKListViewPer").Model().rowCount(), 1);
+        const bool listed = list(*w, "XBKListViewDa").Model().rowCount() == 2
+                         && list(*w, "XBKListViewPer").Model().rowCount() == 1;
+        return listed ? w : nullptr;
     }
 
     test::TempConfig config;
@@ -174,10 +181,9 @@ TEST_F(LinkExploration, EachViewButtonSwitchesTheListsItNames)
 // In the report view a double click in the diagram still walks on.
 TEST_F(LinkExploration, ADoubleClickWalksInTheViewChosen)
 {
-    TFricerca* opened = open("Diagrammadeicollegamenti1");
+    TFricerca* opened = openDiagram();
     ASSERT_NE(opened, nullptr);
     TFricerca& w = *opened;
-    ASSERT_NO_FATAL_FAILURE(waitForDiagram(w));
     auto* report = w.findChild<QToolButton*>(QStringLiteral("SpeedButton7"));
     ASSERT_NE(report, nullptr);
     QTest::mouseClick(report, Qt::LeftButton);
@@ -197,10 +203,9 @@ TEST_F(LinkExploration, ADoubleClickWalksInTheViewChosen)
 
 TEST_F(LinkExploration, APictureStandsBetweenTheDiagramLists)
 {
-    TFricerca* opened = open("Diagrammadeicollegamenti1");
+    TFricerca* opened = openDiagram();
     ASSERT_NE(opened, nullptr);
     TFricerca& w = *opened;
-    ASSERT_NO_FATAL_FAILURE(waitForDiagram(w));
     auto* picture = w.findChild<QLabel*>(QStringLiteral("DiagramPicture"));
     ASSERT_NE(picture, nullptr);
     ASSERT_TRUE(picture->isVisible());

@@ -22,14 +22,27 @@ using kq::writer::TFabout;
 
 QLabel* part(TFabout& box, const char* name) { return box.findChild<QLabel*>(QString::fromLatin1(name)); }
 
+// The start-up splash on screen, without its frame yet; null when it shows not.
+TFabout* shownSplash()
+{
+    auto* splash = new TFabout(true, nullptr);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    const bool exposed = QTest::qWaitForWindowExposed(splash);
+    EXPECT_TRUE(exposed);
+    EXPECT_FALSE(splash->borderShown());
+    if (!exposed) {
+        delete splash;
+        return nullptr;
+    }
+    return splash;
+}
+
 TEST(TFabout, ALogoClickClosesTheSplash)
 {
     kq::test::TempConfig config;
-    QPointer<TFabout> splash = new TFabout(true, nullptr);
-    splash->setAttribute(Qt::WA_DeleteOnClose);
-    splash->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
-    EXPECT_FALSE(splash->borderShown());
+    QPointer<TFabout> splash = shownSplash();
+    ASSERT_TRUE(splash);
     EXPECT_TRUE(part(*splash, "Image2")->isVisible()) << "the splash shows its background picture";
     QTest::mouseClick(part(*splash, "ImageQuil"), Qt::LeftButton);
     QTRY_VERIFY(splash.isNull());
@@ -97,11 +110,8 @@ TEST(TFabout, TheMakersAddressesAreSettings)
 TEST(TFabout, TheSplashShowsItsFrameOnceTheMainWindowShows)
 {
     kq::test::TempConfig config;
-    QPointer<TFabout> splash = new TFabout(true, nullptr);
-    splash->setAttribute(Qt::WA_DeleteOnClose);
-    splash->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
-    EXPECT_FALSE(splash->borderShown());
+    QPointer<TFabout> splash = shownSplash();
+    ASSERT_TRUE(splash);
     auto boxes = std::make_shared<kq::MessageBoxRecorder>();
     kq::test::ScriptedDialogServices* dialogs = nullptr;
     auto form = kq::test::MakeScriptedWriter(boxes, dialogs);
