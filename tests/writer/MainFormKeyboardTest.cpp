@@ -286,7 +286,9 @@ TEST(MenusShownLater, HoldTheirItemsAsTheProgramSetThem)
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         ASSERT_TRUE(form->OpenFile(book));
-        pump();
+        // The spelling items follow the dictionary, read after the window
+        // shows: both runs look once it has come.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->spellAvailable(); }, 20000));
         form->Editor().SetMainPageNumber(0);
         pump();
         shown[attachFirst ? 0 : 1] = shownMenus(*form, config.folder());
