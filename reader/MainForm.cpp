@@ -18,9 +18,11 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/qt/DataFolders.h"
 #include "platform/qt/Launcher.h"
+#include "reader/DockBackground.h"
 #include "reader/ReaderFileChooser.h"
 #include "reader/ReaderLinks.h"
 #include "writer/Newsletter.h"
+#include "writer/TFabout.h"
 #include "writer/dialogs/LinkAddress.h"
 #include "reader/ReaderMenus.h"
 #include "writer/WindowPrinting.h"
@@ -137,6 +139,9 @@ void TMainForm::FormCreate()
     // The frame set prints a page for a print link from the start.
     printing();
     createCommands();
+    SetDockBackground(*this);
+    // Of the form's other hidden parts, PanelLogo is never shown and nothing
+    // ever starts TimerWeb: neither is made.
     setupLinks();
 
     for (int i = 0; i < 3; ++i) {
@@ -321,6 +326,12 @@ void TMainForm::CloseSplash()
     m_splash = nullptr;
 }
 
+void TMainForm::paintEvent(QPaintEvent* e)
+{
+    QMainWindow::paintEvent(e);
+    PaintDockBackground(*this);
+}
+
 void TMainForm::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
@@ -330,7 +341,9 @@ void TMainForm::showEvent(QShowEvent* e)
 
 void TMainForm::FormShow()
 {
-    if (m_splash)
+    if (auto* splash = qobject_cast<writer::TFabout*>(m_splash.data()))
+        splash->MainWindowShown();
+    else if (m_splash)
         m_splash->repaint();
     run([this] {
         namespace fs = std::filesystem;

@@ -25,10 +25,12 @@ DeferredActions::DeferredActions(CommandRunner& commands, DeferredActionTable ac
     , m_actions(std::move(actions))
     , m_reminder(std::move(reminder))
 {
-    m_nextTimer.setSingleShot(true);
-    m_nextTimer.setInterval(kNextActionDelayMs);
-    connect(&m_nextTimer, &QTimer::timeout, this, &DeferredActions::TimerNextActionTimer);
-    connect(&m_saveTimer, &QTimer::timeout, this, &DeferredActions::TimerSaveTimer);
+    TimerNextAction.setObjectName(QStringLiteral("TimerNextAction"));
+    TimerSave.setObjectName(QStringLiteral("TimerSave"));
+    TimerNextAction.setSingleShot(true);
+    TimerNextAction.setInterval(kNextActionDelayMs);
+    connect(&TimerNextAction, &QTimer::timeout, this, &DeferredActions::TimerNextActionTimer);
+    connect(&TimerSave, &QTimer::timeout, this, &DeferredActions::TimerSaveTimer);
     m_splashTimer.setSingleShot(true);
     m_splashTimer.setInterval(kSplashMs);
     connect(&m_splashTimer, &QTimer::timeout, this, &DeferredActions::CloseSplash);
@@ -36,7 +38,7 @@ DeferredActions::DeferredActions(CommandRunner& commands, DeferredActionTable ac
 
 void DeferredActions::TimerNextActionTimer()
 {
-    m_nextTimer.stop();
+    TimerNextAction.stop();
     const NextAction action = m_next;
     m_commands.run([&] {
         const std::function<void()>* run = nullptr;
@@ -54,9 +56,9 @@ void DeferredActions::applySaveReminder(std::optional<int> intervalMs)
 {
     m_reminderOn = intervalMs && *intervalMs > 0;
     if (m_reminderOn)
-        m_saveTimer.start(*intervalMs);
+        TimerSave.start(*intervalMs);
     else
-        m_saveTimer.stop();
+        TimerSave.stop();
 }
 
 void DeferredActions::TimerSaveTimer()
@@ -64,7 +66,7 @@ void DeferredActions::TimerSaveTimer()
     // A busy window (a command, a dialog, a load) skips this reminder; none is queued.
     if (ask(m_reminder.viewerMode) || !m_commands.idle() || ask(m_reminder.searchRunning))
         return;
-    m_saveTimer.stop();
+    TimerSave.stop();
     m_commands.run([this] {
         if (ask(m_reminder.isModified) && m_reminder.askYesNo && m_reminder.askYesNo(kSaveReminderQuestion) &&
             m_reminder.fileSave)
@@ -72,13 +74,13 @@ void DeferredActions::TimerSaveTimer()
     });
     // The next reminder comes one whole interval after the answer.
     if (m_reminderOn)
-        m_saveTimer.start();
+        TimerSave.start();
 }
 
 void DeferredActions::restartSaveTimer()
 {
-    if (m_saveTimer.isActive())
-        m_saveTimer.start();
+    if (TimerSave.isActive())
+        TimerSave.start();
 }
 
 void DeferredActions::startSplashTimer(std::function<void()> closeSplash)

@@ -55,7 +55,7 @@ public:
     void setNextAction(NextAction action) { m_next = action; }
 
     // The end of the show handler: the pending action runs 300 ms later.
-    void startNextActionTimer() { m_nextTimer.start(); }
+    void startNextActionTimer() { TimerNextAction.start(); }
     // Runs the pending action once; the code is Idle afterwards, however the action ended.
     void TimerNextActionTimer();
 
@@ -70,8 +70,8 @@ public:
     void startSplashTimer(std::function<void()> closeSplash);
     void CloseSplash();
 
-    const QTimer& nextActionTimer() const { return m_nextTimer; }
-    const QTimer& saveTimer() const { return m_saveTimer; }
+    const QTimer& nextActionTimer() const { return TimerNextAction; }
+    const QTimer& saveTimer() const { return TimerSave; }
     const QTimer& splashTimer() const { return m_splashTimer; }
 
 private:
@@ -81,8 +81,8 @@ private:
     std::function<void()> m_closeSplash;
     NextAction m_next = NextAction::Idle;
     bool m_reminderOn = false;
-    QTimer m_nextTimer;
-    QTimer m_saveTimer;
+    QTimer TimerNextAction;
+    QTimer TimerSave;
     QTimer m_splashTimer;
 };
 

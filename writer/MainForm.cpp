@@ -6,6 +6,7 @@
 #include "writer/dialogs/SecondaryWindows.h"
 #include "writer/dialogs/search/TFcerca.h"
 #include "writer/dialogs/search/TFricerca.h"
+#include "writer/TFabout.h"
 
 #include "writer/MainFormLinks.h"
 #include "writer/dialogs/base/DialogServices.h"
@@ -401,6 +402,8 @@ void TMainForm::showEvent(QShowEvent* e)
 
 void TMainForm::FormShow()
 {
+    if (auto* splash = qobject_cast<TFabout*>(m_splash.data()))
+        splash->MainWindowShown();
     {
         CommandRunner::BusyScope busy(m_commands);
         m_deferred->setNextAction(FirstNextAction(m_switches));

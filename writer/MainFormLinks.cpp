@@ -415,6 +415,7 @@ void TMainForm::setupLinks()
     connect(m_editor, &TXBKCustomFrameSet::OnImageFromClip, this,
             [this](QObject* sender, TXBKoggetto** object) { EditorImageFromClip(sender, object); });
     connect(m_editor, &TXBKCustomFrameSet::OnEditStart, this, [this](QObject* control) { EditorEditStart(control); });
+    // OnEditStop stays unconnected: the window's EditorEditStop has nothing to do.
     auto services = std::make_shared<DocumentServices>(m_document->Services());
     services->openAddress = [this](std::string_view address) {
         OpenLinkAddress(address, m_links->LinkLauncher(), m_services->Messages());

@@ -428,6 +428,9 @@ constexpr CommandEntry kCommands[] = {
     button("ToolbarInserimenti", "AniButton", "Inserisci multimedia", "AniButtonClick"),
     button("ToolbarInserimenti", "FloatingButton", "Inserisci cornice volante", "FloatingButtonClick"),
     button("ToolbarInserimenti", "CustomButton", "Inserisci custom", "", H, "PopupMenuCus"),
+    // The form's buttons for form fields and database blocks (InputsButton,
+    // ButtonButton, BinsDBloc, BDBloc) start hidden and nothing shows them:
+    // they are not made.
 
     toolbar("ToolBarImage", "Immagini", kBottom),
     button("ToolBarImage", "ImageProp", "Proprietà immagine", "ProprietImmag1Click"),

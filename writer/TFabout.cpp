@@ -88,6 +88,27 @@ QPixmap backgroundPixmap()
     return pixmap;
 }
 
+// The border frame over the whole box: drawn above the pictures, clicks go
+// through to what lies under it.
+class BorderFrame : public QWidget {
+public:
+    explicit BorderFrame(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("Shape1"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(parent->rect());
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(kBorderColour, kBorderPen));
+        p.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+};
+
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place)
 {
     auto* label = new QLabel(parent);
@@ -152,6 +173,7 @@ TFabout::TFabout(bool asSplash, std::shared_ptr<Launcher> launcher, QWidget* par
     m_ok->setGeometry(kWidth - 70, 16, 50, 24);
     m_ok->hide();
     connect(m_ok, &QToolButton::clicked, this, [this] { done(1); });
+    Shape1 = new BorderFrame(this);
     for (QLabel* clickable : {m_background, m_clickArea, m_logo, m_altLogo, m_maker, m_secondLink})
         clickable->installEventFilter(this);
 
@@ -185,9 +207,20 @@ void TFabout::showEvent(QShowEvent* e)
 void TFabout::showBorder()
 {
     m_background->hide();
-    m_borderShown = true;
+    Shape1->show();
+    Shape1->raise();
     update();
 }
+
+void TFabout::MainWindowShown()
+{
+    m_clickArea->hide();
+    Shape1->show();
+    Shape1->raise();
+    repaint();
+}
+
+bool TFabout::borderShown() const { return !Shape1->isHidden(); }
 
 void TFabout::changeEvent(QEvent* e)
 {
@@ -200,10 +233,6 @@ void TFabout::paintEvent(QPaintEvent* e)
 {
     QDialog::paintEvent(e);
     QPainter p(this);
-    if (m_borderShown) {
-        p.setPen(QPen(kBorderColour, kBorderPen));
-        p.drawRect(rect().adjusted(1, 1, -2, -2));
-    }
     if (m_scroll)
         p.drawImage(kScrollRect.topLeft(), *m_scroll);
 }
@@ -243,7 +272,7 @@ bool TFabout::eventFilter(QObject* watched, QEvent* e)
 
 void TFabout::logoClicked()
 {
-    if (!m_borderShown && !m_altLogo->isVisible()) {
+    if (!borderShown() && !m_altLogo->isVisible()) {
         closeBox(); // the splash
         return;
     }
@@ -259,7 +288,7 @@ void TFabout::makerClicked()
         return;
     }
     // The reader has no maker's site to open: its second text scrolls instead.
-    if (!m_borderShown && !m_altLogo->isVisible()) {
+    if (!borderShown() && !m_altLogo->isVisible()) {
         closeBox();
         return;
     }

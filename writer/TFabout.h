@@ -38,7 +38,10 @@ public:
     QToolButton* BOk() const { return m_ok; }
     bool scrolling() const { return m_timer.isActive(); }
     int totalSteps() const { return m_totalSteps; }
-    bool borderShown() const { return m_borderShown; }
+    bool borderShown() const;
+    // The main window is on screen: the splash lets clicks reach its
+    // pictures and shows its border frame.
+    void MainWindowShown();
 
     // Screens of 256 colours or fewer.
     static bool LowColour();
@@ -81,6 +84,7 @@ private:
     QLabel* m_version = nullptr;    // labelv
     QLabel* m_hidden = nullptr;
     QToolButton* m_ok = nullptr;
+    QWidget* Shape1 = nullptr; // the border frame
     QTimer m_timer;
     std::unique_ptr<QImage> m_scroll;
     int m_step = 0;
@@ -88,7 +92,6 @@ private:
     int m_activations = 1;
     int m_keyCount = 0;
     bool m_closing = false;
-    bool m_borderShown = false;
 };
 
 } // namespace kq::writer

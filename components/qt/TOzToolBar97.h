@@ -2,6 +2,7 @@
 // A dockable toolbar that keeps apart the user's choice of showing it
 // (VisibleMode) from the program switching it off in a mode (Disabled).
 
+#include <QPixmap>
 #include <QString>
 #include <QToolBar>
 
@@ -27,11 +28,19 @@ public:
     QString caption() const { return windowTitle(); }
     void setCaption(const QString& text) { setWindowTitle(text); }
 
+    // The dock's picture, tiled from the window's corner so that it runs on
+    // from the dock around the toolbar; none: the style's own panel.
+    void SetBackgroundPicture(const QPixmap& picture);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
 private:
     void applyVisibility();
 
     TVisibleMode m_visibleMode = vmAuto;
     bool m_disabled = false;
+    QPixmap m_background;
 };
 
 } // namespace kq

@@ -281,6 +281,8 @@ QAbstractItemView& TXBKListView::CurrentView() const
     return *m_icons;
 }
 
+std::array<QAbstractItemView*, 2> TXBKListView::Views() const { return {m_report, m_icons}; }
+
 TXBKoggetto* TXBKListView::LiveObject(std::int32_t ref) const
 {
     const TXBKset* set = m_link.get();

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -88,6 +89,8 @@ public:
     QListView& IconView() const { return *m_icons; }
     // The view the current style shows.
     QAbstractItemView& CurrentView() const;
+    // Both views: what a form connects to or sets holds in every style.
+    std::array<QAbstractItemView*, 2> Views() const;
     // The first selected item in list order; invalid when none.
     QModelIndex SelectedItem() const;
 

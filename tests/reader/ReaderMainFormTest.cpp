@@ -11,9 +11,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QRegion>
+#include <QToolBar>
 #include <QTest>
 
 namespace {
@@ -68,6 +72,38 @@ TEST_F(ReaderWindow, SixDistinctOpensKeepTheLastFiveAndReopeningMovesToTheEnd)
     EXPECT_EQ(kq::ReadSubOption("RecentFile", "4"), files[2]);
     EXPECT_EQ(kq::ReadSubOption("RecentFile", "7"), "");
     EXPECT_EQ(kq::ReadOption("LastFile"), files[2]);
+}
+
+// The dock picture lies under the toolbars as one surface, around their
+// buttons and in the dock beside them; it is the hidden ImageBg's picture.
+TEST_F(ReaderWindow, TheDockPictureLiesUnderTheToolbars)
+{
+    TMainForm& form = start({exampleCopy().string()});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* holder = form.findChild<QLabel*>(QStringLiteral("ImageBg"));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FALSE(holder->isVisible());
+    const QImage tile = holder->pixmap().toImage();
+    ASSERT_FALSE(tile.isNull());
+    const QImage shot = form.grab().toImage();
+    // The strip between the menu and the pages, less what sits on the toolbars.
+    const int top = form.menuBar()->geometry().bottom() + 1;
+    const int bottom = form.centralWidget()->geometry().top() - 1;
+    ASSERT_GT(bottom, top + 10);
+    QRegion free(QRect(0, top, form.width(), bottom - top + 1));
+    for (QToolBar* bar : form.findChildren<QToolBar*>())
+        for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                free -= QRect(w->mapTo(&form, QPoint(0, 0)), w->size());
+    int pixels = 0, matching = 0;
+    for (const QRect& r : free)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                ++pixels;
+                matching += shot.pixelColor(x, y) == tile.pixelColor(x % tile.width(), y % tile.height());
+            }
+    ASSERT_GT(pixels, 500);
+    EXPECT_GT(matching, pixels * 9 / 10) << matching << " of " << pixels;
 }
 
 TEST_F(ReaderWindow, ADeletedLastFileFailsAndLeavesTheWindowUntitled)

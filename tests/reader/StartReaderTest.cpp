@@ -7,6 +7,7 @@
 #include "model/TXBKset.h"
 #include "model/u3UtilsOptions.h"
 #include "platform/SystemInfo.h"
+#include "writer/TFabout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -148,6 +149,10 @@ TEST_F(StartReader, TheSplashClosesAfterTwoAndAHalfSeconds)
 {
     start({});
     ASSERT_NE(run->splash(), nullptr);
+    // Over the window now on screen the splash shows its frame.
+    auto* about = qobject_cast<kq::writer::TFabout*>(run->splash());
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->borderShown());
     pumpEvents(1500);
     EXPECT_NE(run->splash(), nullptr);
     pumpEvents(1300);

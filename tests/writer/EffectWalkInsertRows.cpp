@@ -65,6 +65,7 @@ std::vector<EffectRow> insertRows()
         return dialogRow<TFmultimedia>(
             item, "Ok: a sound object is put at the caret", caretNoting(multiMedia),
             [](TFmultimedia& d) {
+                EXPECT_EQ(d.PageControl1->currentWidget()->objectName(), QStringLiteral("TSmulti"));
                 EXPECT_TRUE(d.RBaudio->isChecked());
                 d.BOk->click();
             },
@@ -187,6 +188,7 @@ std::vector<EffectRow> insertRows()
         dialogRow<TFcommenti>(
             "Annotazioni1", "Ok with a note: an annotation is put at the caret", caretNoting(shortObj),
             [](TFcommenti& d) {
+                EXPECT_EQ(d.PageControl1->currentWidget()->objectName(), QStringLiteral("TSannotazione"));
                 d.Eannot->setText(QStringLiteral("Anna"));
                 d.MemoAnn->setPlainText(QStringLiteral("Da rivedere"));
                 d.BOk->click();
@@ -203,6 +205,7 @@ std::vector<EffectRow> insertRows()
             },
             [](TFcommenti& d) {
                 EXPECT_EQ(d.PageControl1->currentIndex(), int(TFcommenti::kWindow));
+                EXPECT_EQ(d.PageControl1->currentWidget()->objectName(), QStringLiteral("TSlancia"));
                 d.PCfinestra->setCurrentIndex(1);
                 d.CBchiudi->setChecked(true);
                 d.BOk->click();

@@ -203,9 +203,11 @@ TEST_F(LinkWindows, AClickInAPopUpClosesItAndLeavesTheMainWindowAsItWas)
     ASSERT_TRUE(popup->isVisible());
     TXBKbox* box = popup->Preview().MainPageView()->Box();
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
-    pump();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(popup.isNull());
+    // The close comes through a chain of posted calls: until it has run.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return popup.isNull();
+    }));
     EXPECT_EQ(form->Editor().MainPageNumber(), kStartPage);
     EXPECT_FALSE(form->closed());
 }

@@ -177,7 +177,9 @@ TEST_F(ObjectCommands, TheButtonMenuFollowsAButtonsLinkAndItsPropertiesOpenNothi
 TEST_F(ObjectCommands, AfterAButtonsLinkIsFollowedTheMenusSpeakOfTheNewPage)
 {
     ASSERT_TRUE(form->OpenFile(writeButtonBook(config.folder() / "bottone.xbk")));
-    pump();
+    // The spelling items follow the dictionary, read after the window shows:
+    // it has come before the menus are compared.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->spellAvailable(); }, 20000));
     form->Editor().SetMainPageNumber(1);
     pump();
     TMyyButton* view = form->Editor().findChild<TMyyButton*>();

@@ -2,6 +2,8 @@
 // list with the mouse, a key or Ctrl-click is previewed and enables Ok; the picture picked is the one placed in the page.
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzFileListView.h"
+#include "model/qt/TXBKListView.h"
+#include "writer/dialogs/base/FileBrowser.h"
 #include "model/qt/XBKpictureDisplay.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
@@ -19,6 +21,7 @@
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
+#include "tests/writer/PictureBook.h"
 #include "tests/writer/ScriptedWriter.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/images/TFimmagini.h"
@@ -33,6 +36,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -306,6 +310,82 @@ TEST_F(DiskPictures, ClipartWithoutItsFolderOffersTheDownloadOnlyWhenTheSiteIsSe
         }
     }
     EXPECT_TRUE(boxes->calls().empty());
+}
+
+// On the other books tab, the book in folder opened: what the tab shows,
+// and each view button pressed in turn.
+void checkOtherBooksTab(TFimmagini& d, const fs::path& folder)
+{
+    d.PageControl1->setCurrentWidget(d.TSaltroIpertesto);
+    TOzFileListView& files = *d.BrowserAI->OzFileListView1;
+    files.SetDirectory(QString::fromStdString(folder.string()));
+    pump();
+    QAbstractItemView& view = files.CurrentView();
+    const int row = rowOf(files, "altro.xbk");
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, 0)).center());
+    pump();
+    ASSERT_TRUE(d.PanelImmaginiAI->isVisible());
+    ASSERT_EQ(d.XBKListViewAI->Model().rowCount(), 1);
+
+    // "Cerca ipertesto:" stands just before the box it names.
+    QLineEdit* edit = d.TSaltroIpertesto->findChild<QLineEdit*>(QStringLiteral("EditFileAI"));
+    ASSERT_NE(edit, nullptr);
+    QLabel* caption = nullptr;
+    for (QLabel* l : d.TSaltroIpertesto->findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == QStringLiteral("Cerca ipertesto:"))
+            caption = l;
+    ASSERT_NE(caption, nullptr) << "no caption before the book search box";
+    const QRect label(caption->mapTo(&d, QPoint(0, 0)), caption->size());
+    const QRect box(edit->mapTo(&d, QPoint(0, 0)), edit->size());
+    EXPECT_LE(label.right(), box.left());
+    EXPECT_GT(label.bottom(), box.top());
+    EXPECT_LT(label.top(), box.bottom());
+    EXPECT_EQ(caption->buddy(), edit);
+
+    struct Press {
+        const char* button;
+        ListViewStyle images;
+        FileViewStyle files;
+    };
+    // From the lists' own first styles, each press a change.
+    const Press presses[] = {
+        {"SBlistaAI", ListViewStyle::Report, FileViewStyle::Report},
+        {"SBgrandiAI", ListViewStyle::Icon, FileViewStyle::Report},
+        {"SBpiccoleAI", ListViewStyle::SmallIcon, FileViewStyle::Report},
+        {"SBgrandiFile", ListViewStyle::SmallIcon, FileViewStyle::Icon},
+        {"SBgrandiAI", ListViewStyle::Icon, FileViewStyle::Icon},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.button);
+        auto* button = d.TSaltroIpertesto->findChild<QToolButton*>(QString::fromLatin1(press.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        pump();
+        EXPECT_EQ(d.XBKListViewAI->ViewStyle(), press.images);
+        EXPECT_EQ(files.ViewStyle(), press.files);
+        EXPECT_TRUE(d.XBKListViewAI->CurrentView().isVisible());
+    }
+}
+
+// Ctrl+I, "Da altri ipertesti": the search box says what it searches, and
+// the other book's images have view buttons of their own beside the file
+// list's, each switching only its list.
+TEST_F(DiskPictures, TheOtherBooksImagesHaveTheirOwnViewButtons)
+{
+    test::writePictureBook(pictures / "altro.xbk", {});
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    box()->setFocus();
+    test::WhenModalShows<TFimmagini> chooser([&](TFimmagini& d) {
+        // The chooser closes whatever the checks found.
+        checkOtherBooksTab(d, pictures);
+        d.BAnnulla->click();
+    });
+    QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    pump();
+    ASSERT_TRUE(chooser.came());
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "tests/support/TempConfig.h"
 #include "writer/TFabout.h"
 #include "writer/TFlistErr.h"
+#include "tests/writer/ScriptedWriter.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -20,14 +22,27 @@ using kq::writer::TFabout;
 
 QLabel* part(TFabout& box, const char* name) { return box.findChild<QLabel*>(QString::fromLatin1(name)); }
 
+// The start-up splash on screen, without its frame yet; null when it shows not.
+TFabout* shownSplash()
+{
+    auto* splash = new TFabout(true, nullptr);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    const bool exposed = QTest::qWaitForWindowExposed(splash);
+    EXPECT_TRUE(exposed);
+    EXPECT_FALSE(splash->borderShown());
+    if (!exposed) {
+        delete splash;
+        return nullptr;
+    }
+    return splash;
+}
+
 TEST(TFabout, ALogoClickClosesTheSplash)
 {
     kq::test::TempConfig config;
-    QPointer<TFabout> splash = new TFabout(true, nullptr);
-    splash->setAttribute(Qt::WA_DeleteOnClose);
-    splash->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
-    EXPECT_FALSE(splash->borderShown());
+    QPointer<TFabout> splash = shownSplash();
+    ASSERT_TRUE(splash);
     EXPECT_TRUE(part(*splash, "Image2")->isVisible()) << "the splash shows its background picture";
     QTest::mouseClick(part(*splash, "ImageQuil"), Qt::LeftButton);
     QTRY_VERIFY(splash.isNull());
@@ -88,6 +103,30 @@ TEST(TFabout, TheMakersAddressesAreSettings)
     ASSERT_EQ(launcher->opened.size(), 1u);
     EXPECT_EQ(launcher->opened[0], "https://example.org/");
     EXPECT_TRUE(box.isVisible());
+}
+
+// Once the main window is on screen the splash shows its frame over its
+// background, and clicks reach its pictures.
+TEST(TFabout, TheSplashShowsItsFrameOnceTheMainWindowShows)
+{
+    kq::test::TempConfig config;
+    QPointer<TFabout> splash = shownSplash();
+    ASSERT_TRUE(splash);
+    auto boxes = std::make_shared<kq::MessageBoxRecorder>();
+    kq::test::ScriptedDialogServices* dialogs = nullptr;
+    auto form = kq::test::MakeScriptedWriter(boxes, dialogs);
+    form->SetSplash(splash);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_TRUE(splash->borderShown());
+    EXPECT_FALSE(part(*splash, "ImageSS")->isVisible());
+    EXPECT_TRUE(part(*splash, "Image2")->isVisible());
+    const QImage shot = splash->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(1, shot.height() / 2), QColor(32, 32, 32));
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 2), QColor(32, 32, 32));
+    form.reset();
+    delete splash.data();
 }
 
 TEST(TFlistErr, ListsTheErrorsAndAnswersOk)

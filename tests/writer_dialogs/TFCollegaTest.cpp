@@ -175,6 +175,10 @@ TEST_F(Collega, EachModeShowsItsCaptionTabsAndPanels)
         EXPECT_EQ(dialog->PanelTopp->isVisible(), c.top);
         EXPECT_EQ(dialog->PanelAncor->isVisible(), c.anchor);
         EXPECT_EQ(dialog->BokNotChange->isVisible(), c.notChange);
+        // The page preview's toolbar goes while an anchor is picked.
+        const QWidget* toolbar = dialog->findChild<QWidget*>(QStringLiteral("Panel6"));
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_EQ(toolbar->isHidden(), c.mode == 3);
         EXPECT_EQ(dialog->PageControl1->currentWidget()->objectName().toStdString(), c.active);
         // No tab caption carries leading blanks; every tab has its picture.
         for (int i = 0; i < dialog->PageControl1->count(); ++i) {

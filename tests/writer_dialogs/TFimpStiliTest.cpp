@@ -21,6 +21,7 @@
 
 #include <QAbstractItemView>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -184,6 +185,49 @@ TEST(TFimpStili, OtherFilesHideTheListAndADamagedBookEmptiesIt)
     EXPECT_FALSE(t.boxes->calls().empty());
     EXPECT_TRUE(form.PanelStiliAI->isHidden());
     EXPECT_EQ(form.XBKListViewAI->Model().Count(), 0);
+}
+
+// The file browser's buttons, found by the form's own names, do what they
+// say; the search box carries its caption.
+TEST(TFimpStili, TheBrowserButtonsWorkByTheFormsNames)
+{
+    Import t;
+    TFimpStili& form = t.open();
+    auto* caption = form.findChild<QLabel*>(QStringLiteral("LabelFile"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("Cerca ipertesto:"));
+    EXPECT_TRUE(caption->isVisible());
+    auto* edit = form.findChild<QLineEdit*>(QStringLiteral("EditFileAI"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(caption->buddy(), edit);
+
+    auto* files = form.findChild<TOzFileListView*>(QStringLiteral("FileListAI"));
+    ASSERT_NE(files, nullptr);
+    edit->setText(example());
+    auto* search = form.findChild<QPushButton*>(QStringLiteral("CercaFileAI"));
+    ASSERT_NE(search, nullptr);
+    search->click();
+    EXPECT_EQ(form.Browser->SelectedFile(), example());
+
+    struct Press {
+        const char* button;
+        FileViewStyle style;
+    };
+    for (const Press& press : {Press{"BiconFAI", FileViewStyle::Icon}, Press{"BlistFAI", FileViewStyle::SmallIcon},
+                               Press{"BreportFAI", FileViewStyle::Report}}) {
+        SCOPED_TRACE(press.button);
+        auto* button = form.findChild<QToolButton*>(QString::fromLatin1(press.button));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_EQ(files->ViewStyle(), press.style);
+    }
+    const QString folder = files->Directory();
+    auto* back = form.findChild<QToolButton*>(QStringLiteral("BFileGoBack"));
+    ASSERT_NE(back, nullptr);
+    back->click();
+    EXPECT_TRUE(folder.startsWith(files->Directory()));
+    EXPECT_LT(files->Directory().size(), folder.size());
+    EXPECT_NE(form.findChild<QToolButton*>(QStringLiteral("BTrovaFile")), nullptr);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,46 @@ TEST_F(Chooser, OkAndCancelAndTheSearchEdit)
     EXPECT_EQ(dialog->exec(), DialogBase::kResultCancel);
     QTimer::singleShot(0, dialog.get(), [this] { dialog->BOk->click(); });
     EXPECT_EQ(dialog->exec(), DialogBase::kResultOk);
+}
+
+// The preview's toolbar by the form's names: each button shows its page and
+// selects it in the list; the editor's page is the one the editor shows.
+TEST_F(Chooser, ThePreviewToolbarShowsAndSelectsItsPage)
+{
+    TInsiemeCornici editor;
+    editor.resize(400, 300);
+    editor.SetLinkedXBKset(&doc);
+    editor.SetMainPageNumber(Page("Modulo")->Index());
+    TFscegliPag chooser(services, &doc, &editor);
+    chooser.resize(800, 500);
+    chooser.show();
+    views::pump();
+    const int cover = doc.GetCoverPage(), contents = doc.GetContentsPage();
+    ASSERT_NE(cover, contents);
+    struct Press {
+        const char* button;
+        int page;
+        const char* linkFirst; // a page the preview follows a link to first
+    };
+    const Press presses[] = {{"Bcover", cover, nullptr},
+                             {"BSummary", contents, nullptr},
+                             {"BIndietro", contents, "Indice"},
+                             {"BCurPage", Page("Modulo")->Index(), nullptr}};
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.button);
+        if (press.linkFirst) {
+            TInsiemeCornici& preview = *chooser.Browser->Preview;
+            preview.PostLink(preview.MainPageView()->Box(), Page(press.linkFirst));
+            views::pump();
+            ASSERT_EQ(preview.MainPageNumber(), Page(press.linkFirst)->Index());
+        }
+        auto* button = chooser.findChild<QToolButton*>(QString::fromLatin1(press.button));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        views::pump();
+        EXPECT_EQ(chooser.Browser->Preview->MainPageNumber(), press.page);
+        EXPECT_EQ(chooser.Browser->SelectedPage(), press.page);
+    }
 }
 
 TEST(Anchor, OkGivesTheNumberCancelGivesTwo)

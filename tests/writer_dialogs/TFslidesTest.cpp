@@ -94,6 +94,30 @@ struct Slides : ::testing::Test {
     std::unique_ptr<TFslides> dialog;
 };
 
+// The page list's view buttons switch it; a page picked in any view is added.
+TEST_F(Slides, ThePageListViewButtonsSwitchIt)
+{
+    open();
+    struct Press {
+        const char* button;
+        ListViewStyle style;
+        int added;
+    };
+    for (const Press& press : {Press{"BFileIcons", ListViewStyle::Icon, 1}, Press{"BFileList", ListViewStyle::SmallIcon, 2},
+                               Press{"BFileReport", ListViewStyle::Report, 3}}) {
+        SCOPED_TRACE(press.button);
+        auto* button = dialog->findChild<QToolButton*>(QString::fromLatin1(press.button));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        pump();
+        EXPECT_EQ(dialog->XBKListViewPag->ViewStyle(), press.style);
+        EXPECT_TRUE(dialog->XBKListViewPag->CurrentView().isVisible());
+        selectPage(press.added);
+        dialog->BAddPage->click();
+        EXPECT_EQ(names().size(), std::size_t(press.added));
+    }
+}
+
 TEST_F(Slides, TheChainIsListedFromTheStartPage)
 {
     struct Case {

@@ -49,15 +49,23 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, const char* caption)
     return button;
 }
 
-ViewButtons MakeViewButtons(QWidget* parent, const char* suffix, std::function<void(BrowserView)> show)
+ViewButtons MakeViewButtons(QWidget* parent, const std::array<const char*, 3>& names,
+                            std::function<void(BrowserView)> show)
 {
     auto make = [&](const char* name, const char* caption, BrowserView view) {
-        QToolButton* button = SpeedButton(parent, (QByteArray(name) + suffix).constData(), caption);
+        QToolButton* button = SpeedButton(parent, name, caption);
         QObject::connect(button, &QToolButton::clicked, parent, [show, view] { show(view); });
         return button;
     };
-    return {make("SBgrandi", "Icone grandi", BrowserView::LargeIcons),
-            make("SBpiccole", "Icone piccole", BrowserView::SmallIcons), make("SBlista", "Lista", BrowserView::List)};
+    return {make(names[0], "Icone grandi", BrowserView::LargeIcons),
+            make(names[1], "Icone piccole", BrowserView::SmallIcons), make(names[2], "Lista", BrowserView::List)};
+}
+
+ViewButtons MakeViewButtons(QWidget* parent, const char* suffix, std::function<void(BrowserView)> show)
+{
+    const QByteArray large = QByteArray("SBgrandi") + suffix, small = QByteArray("SBpiccole") + suffix,
+                     list = QByteArray("SBlista") + suffix;
+    return MakeViewButtons(parent, {large.constData(), small.constData(), list.constData()}, std::move(show));
 }
 
 } // namespace kq

@@ -2,6 +2,7 @@
 // The flat buttons of the page and file browsers, and their row of view
 // buttons: "Icone grandi", "Icone piccole", "Lista".
 
+#include <array>
 #include <functional>
 
 class QToolButton;
@@ -31,5 +32,8 @@ struct ViewButtons {
 // The three buttons, named "SBgrandi", "SBpiccole" and "SBlista" followed by
 // suffix; a click hands its view to show.
 ViewButtons MakeViewButtons(QWidget* parent, const char* suffix, std::function<void(BrowserView)> show);
+// The same, each button with the name its form gives it.
+ViewButtons MakeViewButtons(QWidget* parent, const std::array<const char*, 3>& names,
+                            std::function<void(BrowserView)> show);
 
 } // namespace kq

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -44,6 +45,9 @@ FileBrowser::FileBrowser(std::shared_ptr<const DocumentServices> services, QWidg
     OzFileComboBox1 = new TOzFileComboBox(this);
     OzFileComboBox1->setObjectName(QStringLiteral("OzFileComboBox1"));
     OzFileComboBox1->SetLinkedFileList(OzFileListView1);
+    LabelFile = new QLabel(this);
+    LabelFile->setObjectName(QStringLiteral("LabelFile"));
+    LabelFile->hide();
     EditFile = new QLineEdit(this);
     EditFile->setObjectName(QStringLiteral("EditFile"));
     BCercaFile = new QPushButton(QStringLiteral("Cerca"), this);
@@ -69,6 +73,7 @@ FileBrowser::FileBrowser(std::shared_ptr<const DocumentServices> services, QWidg
     for (QToolButton* b : {SBdirPrec, SBtrovaFile, SBgrandi, SBpiccole, SBlista})
         top->addWidget(b);
     auto* search = new QHBoxLayout;
+    search->addWidget(LabelFile);
     search->addWidget(EditFile, 1);
     search->addWidget(BCercaFile);
     auto* left = new QWidget(this);
@@ -98,6 +103,13 @@ FileBrowser::~FileBrowser()
 {
     // The page list lets go of the document before it goes.
     XBKListViewFile->SetLinkedXBKset(nullptr);
+}
+
+void FileBrowser::SetSearchCaption(const QString& caption)
+{
+    LabelFile->setText(caption);
+    LabelFile->setBuddy(EditFile);
+    LabelFile->setVisible(!caption.isEmpty());
 }
 
 void FileBrowser::SetFinder(FinderHook finder, int mode)

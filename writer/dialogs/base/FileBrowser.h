@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -51,9 +52,12 @@ public:
     QString PreviewFile() const { return m_held; }
     // Empties the private document and its page list.
     void ClearPreview();
+    // The caption before the search edit; none until a form gives one.
+    void SetSearchCaption(const QString& caption);
 
     TOzFileListView* OzFileListView1;
     TOzFileComboBox* OzFileComboBox1;
+    QLabel* LabelFile;
     QLineEdit* EditFile;
     QPushButton* BCercaFile;
     QToolButton* SBdirPrec;

@@ -48,8 +48,16 @@ PageBrowser::PageBrowser(QWidget* parent)
     SBpiccole = views.small;
     SBlista = views.list;
 
+    // The preview's own toolbar: a form that picks no page hides it whole.
+    PreviewBar = new QWidget(this);
+    PreviewBar->setObjectName(QStringLiteral("PreviewBar"));
+    auto* bar = new QHBoxLayout(PreviewBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    for (QToolButton* b : {SBindietro, SBcopertina, SBsommario, SBeditor})
+        bar->addWidget(b);
     auto* buttons = new QHBoxLayout;
-    for (QToolButton* b : {SBindietro, SBcopertina, SBsommario, SBeditor, SBgrandi, SBpiccole, SBlista})
+    buttons->addWidget(PreviewBar);
+    for (QToolButton* b : {SBgrandi, SBpiccole, SBlista})
         buttons->addWidget(b);
     buttons->addStretch();
     auto* search = new QHBoxLayout;

@@ -47,6 +47,8 @@ public:
     QLineEdit* Edit1;
     QPushButton* BCerca;
     TInsiemeCornici* Preview;
+    // Holds the back, cover, summary and editor-page buttons.
+    QWidget* PreviewBar;
     QToolButton* SBindietro;
     QToolButton* SBcopertina;
     QToolButton* SBsommario;

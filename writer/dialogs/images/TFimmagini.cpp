@@ -102,6 +102,14 @@ QScrollArea* scrolled(QWidget* content)
     return area;
 }
 
+// The document image lists: small icons are their default.
+ListViewStyle listStyleOf(BrowserView view)
+{
+    return view == BrowserView::LargeIcons ? ListViewStyle::Icon
+         : view == BrowserView::SmallIcons ? ListViewStyle::SmallIcon
+                                           : ListViewStyle::Report;
+}
+
 // The extensions the document stores as they are.
 bool keptAsIs(const QString& file)
 {
@@ -137,11 +145,8 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     CBtransI = checkBoxTFimmagini(TSinterno, "CBtransI", "Trasparente");
     DisplayImg = displayTFimmagini(TSinterno, "DisplayImg");
     {
-        const ViewButtons views = MakeViewButtons(TSinterno, "Img", [this](BrowserView view) {
-            XBKListViewImg->SetViewStyle(view == BrowserView::LargeIcons   ? ListViewStyle::Icon
-                                         : view == BrowserView::SmallIcons ? ListViewStyle::SmallIcon
-                                                                           : ListViewStyle::Report);
-        });
+        const ViewButtons views = MakeViewButtons(
+            TSinterno, "Img", [this](BrowserView view) { XBKListViewImg->SetViewStyle(listStyleOf(view)); });
         // The label has its own line: beside the buttons the edit had no
         // room left to type in.
         auto* search = new QHBoxLayout;
@@ -270,6 +275,7 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     BrowserAI->OzFileListView1->SetMask(QStringLiteral("*.xbk;"));
     BrowserAI->OzFileListView1->SetReadOnly(true);
     BrowserAI->EditFile->setObjectName(QStringLiteral("EditFileAI"));
+    BrowserAI->SetSearchCaption(QStringLiteral("Cerca ipertesto:"));
     XBKListViewAI = BrowserAI->XBKListViewFile;
     XBKListViewAI->setObjectName(QStringLiteral("XBKListViewAI"));
     XBKListViewAI->SetObjects(immagine);
@@ -280,10 +286,16 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     EditAI = searchEdit(PanelImmaginiAI, "EditAI");
     DisplayAI = displayTFimmagini(TSaltroIpertesto, "DisplayAI");
     {
+        // The other book's images have view buttons of their own: the
+        // browser's switch its file list.
+        const ViewButtons views = MakeViewButtons(
+            PanelImmaginiAI, "AI", [this](BrowserView view) { XBKListViewAI->SetViewStyle(listStyleOf(view)); });
         auto* search = new QHBoxLayout(PanelImmaginiAI);
         search->setContentsMargins(0, 0, 0, 0);
         search->addWidget(new QLabel(QStringLiteral("Cerca immagine per titolo:")));
         search->addWidget(EditAI, 1);
+        for (QToolButton* b : {views.large, views.small, views.list})
+            search->addWidget(b);
         PanelImmaginiAI->hide();
         auto* left = new QVBoxLayout;
         left->addWidget(BrowserAI, 1);

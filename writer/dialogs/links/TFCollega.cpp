@@ -342,10 +342,8 @@ void TFCollega::FormShow()
     for (TInsiemeCornici* preview : {Pages->Preview, PreviewTmp, PreviewAI, PreviewMod})
         preview->SetAutoJump(!pickAnchor);
     Pages->XBKListViewPag->parentWidget()->setVisible(!pickAnchor);
-    const std::array<QWidget*, 7> speedButtons = {Pages->SBindietro, Pages->SBcopertina, Pages->SBsommario,
-                                                  Pages->SBeditor,   Pages->SBgrandi,    Pages->SBpiccole,
-                                                  Pages->SBlista};
-    for (QWidget* w : speedButtons)
+    for (QWidget* w : {Pages->PreviewBar, static_cast<QWidget*>(Pages->SBgrandi),
+                       static_cast<QWidget*>(Pages->SBpiccole), static_cast<QWidget*>(Pages->SBlista)})
         w->setVisible(!pickAnchor);
     // The anchor box keeps its caption also while an anchor is picked.
     Label15->show();

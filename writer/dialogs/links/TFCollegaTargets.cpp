@@ -117,6 +117,7 @@ void TFCollega::buildPageTab()
     Pages->setObjectName(QStringLiteral("Pages"));
     Pages->SetDocument(m_host.document, m_host.editor);
     Pages->Edit1->setPlaceholderText(QStringLiteral("Cerca pagina per titolo:"));
+    Pages->PreviewBar->setObjectName(QStringLiteral("Panel6"));
     // The editor-synchronised preview sits beside the plain one.
     PreviewTmp = readOnlyPreviewTFCollegaTargets(Pages, "PreviewTmp");
     PreviewTmp->SetLinkedXBKset(m_host.document);
@@ -258,6 +259,7 @@ void TFCollega::buildOtherTab()
     FilesAI->OzFileListView1->SetMask(QStringLiteral("*.xbk;"));
     FilesAI->OzFileListView1->SetReadOnly(true);
     FilesAI->EditFile->setPlaceholderText(QStringLiteral("Cerca ipertesto:"));
+    FilesAI->SBtrovaFile->setObjectName(QStringLiteral("BTrovaFile"));
     if (m_host.findFile)
         FilesAI->SetFinder([this](QWidget* parent, int mode) { return m_host.findFile(parent, mode, QString(), QString()); }, 0);
     PanelPagineAI = new QWidget(Panel_AI);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -34,6 +35,11 @@ TFscegliPag::TFscegliPag(DialogServices& services, TXBKset* document, TInsiemeCo
     Browser = named(new PageBrowser(this), "PageBrowser");
     Browser->SetDocument(document, editor);
     Browser->Edit1->setPlaceholderText(QStringLiteral("Cerca pagina per titolo:"));
+    // The preview's toolbar by this form's names.
+    named(Browser->SBindietro, "BIndietro");
+    named(Browser->SBcopertina, "Bcover");
+    named(Browser->SBsommario, "BSummary");
+    named(Browser->SBeditor, "BCurPage");
     LabelNum = named(new QLabel(QStringLiteral("(...)")), "LabelNum");
     BAggiungiPagina = named(new QPushButton(QStringLiteral("Aggiungi pagina a destra")), "BAggiungiPagina");
     BCestinaFile = named(new QPushButton(QStringLiteral("Cestina")), "BCestinaFile");

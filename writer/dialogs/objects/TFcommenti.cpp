@@ -95,7 +95,7 @@ TFcommenti::TFcommenti(DialogServices& services, CommentiHost host, QWidget* par
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
     auto* html = new QWidget;
-    html->setObjectName(QStringLiteral("TSHtml"));
+    html->setObjectName(QStringLiteral("TShtml"));
     auto* htmlLayout = new QVBoxLayout(html);
     m_wrapper = new TWrapperPanel(Services(), html);
     m_wrapper->setObjectName(QStringLiteral("WrapperPanel1"));
@@ -119,7 +119,7 @@ TFcommenti::TFcommenti(DialogServices& services, CommentiHost host, QWidget* par
     PageControl1->addTab(program, QStringLiteral("Lancia programma"));
 
     auto* annotation = new QWidget;
-    annotation->setObjectName(QStringLiteral("TSAnnotazione"));
+    annotation->setObjectName(QStringLiteral("TSannotazione"));
     auto* annotationLayout = new QVBoxLayout(annotation);
     Eannot = new QLineEdit;
     Eannot->setObjectName(QStringLiteral("Eannot"));
@@ -139,7 +139,7 @@ TFcommenti::TFcommenti(DialogServices& services, CommentiHost host, QWidget* par
     PageControl1->addTab(annotation, QStringLiteral("Annotazione"));
 
     auto* window = new QWidget;
-    window->setObjectName(QStringLiteral("TSFinestra"));
+    window->setObjectName(QStringLiteral("TSlancia"));
     auto* windowLayout = new QVBoxLayout(window);
     BscegliPag = new QPushButton(QStringLiteral("Pagina che appare in finestra-cornice..."));
     BscegliPag->setObjectName(QStringLiteral("BscegliPag"));

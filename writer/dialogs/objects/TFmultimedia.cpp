@@ -118,6 +118,7 @@ TFmultimedia::TFmultimedia(DialogServices& services, MultimediaHost host, QWidge
 
     // The media page.
     auto* media = new QWidget;
+    media->setObjectName(QStringLiteral("TSmulti"));
     auto* mediaLayout = new QVBoxLayout(media);
     Bname = new QPushButton(QStringLiteral("scegli file..."));
     Bname->setObjectName(QStringLiteral("Bname"));

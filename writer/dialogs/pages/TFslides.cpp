@@ -62,6 +62,11 @@ TFslides::TFslides(DialogServices& services, TXBKset& document, TXBKoggetto* sta
     Browser = named(new PageBrowser(this), "PageBrowser");
     Browser->SetDocument(&document, nullptr);
     XBKListViewPag = Browser->XBKListViewPag;
+    // The page list's view buttons work: a button that does nothing would
+    // only puzzle. The slide list keeps its columns: they are what it shows.
+    named(Browser->SBgrandi, "BFileIcons");
+    named(Browser->SBpiccole, "BFileList");
+    named(Browser->SBlista, "BFileReport");
     XBKListViewPag->SetViewStyle(ListViewStyle::Report);
     XBKListViewPag->SetReadOnly(true);
     // Columns a few pixels wide show nothing of their text: they are hidden,

@@ -8,6 +8,7 @@
 #include "model/TXBKset.h"
 #include "model/qt/TXBKListView.h"
 #include "platform/Cp1252.h"
+#include "writer/dialogs/base/BrowserButtons.h"
 #include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/search/TOzSearchThread.h"
 
@@ -16,13 +17,18 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <array>
+#include <initializer_list>
 
 namespace kq {
 
@@ -52,6 +58,71 @@ QPushButton* hinted(const char* name, const char* text, const char* hint)
     return b;
 }
 
+// "Icone piccole" shows these lists as a list, not as small icons.
+ListViewStyle styleOf(BrowserView view)
+{
+    return view == BrowserView::LargeIcons ? ListViewStyle::Icon
+         : view == BrowserView::SmallIcons ? ListViewStyle::List
+                                           : ListViewStyle::Report;
+}
+
+// The three view buttons of one list group, beside whatever row they end.
+void addViewButtons(QWidget* parent, QHBoxLayout* row, const std::array<const char*, 3>& names,
+                    std::initializer_list<TXBKListView*> lists)
+{
+    const std::vector<TXBKListView*> group(lists);
+    const ViewButtons views = MakeViewButtons(parent, names, [group](BrowserView view) {
+        for (TXBKListView* list : group)
+            list->SetViewStyle(styleOf(view));
+    });
+    for (QToolButton* b : {views.large, views.small, views.list})
+        row->addWidget(b);
+}
+
+// The picture between the diagram lists: links come into the current page
+// from the left and leave it to the right.
+QPixmap diagramPicture()
+{
+    QPixmap picture(112, 64);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(40, 40, 40), arrow(0, 90, 170);
+    const QRectF page(40, 6, 32, 44);
+    QPainterPath sheet;
+    sheet.moveTo(page.topLeft());
+    sheet.lineTo(page.right() - 9, page.top());
+    sheet.lineTo(page.right(), page.top() + 9);
+    sheet.lineTo(page.bottomRight());
+    sheet.lineTo(page.bottomLeft());
+    sheet.closeSubpath();
+    p.setPen(QPen(ink, 1.5));
+    p.setBrush(Qt::white);
+    p.drawPath(sheet);
+    p.drawLine(QPointF(page.right() - 9, page.top()), QPointF(page.right() - 9, page.top() + 9));
+    p.drawLine(QPointF(page.right() - 9, page.top() + 9), QPointF(page.right(), page.top() + 9));
+    p.setPen(QPen(QColor(150, 150, 150), 1.5));
+    for (int y = 20; y <= 42; y += 6)
+        p.drawLine(QPointF(page.left() + 5, y), QPointF(page.right() - 5, y));
+    auto drawArrow = [&p, &arrow](QPointF from, QPointF to) {
+        p.setPen(QPen(arrow, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, QPointF(to.x() - 6, to.y()));
+        p.setPen(Qt::NoPen);
+        p.setBrush(arrow);
+        p.drawPolygon(QPolygonF({to, QPointF(to.x() - 10, to.y() - 7), QPointF(to.x() - 10, to.y() + 7)}));
+    };
+    drawArrow(QPointF(4, 28), QPointF(37, 28));
+    drawArrow(QPointF(75, 28), QPointF(108, 28));
+    return picture;
+}
+
+// A double click in whichever view the list shows.
+void onDoubleClick(DialogBase* form, TXBKListView* list, std::function<void()> action)
+{
+    for (QAbstractItemView* view : list->Views())
+        form->ConnectGuarded(view, &QAbstractItemView::doubleClicked, action);
+}
+
 TXBKListView* pageList(const char* name, TXBKset* document)
 {
     auto* list = named(new TXBKListView, name);
@@ -76,11 +147,15 @@ TFricerca::TFricerca(DialogServices& services, RicercaHost host, QWidget* parent
         m_tipoRic = named(new QComboBox, "CBtipoRic");
         for (const Kind& k : kTFricercaKinds)
             m_tipoRic->addItem(QString::fromUtf8(k.caption));
-        l->addWidget(m_tipoRic, 0, 0, 1, 4);
         m_listOgg = named(new TXBKListView, "XBKListViewOgg");
         m_listOgg->SetObjects(testoHtml);
         m_listOgg->SetLinkedXBKset(m_host.document);
-        m_listOgg->CurrentView().setSelectionMode(QAbstractItemView::ExtendedSelection);
+        for (QAbstractItemView* view : m_listOgg->Views())
+            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        auto* kindRow = new QHBoxLayout;
+        kindRow->addWidget(m_tipoRic, 1);
+        addViewButtons(m_tsCerca, kindRow, {"SpeedButton1", "SpeedButton2", "SpeedButton3"}, {m_listOgg});
+        l->addLayout(kindRow, 0, 0, 1, 4);
         l->addWidget(m_listOgg, 1, 0, 1, 4);
         auto* inizia = hinted("IniziaRicerca", "Cerca", "Cerca");
         m_vaiAPag = hinted("BVaiAPag", "Vai", "Visualizza pagina nell'editor");
@@ -90,8 +165,11 @@ TFricerca::TFricerca(DialogServices& services, RicercaHost host, QWidget* parent
         l->addWidget(m_vaiAPag, 2, 1);
         l->addWidget(reload, 2, 2);
         l->addWidget(canc, 2, 3);
-        l->addWidget(new QLabel(QStringLiteral("Pagine trovate:")), 3, 0, 1, 4);
         m_listTrov = pageList("XBKListViewTrov", m_host.document);
+        auto* foundRow = new QHBoxLayout;
+        foundRow->addWidget(new QLabel(QStringLiteral("Pagine trovate:")), 1);
+        addViewButtons(m_tsCerca, foundRow, {"BFileIcons", "BFileList", "BFileReport"}, {m_listTrov});
+        l->addLayout(foundRow, 3, 0, 1, 4);
         l->addWidget(m_listTrov, 4, 0, 1, 4);
         auto* show = hinted("SpeedButton4", "Visualizza", "Visualizza pagina nell'editor");
         m_interrompi = named(new QPushButton(QStringLiteral("&Interrompi")), "BInterrompi");
@@ -106,8 +184,7 @@ TFricerca::TFricerca(DialogServices& services, RicercaHost host, QWidget* parent
 
         connect(m_tipoRic, &QComboBox::activated, this, [this] { Guarded([this] { CBtipoRicChange(); }); });
         connect(m_listOgg, &TXBKListView::OnClick, this, [this] { Guarded([this] { ObjectListClick(); }); });
-        connect(&m_listOgg->CurrentView(), &QAbstractItemView::doubleClicked, this,
-                [this] { Guarded([this] { IniziaRicercaClick(); }); });
+        onDoubleClick(this, m_listOgg, [this] { IniziaRicercaClick(); });
         ConnectGuarded(inizia, &QPushButton::clicked, [this] { IniziaRicercaClick(); });
         ConnectGuarded(m_interrompi, &QPushButton::clicked, [this] { BInterrompiClick(); });
         ConnectGuarded(reload, &QPushButton::clicked, [this] { BReloadClick(); });
@@ -121,8 +198,7 @@ TFricerca::TFricerca(DialogServices& services, RicercaHost host, QWidget* parent
                 ShowPage(page->GetRef());
         };
         ConnectGuarded(show, &QPushButton::clicked, showFound);
-        connect(&m_listTrov->CurrentView(), &QAbstractItemView::doubleClicked, this,
-                [this, showFound] { Guarded(showFound); });
+        onDoubleClick(this, m_listTrov, showFound);
         ConnectGuarded(m_vaiAPag, &QPushButton::clicked, [this] {
             if (const TXBKoggetto* page = m_listOgg->SelectedObject(); page && page->Kind() == testoHtml)
                 ShowPage(page->GetRef());
@@ -135,21 +211,30 @@ TFricerca::TFricerca(DialogServices& services, RicercaHost host, QWidget* parent
     {
         auto* l = new QGridLayout(m_tsDiag);
         m_listDa = pageList("XBKListViewDa", m_host.document);
-        m_listDa->CurrentView().setSelectionMode(QAbstractItemView::ExtendedSelection);
+        for (QAbstractItemView* view : m_listDa->Views())
+            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         m_listPer = named(new TXBKListView, "XBKListViewPer");
         m_listPer->SetLinkedXBKset(m_host.document);
         l->addWidget(new QLabel(QStringLiteral("Pagina corrente:")), 0, 1);
         m_corrente = named(new QLabel, "Lcorrente");
         l->addWidget(m_corrente, 1, 1);
+        auto* picture = named(new QLabel, "DiagramPicture");
+        picture->setPixmap(diagramPicture());
+        picture->setAlignment(Qt::AlignCenter);
+        l->addWidget(picture, 2, 1);
+        l->setRowStretch(2, 1);
         l->addWidget(m_listDa, 0, 0, 3, 1);
         l->addWidget(m_listPer, 0, 2, 3, 1);
         auto* aggiorna = hinted("SpeedButton8", "Aggiorna", "Aggiorna");
-        l->addWidget(aggiorna, 3, 0);
+        auto* diagRow = new QHBoxLayout;
+        diagRow->addWidget(aggiorna);
+        addViewButtons(m_tsDiag, diagRow, {"SpeedButton5", "SpeedButton6", "SpeedButton7"}, {m_listDa, m_listPer});
+        diagRow->addStretch();
+        l->addLayout(diagRow, 3, 0);
         l->addWidget(new QLabel(QStringLiteral("Doppio clic per sfogliare:")), 3, 1);
         ConnectGuarded(aggiorna, &QPushButton::clicked, [this] { BReloadClick(); });
         for (TXBKListView* list : {m_listDa, m_listPer})
-            connect(&list->CurrentView(), &QAbstractItemView::doubleClicked, this,
-                    [this, list] { Guarded([this, list] { Browse(list); }); });
+            onDoubleClick(this, list, [this, list] { Browse(list); });
     }
     m_tabs->addTab(m_tsDiag, QStringLiteral("Esplorazione collegamenti da e per la corrente pagina"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { Guarded([this] { Refresh(); }); });

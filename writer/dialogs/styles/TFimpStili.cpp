@@ -1,5 +1,6 @@
 #include "writer/dialogs/styles/TFimpStili.h"
 
+#include "components/qt/TOzFileComboBox.h"
 #include "components/qt/TOzFileListView.h"
 #include "editor/qt/TXBKpage.h"
 #include "editor/qt/TXBKstyleView.h"
@@ -55,6 +56,17 @@ TFimpStili::TFimpStili(DialogServices& services, TXBKset& document, QWidget* par
     PageControl1->addTab(tab, QStringLiteral("Da altri ipertesti"));
 
     Browser = named(new FileBrowser(document.SharedServices(), tab), "Browser");
+    // The browser's parts by this form's names.
+    named(Browser->OzFileComboBox1, "OzFileComboBoxAI");
+    named(Browser->OzFileListView1, "FileListAI");
+    named(Browser->EditFile, "EditFileAI");
+    named(Browser->BCercaFile, "CercaFileAI")->setToolTip(QStringLiteral("Cerca"));
+    named(Browser->SBdirPrec, "BFileGoBack");
+    named(Browser->SBtrovaFile, "BTrovaFile");
+    named(Browser->SBgrandi, "BiconFAI");
+    named(Browser->SBpiccole, "BlistFAI");
+    named(Browser->SBlista, "BreportFAI");
+    Browser->SetSearchCaption(QStringLiteral("Cerca ipertesto:"));
     TOzFileListView& files = *Browser->OzFileListView1;
     files.SetMask(QStringLiteral("*.xbk;"));
     files.SetOptions(TAFLVviewOptions(flSeeDir) | flSeeFiles | flSeeReadOnly);
