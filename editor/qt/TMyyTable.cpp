@@ -457,12 +457,13 @@ void TMyyTable::SetBounds(int left, int top, int width, int height)
 
 void TMyyTable::SetSelected(bool value)
 {
-    if (value && !m_header) {
+    const bool made = value && !m_header;
+    if (made) {
         createHeader();
         BuildHeader();
         UpdateHeader();
     }
-    if (value != Selected() && value)
+    if ((value != Selected() && value) || made)
         placeHeader();
     if (m_header) {
         m_header->setVisible(value);
