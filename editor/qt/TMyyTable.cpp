@@ -65,12 +65,17 @@ Qt::FocusPolicy TMyyTable::cellFocusPolicy() const { return ReadOnly() ? Qt::NoF
 
 void TMyyTable::SetReadOnly(bool value)
 {
+    const int room = HeaderRoom(ReadOnly());
     TXBKbox::SetReadOnly(value);
     // Cells made while the page was read-only are clicked into once it is editable.
     for (auto& row : m_rows)
         for (auto& cell : row)
             if (cell)
                 cell->setFocusPolicy(cellFocusPolicy());
+    // The band above an editable table comes or goes: the line holding it
+    // is laid out again (the tables inside, told first, have done so).
+    if (HeaderRoom(ReadOnly()) != room && m_lastAvailableWidth != kNotPlaced)
+        RelayoutParent();
 }
 
 TXBKbox* TMyyTable::makeCell()
