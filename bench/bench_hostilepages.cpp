@@ -68,7 +68,10 @@ void BM_FrameFan160KB(benchmark::State& s) { showAndLeave(s, frames); }
 void BM_FrameFan1MB(benchmark::State& s) { showAndLeave(s, framesOfMegabyte); }
 void BM_ManyCells(benchmark::State& s) { showAndLeave(s, cells); }
 
-BENCHMARK(BM_NestedTables)->Arg(6)->Arg(12)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond);
+// Past 32 levels the tables show as text: 100, 1,000 and 10,000 levels cost
+// in proportion to the tables, each view made but not laid out.
+BENCHMARK(BM_NestedTables)->Arg(6)->Arg(12)->Arg(24)->Arg(48)->Arg(100)->Arg(1000)->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloatingFan)->Arg(3)->Arg(6)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFan160KB)->Arg(32)->Arg(64)->Arg(128)->Arg(255)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFan1MB)->Arg(8)->Arg(64)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(1);

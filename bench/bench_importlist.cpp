@@ -3,7 +3,8 @@
 // and looked at once, so the time follows the links read, not links x pages
 // of file-system walks. And one page of many links to pages that do not
 // exist (250,000 links, 5 MB): crawled in the dialog's slices, the longest
-// slice must stay under 50 ms and the whole within a few hundred MB.
+// slice must stay under 50 ms and the whole within a few hundred MB. And
+// links into long chains of missing folders.
 #include "bench/ProcessMemory.h"
 #include "convert/HtmlImportList.h"
 #include "writer/dialogs/exchange/TFimp.h"
@@ -48,16 +49,10 @@ void DetermineList(benchmark::State& state)
 }
 BENCHMARK(DetermineList)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void OnePageOfManyLinks(benchmark::State& state)
+// Crawls a page in the dialog's slices: the longest slice, the whole time
+// and the memory beside the page's size.
+void crawlInSlices(benchmark::State& state, const std::filesystem::path& root)
 {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("kq_bench_links_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
-    {
-        std::ofstream page(root / "inizio.htm");
-        for (std::int64_t i = 0; i < state.range(0); ++i)
-            page << "<A HREF=\"pagina" << i << ".htm\">" << i << "</A>\n";
-    }
     kq::bench::resetPeak();
     const long before = kq::bench::memoryKb("VmRSS:");
     double longest = 0;
@@ -77,6 +72,44 @@ void OnePageOfManyLinks(benchmark::State& state)
     state.counters["peakMB"] = double(kq::bench::memoryKb("VmHWM:") - before) / 1024;
     std::filesystem::remove_all(root);
 }
+
+std::filesystem::path benchFolder(const char* name)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    return root;
+}
+
+void OnePageOfManyLinks(benchmark::State& state)
+{
+    const std::filesystem::path root = benchFolder("kq_bench_links_");
+    {
+        std::ofstream page(root / "inizio.htm");
+        for (std::int64_t i = 0; i < state.range(0); ++i)
+            page << "<A HREF=\"pagina" << i << ".htm\">" << i << "</A>\n";
+    }
+    crawlInSlices(state, root);
+}
 BENCHMARK(OnePageOfManyLinks)->Arg(250000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Links that each lead into their own chain of missing folders (links,
+// depth): each link should cost its length, so 100 x 2,000 (400 KB) and
+// 2,000 x 2,000 (8 MB) take time and memory in proportion to the page and
+// slices of a few tens of ms.
+void ChainsOfMissingFolders(benchmark::State& state)
+{
+    const std::filesystem::path root = benchFolder("kq_bench_chains_");
+    {
+        std::string chain;
+        for (std::int64_t d = 0; d < state.range(1); ++d)
+            chain += "c/";
+        std::ofstream page(root / "inizio.htm");
+        for (std::int64_t i = 0; i < state.range(0); ++i)
+            page << "<A HREF=\"m" << i << "/" << chain << "p.htm\">" << i << "</A>\n";
+    }
+    crawlInSlices(state, root);
+}
+BENCHMARK(ChainsOfMissingFolders)->Args({100, 2000})->Args({2000, 2000})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -115,7 +115,7 @@ bool ImportListCrawl::Step(std::size_t work)
             m_scanning.reset();
         else if (!link.empty())
             found(link);
-        done += 1 + read / kBytesPerWork;
+        done += 1 + read / (link.empty() ? kBytesPerWork : kLinkBytesPerWork);
     }
     return Done();
 }
@@ -148,46 +148,48 @@ void ImportListCrawl::found(const std::string& spelled)
         m_next.push_back(std::move(*file));
 }
 
-const std::string& ImportListCrawl::canonicalFolder(const fs::path& folder)
+const std::string* ImportListCrawl::canonicalFolder(const fs::path& folder)
 {
-    // Up to the nearest folder already known, then down one status call a
-    // folder: a symbolic link on the way is followed once.
-    std::vector<fs::path> missing;
-    fs::path at = folder;
-    auto known = m_folders.find(at.native());
-    while (known == m_folders.end()) {
-        const fs::path parent = at.parent_path();
-        if (parent == at) {
-            known = m_folders.emplace(at.native(), at.generic_string()).first;
-            break;
-        }
-        missing.push_back(at);
-        at = parent;
-        known = m_folders.find(at.native());
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        std::string canonical;
-        if (!known->second.empty()) {
+    if (!folder.is_absolute())
+        return nullptr;
+    if (m_folders.empty())
+        m_folders.push_back({folder.root_path().generic_string(), {}});
+    std::size_t at = 0;
+    for (const fs::path& part : folder.relative_path()) {
+        const std::string& name = part.native();
+        if (name.empty())
+            continue;
+        const auto known = m_folders[at].children.find(name);
+        if (known != m_folders[at].children.end()) {
+            at = known->second;
+        } else {
+            // One status call a folder: a symbolic link on the way is
+            // followed once.
+            std::string canonical;
             std::error_code error;
-            fs::path path = fs::path(known->second) / it->filename();
+            fs::path path = fs::path(m_folders[at].canonical) / part;
             const fs::file_status status = fs::symlink_status(path, error);
             if (!error && status.type() == fs::file_type::symlink)
                 path = fs::canonical(path, error);
             if (!error && fs::is_directory(status.type() == fs::file_type::symlink ? fs::status(path, error) : status))
                 canonical = path.generic_string();
+            m_folders.push_back({std::move(canonical), {}});
+            m_folders[at].children.emplace(name, m_folders.size() - 1);
+            at = m_folders.size() - 1;
         }
-        known = m_folders.emplace(it->native(), std::move(canonical)).first;
+        if (m_folders[at].canonical.empty())
+            return nullptr;
     }
-    return known->second;
+    return &m_folders[at].canonical;
 }
 
 std::optional<std::string> ImportListCrawl::existing(const fs::path& spelled)
 {
-    const std::string& folder = canonicalFolder(spelled.parent_path());
-    if (folder.empty() || !spelled.has_filename())
+    const std::string* folder = canonicalFolder(spelled.parent_path());
+    if (!folder || !spelled.has_filename())
         return std::nullopt;
     std::error_code error;
-    fs::path file = fs::path(folder) / spelled.filename();
+    fs::path file = fs::path(*folder) / spelled.filename();
     fs::file_status status = fs::symlink_status(file, error);
     if (error)
         return std::nullopt;

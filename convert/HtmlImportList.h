@@ -45,9 +45,12 @@ private:
 // is not listed.
 class ImportListCrawl {
 public:
-    // Work units: a link is one, a file looked at costs more.
+    // Work units: a tag is one, a file looked at costs more; the bytes
+    // read add theirs, those up to a link more, as it is resolved a
+    // folder at a time.
     static constexpr std::size_t kFileWork = 32;
     static constexpr std::size_t kBytesPerWork = 1024;
+    static constexpr std::size_t kLinkBytesPerWork = 64;
 
     ImportListCrawl(const std::string& startFile, int levels);
 
@@ -68,8 +71,8 @@ private:
     // The canonical name of an existing regular file, from its lexically
     // normal name; nothing when there is no such file.
     std::optional<std::string> existing(const std::filesystem::path& spelled);
-    // The canonical form of a lexically normal folder; empty when missing.
-    const std::string& canonicalFolder(const std::filesystem::path& folder);
+    // The canonical form of a lexically normal folder; nullptr when missing.
+    const std::string* canonicalFolder(const std::filesystem::path& folder);
 
     std::string m_start;
     ImportFolder m_folder;
@@ -81,12 +84,21 @@ private:
     std::vector<std::string> m_result;
     std::size_t m_looked = 0;
     std::optional<PageLinkScanner> m_scanning;
+    // Folders met, as a tree of names from the root: a folder is found
+    // one name at a time under its parent, so a link costs its length
+    // however deep it leads, and nothing is kept below a missing folder
+    // (a chain of missing folders is one entry, not one per depth).
+    struct FolderNode {
+        std::string canonical;  // empty: missing
+        std::unordered_map<std::string, std::size_t> children;
+    };
+
     // Canonical names met; hashes of the spellings already checked (a
     // page of a million links to missing pages must not keep a million
     // names); folders already made canonical.
     std::unordered_set<std::string> m_seen;
     std::unordered_set<std::uint64_t> m_spelled;
-    std::unordered_map<std::string, std::string> m_folders;
+    std::vector<FolderNode> m_folders;
 };
 
 // Fills result with the full names (UTF-8, "/") of the existing ".htm",

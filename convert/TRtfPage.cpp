@@ -176,11 +176,7 @@ bool TRtfPage::ReadBody(RtfStream& s, std::int32_t footnoteStart)
         const char c = s.data[s.pos];
         if (c == '{') {
             ++s.pos;
-            if (!m_states.Push()) {
-                // Deeper than the states kept: the group is skipped whole.
-                SkipToGroupEnd(s, 1);
-                continue;
-            }
+            m_states.Push();
             if (ReadDestinationGroup(s))
                 continue;
         } else if (c == '}') {

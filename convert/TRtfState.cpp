@@ -64,16 +64,21 @@ void TRtfState::Reset()
     unicodeFallback = 1;
 }
 
-bool TRtfStateList::Push()
+void TRtfStateList::Push()
 {
-    if (m_saved.size() >= kMaxSaved)
-        return false;
-    m_saved.push_back(m_current);
-    return true;
+    if (m_saved.size() < kMaxSaved)
+        m_saved.push_back(m_current);
+    else if (m_shared++ == 0)
+        m_beforeShared = m_current;
 }
 
 bool TRtfStateList::Pop()
 {
+    if (m_shared > 0) {
+        if (--m_shared == 0)
+            m_current = std::move(m_beforeShared);
+        return true;
+    }
     if (m_saved.empty())
         return false;
     m_current = std::move(m_saved.back());
@@ -81,9 +86,19 @@ bool TRtfStateList::Pop()
     return true;
 }
 
+TRtfState* TRtfStateList::Enclosing()
+{
+    if (m_shared > 1)
+        return &m_current;
+    if (m_shared == 1)
+        return &m_beforeShared;
+    return m_saved.empty() ? nullptr : &m_saved.back();
+}
+
 void TRtfStateList::Clear()
 {
     m_saved.clear();
+    m_shared = 0;
     m_current.Reset();
 }
 

@@ -53,7 +53,9 @@ public:
 };
 
 // The current state and the saved ones. Groups nested deeper than
-// kMaxSaved are not given a state: the reader skips them whole.
+// kMaxSaved are not given a state of their own: they share one, so their
+// text is read with the formatting they set, which may run on into the
+// deep groups after them; the state around them is back once they close.
 class TRtfStateList {
 public:
     static constexpr std::size_t kMaxSaved = 256;
@@ -61,19 +63,24 @@ public:
     TRtfStateList() = default;
     TRtfState& Current() { return m_current; }
     const TRtfState& Current() const { return m_current; }
-    // At "{": saves the current state, whose copy stays current. False when
-    // as many states are saved as allowed (nothing changes).
-    bool Push();
-    // At "}": the last saved state becomes current; false when there was none.
+    // At "{": saves the current state, whose copy stays current.
+    void Push();
+    // At "}": the state of the enclosing group becomes current; false when
+    // no group was open.
     bool Pop();
-    // The state saved last (that of the enclosing group), nullptr when none.
-    TRtfState* Enclosing() { return m_saved.empty() ? nullptr : &m_saved.back(); }
-    std::size_t Depth() const { return m_saved.size(); }
+    // The state of the enclosing group, nullptr when none.
+    TRtfState* Enclosing();
+    // Groups open.
+    std::size_t Depth() const { return m_saved.size() + m_shared; }
     void Clear();
 
 private:
     TRtfState m_current;
     std::vector<TRtfState> m_saved;
+    // Groups open past the limit, and the state current when the first of
+    // them opened.
+    std::size_t m_shared = 0;
+    TRtfState m_beforeShared;
 };
 
 } // namespace kq

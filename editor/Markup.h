@@ -9,13 +9,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace kq {
 
 // Value of a number or colour attribute that is not there.
 constexpr std::int32_t kMarkupAbsent = -10000000;
-// Cell blocks nested deeper than this are not read.
+// Tables nested deeper than this are not shown as tables: their cells' text
+// is read on into the paragraph of the deepest cell shown.
 constexpr size_t kMaxTableNesting = 32;
 
 // A bounded view of markup and a position in it. The end of the buffer
@@ -55,7 +57,7 @@ private:
     std::string_view m_data;
     size_t m_position;
     std::vector<const MarkupTable*> m_tables;
-    std::vector<const MarkupTable*> m_placed;
+    std::unordered_set<const MarkupTable*> m_placed;
 };
 
 // Old and new values, position by position.

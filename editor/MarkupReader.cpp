@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace kq {
 
@@ -191,6 +192,16 @@ private:
     // or replaces the font that record starts.
     void setRunFont(bool fresh);
     void linkTag(size_t& pos);
+    // The cell block of a table that is not shown as one (nested past the
+    // limit, or met before) is read on as text of this paragraph.
+    void readCellsFlat(const MarkupTable& table)
+    {
+        m_flatCells += table.CellBlockSize();
+        m_flatGap = true;
+    }
+    // A paragraph or cell end inside such a block stands for a blank
+    // between what comes before it and what comes after.
+    void keepFlatGap();
 
     TXBKparag& m_para;
     ParagraphHost& m_host;
@@ -213,6 +224,9 @@ private:
     // The tag being read gives the same result wherever its bytes stand
     // (nothing told, nothing read past it).
     bool m_sameAgain = true;
+    // Cells of flat tables whose end tag is still to come.
+    size_t m_flatCells = 0;
+    bool m_flatGap = false;
 };
 
 size_t Reader::terminator(size_t from) const
@@ -535,6 +549,14 @@ struct TableGuard {
     ~TableGuard() { stream.LeaveTable(); }
 };
 
+void Reader::keepFlatGap()
+{
+    if (!std::exchange(m_flatGap, false))
+        return;
+    if (!m_para.text.empty() && m_para.text.back() != ' ')
+        addChar(' ');
+}
+
 void Reader::linkTag(size_t& pos)
 {
     // A reference cut off by the end of the block names nothing.
@@ -562,13 +584,19 @@ void Reader::linkTag(size_t& pos)
             const bool kept = !m_keepTables && at(after) == '<' && at(after + 1) == '@' && at(after + 2) == '>';
             const bool readCells = !m_keepTables && !kept;
             if (!m_stream.PlaceTable(*table, !readCells)) {
+                if (readCells) {
+                    readCellsFlat(*table);
+                    pos = pastTag(pos);
+                    return;
+                }
                 object = nullptr;
                 pos = kept ? after + 3 : pastTag(pos);
             } else if (!readCells) {
                 pos = kept ? after + 3 : pastTag(pos);
             } else if (!m_stream.EnterTable(table)) {
-                object = nullptr;
+                readCellsFlat(*table);
                 pos = pastTag(pos);
+                return;
             } else {
                 TableGuard guard {m_stream};
                 m_stream.SetPosition(after);
@@ -576,6 +604,7 @@ void Reader::linkTag(size_t& pos)
                 pos = std::max(after, m_stream.Position());
             }
         }
+        keepFlatGap();
         addObject(object);
         return;
     }
@@ -808,12 +837,19 @@ bool Reader::Read()
                 pos = pastTag(pos);
                 const size_t hit = PFindStrN(m_data, pos, std::string_view(close, 3), m_data.size());
                 pos = hit == std::string_view::npos ? terminator(pos) : hit + 3;
+            } else if (k == 'T' && m_flatCells > 0) {
+                --m_flatCells;
+                m_flatGap = true;
+                pos = skip(pos, 3);
             } else if (k == 'T') {
                 ended = true;
                 m_stream.SetPosition(skip(pos, 3));
                 break;
             } else if (k == 'Y') {
                 runTag(pos);
+            } else if (k == 'Z' && m_flatCells > 0) {
+                m_flatGap = true;
+                pos = pastTag(pos);
             } else if (k == 'Z') {
                 m_stream.SetPosition(pos);
                 break;
@@ -821,6 +857,7 @@ bool Reader::Read()
                 pos = pastTag(pos);
             }
         } else if (c == '&') {
+            keepFlatGap();
             // What the writer escapes, without the name table.
             if (const char plain = writtenEntity(pos); plain != 0) {
                 addChar((unsigned char)plain);
@@ -832,6 +869,7 @@ bool Reader::Read()
                 ++pos;
             addChar((unsigned char)decoded);
         } else {
+            keepFlatGap();
             std::uint8_t kinds = 0;
             const size_t end = runEnd(pos, kinds);
             addRun(pos, end, kinds == 0);
@@ -867,7 +905,8 @@ namespace {
 
 // Adds the tables inside the cells a table has now to `found`, once each;
 // false when they nest deeper than the limit.
-bool collectCellTables(const MarkupTable& table, std::vector<const MarkupTable*>& found, size_t depth)
+bool collectCellTables(const MarkupTable& table, std::vector<const MarkupTable*>& found,
+                       std::unordered_set<const MarkupTable*>& met, size_t depth)
 {
     if (depth > kMaxTableNesting)
         return false;
@@ -878,10 +917,10 @@ bool collectCellTables(const MarkupTable& table, std::vector<const MarkupTable*>
                     continue;
                 for (const EmbeddedObject* o : p->objects) {
                     const MarkupTable* inner = o ? o->TableView() : nullptr;
-                    if (!inner || std::find(found.begin(), found.end(), inner) != found.end())
+                    if (!inner || !met.insert(inner).second)
                         continue;
                     found.push_back(inner);
-                    if (!collectCellTables(*inner, found, depth + 1))
+                    if (!collectCellTables(*inner, found, met, depth + 1))
                         return false;
                 }
             }
@@ -894,22 +933,20 @@ bool collectCellTables(const MarkupTable& table, std::vector<const MarkupTable*>
 
 bool MarkupStream::PlaceTable(const MarkupTable& table, bool withKeptCells)
 {
-    auto placed = [this](const MarkupTable* t) {
-        return std::find(m_placed.begin(), m_placed.end(), t) != m_placed.end();
-    };
-    if (placed(&table))
+    if (m_placed.contains(&table))
         return false;
     std::vector<const MarkupTable*> inside;
     if (withKeptCells) {
-        if (!collectCellTables(table, inside, 1))
+        std::unordered_set<const MarkupTable*> met;
+        if (!collectCellTables(table, inside, met, 1))
             return false;
         for (const MarkupTable* t : inside) {
-            if (t == &table || placed(t))
+            if (t == &table || m_placed.contains(t))
                 return false;
         }
     }
-    m_placed.push_back(&table);
-    m_placed.insert(m_placed.end(), inside.begin(), inside.end());
+    m_placed.insert(&table);
+    m_placed.insert(inside.begin(), inside.end());
     return true;
 }
 

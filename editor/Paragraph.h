@@ -8,6 +8,7 @@
 #include "editor/TextMeasurer.h"
 #include "model/uMsgDirBoxes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -45,6 +46,8 @@ public:
     virtual ~MarkupTable() = default;
     virtual int RowCount() const = 0;
     virtual int ColCount() const = 0;
+    // The cells of the table's cell block in the markup.
+    virtual std::size_t CellBlockSize() const { return std::size_t(RowCount()) * std::size_t(ColCount()); }
     // The editable paragraphs of one cell box, in order.
     virtual std::vector<const TXBKparag*> CellParagraphs(int row, int col) const = 0;
     // Reads the table's cell block from the stream's position: for every row

@@ -97,18 +97,21 @@ void TXBKtesto::FreeHeaderFooter()
     }
 }
 
-void TXBKtesto::SetInlineRef(std::size_t position, std::int32_t index, std::uint8_t kind)
+void TXBKtesto::SetInlineRefs(const std::vector<std::int32_t>& indices, std::uint8_t kind)
 {
     const std::vector<std::size_t>& positions = Working().inlinePositions;
-    if (positions.empty() || position >= positions.size() || !MainMemory())
+    if (positions.empty() || indices.empty() || !MainMemory())
         return;
     std::vector<std::uint8_t> content = *MainMemory();
-    const std::size_t at = positions[position];
-    if (at > content.size() || content.size() - at < 8)
-        return;
-    std::string digits(AsText(content).substr(at, 8));
-    WriteRefDigits(digits, 0, MakeRef(kind, index));
-    std::copy(digits.begin(), digits.end(), content.begin() + std::ptrdiff_t(at));
+    std::string digits;
+    for (std::size_t i = 0; i < indices.size() && i < positions.size(); ++i) {
+        const std::size_t at = positions[i];
+        if (at > content.size() || content.size() - at < 8)
+            continue;
+        digits.assign(AsText(content).substr(at, 8));
+        WriteRefDigits(digits, 0, MakeRef(kind, indices[i]));
+        std::copy(digits.begin(), digits.end(), content.begin() + std::ptrdiff_t(at));
+    }
     SetMainContent(std::move(content));
 }
 
@@ -135,10 +138,11 @@ void TXBKtesto::PlaceInlineObjects(Make make)
         if (!instance || !instance->m_working)
             continue;
         WorkingState& working = *instance->m_working;
-        for (std::size_t i = 0; i < working.inlineObjects.size(); ++i) {
-            const std::int32_t index = make(*working.inlineObjects[i]);
-            instance->SetInlineRef(i, index, kInlineTag);
-        }
+        std::vector<std::int32_t> indices;
+        indices.reserve(working.inlineObjects.size());
+        for (TXBKoggetto* object : working.inlineObjects)
+            indices.push_back(make(*object));
+        instance->SetInlineRefs(indices, kInlineTag);
         working.inlineObjects.clear();
         working.inlinePositions.clear();
     }

@@ -39,10 +39,11 @@ public:
     TXBKtesto* FooterInstance() const { return Working().footer.get(); }
     void FreeHeaderFooter();
 
-    // Writes kind << 24 | index as 8 lower-case hex digits where the
-    // reference of inline object `position` stands; nothing when the
-    // inline positions are empty or the place is not in the content.
-    void SetInlineRef(std::size_t position, std::int32_t index, std::uint8_t kind);
+    // Writes kind << 24 | indices[i] as 8 lower-case hex digits where the
+    // reference of inline object i stands, all in one copy of the content
+    // (a page may hold tens of thousands); nothing for a place that is not
+    // in the content.
+    void SetInlineRefs(const std::vector<std::int32_t>& indices, std::uint8_t kind);
     // Copies of embedded objects waiting for their views, and where their
     // reference digits start in the content.
     const std::vector<TXBKoggetto*>& InlineObjects() const { return Working().inlineObjects; }

@@ -37,11 +37,12 @@ constexpr char kEmptyCellMarkup[] = "<Z S1 ><T>";
 
 } // namespace
 
-TMyyTable::TMyyTable(QWidget* parent) : TXBKbox(parent)
+TMyyTable::TMyyTable(QWidget* parent) : TXBKbox(parent, Anchoring::None)
 {
-    // Only the table's own box edge: its cells paint themselves.
+    // Only the table's own box edge: its cells paint themselves. The column
+    // header is made when the table is first selected: a page may hold
+    // thousands of tables, most never selected.
     SetTransparent(true);
-    BuildHeader();
 }
 
 TMyyTable::~TMyyTable()
@@ -64,17 +65,22 @@ Qt::FocusPolicy TMyyTable::cellFocusPolicy() const { return ReadOnly() ? Qt::NoF
 
 void TMyyTable::SetReadOnly(bool value)
 {
+    const int room = HeaderRoom(ReadOnly());
     TXBKbox::SetReadOnly(value);
     // Cells made while the page was read-only are clicked into once it is editable.
     for (auto& row : m_rows)
         for (auto& cell : row)
             if (cell)
                 cell->setFocusPolicy(cellFocusPolicy());
+    // The band above an editable table comes or goes: the line holding it
+    // is laid out again (the tables inside, told first, have done so).
+    if (HeaderRoom(ReadOnly()) != room && m_lastAvailableWidth != kNotPlaced)
+        RelayoutParent();
 }
 
 TXBKbox* TMyyTable::makeCell()
 {
-    auto* cell = new TXBKbox(this);
+    auto* cell = new TXBKbox(this, Anchoring::None);
     cell->SetPage(Page());
     if (Page())
         cell->SetPopupMenu(Page()->TablePopupMenu());
@@ -178,7 +184,7 @@ void TMyyTable::placeCells(TXBKbox& box, bool inactive)
 void TMyyTable::PlaceFromMarkup(TXBKbox& box, MarkupStream& stream, const MarkupRemap& remap, std::uint8_t mode)
 {
     placeCells(box, mode == 1 || mode == 2);
-    TXBKbox scratch(this);
+    TXBKbox scratch(this, Anchoring::None);
     scratch.SetPage(Page());
     scratch.SetTextServices({&Canvas(), &Styles(), &Messages()});
     for (auto& row : m_rows) {
@@ -214,7 +220,7 @@ void TMyyTable::ReadCellBlock(MarkupStream& stream, const MarkupRemap& remap)
         return;
     }
     m_lastAvailableWidth = kPlacedWidth;
-    TXBKbox scratch(this);
+    TXBKbox scratch(this, Anchoring::None);
     scratch.SetPage(Page());
     for (auto& row : m_rows) {
         for (auto& cell : row)
@@ -456,7 +462,13 @@ void TMyyTable::SetBounds(int left, int top, int width, int height)
 
 void TMyyTable::SetSelected(bool value)
 {
-    if (value != Selected() && value)
+    const bool made = value && !m_header;
+    if (made) {
+        createHeader();
+        BuildHeader();
+        UpdateHeader();
+    }
+    if ((value != Selected() && value) || made)
         placeHeader();
     if (m_header) {
         m_header->setVisible(value);

@@ -98,6 +98,7 @@ public:
 
     // --- the column header
     static constexpr int kHeaderHeight = 12;
+    // Made when the table is first selected; nullptr before.
     QHeaderView* Header() const { return m_header.data(); }
     // The band an editable table's line keeps free above it, where the header
     // shows without hiding the line before; none where it never shows.
@@ -126,6 +127,11 @@ public:
 
     // --- MarkupTable
     int ColCount() const override { return ColumnCount(); }
+    // Columns beyond those shown are in the block too.
+    std::size_t CellBlockSize() const override
+    {
+        return m_rows.size() * std::size_t(ColumnCount() + m_extraColumns);
+    }
     std::vector<const TXBKparag*> CellParagraphs(int row, int col) const override;
     void ReadCellBlock(MarkupStream& stream, const MarkupRemap& remap) override;
     void PlaceFromMarkup(ParagraphHost& box, MarkupStream& stream, const MarkupRemap& remap) override;

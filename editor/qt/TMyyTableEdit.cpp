@@ -307,7 +307,7 @@ void TMyyTable::WriteCellBlock(std::string& out, int firstRow, int rowCount, int
 
 void TMyyTable::ReadCellBlock(MarkupStream& in, int firstRow, int rowCount, int firstCol, int colCount)
 {
-    TXBKbox scratch(this);
+    TXBKbox scratch(this, Anchoring::None);
     scratch.SetPage(Page());
     for (int r = firstRow; r < firstRow + rowCount; ++r)
         for (int c = firstCol; c < firstCol + colCount; ++c) {

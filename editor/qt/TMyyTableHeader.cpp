@@ -82,7 +82,7 @@ void TMyyTable::placeHeader()
 void TMyyTable::BuildHeader()
 {
     if (!m_header)
-        createHeader();
+        return;
     const int columns = ColumnCount();
     m_updatingHeader = true;
     m_headerModel->setColumnCount(columns);

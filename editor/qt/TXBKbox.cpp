@@ -14,7 +14,7 @@
 
 namespace kq {
 
-TXBKbox::TXBKbox(QWidget* parent)
+TXBKbox::TXBKbox(QWidget* parent, Anchoring anchoring)
     : TDragCustomControl(parent)
 {
     setAcceptDrops(true);
@@ -22,7 +22,8 @@ TXBKbox::TXBKbox(QWidget* parent)
     // Hovering over links changes the cursor and the hint.
     setMouseTracking(true);
     // Text is anchored at the top left: growing repaints only the new part.
-    setAttribute(Qt::WA_StaticContents);
+    if (anchoring == Anchoring::TopLeft)
+        setAttribute(Qt::WA_StaticContents);
     m_paragraphs.SetFinisher([this] { FinishReading(); });
 }
 

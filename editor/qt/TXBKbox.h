@@ -86,7 +86,11 @@ struct BoxTextServices {
 class TXBKbox : public TDragCustomControl, public ParagraphHost {
     Q_OBJECT
 public:
-    explicit TXBKbox(QWidget* parent = nullptr);
+    // Table views and their cells are not anchored: a page may hold tens
+    // of thousands of them, and Qt keeps anchored widgets in one list that
+    // it searches at each one made.
+    enum class Anchoring { TopLeft, None };
+    explicit TXBKbox(QWidget* parent = nullptr, Anchoring anchoring = Anchoring::TopLeft);
     ~TXBKbox() override;
 
     // --- ownership and services

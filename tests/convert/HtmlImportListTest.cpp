@@ -3,6 +3,8 @@
 #include "convert/HtmlImportPaths.h"
 #include "tests/convert/HtmlImportTestSupport.h"
 
+#include <malloc.h>
+
 using namespace kq;
 using namespace kq::test;
 
@@ -86,6 +88,27 @@ TEST_F(HtmlImportList, BaseWithAWebAddressChangesNothing)
     EXPECT_EQ(list(start, 2), std::vector<std::string> {full("a.htm")});
     const std::string local = page("t.htm", "<base href=\"sub/\"><A HREF=\"a.htm\">");
     EXPECT_EQ(list(local, 2), std::vector<std::string> {full("sub/a.htm")});
+}
+
+// Links that each lead into their own chain of missing folders: the crawl
+// keeps what the page holds, not a name for every depth of every chain.
+TEST_F(HtmlImportList, ChainsOfMissingFoldersKeepLittle)
+{
+    std::string chain;
+    for (int d = 0; d < 400; ++d)
+        chain += "c/";
+    std::string links;
+    for (int i = 0; i < 20; ++i)
+        links += "<A HREF=\"m" + std::to_string(i) + "/" + chain + "p.htm\">";
+    const std::string start = page("s.htm", links + "<A HREF=\"a.htm\">");
+    page("a.htm", "");
+    const auto before = std::int64_t(mallinfo2().uordblks);
+    ImportListCrawl crawl(start, 2);
+    while (!crawl.Step(ImportListCrawl::kFileWork))
+        ;
+    const std::int64_t kept = std::int64_t(mallinfo2().uordblks) - before;
+    EXPECT_EQ(crawl.Result(), std::vector<std::string> {full("a.htm")});
+    EXPECT_LT(kept, 2 * std::int64_t(links.size()));
 }
 
 } // namespace

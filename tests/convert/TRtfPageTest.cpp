@@ -198,11 +198,21 @@ TEST(TRtfPage, ClipboardModeKeepsObjectsInTheRun)
     EXPECT_EQ(r.page->ParagraphsCounted(), 2);
 }
 
-TEST(TRtfPage, DeepGroupsAreSkippedWhole)
+// Groups past the states kept still give their text, with the formatting
+// they set; the text after them has the formatting from before.
+TEST(TRtfPage, DeepGroupsKeepTheirText)
 {
+    const std::string expected = RtfRun().Body("prima {\\b fondo} dopo");
+    for (const std::size_t depth : {std::size_t(256), std::size_t(257), std::size_t(300), std::size_t(5000)}) {
+        std::string body = "prima ";
+        for (std::size_t i = 0; i < depth; ++i)
+            body += "{\\b ";
+        body += "fondo" + std::string(depth, '}') + " dopo";
+        EXPECT_EQ(RtfRun().Body(body), expected) << depth;
+    }
     RtfRun r;
-    const std::string text = r.Body("a" + std::string(300, '{') + "x" + std::string(300, '}') + "b");
-    EXPECT_EQ(text, r.Para() + ">ab");
+    EXPECT_EQ(r.Body("a" + std::string(300, '{') + "{\\i x}y" + std::string(300, '}') + "b"),
+              r.Para() + ">a<Y y2 >xy<Y >b");
 }
 
 TEST(TRtfPage, ParagraphsReachTheSplitHook)

@@ -170,12 +170,13 @@ TEST(MarkupDamage, ATableStandsInOnePlaceOnly)
     TestTable t2(host, 2, 1, 1);
     host.registry = {{1, &t1}, {2, &t2}};
     // The same table twice in one page: the second tag stands for nothing
-    // (and what would have been its cells reads as text).
-    auto twice = readBlock(host, std::string("<Z S0 ><$FF000002><Z S0 >a<T>x<$FF000002><Z S0 >b<T>") + '\0');
+    // and what would have been its cells reads as text, the text after
+    // them too.
+    auto twice = readBlock(host, std::string("<Z S0 ><$FF000002><Z S0 >a<T>x<$FF000002><Z S0 >b<T>y<Z S0 >z") + '\0');
     ASSERT_EQ(twice.size(), 2u);
-    EXPECT_EQ(twice[0]->text, " x ");
+    EXPECT_EQ(twice[0]->text, " x b y");
     EXPECT_EQ(twice[0]->objects.size(), 1u);
-    EXPECT_EQ(twice[1]->text, "b");
+    EXPECT_EQ(twice[1]->text, "z");
     EXPECT_EQ(t2.reads, 1);
     EXPECT_EQ(t2.cell(0, 0)[0]->text, "a");
     // Two cells keeping the same table would write its cells twice, and a
@@ -191,25 +192,49 @@ TEST(MarkupDamage, ATableStandsInOnePlaceOnly)
     EXPECT_EQ(inner[0]->text, " a ");
 }
 
+// Tables past the limit are read as text in the deepest cell shown; what
+// follows them keeps its place.
 TEST(MarkupDamage, CellBlocksNestNoDeeperThanTheLimit)
 {
-    TestHost host;
-    std::vector<std::unique_ptr<TestTable>> tables;
-    std::string markup;
-    const int depth = int(kMaxTableNesting) + 8;
-    for (int i = 1; i <= depth; ++i) {
-        tables.push_back(std::make_unique<TestTable>(host, i, 1, 1));
-        host.registry[i] = tables.back().get();
-        char tag[16];
-        std::snprintf(tag, sizeof tag, "<$FF%06x>", i);
-        markup += std::string("<Z S0 >") + tag;
+    const int limit = int(kMaxTableNesting);
+    for (const int depth : {limit, limit + 1, limit + 8}) {
+        SCOPED_TRACE(depth);
+        TestHost host;
+        std::vector<std::unique_ptr<TestTable>> tables;
+        std::string markup = "<Z S0 >prima";
+        for (int i = 1; i <= depth; ++i) {
+            // The deepest has two cells.
+            tables.push_back(std::make_unique<TestTable>(host, i, 1, i == depth ? 2 : 1));
+            host.registry[i] = tables.back().get();
+            char tag[16];
+            std::snprintf(tag, sizeof tag, "<$FF%06x>", i);
+            markup += std::string("<Z S0 >") + tag;
+        }
+        markup += "<Z S0 >uno<Z S0 ><Y y1 >due<T><Z S0 >tre<T>";
+        // What follows each table in the cell that holds it.
+        std::string flat = "uno due tre";
+        for (int i = depth - 1; i >= 1; --i) {
+            markup += "<Z S0 >dopo" + std::to_string(i) + "<T>";
+            if (i > limit)
+                flat += " dopo" + std::to_string(i);
+        }
+        markup += "<Z S0 >fine";
+        auto ps = readBlock(host, markup + '\0');
+        ASSERT_EQ(ps.size(), 3u);
+        EXPECT_EQ(ps[2]->text, "fine");
+        for (int i = 0; i < depth; ++i)
+            EXPECT_EQ(tables[size_t(i)]->reads, i < limit ? 1 : 0) << i;
+        const TestTable& deepest = *tables[size_t(std::min(depth, limit) - 1)];
+        std::vector<std::string> texts;
+        for (int c = 0; c < deepest.ColCount(); ++c)
+            for (const TXBKparag* p : deepest.CellParagraphs(0, c))
+                texts.push_back(p->text);
+        if (depth == limit)
+            EXPECT_EQ(texts, (std::vector<std::string> {"uno", "due", "tre"}));
+        else
+            EXPECT_EQ(texts, (std::vector<std::string> {flat, "dopo" + std::to_string(limit)}));
+        EXPECT_EQ(tables[0]->CellParagraphs(0, 0).back()->text, "dopo1");
     }
-    for (int i = 0; i < depth; ++i)
-        markup += "<T>";
-    auto ps = readBlock(host, markup + '\0');
-    ASSERT_FALSE(ps.empty());
-    for (int i = 0; i < depth; ++i)
-        EXPECT_EQ(tables[size_t(i)]->reads, i < int(kMaxTableNesting) ? 1 : 0) << i;
 }
 
 TEST(MarkupDamage, TruncatedCellBlockLeavesTheLaterCellsEmpty)

@@ -14,6 +14,8 @@
 #include "tests/support/CraftedXbk.h"
 #include "tests/support/TempConfig.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -100,6 +102,42 @@ TEST(HostilePages, EachIsShownWithinTheBudgetsAndLeftWhole)
         d.show(page);
         EXPECT_GT(pageViewsWithText(d.set), 0);
         EXPECT_TRUE(d.boxes->calls().empty());
+    }
+}
+
+// Tables nested past the limit show as the text of the deepest cell shown,
+// the text after them in its place. A table costs its own box and its
+// cells' boxes: a column header made for every table (each with timers
+// waiting while the page is read, which every timer started or stopped
+// looks through) made showing a page take time in the square of its tables.
+TEST(HostilePages, TablesNestedPastTheLimitShowAsText)
+{
+    const int limit = int(kMaxTableNesting);
+    for (const int depth : {limit, 4 * limit}) {
+        SCOPED_TRACE(depth);
+        HostileDocument d;
+        const TXBKtesto* nested = NestedTables(d, depth);
+        const auto widgets = QApplication::allWidgets().size();
+        d.show(nested);
+        EXPECT_LE(QApplication::allWidgets().size() - widgets, 2 * depth + 16);
+        // Laid out: given a width (the others were never placed).
+        std::vector<TMyyTable*> shown;
+        for (TMyyTable* t : d.set.findChildren<TMyyTable*>())
+            if (t->LastAvailableWidth() >= 0)
+                shown.push_back(t);
+        EXPECT_EQ(shown.size(), std::size_t(limit));
+        // The deepest shown holds the text of those inside it.
+        TMyyTable* deepest = nullptr;
+        for (TMyyTable* t : shown) {
+            const auto& cell = t->GetCell(0, 0)->ParagraphList();
+            if (!cell.empty() && !cell.front()->IsTableParagraph())
+                deepest = t;
+        }
+        ASSERT_NE(deepest, nullptr);
+        EXPECT_EQ(deepest->GetCell(0, 0)->ParagraphList().back()->text, "fondo");
+        const TXBKpage* view = d.set.findChild<TXBKpage*>();
+        ASSERT_TRUE(view && view->Box() && !view->Box()->ParagraphList().empty());
+        EXPECT_EQ(view->Box()->ParagraphList().back()->text, "dopo");
     }
 }
 

@@ -156,6 +156,34 @@ TEST(TableView, TablesNestInCellsAndAreWrittenBackWithTheirCells)
     EXPECT_NE(written.find("a<T><Z S0 >b<T><T><Z S0 >fuori<T><Z S0 >dopo"), std::string::npos) << written;
 }
 
+// An editable table keeps a band above it for its column strip, a read-only
+// one does not: switched either way, nested tables lie as on a page shown in
+// that state, each within its cell, the text after them below them.
+TEST(TableView, NestedTablesFollowTheReadOnlyState)
+{
+    const auto shown = [](bool before, bool after) {
+        TableDocument d;
+        TXBKoggetto* outer = d.table(1, 1);
+        TXBKoggetto* inner = d.table(1, 1);
+        TXBKtesto* p = addPage(d.doc, pageMarkup("prima") + "<Z S0 >" + d.tag(outer) + "<Z S0 >" + d.tag(inner)
+                                          + cellBlock({"fondo"}) + "<T>" + pageMarkup("dopo"));
+        d.set.SetReadOnly(before);
+        d.show(p);
+        d.set.SetReadOnly(after);
+        d.set.grab();
+        pump();
+        // Top and bottom of each table and its cell, then the top of "dopo".
+        std::vector<int> places;
+        for (TMyyTable* t : d.set.findChildren<TMyyTable*>())
+            for (const QRect r : {t->geometry(), t->GetCell(0, 0)->geometry()})
+                places.insert(places.end(), {r.top(), r.bottom()});
+        places.push_back(d.box()->ParagraphList().back()->top);
+        return places;
+    };
+    EXPECT_EQ(shown(true, false), shown(false, false));
+    EXPECT_EQ(shown(false, true), shown(true, true));
+}
+
 TEST(TableView, ATableInAHeaderIsInactiveWithItsCells)
 {
     TableDocument d;

@@ -78,6 +78,7 @@ const HookRow kHooks[] = {
     {"editor/DocumentUndo.h", "m_onListChanged", "writer/MainForm.cpp", "DocumentUndo::Of(*m_document).SetOnListChanged([this] { EnableUndo(); });"},
     {"editor/ForeignSelection.h", "pageAddress", "writer/dialogs/links/TFCollegaNewPages.cpp", "origin.pageAddress = [open, other](std::int32_t page) { re"},
     {"editor/Paragraph.h", "BeginUpdate", "editor/qt/TXBKbox.h", "void BeginUpdate() override;"},
+    {"editor/Paragraph.h", "CellBlockSize", "editor/qt/TMyyTable.h", "std::size_t CellBlockSize() const override"},
     {"editor/Paragraph.h", "CellMargin", "editor/qt/TXBKbox.h", "std::int32_t CellMargin() const override { return m_cellMargin;"},
     {"editor/Paragraph.h", "DeviceX", "printing/TXBKboxP.h", "std::int32_t DeviceX(std::int32_t pixels) const override;"},
     {"editor/Paragraph.h", "DeviceY", "printing/TXBKboxP.h", "std::int32_t DeviceY(std::int32_t pixels) const override;"},

@@ -224,7 +224,6 @@ TEST_F(MainFormTables, TheColumnStripLeavesTheLineAboveTheTableVisible)
     focus(box);
     TMyyTable* made = insertYellowTopRowTable();
     ASSERT_TRUE(made);
-    ASSERT_TRUE(made->Header());
     ASSERT_TRUE(box->ParagraphList()[std::size_t(text) + 1]->IsTableParagraph());
 
     // The last row of the line above the table, in the box.
@@ -249,12 +248,12 @@ TEST_F(MainFormTables, TheColumnStripLeavesTheLineAboveTheTableVisible)
     const TXBKPos away = box->ResolvePosition(TXBKPos {last, 0, 0});
     box->SetSelection(away, away);
     focus(box);
-    ASSERT_FALSE(made->Header()->isVisible());
+    ASSERT_FALSE(made->Header() && made->Header()->isVisible());
     const int alone = darkPixels();
     ASSERT_GT(alone, 20) << "the line's text is drawn";
 
     focus(made->GetCell(0, 0));
-    ASSERT_TRUE(made->Header()->isVisible()) << "the caret in a cell shows the strip";
+    ASSERT_TRUE(made->Header() && made->Header()->isVisible()) << "the caret in a cell shows the strip";
     const QRect strip = made->Header()->geometry();
     EXPECT_FALSE(strip.intersects(row)) << "the strip lies over the line above";
     EXPECT_LE(strip.bottom(), made->mapTo(box, QPoint(0, 0)).y()) << "nor over the table";
