@@ -13,3 +13,12 @@ foreach(test IN LISTS test_programs_TESTS test_ebook_TESTS)
     set_tests_properties("${test}" PROPERTIES RESOURCE_LOCK desktop COST 1000)
   endif()
 endforeach()
+
+# xdotool's search dies on a window that goes while it reads it: the runs find
+# windows through a wrapper that searches again then.
+foreach(test IN LISTS test_programs_TESTS test_ebook_TESTS)
+  if(test MATCHES "Process[./]|EndToEnd\\.")
+    set_tests_properties("${test}" PROPERTIES ENVIRONMENT_MODIFICATION
+                         "PATH=path_list_prepend:${CMAKE_CURRENT_LIST_DIR}/support/xdo")
+  endif()
+endforeach()
