@@ -5,11 +5,14 @@
 
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzRuler.h"
+#include "editor/DocumentUndo.h"
 #include "editor/TXBKParaAttributes.h"
 #include "editor/TXBKTextAttributes.h"
+#include "editor/TXBKundoList.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
+#include "editor/qt/TextEditing.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <optional>
 
 namespace kq::writer {
 
@@ -89,10 +93,17 @@ void applyRuler(TXBKParaAttributes& para, const TOzRuler& ruler, RulerValue whic
     switch (which) {
     case RulerValue::Indent: para.SetIndent(std::trunc(ruler.Indent())); break;
     case RulerValue::Left: para.SetMarginLeft(std::trunc(ruler.MargLeft())); break;
-    case RulerValue::IndentAndLeft:
+    case RulerValue::IndentAndLeft: {
+        // One drag, one step: an undo never leaves the first line moved
+        // without its margin.
+        const float left = std::trunc(ruler.MargLeft());
+        std::optional<UndoStepGroup> step;
+        if (TXBKset* document = para.Box().Document())
+            step.emplace(DocumentUndo::Of(*document).List(), "Margine sx " + FloatText(left));
         para.SetIndent(std::trunc(ruler.Indent()));
-        para.SetMarginLeft(std::trunc(ruler.MargLeft()));
+        para.SetMarginLeft(left);
         break;
+    }
     case RulerValue::Right: para.SetMarginRight(std::trunc(ruler.MargRight())); break;
     }
 }
