@@ -55,6 +55,17 @@ void TMainForm::formatCommand(const std::function<void()>& command)
     m_commands.run(command);
 }
 
+namespace {
+
+// A command that changes two lengths of the paragraph is one undo step.
+void openStep(std::optional<UndoStepGroup>& step, TXBKParaAttributes& para, const std::string& caption)
+{
+    if (TXBKset* document = para.Box().Document())
+        step.emplace(DocumentUndo::Of(*document).List(), caption);
+}
+
+} // namespace
+
 void TMainForm::RiduciRientroButtonClick()
 {
     formatCommand([this] {
@@ -65,6 +76,8 @@ void TMainForm::RiduciRientroButtonClick()
         const float step = ConvertUnit(UnitMillimeter, para->GetUnits(), kIndentStepMm);
         const float left = para->GetMarginLeft();
         const float margin = left - step > 0 ? left - step : 0;
+        std::optional<UndoStepGroup> undoStep;
+        openStep(undoStep, *para, "Margine sx " + FloatText(margin));
         para->SetMarginLeft(margin);
         if (margin - para->GetIndent() < 0)
             para->SetIndent(0);
@@ -98,8 +111,7 @@ void applyRuler(TXBKParaAttributes& para, const TOzRuler& ruler, RulerValue whic
         // without its margin.
         const float left = std::trunc(ruler.MargLeft());
         std::optional<UndoStepGroup> step;
-        if (TXBKset* document = para.Box().Document())
-            step.emplace(DocumentUndo::Of(*document).List(), "Margine sx " + FloatText(left));
+        openStep(step, para, "Margine sx " + FloatText(left));
         para.SetIndent(std::trunc(ruler.Indent()));
         para.SetMarginLeft(left);
         break;

@@ -319,10 +319,15 @@ TEST_F(Format, ReduceIndentKeepsMarginAtZeroAndResetsAnIndentBeyondIt)
         para().SetUnits(UnitMillimeter);
         para().SetMarginLeft(c.margin);
         para().SetIndent(c.indent);
-        form->RiduciRientroButtonClick();
+        CommandAction(*form, "RiduciRientroButton")->trigger();
         select();
         EXPECT_NEAR(para().GetMarginLeft(), c.wantMargin, 0.3) << c.margin << "/" << c.indent;
         EXPECT_NEAR(para().GetIndent(), c.wantIndent, 0.3) << c.margin << "/" << c.indent;
+        // One undo takes back margin and indent together.
+        CommandAction(*form, "EditUndoItem")->trigger();
+        select();
+        EXPECT_NEAR(para().GetMarginLeft(), c.margin, 0.3) << c.margin << "/" << c.indent;
+        EXPECT_NEAR(para().GetIndent(), c.indent, 0.3) << c.margin << "/" << c.indent;
     }
     // In centimetres the step is still 10 mm.
     para().SetUnits(UnitCentimeter);
