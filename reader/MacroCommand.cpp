@@ -45,10 +45,16 @@ std::optional<std::string> MacroQuilAddress(std::string_view text)
     if (!equalsUpper(command, "VISUALIZZA") && !equalsUpper(command, "SHOW"))
         return std::nullopt;
     const std::string_view rest = firstCharacters(line.substr(blank + 1), kMacroPartLimit);
-    const std::size_t second = rest.find(' ');
     std::string_view file = rest;
     std::string_view page = rest;
-    if (second != std::string_view::npos) {
+    const std::size_t closing = rest.starts_with('"') ? rest.find('"', 1) : std::string_view::npos;
+    if (closing != std::string_view::npos) {
+        // A quoted path keeps its blanks; one blank after the quote leads to the page.
+        file = rest.substr(1, closing - 1);
+        page = file;
+        if (closing + 1 < rest.size() && rest[closing + 1] == ' ')
+            page = rest.substr(closing + 2);
+    } else if (const std::size_t second = rest.find(' '); second != std::string_view::npos) {
         file = rest.substr(0, second);
         page = firstCharacters(rest.substr(second + 1), kMacroPartLimit);
     }

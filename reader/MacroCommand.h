@@ -1,7 +1,7 @@
 #pragma once
 // The text another program sends the running reader to make it show a page:
 // "VISUALIZZA <file> <page>" or "SHOW <file> <page>", the command word in any
-// case, only the first line read.
+// case, the file optionally in double quotes, only the first line read.
 
 #include <cstddef>
 #include <optional>
@@ -17,8 +17,9 @@ inline constexpr std::size_t kMacroPartLimit = 127;
 
 // The "quil://file|page" address the macro asks for (UTF-8), or nothing when
 // the text is no such macro. Without a second blank the page part repeats
-// the file text, as the original program did (a page text that is no number
-// shows page 0); a path with a blank cannot be sent, its rest is the page.
+// the file text (a page text that is no number shows page 0). A blank ends
+// an unquoted path, its rest being the page; a path in double quotes keeps
+// its blanks.
 std::optional<std::string> MacroQuilAddress(std::string_view text);
 
 } // namespace kq::reader

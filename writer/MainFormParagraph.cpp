@@ -5,11 +5,14 @@
 
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzRuler.h"
+#include "editor/DocumentUndo.h"
 #include "editor/TXBKParaAttributes.h"
 #include "editor/TXBKTextAttributes.h"
+#include "editor/TXBKundoList.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
+#include "editor/qt/TextEditing.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <optional>
 
 namespace kq::writer {
 
@@ -51,6 +55,17 @@ void TMainForm::formatCommand(const std::function<void()>& command)
     m_commands.run(command);
 }
 
+namespace {
+
+// A command that changes two lengths of the paragraph is one undo step.
+void openStep(std::optional<UndoStepGroup>& step, TXBKParaAttributes& para, const std::string& caption)
+{
+    if (TXBKset* document = para.Box().Document())
+        step.emplace(DocumentUndo::Of(*document).List(), caption);
+}
+
+} // namespace
+
 void TMainForm::RiduciRientroButtonClick()
 {
     formatCommand([this] {
@@ -61,6 +76,8 @@ void TMainForm::RiduciRientroButtonClick()
         const float step = ConvertUnit(UnitMillimeter, para->GetUnits(), kIndentStepMm);
         const float left = para->GetMarginLeft();
         const float margin = left - step > 0 ? left - step : 0;
+        std::optional<UndoStepGroup> undoStep;
+        openStep(undoStep, *para, "Margine sx " + FloatText(margin));
         para->SetMarginLeft(margin);
         if (margin - para->GetIndent() < 0)
             para->SetIndent(0);
@@ -89,10 +106,16 @@ void applyRuler(TXBKParaAttributes& para, const TOzRuler& ruler, RulerValue whic
     switch (which) {
     case RulerValue::Indent: para.SetIndent(std::trunc(ruler.Indent())); break;
     case RulerValue::Left: para.SetMarginLeft(std::trunc(ruler.MargLeft())); break;
-    case RulerValue::IndentAndLeft:
+    case RulerValue::IndentAndLeft: {
+        // One drag, one step: an undo never leaves the first line moved
+        // without its margin.
+        const float left = std::trunc(ruler.MargLeft());
+        std::optional<UndoStepGroup> step;
+        openStep(step, para, "Margine sx " + FloatText(left));
         para.SetIndent(std::trunc(ruler.Indent()));
-        para.SetMarginLeft(std::trunc(ruler.MargLeft()));
+        para.SetMarginLeft(left);
         break;
+    }
     case RulerValue::Right: para.SetMarginRight(std::trunc(ruler.MargRight())); break;
     }
 }

@@ -39,6 +39,9 @@ TEST(MacroText, BecomesAQuilAddressOnlyForItsTwoCommands)
         {"SHOW /libri/a.xbk 3\nVISUALIZZA /b.xbk 1", "quil:///libri/a.xbk|3"},
         {"Visualizza /libri/a.xbk\r\n", "quil:///libri/a.xbk|/libri/a.xbk"}, // the page repeats the file
         {"SHOW /libri/il mio.xbk 2", "quil:///libri/il|mio.xbk 2"},           // a blank ends the file
+        {"SHOW \"/libri/il mio.xbk\" 2", "quil:///libri/il mio.xbk|2"},        // unless the path is quoted
+        {"SHOW \"/libri/il mio.xbk\"", "quil:///libri/il mio.xbk|/libri/il mio.xbk"},
+        {"SHOW \"/libri/il mio.xbk 2", "quil://\"/libri/il|mio.xbk 2"},        // no closing quote
         {"SHOW libro.xbk Capitolo uno", "quil://libro.xbk|Capitolo uno"},
         {"SHOW città.xbk 1", "quil://città.xbk|1"},
         {"SHOW  3", "quil://|3"},
@@ -113,6 +116,13 @@ TEST_F(ReaderMacro, ShowOpensTheBookOnThePageAndOtherTextsDoNothing)
     send(QByteArray("VISUALIZZA ") + first.string().c_str());
     EXPECT_EQ(form.mainXBKset().XBKFileName(), fs::weakly_canonical(first));
     EXPECT_EQ(form.Editor().MainPageNumber(), 0);
+    // A folder with a blank in its name is sent quoted.
+    fs::create_directories(config.folder() / "i miei libri");
+    const fs::path blank = config.folder() / "i miei libri" / "terzo libro.xbk";
+    fs::copy_file(second, blank);
+    send(QByteArray("SHOW \"") + blank.string().c_str() + "\" 2");
+    EXPECT_EQ(form.mainXBKset().XBKFileName(), fs::weakly_canonical(blank));
+    EXPECT_EQ(form.Editor().MainPageNumber(), 2);
     EXPECT_TRUE(boxes->calls().empty());
 }
 

@@ -319,10 +319,15 @@ TEST_F(Format, ReduceIndentKeepsMarginAtZeroAndResetsAnIndentBeyondIt)
         para().SetUnits(UnitMillimeter);
         para().SetMarginLeft(c.margin);
         para().SetIndent(c.indent);
-        form->RiduciRientroButtonClick();
+        CommandAction(*form, "RiduciRientroButton")->trigger();
         select();
         EXPECT_NEAR(para().GetMarginLeft(), c.wantMargin, 0.3) << c.margin << "/" << c.indent;
         EXPECT_NEAR(para().GetIndent(), c.wantIndent, 0.3) << c.margin << "/" << c.indent;
+        // One undo takes back margin and indent together.
+        CommandAction(*form, "EditUndoItem")->trigger();
+        select();
+        EXPECT_NEAR(para().GetMarginLeft(), c.margin, 0.3) << c.margin << "/" << c.indent;
+        EXPECT_NEAR(para().GetIndent(), c.indent, 0.3) << c.margin << "/" << c.indent;
     }
     // In centimetres the step is still 10 mm.
     para().SetUnits(UnitCentimeter);
@@ -367,6 +372,60 @@ TEST_F(Format, RulerDragStoresWholeUnitsInTheRulersUnit)
     select();
     EXPECT_EQ(para().GetUnits(), UnitMillimeter);
     EXPECT_NEAR(para().GetMarginLeft(), 12, 0.3);
+}
+
+// Each marker dragged with the mouse on the window's own ruler, while the
+// caret is in the text, formats the caret's paragraph as one undo step, also
+// the left marker that moves margin and first line at once.
+TEST_F(Format, DraggingARulerMarkerFormatsTheCaretsParagraph)
+{
+    struct Case {
+        TOzRuler::Marker marker;
+        int dx; // 38 pixels are 10 mm
+        float left, indent, right;
+    };
+    const Case cases[] = {
+        {TOzRuler::Box, 38, 30, 5, 20},       // the first line moves with the margin
+        {TOzRuler::Left, 38, 30, -5, 20},     // the first line stays where it was
+        {TOzRuler::FirstLine, 38, 20, 15, 20},
+        {TOzRuler::Right, 38, 20, 5, 10},
+    };
+    TOzRuler& ruler = *form->Ruler();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.marker));
+        QApplication::setActiveWindow(form.get());
+        box()->setFocus();
+        pump();
+        para().SetUnits(UnitMillimeter);
+        para().SetMarginLeft(20);
+        para().SetIndent(5);
+        para().SetMarginRight(20);
+        form->UpdateTextInterface();
+        const std::size_t before = undoSteps();
+        const RulerMarker& m = ruler.MarkerAt(c.marker);
+        const QPoint from(m.DrawnAt() + 5, m.top + 3);
+        QTest::mousePress(&ruler, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 2; ++step)
+            QTest::mouseMove(&ruler, from + QPoint(c.dx * step / 2, 0));
+        QTest::mouseRelease(&ruler, Qt::LeftButton, {}, from + QPoint(c.dx, 0));
+        pump();
+        select();
+        EXPECT_EQ(undoSteps(), before + 1);
+        EXPECT_EQ(para().GetUnits(), UnitMillimeter);
+        // Lengths are kept in screen pixels: one pixel is 0.26 mm.
+        EXPECT_NEAR(para().GetMarginLeft(), c.left, 0.3);
+        EXPECT_NEAR(para().GetIndent(), c.indent, 0.3);
+        EXPECT_NEAR(para().GetMarginRight(), c.right, 0.3);
+        // The caret comes back to the text the drag took it from.
+        EXPECT_TRUE(box()->hasFocus());
+        // One undo puts the whole paragraph back.
+        CommandAction(*form, "EditUndoItem")->trigger();
+        pump();
+        select();
+        EXPECT_NEAR(para().GetMarginLeft(), 20, 0.3);
+        EXPECT_NEAR(para().GetIndent(), 5, 0.3);
+        EXPECT_NEAR(para().GetMarginRight(), 20, 0.3);
+    }
 }
 
 TEST_F(Format, AlignmentAndListsFollowTheButtons)
