@@ -2,6 +2,8 @@
 
 #include "writer/dialogs/base/ScreenDepth.h"
 
+#include "editor/qt/TOutlLabel.h"
+
 #include "model/u3UtilsOptions.h"
 #include "platform/qt/Launcher.h"
 
@@ -28,6 +30,9 @@ constexpr int kLinesShown = 10;
 constexpr int kTickMs = 18;
 constexpr int kBorderPen = 3;
 const QColor kBorderColour(32, 32, 32);
+// The version label: the small font the box was drawn with, and its halo.
+constexpr int kVersionPixels = 11;
+const QColor kVersionHalo(32, 32, 32);
 constexpr int kEmptyLinesBefore = 7;
 // Where the maker's two addresses are kept (empty: nothing opens).
 constexpr const char* kMakerAddress = "AboutMakerAddress";
@@ -161,8 +166,19 @@ TFabout::TFabout(bool asSplash, std::shared_ptr<Launcher> launcher, QWidget* par
     nameFont.setPixelSize(22);
     nameFont.setBold(true);
     name->setFont(nameFont);
-    m_version = makeLabel(this, "labelv", QRect(textLeft, 48, 200, 24));
-    m_version->setText(QString::fromStdString(ProgramVersionText()));
+    // The version stands out on any background: light text in a dark halo.
+    auto* version = new TOutlLabel(this);
+    version->setObjectName(QStringLiteral("labelv"));
+    version->setGeometry(textLeft, 48, 200, 24);
+    QFont versionFont = version->font();
+    versionFont.setPixelSize(kVersionPixels);
+    version->setFont(versionFont);
+    QPalette versionPalette = version->palette();
+    versionPalette.setColor(QPalette::WindowText, Qt::white);
+    version->setPalette(versionPalette);
+    version->SetColourShadow(kVersionHalo);
+    version->setText(QString::fromStdString(ProgramVersionText()));
+    m_version = version;
     m_hidden = makeLabel(this, "HiddenPicture", QRect(kWidth / 2 - 40, kHeight / 2 - 40, 80, 80));
     m_hidden->setPixmap(logoPixmap(QStringLiteral(":-)"), QColor(250, 180, 0), m_hidden->size()));
     m_hidden->hide();

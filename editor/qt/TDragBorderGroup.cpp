@@ -137,6 +137,9 @@ void TDragBorder::paintEvent(QPaintEvent*)
 void TDragBorder::mousePressEvent(QMouseEvent* e)
 {
     TTransMouseControl::mousePressEvent(e);
+    // The press is the handle's alone: passed on, the text box under it
+    // would take the selection from the control being sized.
+    e->accept();
     m_pressed = true;
     if (QWidget* owner = m_group.Owner())
         m_pressRect = owner->geometry();
@@ -146,6 +149,7 @@ void TDragBorder::mousePressEvent(QMouseEvent* e)
 
 void TDragBorder::mouseMoveEvent(QMouseEvent* e)
 {
+    e->accept();
     if (!m_pressed || m_mode != kHandleResize)
         return;
     int dx = e->position().toPoint().x() - m_pressPoint.x();
@@ -187,6 +191,7 @@ void TDragBorder::mouseMoveEvent(QMouseEvent* e)
 void TDragBorder::mouseReleaseEvent(QMouseEvent* e)
 {
     TTransMouseControl::mouseReleaseEvent(e);
+    e->accept();
     if (!m_pressed)
         return;
     m_pressed = false;

@@ -68,6 +68,8 @@ void TWOzSplit::UpdateCursor()
 void TWOzSplit::mousePressEvent(QMouseEvent* e)
 {
     QFrame::mousePressEvent(e);
+    // The splitter's own: passed on, the press would click the frame under it.
+    e->accept();
     if (e->button() == Qt::LeftButton && e->buttons() == Qt::LeftButton && e->modifiers() == Qt::NoModifier && m_sizeable)
         StartDrag();
 }
@@ -75,6 +77,7 @@ void TWOzSplit::mousePressEvent(QMouseEvent* e)
 void TWOzSplit::mouseMoveEvent(QMouseEvent* e)
 {
     QFrame::mouseMoveEvent(e);
+    e->accept();
     if (m_dragging)
         MoveDrag(e->position().toPoint().x(), e->position().toPoint().y());
 }
@@ -82,6 +85,7 @@ void TWOzSplit::mouseMoveEvent(QMouseEvent* e)
 void TWOzSplit::mouseReleaseEvent(QMouseEvent* e)
 {
     QFrame::mouseReleaseEvent(e);
+    e->accept();
     if (m_dragging)
         EndDrag();
 }

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -372,4 +374,29 @@ TEST(FrameTree, ShowingFramesOnlyTheRootNamesItselfAndItsPageHasABorder)
     d.root->ApplySettings();
     EXPECT_EQ(d.root->InnerCaption(), QString::fromStdString(d.root->Record().Name()));
     EXPECT_EQ(d.root->PageView()->frameShape(), QFrame::Box);
+}
+
+TEST(FrameTree, DraggingASplitterWhileFramesAreShownClicksNoFrame)
+{
+    SplitRoot d;
+    d.set.SetShowFramesOnly(true);
+    drag(d.root->TopBar(), true, 60);
+    ASSERT_EQ(d.root->Children().size(), 2u);
+    TXBKFrame* top = d.root->Children()[0];
+    TXBKSplit* splitter = top->Splitter();
+    ASSERT_NE(splitter, nullptr);
+    QSignalSpy clicked(&d.set, &TXBKCustomFrameSet::OnClickFrame);
+    TXBKFrame* before = d.set.ClickedFrame();
+
+    // Through the window, as the mouse does: the splitter keeps its events.
+    QWindow* window = d.set.window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint from = d.set.window()->mapFromGlobal(splitter->mapToGlobal(QPoint(5, 0)));
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    QTest::mouseMove(window, from + QPoint(0, 10));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, 10));
+    pump();
+    EXPECT_EQ(top->height(), 70);
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_EQ(d.set.ClickedFrame(), before);
 }

@@ -762,3 +762,38 @@ TEST(ImageView, APictureDraggedWithTheMouseMovesAfterTheTextInOneStep)
     EXPECT_TRUE(QTest::qWaitFor([&] { return d.image() && d.image()->isVisible(); }, 10000));
     EXPECT_TRUE(d.boxes->texts().empty());
 }
+
+TEST(ImageView, AHandleDragResizesTheImageAndLeavesItTheSelection)
+{
+    ImageDocument d;
+    d.pages(d.placed(d.stillPicture(200, 100)), false);
+    d.show(0);
+    d.activate();
+    TMyyImage* image = d.image();
+    ASSERT_TRUE(image);
+    TXBKbox* box = d.box();
+    ASSERT_TRUE(box);
+    QWindow* window = d.set.windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(d.set, *image, image->rect().center()));
+    ASSERT_TRUE(image->Selected());
+    const auto caret = box->SelStartIndex();
+    QObject* selected = nullptr;
+    QObject::connect(&d.set, &TXBKCustomFrameSet::OnSelectionChange, [&](QObject* obj) { selected = obj; });
+
+    // The handle takes the press: the text under it is not clicked as well.
+    TDragBorder* corner = image->HandleGroup()->Handle(4);
+    ASSERT_TRUE(corner);
+    const QPoint from = inWindow(d.set, *corner, corner->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    QTest::mouseMove(window, from + QPoint(10, 5));
+    QTest::mouseMove(window, from + QPoint(20, 10));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(20, 10));
+    pump();
+    EXPECT_EQ(image->size(), QSize(220, 110));
+    EXPECT_EQ(d.captions().back(), "Dimensiona immagine");
+    EXPECT_TRUE(image->Selected());
+    EXPECT_EQ(d.set.ActiveControl(), image);
+    EXPECT_EQ(selected, image);
+    EXPECT_EQ(box->SelStartIndex(), caret);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}

@@ -3,6 +3,7 @@
 #include "model/u3UtilsOptions.h"
 #include "platform/Edition.h"
 #include "tests/support/TempConfig.h"
+#include "editor/qt/TOutlLabel.h"
 #include "writer/TFabout.h"
 #include "writer/TFlistErr.h"
 #include "tests/writer/ScriptedWriter.h"
@@ -87,6 +88,29 @@ TEST(TFabout, ALogoClickInTheAboutBoxRunsTheCredits)
     EXPECT_TRUE(logo->isVisible());
     QTest::mouseClick(box.BOk(), Qt::LeftButton);
     EXPECT_EQ(box.result(), 1);
+}
+
+TEST(TFabout, TheVersionIsWrittenInAHalo)
+{
+    kq::test::TempConfig config;
+    TFabout box(false, nullptr);
+    auto* version = qobject_cast<kq::TOutlLabel*>(part(box, "labelv"));
+    ASSERT_NE(version, nullptr) << "the version is an outlined label";
+    // On a mid grey the light text and its dark halo both show.
+    QPalette grey = version->palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    version->setPalette(grey);
+    version->setAutoFillBackground(true);
+    const QImage shot = version->grab().toImage();
+    bool light = false;
+    bool dark = false;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            light = light || qGray(shot.pixel(x, y)) > 224;
+            dark = dark || qGray(shot.pixel(x, y)) < 48;
+        }
+    EXPECT_TRUE(light) << "the text in its own colour";
+    EXPECT_TRUE(dark) << "the halo around it";
 }
 
 TEST(TFabout, TheMakersAddressesAreSettings)
