@@ -13,14 +13,12 @@
 namespace kq {
 
 const char TXBKstyleView::kSampleText[] =
-    "<Z S2 >Quel vituperabile xenofobo zelante assaggia il whisky ed esclama: alleluja! Quel <$00000000>vituperabile<%> "
-    "xenofobo zelante assaggia il whisky ed esclama: alleluja! Quel vituperabile xenofobo zelante assaggia il whisky ed "
-    "esclama: alleluja!<Z S2 >Quel vituperabile xenofobo zelante assaggia il whisky ed esclama: alleluja! Quel "
-    "vituperabile xenofobo <$00000000>zelante assaggia il whisky ed esclama: alleluja! Quel vituperabile xenofobo "
-    "zelante<%> assaggia il whisky ed esclama: alleluja,  1234567890 volte. Quel vituperabile xenofobo zelante assaggia "
-    "il whisky ed esclama: alleluja!<Z S2 >Quel vituperabile xenofobo zelante assaggia il whisky ed esclama: alleluja! "
-    "Quel <$00000000>vituperabile<%> xenofobo zelante assaggia il whisky ed esclama: alleluja! Quel vituperabile "
-    "xenofobo zelante assaggia il whisky ed esclama: alleluja!";
+    "<Z S2 >The quick brown fox jumps over the lazy dog. The quick <$00000000>brown<%> fox jumps over the lazy "
+    "dog. The quick brown fox jumps over the lazy dog.<Z S2 >The quick brown fox jumps over the lazy dog. The "
+    "quick brown fox <$00000000>jumps over the lazy dog. The quick brown fox jumps<%> over the lazy dog,  "
+    "1234567890 times. The quick brown fox jumps over the lazy dog.<Z S2 >The quick brown fox jumps over the "
+    "lazy dog. The quick <$00000000>brown<%> fox jumps over the lazy dog. The quick brown fox jumps over the "
+    "lazy dog.";
 
 namespace {
 

@@ -84,7 +84,7 @@ const QStringList kEnglishWords = {
     "Reload", "Refresh", "Drives", "Pages",   "unknown", "folder", "Folder", "Cancel", "Open",    "Save",
     "Close",  "Apply",   "Browse", "Name",    "Size",    "Type",   "Date",   "Print",  "Options", "Look in",
     "Yes",    "Delete",  "Remove", "Preview", "document", "image", "Properties", "Selection", "Current Page",
-    "Background", "Custom", "Play", "Pause", "Stop", "quick brown fox", "Bold", "Italic", "Regular",
+    "Background", "Custom", "Play", "Pause", "Stop", "Bold", "Italic", "Regular",
 };
 
 // Captions the programs show in English on purpose, each with its reason.
