@@ -226,7 +226,6 @@ void TFimgFromClip::Convert()
         std::error_code ec;
         fs::remove(shown, ec);
         AImageF->ShowPicture(&m_source);
-        AImageF->adjustSize();
         BusyCursor hourglass;
         const bool gif = RBgif->isChecked();
         Equalita->setEnabled(!gif);
@@ -240,7 +239,6 @@ void TFimgFromClip::Convert()
         }
         m_converted.SetImageNameL(m_temp.toStdString());
         AImageImpF->ShowPicture(&m_converted);
-        AImageImpF->adjustSize();
         LabelSize->setText(QString::number(QFileInfo(m_temp).size()));
         LabelSrcSize->setText(!LabelSrcSize2->text().isEmpty()
                                   ? LabelSrcSize2->text()
