@@ -251,7 +251,10 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
         import->addWidget(new QLabel(QStringLiteral("A:")), 2, 2);
         import->addWidget(LabelSize, 2, 3);
         import->setColumnStretch(4, 1);
+        import->setRowStretch(3, 1);
+        import->setContentsMargins(0, 0, 0, 0);
         QScrollArea* converted = scrolled(AImageImpF);
+        m_convertedArea = converted;
         m_scrolls.push_back(converted);
         import->addWidget(converted, 3, 0, 1, 5);
         PanelImportImg->hide();
@@ -263,6 +266,8 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
         split->addWidget(PanelImportImg);
         split->setChildrenCollapsible(false);
         source->setMinimumHeight(50);
+        // Beside the wide search row the picture keeps a column of its own.
+        source->setMinimumWidth(160);
         PanelImportImg->setMinimumHeight(50);
         auto* row = new QHBoxLayout(TSfile);
         row->addLayout(left, 1);
@@ -613,8 +618,16 @@ void TFimmagini::DiskPreview()
             // The source and the converted picture share the column.
             PanelImportImg->show();
             growToLayout(*this, *PanelImportImg);
-            const int half = std::max(m_diskSplit->height() / 2, 1);
-            m_diskSplit->setSizes({half, half});
+            // Both pictures as high: the panel's controls come on top of its
+            // half of the column, measured as the grown dialog lays it out.
+            for (QWidget* w : {static_cast<QWidget*>(this), TSfile})
+                if (w->layout())
+                    w->layout()->activate();
+            const int height = m_diskSplit->height();
+            const int controls =
+                PanelImportImg->minimumSizeHint().height() - m_convertedArea->minimumSizeHint().height();
+            const int panel = std::min((height + controls) / 2, std::max(height - 50, 1));
+            m_diskSplit->setSizes({height - panel, panel});
         }
         shown = &m_convertedPicture;
     }
