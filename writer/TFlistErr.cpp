@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace kq::writer {
@@ -14,23 +13,6 @@ namespace {
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
 
-// A message as high as its lines wrapped at the list's width: a long path
-// shows whole instead of behind a scroll bar.
-class WrappedLines final : public QStyledItemDelegate {
-public:
-    explicit WrappedLines(QListWidget& list) : QStyledItemDelegate(&list), m_list(list) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem wrapped = option;
-        wrapped.rect.setWidth(m_list.viewport()->width());
-        wrapped.features |= QStyleOptionViewItem::WrapText;
-        return QStyledItemDelegate::sizeHint(wrapped, index);
-    }
-
-private:
-    QListWidget& m_list;
-};
 } // namespace
 
 TFlistErr::TFlistErr(QWidget* parent) : QDialog(parent)
@@ -40,11 +22,11 @@ TFlistErr::TFlistErr(QWidget* parent) : QDialog(parent)
     auto* label = new QLabel(QStringLiteral("Si sono verificati i seguenti errori:"), this);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ListaErr"));
+    // A long path wraps: the whole message shows, never behind a scroll bar.
     m_list->setWordWrap(true);
     m_list->setTextElideMode(Qt::ElideNone);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setResizeMode(QListView::Adjust);
-    m_list->setItemDelegate(new WrappedLines(*m_list));
     m_ok = new QPushButton(QStringLiteral("&Ok"), this);
     m_ok->setObjectName(QStringLiteral("BOk"));
     m_ok->setDefault(true);
