@@ -12,6 +12,7 @@ namespace {
 // ModalResult of the two buttons.
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
+
 } // namespace
 
 TFlistErr::TFlistErr(QWidget* parent) : QDialog(parent)
@@ -21,6 +22,11 @@ TFlistErr::TFlistErr(QWidget* parent) : QDialog(parent)
     auto* label = new QLabel(QStringLiteral("Si sono verificati i seguenti errori:"), this);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ListaErr"));
+    // A long path wraps: the whole message shows, never behind a scroll bar.
+    m_list->setWordWrap(true);
+    m_list->setTextElideMode(Qt::ElideNone);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
     m_ok = new QPushButton(QStringLiteral("&Ok"), this);
     m_ok->setObjectName(QStringLiteral("BOk"));
     m_ok->setDefault(true);

@@ -45,6 +45,26 @@ void TXBKpictureDisplay::SetShowAsSfondo(bool value)
     update();
 }
 
+void TXBKpictureDisplay::SetStretch(bool value)
+{
+    if (value == m_stretch)
+        return;
+    m_stretch = value;
+    update();
+}
+
+QRect TXBKpictureDisplay::PictureRect() const
+{
+    if (m_copy.Empty() || m_copy.Width() <= 0 || m_copy.Height() <= 0)
+        return {};
+    if (m_stretch)
+        return rect();
+    const QSize natural(m_copy.Width(), m_copy.Height());
+    if (natural.width() <= width() && natural.height() <= height())
+        return QRect(QPoint(0, 0), natural);
+    return QRect(QPoint(0, 0), natural.scaled(size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+}
+
 void TXBKpictureDisplay::takeCopy()
 {
     m_copy = m_source ? *m_source : TXBKpicture();
@@ -84,14 +104,22 @@ QSize TXBKpictureDisplay::sizeHint() const
     return QSize(m_copy.Width(), m_copy.Height());
 }
 
+QSize TXBKpictureDisplay::minimumSizeHint() const
+{
+    return QSize(16, 16);
+}
+
 void TXBKpictureDisplay::paintEvent(QPaintEvent*)
 {
     // A picture file is being rewritten: what we hold may be about to change.
     if (GifConversionBusy)
         return;
+    const QRect target = PictureRect();
+    if (target.isEmpty())
+        return;
     if (m_copy.Graphic().isMetafile()) {
         QPainter painter(this);
-        DrawMetafile(painter, QRectF(0, 0, m_copy.Width(), m_copy.Height()), m_copy.Graphic().encoded());
+        DrawMetafile(painter, QRectF(target), m_copy.Graphic().encoded());
         return;
     }
     const auto& frames = m_copy.Graphic().frames();
@@ -101,7 +129,8 @@ void TXBKpictureDisplay::paintEvent(QPaintEvent*)
     QImage view(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
                 qsizetype(image.width) * 4, QImage::Format_ARGB32);
     QPainter painter(this);
-    painter.drawImage(0, 0, view);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != view.size());
+    painter.drawImage(target, view);
 }
 
 void TXBKpictureDisplay::mouseDoubleClickEvent(QMouseEvent* event)

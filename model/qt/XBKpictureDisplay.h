@@ -1,7 +1,8 @@
 #pragma once
-// The image control of the picture previews: shows a copy of a picture at its
-// natural size from the top-left corner, animating GIFs unless the picture is
-// shown as a background.
+// The image control of the picture previews: shows a copy of a picture from
+// the top-left corner, whole: at its natural size when it fits, else scaled
+// down to fit keeping its proportions, or stretched over the whole control
+// when asked; GIFs animate unless the picture is shown as a background.
 
 #include "model/XBKpicture.h"
 
@@ -27,12 +28,21 @@ public:
     bool ShowAsSfondo() const { return m_showAsSfondo; }
     void SetShowAsSfondo(bool value);
 
+    // Stretched over the whole control instead of shown whole at most at
+    // its natural size.
+    bool Stretch() const { return m_stretch; }
+    void SetStretch(bool value);
+    // Where the picture is drawn in the control; empty without a picture.
+    QRect PictureRect() const;
+
     // The copy being shown, and the state of its animation.
     const TXBKpicture& Copy() const { return m_copy; }
     bool Animating() const { return m_timer.isActive(); }
     int CurrentFrame() const { return m_frame; }
 
     QSize sizeHint() const override;
+    // A preview shrinks its picture rather than ask for its natural size.
+    QSize minimumSizeHint() const override;
 
 signals:
     // A double click with the left button: the dialogs choose a picture then.
@@ -50,6 +60,7 @@ private:
     const TXBKpicture* m_source = nullptr;
     TXBKpicture m_copy;
     bool m_showAsSfondo = false;
+    bool m_stretch = false;
     int m_frame = 0;
     QTimer m_timer;
 };

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QFileSystemModel>
@@ -54,6 +55,19 @@ void italianFontStyles(QFontDialog& dialog)
         }
 }
 
+// The detail view's size, kind and date as wide as the Italian texts they
+// show (Qt sizes them for English samples); the name takes the rest.
+void fitColumns(QTreeView& view)
+{
+    QHeaderView& header = *view.header();
+    if (header.count() <= kModifiedColumn)
+        return;
+    header.setStretchLastSection(false);
+    header.setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header.count(); ++column)
+        header.setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 class FileDialogDates final : public QObject {
 public:
     using QObject::QObject;
@@ -63,11 +77,18 @@ protected:
     {
         if (event->type() != QEvent::Show)
             return false;
+        if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
+            // Wide enough for the Italian kinds and sizes beside a name.
+            const int wide = dialog->fontMetrics().horizontalAdvance(QString(100, QLatin1Char('x')));
+            if (dialog->width() < wide)
+                dialog->resize(wide, dialog->height());
+        }
         if (auto* dialog = qobject_cast<QFileDialog*>(watched))
             for (QTreeView* view : dialog->findChildren<QTreeView*>())
                 if (!dynamic_cast<ModifiedDateDelegate*>(view->itemDelegateForColumn(kModifiedColumn))) {
                     view->setItemDelegateForColumn(kKindColumn, new FolderKindDelegate(view));
                     view->setItemDelegateForColumn(kModifiedColumn, new ModifiedDateDelegate(view));
+                    fitColumns(*view);
                 }
         if (auto* dialog = qobject_cast<QFontDialog*>(watched))
             italianFontStyles(*dialog);

@@ -153,3 +153,41 @@ TEST_F(PictureDisplayTest, GifsAnimateExceptAsBackground)
     still2.ShowPicture(&bmp);
     EXPECT_FALSE(still2.Animating());
 }
+
+// A preview shows the whole picture from the top-left corner: at its own
+// size when it fits, else scaled down keeping its proportions, never up;
+// stretched, over the whole control.
+TEST_F(PictureDisplayTest, ShowsThePictureWholeScaledDownNeverUp)
+{
+    struct Case {
+        const char* what;
+        QSize control;
+        bool stretch;
+        QRect drawn;
+    };
+    const Case cases[] = {
+        {"room to spare", {60, 40}, false, {0, 0, 40, 30}},
+        {"too narrow", {20, 40}, false, {0, 0, 20, 15}},
+        {"too low", {80, 15}, false, {0, 0, 20, 15}},
+        {"stretched", {60, 40}, true, {0, 0, 60, 40}},
+    };
+    TXBKpicture picture;
+    load(picture, "a.bmp", encodeBmp(halves()));
+    display.ShowPicture(&picture);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        display.resize(c.control);
+        display.SetStretch(c.stretch);
+        EXPECT_EQ(display.PictureRect(), c.drawn);
+        // Both halves show, the blue one up to the far edge.
+        EXPECT_EQ(shown(1, 1), 0xFF0000u);
+        EXPECT_EQ(shown(c.drawn.right() - 1, c.drawn.bottom() - 1), 0x0000FFu);
+        if (c.drawn.right() + 1 < c.control.width()) {
+            EXPECT_EQ(shown(c.drawn.right() + 1, 1), 0xFFFFFFu);
+        }
+        if (c.drawn.bottom() + 1 < c.control.height()) {
+            EXPECT_EQ(shown(1, c.drawn.bottom() + 1), 0xFFFFFFu);
+        }
+    }
+    display.SetStretch(false);
+}

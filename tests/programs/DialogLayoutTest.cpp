@@ -20,7 +20,9 @@
 #include "tests/reader/ReaderFixture.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/DialogShot.h"
 #include "tests/support/UserName.h"
+#include "tests/support/WhenModalShows.h"
 #include "writer/MainMenus.h"
 #include "writer/MainForm.h"
 #include "writer/StartWriter.h"
@@ -60,6 +62,7 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -68,6 +71,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -269,6 +273,14 @@ std::vector<std::string> lookFaults(const QWidget* w)
         label->pixmap().isNull() && !(label->alignment() & (Qt::AlignTop | Qt::AlignBottom)) &&
         w->height() > 3 * w->sizeHint().height())
         faults.push_back("caption afloat in a cell " + std::to_string(w->height()) + " px high");
+    // A short caption that would fit a line of its window, wrapped.
+    if (auto* label = qobject_cast<const QLabel*>(w); label && label->wordWrap() && !label->text().isEmpty() &&
+        !Qt::mightBeRichText(label->text()) && !label->text().contains(QLatin1Char('\n'))) {
+        const QFontMetrics metrics = label->fontMetrics();
+        if (metrics.horizontalAdvance(label->text()) * 3 < w->window()->width() &&
+            label->heightForWidth(label->width()) > metrics.lineSpacing() * 3 / 2)
+            faults.push_back("short caption wrapped in " + std::to_string(w->width()) + " px");
+    }
     // A picture's preview, or a wider one of a page's frames.
     const int longest = w->inherits("kq::TAImageDisplay") ? 3 : w->inherits("kq::TInsiemeCornici") ? 6 : 0;
     if (longest && std::min(w->width(), w->height()) * longest < std::max(w->width(), w->height()))
@@ -583,7 +595,8 @@ private:
             m_faults.push_back(title + " | " + fault);
         for (const std::string& fault : qtOwn ? std::vector<std::string>{} : layoutFaults(w))
             m_faults.push_back(title + " | " + fault);
-        for (const std::string& fault : qtOwn ? std::vector<std::string>{} : listFaults(w))
+        // Qt's file dialogs are held to their columns all the same.
+        for (const std::string& fault : qtOwn && !qobject_cast<QFileDialog*>(&w) ? std::vector<std::string>{} : listFaults(w))
             m_faults.push_back(title + " | " + fault);
         for (const std::string& fault : unnamedKinds(w))
             m_faults.push_back(title + " | " + fault);
@@ -726,6 +739,58 @@ TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
     const QString background = form.statusBar()->currentMessage();
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(background, QStringLiteral("Background..."));
+    run.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Qt's open and save dialogs, on a folder with a program and a text file:
+// the size, kind and date columns show whole, the name has the rest.
+TEST_F(WriterDialogs, TheFileDialogsShowEveryColumnWhole)
+{
+    const fs::path book = config.folder() / "esempio.xbk";
+    fs::copy_file(kq::test::exampleBook(), book);
+    {
+        std::ofstream program(config.folder() / "programma", std::ios::binary);
+        program << std::string(21000, 'x');
+        std::ofstream text(config.folder() / "nota.txt");
+        text << "una nota\n";
+    }
+    fs::permissions(config.folder() / "programma", fs::perms::owner_exec, fs::perm_options::add);
+    kq::writer::WriterEnvironment env;
+    auto services = kq::MakeProgramServices(kq::writer::kProgramName);
+    services->messages = std::make_shared<kq::MessageBoxRecorder>();
+    env.services = services;
+    env.launcher = std::make_shared<kq::RecordingLauncher>();
+    auto run = kq::writer::StartWriter({book.string()}, env);
+    auto& form = *run->mainForm();
+    // Each dialog with the filter that lists every file of the folder.
+    const std::pair<const char*, int> commands[] = {{"FileOpenItem", 1}, {"FileSaveAsItem", 1}};
+    for (const auto& [command, filter] : commands) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> faults;
+        int rows = 0;
+        kq::test::WhenModalShows<QFileDialog> look([&, name = command, filter = filter](QFileDialog& dialog) {
+            dialog.setDirectory(QString::fromStdString(config.folder().string()));
+            dialog.selectNameFilter(dialog.nameFilters().value(filter));
+            auto* view = dialog.findChild<QTreeView*>();
+            // The folder is read by a thread of the dialog's.
+            const bool read = view && QTest::qWaitFor([&] {
+                return view->model()->rowCount(view->rootIndex()) >= 2;
+            });
+            rows = read ? view->model()->rowCount(view->rootIndex()) : 0;
+            kq::test::pumpEvents(10);
+            kq::test::SaveDialogShot(dialog, QString::fromLatin1(name));
+            faults = listFaults(dialog);
+            dialog.reject();
+        });
+        QAction* a = kq::CommandAction(form, command);
+        ASSERT_TRUE(a && a->isEnabled());
+        a->trigger();
+        kq::test::pumpEvents(20);
+        ASSERT_TRUE(look.came());
+        EXPECT_GE(rows, 2);
+        EXPECT_EQ(joined(faults), "");
+    }
     run.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

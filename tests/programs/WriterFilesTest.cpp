@@ -18,6 +18,7 @@
 #include "platform/qt/RecordingLauncher.h"
 #include "model/XBKlayout.h"
 #include "tests/support/CraftedXbk.h"
+#include "tests/support/DialogShot.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/UserName.h"
@@ -41,6 +42,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -168,14 +170,29 @@ protected:
                 if (auto* list = qobject_cast<kq::writer::TFlistErr*>(w); list && list->isVisible()) {
                     errorCaption = list->windowTitle().toStdString();
                     errorLines = list->ListaErr()->count();
+                    kq::test::SaveDialogShot(*list, QStringLiteral("salvataggio_non_riuscito"));
                     errorTexts.clear();
-                    for (int i = 0; i < errorLines; ++i)
+                    for (int i = 0; i < errorLines; ++i) {
                         errorTexts.push_back(list->ListaErr()->item(i)->text().toStdString());
+                        if (!shownWhole(*list->ListaErr(), i))
+                            errorLinesCut.push_back(errorTexts.back());
+                    }
                     list->accept();
                     return;
                 }
             acceptErrorListWhenShown();
         });
+    }
+
+    // A line of the list seen whole: inside the list's width and as high as
+    // its text wrapped there.
+    static bool shownWhole(QListWidget& list, int row)
+    {
+        const QRect shown = list.visualItemRect(list.item(row));
+        const int margin = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+        const QRect needed = list.fontMetrics().boundingRect(QRect(0, 0, shown.width() - margin, 100000),
+                                                              Qt::TextWrapAnywhere, list.item(row)->text());
+        return shown.left() >= 0 && shown.right() < list.viewport()->width() && needed.height() <= shown.height();
     }
 
     kq::test::TempConfig config;
@@ -190,6 +207,7 @@ protected:
     std::string errorCaption;
     int errorLines = 0;
     std::vector<std::string> errorTexts;
+    std::vector<std::string> errorLinesCut;
 };
 
 TEST_F(WriterFiles, SixOpensKeepTheLastFiveAndARestartShowsThem)
@@ -403,6 +421,7 @@ TEST_F(WriterFiles, AFailedSaveSaysWhyAndClosingAsks)
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(errorCaption, "Salvataggio non riuscito!");
     EXPECT_GE(errorLines, 1);
+    EXPECT_TRUE(errorLinesCut.empty()) << errorLinesCut.front();
     EXPECT_FALSE(form.saveSucceeded());
     EXPECT_TRUE(form.IsModified());
 

@@ -15,6 +15,7 @@
 #include "printing/ImagePrintDevice.h"
 #include "reader/ReaderLinks.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/support/DialogShot.h"
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/WhenModalShows.h"
 #include "writer/TFabout.h"
@@ -262,6 +263,28 @@ TEST_F(ReaderTools, ThePrintDialogHidesWhatEditsAndNeverMarksTheBook)
     EXPECT_GT(listed, 0) << "the page list is filled at once";
     EXPECT_EQ(printed.Titles().size(), 1u);
     EXPECT_FALSE(form.mainXBKset().Modified());
+}
+
+// The print dialog's preview of a page laid out in frames shows the frames'
+// pages, which are what the print gives, one sheet each.
+TEST_F(ReaderTools, ThePrintPreviewOfAPageInFramesShowsWhatPrints)
+{
+    TMainForm& form = open();
+    kq::ImagePrintDevice& printed = sheets(form);
+    form.Editor().SetMainPageNumber(page(form, "Due cornici")->Index());
+    pumpEvents(10);
+    std::vector<std::int32_t> previewed;
+    kq::test::WhenModalShows<kq::TFprint> act([&](kq::TFprint& dialog) {
+        kq::test::SaveDialogShot(dialog, QStringLiteral("stampa_due_cornici"));
+        for (kq::TXBKpage* view : dialog.Preview->PageViews())
+            previewed.push_back(view->PageNumber());
+        dialog.BOk->click();
+    });
+    form.action("FilePrintItem")->trigger();
+    ASSERT_TRUE(act.came());
+    // "Sopra" shows page 2, "Sotto" page 3.
+    EXPECT_EQ(previewed, (std::vector<std::int32_t>{2, 3}));
+    EXPECT_EQ(printed.Sheets().size(), previewed.size());
 }
 
 TEST_F(ReaderTools, SelectAllThenCopyPutsTheBoxTextOnTheClipboard)

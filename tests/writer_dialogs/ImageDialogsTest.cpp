@@ -11,9 +11,12 @@
 #include "editor/qt/TOzClipboard.h"
 #include "model/ObjectRecord.h"
 #include "model/qt/TXBKListView.h"
+#include "model/qt/XBKpictureDisplay.h"
 #include "platform/BmpCodec.h"
 #include "platform/FileBytes.h"
 #include "platform/GifCodec.h"
+#include "tests/support/AppFontScope.h"
+#include "tests/support/DialogShot.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
@@ -80,6 +83,22 @@ TXBKoggetto* albumImage(TXBKset& doc, const TempFolder& tmp, const std::string& 
     return image;
 }
 
+// What a preview shows wrong of its picture: the picture drawn beyond what
+// the preview's box lets be seen, or the box squeezed to a strip.
+std::string previewFault(const TAImageDisplay& display)
+{
+    const QRect seen = display.visibleRegion().boundingRect();
+    const QRect drawn = display.PictureRect();
+    const auto text = [](QRect r) { return std::to_string(r.width()) + "x" + std::to_string(r.height()); };
+    if (drawn.isEmpty())
+        return display.objectName().toStdString() + " shows nothing";
+    if (!seen.contains(drawn))
+        return display.objectName().toStdString() + " shows " + text(seen) + " of " + text(drawn);
+    if (std::min(seen.width(), seen.height()) * 3 < std::max(seen.width(), seen.height()))
+        return display.objectName().toStdString() + " squeezed to " + text(seen);
+    return {};
+}
+
 } // namespace
 
 // --- symbol table
@@ -114,6 +133,38 @@ TEST(TFInsSym, CellsRunFrom32To255ThroughWindows1252)
     test::WhenModalShows<TFInsSym> again([](TFInsSym& d) { d.Button2->click(); });
     ASSERT_EQ(form.exec(), DialogBase::kResultOk);
     EXPECT_EQ(form.Symbol, 0xE9);
+}
+
+// Each character whole in its cell, whatever font the caller names (none at
+// all when no text is selected) and however large the desktop's font is.
+TEST(TFInsSym, EveryCharacterFitsItsCellWhateverTheFont)
+{
+    test::ScriptedDialogServices services;
+    TFInsSym form(services);
+    for (const int points : {9, 16}) {
+        QFont desktop = QApplication::font();
+        desktop.setPointSize(points);
+        test::AppFontScope scope(desktop);
+        for (const char* font : {"", "Times New Roman", "DejaVu Sans", "DejaVu Sans Mono", "Nessun carattere così"}) {
+            SCOPED_TRACE(std::string(font) + " at " + std::to_string(points) + " pt");
+            form.SymbolFont = font;
+            std::vector<std::string> cut;
+            test::WhenModalShows<TFInsSym> look([&](TFInsSym& d) {
+                QTableWidget& grid = *d.StringGrid1;
+                for (int r = 0; r < grid.rowCount(); ++r)
+                    for (int c = 0; c < grid.columnCount(); ++c) {
+                        const QModelIndex at = grid.model()->index(r, c);
+                        const QSize need = grid.sizeHintForIndex(at);
+                        const QRect cell = grid.visualRect(at);
+                        if (need.width() > cell.width() || need.height() > cell.height())
+                            cut.push_back(TFInsSym::CellText(r, c).toStdString());
+                    }
+                d.Button1->click();
+            });
+            form.exec();
+            EXPECT_TRUE(cut.empty()) << cut.size() << " cut, the first " << cut.front();
+        }
+    }
 }
 
 // --- image properties
@@ -443,4 +494,60 @@ TEST(TFimgFromClip, AMetafilePreselectsWmfKeepsItsBytesAndWarnsWhenLarge)
         ASSERT_TRUE(form.ResultImage);
         EXPECT_EQ(form.ResultImage.get()->ReadMainContent(), bytes);
     }
+}
+
+// --- previews
+
+// Every picture preview shows the whole picture, scaled down to its box: the
+// chooser's source and converted pictures side by side with the conversion
+// panel, the clipboard's two, and the properties' first tab.
+TEST(PicturePreviews, ShowTheWholePictureScaledDown)
+{
+    const QSize picture(320, 240);
+    std::vector<std::string> faults;
+    {
+        ChooserFixture f;
+        const std::string bmp = f.tmp.write("foto.bmp", encodeBmp(colours(picture.width(), picture.height())));
+        f.form.Mode = 3;
+        f.form.FileToFind = QString::fromStdString(bmp);
+        f.run([&](TFimmagini& d) {
+            EXPECT_TRUE(d.PanelImportImg->isVisible());
+            test::SaveDialogShot(d, QStringLiteral("anteprime_scelta_da_disco"));
+            for (const TAImageDisplay* display : {d.AImageF, d.AImageImpF})
+                faults.push_back("chooser: " + previewFault(*display));
+            d.BAnnulla->click();
+        });
+    }
+    {
+        ShownDocument d;
+        test::ScriptedDialogServices services;
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(QColor(10, 200, 30));
+        auto* data = new QMimeData;
+        data->setImageData(image);
+        QApplication::clipboard()->setMimeData(data);
+        TOzClipboard clipboard(QApplication::clipboard());
+        TFimgFromClip form(services, d.doc, clipboard);
+        test::WhenModalShows<TFimgFromClip> act([&](TFimgFromClip& f) {
+            test::SaveDialogShot(f, QStringLiteral("anteprime_da_cartella_appunti"));
+            for (const TAImageDisplay* display : {f.AImageF, f.AImageImpF})
+                faults.push_back("clipboard: " + previewFault(*display));
+            f.BAnnulla->click();
+        });
+        form.exec();
+    }
+    {
+        PropImmFixture f;
+        ChosenImage image;
+        image.chosen = albumImage(f.d.doc, f.tmp, "Grande", picture.width(), picture.height());
+        f.form->SetNewImage(std::move(image));
+        f.run([&](TFPropImm& d) {
+            EXPECT_EQ(d.PageControl1->currentIndex(), 0);
+            test::SaveDialogShot(d, QStringLiteral("anteprima_proprieta_immagine"));
+            faults.push_back("properties: " + previewFault(*d.Preview));
+            d.BAnnulla->click();
+        });
+    }
+    for (const std::string& fault : faults)
+        EXPECT_TRUE(fault.ends_with(": ")) << fault;
 }

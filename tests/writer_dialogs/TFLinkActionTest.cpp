@@ -9,11 +9,13 @@
 #include "model/ObjectRecordEmbeddedKinds.h"
 #include "model/ObjectStates.h"
 #include "model/TXBKoggetto.h"
+#include "tests/support/DialogShot.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/support/FileText.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -89,6 +91,30 @@ TEST(SpecialLinkEditor, AFailureWhileLinkingIsShownAndLeavesTheDocument)
         if (before[i] != again[i])
             after[i] = before[i];
     EXPECT_EQ(after, before);
+}
+
+// "(scegli una linguetta:)" stays on one line at the dialog's own size.
+TEST(SpecialLinkEditor, TheTabNoteKeepsOneLine)
+{
+    views::ShownDocument d(3);
+    d.set.SetMainPageNumber(1);
+    views::pump();
+    test::ScriptedDialogServices services;
+    SpecialLinkHost host;
+    host.document = &d.doc;
+    host.editor = &d.set;
+    host.control = d.box();
+    TFLinkAction dialog(services, host);
+    int lines = 0;
+    QTimer::singleShot(0, &dialog, [&] {
+        test::SaveDialogShot(dialog, QStringLiteral("collegamenti_speciali"));
+        auto* note = dialog.findChild<QLabel*>(QStringLiteral("Label1"));
+        if (note)
+            lines = note->height() / note->fontMetrics().lineSpacing();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(lines, 1);
 }
 
 TEST(SpecialLinkEditor, CloseWindowNamesAreSortedWithoutDuplicates)

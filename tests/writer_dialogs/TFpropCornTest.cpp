@@ -19,6 +19,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "platform/SafeFileWriter.h"
+#include "tests/support/DialogShot.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
@@ -440,6 +441,24 @@ TEST_F(Frames, ThePreviewHeightComesBackAtTheNextOpening)
     TFpropCorn& again = open();
     click(root()->Children()[0]);
     EXPECT_EQ(again.PageSplit->sizes().back(), chosen);
+}
+
+
+// The frame's two boxes of choices keep their own height whatever page the
+// frame shows: without the page panel ("nuova") the room stays empty below.
+TEST_F(Frames, TheChoiceBoxesStayCompactForEveryPageKind)
+{
+    TFpropCorn& f = open();
+    f.resize(700, 560);
+    click(root()->Children()[0]);
+    for (const int kind : {TFpropCorn::kExistingPage, TFpropCorn::kMasterPage, TFpropCorn::kNewPage}) {
+        SCOPED_TRACE(kind);
+        f.RGnuova->Click(kind);
+        pumpThrice();
+        test::SaveDialogShot(f, QStringLiteral("cornici_pagina_") + QString::number(kind));
+        for (const QWidget* box : {static_cast<QWidget*>(f.RGnuova), static_cast<QWidget*>(f.RGdim)})
+            EXPECT_LE(box->height(), box->sizeHint().height() + 4) << box->objectName().toStdString();
+    }
 }
 
 } // namespace

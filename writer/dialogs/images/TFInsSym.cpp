@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -83,8 +84,6 @@ TFInsSym::~TFInsSym() = default;
 void TFInsSym::FormShow()
 {
     Magnifier->hide();
-    QFont font(QString::fromStdString(SymbolFont));
-    StringGrid1->setFont(font);
     // Whole cells fill the grid; the grid then shrinks around them.
     m_rowHeight = (StringGrid1->height() - 4) / kRows - 1;
     m_columnWidth = (StringGrid1->width() - 4) / kColumns - 1;
@@ -96,9 +95,40 @@ void TFInsSym::FormShow()
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
             StringGrid1->item(r, c)->setText(CellText(r, c));
-    QFont large = font;
+    // The dialog's own size in the font named: a bare family name would take
+    // whatever size and face the machine defaults to.
+    QFont font = this->font();
+    if (!SymbolFont.empty())
+        font.setFamilies({QString::fromStdString(SymbolFont)});
+    FitFont(font);
+    QFont large = StringGrid1->font();
     large.setPixelSize(32);
     Magnifier->setFont(large);
+}
+
+bool TFInsSym::CellsFit() const
+{
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            const QModelIndex at = StringGrid1->model()->index(r, c);
+            const QSize need = StringGrid1->sizeHintForIndex(at);
+            const QRect cell = StringGrid1->visualRect(at);
+            if (need.width() > cell.width() || need.height() > cell.height())
+                return false;
+        }
+    return true;
+}
+
+void TFInsSym::FitFont(QFont font)
+{
+    // Wide faces and large default sizes shrink until every character fits.
+    constexpr int kSmallestPixels = 6;
+    int pixels = QFontInfo(font).pixelSize();
+    StringGrid1->setFont(font);
+    while (!CellsFit() && pixels > kSmallestPixels) {
+        font.setPixelSize(--pixels);
+        StringGrid1->setFont(font);
+    }
 }
 
 void TFInsSym::ShowMagnifier()

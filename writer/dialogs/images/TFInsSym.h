@@ -7,6 +7,7 @@
 
 #include <string>
 
+class QFont;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -43,6 +44,9 @@ protected:
 
 private:
     void ShowMagnifier();
+    // The grid in font, made smaller until each character fits its cell.
+    void FitFont(QFont font);
+    bool CellsFit() const;
 
     int m_rowHeight = 0;
     int m_columnWidth = 0;

@@ -257,8 +257,7 @@ TFPropImm::TFPropImm(DialogServices& services, TXBKset& document, PropImmHooks h
     ConnectGuarded(BRImpiazza, &QPushButton::clicked, [this] { ReplaceClicked(); });
     ConnectGuarded(CBstretch, &QCheckBox::clicked, [this] {
         for (TAImageDisplay* d : {Preview, PreviewLow, PreviewMouse, PreviewCurrent, PreviewReplacement})
-            d->setSizePolicy(CBstretch->isChecked() ? QSizePolicy::Expanding : QSizePolicy::Preferred,
-                             CBstretch->isChecked() ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+            d->SetStretch(CBstretch->isChecked());
     });
     RegisterPreview([this] { update(); });
     FormCreate(kTFPropImmTable);

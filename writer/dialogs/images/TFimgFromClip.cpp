@@ -84,6 +84,7 @@ TFimgFromClip::TFimgFromClip(DialogServices& services, TXBKset& document, TOzCli
     CBtrans->setObjectName(QStringLiteral("CBtrans"));
     {
         auto* l = new QGridLayout(PanelTrans);
+        l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(new QLabel(QStringLiteral("Da:")), 0, 0);
         l->addWidget(LabelSrcSize, 0, 1);
         l->addWidget(new QLabel(QStringLiteral("A:")), 1, 0);
@@ -103,7 +104,10 @@ TFimgFromClip::TFimgFromClip(DialogServices& services, TXBKset& document, TOzCli
     AImageImpF = new TAImageDisplay(PanelImport);
     AImageImpF->setObjectName(QStringLiteral("AImageImpF"));
     {
+        // The panels' own margins would take the converted picture's room.
         auto* l = new QGridLayout(PanelImport);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setRowStretch(2, 1);
         l->addWidget(new QLabel(QStringLiteral("Importa come:")), 0, 0);
         l->addWidget(RBgif, 0, 1);
         l->addWidget(RBjpg, 0, 2);
@@ -226,7 +230,6 @@ void TFimgFromClip::Convert()
         std::error_code ec;
         fs::remove(shown, ec);
         AImageF->ShowPicture(&m_source);
-        AImageF->adjustSize();
         BusyCursor hourglass;
         const bool gif = RBgif->isChecked();
         Equalita->setEnabled(!gif);
@@ -240,7 +243,6 @@ void TFimgFromClip::Convert()
         }
         m_converted.SetImageNameL(m_temp.toStdString());
         AImageImpF->ShowPicture(&m_converted);
-        AImageImpF->adjustSize();
         LabelSize->setText(QString::number(QFileInfo(m_temp).size()));
         LabelSrcSize->setText(!LabelSrcSize2->text().isEmpty()
                                   ? LabelSrcSize2->text()

@@ -96,9 +96,10 @@ TAImageDisplay* displayTFimmagini(QWidget* parent, const char* name)
 
 QScrollArea* scrolled(QWidget* content)
 {
+    // The preview fills its box and shrinks a large picture to it.
     auto* area = new QScrollArea;
     area->setWidget(content);
-    area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setWidgetResizable(true);
     return area;
 }
 
@@ -250,17 +251,23 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
         import->addWidget(new QLabel(QStringLiteral("A:")), 2, 2);
         import->addWidget(LabelSize, 2, 3);
         import->setColumnStretch(4, 1);
+        import->setRowStretch(3, 1);
+        import->setContentsMargins(0, 0, 0, 0);
         QScrollArea* converted = scrolled(AImageImpF);
+        m_convertedArea = converted;
         m_scrolls.push_back(converted);
         import->addWidget(converted, 3, 0, 1, 5);
         PanelImportImg->hide();
         auto* split = new QSplitter(Qt::Vertical);
+        m_diskSplit = split;
         QScrollArea* source = scrolled(AImageF);
         m_scrolls.push_back(source);
         split->addWidget(source);
         split->addWidget(PanelImportImg);
         split->setChildrenCollapsible(false);
         source->setMinimumHeight(50);
+        // Beside the wide search row the picture keeps a column of its own.
+        source->setMinimumWidth(160);
         PanelImportImg->setMinimumHeight(50);
         auto* row = new QHBoxLayout(TSfile);
         row->addLayout(left, 1);
@@ -526,7 +533,6 @@ void TFimmagini::AlbumPreview()
     m_albumPicture = object ? object->GetPicture() : nullptr;
     const bool shown = m_albumPicture && !m_albumPicture->Empty();
     DisplayImg->ShowPicture(shown ? m_albumPicture.get() : nullptr);
-    DisplayImg->adjustSize();
     BOk->setEnabled(shown);
     const bool gif = shown && m_albumPicture->Graphic().isGif();
     CBtransI->setEnabled(gif);
@@ -592,7 +598,6 @@ void TFimmagini::DiskPreview()
         DeleteConverted();
     }
     AImageF->ShowPicture(m_sourcePicture.Empty() ? nullptr : &m_sourcePicture);
-    AImageF->adjustSize();
     const TXBKpicture* shown = &m_sourcePicture;
     if (m_sourcePicture.Empty() || keptAsIs(file)) {
         PanelImportImg->hide();
@@ -609,9 +614,21 @@ void TFimmagini::DiskPreview()
         LabelSize->setText(QString::number(QFileInfo(m_converted).size()));
         LabelSrcSize->setText(QString::number(QFileInfo(file).size()));
         AImageImpF->ShowPicture(&m_convertedPicture);
-        AImageImpF->adjustSize();
-        PanelImportImg->show();
-        growToLayout(*this, *PanelImportImg);
+        if (PanelImportImg->isHidden()) {
+            // The source and the converted picture share the column.
+            PanelImportImg->show();
+            growToLayout(*this, *PanelImportImg);
+            // Both pictures as high: the panel's controls come on top of its
+            // half of the column, measured as the grown dialog lays it out.
+            for (QWidget* w : {static_cast<QWidget*>(this), TSfile})
+                if (w->layout())
+                    w->layout()->activate();
+            const int height = m_diskSplit->height();
+            const int controls =
+                PanelImportImg->minimumSizeHint().height() - m_convertedArea->minimumSizeHint().height();
+            const int panel = std::min((height + controls) / 2, std::max(height - 50, 1));
+            m_diskSplit->setSizes({height - panel, panel});
+        }
         shown = &m_convertedPicture;
     }
     const bool isGif = !shown->Empty() && shown->Graphic().isGif();
@@ -644,7 +661,6 @@ void TFimmagini::OtherPreview()
     m_otherPicture = object ? object->GetPicture() : nullptr;
     const bool shown = m_otherPicture && !m_otherPicture->Empty();
     DisplayAI->ShowPicture(shown ? m_otherPicture.get() : nullptr);
-    DisplayAI->adjustSize();
     BOk->setEnabled(shown);
 }
 
@@ -678,14 +694,8 @@ void TFimmagini::OpenClipart()
 
 void TFimmagini::SetStretch(bool on)
 {
-    for (QScrollArea* area : m_scrolls)
-        area->setWidgetResizable(on);
-    for (TAImageDisplay* d : {DisplayImg, AImageF, AImageImpF, DisplayAI}) {
-        d->setProperty("Stretch", on);
-        if (!on)
-            d->adjustSize();
-        d->update();
-    }
+    for (TAImageDisplay* d : {DisplayImg, AImageF, AImageImpF, DisplayAI})
+        d->SetStretch(on);
 }
 
 void TFimmagini::Choose(TXBKoggetto* object)

@@ -26,6 +26,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QWidget;
@@ -148,6 +149,8 @@ private:
     std::shared_ptr<const TXBKpicture> m_otherPicture;
     std::vector<std::unique_ptr<TXBKoggetto>> m_owned;
     std::vector<QScrollArea*> m_scrolls;
+    QSplitter* m_diskSplit = nullptr;
+    QScrollArea* m_convertedArea = nullptr;
     std::function<std::optional<QString>(QWidget* parent, int mode)> m_finder;
     std::function<void(const QString& address)> m_openAddress;
 };

@@ -123,7 +123,10 @@ TFLinkAction::TFLinkAction(DialogServices& services, SpecialLinkHost host, QWidg
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(note(this, "Label1", "(scegli una linguetta:)"));
+    QLabel* choose = note(this, "Label1", "(scegli una linguetta:)");
+    // A short line of its own; the note beside it wraps instead.
+    choose->setWordWrap(false);
+    top->addWidget(choose);
     LabelLAb = note(this, "LabelLAb", "");
     top->addWidget(LabelLAb, 1);
     layout->addLayout(top);

@@ -165,6 +165,8 @@ void TFpropCorn::buildFramesTab()
     panel->addLayout(checks);
     panel->addLayout(fields);
     panel->addWidget(PagePanel, 1);
+    // Without the page panel ("nuova") the room left stays below the boxes.
+    panel->addStretch();
 
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Seleziona una cornice (o trascina i bordi per crearne di nuove):"), TScornici));

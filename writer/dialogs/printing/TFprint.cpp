@@ -175,6 +175,8 @@ QWidget* TFprint::BuildPrintTab()
     BdelPage = speedButtonTFprint("BdelPage", "Cestina", "Cestina selezionata");
     CBprev = named(new QCheckBox(QStringLiteral("preview al clic sulla lista")), "CBprev");
     Preview = preview("Preview");
+    // A page laid out in frames prints its frames' pages: the preview shows them.
+    Preview->SetShowNested(true);
     BIndietro = speedButtonTFprint("BIndietro", "Indietro");
     BCurPag = speedButtonTFprint("BCurPag", "Pagina corrente");
     BSummary = speedButtonTFprint("BSummary", "Sommario");
