@@ -180,6 +180,13 @@ TEST_F(Collega, EachModeShowsItsCaptionTabsAndPanels)
         ASSERT_NE(toolbar, nullptr);
         EXPECT_EQ(toolbar->isHidden(), c.mode == 3);
         EXPECT_EQ(dialog->PageControl1->currentWidget()->objectName().toStdString(), c.active);
+        // The page list says what it is for, except while an anchor is picked.
+        const auto* scelta = dialog->findChild<QLabel*>(QStringLiteral("LabelScelta"));
+        ASSERT_NE(scelta, nullptr);
+        EXPECT_EQ(scelta->text(), QStringLiteral("...pagina scelta nella lista seguente"));
+        if (std::string_view(c.active) == "TSlinkInterno") {
+            EXPECT_EQ(scelta->isVisible(), c.mode != 3);
+        }
         // No tab caption carries leading blanks; every tab has its picture.
         for (int i = 0; i < dialog->PageControl1->count(); ++i) {
             EXPECT_FALSE(dialog->PageControl1->tabText(i).startsWith(' '));

@@ -342,6 +342,7 @@ void TFCollega::FormShow()
     for (TInsiemeCornici* preview : {Pages->Preview, PreviewTmp, PreviewAI, PreviewMod})
         preview->SetAutoJump(!pickAnchor);
     Pages->XBKListViewPag->parentWidget()->setVisible(!pickAnchor);
+    LabelScelta->setVisible(!pickAnchor);
     for (QWidget* w : {Pages->PreviewBar, static_cast<QWidget*>(Pages->SBgrandi),
                        static_cast<QWidget*>(Pages->SBpiccole), static_cast<QWidget*>(Pages->SBlista)})
         w->setVisible(!pickAnchor);
