@@ -22,11 +22,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <optional>
 
@@ -295,6 +297,44 @@ TEST_F(ReaderLinks, ExitEndsTheReaderAfterASeparateWindowOpened)
         run.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A window opened by a link shows its toolbars on the reader's dock picture,
+// as the main window does, around and between the buttons.
+TEST_F(ReaderLinks, ANewWindowsToolbarsLieOnTheDockPicture)
+{
+    TMainForm& form = start({exampleCopy().string()});
+    form.show();
+    pumpEvents();
+    kq::TXBKoggetto* page = form.mainXBKset().GetObject(kq::testoHtml, 1);
+    ASSERT_NE(page, nullptr);
+    kq::TXBKoggetto* link = kq::test::addSpecialLink(form.mainXBKset(), kq::SpecialLinkStates::ToTarget,
+                                                     int(kq::ShowMode::InNewWindow), page->GetRef(), -1, "");
+    follow(form, link);
+    const std::vector<kq::TFseparato*> opened = form.Links().Windows().Windows();
+    ASSERT_EQ(opened.size(), 1u);
+    kq::TFseparato& window = *opened.front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget* panel = window.Panel1();
+    ASSERT_TRUE(panel->isVisible());
+    const QImage tile = form.findChild<QLabel*>(QStringLiteral("ImageBg"))->pixmap().toImage();
+    ASSERT_FALSE(tile.isNull());
+    const QImage shot = window.grab().toImage();
+    const QPoint origin = panel->mapTo(&window, QPoint(0, 0));
+    QRegion free(QRect(origin, panel->size()));
+    for (QToolBar* bar : panel->findChildren<QToolBar*>())
+        for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                free -= QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+    int pixels = 0, matching = 0;
+    for (const QRect& r : free)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                ++pixels;
+                matching += shot.pixelColor(x, y) == tile.pixelColor(x % tile.width(), y % tile.height());
+            }
+    ASSERT_GT(pixels, 500);
+    EXPECT_GT(matching, pixels * 9 / 10) << matching << " of " << pixels;
 }
 
 TEST_F(ReaderLinks, AnUnknownKindIsNotSupported)

@@ -10,6 +10,7 @@
 #include "model/u3UtilsOptions.h"
 #include "platform/Edition.h"
 #include "writer/dialogs/base/FormPlacement.h"
+#include "writer/dialogs/links/TFlist.h"
 
 #include <QAbstractItemView>
 #include <QScreen>
@@ -263,6 +264,25 @@ TEST_F(DialogBaseTest, AFormOpensWhereTheUserLeftItNeverBelowItsMinimum)
     addInTab.show();
     addInTab.close();
     EXPECT_FALSE(ReadRegString(key, "TFaggInTab").empty());
+}
+
+// The marker's choice list is a real form of the table: it keeps its place
+// and its minimum like the rest.
+TEST_F(DialogBaseTest, TheChoiceListOpensWhereItWasLeftNeverBelowItsMinimum)
+{
+    {
+        TFlist list(services);
+        list.resize(1, 1);
+        list.show();
+        EXPECT_GE(list.width(), 200);
+        EXPECT_GE(list.height(), 250);
+        list.move(70, 60);
+        list.close();
+    }
+    TFlist again(services);
+    again.show();
+    EXPECT_EQ(again.pos(), QPoint(70, 60));
+    EXPECT_EQ(again.windowTitle(), QStringLiteral("Scegli:"));
 }
 
 TEST_F(DialogBaseTest, TheReaderKeepsItsFormsUnderItsOwnKey)

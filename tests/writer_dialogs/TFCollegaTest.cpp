@@ -169,7 +169,8 @@ TEST_F(Collega, EachModeShowsItsCaptionTabsAndPanels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
-        open(c.mode);
+        // The modes with a page tab open on the caller's page, as the commands open them.
+        open(c.mode, c.mode <= 7 ? doc.GetObject(testoHtml, 2) : nullptr);
         EXPECT_EQ(dialog->windowTitle().toStdString(), c.caption);
         EXPECT_EQ(visibleTabs(), c.tabs);
         EXPECT_EQ(dialog->PanelTopp->isVisible(), c.top);
@@ -180,6 +181,13 @@ TEST_F(Collega, EachModeShowsItsCaptionTabsAndPanels)
         ASSERT_NE(toolbar, nullptr);
         EXPECT_EQ(toolbar->isHidden(), c.mode == 3);
         EXPECT_EQ(dialog->PageControl1->currentWidget()->objectName().toStdString(), c.active);
+        // The page list says what it is for, except while an anchor is picked.
+        const auto* scelta = dialog->findChild<QLabel*>(QStringLiteral("LabelScelta"));
+        ASSERT_NE(scelta, nullptr);
+        EXPECT_EQ(scelta->text(), QStringLiteral("...pagina scelta nella lista seguente"));
+        if (std::string_view(c.active) == "TSlinkInterno") {
+            EXPECT_EQ(scelta->isVisible(), c.mode != 3);
+        }
         // No tab caption carries leading blanks; every tab has its picture.
         for (int i = 0; i < dialog->PageControl1->count(); ++i) {
             EXPECT_FALSE(dialog->PageControl1->tabText(i).startsWith(' '));

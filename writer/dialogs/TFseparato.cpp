@@ -1,6 +1,8 @@
 #include "writer/dialogs/TFseparato.h"
 
 #include "writer/dialogs/base/DialogServices.h"
+#include "writer/dialogs/base/ScreenDepth.h"
+#include "components/qt/TOzToolBar97.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/DocLinks.h"
@@ -19,7 +21,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -112,10 +116,13 @@ void TFseparato::createControls()
     m_panel1->setObjectName(QStringLiteral("Panel1"));
     auto* dock = new QHBoxLayout(m_panel1);
     dock->setContentsMargins(0, 0, 0, 0);
-    m_toolbarFile = new QToolBar(QStringLiteral("Principale"), m_panel1);
+    m_toolbarFile = new TOzToolBar97(m_panel1);
+    m_toolbarFile->setWindowTitle(QStringLiteral("Principale"));
     m_toolbarFile->setObjectName(QStringLiteral("ToolbarFile"));
-    m_toolbarHistory = new QToolBar(QStringLiteral("Pagine visitate"), m_panel1);
+    m_toolbarHistory = new TOzToolBar97(m_panel1);
+    m_toolbarHistory->setWindowTitle(QStringLiteral("Pagine visitate"));
     m_toolbarHistory->setObjectName(QStringLiteral("ToolbarHistory"));
+    m_panel1->installEventFilter(this);
     dock->addWidget(m_toolbarFile);
     dock->addWidget(m_toolbarHistory, 1);
 
@@ -465,6 +472,11 @@ void TFseparato::stopWatchingClicks()
 
 bool TFseparato::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == m_panel1 && e->type() == QEvent::Paint && !m_dockPicture.isNull()) {
+        QPainter p(m_panel1);
+        p.drawTiledPixmap(m_panel1->rect(), m_dockPicture, m_panel1->mapTo(this, QPoint(0, 0)));
+        return false;
+    }
     if (e->type() != QEvent::MouseButtonRelease || m_closing || m_kind != SeparateKind::Popup)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -507,8 +519,24 @@ bool TFseparato::event(QEvent* e)
     if (e->type() == QEvent::Show && !m_closing) {
         if (TXBKCustomFrameSet* editor = m_windows.Host().MainEditor())
             m_preview->SetBrowseMode(editor->BrowseMode());
+        takeDockPicture();
     }
     return QMainWindow::event(e);
+}
+
+void TFseparato::takeDockPicture()
+{
+    // The main window's background picture, where it has one, lies under the
+    // toolbars as in the main window; a palette screen keeps plain bars.
+    QWidget* main = m_windows.Host().MainWindow();
+    const auto* holder = main ? main->findChild<const QLabel*>(QStringLiteral("ImageBg"), Qt::FindDirectChildrenOnly)
+                              : nullptr;
+    if (!holder || LowColourScreen())
+        return;
+    m_dockPicture = holder->pixmap();
+    for (QToolBar* bar : {m_toolbarFile, m_toolbarHistory})
+        static_cast<TOzToolBar97*>(bar)->SetBackgroundPicture(m_dockPicture);
+    m_panel1->update();
 }
 
 } // namespace kq

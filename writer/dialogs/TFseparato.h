@@ -9,6 +9,7 @@
 #include "model/WindowData.h"
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 
 #include <cstdint>
@@ -99,6 +100,7 @@ private:
     void showOrRaise();
     void watchClicks();
     void stopWatchingClicks();
+    void takeDockPicture();
     TXBKset& mainDocument() const;
     QSize mainWindowSize() const;
 
@@ -108,6 +110,7 @@ private:
     QWidget* m_panel1 = nullptr;
     QToolBar* m_toolbarFile = nullptr;
     QToolBar* m_toolbarHistory = nullptr;
+    QPixmap m_dockPicture;
     QComboBox* m_historyCombo = nullptr;
     QAction* m_back = nullptr;
     QAction* m_forward = nullptr;

@@ -342,6 +342,7 @@ void TFCollega::FormShow()
     for (TInsiemeCornici* preview : {Pages->Preview, PreviewTmp, PreviewAI, PreviewMod})
         preview->SetAutoJump(!pickAnchor);
     Pages->XBKListViewPag->parentWidget()->setVisible(!pickAnchor);
+    LabelScelta->setVisible(!pickAnchor);
     for (QWidget* w : {Pages->PreviewBar, static_cast<QWidget*>(Pages->SBgrandi),
                        static_cast<QWidget*>(Pages->SBpiccole), static_cast<QWidget*>(Pages->SBlista)})
         w->setVisible(!pickAnchor);
@@ -360,11 +361,13 @@ void TFCollega::FormShow()
     } else {
         PanelCollZip->show();
     }
-    m_showing = false;
+    // The preselection is still part of the show: the tab it opens is no
+    // user's change of tab.
     if (row.mode == 10 && !PasteFile.isEmpty())
         OpenFileAndPage(PasteFile, PastePage);
     else if (CurrentObject && row.mode != 9 && row.mode != 10)
         preselect();
+    m_showing = false;
     if (row.mode == 3 || row.mode == 5 || row.mode == 6)
         Pages->Edit1->setFocus();
     if (ActiveTab() == CollegaTab::AltroIpertesto && row.mode != 10) {

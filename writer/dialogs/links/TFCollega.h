@@ -113,6 +113,7 @@ public:
     // Page tab
     QWidget* Panel_LI;
     QLabel* LabelNuova;
+    QLabel* LabelScelta;
     QLabel* LabelNum;
     QLabel* LabelAggiornata;
     PageBrowser* Pages;

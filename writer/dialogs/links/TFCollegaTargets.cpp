@@ -105,6 +105,7 @@ void TFCollega::buildPageTab()
     auto* layout = new QVBoxLayout(Panel_LI);
     layout->setContentsMargins(0, 0, 0, 0);
     LabelNuova = labelTFCollegaTargets(Panel_LI, "...pagina copiata da quella scelta nella lista seguente", "LabelNuova");
+    LabelScelta = labelTFCollegaTargets(Panel_LI, "...pagina scelta nella lista seguente", "LabelScelta");
     auto* head = new QHBoxLayout;
     head->addWidget(labelTFCollegaTargets(Panel_LI, "Pagine disponibili:"));
     LabelNum = labelTFCollegaTargets(Panel_LI, "", "LabelNum");
@@ -127,6 +128,7 @@ void TFCollega::buildPageTab()
     if (auto* split = qobject_cast<QSplitter*>(Pages->Preview->parentWidget()))
         split->addWidget(PreviewTmp);
     layout->addWidget(LabelNuova);
+    layout->addWidget(LabelScelta);
     layout->addLayout(head);
     layout->addWidget(Pages, 1);
     (new QVBoxLayout(TSlinkInterno))->addWidget(Panel_LI);

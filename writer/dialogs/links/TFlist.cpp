@@ -7,6 +7,14 @@
 
 namespace kq {
 
+namespace {
+
+constexpr const char* kTFlistTable = "*_*flist_caption\r\n Scegli:\r\n"
+                                     "*_*bok_caption\r\n &Ok\r\n"
+                                     "*_*bcancel_caption\r\n &Annulla\r\n";
+
+} // namespace
+
 TFlist::TFlist(DialogServices& services, QWidget* parent) : DialogBase("TFlist", services, parent)
 {
     setWindowTitle(QStringLiteral("Scegli:"));
@@ -26,6 +34,7 @@ TFlist::TFlist(DialogServices& services, QWidget* parent) : DialogBase("TFlist",
     SetOkButton(Bok);
     SetCancelButton(Bcancel);
     connect(ListBox1, &QListWidget::itemDoubleClicked, Bok, &QPushButton::click);
+    FormCreate(kTFlistTable);
 }
 
 TFlist::~TFlist() = default;
