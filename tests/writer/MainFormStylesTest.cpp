@@ -22,15 +22,19 @@
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/MainForm.h"
+#include "writer/dialogs/base/FileBrowser.h"
+#include "writer/dialogs/styles/TFimpStili.h"
 #include "writer/dialogs/styles/TFstileRif.h"
 #include "writer/dialogs/styles/TFstili.h"
 
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +111,37 @@ TEST_F(MainFormStyles, FormatStylesOpensTheListOnTheCaretStyleAndOkChangesIt)
     undo().UndoOne();
     EXPECT_EQ(body->Record().view().i16(72), 12);
     EXPECT_EQ(body->Record().view().i16(86), margin);
+}
+
+TEST_F(MainFormStyles, ImportFromTheStyleListAddsWhatTheBookLacksAndListsIt)
+{
+    // The example's body style made different here: the import must keep both.
+    doc().FindStyle("Corpo testo")->Record().Style().SetFontSize(10);
+    const QString source = QString::fromStdString(fs::canonical(test::exampleBook()).string());
+    bool listed = false;
+    test::WhenModalShows<TFimpStili> import([&](TFimpStili& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Importa stili:"));
+        d.Browser->EditFile->setFocus();
+        d.Browser->EditFile->setText(source);
+        QTest::keyClick(d.Browser->EditFile, Qt::Key_Return);
+        d.Btutti->click();
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+    });
+    test::WhenModalShows<TFstili> styles([&](TFstili& d) {
+        QTest::mouseClick(d.BImportaSt, Qt::LeftButton);
+        for (int row = 0; row < d.XBKstili->Model().Count(); ++row)
+            listed = listed || d.XBKstili->Model().Item(row).caption == "Corpo testo 1";
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+    });
+    CommandAction(*form, "Stili1")->trigger();
+    ASSERT_TRUE(styles.came());
+    ASSERT_TRUE(import.came());
+    EXPECT_TRUE(listed);
+    TXBKoggetto* imported = doc().FindStyle("Corpo testo 1");
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->Record().Style().FontSize(), 12);
+    EXPECT_EQ(doc().FindStyle("Corpo testo")->Record().Style().FontSize(), 10);
+    EXPECT_TRUE(doc().Modified());
 }
 
 TEST_F(MainFormStyles, NewStyleRegistersNuovoStile0)

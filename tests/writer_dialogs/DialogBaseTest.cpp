@@ -223,6 +223,7 @@ TEST_F(DialogBaseTest, PlacementTableRows)
         {"TFexp", 520, 300, PlacementKept::PositionAndState, 0},
         {"TFcerca", 242, 350, PlacementKept::Position, 0},
         {"TFimpStili", 400, 300, PlacementKept::Position, 0},
+        {"TFimgFromClip", 540, 320, PlacementKept::Position, 0},
         {"TFtabelle", 400, 350, PlacementKept::Position, 0},
         {"TFaggInTab", 200, 350, PlacementKept::Position, 0},
         {"TFlist", 200, 250, PlacementKept::Position, 0},

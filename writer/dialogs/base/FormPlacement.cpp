@@ -58,7 +58,8 @@ const FormPlacementRow kTable[] = {
     {"TFtabelle", P::Position, {400, 350}, {}},
     {"TFTrovaFile", P::Position, {400, 350}, {}},
     {"TFimpStili", P::Position, {400, 300}, {}},
-    {"TFimgFromClip", P::Position, {400, 300}, {}},
+    // The clipboard dialog keeps a second, larger minimum of its own.
+    {"TFimgFromClip", P::Position, {540, 320}, {}},
     {"TFlist", P::Position, {200, 250}, {}},
     {"TFaggInTab", P::Position, {200, 350}, {}},
     {"TFancora", P::Position, kNone, {}},
