@@ -509,6 +509,9 @@ void TFseparato::closeEvent(QCloseEvent* e)
 void TFseparato::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
+    // A palette screen needs the preview's pictures to realise it again.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && LowColourScreen())
+        m_preview->update();
     if (e->type() == QEvent::ActivationChange && !isActiveWindow() && m_kind == SeparateKind::Popup && !m_closing &&
         isVisible())
         PostClose();

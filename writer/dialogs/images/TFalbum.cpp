@@ -144,6 +144,7 @@ TFalbum::TFalbum(TXBKset& document, AlbumHost host, Launcher& launcher, DialogSe
     SetCancelButton(BAnnulla);
     RegisterSearchEdit(Edit1, [this] { Search(); });
     RegisterCaptionEdit(XBKListViewImg);
+    RegisterPreview([this] { Preview->update(); });
 
     connect(TabControl1, &QTabBar::currentChanged, this, [this] { Guarded([this] { TabChanged(); }); });
     ConnectGuarded(BCerca, &QPushButton::clicked, [this] { Search(); });
