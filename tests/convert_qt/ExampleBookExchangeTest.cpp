@@ -27,6 +27,8 @@
 #include <filesystem>
 #include <optional>
 
+#include <unistd.h>
+
 using namespace kq;
 using namespace kq::test;
 
@@ -37,7 +39,8 @@ protected:
     void SetUp() override
     {
         folder = std::filesystem::temp_directory_path()
-                 / ("kq_exchange_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 / ("kq_exchange_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_"
+                    + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
