@@ -71,6 +71,18 @@ struct RtfPageScope {
 
 std::string writeError(std::string_view name) { return std::string(kWriteError) + std::string(name); }
 
+// A page's bookmark goes after the reset of its first paragraph: ahead of
+// it, word processors give that paragraph the list and alignment of the
+// paragraph before.
+std::string withPageBookmark(std::string text, const std::string& mark)
+{
+    const std::string group = "{\\*\\bkmkstart " + mark + "}{\\*\\bkmkend " + mark + "}";
+    for (const std::string_view reset : {std::string_view("\\pard\\plain "), std::string_view("\\pard\\intbl")})
+        if (text.starts_with(reset))
+            return text.insert(reset.size(), group);
+    return "\\pard\\plain " + group + text;
+}
+
 } // namespace
 
 TXBKtortf::TXBKtortf(MessageBoxes& boxes) : TXBKconv(boxes), now([] { return std::time(nullptr); }) {}
@@ -452,9 +464,8 @@ ExportStatus TXBKtortf::ExportPages(const std::vector<std::int32_t>& pages)
                 group(fields.FooterPage(), header.defaultFooterPage, lastFooter, "\\footer", 2);
             }
             Progress(i, count, 1);
-            if (const std::string mark = PageBookmark(page.Index()); !mark.empty())
-                body << "{\\*\\bkmkstart " << mark << "}{\\*\\bkmkend " << mark << "}";
-            body << PageText(page.Index(), 0);
+            const std::string mark = PageBookmark(page.Index());
+            body << (mark.empty() ? PageText(page.Index(), 0) : withPageBookmark(PageText(page.Index(), 0), mark));
             if (!body)
                 return ExportStatus::Failed(writeError(bodyPath.string()));
             if (warn && std::uint64_t(body.tellp()) > kLargeBody) {

@@ -26,7 +26,7 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <set>
+#include <map>
 #include <unordered_map>
 
 #include <cstring>
@@ -468,6 +468,10 @@ void TOzFileListView::WatchFolder()
 void TOzFileListView::showEvent(QShowEvent* event)
 {
     WatchFolder();
+    // A file written in place changes no folder entry: a list shown again
+    // reads its folder.
+    if (!m_model->Entries().empty())
+        Refresh();
     QWidget::showEvent(event);
 }
 
@@ -495,13 +499,21 @@ void TOzFileListView::Refresh()
     }
     m_refreshing = true;
     m_model->RemoveIf([](const FileListEntry& e) { return !QFileInfo::exists(e.path); });
-    std::set<QString> known;
-    for (const FileListEntry& e : m_model->Entries())
-        known.insert(e.path);
+    std::map<QString, int> known;
+    for (int row = 0; row < int(m_model->Entries().size()); ++row)
+        known.emplace(m_model->Entries()[std::size_t(row)].path, row);
     std::vector<FileListEntry> added;
-    for (FileListEntry& e : ReadFolder())
-        if (!known.count(e.path))
+    for (FileListEntry& e : ReadFolder()) {
+        const auto at = known.find(e.path);
+        if (at == known.end()) {
             added.push_back(std::move(e));
+            continue;
+        }
+        // A file written again keeps its row with its new size and time.
+        const FileListEntry& shown = m_model->Entries()[std::size_t(at->second)];
+        if (shown.size != e.size || shown.modified != e.modified)
+            m_model->Replace(at->second, std::move(e));
+    }
     m_model->Append(std::move(added));
     m_refreshing = false;
     AfterFill();

@@ -8,6 +8,8 @@ namespace kq {
 
 namespace {
 
+QPointer<QWidget> g_askingWindow;
+
 QMessageBox::Icon qtIcon(MessageIcon icon)
 {
     switch (icon) {
@@ -36,6 +38,8 @@ QString plainLines(const std::string& text)
 QWidget* askingWindow()
 {
     QWidget* window = QApplication::activeModalWidget();
+    if (!window && g_askingWindow && g_askingWindow->isVisible())
+        window = g_askingWindow;
     if (!window)
         window = QApplication::activeWindow();
     if (!window || (window->windowFlags() & Qt::FramelessWindowHint))
@@ -45,6 +49,10 @@ QWidget* askingWindow()
 }
 
 } // namespace
+
+AskingWindowScope::AskingWindowScope(QWidget* window) : m_previous(g_askingWindow) { g_askingWindow = window; }
+
+AskingWindowScope::~AskingWindowScope() { g_askingWindow = m_previous; }
 
 int QtMessageBoxes::show(const MessageRequest& request)
 {

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 namespace kq::test {
 
 inline std::size_t countOf(std::string_view text, std::string_view part)
@@ -67,7 +69,8 @@ protected:
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = std::filesystem::temp_directory_path()
-                 / (std::string("kq_rtf_") + info->test_suite_name() + "_" + info->name());
+                 / (std::string("kq_rtf_") + info->test_suite_name() + "_" + info->name() + "_"
+                    + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         converter.SetLinkedXBKset(&doc.set);

@@ -1,25 +1,33 @@
 // The example e-book through our exports and back: RTF and HTML export
 // then import keep every link of every page. And our RTF as LibreOffice
-// shows it: a coloured table heading keeps its colour.
+// shows it: a coloured table heading keeps its colour, and each page starts
+// with its own paragraph's alignment and list.
 #include "convert/TXBKtoHtml.h"
 #include "convert/TXBKtortf.h"
 #include "convert/qt/RtfPngDecoder.h"
 #include "convert/qt/RtfQtServices.h"
+#include "editor/DocumentStyles.h"
+#include "editor/StyleDeltas.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/ObjectRef.h"
 #include "model/TableCellBackgrounds.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/convert/PageReadBack.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/FileText.h"
 #include "tests/support/RequirePrograms.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <filesystem>
+#include <optional>
+
+#include <unistd.h>
 
 using namespace kq;
 using namespace kq::test;
@@ -31,7 +39,8 @@ protected:
     void SetUp() override
     {
         folder = std::filesystem::temp_directory_path()
-                 / ("kq_exchange_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 / ("kq_exchange_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_"
+                    + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
@@ -227,6 +236,80 @@ TEST_F(ExampleBookExchange, LibreOfficeShowsTheHeadingRowColour)
     EXPECT_GT(probe.green(), 200);
     EXPECT_LT(probe.red(), 60);
     EXPECT_LT(probe.blue(), 60);
+}
+
+// LibreOffice gives a page's first paragraph what the export says of it,
+// not the list or alignment of the last paragraph of the page before: read
+// back as HTML, where the page's bookmark sits in that paragraph.
+TEST_F(ExampleBookExchange, LibreOfficeStartsEachPageWithItsOwnParagraph)
+{
+    ASSERT_TRUE(kq::test::RequirePrograms({"soffice"}));
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    TXBKset book;
+    ASSERT_TRUE(book.LoadFromFile(exampleBook()));
+    TXBKtortf rtf(boxes);
+    rtf.services = QtRtfServices();
+    rtf.SetLinkedXBKset(&book);
+    rtf.SetExportFileName((folder / "libro.rtf").string());
+    const std::vector<std::int32_t> pages = livePages(book);
+    ASSERT_TRUE(rtf.ExportPages(pages).ok);
+
+    const QString profile = QString::fromStdString("file://" + (folder / "profile").string());
+    QProcess convert;
+    convert.start(soffice, {"-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to", "html",
+                            "--outdir", QString::fromStdString(folder.string()),
+                            QString::fromStdString((folder / "libro.rtf").string())});
+    ASSERT_TRUE(convert.waitForFinished(120000)) << "soffice non ha finito";
+    const QString html = QString::fromStdString(readFile(folder / "libro.html"));
+    ASSERT_FALSE(html.isEmpty()) << convert.readAllStandardError().toStdString();
+
+    struct FirstParagraph : MarkupVisitor {
+        std::optional<MarkupParagraphTag> tag;
+        void Paragraph(const MarkupParagraphTag& t) override
+        {
+            if (!tag)
+                tag = t;
+        }
+    };
+    const DocumentStyles styles(book);
+    const std::string kAlign[] = {"", "right", "center", "justify"};
+    int checked = 0;
+    // From the second page: the first has no paragraph before it, and
+    // LibreOffice keeps no bookmark at the start of a document.
+    for (const std::int32_t index : std::vector<std::int32_t>(pages.begin() + 1, pages.end())) {
+        const TXBKoggetto* page = book.GetObject(testoHtml, index);
+        FirstParagraph first;
+        const std::vector<std::uint8_t> bytes = page->ReadMainContent();
+        WalkMarkup(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), first,
+                   MarkupObjectResolver {page, {}, &book});
+        if (!first.tag)
+            continue;
+        TXBKParaStyle style;
+        style.SetBase(styles.StyleOrDefault(first.tag->style));
+        if (first.tag->alignment != kMarkupAbsent)
+            style.SetAlignment(std::uint8_t(first.tag->alignment));
+        if (first.tag->numbering != kMarkupAbsent)
+            style.SetNumbering(std::uint8_t(first.tag->numbering));
+        const QString name = "pag" + QString::number(index);
+        SCOPED_TRACE(name.toStdString() + " " + page->GetName());
+        const qsizetype anchor = html.indexOf("<a name=\"" + name + "\"");
+        ASSERT_GE(anchor, 0);
+        // The paragraph that holds the bookmark, and what opens before it.
+        const QRegularExpression opening("<(p|h\\d)\\b[^>]*>");
+        QRegularExpressionMatch paragraph;
+        for (auto it = opening.globalMatch(html.left(anchor)); it.hasNext();)
+            paragraph = it.next();
+        ASSERT_TRUE(paragraph.hasMatch());
+        const QString tag = paragraph.captured(0);
+        const QRegularExpression align("align=\"(\\w+)\"");
+        const QString shown = align.match(tag).captured(1);
+        EXPECT_EQ((shown == "left" ? QString() : shown).toStdString(), kAlign[style.GetAlignment() & 3])
+            << tag.toStdString();
+        const QString before = html.left(paragraph.capturedStart()).trimmed();
+        EXPECT_EQ(before.endsWith("<li>"), style.GetNumbering() != 0) << tag.toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 8);
 }
 
 } // namespace

@@ -121,3 +121,88 @@ TEST_F(WindowCommand, MadeInTheWriterOpensAndClosesItsWindowInTheReader)
 }
 
 } // namespace
+
+namespace {
+
+// A copy of the example whose cover opens a separate window on "Modulo"
+// (made through the writer's menu), opened in the reader: the window opens
+// and the main window stays on the cover, Back disabled. Only the cover's
+// own slide timer, with the cover's delay, may move it on; a cover that
+// names no next slide stays.
+class CoverWindowCommand : public kq::test::ReaderFixture {};
+
+TEST_F(CoverWindowCommand, TheReaderStaysOnTheCoverUnlessItsSlideMovesOn)
+{
+    for (const bool slide : {true, false}) {
+        SCOPED_TRACE(slide ? "cover with its slide" : "cover without a slide");
+        const fs::path book = exampleCopy(slide ? "con.xbk" : "senza.xbk");
+        std::int16_t delay = 0;
+        {
+            kq::setReaderEdition(false);
+            kq::test::ScriptedDialogServices* dialogs = nullptr;
+            auto writerBoxes = std::make_shared<kq::MessageBoxRecorder>();
+            auto form = kq::test::MakeScriptedWriter(writerBoxes, dialogs);
+            form->show();
+            pump();
+            ASSERT_TRUE(form->OpenFile(book));
+            pump();
+            const int modulo = page(*form, "Modulo")->Index();
+            kq::TXBKoggetto* cover = form->mainXBKset().GetObject(kq::testoHtml, form->mainXBKset().GetCoverPage());
+            ASSERT_NE(cover, nullptr);
+            delay = std::as_const(*cover).Record().Page().SlideDelay();
+            insertWindowCommand(*form, cover->Index(), [&](kq::TFcommenti& d) {
+                d.PCfinestra->setCurrentIndex(0);
+                d.RBseparata->click();
+                kq::test::WhenModalShows<kq::TFCollega> pick([&](kq::TFCollega& c) {
+                    c.ActivateTab(kq::CollegaTab::LinkInterno);
+                    c.Pages->ShowPage(modulo);
+                    c.BOk->click();
+                });
+                d.BscegliPag->click();
+                EXPECT_TRUE(pick.came());
+                d.DatiFinPanel1->SetNome("Modulo");
+            });
+            form->SaveDocumentAs(book, kq::writer::kSaveNative, true, false);
+            EXPECT_TRUE(writerBoxes->calls().empty()) << writerBoxes->texts().front();
+            form.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            kq::setReaderEdition(true);
+        }
+        ASSERT_GT(delay, 1);
+        {
+            std::ifstream in(book, std::ios::binary);
+            const kq::test::XbkFileWalk walk(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+            EXPECT_TRUE(walk.problems().empty()) << walk.problems().front();
+        }
+        fs::path read = book;
+        if (!slide) {
+            // The writer's edition saves; the reader's does not.
+            kq::setReaderEdition(false);
+            kq::TXBKset set;
+            ASSERT_TRUE(set.LoadFromFile(book));
+            set.GetObject(kq::testoHtml, set.GetCoverPage())->Record().Page().SetNextSlide(-1);
+            read = book.parent_path() / "ferma.xbk";
+            ASSERT_TRUE(set.SaveToFile(read));
+            kq::setReaderEdition(true);
+        }
+
+        kq::reader::TMainForm& reader = start({read.string()});
+        reader.show();
+        kq::test::pumpEvents(300);
+        kq::TFseparato* opened = kq::test::links::WindowNamed(reader.Links().Windows(), "Modulo");
+        ASSERT_NE(opened, nullptr);
+        EXPECT_TRUE(opened->isVisible());
+        EXPECT_EQ(reader.Editor().MainPageNumber(), reader.mainXBKset().GetCoverPage());
+        EXPECT_EQ(reader.HistoryCombo()->count(), 1);
+        EXPECT_FALSE(reader.action("BPrecedente")->isEnabled());
+        EXPECT_EQ(reader.Editor().SlideTimerActive(), slide);
+        if (slide) {
+            EXPECT_EQ(reader.Editor().SlideInterval(), delay * reader.Editor().SlideUnit());
+        }
+        EXPECT_TRUE(boxes->calls().empty()) << boxes->texts().front();
+        run.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace

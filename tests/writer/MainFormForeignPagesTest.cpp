@@ -3,6 +3,7 @@
 // opened HTML page was exported from. The saved book is read by the
 // independent file walker, and every link of the brought page must lead
 // where it led in the other e-book.
+#include "components/qt/TOzFileListView.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -30,6 +31,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QApplication>
 #include <QTest>
@@ -282,6 +284,44 @@ TEST_F(ForeignPages, TheOtherBooksPreviewGoesBackToItsCoverAndContents)
     pump();
     EXPECT_TRUE(browse.came());
     EXPECT_TRUE(acted);
+}
+
+// The other books' list shows the time of the file on disk: a book saved
+// again after the list's first filling shows its new time when the dialog
+// opens again.
+TEST_F(ForeignPages, TheOtherBooksListShowsABookSavedAgainWithItsNewTime)
+{
+    start();
+    const fs::path saved = other.parent_path() / "viaggio.xbk";
+    form->SaveDocumentAs(saved, writer::kSaveNative, true, false);
+    ASSERT_TRUE(form->saveSucceeded());
+    fs::last_write_time(saved, fs::last_write_time(saved) - std::chrono::hours(24 * 400));
+    const auto shownTime = [&] {
+        std::optional<QDateTime> shown;
+        test::WhenModalShows<TFCollega> look([&](TFCollega& d) {
+            d.ActivateTab(CollegaTab::AltroIpertestoC);
+            TOzFileListView& list = *d.FilesAI->OzFileListView1;
+            list.SetDirectory(QString::fromStdString(other.parent_path().string()));
+            for (int row = 0; row < int(list.Entries().size()); ++row)
+                if (list.GetItemFileName(row) == QString::fromStdString(saved.string()))
+                    shown = list.Entries()[std::size_t(row)].modified;
+            d.reject();
+        });
+        form->action("Incollapaginada1")->trigger();
+        pump();
+        EXPECT_TRUE(look.came());
+        return shown;
+    };
+    const std::optional<QDateTime> first = shownTime();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, QFileInfo(QString::fromStdString(saved.string())).lastModified());
+
+    form->action("FileSaveItem")->trigger();
+    pump();
+    ASSERT_TRUE(form->saveSucceeded());
+    const QDateTime now = QFileInfo(QString::fromStdString(saved.string())).lastModified();
+    ASSERT_NE(now, *first);
+    EXPECT_EQ(shownTime(), now);
 }
 
 } // namespace

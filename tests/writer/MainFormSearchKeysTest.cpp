@@ -23,10 +23,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -252,6 +254,89 @@ TEST(SearchQuestions, TheReplaceAllQuestionIsOwnedByTheSearchWindow)
     EXPECT_NE(views::contentOf(*form->mainXBKset().GetObject(testoHtml, 1)).find("Lago"), std::string::npos);
     form.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// With the main window maximised the search window stays on top; every
+// question a replace-all asks, the first and those after an answer, is
+// owned by the search window, so it shows above it, and the answers reach
+// the search.
+TEST(SearchQuestions, EveryReplaceAllQuestionIsOwnedByTheSearchWindow)
+{
+    struct Case {
+        const char* button;
+        int firstPage;   // shown before the run
+        int questions;   // "Lago" matches the run meets
+    };
+    const Case cases[] = {{"BSostTutteIpertesto", 0, 3}, {"BsostTutte", 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        test::TempConfig config;
+        auto services = MakeProgramServices(writer::kProgramName);
+        services->messages = std::make_shared<QtMessageBoxes>();
+        auto form = std::make_unique<writer::TMainForm>(services);
+        const fs::path book = config.folder() / "libro.xbk";
+        {
+            TXBKset set;
+            set.New();
+            for (const char* text : {"niente", "Lago blu e Lago nero", "un Lago"})
+                views::addPage(set, views::pageMarkup(text));
+            ASSERT_TRUE(set.SaveToFile(book));
+        }
+        form->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(form->OpenFile(book));
+        pump();
+        ASSERT_TRUE(form->isMaximized());
+        form->Editor().SetMainPageNumber(c.firstPage);
+        pump();
+        form->action("Cercasostituisci1")->trigger();
+        pump();
+        auto* search = form->findChild<TFcerca*>();
+        ASSERT_NE(search, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(search));
+        ASSERT_TRUE(search->windowFlags() & Qt::WindowStaysOnTopHint);
+        search->SetActiveTab(search->TSsost());
+        search->findChild<QComboBox*>(QStringLiteral("EsostSrc"))->setCurrentText(QStringLiteral("Lago"));
+        search->findChild<QComboBox*>(QStringLiteral("EsostDest"))->setCurrentText(QStringLiteral("Mare"));
+        search->findChild<QCheckBox*>(QStringLiteral("CBconfT"))->setChecked(true);
+        struct Asked {
+            QString text;
+            QWidget* owner = nullptr;
+            QWindow* transientFor = nullptr;
+        };
+        std::vector<Asked> asked;
+        // Each question answered Yes as it shows, from inside its own loop.
+        QTimer answer;
+        answer.setInterval(5);
+        QPointer<QMessageBox> last;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box == last)
+                return;
+            last = box;
+            asked.push_back({box->text(), box->parentWidget(),
+                             box->windowHandle() ? box->windowHandle()->transientParent() : nullptr});
+            box->button(QMessageBox::Yes)->click();
+        });
+        answer.start();
+        QTest::mouseClick(search->findChild<QPushButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
+        pump();
+        answer.stop();
+        ASSERT_EQ(int(asked.size()), c.questions);
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(asked[i].text, QStringLiteral("Sostituisco Lago?"));
+            EXPECT_EQ(asked[i].owner, search);
+            EXPECT_EQ(asked[i].transientFor, search->windowHandle());
+        }
+        // Every answer reached the search: the pages met hold no "Lago".
+        form->Editor().SetMainPageNumber(-1);
+        for (std::int32_t page = c.firstPage; page <= (c.questions == 3 ? 2 : 1); ++page)
+            EXPECT_EQ(views::contentOf(*form->mainXBKset().GetObject(testoHtml, page)).find("Lago"), std::string::npos)
+                << page;
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/qt/TXBKListView.h"
+#include "model/qt/uMsgDirQtBoxes.h"
 #include "model/u3UtilsOptions.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
@@ -588,6 +589,9 @@ void TFcerca::Bcerca2Click()
 
 bool TFcerca::ReplaceAllInPage(const std::string& s, const std::string& r)
 {
+    // Each answer and replace may leave no window active for a moment: the
+    // next question still comes from this window.
+    const AskingWindowScope asking(this);
     while (m_host.editor->FindNext(s)) {
         if (m_confT->isChecked()) {
             const int answer = Services().Messages().AskYesNoCancel("Sostituisco " + s + "?");
