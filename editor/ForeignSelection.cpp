@@ -34,6 +34,8 @@ struct Entry {
     std::int32_t id = -1;
     std::span<const std::uint8_t> bytes;
     std::unique_ptr<TXBKoggetto> object;
+    // Passed on as it came: the paste drops it with its box.
+    bool unreadable = false;
 
     void write(std::vector<std::uint8_t>& out, bool withId) const
     {
@@ -58,19 +60,19 @@ public:
     Adopter(const ParsedSelection& parsed, const ForeignOrigin& origin) : m_origin(origin)
     {
         for (const StreamObject& o : parsed.links) {
-            m_links.push_back(Entry {o.kind, o.oldId, o.bytes, nullptr});
+            m_links.push_back(Entry {o.kind, o.oldId, o.bytes, nullptr, o.unreadable});
             if (IsPageLocalRef(o.oldId))
                 m_nextLocal = std::max(m_nextLocal, RefIndex(o.oldId) + 1);
             m_carried.emplace(o.oldId, o.oldId);
         }
         for (const StreamObject& o : parsed.shared) {
-            m_shared.push_back(Entry {o.kind, -1, o.bytes, nullptr});
+            m_shared.push_back(Entry {o.kind, -1, o.bytes, nullptr, false});
             // The paste maps shared objects by the reference they were known by.
             const std::int32_t known = loaded(o.kind, o.bytes)->GetRef();
             m_carried.emplace(known, known);
         }
         for (const StreamObject& o : parsed.embedded)
-            m_embedded.push_back(Entry {o.kind, o.oldId, o.bytes, nullptr});
+            m_embedded.push_back(Entry {o.kind, o.oldId, o.bytes, nullptr, false});
     }
 
     void rewriteObjects()
@@ -130,7 +132,7 @@ private:
     // By index: following a field may add links to the list.
     void rewrite(std::vector<Entry>& list, std::size_t i)
     {
-        if (!carriesLinks(list[i].kind))
+        if (!carriesLinks(list[i].kind) || list[i].unreadable)
             return;
         bool changed = list[i].object != nullptr;
         std::unique_ptr<TXBKoggetto> object =
@@ -149,7 +151,7 @@ private:
     {
         const std::int32_t id = MakePageLocalRef(m_nextLocal++);
         const std::uint8_t kind = link->Kind();
-        m_links.push_back(Entry {kind, id, {}, std::move(link)});
+        m_links.push_back(Entry {kind, id, {}, std::move(link), false});
         return id;
     }
 

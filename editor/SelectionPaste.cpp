@@ -7,10 +7,12 @@
 #include "model/ObjectRef.h"
 #include "model/ObjectStates.h"
 #include "model/PictureImport.h"
+#include "model/SupportAddress.h"
 #include "model/TXBKoggetto.h"
 #include "model/TableCellBackgrounds.h"
 #include "model/TXBKset.h"
 #include "model/XBKpicture.h"
+#include "model/uMsgDirBoxes.h"
 
 #include "platform/RecordView.h"
 
@@ -22,6 +24,12 @@
 namespace kq {
 
 namespace {
+
+constexpr std::string_view kLinksUnreadable =
+    "#12: Errore interno.\r"
+    "Potrebbe ancora essere possibile l'uso della funzione \"Salva come...\" per salvare il lavoro. "
+    "Salvare ed uscire dal programma.\r"
+    "Per favore comunicate le condizioni in cui si \xC3\xA8 verificato l'errore a ";
 
 std::unique_ptr<TXBKoggetto> objectOf(TXBKset& document, const StreamObject& entry)
 {
@@ -222,10 +230,19 @@ PasteResult LoadSelection(PasteTarget& target, std::span<const std::uint8_t> str
     // Stage 2: the objects, still the paste's own.
     TXBKset& document = target.Document();
     std::vector<std::unique_ptr<TXBKoggetto>> links, shared, embedded;
-    for (const StreamObject& entry : parsed.links) {
-        links.push_back(objectOf(document, entry));
-        if (entry.kind == shortObj && links.back()->State() != ShortObjectStates::LaunchWindow)
-            throw SelectionStreamError();
+    // A link that cannot be read costs its own text its links, not the
+    // paste: each object has its own bytes, so the stream stays in step.
+    try {
+        for (const StreamObject& entry : parsed.links) {
+            if (entry.unreadable)
+                throw SelectionStreamError();
+            std::unique_ptr<TXBKoggetto> link = objectOf(document, entry);
+            if (entry.kind == shortObj && link->State() != ShortObjectStates::LaunchWindow)
+                throw SelectionStreamError();
+            links.push_back(std::move(link));
+        }
+    } catch (const SelectionStreamError&) {
+        document.Messages().ShowInfo(std::string(kLinksUnreadable) + kSupportAddress + "\r");
     }
     for (const StreamObject& entry : parsed.shared)
         shared.push_back(objectOf(document, entry));
@@ -247,7 +264,7 @@ PasteResult LoadSelection(PasteTarget& target, std::span<const std::uint8_t> str
         maps.references.oldValues.push_back(parsed.links[i].oldId);
         maps.references.newValues.push_back(ref);
     }
-    for (std::size_t i = 0; i < parsed.links.size(); ++i) {
+    for (std::size_t i = 0; i < maps.references.newValues.size(); ++i) {
         TXBKoggetto* link = target.Page().ResolveRef(maps.references.newValues[i]);
         if (link && link->Kind() == speclink) {
             const auto fields = link->Record().SpecialLink();

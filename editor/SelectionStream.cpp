@@ -61,12 +61,11 @@ private:
 
 // An object stream as TXBKoggetto::LoadFromStream reads it, of the kind it
 // is listed with.
-std::span<const std::uint8_t> objectStream(Cursor& in, std::uint8_t kind)
+std::span<const std::uint8_t> objectStream(Cursor& in, std::uint8_t kind, bool& otherKind)
 {
     const std::size_t start = in.pos();
     const auto head = in.take(kObjectStreamFixedSize);
-    if (head[4] != kind)
-        throw SelectionStreamError();
+    otherKind = head[4] != kind;
     (void)in.sized();  // external file name
     (void)in.sized(4); // main content: size, 0, bytes
     (void)in.sized();  // auxiliary content
@@ -81,7 +80,10 @@ bool isSharedKind(std::int32_t kind) { return kind == immagine || kind == mappaC
 // Only the low byte of a listed kind counts.
 std::uint8_t listedKind(Cursor& in) { return std::uint8_t(std::uint32_t(in.i32()) & 0xFF); }
 
-void readList(Cursor& in, std::vector<StreamObject>& list, bool withId, bool (*allowed)(std::int32_t))
+// A lenient list keeps an object of the wrong kind, marked unreadable, as
+// long as its framing holds; any other list refuses the stream.
+void readList(Cursor& in, std::vector<StreamObject>& list, bool withId, bool (*allowed)(std::int32_t),
+              bool lenient = false)
 {
     const std::size_t minSize = (withId ? 8 : 4) + kObjectStreamFixedSize + 16;
     const std::size_t n = in.count(minSize);
@@ -89,10 +91,13 @@ void readList(Cursor& in, std::vector<StreamObject>& list, bool withId, bool (*a
     for (std::size_t i = 0; i < n; ++i) {
         StreamObject object;
         object.kind = listedKind(in);
-        if (!allowed(object.kind))
-            throw SelectionStreamError();
+        object.unreadable = !allowed(object.kind);
         object.oldId = withId ? in.i32() : -1;
-        object.bytes = objectStream(in, object.kind);
+        bool otherKind = false;
+        object.bytes = objectStream(in, object.kind, otherKind);
+        object.unreadable = object.unreadable || otherKind;
+        if (object.unreadable && !lenient)
+            throw SelectionStreamError();
         list.push_back(object);
     }
 }
@@ -121,7 +126,7 @@ ParsedSelection ParseSelectionStream(std::span<const std::uint8_t> bytes)
     parsed.version = in.i32();
     if (parsed.version != kSelectionStreamVersion && parsed.version != kPictureStreamVersion)
         return parsed;
-    readList(in, parsed.links, true, isLinkKind);
+    readList(in, parsed.links, true, isLinkKind, true);
     readList(in, parsed.shared, false, isSharedKind);
     readList(in, parsed.embedded, true, [](std::int32_t kind) { return HasInlineView(kind); });
     const std::int32_t paragraphs = in.i32();

@@ -53,6 +53,9 @@ struct StreamObject {
     std::uint8_t kind = 0;
     std::int32_t oldId = -1;
     std::span<const std::uint8_t> bytes;
+    // Framed whole but not of a kind its list allows, or not of its listed
+    // kind; only a link may be so and be passed over.
+    bool unreadable = false;
 };
 
 struct ParsedSelection {

@@ -6,12 +6,12 @@
 #include "components/qt/CommandAttach.h"
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzSpinEdit.h"
+#include "editor/qt/ObjectClipboard.h"
 #include "editor/qt/ObjectViewSupport.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyImage.h"
 #include "editor/qt/TMyyTable.h"
 #include "editor/qt/TMyyZona.h"
-#include "editor/qt/TOzClipboard.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -392,14 +392,9 @@ void TMainForm::CopiaSfondoincartellaappuntiClick()
     // A page without a background picture leaves the clipboard alone.
     if (!picture)
         return;
-    const QImage image = PictureImage(*picture);
-    if (image.isNull())
-        return;
-    TOzClipboard clipboard(QGuiApplication::clipboard());
-    TOzClipboard::Writer writer(clipboard);
-    writer.SetImage(image);
-    // Without the commit the writer drops what it collected.
-    writer.Commit();
+    // As the object itself: a paste into a page brings the picture object,
+    // a paste elsewhere the image.
+    CopyObjectToClipboard(*picture);
 }
 
 void TMainForm::Stampacorrentecornice1Click() { m_editor->PrintPage(true); }

@@ -296,7 +296,6 @@ TEST(SelectionStream, DamagedStreamsChangeNothing)
     damaged.push_back(putI32(stream, 4, 0x7FFFFFFF));           // link count
     damaged.push_back(putI32(stream, sharedCountAt, 100000));   // shared count
     damaged.push_back(putI32(stream, firstSharedKindAt, 8));    // a table among the shared objects
-    damaged.push_back(putI32(stream, 8, immagine));             // a link listed as a picture
     auto unterminated = stream;
     unterminated.back() = 'x';
     damaged.push_back(unterminated);
@@ -311,6 +310,34 @@ TEST(SelectionStream, DamagedStreamsChangeNothing)
         EXPECT_THROW(LoadSelection(b, damaged[i], At(0, 1)), SelectionStreamError) << i;
         EXPECT_EQ(snapshot(b), before) << i;
     }
+}
+
+TEST(SelectionStream, UnreadableLinksAreDroppedWithTheInternalErrorBox)
+{
+    PastePage a;
+    const std::int32_t link = a.AddLink("http://example.org/");
+    a.SetText("<Z S0 >ab<$" + hex8SelectionStream(link) + ">cd<%>ef");
+    const auto stream = a.Copy(At(0, 0), At(0, 6));
+    auto putI32 = [](std::vector<std::uint8_t> s, std::size_t at, std::int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s[at + std::size_t(i)] = std::uint8_t(std::uint32_t(v) >> (8 * i));
+        return s;
+    };
+    // A link listed as a picture cannot be read as one.
+    PastePage b;
+    b.SetText("<Z S0 >XY");
+    const PasteResult r = LoadSelection(b, putI32(stream, 8, immagine), At(0, 1));
+    ASSERT_TRUE(r.pasted);
+    // The text arrives whole, without the link it could not bring.
+    EXPECT_EQ(b.Text(), "<Z S0 >X<Y >abcdef<Y >Y");
+    EXPECT_TRUE(b.page->PageLocalObjects().empty());
+    ASSERT_EQ(b.boxes->calls().size(), 1u);
+    EXPECT_EQ(b.boxes->calls()[0].icon, MessageIcon::Information);
+    EXPECT_EQ(b.boxes->texts()[0],
+              "#12: Errore interno.\r"
+              "Potrebbe ancora essere possibile l'uso della funzione \"Salva come...\" per salvare il lavoro. "
+              "Salvare ed uscire dal programma.\r"
+              "Per favore comunicate le condizioni in cui si \xC3\xA8 verificato l'errore a supporto@quorin.example\r");
 }
 
 TEST(SelectionStream, TextConverterPlaceholderReadsBack)

@@ -7,7 +7,9 @@
 #include "tests/writer/EffectWalkInsertFormat.h"
 
 #include "components/qt/CommandTable.h"
+#include "editor/SelectionStream.h"
 #include "editor/qt/ObjectViewSupport.h"
+#include "editor/qt/TOzClipboard.h"
 #include "editor/qt/TXBKFrame.h"
 #include "model/FrameLayoutFile.h"
 #include "model/FrameLayoutStream.h"
@@ -367,6 +369,12 @@ EffectRow copyBackgroundRow(const char* item, const Opener& o)
                               const QImage copied = QGuiApplication::clipboard()->image();
                               ASSERT_FALSE(copied.isNull());
                               EXPECT_EQ(copied.size(), PictureImage(*firstPicture(w)).size());
+                              // The picture object travels too, for a paste into a page.
+                              const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+                              ASSERT_NE(data, nullptr);
+                              const QByteArray stream = data->data(ClipFormatMime(ClipFormat::Picture));
+                              ASSERT_GE(stream.size(), 4);
+                              EXPECT_EQ(stream[0], char(kPictureStreamVersion));
                           }});
 }
 

@@ -18,6 +18,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/u3UtilsText.h"
+#include "model/SupportAddress.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
 #include "platform/qt/DataFolders.h"

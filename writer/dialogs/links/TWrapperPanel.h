@@ -141,7 +141,4 @@ private:
     bool m_canInsText = false;
 };
 
-// The address the "bug, signal to" information names.
-inline constexpr const char* kSupportAddress = "supporto@quorin.example";
-
 } // namespace kq
