@@ -268,8 +268,12 @@ TEST_F(FrameSplit, PagesMadeForNewFramesAreSavedWithTitles)
              QTest::mouseClick(d.BOk, Qt::LeftButton);
          }},
     };
+    // Each road starts from the book as made.
+    const fs::path made = config.folder() / "fatto.xbk";
+    fs::copy_file(book, made);
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
+        fs::copy_file(made, book, fs::copy_options::overwrite_existing);
         ASSERT_TRUE(form->OpenFile(book));
         pump();
         form->Editor().SetMainPageNumber(0);
@@ -294,9 +298,12 @@ TEST_F(FrameSplit, PagesMadeForNewFramesAreSavedWithTitles)
         // The writer shows the same titles.
         TXBKset reread;
         ASSERT_TRUE(reread.LoadFromFile(book));
-        for (std::int32_t i = 3; i < walk.count(test::XbkFileWalk::kPage); ++i)
-            if (TXBKoggetto* page = reread.GetObject(testoHtml, i); page && !page->IsFree())
+        for (std::int32_t i = 3; i < walk.count(test::XbkFileWalk::kPage); ++i) {
+            TXBKoggetto* page = reread.GetObject(testoHtml, i);
+            if (page && !page->IsFree()) {
                 EXPECT_FALSE(page->GetName().empty()) << i;
+            }
+        }
     }
 }
 
