@@ -150,7 +150,8 @@ TEST_F(SpecialLinks, EveryTabIsReachedByMouseAndKeysAtTheDialogsOwnSize)
         QTabBar* bar = d.PageControl1->tabBar();
         const std::vector<QWidget*> tabs = {d.TSancora, d.TSnormal,        d.TSfinestra,
                                             d.TScornice, d.TSchiudiFinestra, d.TSvarie};
-        ASSERT_EQ(d.PageControl1->count(), int(tabs.size()));
+        for (std::size_t i = 0; i < tabs.size(); ++i)
+            ASSERT_EQ(d.PageControl1->indexOf(tabs[i]), int(i));
         // The part of the strip that shows tabs: left of its arrows.
         auto strip = [bar] {
             QRect r = bar->rect();
