@@ -113,7 +113,7 @@ void TXBKCustomFrameSet::ShowLeafPages(TXBKFrame* frame)
             leaf->ShowPage(page);
         else if (!ShowFramesOnly())
             // A frame given no page is an empty page, as a frame just split off.
-            leaf->ShowTemporaryPage(std::make_unique<TXBKtesto>(m_document));
+            leaf->ShowNewPage();
     });
 }
 

@@ -111,6 +111,19 @@ void TXBKFrame::ShowTemporaryPage(std::unique_ptr<TXBKtesto> page)
     }
 }
 
+void TXBKFrame::ShowNewPage()
+{
+    TXBKset* doc = m_set ? m_set->LinkedXBKset() : nullptr;
+    if (!doc) {
+        ShowPage(nullptr);
+        return;
+    }
+    auto page = std::make_unique<TXBKtesto>(doc);
+    page->Clear();
+    page->SetInUse();
+    ShowTemporaryPage(std::move(page));
+}
+
 void TXBKFrame::LoadPageStep(int step)
 {
     TXBKset* doc = m_set ? m_set->LinkedXBKset() : nullptr;

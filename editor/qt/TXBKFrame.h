@@ -84,6 +84,9 @@ public:
     void ShowPage(TXBKtesto* page);
     // The same for a page that is no document page; the view keeps it.
     void ShowTemporaryPage(std::unique_ptr<TXBKtesto> page);
+    // A new empty page of the document, not yet registered: it has the
+    // record any new page has, title included, for when it is stored.
+    void ShowNewPage();
     // Two-step load: 1 a new view with the page's background only, 2 the
     // text.
     void LoadPageStep(int step);

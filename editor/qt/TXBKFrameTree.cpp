@@ -230,13 +230,7 @@ void TXBKFrame::Split(int direction, int size)
     m_inner->setGeometry(ClientRectNoBars()); // also before the first resize event
     const std::uint8_t newKind = direction == 0 ? kFrameTop : kFrameLeft;
     const std::uint8_t newMode = direction == 0 ? kBarLeft : kBarTop;
-    TXBKset* doc = m_set ? m_set->LinkedXBKset() : nullptr;
-    auto newPage = [doc](TXBKFrame* frame) {
-        if (doc)
-            frame->ShowTemporaryPage(std::make_unique<TXBKtesto>(doc));
-        else
-            frame->ShowPage(nullptr);
-    };
+    auto newPage = [](TXBKFrame* frame) { frame->ShowNewPage(); };
     if (HasChildren()) {
         if (SizedByWidth(m_children.front()) != (direction == 1))
             ShowError("?");
@@ -280,7 +274,9 @@ void TXBKFrame::Split(int direction, int size)
     // The page shown here moves on into the rest frame.
     rest->m_pageView = m_pageView;
     rest->m_pageNumber = m_pageNumber;
-    rest->m_record.SetPageNumber(m_pageNumber);
+    // Showing frames only, the view holds no page of the document: the page
+    // this frame stands for is the one its record names.
+    rest->m_record.SetPageNumber(PanelFramesOnly() ? m_record.PageNumber() : m_pageNumber);
     m_pageView->setParent(rest->m_inner);
     m_pageView->show();
     m_pageView = nullptr;

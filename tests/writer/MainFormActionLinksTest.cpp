@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,70 @@ TEST_F(SpecialLinks, TheHiddenHtmlTabCannotBeReachedByKeys)
         const bool rich = note->textFormat() == Qt::RichText
                           || (note->textFormat() == Qt::AutoText && Qt::mightBeRichText(note->text()));
         EXPECT_FALSE(rich) << "shown as rich text, the tag disappears";
+        d.BAnnulla->click();
+    });
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(box(), Qt::Key_F5);
+    pump();
+    EXPECT_TRUE(came);
+}
+
+// F5 on a word, the dialog at its own size: every tab of the strip is
+// reached with the mouse, through the strip's arrows where it lies out of
+// view, from every other tab chosen before; and with the arrow keys.
+TEST_F(SpecialLinks, EveryTabIsReachedByMouseAndKeysAtTheDialogsOwnSize)
+{
+    selectWord();
+    bool came = false;
+    test::WhenModalShows<TFLinkAction> act([&](TFLinkAction& d) {
+        came = true;
+        SCOPED_TRACE(QStringLiteral("dialog %1x%2").arg(d.width()).arg(d.height()).toStdString());
+        QTabBar* bar = d.PageControl1->tabBar();
+        const std::vector<QWidget*> tabs = {d.TSancora, d.TSnormal,        d.TSfinestra,
+                                            d.TScornice, d.TSchiudiFinestra, d.TSvarie};
+        for (std::size_t i = 0; i < tabs.size(); ++i)
+            ASSERT_EQ(d.PageControl1->indexOf(tabs[i]), int(i));
+        // The part of the strip that shows tabs: left of its arrows.
+        auto strip = [bar] {
+            QRect r = bar->rect();
+            for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+                if (arrow->isVisible())
+                    r.setRight(std::min(r.right(), arrow->x() - 1));
+            return r;
+        };
+        auto arrow = [bar](Qt::ArrowType type) -> QToolButton* {
+            for (QToolButton* a : bar->findChildren<QToolButton*>())
+                if (a->isVisible() && a->arrowType() == type)
+                    return a;
+            return nullptr;
+        };
+        // As a person does: the arrows until the tab shows whole, then the tab.
+        auto reach = [&](int index) {
+            for (int clicks = 0; clicks < 20 && !strip().contains(bar->tabRect(index)); ++clicks) {
+                QToolButton* a = arrow(bar->tabRect(index).left() < 0 ? Qt::LeftArrow : Qt::RightArrow);
+                ASSERT_TRUE(a && a->isEnabled()) << "no way to tab " << index;
+                QTest::mouseClick(a, Qt::LeftButton);
+            }
+            ASSERT_TRUE(strip().contains(bar->tabRect(index))) << "tab " << index << " out of view";
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+            ASSERT_EQ(d.PageControl1->currentWidget(), tabs[std::size_t(index)]) << index;
+        };
+        for (int from = 0; from < int(tabs.size()) && !::testing::Test::HasFatalFailure(); ++from)
+            for (int to = 0; to < int(tabs.size()) && !::testing::Test::HasFatalFailure(); ++to) {
+                SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+                reach(from);
+                reach(to);
+            }
+        // The keys step through the tabs and bring each into view.
+        reach(0);
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left})
+            for (std::size_t step = 1; step < tabs.size(); ++step) {
+                QTest::keyClick(bar, key);
+                const int index = d.PageControl1->currentIndex();
+                EXPECT_EQ(index, key == Qt::Key_Right ? int(step) : int(tabs.size() - 1 - step));
+                EXPECT_TRUE(strip().contains(bar->tabRect(index))) << "tab " << index << " out of view";
+            }
         d.BAnnulla->click();
     });
     form->activateWindow();

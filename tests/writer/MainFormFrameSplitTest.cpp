@@ -1,8 +1,11 @@
 // A page split into frames through "Gestione avanzata disposizione cornici":
 // each child frame is picked by a click and given a page and a name, the
 // frames get distinct names, and the layout is the page's frame map after
-// save and reload; a frame given no page shows an empty page.
+// save and reload; a frame given no page shows an empty page; the frame that
+// keeps the rest keeps the page being edited; the pages made for new frames
+// are saved with titles, in a file every record of which holds.
 #include "components/qt/CommandTable.h"
+#include "components/qt/TOzFileListView.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKpage.h"
@@ -14,9 +17,11 @@
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
+#include "tests/support/XbkFileWalk.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/writer/ScriptedWriter.h"
 #include "writer/MainForm.h"
+#include "writer/dialogs/base/FileBrowser.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/base/RadioGroup.h"
 #include "writer/dialogs/pages/TFpropCorn.h"
@@ -25,10 +30,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
 using namespace kq;
@@ -50,6 +59,14 @@ void splitFromTop(TXBKFrame* frame, int distance)
     send(frame->TopBar(), QEvent::MouseButtonPress, {0, 0});
     send(frame->TopBar(), QEvent::MouseMove, {0, distance});
     send(frame->TopBar(), QEvent::MouseButtonRelease, {0, distance});
+}
+
+// Drags a frame's left creation bar right: a new frame on the left.
+void splitFromLeft(TXBKFrame* frame, int distance)
+{
+    send(frame->LeftBar(), QEvent::MouseButtonPress, {0, 0});
+    send(frame->LeftBar(), QEvent::MouseMove, {distance, 0});
+    send(frame->LeftBar(), QEvent::MouseButtonRelease, {distance, 0});
 }
 
 // A click in the middle of a frame, as a person makes it.
@@ -80,6 +97,12 @@ struct FrameSplit : ::testing::Test {
         form->EditButtonClick();
         form->Editor().SetMainPageNumber(0);
         pump();
+    }
+    // The book as saved, walked record by record.
+    test::XbkFileWalk walkSaved() const
+    {
+        std::ifstream in(book, std::ios::binary);
+        return test::XbkFileWalk(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
     }
     ~FrameSplit() override
     {
@@ -194,6 +217,144 @@ TEST_F(FrameSplit, AFrameGivenNoPageShowsAnEmptyPageAndNoName)
     // Its page covers the frame: the frame's name is nowhere to be read.
     const QRect covered = empty->PageView()->geometry();
     EXPECT_TRUE(covered.contains(empty->InnerPanel()->rect().center()));
+}
+
+// Pages made for frames, by a layout file and by a split with "nuova":
+// Ctrl+S stores each with a title as any new page has, and the file holds.
+TEST_F(FrameSplit, PagesMadeForNewFramesAreSavedWithTitles)
+{
+    struct Road {
+        const char* name;
+        const char* command;
+        std::function<void(TFpropCorn&)> act;
+    };
+    const fs::path templates = form->FrameLayoutFolder();
+    const Road roads[] = {
+        {"three frames from a layout file", "Caricadisposizionecornici3",
+         [&](TFpropCorn& d) {
+             FrameNode root{FrameRecord::Defaults(0), {}};
+             root.record.SetKind(kFrameLeft);
+             for (const std::uint8_t kind : {kFrameTop, kFrameTop, kFrameRestBelow}) {
+                 FrameNode child{FrameRecord::Defaults(0), {}};
+                 child.record.SetKind(kind);
+                 child.record.SetPercent(30);
+                 if (kind == kFrameRestBelow)
+                     child.record.SetSizeKind(kFrameSizeRest);
+                 root.children.push_back(child);
+             }
+             fs::create_directories(templates);
+             const std::vector<std::uint8_t> bytes = WriteFrameLayoutStream(root);
+             std::ofstream(templates / "tre.frm", std::ios::binary)
+                 .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+             TOzFileListView& files = *d.Templates->OzFileListView1;
+             files.Reload();
+             for (std::size_t row = 0; row < files.Entries().size(); ++row)
+                 if (files.Entries()[row].caption == QStringLiteral("tre.frm"))
+                     files.SelectRow(int(row));
+             ASSERT_FALSE(d.Templates->SelectedFile().isEmpty());
+             QTest::mouseClick(d.SpeedButton4, Qt::LeftButton);
+             ASSERT_EQ(d.InsiemeCorniciFrame->RootFrame()->Children().size(), 3u);
+             QTest::mouseClick(d.BOk, Qt::LeftButton);
+         }},
+        {"a split whose new frame takes a new page", "Gestionecorniciavanzata1",
+         [](TFpropCorn& d) {
+             TXBKFrame* root = d.InsiemeCorniciFrame->RootFrame();
+             splitFromTop(root, 80);
+             ASSERT_EQ(root->Children().size(), 2u);
+             clickFrame(root->Children()[0]);
+             pump();
+             d.RGnuova->SetItemIndex(TFpropCorn::kNewPage);
+             d.ApplyRGnuova();
+             QTest::mouseClick(d.BOk, Qt::LeftButton);
+         }},
+    };
+    // Each road starts from the book as made.
+    const fs::path made = config.folder() / "fatto.xbk";
+    fs::copy_file(book, made);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        fs::copy_file(made, book, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(form->OpenFile(book));
+        pump();
+        form->Editor().SetMainPageNumber(0);
+        pump();
+        test::WhenModalShows<TFpropCorn> act(road.act);
+        CommandAction(*form, road.command)->trigger();
+        pump();
+        ASSERT_TRUE(act.came());
+        ASSERT_TRUE(form->Editor().RootFrame() && form->Editor().RootFrame()->HasChildren());
+        CommandAction(*form, "FileSaveItem")->trigger();
+        pump();
+
+        const test::XbkFileWalk walk = walkSaved();
+        EXPECT_TRUE(walk.problems().empty()) << walk.problems().front();
+        int made = 0;
+        for (std::int32_t i = 3; i < walk.count(test::XbkFileWalk::kPage); ++i)
+            if (walk.live(test::XbkFileWalk::kPage, i)) {
+                ++made;
+                EXPECT_TRUE(walk.pageTitle(i).starts_with("Senza titolo")) << walk.pageTitle(i);
+            }
+        EXPECT_GE(made, 1) << "no page was made for a new frame";
+        // The writer shows the same titles.
+        TXBKset reread;
+        ASSERT_TRUE(reread.LoadFromFile(book));
+        for (std::int32_t i = 3; i < walk.count(test::XbkFileWalk::kPage); ++i) {
+            TXBKoggetto* page = reread.GetObject(testoHtml, i);
+            if (page && !page->IsFree()) {
+                EXPECT_FALSE(page->GetName().empty()) << i;
+            }
+        }
+    }
+}
+
+// Page 2 of three, in one frame: the left creation bar dragged to the right
+// makes a new frame on the left, and the frame that keeps the rest keeps
+// page 2, in the layout editor and on the page after Ok; page 1 shows nowhere.
+TEST_F(FrameSplit, TheFrameThatKeepsTheRestKeepsThePageBeingEdited)
+{
+    form->Editor().SetMainPageNumber(2);
+    pump();
+    test::WhenModalShows<TFpropCorn> act([](TFpropCorn& d) {
+        TXBKFrame* root = d.InsiemeCorniciFrame->RootFrame();
+        ASSERT_TRUE(root);
+        splitFromLeft(root, 90);
+        ASSERT_EQ(root->Children().size(), 2u);
+        pump();
+        TXBKFrame* rest = root->Children()[1];
+        EXPECT_EQ(rest->Record().PageNumber(), 2);
+        clickFrame(rest);
+        pump();
+        ASSERT_EQ(d.SelectedFrame(), rest);
+        EXPECT_EQ(d.RGnuova->ItemIndex(), TFpropCorn::kMasterPage);
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+    });
+    CommandAction(*form, "Gestionecorniciavanzata1")->trigger();
+    pump();
+    ASSERT_TRUE(act.came());
+
+    TXBKFrame* root = form->Editor().RootFrame();
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->Children().size(), 2u);
+    TXBKFrame* left = root->Children()[0];
+    TXBKFrame* rest = root->Children()[1];
+    EXPECT_EQ(rest->PageNumber(), 2);
+    ASSERT_TRUE(rest->PageView() && rest->PageView()->ShownPage());
+    EXPECT_EQ(rest->PageView()->ShownPage()->Index(), 2);
+    ASSERT_TRUE(left->PageView());
+    EXPECT_TRUE(left->PageView()->TemporaryPage());
+    // The saved map holds the same, and the file holds.
+    CommandAction(*form, "FileSaveItem")->trigger();
+    pump();
+    const test::XbkFileWalk walk = walkSaved();
+    EXPECT_TRUE(walk.problems().empty()) << walk.problems().front();
+    TXBKset reread;
+    ASSERT_TRUE(reread.LoadFromFile(book));
+    TXBKoggetto* map = reread.GetObject(mappaFrame, std::as_const(*reread.GetObject(testoHtml, 2)).Record().Page().FrameLayout());
+    ASSERT_TRUE(map);
+    const FrameNode layout = ReadFrameLayoutRecords(map->ReadMainContent(), map->Record().FrameLayout().ReaderParam());
+    ASSERT_EQ(layout.children.size(), 2u);
+    EXPECT_EQ(layout.children[1].record.PageNumber(), 2);
+    EXPECT_NE(layout.children[0].record.PageNumber(), 1);
 }
 
 } // namespace

@@ -49,6 +49,8 @@ constexpr const char* kNameQuestion = "Introdurre un nome per la finestra";
 constexpr std::size_t kNameLength = 19;
 constexpr std::int32_t kCloseMain = -2;
 constexpr std::int32_t kFirstNonPage = 1 << 24;
+constexpr const char* kImportCaption = "Auto import";
+constexpr int kImportIcon = QStyle::SP_DialogOpenButton;
 
 enum Action : std::uint8_t { Show = 1, Close = 2, Keywords = 3, Previous = 4, Next = 5, AutoImport = 6 };
 enum TFLinkActionStyle : std::uint8_t { Instead = 0, NamedFrame = 1, Separate = 2, NewWindow = 3, Popup = 4, Jump = 5, Anchor = 6 };
@@ -334,7 +336,7 @@ void TFLinkAction::buildVariousTab()
 
 void TFLinkAction::buildImportTab()
 {
-    TSht = addTab("TSht", "Auto import", QStyle::SP_DialogOpenButton);
+    TSht = addTab("TSht", kImportCaption, kImportIcon);
     auto* v = new QVBoxLayout(TSht);
     auto* row = new QHBoxLayout;
     row->addWidget(note(TSht, "LabelPath", "Path link:"));
@@ -346,6 +348,18 @@ void TFLinkAction::buildImportTab()
                       "Quil ha creato questo collegamento durante l'import di una pagina Html. Attualmente il "
                       "collegamento punta al path visualizzato."));
     v->addStretch();
+}
+
+void TFLinkAction::showImportTab(bool shown)
+{
+    // Taken out of the strip rather than hidden in it: a hidden last tab
+    // stops the strip's arrows short of the tabs they should bring into view.
+    const int index = PageControl1->indexOf(TSht);
+    if (shown && index < 0)
+        PageControl1->addTab(TSht, style()->standardIcon(QStyle::StandardPixmap(kImportIcon)),
+                             QString::fromLatin1(kBlanks) + QString::fromLatin1(kImportCaption));
+    else if (!shown && index >= 0)
+        PageControl1->removeTab(index);
 }
 
 void TFLinkAction::buildTargetPanel(QWidget* parent)
@@ -408,8 +422,7 @@ void TFLinkAction::FormShow()
                      : QStringLiteral("Ancora: attenzione, per poter inserire un collegamento ad un'ancora, è "
                                       "prima necessario inserire delle ancore nella pagina.\nCiò si può fare "
                                       "usando \"Inserisci >Ancora\"."));
-    const int htIndex = PageControl1->indexOf(TSht);
-    ShowTab(*PageControl1, htIndex, false);
+    showImportTab(false);
     PageControl2->setCurrentWidget(TStipo);
     copyFrames();
     setWindowTitle(QStringLiteral("Collegamenti speciali:"));
@@ -479,7 +492,7 @@ void TFLinkAction::FormShow()
             RGvarie->button(link.State() - Keywords)->setChecked(true);
             break;
         case AutoImport:
-            ShowTab(*PageControl1, htIndex, true);
+            showImportTab(true);
             PageControl1->setCurrentWidget(TSht);
             EditHt->setText(shown(std::string(main.begin(), main.end())));
             break;

@@ -125,6 +125,8 @@ private:
     void buildImportTab();
     void buildTargetPanel(QWidget* parent);
     void tabChanged();
+    // The auto-import tab is in the strip only for a link that imports.
+    void showImportTab(bool shown);
     void chooseTarget(bool anchorOnly);
     void ok();
     // What the dialog's controls say, ready to be written; false when the

@@ -54,6 +54,9 @@ void TFpropCorn::ResetFrameEditor()
     InsiemeCorniciFrame->SetMainPageNumber(-1);
     InsiemeCorniciFrame->SetMainPageNumber(kFrameEditorPage);
     if (TXBKFrame* root = InsiemeCorniciFrame->RootFrame()) {
+        // The one frame stands for the page being edited, which the frame
+        // that keeps the rest goes on showing after a split.
+        root->Record().SetPageNumber(m_editor.MainPageNumber());
         root->SetBarMode(TXBKFramePanel::kBarBoth);
         root->SetShowFramesOnly(true);
         root->SetFrameMargins(true);
