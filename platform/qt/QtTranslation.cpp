@@ -14,9 +14,12 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QSplitter>
+#include <QStyle>
 #include <QTranslator>
 #include <QTreeView>
 
+#include <algorithm>
 #include <map>
 
 namespace kq {
@@ -68,6 +71,24 @@ void fitColumns(QTreeView& view)
         header.setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
+// The places beside the files as wide as their names: Qt keeps the width a
+// dialog was last closed with, however narrow.
+void fitSidebar(QFileDialog& dialog)
+{
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!places || !splitter || splitter->count() < 2)
+        return;
+    const int needed = places->sizeHintForColumn(0) + 2 * places->frameWidth()
+                       + places->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QList<int> sizes = splitter->sizes();
+    if (sizes[0] >= needed)
+        return;
+    sizes[1] = std::max(0, sizes[1] - (needed - sizes[0]));
+    sizes[0] = needed;
+    splitter->setSizes(sizes);
+}
+
 class FileDialogDates final : public QObject {
 public:
     using QObject::QObject;
@@ -90,6 +111,8 @@ protected:
                     view->setItemDelegateForColumn(kModifiedColumn, new ModifiedDateDelegate(view));
                     fitColumns(*view);
                 }
+        if (auto* dialog = qobject_cast<QFileDialog*>(watched))
+            fitSidebar(*dialog);
         if (auto* dialog = qobject_cast<QFontDialog*>(watched))
             italianFontStyles(*dialog);
         return false;
