@@ -137,6 +137,9 @@ void TDragBorder::paintEvent(QPaintEvent*)
 void TDragBorder::mousePressEvent(QMouseEvent* e)
 {
     TTransMouseControl::mousePressEvent(e);
+    // The press is the handle's: passed on, the text box under it would
+    // take the focus and deselect the control being sized.
+    e->accept();
     m_pressed = true;
     if (QWidget* owner = m_group.Owner())
         m_pressRect = owner->geometry();
@@ -189,6 +192,7 @@ void TDragBorder::mouseReleaseEvent(QMouseEvent* e)
     TTransMouseControl::mouseReleaseEvent(e);
     if (!m_pressed)
         return;
+    e->accept();
     m_pressed = false;
     m_group.SetDragging(false);
     if (QWidget* owner = m_group.Owner(); owner && hasFocus() && owner->isVisible())
