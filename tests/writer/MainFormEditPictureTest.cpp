@@ -97,6 +97,14 @@ struct EditPicture : ::testing::Test {
         pump();
         ASSERT_TRUE(picture()->hasFocus());
     }
+    // What the window and its dialogs told the author.
+    std::vector<std::string> told() const
+    {
+        std::vector<std::string> all = boxes->texts();
+        for (const std::string& t : dialogs->boxes.texts())
+            all.push_back(t);
+        return all;
+    }
     static bool runUntil(const std::function<bool()>& done)
     {
         return QTest::qWaitFor(done, 10000);
@@ -151,7 +159,7 @@ TEST_F(EditPicture, EveryWayToTheEditingProgramEndsWithTheEditedPictureOrAMessag
         test::WhenModalShows<TFeditImg> edit([&](TFeditImg& d) {
             QTest::mouseClick(d.Bok, Qt::LeftButton);
             if (c.message) {
-                ASSERT_TRUE(runUntil([&] { return !boxes->texts().empty(); }));
+                ASSERT_TRUE(runUntil([&] { return !told().empty(); }));
                 EXPECT_TRUE(d.isVisible());
             }
             if (c.program == 1) {
@@ -171,7 +179,7 @@ TEST_F(EditPicture, EveryWayToTheEditingProgramEndsWithTheEditedPictureOrAMessag
         pump();
         ASSERT_TRUE(edit.came());
         EXPECT_EQ(result, c.changed ? DialogBase::kResultOk : DialogBase::kResultCancel);
-        EXPECT_EQ(boxes->texts(), c.message ? std::vector<std::string> {c.message} : std::vector<std::string> {});
+        EXPECT_EQ(told(), c.message ? std::vector<std::string> {c.message} : std::vector<std::string> {});
         ASSERT_TRUE(picture());
         ASSERT_TRUE(picture()->PictureObject());
         EXPECT_EQ(firstPixel(*picture()->PictureObject()), c.changed ? kRed : kGreen);
