@@ -149,7 +149,9 @@ void TDragCustomControl::Deactivate()
 void TDragCustomControl::SetBounds(int left, int top, int width, int height)
 {
     TOzTransCustomControl::SetBounds(left, top, width, height);
-    if (m_group && !HandleDragActive())
+    // Only the group's own drag keeps its outline where the handle put it:
+    // zones rescaled while their picture's drag ends move their frames too.
+    if (m_group && !m_group->Dragging())
         m_group->SetBounds(left, top, width, height);
 }
 

@@ -470,9 +470,12 @@ void TMyyImage::ScaleToPercent(std::int32_t percent)
         }
         const std::int64_t w = std::int64_t(fields.NaturalWidth()) * percent / 100;
         const std::int64_t h = std::int64_t(fields.NaturalHeight()) * percent / 100;
-        fields.SetWidth(std::int16_t(std::clamp<std::int64_t>(w, 1, 0x7FFF)));
-        fields.SetHeight(std::int16_t(std::clamp<std::int64_t>(h, 1, 0x7FFF)));
-        SetBounds(x(), y(), fields.Width(), fields.Height());
+        SetBounds(x(), y(), int(std::clamp<std::int64_t>(w, 1, 0x7FFF)), int(std::clamp<std::int64_t>(h, 1, 0x7FFF)));
+        // The zones keep covering the same parts of the picture, as after a
+        // resize by the handles.
+        scaleZones();
+        fields.SetWidth(std::int16_t(width()));
+        fields.SetHeight(std::int16_t(height()));
     } else {
         SetBounds(x(), y(), kNoPictureSize, kNoPictureSize);
     }

@@ -541,6 +541,15 @@ std::optional<std::int32_t> TMyyTable::WidthPercent(const ObjectRecord& record) 
     return std::int32_t(fields.WidthPercent());
 }
 
+std::int32_t TMyyTable::contentHeight(const TXBKbox& cell)
+{
+    // A cell's height is its row's after a layout: what its own text needs
+    // decides, so a row shrinks when its tallest content goes.
+    if (cell.ParagraphList().empty() || !cell.Page())
+        return cell.height();
+    return std::max(cell.TextEnd() + cell.CellMargin(), 1);
+}
+
 void TMyyTable::LayoutCells(std::int32_t width, bool refreshHeader)
 {
     m_lastLayoutWidth = width;
@@ -612,7 +621,7 @@ void TMyyTable::LayoutCells(std::int32_t width, bool refreshHeader)
                 cell.LayoutParagraphs(x, y);
             }
             x += cell.width() + s;
-            tallest = std::max(tallest, std::int32_t(cell.height()));
+            tallest = std::max(tallest, contentHeight(cell));
         }
         y += tallest + s;
     }
@@ -655,7 +664,7 @@ void TMyyTable::LayoutCells(std::int32_t width, bool refreshHeader)
     for (auto& row : m_rows) {
         std::int32_t h = 0;
         for (auto& cell : row)
-            h = std::max(h, std::int32_t(cell->height()));
+            h = std::max(h, contentHeight(*cell));
         x = s;
         for (auto& cell : row) {
             cell->SetBounds(x, y, cell->width(), h);

@@ -176,6 +176,8 @@ protected:
 private:
     // A cell box owned by the table, with the record's margin and border.
     TXBKbox* makeCell();
+    // The height the cell's laid-out text asks for.
+    static std::int32_t contentHeight(const TXBKbox& cell);
     Qt::FocusPolicy cellFocusPolicy() const;
     void createCells();
     void freeCells();

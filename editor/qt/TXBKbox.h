@@ -359,6 +359,8 @@ public:
     bool DragOver(TXBKbox* source, int x, int y);
     void DragDrop(TXBKbox* source, int x, int y);
     void DragScroll(int x, int y);
+    // The drag's hit at a point; in a cell, off its lines, the nearest line's.
+    TXBKPos DropHit(int mode, int x, int y) const;
     void DropMove(TXBKbox* source);
     void DropCopy(TXBKbox* source);
     // The box under a screen point, for a drag in progress.

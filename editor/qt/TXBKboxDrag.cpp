@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -109,7 +110,7 @@ bool TXBKbox::DragOver(TXBKbox* source, int x, int y)
         bool& flag;
         ~Reset() { flag = false; }
     } reset {m_input.inDragOver};
-    TXBKPos hit = PositionAtPoint(kHitEditableDrag, x, y);
+    TXBKPos hit = DropHit(kHitEditableDrag, x, y);
     if (source->m_input.lastTarget != this) {
         if (TXBKbox* previous = source->m_input.lastTarget; previous && previous != source)
             previous->Cursor().SetActive(false);
@@ -121,7 +122,7 @@ bool TXBKbox::DragOver(TXBKbox* source, int x, int y)
     TXBKcursor& caret = source == this ? DropCursor() : Cursor();
     caret.StorePosition(hit);
     DragScroll(x, y);
-    hit = PositionAtPoint(kHitEditableDrag, x, y);
+    hit = DropHit(kHitEditableDrag, x, y);
     if (hit.paragraph < 0)
         return true;
     caret.MoveTo(hit);
@@ -131,6 +132,24 @@ bool TXBKbox::DragOver(TXBKbox* source, int x, int y)
         return false;
     }
     return true;
+}
+
+TXBKPos TXBKbox::DropHit(int mode, int x, int y) const
+{
+    const TXBKPos hit = PositionAtPoint(mode, x, y);
+    if (hit.paragraph >= 0 || !IsTableCell())
+        return hit;
+    // A cell is as tall as its row and has margins: a point in it off its
+    // lines takes the nearest line, as the whole cell shows the drop.
+    const std::int32_t first = HeaderCount;
+    const std::int32_t last = LastEditableParagraph();
+    if (first < 0 || last < first || size_t(last) >= m_paragraphs.size())
+        return hit;
+    const std::int32_t top = m_paragraphs[size_t(first)]->top;
+    const std::int32_t bottom = m_paragraphs[size_t(last)]->bottom;
+    const TXBKPos near = PositionAtPoint(mode, x, std::clamp(y, top, bottom));
+    // Above a first line that starts lower than its paragraph: that line.
+    return near.paragraph >= 0 || y > bottom ? near : PositionAtPoint(mode, x, m_paragraphs[size_t(first)]->bottom);
 }
 
 void TXBKbox::DragScroll(int x, int y)
@@ -157,7 +176,7 @@ void TXBKbox::DragDrop(TXBKbox* source, int x, int y)
 {
     if (!source || ReadOnly() || Inactive() || Locked())
         return;
-    const TXBKPos hit = PositionAtPoint(kHitEditableDrop, x, y);
+    const TXBKPos hit = DropHit(kHitEditableDrop, x, y);
     if (hit.paragraph < 0)
         return;
     m_input.dropPos = hit;

@@ -175,5 +175,27 @@ TEST_F(EditImg, CancelWhileRunningIsAbandoned)
     EXPECT_EQ(modified, 0);
 }
 
+TEST_F(EditImg, ProgramEndingWithoutAnEditIsToldAndApplyTakesThePictureSavedLater)
+{
+    // An opener that hands the file on, or a program failing at once, ends
+    // before the author has edited anything.
+    std::ofstream(script) << "#!/bin/sh\nexit 0\n";
+    auto dialog = open(0);
+    QTest::mouseClick(dialog->Bok, Qt::LeftButton);
+    ASSERT_TRUE(runUntilTFeditImg([&] { return !services.boxes.texts().empty(); }, 5000));
+    EXPECT_EQ(services.boxes.texts(),
+              std::vector<std::string>{"Il programma di modifica è terminato senza cambiare l'immagine. Se la stai "
+                                       "ancora modificando, salvala e premi \"Applica\"."});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(firstPixelTFeditImg(*logo), kTFeditImgWhite);
+    ASSERT_TRUE(dialog->BApplica->isEnabled());
+    // Saved later by the program still at work on it.
+    fs::copy_file(config.folder() / "red.gif", dialog->EditedFile(), fs::copy_options::overwrite_existing);
+    QTest::mouseClick(dialog->BApplica, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), DialogBase::kResultOk);
+    EXPECT_EQ(firstPixelTFeditImg(*logo), kTFeditImgRed);
+    EXPECT_EQ(modified, 1);
+}
+
 } // namespace
 } // namespace kq

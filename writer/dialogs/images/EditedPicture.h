@@ -13,6 +13,10 @@ namespace kq {
 inline constexpr char kCannotStartEditor[] =
     "Dovresti definire l'editor in Windows, oppure in Quorin usando \"Strumenti >Opzioni programma...\"";
 inline constexpr char kEditRunning[] = "Immagine in corso di edit...";
+inline constexpr char kEditorEndedUnchanged[] =
+    "Il programma di modifica è terminato senza cambiare l'immagine. Se la stai ancora modificando, salvala e "
+    "premi \"Applica\".";
+inline constexpr char kEditorEndedStatus[] = "Programma terminato: \"Applica\" riprende l'immagine salvata.";
 
 // The edited file could not be read back: nothing was changed.
 class EditedFileError : public std::runtime_error {

@@ -4,6 +4,7 @@
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/images/EditedPicture.h"
+#include "platform/FileBytes.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,12 +22,22 @@ namespace {
 
 constexpr const char* kTFeditImgTable = "*_*feditimg_caption\r\n Edita immagine\r\n";
 constexpr const char* kPluginFile = "pippo.gif";
+constexpr std::uintmax_t kMaxComparedBytes = 256u << 20;
 
 void removeFileTFeditImg(const std::string& path)
 {
     std::error_code ec;
     if (!path.empty())
         std::filesystem::remove(std::filesystem::path(path), ec);
+}
+
+std::vector<std::uint8_t> fileBytesTFeditImg(const std::string& path)
+{
+    try {
+        return readFileBytes(path, kMaxComparedBytes);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 } // namespace
@@ -131,6 +142,7 @@ void TFeditImg::Start()
             if (RBtutte->isChecked() && !AlbumImage->Registered())
                 RBquesta->setChecked(true);
             m_edit.file = CopyForEditing(m_document, *AlbumImage);
+            m_handedOver = fileBytesTFeditImg(m_edit.file);
         }
     } catch (...) {
         EnableControls(true);
@@ -165,6 +177,15 @@ void TFeditImg::ProgramEnded()
     m_edit.Ended();
     if (m_edit.cancelled) {
         done(kResultAbandoned);
+        return;
+    }
+    // A program that failed at once, or an opener that handed the file to a
+    // program already running, ends before any edit: the author is told and
+    // applies the picture once it is saved.
+    if (Mode != 2 && fileBytesTFeditImg(m_edit.file) == m_handedOver) {
+        LabelStato->setText(QString::fromUtf8(kEditorEndedStatus));
+        BApplica->setEnabled(true);
+        Services().Messages().ShowInfo(kEditorEndedUnchanged);
         return;
     }
     if (Apply())

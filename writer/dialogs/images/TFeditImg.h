@@ -11,8 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -84,6 +86,8 @@ private:
     EditImgHost m_host;
     Launcher& m_launcher;
     ExternalEdit m_edit;
+    // The bytes handed to the program, to tell an edit from none.
+    std::vector<std::uint8_t> m_handedOver;
 };
 
 } // namespace kq
