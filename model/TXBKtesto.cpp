@@ -209,14 +209,36 @@ QObject* TXBKtesto::GetPrintObject(std::int32_t index) const
 
 namespace {
 
+// A page out of any sequence (negative order), as the writer makes them:
+// the nearest page before or after it in the book among the pages of its
+// group that are out of any sequence too.
+std::int32_t neighbourOutOfSequence(const TXBKoggetto& page, bool after)
+{
+    const auto own = page.Record().Page();
+    std::int32_t best = page.Index();
+    page.Set()->ForEachLive(testoHtml, [&](TXBKoggetto& other) {
+        const auto p = std::as_const(other).Record().Page();
+        if (p.GroupNumber() != own.GroupNumber() || p.OrderNumber() >= 0)
+            return;
+        const std::int32_t index = other.Index();
+        const bool inRange = after ? index > page.Index() : index < page.Index();
+        const bool better = best == page.Index() || (after ? index < best : index > best);
+        if (inRange && better)
+            best = index;
+    });
+    return best;
+}
+
 // The neighbour in the page's group: before (the largest order number
 // below its own) or after (the smallest above). Pages out of any sequence
-// (negative order) are nobody's neighbour.
+// are never the neighbour of a page in one.
 std::int32_t neighbourPage(const TXBKoggetto& page, bool after)
 {
     const auto own = page.Record().Page();
-    if (own.OrderNumber() < 0 || !page.Set())
+    if (!page.Set())
         return page.Index();
+    if (own.OrderNumber() < 0)
+        return neighbourOutOfSequence(page, after);
     std::int32_t best = page.Index();
     int bestOrder = 0;
     bool found = false;

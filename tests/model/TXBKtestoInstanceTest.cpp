@@ -294,6 +294,23 @@ TEST(PageGroups, PreviousAndNextPage)
     EXPECT_EQ(otherGroup->NextPageIndex(), otherGroup->Index());
     EXPECT_EQ(outside->NextPageIndex(), outside->Index());
     EXPECT_EQ(outside->PrevPageIndex(), outside->Index());
+
+    // Pages out of any sequence, as the writer makes them, follow the book's page order.
+    TXBKtesto* first = page(3, -1);
+    TXBKtesto* inSequence = page(3, 0);
+    TXBKtesto* middle = page(3, -1);
+    TXBKtesto* elsewhere = page(4, -1);
+    TXBKtesto* last = page(3, -1);
+    const struct {
+        TXBKtesto* page;
+        TXBKtesto* prev;
+        TXBKtesto* next;
+    } outOfSequence[] = {{first, first, middle}, {middle, first, last}, {last, middle, last},
+                         {inSequence, inSequence, inSequence}, {elsewhere, elsewhere, elsewhere}};
+    for (const auto& c : outOfSequence) {
+        EXPECT_EQ(c.page->PrevPageIndex(), c.prev->Index()) << c.page->Index();
+        EXPECT_EQ(c.page->NextPageIndex(), c.next->Index()) << c.page->Index();
+    }
 }
 
 } // namespace

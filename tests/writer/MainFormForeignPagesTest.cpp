@@ -26,12 +26,15 @@
 #include "writer/MainForm.h"
 #include "writer/dialogs/base/FileBrowser.h"
 #include "writer/dialogs/exchange/TFScegliApriHtml.h"
+#include "writer/dialogs/exchange/TFexp.h"
 #include "writer/dialogs/links/TFCollega.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
 #include <QTest>
@@ -85,6 +88,10 @@ struct ForeignPages : ::testing::Test {
                              "<Z S0 >Figura " + test::refTag(placed->GetRef()) + " e " + test::refTag(anchor->GetRef()) +
                              "segno qui.");
         page("Seconda", "<Z S0 >La seconda pagina");
+        TXBKoggetto* previous = test::addObject(set, speclink, SpecialLinkStates::PreviousPage);
+        TXBKoggetto* next = test::addObject(set, speclink, SpecialLinkStates::NextPage);
+        page("Tappa", "<Z S0 >" + test::refTag(previous->GetRef()) + "Pagina precedente<%> | " +
+                          test::refTag(next->GetRef()) + "Pagina successiva<%>");
         set.Header().setI32(XBKheader::CoverPageAt, 0);
         set.Header().setI32(XBKheader::ContentsPageAt, 2);
         EXPECT_TRUE(set.SaveToFile(other));
@@ -325,3 +332,77 @@ TEST_F(ForeignPages, TheOtherBooksListShowsABookSavedAgainWithItsNewTime)
 }
 
 } // namespace
+
+// The previous and next page links of a page brought from another e-book
+// lead, in the HTML export, to the pages before and after it in this book.
+TEST_F(ForeignPages, APastedPagesPreviousAndNextLeadToItsNeighboursInTheExport)
+{
+    start();
+    auto newPage = [&] {
+        test::WhenModalShows<TFCollega> blank([](TFCollega& d) {
+            d.ActivateTab(CollegaTab::Vuota);
+            d.BOk->click();
+        });
+        form->action("Nuovapagina1")->trigger();
+        pump();
+        ASSERT_TRUE(blank.came());
+    };
+    newPage();
+    newPage();
+    test::WhenModalShows<TFCollega> paste([&](TFCollega& d) {
+        d.ActivateTab(CollegaTab::AltroIpertestoC);
+        d.OpenFileAndPage(QString::fromStdString(other.string()), 3);
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+        if (d.isVisible())
+            d.reject();
+    });
+    form->action("Incollapaginada1")->trigger();
+    pump();
+    ASSERT_TRUE(paste.came());
+    const std::int32_t pasted = form->Editor().MainPageNumber() & 0xFFFFFF;
+    newPage();
+    form->SaveDocumentAs(config.folder() / "viaggio.xbk", writer::kSaveNative, true, false);
+    ASSERT_TRUE(form->saveSucceeded());
+
+    const fs::path folder = config.folder() / "html";
+    test::WhenModalShows<TFexp> exported([&](TFexp& d) {
+        d.CBformato->setCurrentIndex(0);
+        d.Edit1->setText(QString::fromStdString(folder.string()));
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+    });
+    form->action("Esporta1")->trigger();
+    pump();
+    ASSERT_TRUE(exported.came());
+
+    // The special links are written in their frame-content form (no whole-page flag).
+    auto frameName = [&](std::int32_t index) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%06x", unsigned(index));
+        return index == form->mainXBKset().GetCoverPage() ? std::string("viaggio-index") : "viaggio-" + std::string(hex);
+    };
+    std::string html;
+    bool ownFrameCopy = false;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::vector<std::uint8_t> bytes = readFileBytes(entry.path());
+        const std::string text(bytes.begin(), bytes.end());
+        if (entry.path().filename().string().starts_with("viaggio_") && text.find("Pagina successiva") != std::string::npos)
+            html = text;
+        ownFrameCopy = ownFrameCopy || entry.path().stem() == frameName(pasted);
+    }
+    ASSERT_FALSE(html.empty()) << "the pasted page is exported";
+    const struct {
+        const char* word;
+        std::int32_t page;
+    } cases[] = {{"Pagina precedente", pasted - 1}, {"Pagina successiva", pasted + 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const std::size_t at = html.find(c.word, html.find("<BODY"));
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t href = html.rfind("HREF=\"", at);
+        ASSERT_NE(href, std::string::npos);
+        const std::string file = html.substr(href + 6, html.find('"', href + 6) - href - 6);
+        EXPECT_EQ(fs::path(file).stem().string(), frameName(c.page));
+        EXPECT_TRUE(fs::exists(folder / file)) << "the frame copy it leads to is written";
+    }
+    EXPECT_FALSE(ownFrameCopy) << "nothing leads to the pasted page's own frame copy";
+}
