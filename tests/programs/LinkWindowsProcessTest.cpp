@@ -66,11 +66,11 @@ search)
   # The tab strip scrolled to its end, "Chiudi finestra" chosen, then
   # Ctrl+Tab from inside its page moves on to "Varie".
   # (Clicks in place: a move to where the pointer already is waits for motion.)
-  xdotool mousemove --window "$d" --sync 786 94 click --repeat 6 --delay 300 1; sleep 0.3
-  xdotool mousemove --window "$d" --sync 705 94 click 1; sleep 0.5
-  xdotool mousemove --window "$d" --sync 400 160 click 1; sleep 0.3
+  xdotool mousemove --window "$d" --sync 786 80 click --repeat 6 --delay 300 1; sleep 0.3
+  xdotool mousemove --window "$d" --sync 705 80 click 1; sleep 0.5
+  xdotool mousemove --window "$d" --sync 400 146 click 1; sleep 0.3
   xdotool key ctrl+Tab; sleep 0.5
-  xdotool mousemove --window "$d" --sync 52 189 click 1; sleep 0.3
+  xdotool mousemove --window "$d" --sync 52 175 click 1; sleep 0.3
   import -window root "$shots/varie.png"
   xdotool key alt+o; sleep 1
   if others | grep -q .; then windows; kill -9 "$pid"; wait "$pid"; exit 7; fi
