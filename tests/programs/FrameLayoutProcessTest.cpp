@@ -100,24 +100,8 @@ xdotool key --clearmodifiers alt+x
 if ! timeout 10 tail --pid="$rpid" -f /dev/null; then kill -9 "$rpid"; wait "$rpid"; exit 4; fi
 )sh";
 
-struct Box {
-    int w = 0, h = 0, x = -1, y = -1;
-};
-
-// The box the script printed for a colour; none when it was not on the screen.
-Box boxOf(const std::string& output, const std::string& colour)
-{
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(colour + " ", 0) == 0) {
-            Box box;
-            char sign = 0;
-            std::istringstream fields(line.substr(colour.size() + 1));
-            if (fields >> box.w >> box.h >> sign >> box.x >> sign >> box.y)
-                return box;
-        }
-    return {};
-}
+using kq::test::Box;
+using kq::test::boxOf;
 
 class FrameLayoutProcess : public testing::Test {
 protected:

@@ -96,24 +96,8 @@ import -window root "$shots/load-copied.png"
 finish load-writer
 )sh";
 
-struct Box {
-    int w = 0, h = 0, x = -1, y = -1;
-};
-
-// The box the script printed for a name; none when it was not on the screen.
-Box boxOf(const std::string& output, const std::string& name)
-{
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(name + " ", 0) == 0) {
-            Box box;
-            char sign = 0;
-            std::istringstream fields(line.substr(name.size() + 1));
-            if (fields >> box.w >> box.h >> sign >> box.x >> sign >> box.y)
-                return box;
-        }
-    return {};
-}
+using kq::test::Box;
+using kq::test::boxOf;
 
 kq::test::XbkFileWalk walkFile(const fs::path& book)
 {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace kq::test {
@@ -68,6 +69,26 @@ inline DesktopRun RunDesktopScript(const std::filesystem::path& folder, const QS
     if (finished)
         result.exitCode = run.exitCode();
     return result;
+}
+
+// A box a script printed as "<name> <w> <h> +<x> +<y>" (ImageMagick's trim
+// geometry); none when the name was not printed.
+struct Box {
+    int w = 0, h = 0, x = -1, y = -1;
+};
+
+inline Box boxOf(const std::string& output, const std::string& name)
+{
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(name + " ", 0) == 0) {
+            Box box;
+            char sign = 0;
+            std::istringstream fields(line.substr(name.size() + 1));
+            if (fields >> box.w >> box.h >> sign >> box.x >> sign >> box.y)
+                return box;
+        }
+    return {};
 }
 
 } // namespace kq::test

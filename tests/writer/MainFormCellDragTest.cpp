@@ -44,13 +44,7 @@ struct CellDrag : ::testing::Test {
         test::PictureTableLayout layout;
         layout.pictureInCell = pictureInCell;
         test::writePictureTableBook(book, layout);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        ASSERT_TRUE(form->OpenFile(book));
-        pump();
-        form->Editor().SetMainPageNumber(0);
-        pump();
+        ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
     }
     void TearDown() override
     {

@@ -71,13 +71,7 @@ struct EditPicture : ::testing::Test {
         book = config.folder() / "modifica.xbk";
         fs::remove(book);
         test::writePictureBook(book, {.width = 40, .height = 30});
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        ASSERT_TRUE(form->OpenFile(book));
-        pump();
-        form->Editor().SetMainPageNumber(0);
-        pump();
+        ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
     }
     void TearDown() override
     {

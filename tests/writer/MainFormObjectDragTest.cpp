@@ -41,13 +41,7 @@ struct ObjectDrag : ::testing::Test {
         form = test::MakeScriptedWriter(boxes, dialogs);
         book = config.folder() / "trascina.xbk";
         test::writePictureBook(book, {.width = 40, .height = 30});
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        ASSERT_TRUE(form->OpenFile(book));
-        pump();
-        form->Editor().SetMainPageNumber(0);
-        pump();
+        ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
     }
     void TearDown() override
     {

@@ -37,13 +37,7 @@ struct Redraw : ::testing::Test {
         form = test::MakeScriptedWriter(boxes, dialogs);
         book = config.folder() / "ridisegna.xbk";
         test::writePictureTableBook(book, layout);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        ASSERT_TRUE(form->OpenFile(book));
-        pump();
-        form->Editor().SetMainPageNumber(0);
-        pump();
+        ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
     }
     void TearDown() override
     {

@@ -5,8 +5,12 @@
 #include "model/MessageBoxRecorder.h"
 #include "model/qt/ProgramServices.h"
 #include "tests/support/ScriptedDialogServices.h"
+#include "tests/views/ViewsTestSupport.h"
 #include "writer/MainForm.h"
 
+#include <QTest>
+
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -24,6 +28,20 @@ inline std::unique_ptr<writer::TMainForm> MakeScriptedWriter(std::shared_ptr<Mes
     form->SetDialogServices(std::move(scripted));
     form->resize(800, 600);
     return form;
+}
+
+// Shows the window active, opens the book and goes to its first page; false
+// when the window never became active or the book did not open.
+inline bool ShowAndOpenOnItsCover(writer::TMainForm& form, const std::filesystem::path& book)
+{
+    form.show();
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form) || !form.OpenFile(book))
+        return false;
+    views::pump();
+    form.Editor().SetMainPageNumber(0);
+    views::pump();
+    return true;
 }
 
 } // namespace kq::test
