@@ -1,5 +1,7 @@
 #include "components/qt/PaperMarginsDialog.h"
 
+#include "platform/qt/NumberLocale.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -21,6 +23,7 @@ QDoubleSpinBox* marginBox(const char* name, double value)
 {
     auto* box = new QDoubleSpinBox;
     box->setObjectName(QLatin1String(name));
+    box->setLocale(NumberLocale());
     box->setDecimals(1);
     box->setRange(0, kMaxMarginMm);
     box->setSuffix(QStringLiteral(" mm"));

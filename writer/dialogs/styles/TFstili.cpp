@@ -16,6 +16,7 @@
 #include "model/uConvert.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
+#include "platform/qt/NumberLocale.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/PerUseDialog.h"
@@ -88,6 +89,7 @@ QToolButton* customButton(QWidget* parent, const char* name)
 QDoubleSpinBox* length(QWidget* parent, const char* name)
 {
     auto* s = named(new QDoubleSpinBox(parent), name);
+    s->setLocale(NumberLocale());
     s->setKeyboardTracking(true);
     return s;
 }
