@@ -1,6 +1,6 @@
 #include "components/qt/PaperMarginsDialog.h"
 
-#include "platform/qt/NumberLocale.h"
+#include "components/qt/DecimalSpinBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -21,9 +21,8 @@ constexpr double kMaxMarginMm = 200;
 
 QDoubleSpinBox* marginBox(const char* name, double value)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new DecimalSpinBox;
     box->setObjectName(QLatin1String(name));
-    box->setLocale(NumberLocale());
     box->setDecimals(1);
     box->setRange(0, kMaxMarginMm);
     box->setSuffix(QStringLiteral(" mm"));

@@ -227,14 +227,15 @@ TEST(TFstili, LengthsShowAndTakeADot)
     } cases[] = {
         {"1.5", 1.5, "1.5"},
         {"1,5", 15, "15"}, // the comma is refused, the digits stay
+        {"1,250", 1250, "1250"}, // nor read as a thousands separator
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         StyleEditor t;
         TFstili& form = t.open(1, t.style("Corpo testo"));
-        form.RGmis[0]->click(); // "Centimetri"
-        form.SEsx->setValue(2.25);
-        EXPECT_EQ(form.SEsx->text(), QStringLiteral("2.25"));
+        form.RGmis[1]->click(); // "Millimetri"
+        form.SEsx->setValue(2.5);
+        EXPECT_EQ(form.SEsx->text(), QStringLiteral("2.5"));
         form.SEsx->setFocus();
         form.SEsx->selectAll();
         QTest::keyClicks(form.SEsx, QString::fromLatin1(c.typed));

@@ -1,5 +1,6 @@
 #include "writer/dialogs/styles/TFstili.h"
 
+#include "components/qt/DecimalSpinBox.h"
 #include "components/qt/TFColorComboBox.h"
 #include "components/qt/TFFontComboBox.h"
 #include "components/qt/TOzSpinEdit.h"
@@ -16,7 +17,6 @@
 #include "model/uConvert.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/Cp1252.h"
-#include "platform/qt/NumberLocale.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/PerUseDialog.h"
@@ -88,8 +88,7 @@ QToolButton* customButton(QWidget* parent, const char* name)
 
 QDoubleSpinBox* length(QWidget* parent, const char* name)
 {
-    auto* s = named(new QDoubleSpinBox(parent), name);
-    s->setLocale(NumberLocale());
+    auto* s = named(new DecimalSpinBox(parent), name);
     s->setKeyboardTracking(true);
     return s;
 }
