@@ -1,5 +1,7 @@
 #include "components/qt/PaperMarginsDialog.h"
 
+#include "components/qt/DecimalSpinBox.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -19,7 +21,7 @@ constexpr double kMaxMarginMm = 200;
 
 QDoubleSpinBox* marginBox(const char* name, double value)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new DecimalSpinBox;
     box->setObjectName(QLatin1String(name));
     box->setDecimals(1);
     box->setRange(0, kMaxMarginMm);

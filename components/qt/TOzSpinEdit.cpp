@@ -1,13 +1,13 @@
 #include "components/qt/TOzSpinEdit.h"
 
 #include "components/qt/TOzSpinButton.h"
+#include "platform/qt/NumberLocale.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -94,7 +94,7 @@ void TOzSpinEdit::SetValue(int value) { setText(QString::number(limited(value)))
 
 bool TOzSpinEdit::IsValidChar(QChar key) const
 {
-    const QString decimal = QLocale().decimalPoint();
+    const QString decimal = NumberLocale().decimalPoint();
     const bool number = (key >= u'0' && key <= u'9') || key == u'+' || key == u'-' ||
                         (!decimal.isEmpty() && key == decimal.front());
     bool valid = number || key.category() == QChar::Other_Control;

@@ -22,6 +22,7 @@
 #include "model/qt/TXBKListView.h"
 #include "model/uMsgDirBoxes.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/ItalianLocaleScope.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 
@@ -213,6 +214,34 @@ TEST(TFstili, NameUnitsAndLineSpacing)
     EXPECT_EQ(body->Record().Style().LeftMargin(), 50);
     EXPECT_EQ(body->Record().view().i16(94), 16);
     EXPECT_EQ(body->Record().Style().Unit(), 0);
+}
+
+// The lengths show and take "." under the programs' Italian locale.
+TEST(TFstili, LengthsShowAndTakeADot)
+{
+    const test::ItalianLocaleScope italian;
+    const struct {
+        const char* typed;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"1.5", 1.5, "1.5"},
+        {"1,5", 15, "15"}, // the comma is refused, the digits stay
+        {"1,250", 1250, "1250"}, // nor read as a thousands separator
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        StyleEditor t;
+        TFstili& form = t.open(1, t.style("Corpo testo"));
+        form.RGmis[1]->click(); // "Millimetri"
+        form.SEsx->setValue(2.5);
+        EXPECT_EQ(form.SEsx->text(), QStringLiteral("2.5"));
+        form.SEsx->setFocus();
+        form.SEsx->selectAll();
+        QTest::keyClicks(form.SEsx, QString::fromLatin1(c.typed));
+        EXPECT_DOUBLE_EQ(form.SEsx->value(), c.value);
+        EXPECT_EQ(form.SEsx->text(), QString::fromLatin1(c.text));
+    }
 }
 
 TEST(TFstili, TextAndLinkControlsAndTheOneColourDialog)

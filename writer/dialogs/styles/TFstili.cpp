@@ -1,5 +1,6 @@
 #include "writer/dialogs/styles/TFstili.h"
 
+#include "components/qt/DecimalSpinBox.h"
 #include "components/qt/TFColorComboBox.h"
 #include "components/qt/TFFontComboBox.h"
 #include "components/qt/TOzSpinEdit.h"
@@ -87,7 +88,7 @@ QToolButton* customButton(QWidget* parent, const char* name)
 
 QDoubleSpinBox* length(QWidget* parent, const char* name)
 {
-    auto* s = named(new QDoubleSpinBox(parent), name);
+    auto* s = named(new DecimalSpinBox(parent), name);
     s->setKeyboardTracking(true);
     return s;
 }
