@@ -342,7 +342,7 @@ void TFCollega::FormShow()
     for (TInsiemeCornici* preview : {Pages->Preview, PreviewTmp, PreviewAI, PreviewMod})
         preview->SetAutoJump(!pickAnchor);
     Pages->XBKListViewPag->parentWidget()->setVisible(!pickAnchor);
-    LabelScelta->setVisible(!pickAnchor);
+    LabelScelta->setVisible(!pickAnchor && ActiveTab() == CollegaTab::LinkInterno);
     for (QWidget* w : {Pages->PreviewBar, static_cast<QWidget*>(Pages->SBgrandi),
                        static_cast<QWidget*>(Pages->SBpiccole), static_cast<QWidget*>(Pages->SBlista)})
         w->setVisible(!pickAnchor);
@@ -427,6 +427,10 @@ void TFCollega::movePanels(CollegaTab tab)
     if (!panel)
         return;
     label->setVisible(tab == CollegaTab::LinkInternoC || tab == CollegaTab::AltroIpertestoC);
+    // The page list names its use once: a copy's caption or the link's.
+    if (panel == Panel_LI)
+        LabelScelta->setVisible(tab == CollegaTab::LinkInterno
+                                && Pages->XBKListViewPag->parentWidget()->isVisibleTo(Panel_LI));
     if (panel->parentWidget() == target)
         return;
     panel->setParent(target);

@@ -106,7 +106,9 @@ void TFCollega::buildPageTab()
     layout->setContentsMargins(0, 0, 0, 0);
     LabelNuova = labelTFCollegaTargets(Panel_LI, "...pagina copiata da quella scelta nella lista seguente", "LabelNuova");
     LabelScelta = labelTFCollegaTargets(Panel_LI, "...pagina scelta nella lista seguente", "LabelScelta");
+    // In the head row: the list and its preview keep their places in every mode.
     auto* head = new QHBoxLayout;
+    head->addWidget(LabelScelta);
     head->addWidget(labelTFCollegaTargets(Panel_LI, "Pagine disponibili:"));
     LabelNum = labelTFCollegaTargets(Panel_LI, "", "LabelNum");
     head->addWidget(LabelNum);
@@ -128,7 +130,6 @@ void TFCollega::buildPageTab()
     if (auto* split = qobject_cast<QSplitter*>(Pages->Preview->parentWidget()))
         split->addWidget(PreviewTmp);
     layout->addWidget(LabelNuova);
-    layout->addWidget(LabelScelta);
     layout->addLayout(head);
     layout->addWidget(Pages, 1);
     (new QVBoxLayout(TSlinkInterno))->addWidget(Panel_LI);
