@@ -169,8 +169,7 @@ TEST_F(Collega, EachModeShowsItsCaptionTabsAndPanels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
-        // The modes with a page tab open on the caller's page, as the commands open them.
-        open(c.mode, c.mode <= 7 ? doc.GetObject(testoHtml, 2) : nullptr);
+        open(c.mode);
         EXPECT_EQ(dialog->windowTitle().toStdString(), c.caption);
         EXPECT_EQ(visibleTabs(), c.tabs);
         EXPECT_EQ(dialog->PanelTopp->isVisible(), c.top);
