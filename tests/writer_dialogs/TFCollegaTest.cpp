@@ -169,7 +169,8 @@ TEST_F(Collega, EachModeShowsItsCaptionTabsAndPanels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
-        open(c.mode);
+        // The modes with a page tab open on the caller's page, as the commands open them.
+        open(c.mode, c.mode <= 7 ? doc.GetObject(testoHtml, 2) : nullptr);
         EXPECT_EQ(dialog->windowTitle().toStdString(), c.caption);
         EXPECT_EQ(visibleTabs(), c.tabs);
         EXPECT_EQ(dialog->PanelTopp->isVisible(), c.top);

@@ -361,11 +361,13 @@ void TFCollega::FormShow()
     } else {
         PanelCollZip->show();
     }
-    m_showing = false;
+    // The preselection is still part of the show: the tab it opens is no
+    // user's change of tab.
     if (row.mode == 10 && !PasteFile.isEmpty())
         OpenFileAndPage(PasteFile, PastePage);
     else if (CurrentObject && row.mode != 9 && row.mode != 10)
         preselect();
+    m_showing = false;
     if (row.mode == 3 || row.mode == 5 || row.mode == 6)
         Pages->Edit1->setFocus();
     if (ActiveTab() == CollegaTab::AltroIpertesto && row.mode != 10) {
