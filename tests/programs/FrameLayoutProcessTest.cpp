@@ -63,20 +63,20 @@ xdotool mousedown 1; sleep 0.2
 for step in 1 2 3 4 5 6; do xdotool mousemove --window "$d" --sync 280 $((71 + step * 30)); sleep 0.15; done
 xdotool mouseup 1; sleep 0.8
 import -window root "$shots/frames-split.png"
-# A frame clicked, given the page found by its title and a name.
+# A frame clicked, given a page by its icon in the list ("$4": its x) and a name.
 frame() {
   xdotool mousemove --window "$d" --sync 280 "$1" click 1; sleep 1
   import -window root "$shots/frame-$3.png"
-  # A frame made just now shows a new page: "scegli fra esistenti".
-  if [ "$4" = new ]; then xdotool mousemove --window "$d" --sync 564 141 click 1; sleep 0.8; fi
-  xdotool mousemove --window "$d" --sync 660 367 click 1; sleep 0.3
-  xdotool key --clearmodifiers ctrl+a; xdotool type --delay 30 "$2"; xdotool key Return; sleep 0.8
+  # A new frame shows a new page and the other keeps the page being edited
+  # ("master"): each is given one of the pages by "scegli fra esistenti".
+  xdotool mousemove --window "$d" --sync 564 106 click 1; sleep 0.8
+  xdotool mousemove --window "$d" --sync "$4" 405 click 1; sleep 0.8
   xdotool mousemove --window "$d" --sync 760 312 click 1; sleep 0.3
   xdotool key --clearmodifiers ctrl+a; xdotool type --delay 30 "$3"; sleep 0.5
   import -window root "$shots/frame-$3-given.png"
 }
-frame 150 Verde Alto new
-frame 430 Rosso Basso old
+frame 150 Verde Alto 571
+frame 430 Rosso Basso 612
 # Ok by its button, at the dialog's bottom right.
 xdotool mousemove --window "$d" --sync 762 657 click 1; sleep 1
 for _ in $(seq 50); do xdotool search --onlyvisible --pid "$pid" | grep -qx "$d" || break; sleep 0.1; done

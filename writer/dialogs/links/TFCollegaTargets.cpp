@@ -108,6 +108,7 @@ void TFCollega::buildPageTab()
     LabelScelta = labelTFCollegaTargets(Panel_LI, "...pagina scelta nella lista seguente", "LabelScelta");
     // In the head row: the list and its preview keep their places in every mode.
     auto* head = new QHBoxLayout;
+    LabelScelta->setWordWrap(false);
     head->addWidget(LabelScelta);
     head->addWidget(labelTFCollegaTargets(Panel_LI, "Pagine disponibili:"));
     LabelNum = labelTFCollegaTargets(Panel_LI, "", "LabelNum");
