@@ -336,14 +336,15 @@ const TXBKoggetto* specialTarget(Walk& w, const TXBKoggetto* link)
 const TXBKoggetto* coverPage(Walk& w) { return doc(w).GetObject(testoHtml, doc(w).GetCoverPage()); }
 
 // A script the test's settings name as the editor of every picture type: it
-// writes the file it was given beside the book and leaves the picture as it is.
+// writes the file it was given beside the book and adds a byte after the
+// picture's end, a change of the file that leaves the picture as it is.
 void harmlessEditor(Walk& w)
 {
     const fs::path script = w.config.folder() / "editor.sh";
     const fs::path record = w.config.folder() / "edited.txt";
     {
         std::ofstream out(script);
-        out << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record.string() << "'\n";
+        out << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record.string() << "'\nprintf '\\n' >> \"$1\"\n";
     }
     fs::permissions(script, fs::perms::owner_all);
     for (const char* extension : {"ext\\.gif", "ext\\.jpg", "ext\\.jpeg", "ext\\.png", "ext\\.bmp"}) {
