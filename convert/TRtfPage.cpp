@@ -24,7 +24,7 @@ enum class Word {
     Bold, Italic, Strike, Underline, UnderlineNone, Plain, Font, FontSize, Colour, Up, Down, Sub, Super,
     NoSuperSub, AlignLeft, AlignRight, AlignCentre, AlignJustify, Style, Pard, Sectd, Par, FirstIndent,
     LeftIndent, RightIndent, SpaceBefore, SpaceAfter, LineSpacing, Hidden, InTable, RowDefinition, Cellx,
-    CellPattern, CellBackground, Cell, Row, UnicodeFallback, ListOverride,
+    CellPattern, CellBackground, Cell, Row, UnicodeFallback, ListOverride, ListLevel,
 };
 
 const std::unordered_map<std::string_view, Word>& wordTable()
@@ -42,7 +42,7 @@ const std::unordered_map<std::string_view, Word>& wordTable()
         {"trowd", Word::RowDefinition}, {"cellx", Word::Cellx}, {"clcfpat", Word::CellPattern},
         {"clcbpat", Word::CellBackground},
         {"cell", Word::Cell}, {"row", Word::Row}, {"line", Word::Par}, {"uc", Word::UnicodeFallback},
-        {"ls", Word::ListOverride},
+        {"ls", Word::ListOverride}, {"ilvl", Word::ListLevel},
     };
     return table;
 }
@@ -53,9 +53,6 @@ bool isSkippedDestination(std::string_view w)
     static constexpr std::string_view kSkipped[] = {
         "aftncn", "aftnsep", "aftnsepc", "ftncn", "ftnsep", "ftnsepc", "bkmkend", "do",
         "object", "pnseclvl", "pntext", "tc", "xe",
-        // The mark of a Word 97 list, for readers that draw no lists: \ls
-        // makes the paragraph a list of its own.
-        "listtext",
         // A field's instruction and the picture twin kept for old readers
         // are never text, starred or not.
         "fldinst", "nonshppict",
@@ -247,6 +244,13 @@ bool TRtfPage::ReadDestinationGroup(RtfStream& s)
         ReadBookmark(s);
         return true;
     }
+    if (w == "listtext") {
+        // The mark of a Word 97 list as the source shows it, for readers
+        // that draw no lists: the paragraph's \ls says what it is.
+        s.pos = d.after;
+        m_listLabel = ReadGroupText(s);
+        return true;
+    }
     if (w == "shppict") {
         // Read as ordinary content; its words follow.
         s.pos = d.after;
@@ -359,7 +363,7 @@ void TRtfPage::StartFieldResult()
     WriteFormatTag(m_pending);
     m_pending = false;
     PlacePendingAnchors();
-    m_text += m_run.InlineTag(*field.link, 0);
+    m_text += m_run.LinkTag(*field.link);
     field.resultDepth = m_states.Depth();
 }
 
@@ -540,14 +544,22 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
             break;
         case Word::Pard:
             ApplyStyle(0);
+            st.listOverride = -1;
+            st.listLevel = 0;
             m_inTable = false;
             break;
-        case Word::Sectd: ApplyStyle(0); break;
+        case Word::Sectd:
+            ApplyStyle(0);
+            st.listOverride = -1;
+            st.listLevel = 0;
+            break;
         case Word::ListOverride:
-            if (w.hasParam) {
-                const RtfValue level = WordValue("ilvl", words);
-                r.numbering = m_header.ListNumbering(w.value, level.Given() ? level.value : 0);
-            }
+            if (w.hasParam && w.value >= 0)
+                st.listOverride = w.value;
+            break;
+        case Word::ListLevel:
+            if (w.hasParam)
+                st.listLevel = std::clamp<std::int32_t>(w.value, 0, RtfListTable::kMaxLevels - 1);
             break;
         case Word::Par:
             if (m_pending)
@@ -627,6 +639,7 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
 void TRtfPage::NewParagraph()
 {
     m_text += "<Z S0 >";
+    ParagraphWithoutNumber();
     ++m_paragraphsOnPage;
     if (!m_inTable)
         ++m_paragraphsCounted;
@@ -642,6 +655,12 @@ void TRtfPage::WriteFormatTag(bool newParagraph)
     const TXBKoggetto* style = m_document.GetObject(stileParagrafo, st.styleIndex);
     const RtfStyleRecord base = style ? RtfStyleRecord::FromStyle(*style) : RtfStyleRecord();
     RtfStyleRecord& r = st.record;
+    ListItem item;
+    if (newParagraph) {
+        if (m_text.empty())
+            m_numberBefore = 0;  // the first paragraph of a page
+        item = TakeListItem(st);
+    }
 
     // A run tag leaves out what equals the paragraph's own font, which the
     // markup reader gives a run that does not name it.
@@ -686,7 +705,7 @@ void TRtfPage::WriteFormatTag(bool newParagraph)
         };
         put('P', r.flagP, base.flagP);
         put('A', r.alignment, base.alignment);
-        put('N', r.numbering, base.numbering);
+        put('N', item.numbering, base.numbering);
         put('M', r.units, base.units);
         put('L', r.lineHeight, base.lineHeight);
         if (r.leftMargin == 0 || r.leftMargin == -r.firstIndent)
@@ -702,6 +721,10 @@ void TRtfPage::WriteFormatTag(bool newParagraph)
         put('Y', r.linkStyle, base.linkStyle);
     }
     m_text += '>';
+    if (newParagraph) {
+        m_text += item.label;
+        m_numberBefore = item.numbering == kNumberedParagraph ? m_numberBefore + 1 : 0;
+    }
     m_run.Target().FormatTagWritten(*this);
 }
 
