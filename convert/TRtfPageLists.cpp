@@ -8,8 +8,9 @@ namespace kq {
 
 namespace {
 
-// What the reader writes for \tab: the gap after a label.
-constexpr const char* kTabText = "      ";
+// After a label written as text, as after the numbers the book draws
+// ("N. "), so that its item's text starts about where theirs does.
+constexpr const char* kLabelGap = " ";
 
 std::string trimBlanks(std::string_view text)
 {
@@ -37,7 +38,7 @@ TRtfPage::ListItem TRtfPage::TakeListItem(const TRtfState& st)
     if (st.listOverride < 0) {
         // A mark with no list to draw it stays text.
         if (!label.empty())
-            item.label = label + kTabText;
+            item.label = label + kLabelGap;
         return item;
     }
     const RtfListTable& lists = m_header.Lists();
@@ -52,7 +53,7 @@ TRtfPage::ListItem TRtfPage::TakeListItem(const TRtfState& st)
     if (m_run.ListCounter().LastNumber() == m_numberBefore + 1 && (!level || IsPlainNumberLevel(*level, st.listLevel)))
         return item;
     item.numbering = 0;
-    item.label = (label.empty() ? MarkupSafeName(counted) : label) + kTabText;
+    item.label = (label.empty() ? MarkupSafeName(counted) : label) + kLabelGap;
     return item;
 }
 

@@ -200,7 +200,7 @@ TEST(TRtfPage, ListItemsShowTheNumbersTheirSourceShows)
         "{\\list{\\listlevel\\levelnfc0{\\leveltext \\'02\\'00);}}\\listid3}}"
         "{\\listoverridetable{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}"
         "{\\listoverride\\listid3\\ls3}}\r\n";
-    const std::string gap(6, ' ');  // the reader's \tab
+    const std::string gap = " ";  // as after the book's own "N."
     // Item: list, level, the label its source shows, its text.
     struct Item {
         int list;
