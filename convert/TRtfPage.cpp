@@ -85,6 +85,33 @@ bool isIgnoredInGroupText(std::string_view w)
     return isHeaderFooter(w);
 }
 
+// The paragraph words a state has seen since its \pard.
+constexpr std::uint8_t kGivenAlignment = 1;
+constexpr std::uint8_t kGivenFirstIndent = 2;
+constexpr std::uint8_t kGivenLeftMargin = 4;
+constexpr std::uint8_t kGivenRightMargin = 8;
+constexpr std::uint8_t kGivenSpaceAbove = 16;
+constexpr std::uint8_t kGivenSpaceBelow = 32;
+constexpr std::uint8_t kGivenLineHeight = 64;
+
+void keepParagraphWords(RtfStyleRecord& record, const RtfStyleRecord& given, std::uint8_t words)
+{
+    if (words & kGivenAlignment)
+        record.alignment = given.alignment;
+    if (words & kGivenFirstIndent)
+        record.firstIndent = given.firstIndent;
+    if (words & kGivenLeftMargin)
+        record.leftMargin = given.leftMargin;
+    if (words & kGivenRightMargin)
+        record.rightMargin = given.rightMargin;
+    if (words & kGivenSpaceAbove)
+        record.spaceAbove = given.spaceAbove;
+    if (words & kGivenSpaceBelow)
+        record.spaceBelow = given.spaceBelow;
+    if (words & kGivenLineHeight)
+        record.lineHeight = given.lineHeight;
+}
+
 bool SameFont(const RtfStyleRecord& a, const RtfStyleRecord& b)
 {
     return a.colour == b.colour && a.fontName == b.fontName && a.size == b.size && a.styleBits == b.styleBits
@@ -532,24 +559,40 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
         case Word::Super: r.position = 2; break;
         case Word::NoSuperSub: r.position = 0; break;
         case Word::AlignLeft:
-        case Word::AlignJustify: r.alignment = 0; break;
-        case Word::AlignRight: r.alignment = 1; break;
-        case Word::AlignCentre: r.alignment = 2; break;
+        case Word::AlignJustify:
+            r.alignment = 0;
+            st.paragraphWords |= kGivenAlignment;
+            break;
+        case Word::AlignRight:
+            r.alignment = 1;
+            st.paragraphWords |= kGivenAlignment;
+            break;
+        case Word::AlignCentre:
+            r.alignment = 2;
+            st.paragraphWords |= kGivenAlignment;
+            break;
         case Word::Style:
             if (w.hasParam && w.value >= 1) {
+                // What the paragraph said of itself before naming its
+                // style stands (AbiWord names it after its indents, and
+                // again in each group of text).
+                const RtfStyleRecord given = r;
                 ApplyStyle(w.value);
+                keepParagraphWords(st.record, given, st.paragraphWords);
                 if (winHelp)
                     m_pending = true;
             }
             break;
         case Word::Pard:
             ApplyStyle(0);
+            st.paragraphWords = 0;
             st.listOverride = -1;
             st.listLevel = 0;
             m_inTable = false;
             break;
         case Word::Sectd:
             ApplyStyle(0);
+            st.paragraphWords = 0;
             st.listOverride = -1;
             st.listLevel = 0;
             break;
@@ -573,31 +616,42 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
                 EndTable();
             break;
         case Word::FirstIndent:
-            if (w.hasParam)
+            if (w.hasParam) {
                 r.firstIndent = length();
+                st.paragraphWords |= kGivenFirstIndent;
+            }
             break;
         case Word::LeftIndent:
-            if (w.hasParam)
+            if (w.hasParam) {
                 r.leftMargin = length();
+                st.paragraphWords |= kGivenLeftMargin;
+            }
             break;
         case Word::RightIndent:
             if (w.hasParam) {
                 r.rightMargin = length();
                 if (std::uint16_t(r.rightMargin) < 3)
                     r.rightMargin = ClampInt16(std::int64_t(r.rightMargin) + MinIndent());
+                st.paragraphWords |= kGivenRightMargin;
             }
             break;
         case Word::SpaceBefore:
-            if (w.hasParam)
+            if (w.hasParam) {
                 r.spaceAbove = length();
+                st.paragraphWords |= kGivenSpaceAbove;
+            }
             break;
         case Word::SpaceAfter:
-            if (w.hasParam)
+            if (w.hasParam) {
                 r.spaceBelow = length();
+                st.paragraphWords |= kGivenSpaceBelow;
+            }
             break;
         case Word::LineSpacing:
-            if (w.hasParam)
+            if (w.hasParam) {
                 r.lineHeight = w.value >= 0 ? -32000 : ClampInt16(-std::abs(std::int64_t(TwipsToPixels(w.value))));
+                st.paragraphWords |= kGivenLineHeight;
+            }
             break;
         case Word::Hidden:
             st.hidden = on;

@@ -64,6 +64,7 @@ void TRtfState::Reset()
     unicodeFallback = 1;
     listOverride = -1;
     listLevel = 0;
+    paragraphWords = 0;
 }
 
 void TRtfStateList::Push()

@@ -242,6 +242,17 @@ TEST(TRtfPage, ListItemsShowTheNumbersTheirSourceShows)
     }
 }
 
+// What a paragraph says of itself stands when it names its style after it,
+// as AbiWord writes: its indents first, then \s, then \s again in each
+// group of its text.
+TEST(TRtfPage, ParagraphWordsBeforeItsStyleStand)
+{
+    RtfRun r;
+    const std::string text = r.Body("\\pard\\plain{\\qc\\fi-431\\li720\\s1{\\s1 Testo}{\\s1 \\par}}"
+                                    "\\pard\\s1 Dopo\\par");
+    EXPECT_EQ(text, r.Para() + "A2 I-29 l48 >Testo" + r.Para() + ">Dopo");
+}
+
 // A paste has no document links to name: its web links travel in the
 // pasted stream as links of the page that takes them.
 TEST(TRtfPage, ClipboardModeCarriesLinksWithTheText)
