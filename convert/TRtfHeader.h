@@ -41,11 +41,8 @@ public:
     // reused, otherwise the new one is registered under a unique name.
     void RegisterStyle(std::unique_ptr<TXBKoggetto> style, const std::string& name, std::int32_t rtfStyle);
 
-    // The numbering of a paragraph in list \lsN at a level (Word 97 lists).
-    std::uint8_t ListNumbering(std::int32_t override, std::int32_t level) const
-    {
-        return m_lists.Numbering(override, level);
-    }
+    // The Word 97 lists the header described.
+    const RtfListTable& Lists() const { return m_lists; }
 
     std::int32_t DefaultFont() const { return m_defaultFont; }
     std::size_t ColourCount() const { return m_colours.size(); }

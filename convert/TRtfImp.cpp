@@ -6,6 +6,7 @@
 #include "model/TXBKset.h"
 #include "model/u3UtilsNumbers.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace kq {
@@ -106,8 +107,6 @@ void TRtfImp::FindBookmarks(std::string_view rtf)
 
 TXBKoggetto* TRtfImp::FieldLink(std::string_view instruction)
 {
-    if (m_options.clipboardMode)
-        return nullptr;
     const RtfHyperlink target = ParseHyperlinkInstruction(instruction);
     std::int32_t position = 0;
     if (!target.bookmark.empty()) {
@@ -134,11 +133,29 @@ TXBKoggetto* TRtfImp::FieldLink(std::string_view instruction)
     if (const auto known = m_addresses.find(address); known != m_addresses.end())
         return known->second;
     std::unique_ptr<TXBKoggetto> link = m_document.NewInternetLink(address);
-    TXBKoggetto* kept = m_document.FindEqualObject(*link);
-    if (!kept)
-        kept = AddObject(std::move(link), position);
+    TXBKoggetto* kept = nullptr;
+    if (m_options.clipboardMode) {
+        // The paste makes it a link of the page it goes into.
+        kept = link.get();
+        m_owned.push_back(std::move(link));
+        m_links.push_back(kept);
+    } else {
+        kept = m_document.FindEqualObject(*link);
+        if (!kept)
+            kept = AddObject(std::move(link), position);
+    }
     m_addresses.emplace(address, kept);
     return kept;
+}
+
+std::string TRtfImp::LinkTag(const TXBKoggetto& link) const
+{
+    std::int32_t ref = link.GetRef();
+    if (m_options.clipboardMode) {
+        const auto at = std::find(m_links.begin(), m_links.end(), &link);
+        ref = MakePageLocalRef(std::int32_t(at - m_links.begin()));
+    }
+    return "<$" + IntToHexLower(std::uint32_t(ref), 8) + ">";
 }
 
 TXBKoggetto* TRtfImp::BookmarkAnchor(std::string_view name)

@@ -74,13 +74,23 @@ public:
 
     void ReportProgress() { m_target.ReportProgress(); }
 
+    // The numbers of list items, counted over the whole run as the source
+    // counts them.
+    RtfListCounter& ListCounter() { return m_listCounter; }
+
     // Links. A file import looks the file over first (FindBookmarks); a
-    // paste keeps link texts alone.
+    // paste has no pages to lead to, so its bookmark links stay text.
     void FindBookmarks(std::string_view rtf);
     // The object a HYPERLINK field's result links with: an address for a
     // web or mail target, a link to the page of a bookmark of the file;
-    // nullptr for anything else (the result stays plain text).
+    // nullptr for anything else (the result stays plain text). In
+    // clipboard mode a new address is kept in Links(), not registered.
     TXBKoggetto* FieldLink(std::string_view instruction);
+    // The link tag that starts text linked with a FieldLink object: its
+    // reference, or in clipboard mode the page-local reference it has in
+    // the pasted stream (its position in Links()).
+    std::string LinkTag(const TXBKoggetto& link) const;
+    const std::vector<TXBKoggetto*>& Links() const { return m_links; }
     // The anchor object for a bookmark some link of the file names, made
     // once; nullptr for other bookmarks.
     TXBKoggetto* BookmarkAnchor(std::string_view name);
@@ -94,6 +104,7 @@ private:
     RtfImportTarget& m_target;
     TRtfHeader m_header;
     std::vector<TXBKoggetto*> m_objects;
+    std::vector<TXBKoggetto*> m_links;  // clipboard mode
     std::vector<std::unique_ptr<TXBKoggetto>> m_owned;
     TXBKoggetto* m_contentsPage = nullptr;
     std::int32_t m_picturesBefore = 0;
@@ -108,6 +119,7 @@ private:
     };
     std::map<std::string, Bookmark, std::less<>> m_bookmarks;
     std::int32_t m_anchorsMade = 0;
+    RtfListCounter m_listCounter;
 };
 
 } // namespace kq

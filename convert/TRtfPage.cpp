@@ -24,7 +24,7 @@ enum class Word {
     Bold, Italic, Strike, Underline, UnderlineNone, Plain, Font, FontSize, Colour, Up, Down, Sub, Super,
     NoSuperSub, AlignLeft, AlignRight, AlignCentre, AlignJustify, Style, Pard, Sectd, Par, FirstIndent,
     LeftIndent, RightIndent, SpaceBefore, SpaceAfter, LineSpacing, Hidden, InTable, RowDefinition, Cellx,
-    CellPattern, CellBackground, Cell, Row, UnicodeFallback, ListOverride,
+    CellPattern, CellBackground, Cell, Row, UnicodeFallback, ListOverride, ListLevel,
 };
 
 const std::unordered_map<std::string_view, Word>& wordTable()
@@ -42,7 +42,7 @@ const std::unordered_map<std::string_view, Word>& wordTable()
         {"trowd", Word::RowDefinition}, {"cellx", Word::Cellx}, {"clcfpat", Word::CellPattern},
         {"clcbpat", Word::CellBackground},
         {"cell", Word::Cell}, {"row", Word::Row}, {"line", Word::Par}, {"uc", Word::UnicodeFallback},
-        {"ls", Word::ListOverride},
+        {"ls", Word::ListOverride}, {"ilvl", Word::ListLevel},
     };
     return table;
 }
@@ -53,9 +53,6 @@ bool isSkippedDestination(std::string_view w)
     static constexpr std::string_view kSkipped[] = {
         "aftncn", "aftnsep", "aftnsepc", "ftncn", "ftnsep", "ftnsepc", "bkmkend", "do",
         "object", "pnseclvl", "pntext", "tc", "xe",
-        // The mark of a Word 97 list, for readers that draw no lists: \ls
-        // makes the paragraph a list of its own.
-        "listtext",
         // A field's instruction and the picture twin kept for old readers
         // are never text, starred or not.
         "fldinst", "nonshppict",
@@ -86,6 +83,33 @@ bool isIgnoredInGroupText(std::string_view w)
             return true;
     }
     return isHeaderFooter(w);
+}
+
+// The paragraph words a state has seen since its \pard.
+constexpr std::uint8_t kGivenAlignment = 1;
+constexpr std::uint8_t kGivenFirstIndent = 2;
+constexpr std::uint8_t kGivenLeftMargin = 4;
+constexpr std::uint8_t kGivenRightMargin = 8;
+constexpr std::uint8_t kGivenSpaceAbove = 16;
+constexpr std::uint8_t kGivenSpaceBelow = 32;
+constexpr std::uint8_t kGivenLineHeight = 64;
+
+void keepParagraphWords(RtfStyleRecord& record, const RtfStyleRecord& given, std::uint8_t words)
+{
+    if (words & kGivenAlignment)
+        record.alignment = given.alignment;
+    if (words & kGivenFirstIndent)
+        record.firstIndent = given.firstIndent;
+    if (words & kGivenLeftMargin)
+        record.leftMargin = given.leftMargin;
+    if (words & kGivenRightMargin)
+        record.rightMargin = given.rightMargin;
+    if (words & kGivenSpaceAbove)
+        record.spaceAbove = given.spaceAbove;
+    if (words & kGivenSpaceBelow)
+        record.spaceBelow = given.spaceBelow;
+    if (words & kGivenLineHeight)
+        record.lineHeight = given.lineHeight;
 }
 
 bool SameFont(const RtfStyleRecord& a, const RtfStyleRecord& b)
@@ -247,6 +271,13 @@ bool TRtfPage::ReadDestinationGroup(RtfStream& s)
         ReadBookmark(s);
         return true;
     }
+    if (w == "listtext") {
+        // The mark of a Word 97 list as the source shows it, for readers
+        // that draw no lists: the paragraph's \ls says what it is.
+        s.pos = d.after;
+        m_listLabel = ReadGroupText(s);
+        return true;
+    }
     if (w == "shppict") {
         // Read as ordinary content; its words follow.
         s.pos = d.after;
@@ -359,7 +390,7 @@ void TRtfPage::StartFieldResult()
     WriteFormatTag(m_pending);
     m_pending = false;
     PlacePendingAnchors();
-    m_text += m_run.InlineTag(*field.link, 0);
+    m_text += m_run.LinkTag(*field.link);
     field.resultDepth = m_states.Depth();
 }
 
@@ -528,26 +559,50 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
         case Word::Super: r.position = 2; break;
         case Word::NoSuperSub: r.position = 0; break;
         case Word::AlignLeft:
-        case Word::AlignJustify: r.alignment = 0; break;
-        case Word::AlignRight: r.alignment = 1; break;
-        case Word::AlignCentre: r.alignment = 2; break;
+        case Word::AlignJustify:
+            r.alignment = 0;
+            st.paragraphWords |= kGivenAlignment;
+            break;
+        case Word::AlignRight:
+            r.alignment = 1;
+            st.paragraphWords |= kGivenAlignment;
+            break;
+        case Word::AlignCentre:
+            r.alignment = 2;
+            st.paragraphWords |= kGivenAlignment;
+            break;
         case Word::Style:
             if (w.hasParam && w.value >= 1) {
+                // What the paragraph said of itself before naming its
+                // style stands (AbiWord names it after its indents, and
+                // again in each group of text).
+                const RtfStyleRecord given = r;
                 ApplyStyle(w.value);
+                keepParagraphWords(st.record, given, st.paragraphWords);
                 if (winHelp)
                     m_pending = true;
             }
             break;
         case Word::Pard:
             ApplyStyle(0);
+            st.paragraphWords = 0;
+            st.listOverride = -1;
+            st.listLevel = 0;
             m_inTable = false;
             break;
-        case Word::Sectd: ApplyStyle(0); break;
+        case Word::Sectd:
+            ApplyStyle(0);
+            st.paragraphWords = 0;
+            st.listOverride = -1;
+            st.listLevel = 0;
+            break;
         case Word::ListOverride:
-            if (w.hasParam) {
-                const RtfValue level = WordValue("ilvl", words);
-                r.numbering = m_header.ListNumbering(w.value, level.Given() ? level.value : 0);
-            }
+            if (w.hasParam && w.value >= 0)
+                st.listOverride = w.value;
+            break;
+        case Word::ListLevel:
+            if (w.hasParam)
+                st.listLevel = std::clamp<std::int32_t>(w.value, 0, RtfListTable::kMaxLevels - 1);
             break;
         case Word::Par:
             if (m_pending)
@@ -561,31 +616,42 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
                 EndTable();
             break;
         case Word::FirstIndent:
-            if (w.hasParam)
+            if (w.hasParam) {
                 r.firstIndent = length();
+                st.paragraphWords |= kGivenFirstIndent;
+            }
             break;
         case Word::LeftIndent:
-            if (w.hasParam)
+            if (w.hasParam) {
                 r.leftMargin = length();
+                st.paragraphWords |= kGivenLeftMargin;
+            }
             break;
         case Word::RightIndent:
             if (w.hasParam) {
                 r.rightMargin = length();
                 if (std::uint16_t(r.rightMargin) < 3)
                     r.rightMargin = ClampInt16(std::int64_t(r.rightMargin) + MinIndent());
+                st.paragraphWords |= kGivenRightMargin;
             }
             break;
         case Word::SpaceBefore:
-            if (w.hasParam)
+            if (w.hasParam) {
                 r.spaceAbove = length();
+                st.paragraphWords |= kGivenSpaceAbove;
+            }
             break;
         case Word::SpaceAfter:
-            if (w.hasParam)
+            if (w.hasParam) {
                 r.spaceBelow = length();
+                st.paragraphWords |= kGivenSpaceBelow;
+            }
             break;
         case Word::LineSpacing:
-            if (w.hasParam)
+            if (w.hasParam) {
                 r.lineHeight = w.value >= 0 ? -32000 : ClampInt16(-std::abs(std::int64_t(TwipsToPixels(w.value))));
+                st.paragraphWords |= kGivenLineHeight;
+            }
             break;
         case Word::Hidden:
             st.hidden = on;
@@ -627,6 +693,7 @@ void TRtfPage::ApplyControlWords(const RtfWords& words)
 void TRtfPage::NewParagraph()
 {
     m_text += "<Z S0 >";
+    ParagraphWithoutNumber();
     ++m_paragraphsOnPage;
     if (!m_inTable)
         ++m_paragraphsCounted;
@@ -642,6 +709,12 @@ void TRtfPage::WriteFormatTag(bool newParagraph)
     const TXBKoggetto* style = m_document.GetObject(stileParagrafo, st.styleIndex);
     const RtfStyleRecord base = style ? RtfStyleRecord::FromStyle(*style) : RtfStyleRecord();
     RtfStyleRecord& r = st.record;
+    ListItem item;
+    if (newParagraph) {
+        if (m_text.empty())
+            m_numberBefore = 0;  // the first paragraph of a page
+        item = TakeListItem(st);
+    }
 
     // A run tag leaves out what equals the paragraph's own font, which the
     // markup reader gives a run that does not name it.
@@ -686,7 +759,7 @@ void TRtfPage::WriteFormatTag(bool newParagraph)
         };
         put('P', r.flagP, base.flagP);
         put('A', r.alignment, base.alignment);
-        put('N', r.numbering, base.numbering);
+        put('N', item.numbering, base.numbering);
         put('M', r.units, base.units);
         put('L', r.lineHeight, base.lineHeight);
         if (r.leftMargin == 0 || r.leftMargin == -r.firstIndent)
@@ -702,6 +775,10 @@ void TRtfPage::WriteFormatTag(bool newParagraph)
         put('Y', r.linkStyle, base.linkStyle);
     }
     m_text += '>';
+    if (newParagraph) {
+        m_text += item.label;
+        m_numberBefore = item.numbering == kNumberedParagraph ? m_numberBefore + 1 : 0;
+    }
     m_run.Target().FormatTagWritten(*this);
 }
 

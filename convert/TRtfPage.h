@@ -80,6 +80,17 @@ private:
     void SkipIgnoredGroups(RtfStream& s);
     void ReadAnnotation(RtfStream& s);
 
+    // Lists (TRtfPageLists.cpp): how a paragraph shows its list mark, the
+    // book's numbering or the source's label written as text.
+    static constexpr std::uint8_t kNumberedParagraph = 6;
+    struct ListItem {
+        std::uint8_t numbering = 0;
+        std::string label;  // markup written after the paragraph tag
+    };
+    ListItem TakeListItem(const TRtfState& st);
+    // A paragraph the book does not number was written.
+    void ParagraphWithoutNumber();
+
     // Fields and bookmarks: a HYPERLINK field's result becomes link text.
     void ReadFieldInstruction(RtfStream& s);
     void StartFieldResult();
@@ -131,6 +142,10 @@ private:
     };
     std::vector<OpenField> m_fields;
     std::vector<TXBKoggetto*> m_pendingAnchors;
+    // The \listtext of the paragraph to come.
+    std::string m_listLabel;
+    // The number the book shows on the paragraph before, 0 when none.
+    std::int32_t m_numberBefore = 0;
 
     // Table being filled.
     TXBKoggetto* m_table = nullptr;

@@ -152,6 +152,7 @@ void TRtfPage::CloseCell()
         WriteFormatTag(true);  // a cell holds at least one paragraph
     m_text += "<T>";
     m_cellStart = m_text.size();
+    m_numberBefore = 0;  // the next paragraph is another box's
     ++m_cellsClosed;
     m_pending = true;
 }
@@ -199,6 +200,7 @@ void TRtfPage::TableRow()
             WriteFormatTag(true);
         m_text += "<T>";
         m_cellStart = m_text.size();
+        m_numberBefore = 0;
         ++m_cellsClosed;
     }
     FinishRowColours();

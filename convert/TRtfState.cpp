@@ -62,6 +62,9 @@ void TRtfState::Reset()
     hotspot = false;
     hidden = false;
     unicodeFallback = 1;
+    listOverride = -1;
+    listLevel = 0;
+    paragraphWords = 0;
 }
 
 void TRtfStateList::Push()

@@ -50,6 +50,13 @@ public:
     bool hidden = false;
     // \ucN: the characters a \u character stands before, in this group.
     std::int32_t unicodeFallback = 1;
+    // The paragraph's list (\lsN, -1 none) and its level (\ilvlN): kept
+    // apart from the style record, which a group's \s sets anew.
+    std::int32_t listOverride = -1;
+    std::int32_t listLevel = 0;
+    // The paragraph words given since \pard (bits of TRtfPage's own): a
+    // \s after them keeps them.
+    std::uint8_t paragraphWords = 0;
 };
 
 // The current state and the saved ones. Groups nested deeper than

@@ -4,6 +4,7 @@
 #include "convert/TRtfImp.h"
 #include "convert/TRtfPage.h"
 #include "convert/TXBKtortf.h"
+#include "model/ObjectRef.h"
 #include "model/TXBKset.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/FileBytes.h"
@@ -209,7 +210,16 @@ void TXBKtortf::ImportClipboard(std::string_view source, std::string& dest, std:
     EnsureParagraphStart(text);
 
     appendRtfImportI32(dest, kRtfSelectionVersion);
-    appendRtfImportI32(dest, 0);  // no link objects
+    // The links, under the page-local references the text names them by.
+    const std::vector<TXBKoggetto*>& links = run.Links();
+    appendRtfImportI32(dest, std::int32_t(links.size()));
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        appendRtfImportI32(dest, links[i]->Kind());
+        appendRtfImportI32(dest, MakePageLocalRef(std::int32_t(i)));
+        std::vector<std::uint8_t> record;
+        links[i]->SaveToStream(record);
+        dest.append(record.begin(), record.end());
+    }
     appendRtfImportI32(dest, 0);  // no shared objects
     const std::vector<TXBKoggetto*>& objects = run.Objects();
     appendRtfImportI32(dest, std::int32_t(objects.size()));

@@ -79,7 +79,8 @@ std::int32_t TXBKparag::MeasureChar(unsigned char c, PairMemory& memory)
 std::int32_t TXBKparag::MeasureChar(TextMeasurer& canvas, unsigned char c, PairMemory& memory)
 {
     // The extent of the previous character and this one, less the extent of
-    // the previous one: kerning and ligatures come out as on the screen.
+    // the previous one: the widths of a run add up to the run's own width,
+    // the rounding of each character never piling up.
     const std::int32_t w = canvas.CharAdvance(memory.previous, c);
     memory.previous = c;
     return w;

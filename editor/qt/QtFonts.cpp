@@ -71,6 +71,11 @@ QFont ToQFont(const TMyFont& font)
     f.setItalic(font.style.contains(FontStyle::Italic));
     f.setUnderline(font.style.contains(FontStyle::Underline));
     f.setStrikeOut(font.style.contains(FontStyle::StrikeOut));
+    // Each glyph is drawn where the widths measured before it put it, and a
+    // character measured after the one before it would take their kerning
+    // into its own width, behind its glyph instead of in front: the blank
+    // after "VA" lost what the pair was kerned by.
+    f.setKerning(false);
     return f;
 }
 

@@ -185,6 +185,94 @@ TEST(TRtfPage, ListNumberingFromTheListTable)
     }
 }
 
+// Each item shows the mark its source shows: the book numbers a run of
+// numbered paragraphs 1, 2, 3, so an item it would number otherwise keeps
+// its label as text. LibreOffice writes the label (\listtext); AbiWord
+// writes none for numbers, and its paragraphs name their style again in an
+// inner group, after the list words.
+TEST(TRtfPage, ListItemsShowTheNumbersTheirSourceShows)
+{
+    const std::string tables =
+        "{\\*\\listtable"
+        "{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext \\'02\\'00.;}}"
+        "{\\listlevel\\levelnfc23{\\leveltext \\'01\\u8226 ?;}}\\listid1}"
+        "{\\list{\\listlevel\\levelnfc0\\levelstartat5{\\leveltext \\'02\\'00.;}}\\listid2}"
+        "{\\list{\\listlevel\\levelnfc0{\\leveltext \\'02\\'00);}}\\listid3}}"
+        "{\\listoverridetable{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}"
+        "{\\listoverride\\listid3\\ls3}}\r\n";
+    const std::string gap = " ";  // as after the book's own "N."
+    // Item: list, level, the label its source shows, its text.
+    struct Item {
+        int list;
+        int level;
+        std::string label;
+        std::string text;
+    };
+    const std::vector<Item> items = {
+        {1, 0, "1.", "Uno"},   {1, 1, "\\'95", "Punto"}, {1, 0, "2.", "Due"},  // a number after a sub-list
+        {0, 0, "", "Testo"},   {1, 0, "3.", "Tre"},                            // a list going on
+        {2, 0, "5.", "Cinque"}, {2, 0, "6.", "Sei"},                          // a list starting at 5
+        {1, 0, "4.", "Quattro"}, {3, 0, "1)", "Primo"},                       // a label the book has not
+    };
+    const std::vector<std::string> expected = {"N6 >Uno", "N10 >Punto", ">2." + gap + "Due", ">Testo", ">3." + gap + "Tre",
+                                               ">5." + gap + "Cinque", ">6." + gap + "Sei", ">4." + gap + "Quattro",
+                                               ">1)" + gap + "Primo"};
+    for (const bool abiword : {false, true}) {
+        SCOPED_TRACE(abiword ? "AbiWord" : "LibreOffice");
+        std::string body;
+        for (const Item& item : items) {
+            if (item.list == 0) {
+                body += "\\pard " + item.text + "\\par\r\n";
+            } else if (!abiword) {
+                body += "\\pard{\\listtext\\pard\\plain  " + item.label + "\\tab}\\ilvl" + std::to_string(item.level)
+                        + "\\ls" + std::to_string(item.list) + " " + item.text + "\\par\r\n";
+            } else {
+                const std::string mark = item.level == 1 ? "\\bullet " : " ";
+                body += "{\\listtext\\pard " + mark + "\t}\\pard\\plain{\\s1{\\*\\pn\\pnlvlbody}\\ls"
+                        + std::to_string(item.list) + "\\ilvl" + std::to_string(item.level) + "{\\s1 " + item.text
+                        + "}{\\s1 \\par}\r\n}";
+            }
+        }
+        RtfRun r;
+        const std::string text = r.Read(std::string(kHead) + tables + body + "}");
+        std::string wanted;
+        for (const std::string& e : expected)
+            wanted += r.Para() + e;
+        EXPECT_EQ(text, wanted);
+    }
+}
+
+// What a paragraph says of itself stands when it names its style after it,
+// as AbiWord writes: its indents first, then \s, then \s again in each
+// group of its text.
+TEST(TRtfPage, ParagraphWordsBeforeItsStyleStand)
+{
+    RtfRun r;
+    const std::string text = r.Body("\\pard\\plain{\\qc\\fi-431\\li720\\s1{\\s1 Testo}{\\s1 \\par}}"
+                                    "\\pard\\s1 Dopo\\par");
+    EXPECT_EQ(text, r.Para() + "A2 I-29 l48 >Testo" + r.Para() + ">Dopo");
+}
+
+// A paste has no document links to name: its web links travel in the
+// pasted stream as links of the page that takes them.
+TEST(TRtfPage, ClipboardModeCarriesLinksWithTheText)
+{
+    RtfImportOptions options;
+    options.clipboardMode = true;
+    RtfRun r(options);
+    const std::string field = "{\\field{\\*\\fldinst HYPERLINK \"http://www.example.org/\"}{\\fldrslt ";
+    const std::string text = r.Body("vai " + field + "qui}} e " + field + "qua}} {\\field{\\*\\fldinst HYPERLINK "
+                                    "\\\\l \"segno\"}{\\fldrslt l\\'ec}}");
+    ASSERT_EQ(r.run->Links().size(), 1u);
+    const TXBKoggetto& link = *r.run->Links()[0];
+    EXPECT_EQ(link.Kind(), internetLink);
+    EXPECT_EQ(link.GetName(), "http://www.example.org/");
+    EXPECT_FALSE(link.Registered());
+    EXPECT_TRUE(r.run->Objects().empty());
+    // A bookmark of the pasted text leads nowhere yet: its link stays text.
+    EXPECT_EQ(text, r.Para() + ">vai <$6f000000>qui<%> e <$6f000000>qua<%> l\xEC");
+}
+
 TEST(TRtfPage, ClipboardModeKeepsObjectsInTheRun)
 {
     RtfImportOptions options;
