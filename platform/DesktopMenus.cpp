@@ -137,14 +137,16 @@ bool DesktopMenus::CreateGroup(const std::string& group)
     return writeMenuText(DirectoryFile(group), directory) && writeMenuText(MenuFile(group), menu);
 }
 
-bool DesktopMenus::AddItem(const MenuCommand& command, const std::string& title, const fs::path& folder)
+bool DesktopMenus::AddItem(const MenuCommand& command, const std::string& title, const fs::path& folder,
+                           const fs::path& icon)
 {
     if (m_group.empty())
         return false;
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + DesktopStringValue(title)
                               + "\nExec=" + DesktopStringValue(DesktopExecLine(command))
                               + "\nPath=" + DesktopStringValue(folder.string()) + "\nTerminal=false\nCategories="
-                              + Category(m_group) + ";\n";
+                              + Category(m_group) + ";\n"
+                              + (icon.empty() ? "" : "Icon=" + DesktopStringValue(icon.string()) + "\n");
     return writeMenuText(ItemFile(m_group, title), entry);
 }
 

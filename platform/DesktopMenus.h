@@ -26,8 +26,10 @@ public:
     bool SetLink();
     // Makes the group (its folder entry and menu) and selects it.
     bool CreateGroup(const std::string& group);
-    // Adds an item to the selected group: its title, what it runs and where.
-    bool AddItem(const MenuCommand& command, const std::string& title, const std::filesystem::path& folder);
+    // Adds an item to the selected group: its title, what it runs and where,
+    // and its picture (empty: none).
+    bool AddItem(const MenuCommand& command, const std::string& title, const std::filesystem::path& folder,
+                 const std::filesystem::path& icon = {});
     // Removes the selected group's item of that title; false when there was none.
     bool DeleteItem(const std::string& title);
     // Removes the group when it holds no items.

@@ -1,5 +1,6 @@
 #include "platform/FileAssociation.h"
 
+#include "platform/DesktopDefaultApp.h"
 #include "platform/DesktopMenus.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/Registry.h"
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kDefaultsGroup = "[Default Applications]";
+constexpr const char* kEntryPrefix = "kq-";
 
 fs::path mimeappsList() { return XdgConfigHome() / "mimeapps.list"; }
 
@@ -125,9 +127,61 @@ std::string openCommand(const std::string& extension)
     return command ? command->readString("") : std::string();
 }
 
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A program named by an absolute path that is no longer there; a bare name
+// or an empty path is left alone.
+bool programGone(const fs::path& program)
+{
+    std::error_code ec;
+    return program.is_absolute() && !fs::exists(program, ec) && !ec;
+}
+
+// The program of an open command as RegisterAssociation writes it.
+fs::path commandProgram(const std::string& command)
+{
+    constexpr std::string_view file = " %1";
+    return command.ends_with(file) ? fs::path(command.substr(0, command.size() - file.size())) : fs::path(command);
+}
+
+// The program a desktop entry runs; empty when it says none.
+fs::path entryProgram(const fs::path& entry)
+{
+    const auto exec = DesktopEntryExec(readText(entry));
+    if (!exec)
+        return {};
+    const auto args = ParseDesktopExec(*exec, "file");
+    return args ? fs::path(args->front()) : fs::path();
+}
+
+// One of the entries RegisterAssociation writes, by its id.
+bool isOurEntryId(const std::string& id)
+{
+    return id.starts_with(kEntryPrefix) && id.ends_with(".desktop") && id.find('/') == std::string::npos;
+}
+
+// Whether a desktop entry's text lists the type in its MimeType.
+bool entryHasType(const fs::path& entry, const std::string& mimeType)
+{
+    std::istringstream lines(readText(entry));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.starts_with("MimeType=")) {
+            const std::string types = ";" + trim(line.substr(9)) + ";";
+            return types.find(";" + mimeType + ";") != std::string::npos;
+        }
+    return false;
+}
+
 } // namespace
 
-std::string AssociationEntryId(const std::string& keyName) { return "kq-" + keyName + ".desktop"; }
+std::string AssociationEntryId(const std::string& keyName) { return kEntryPrefix + keyName + ".desktop"; }
 
 fs::path MimePackageFile(const std::string& mimeType)
 {
@@ -156,7 +210,51 @@ void RemoveAssociation(const std::string& extension, const std::string& mimeType
     setDefaultEntry(mimeType, "");
 }
 
-void RegisterAssociation(const FileAssociation& a)
+bool RemoveAssociationOfMissingProgram(const std::string& extension, const std::string& mimeType)
+{
+    bool removed = false;
+    if (const auto ext = RegKey::open(RegRoot::ClassesRoot, extension)) {
+        const std::string command = openCommand(extension);
+        if (!command.empty() && programGone(commandProgram(command))) {
+            const std::string key = ext->readString("");
+            if (!key.empty())
+                RegKey::deleteTree(RegRoot::ClassesRoot, key);
+            RegKey::deleteTree(RegRoot::ClassesRoot, extension);
+            removed = true;
+        }
+    }
+
+    const fs::path applications = XdgDataHome() / "applications";
+    std::error_code ec;
+    if (const std::string id = defaultEntry(mimeType); isOurEntryId(id)) {
+        const fs::path entry = applications / id;
+        if (!fs::is_regular_file(entry, ec) || programGone(entryProgram(entry))) {
+            setDefaultEntry(mimeType, "");
+            removed = true;
+        }
+    }
+    // Our entries of the type, which the "Open with" lists show.
+    bool entryLeft = false;
+    for (const auto& item : fs::directory_iterator(applications, ec)) {
+        const fs::path entry = item.path();
+        if (!isOurEntryId(entry.filename().string()) || !entryHasType(entry, mimeType))
+            continue;
+        if (programGone(entryProgram(entry))) {
+            fs::remove(entry, ec);
+            removed = true;
+        } else {
+            entryLeft = true;
+        }
+    }
+
+    // The type stays known while anything of ours still opens it.
+    const fs::path package = MimePackageFile(mimeType);
+    if (removed && !entryLeft && AssociatedProgram(extension, mimeType).empty() && fs::remove(package, ec))
+        RunProgramToEnd({"update-mime-database", (XdgDataHome() / "mime").string()});
+    return removed;
+}
+
+void RegisterAssociation(const FileAssociation& a, const fs::path& desktopIcon)
 {
     std::error_code ec;
     if (!fs::is_regular_file(a.pathToApp, ec))
@@ -188,7 +286,8 @@ void RegisterAssociation(const FileAssociation& a)
         writeAssociationText(entry, "[Desktop Entry]\nType=Application\nName=" + DesktopStringValue(a.typeName)
                              + "\nExec=" + DesktopStringValue(DesktopExecLine({a.pathToApp, {}})) + " %f\nPath="
                              + DesktopStringValue(a.pathToApp.parent_path().string())
-                             + "\nMimeType=" + a.mimeType + ";\nNoDisplay=true\nTerminal=false\n");
+                             + "\nMimeType=" + a.mimeType + ";\nNoDisplay=true\nTerminal=false\n"
+                             + (desktopIcon.empty() ? "" : "Icon=" + DesktopStringValue(desktopIcon.string()) + "\n"));
         setDefaultEntry(a.mimeType, AssociationEntryId(a.keyName));
     } catch (const std::exception&) {
     }

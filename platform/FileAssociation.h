@@ -26,10 +26,19 @@ std::string AssociatedProgram(const std::string& extension, const std::string& m
 // Removes the extension's class keys and the type's default.
 void RemoveAssociation(const std::string& extension, const std::string& mimeType);
 
+// When the program the extension's association opens documents with is no
+// longer there, the association goes: the class keys naming it, the
+// type's default naming one of our desktop entries that runs it (or is
+// missing), our desktop entries of the type that run it, and the type's
+// package once no association is left. True when something went. Throws
+// RegistryError.
+bool RemoveAssociationOfMissingProgram(const std::string& extension, const std::string& mimeType);
+
 // Writes the class keys, the type's package (the type database is brought up
 // to date), the program's desktop entry and the default; nothing when the
-// program file is missing. Throws RegistryError or filesystem_error.
-void RegisterAssociation(const FileAssociation& association);
+// program file is missing. The desktop entry shows the icon file when one
+// is given. Throws RegistryError or filesystem_error.
+void RegisterAssociation(const FileAssociation& association, const std::filesystem::path& desktopIcon = {});
 
 // The desktop entry that carries the program's types.
 std::string AssociationEntryId(const std::string& keyName);

@@ -4,6 +4,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/FileAssociation.h"
 #include "platform/InstallManifest.h"
+#include "reader/ReaderIcon.h"
 #include "writer/InstallRecords.h"
 
 #include <algorithm>
@@ -47,6 +48,25 @@ std::string nameInFolder(const std::string& document, const fs::path& folder)
     return fs::equivalent(path.parent_path(), folder, ec) && !ec ? path.filename().string() : std::string();
 }
 
+// The menu entries' picture, kept beside the program and listed with it, so
+// whatever removes the program removes the picture; empty when the folder
+// is no install of ours or the picture cannot be written.
+fs::path installIcon(const fs::path& program)
+{
+    const fs::path folder = program.parent_path();
+    const fs::path icon = folder / (program.filename().string() + ".png");
+    if (!HasManifest(folder) || !WriteReaderIcon(icon))
+        return {};
+    try {
+        AddToManifest(folder, {icon.filename().string()});
+    } catch (const std::exception&) {
+        std::error_code ec;
+        fs::remove(icon, ec);
+        return {};
+    }
+    return icon;
+}
+
 } // namespace
 
 std::string UnderscoresToBlanks(std::string text)
@@ -67,15 +87,19 @@ void DoInit(const ReaderInstallContext& context)
         fs::remove(context.tempFolder / "!!licenseE.txt", ec);
         fs::remove(context.tempFolder / exeName, ec);
 
+        const fs::path icon = installIcon(program);
         DesktopMenus menus;
         SetMenuLink(menus, messages);
         menus.CreateGroup(kGroup);
-        AddMenuItem(menus, {program, {context.document}}, title, folder, messages);
-        AddMenuItem(menus, {program, {"/DEINST", context.document}}, "Uninstall " + title, folder, messages);
+        AddMenuItem(menus, {program, {context.document}}, title, folder, messages, icon);
+        AddMenuItem(menus, {program, {"/DEINST", context.document}}, "Uninstall " + title, folder, messages, icon);
 
+        // An association left naming a program since removed is none.
+        RemoveAssociationOfMissingProgram(kXbkExtension, kXbkMimeType);
         if (AssociatedProgram(kXbkExtension, kXbkMimeType).empty()) {
             SetCurrentVersionValue("App Paths\\" + exeName, "Path", program.string());
-            RegisterAssociation({kXbkExtension, kXbkMimeType, kReaderTypeName, exeName, program, program, true});
+            RegisterAssociation({kXbkExtension, kXbkMimeType, kReaderTypeName, exeName, program, program, true},
+                                icon);
         }
         SetCurrentVersionValue("Uninstall\\" + exeName, "DisplayName",
                                std::string(kMakerName) + " " + program.stem().string());
@@ -143,6 +167,11 @@ void DeleteInstalledFolder(const fs::path& folder, MessageBoxes& messages)
     if (messages.AskYesNo("Posso cancellare la directory " + folder.string() + "?") != kIdYes)
         return;
     RemoveListedFiles(folder);
+    // The desktop no longer offers the reader just removed for e-books.
+    try {
+        RemoveAssociationOfMissingProgram(kXbkExtension, kXbkMimeType);
+    } catch (const std::exception&) {
+    }
 }
 
 } // namespace kq::reader

@@ -27,8 +27,9 @@ void DoInit(const ReaderInstallContext& context);
 // Answers the copy of the reader that removes the folder, after the last e-book.
 writer::DeferredCommand DoDeinst(const ReaderInstallContext& context);
 // /DELETE <folder>: after asking, the files the folder's manifest lists go,
-// then the folders left empty. "/", the home folder and a folder without
-// manifest: nothing happens, nothing is asked.
+// then the folders left empty, then an association naming the reader that
+// went. "/", the home folder and a folder without manifest: nothing
+// happens, nothing is asked.
 void DeleteInstalledFolder(const std::filesystem::path& folder, MessageBoxes& messages);
 
 } // namespace kq::reader

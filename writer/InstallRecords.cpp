@@ -40,9 +40,9 @@ void SetMenuLink(DesktopMenus& menus, MessageBoxes& messages)
 }
 
 void AddMenuItem(DesktopMenus& menus, const MenuCommand& command, const std::string& title, const fs::path& folder,
-                 MessageBoxes& messages)
+                 MessageBoxes& messages, const fs::path& icon)
 {
-    if (!menus.AddItem(command, title, folder))
+    if (!menus.AddItem(command, title, folder, icon))
         messages.ShowWarning(kAddItemFailed);
 }
 

@@ -33,7 +33,7 @@ void DeleteCurrentVersionKey(std::string_view subkey);
 void SetMenuLink(DesktopMenus& menus, MessageBoxes& messages);
 // An item, "PM error 2" when it cannot be written.
 void AddMenuItem(DesktopMenus& menus, const MenuCommand& command, const std::string& title,
-                 const std::filesystem::path& folder, MessageBoxes& messages);
+                 const std::filesystem::path& folder, MessageBoxes& messages, const std::filesystem::path& icon = {});
 
 // "Error in DoInit. Please report to <address>. Please reinstall." and the
 // DoDeinst one; the address is the option supportAddress.

@@ -4,11 +4,16 @@
 #include "editor/qt/TXBKCustomFrameSet.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/uMsgDirBoxes.h"
+#include "platform/InstallManifest.h"
 #include "printing/FrameSetPagePrinter.h"
 #include "printing/PrintJob.h"
 #include "printing/PrinterJobsDevice.h"
 #include "printing/TXBKpageP.h"
 #include "writer/dialogs/base/DialogServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <optional>
 
@@ -21,10 +26,45 @@ constexpr std::int32_t kDefaultMargin = 2500; // hundredths of a millimetre
 
 } // namespace
 
+namespace {
+
+// A document an installation put in place: an uninstall takes it, and the
+// folder it lies in may be a hidden one of the program's.
+bool installedDocument(const std::filesystem::path& document)
+{
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(document, ec);
+    if (ec)
+        return false;
+    for (std::filesystem::path folder = file.parent_path();; folder = folder.parent_path()) {
+        if (HasManifest(folder) && IsListedInManifest(folder, file.lexically_relative(folder).generic_string()))
+            return true;
+        if (folder == folder.parent_path())
+            return false;
+    }
+}
+
+std::filesystem::path documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return std::filesystem::path(folder.toStdString());
+}
+
+} // namespace
+
 std::filesystem::path ProposedPdfFile(const std::filesystem::path& document)
 {
     std::filesystem::path proposed = document.empty() ? std::filesystem::path("stampa.pdf") : document;
     proposed.replace_extension(".pdf");
+    if (document.empty())
+        return proposed;
+    // A print is the user's to keep: not where an uninstall takes it, nor
+    // where it cannot be written.
+    std::error_code ec;
+    const QFileInfo folder(QString::fromStdString(std::filesystem::absolute(document, ec).parent_path().string()));
+    if (installedDocument(document) || !folder.isDir() || !folder.isWritable())
+        return documentsFolder() / proposed.filename();
     return proposed;
 }
 

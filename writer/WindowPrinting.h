@@ -27,7 +27,9 @@ class TXBKCustomFrameSet;
 class TXBKoggetto;
 
 // The PDF file a print of the document is offered to: the document's name
-// with ".pdf".
+// with ".pdf", beside it, or in the user's documents folder when an
+// installation put the document in place (its uninstall would take the
+// folder) or the folder cannot be written.
 std::filesystem::path ProposedPdfFile(const std::filesystem::path& document);
 // The save dialog that offers a PDF file in place of a printer, proposing
 // ProposedPdfFile; empty after Cancel.

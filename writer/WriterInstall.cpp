@@ -117,8 +117,10 @@ DeferredCommand DoDeinst(const WriterInstallContext& context)
         } else {
             messages.ShowInfo(kRemoveManually);
             // Only what the install listed, never a whole tree.
-            if (!folder.empty() && !IsProtectedFolder(folder))
+            if (!folder.empty() && !IsProtectedFolder(folder)) {
                 RemoveListedFiles(folder);
+                RemoveAssociationOfMissingProgram(kXbkExtension, kXbkMimeType);
+            }
         }
     } catch (const std::exception&) {
         messages.ShowInfo(DeinstErrorText(SupportAddress()));

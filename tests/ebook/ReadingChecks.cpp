@@ -138,13 +138,6 @@ std::set<std::string> hiveLines(const fs::path& settings, RegRoot root)
     return out;
 }
 
-std::set<std::string> minus(const std::set<std::string>& a, const std::set<std::string>& b)
-{
-    std::set<std::string> out;
-    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(out, out.end()));
-    return out;
-}
-
 } // namespace
 
 void prepareReading(const Work& work)
@@ -235,26 +228,25 @@ void checkReading(const Work& work)
             continue;
         EXPECT_EQ(after[file], sum) << file << " changed or went";
     }
+    // Only the type database the desktop rebuilt, without the type.
     for (const auto& [file, sum] : after) {
         if (!before.count(file)) {
-            EXPECT_TRUE(file.starts_with("/.local/share/mime/")
-                        || file == "/.local/share/applications/kq-velmar.desktop")
+            EXPECT_TRUE(file.starts_with("/.local/share/mime/") && !file.starts_with("/.local/share/mime/packages/"))
                 << file << " stayed";
         }
     }
     EXPECT_FALSE(fs::exists(installed)) << "the book's folder stayed";
     EXPECT_EQ(readFile(apps / "altro-editor.desktop"), kOtherEntry);
     EXPECT_EQ(readFile(work.home() / "Documenti" / "nota.txt"), kUserNote);
-    EXPECT_EQ(readFile(work.config() / "mimeapps.list"), kDefaults + "application/x-xbk=kq-velmar.desktop\n");
+    // Nothing names the reader that went as the type's program.
+    EXPECT_EQ(readFile(work.config() / "mimeapps.list"), kDefaults);
 
-    // Settings: the machine's keys as before, the file type's kept, the
+    // Settings: the machine's keys and the file types as before, the
     // writer's own untouched.
     const fs::path settingsBefore = stageFile(work, "settings.before");
     const fs::path settingsAfter = stageFile(work, "settings.after");
     EXPECT_EQ(hiveLines(settingsAfter, RegRoot::LocalMachine), hiveLines(settingsBefore, RegRoot::LocalMachine));
-    for (const std::string& line : minus(hiveLines(settingsAfter, RegRoot::ClassesRoot),
-                                         hiveLines(settingsBefore, RegRoot::ClassesRoot)))
-        EXPECT_TRUE(line.starts_with(".xbk") || line.starts_with("velmar")) << line;
+    EXPECT_EQ(hiveLines(settingsAfter, RegRoot::ClassesRoot), hiveLines(settingsBefore, RegRoot::ClassesRoot));
     auto writer = [](const std::set<std::string>& all) {
         std::set<std::string> own;
         std::copy_if(all.begin(), all.end(), std::inserter(own, own.end()),

@@ -117,4 +117,59 @@ TEST_F(Desktop, TheAssociationWritesClassKeysTheTypeAndTheDefaultKeepingOtherLin
     EXPECT_FALSE(kq::RegKey::exists(kq::RegRoot::ClassesRoot, "k"));
 }
 
+// An association goes with the program it names, and only then; what it
+// names that is still there, or another program's, stays.
+TEST_F(Desktop, AnAssociationGoesWhenItsProgramIsRemovedAndOnlyThen)
+{
+    const fs::path folder = work.path() / "libri miei";
+    fs::create_directories(folder);
+    const fs::path reader = folder / "velmar";
+    std::ofstream(reader) << "x";
+    fs::create_directories(work.path() / "config");
+    const fs::path mimeapps = work.path() / "config" / "mimeapps.list";
+    const std::string others = "[Default Applications]\ntext/plain=editor.desktop\n";
+    std::ofstream(mimeapps) << others;
+    const fs::path entry = work.path() / "data" / "applications" / "kq-velmar.desktop";
+    kq::RegisterAssociation({".xbk", "application/x-xbk", "Quil hypertext/ebook", "velmar", reader, reader, true});
+    ASSERT_TRUE(fs::exists(entry));
+    const std::string associated = kq::test::readFile(mimeapps);
+
+    EXPECT_FALSE(kq::RemoveAssociationOfMissingProgram(".xbk", "application/x-xbk"));
+    EXPECT_EQ(kq::AssociatedProgram(".xbk", "application/x-xbk"), reader.string() + " %1");
+    EXPECT_EQ(kq::test::readFile(mimeapps), associated);
+    EXPECT_TRUE(fs::exists(entry));
+
+    fs::remove(reader);
+    EXPECT_TRUE(kq::RemoveAssociationOfMissingProgram(".xbk", "application/x-xbk"));
+    EXPECT_EQ(kq::AssociatedProgram(".xbk", "application/x-xbk"), "");
+    for (const char* key : {".xbk", "velmar"})
+        EXPECT_FALSE(kq::RegKey::exists(kq::RegRoot::ClassesRoot, key)) << key;
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(fs::exists(kq::MimePackageFile("application/x-xbk")));
+    EXPECT_EQ(kq::test::readFile(mimeapps), others);
+    EXPECT_FALSE(kq::RemoveAssociationOfMissingProgram(".xbk", "application/x-xbk"));
+
+    // The class keys name a writer still there, the desktop a reader gone:
+    // the reader's side goes, the writer's and the type stay.
+    const fs::path writer = work.path() / "quorin";
+    std::ofstream(writer) << "x";
+    std::ofstream(reader) << "x";
+    kq::RegisterAssociation({".xbk", "application/x-xbk", "Quil hypertext/ebook", "velmar", reader, reader, true});
+    kq::RegKey::create(kq::RegRoot::ClassesRoot, ".xbk").writeString("", "quorin");
+    kq::RegKey::create(kq::RegRoot::ClassesRoot, "quorin\\shell\\open\\command").writeString("", writer.string() + " %1");
+    fs::remove(reader);
+    EXPECT_TRUE(kq::RemoveAssociationOfMissingProgram(".xbk", "application/x-xbk"));
+    EXPECT_EQ(kq::AssociatedProgram(".xbk", "application/x-xbk"), writer.string() + " %1");
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_EQ(kq::test::readFile(mimeapps), others);
+    EXPECT_TRUE(fs::exists(kq::MimePackageFile("application/x-xbk")));
+
+    // Another program's default is its own business, even when its entry is missing.
+    std::ofstream(mimeapps) << "[Default Applications]\napplication/x-xbk=altro.desktop\n";
+    fs::remove(writer);
+    EXPECT_TRUE(kq::RemoveAssociationOfMissingProgram(".xbk", "application/x-xbk"));
+    EXPECT_EQ(kq::AssociatedProgram(".xbk", "application/x-xbk"), "altro.desktop");
+    EXPECT_TRUE(fs::exists(kq::MimePackageFile("application/x-xbk")));
+}
+
 } // namespace

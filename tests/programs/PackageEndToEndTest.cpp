@@ -1,7 +1,8 @@
 // The e-book's whole road with the real programs on a virtual screen, in a
 // throwaway home seeded with a stored user name and sentinels: the writer's
 // File menu builds two packages, each installs its e-book, the menu entry
-// opens one, the uninstall entries remove both. Without xvfb-run, xdotool or
+// opens one, the uninstall entries remove both: after the first the type's
+// default still opens a book, after the last nothing names the reader. Without xvfb-run, xdotool or
 // import it fails, naming the package to install.
 #include "model/u3UtilsOptions.h"
 #include "platform/Edition.h"
@@ -99,6 +100,9 @@ TEST(PackageEndToEnd, BuildInstallOpenAndRemoveTwoEbooks)
     EXPECT_TRUE(installed.count("kq-Ebooks-Uninstall_20Il_20mio_20libro.desktop"));
     EXPECT_EQ(option(snap / "install1", true, "inst"), "1");
     EXPECT_EQ(option(snap / "install2", true, "inst"), "2");
+    // Every entry shows the reader's picture, which lies beside it.
+    const fs::path ebooks = data / "KQ" / "ebooks";
+    EXPECT_EQ(readFile(work.path() / "icons.install1"), "Icon=" + (ebooks / "velmar.png").string() + "\nimage/png\n");
 
     // The first uninstall: its document and entries go.
     const std::set<std::string> left = lines(work.path() / "ebooks.deinst1");
@@ -106,10 +110,15 @@ TEST(PackageEndToEnd, BuildInstallOpenAndRemoveTwoEbooks)
     EXPECT_TRUE(left.count("Altro.xbk"));
     EXPECT_FALSE(lines(work.path() / "apps.deinst1").count("kq-Ebooks-Il_20mio_20libro.desktop"));
     EXPECT_EQ(option(snap / "deinst1", true, "inst"), "1");
+    // The type still opens with the reader still there (the script opened a book so).
+    EXPECT_EQ(readFile(work.path() / "xdgmime.deinst1"), "kq-velmar.desktop\n");
+    EXPECT_EQ(readFile(work.path() / "mime.deinst1"), "application/x-xbk\n");
+    EXPECT_NE(readFile(work.path() / "validate.deinst1").find("validate 0"), std::string::npos)
+        << readFile(work.path() / "validate.deinst1");
 
     // The second: every listed file; the user's note stays with its folder.
     std::vector<std::string> rest;
-    for (const auto& e : fs::directory_iterator(data / "KQ" / "ebooks"))
+    for (const auto& e : fs::directory_iterator(ebooks))
         rest.push_back(e.path().filename().string());
     EXPECT_EQ(rest, std::vector<std::string>{"nota.txt"});
     EXPECT_EQ(option(snap / "deinst2", true, "inst"), "0");
@@ -125,20 +134,29 @@ TEST(PackageEndToEnd, BuildInstallOpenAndRemoveTwoEbooks)
             added.insert(f.substr(home.string().size()));
     for (const std::string& f : before)
         EXPECT_TRUE(fs::exists(f)) << f << " went";
+    // Only the type database the desktop rebuilt stays, without the type.
     for (const std::string& f : added)
-        EXPECT_TRUE(f.starts_with("/.local/share/mime/") || f == "/.local/share/applications/kq-velmar.desktop"
+        EXPECT_TRUE((f.starts_with("/.local/share/mime/") && !f.starts_with("/.local/share/mime/packages/"))
                     || f == "/.local/share/KQ/ebooks/nota.txt")
             << f;
     EXPECT_EQ(readFile(apps / "altro-editor.desktop"), otherEntry);
-    EXPECT_EQ(readFile(config / "mimeapps.list"), mimeapps + "application/x-xbk=kq-velmar.desktop\n");
-    // The machine keys are gone; the class keys keep the association.
+    EXPECT_EQ(readFile(config / "mimeapps.list"), mimeapps);
+    // Nothing names the reader that went: no default, no entry, no type.
+    EXPECT_EQ(readFile(work.path() / "xdgmime.deinst2"), "");
+    for (const std::string& entry : lines(work.path() / "apps.deinst2"))
+        EXPECT_FALSE(entry.starts_with("kq-")) << entry;
+    EXPECT_NE(readFile(work.path() / "mime.deinst2"), "application/x-xbk\n");
+    EXPECT_NE(readFile(work.path() / "validate.deinst2").find("validate 0"), std::string::npos)
+        << readFile(work.path() / "validate.deinst2");
+    // The machine keys and the class keys are gone.
     {
         const ScopedEnv root("KQ_CONFIG_ROOT", (snap / "deinst2" / "KQ").string());
         for (const char* key : {"App Paths\\velmar", "Uninstall\\velmar"})
             EXPECT_FALSE(kq::RegKey::exists(kq::RegRoot::LocalMachine,
                                             std::string("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\") + key))
                 << key;
-        EXPECT_TRUE(kq::RegKey::exists(kq::RegRoot::ClassesRoot, ".xbk"));
+        for (const char* key : {".xbk", "velmar"})
+            EXPECT_FALSE(kq::RegKey::exists(kq::RegRoot::ClassesRoot, key)) << key;
     }
     EXPECT_TRUE(fs::exists(work.path() / "tmp" / ("kq-" + std::to_string(::geteuid())) / "velmar"));
 }

@@ -7,8 +7,12 @@
 #include "platform/FileAssociation.h"
 #include "platform/InstallManifest.h"
 #include "platform/Registry.h"
+#include "platform/XdgFolders.h"
 #include "reader/ReaderInstall.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/support/RequirePrograms.h"
+
+#include <QImage>
 
 #include <fstream>
 
@@ -36,6 +40,8 @@ protected:
     {
         return {folder / "velmar", document, temp, boxes.get()};
     }
+
+    static fs::path associationEntry() { return kq::XdgDataHome() / "applications" / "kq-velmar.desktop"; }
 
     std::string uninstallString() const
     {
@@ -65,6 +71,16 @@ TEST_F(ReaderInstall, TwoEbooksInOneFolderThenTheirRemovalOneByOne)
     EXPECT_FALSE(fs::exists(temp / "!!licenseE.txt"));
     EXPECT_TRUE(fs::exists(kq::DesktopMenus::ItemFile("Ebooks", "Il mio libro")));
     EXPECT_TRUE(fs::exists(kq::DesktopMenus::ItemFile("Ebooks", "Uninstall Il mio libro")));
+    // The entries show the reader's picture, which lies beside it, listed.
+    const fs::path icon = folder / "velmar.png";
+    for (const fs::path& entry : {kq::DesktopMenus::ItemFile("Ebooks", "Il mio libro"),
+                                  kq::DesktopMenus::ItemFile("Ebooks", "Uninstall Il mio libro"), associationEntry()}) {
+        EXPECT_NE(kq::test::fileBytes(entry).find("\nIcon=" + icon.string() + "\n"), std::string::npos) << entry;
+        EXPECT_TRUE(kq::test::RequirePrograms({"desktop-file-validate"}));
+        EXPECT_EQ(std::system(("desktop-file-validate '" + entry.string() + "'").c_str()), 0) << entry;
+    }
+    EXPECT_EQ(QImage(QString::fromStdString(icon.string())).size(), QSize(64, 64));
+    EXPECT_TRUE(kq::IsListedInManifest(folder, "velmar.png"));
     EXPECT_EQ(kq::AssociatedProgram(".xbk", "application/x-xbk"), (folder / "velmar").string() + " %1");
     EXPECT_EQ(RegKey::open(RegRoot::ClassesRoot, "velmar")->readString(""), "Quil hypertext/ebook");
     EXPECT_EQ(RegKey::open(RegRoot::LocalMachine, kAppPaths)->readString("Path"), (folder / "velmar").string());
@@ -113,24 +129,50 @@ TEST_F(ReaderInstall, TwoEbooksInOneFolderThenTheirRemovalOneByOne)
     EXPECT_EQ(kq::ReadOption("inst"), "0");
     EXPECT_FALSE(fs::exists(kq::DesktopMenus::MenuFile("Ebooks")));
     EXPECT_FALSE(fs::exists(kq::DesktopMenus::DirectoryFile("Ebooks")));
-    // The association stays.
-    EXPECT_FALSE(kq::AssociatedProgram(".xbk", "application/x-xbk").empty());
+    // The association stays while its reader does.
+    EXPECT_EQ(kq::AssociatedProgram(".xbk", "application/x-xbk"), (folder / "velmar").string() + " %1");
 
     std::ofstream(folder / "nota.txt") << "mia";
     boxes->answer(kq::kIdNo);
     kq::reader::DeleteInstalledFolder(folder, *boxes);
     EXPECT_EQ(boxes->calls().back().text, "Posso cancellare la directory " + folder.string() + "?");
     EXPECT_TRUE(fs::exists(folder / "velmar"));
+    EXPECT_EQ(kq::AssociatedProgram(".xbk", "application/x-xbk"), (folder / "velmar").string() + " %1");
     boxes->answer(kq::kIdYes);
     kq::reader::DeleteInstalledFolder(folder, *boxes);
     EXPECT_FALSE(fs::exists(folder / "velmar"));
+    EXPECT_FALSE(fs::exists(icon));
     EXPECT_FALSE(fs::exists(folder / kq::kManifestName));
     EXPECT_TRUE(fs::exists(folder / "nota.txt"));
+    // Nothing is left naming the reader that went.
+    EXPECT_EQ(kq::AssociatedProgram(".xbk", "application/x-xbk"), "");
+    for (const char* key : {".xbk", "velmar"})
+        EXPECT_FALSE(RegKey::exists(RegRoot::ClassesRoot, key)) << key;
+    EXPECT_FALSE(fs::exists(associationEntry()));
+    EXPECT_FALSE(fs::exists(kq::MimePackageFile("application/x-xbk")));
     // Without a manifest nothing is asked.
     const std::size_t asked = boxes->calls().size();
     kq::reader::DeleteInstalledFolder(folder, *boxes);
     kq::reader::DeleteInstalledFolder("/", *boxes);
     EXPECT_EQ(boxes->calls().size(), asked);
+}
+
+// A reader removed before its association went (as uninstalls once left
+// it) owns the type no more: the next install takes it.
+TEST_F(ReaderInstall, AnAssociationNamingARemovedReaderIsTakenOverByTheNextInstall)
+{
+    const fs::path gone = config.folder() / "vecchio" / "velmar";
+    fs::create_directories(gone.parent_path());
+    std::ofstream(gone) << "x";
+    kq::RegisterAssociation({".xbk", "application/x-xbk", "Quil hypertext/ebook", "velmar", gone, gone, true});
+    fs::remove(gone);
+    kq::reader::DoInit(context("Il_mio_libro.xbk"));
+    EXPECT_EQ(kq::AssociatedProgram(".xbk", "application/x-xbk"), (folder / "velmar").string() + " %1");
+    EXPECT_NE(kq::test::fileBytes(associationEntry()).find("Exec=" + (folder / "velmar").string() + " %f\n"),
+              std::string::npos);
+    const auto appPaths = RegKey::open(RegRoot::LocalMachine, kAppPaths);
+    ASSERT_TRUE(appPaths);
+    EXPECT_EQ(appPaths->readString("Path"), (folder / "velmar").string());
 }
 
 TEST_F(ReaderInstall, AnotherOwnerOfTheTypeKeepsItAndTheUninstallEntryIsStillWritten)

@@ -13,6 +13,7 @@
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
 #include "model/XBKheader.h"
+#include "platform/InstallManifest.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/RequirePrograms.h"
 #include "tests/support/WhenModalShows.h"
@@ -26,6 +27,8 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -172,6 +175,67 @@ TEST_F(ReaderPrints, APageInFramesPrintsItsFramesUnderTheReadersName)
     EXPECT_EQ(offered, QString::fromStdString((config.folder() / "cornici.pdf").string()));
     EXPECT_FALSE(offered.contains(':'));
     EXPECT_TRUE(boxes->calls().empty());
+}
+
+// An installed e-book lies in the hidden folder its uninstall takes: its
+// PDF is proposed in the user's documents folder, by the print command and
+// by the printer setup alike.
+TEST_F(ReaderPrints, AnInstalledBooksPdfIsProposedInTheDocumentsFolder)
+{
+    const fs::path home = config.folder() / "casa";
+    const kq::test::ScopedEnv homeEnv("HOME", home.string());
+    const kq::test::ScopedEnv configHome("XDG_CONFIG_HOME", (home / ".config").string());
+    const fs::path documents = home / "Documents";
+    fs::create_directories(documents);
+    const fs::path ebooks = config.folder() / "data" / "KQ" / "ebooks";
+    const fs::path book = exampleCopy("data/KQ/ebooks/Il_mio_libro.xbk");
+    kq::AddToManifest(ebooks, {"velmar", "Il_mio_libro.xbk"});
+    TMainForm& form = open(book);
+
+    const fs::path pdf = documents / "Il_mio_libro.pdf";
+    QString proposed;
+    kq::test::WhenModalShows<QFileDialog> save([&](QFileDialog& dialog) {
+        proposed = dialog.selectedFiles().value(0);
+        static_cast<QDialog&>(dialog).accept(); // as the Save button does
+    });
+    form.action("Stampacorrente1")->trigger();
+    ASSERT_TRUE(save.came());
+    EXPECT_EQ(proposed, QString::fromStdString(pdf.string()));
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(pdfInfo(pdf, "Title"), QStringLiteral("Velmar, pag: Copertina"));
+    EXPECT_FALSE(fs::exists(ebooks / "Il_mio_libro.pdf"));
+
+    QString offered;
+    kq::test::WhenModalShows<QPrintDialog> setup([&](QPrintDialog& dialog) {
+        offered = offeredFile(dialog);
+        dialog.reject();
+    });
+    form.action("Impostastampante1")->trigger();
+    ASSERT_TRUE(setup.came());
+    EXPECT_EQ(offered, QString::fromStdString(pdf.string()));
+    EXPECT_TRUE(boxes->calls().empty());
+}
+
+// A book in a folder the user cannot write to: the documents folder too.
+TEST_F(ReaderPrints, ABookInAFolderNotWritablePrintsToTheDocumentsFolder)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "every folder is writable for root";
+    const fs::path home = config.folder() / "casa";
+    const kq::test::ScopedEnv homeEnv("HOME", home.string());
+    const kq::test::ScopedEnv configHome("XDG_CONFIG_HOME", (home / ".config").string());
+    fs::create_directories(home / "Documents");
+    const fs::path book = exampleCopy("cd/esempio.xbk");
+    fs::permissions(book.parent_path(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    TMainForm& form = open(book);
+    QString offered;
+    kq::test::WhenModalShows<QPrintDialog> setup([&](QPrintDialog& dialog) {
+        offered = offeredFile(dialog);
+        dialog.reject();
+    });
+    form.action("Impostastampante1")->trigger();
+    ASSERT_TRUE(setup.came());
+    EXPECT_EQ(offered, QString::fromStdString((home / "Documents" / "esempio.pdf").string()));
 }
 
 } // namespace

@@ -203,14 +203,15 @@ TEST(EbookPackage, ReadsTheZipAfterTheStubAndItsStartLine)
 
 
 // Names that would replace what the folder holds for every e-book: the
-// install manifest, and the shared reader.
+// install manifest, the shared reader and its picture.
 TEST(EbookPackage, RefusesReservedNames)
 {
     TempFolder work;
     struct Names {
         std::string program, document;
     };
-    for (const Names& n : {Names{"velmar", ".kq-install"}, Names{".kq-install", "x.xbk"}, Names{"lettore", "velmar"}}) {
+    for (const Names& n : {Names{"velmar", ".kq-install"}, Names{".kq-install", "x.xbk"}, Names{"lettore", "velmar"},
+                          Names{"velmar", "velmar.png"}}) {
         const std::string zip = zipOf({{n.program, "R"},
                                        {"!!licenseE.txt", "a=" + n.program + " /INIT " + n.document + "\r\n"},
                                        {n.document, "D"}},

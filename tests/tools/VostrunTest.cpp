@@ -1,7 +1,10 @@
 // The uninstaller run as the writer leaves it to run: it removes what the
-// folder's manifest lists and the folders left empty, and refuses "/", the
-// home folder and a folder without manifest.
+// folder's manifest lists, the folders left empty and an association naming
+// the program removed, and refuses "/", the home folder and a folder
+// without manifest.
+#include "platform/FileAssociation.h"
 #include "platform/InstallManifest.h"
+#include "platform/Registry.h"
 #include "tests/support/TempConfig.h"
 
 #include <sys/wait.h>
@@ -13,12 +16,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kq::test::ScopedEnv;
 using kq::test::TempFolder;
 
+// Run with the desktop's folders and the settings in home.
 int vostrun(const std::string& folder, const fs::path& home)
 {
-    const std::string command = "HOME='" + home.string() + "' '" + std::string(KQ_BIN_DIR) + "/vostrun' '" + folder
-                                + "' 2>/dev/null";
+    const std::string command = "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string()
+                                + "' XDG_CONFIG_HOME='" + (home / "config").string() + "' KQ_CONFIG_ROOT='"
+                                + (home / "config" / "KQ").string() + "' '" + std::string(KQ_BIN_DIR) + "/vostrun' '"
+                                + folder + "' 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -70,6 +77,44 @@ TEST(Vostrun, LeavesWhatAFolderMadeALinkPointsTo)
     EXPECT_EQ(vostrun(folder.string(), work.path()), 0);
     EXPECT_TRUE(fs::exists(work.path() / "outside/readme.txt"));
     EXPECT_FALSE(fs::exists(folder / "writer"));
+}
+
+// The writer's association of its documents goes with the writer; one
+// naming a program still there stays.
+TEST(Vostrun, TheAssociationNamingTheRemovedWriterGoes)
+{
+    TempFolder work;
+    const ScopedEnv data("XDG_DATA_HOME", (work.path() / "data").string());
+    const ScopedEnv config("XDG_CONFIG_HOME", (work.path() / "config").string());
+    const ScopedEnv registry("KQ_CONFIG_ROOT", (work.path() / "config" / "KQ").string());
+    const fs::path folder = work.path() / "quil3pro";
+    const fs::path writer = folder / "writer/bin/app/quorin";
+    const fs::path reader = work.path() / "ebooks" / "velmar";
+    touch(writer);
+    touch(reader);
+    kq::AddToManifest(folder, {"writer/bin/app/quorin"});
+    const auto associate = [](const fs::path& program) {
+        kq::RegisterAssociation({".xbk", "application/x-xbk", "Quil hypertext", program.filename().string(), program,
+                                 program, true});
+    };
+
+    // Another program's association is left as it is.
+    associate(reader);
+    const std::string readerOwns = kq::AssociatedProgram(".xbk", "application/x-xbk");
+    kq::AddToManifest(work.path() / "altro", {"x"});
+    touch(work.path() / "altro" / "x");
+    EXPECT_EQ(vostrun((work.path() / "altro").string(), work.path()), 0);
+    EXPECT_EQ(kq::AssociatedProgram(".xbk", "application/x-xbk"), readerOwns);
+
+    kq::RemoveAssociation(".xbk", "application/x-xbk");
+    fs::remove(work.path() / "data" / "applications" / "kq-velmar.desktop");
+    associate(writer);
+    EXPECT_EQ(vostrun(folder.string(), work.path()), 0);
+    EXPECT_FALSE(fs::exists(writer));
+    EXPECT_EQ(kq::AssociatedProgram(".xbk", "application/x-xbk"), "");
+    EXPECT_FALSE(kq::RegKey::exists(kq::RegRoot::ClassesRoot, "quorin"));
+    EXPECT_FALSE(fs::exists(work.path() / "data" / "applications" / "kq-quorin.desktop"));
+    EXPECT_FALSE(fs::exists(kq::MimePackageFile("application/x-xbk")));
 }
 
 } // namespace

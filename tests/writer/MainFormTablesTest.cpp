@@ -142,6 +142,63 @@ TEST_F(MainFormTables, CtrlTInsertsTheTableOfTheDialogAtTheCaretInOneStep)
     EXPECT_EQ(undo().Step(undo().Count() - 1).Caption(), "Inserimento oggetti");
 }
 
+// 200 rows of 50 columns do not fit the cells' 16-bit background size: the
+// user is told what will be made before it is, and exactly that is made.
+TEST_F(MainFormTables, CtrlTWithMoreRowsThanTheColumnsAllowTellsWhatItMakesThenMakesIt)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Editor().SetMainPageNumber(doc().GetContentsPage());
+    pump();
+    TXBKbox* box = mainBox();
+    ASSERT_TRUE(box);
+    box->SetSelection(TXBKPos {1, 0, 0}, TXBKPos {1, 0, 0});
+    focus(box);
+    const auto tables = [this] { return form->Editor().findChildren<TMyyTable*>().size(); };
+    const auto before = tables();
+    std::vector<std::string> toldAtOk;
+    std::size_t tablesAtOk = 0;
+    test::WhenModalShows<TFnewTab> fill([&](TFnewTab& d) {
+        d.Erighe->SetValue(200);
+        d.Ecolonne->SetValue(50);
+        d.ListBox1->setCurrentRow(1);
+        d.BOk->click();
+        toldAtOk = dialogs->boxes.texts();
+        tablesAtOk = tables();
+    });
+    QTest::keyClick(box, Qt::Key_T, Qt::ControlModifier);
+    pump();
+    ASSERT_TRUE(fill.came());
+    const std::string told = "Il numero massimo di righe è limitato: con 50 colonne una tabella può avere al massimo "
+                             "163 righe, non 200. Verrà creata una tabella di 163 righe e 50 colonne.";
+    ASSERT_EQ(toldAtOk, std::vector<std::string> {told});
+    EXPECT_EQ(tablesAtOk, before);
+    EXPECT_EQ(dialogs->boxes.calls().front().icon, MessageIcon::Information);
+
+    ASSERT_EQ(tables(), before + 1);
+    TMyyTable* made = nullptr;
+    for (TMyyTable* t : form->Editor().findChildren<TMyyTable*>())
+        if (t->ColumnCount() == 50)
+            made = t;
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->RowCount(), 163);
+    EXPECT_EQ(ReadCellBackgrounds(*made->GetTableObject()).size(), 163u * 50u);
+
+    form->SaveDocumentAs(book, writer::kSaveNative, true, false);
+    pump();
+    ASSERT_TRUE(form->OpenFile(book));
+    pump();
+    form->Editor().SetMainPageNumber(doc().GetContentsPage());
+    pump();
+    TMyyTable* read = nullptr;
+    for (TMyyTable* t : form->Editor().findChildren<TMyyTable*>())
+        if (t->ColumnCount() == 50)
+            read = t;
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->RowCount(), 163);
+    EXPECT_EQ(read->GetTableObject()->Record().Table().Rows(), 163);
+}
+
 TEST_F(MainFormTables, ANewTableInsideAParagraphIsUndoneInOneStepAndSavedWithItsCellBackgrounds)
 {
     form->Editor().SetMainPageNumber(doc().GetContentsPage());

@@ -42,6 +42,14 @@ protected:
         fs::create_directories(temp);
     }
     kq::writer::WriterInstallContext context() { return {program, temp, &boxes}; }
+    // Nothing names the writer that went for the documents.
+    void expectNoAssociation()
+    {
+        EXPECT_EQ(kq::AssociatedProgram(".xbk", "application/x-xbk"), "");
+        EXPECT_FALSE(RegKey::exists(RegRoot::ClassesRoot, "quorin"));
+        EXPECT_FALSE(fs::exists(config.folder() / "data/applications/kq-quorin.desktop"));
+        EXPECT_FALSE(fs::exists(kq::MimePackageFile("application/x-xbk")));
+    }
 
     kq::test::TempConfig config;
     ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
@@ -129,6 +137,7 @@ TEST_F(WriterInstall, DeinstHandsTheFolderToTheUninstallerWhichRemovesOnlyListed
     EXPECT_FALSE(fs::exists(root / "writer"));
     EXPECT_FALSE(fs::exists(root / "data/es_xbk"));
     EXPECT_TRUE(fs::exists(root / "data/mia nota.txt"));
+    expectNoAssociation();
 }
 
 TEST_F(WriterInstall, WithoutTheUninstallerTheListedFilesAreRemovedAtOnce)
@@ -142,6 +151,7 @@ TEST_F(WriterInstall, WithoutTheUninstallerTheListedFilesAreRemovedAtOnce)
     EXPECT_FALSE(fs::exists(program));
     EXPECT_FALSE(fs::exists(root / "data"));
     EXPECT_TRUE(fs::exists(root / "mia nota.txt"));
+    expectNoAssociation();
 }
 
 TEST_F(WriterInstall, AnApplicationsFolderThatIsAFileIsToldAndTheRestIsWritten)

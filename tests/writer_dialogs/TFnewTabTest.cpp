@@ -108,6 +108,19 @@ TEST(TFnewTab, SpinEditsClampTheCounts)
     // The rows whose cell backgrounds a 16-bit size names at 50 columns.
     EXPECT_EQ(f.Result->Record().Table().Rows(), 163);
     EXPECT_EQ(f.Result->Record().Table().Columns(), 50);
+    // Never without a word.
+    EXPECT_EQ(t.dialogs.boxes.texts(), std::vector<std::string> {TooManyRowsMessage(200, 50)});
+
+    // 200 rows of 40 columns fit: made as asked, nothing said.
+    t.dialogs.boxes.clear();
+    t.open();
+    f.Erighe->SetValue(200);
+    f.Ecolonne->SetValue(40);
+    t.ok();
+    ASSERT_TRUE(f.Result);
+    EXPECT_EQ(f.Result->Record().Table().Rows(), 200);
+    EXPECT_EQ(f.Result->Record().Table().Columns(), 40);
+    EXPECT_TRUE(t.dialogs.boxes.calls().empty());
 }
 
 TEST(TFnewTab, CancellingTheImageChooserStillChoosesImageButTheColourStays)

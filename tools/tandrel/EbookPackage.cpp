@@ -225,7 +225,8 @@ void PackageArchive::open()
         || document == kSetupTextName || program == document)
         throw PackageError("riga di avvio errata nel testo di installazione");
     for (const std::string& name : {program, document})
-        if (name == kManifestName || (name == document && name == kSharedReaderName))
+        if (name == kManifestName
+            || (name == document && (name == kSharedReaderName || name == kSharedReaderIconName)))
             throw PackageError("nome riservato nell'archivio: " + name);
     result.program = entryNamed(entries, program);
     result.document = entryNamed(entries, document);

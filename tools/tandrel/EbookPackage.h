@@ -22,6 +22,8 @@ inline constexpr const char* kInitSwitch = "/INIT";
 // The reader every package puts in the shared folder: no document may take
 // its name, as none may take the install manifest's.
 inline constexpr const char* kSharedReaderName = "velmar";
+// The picture the reader puts beside itself for the menu entries.
+inline constexpr const char* kSharedReaderIconName = "velmar.png";
 
 class PackageError : public std::runtime_error {
 public:
@@ -53,7 +55,7 @@ std::uint64_t ArchiveOffset(std::string_view package);
 // only the zip's directory and the setup text, and checks them: exactly the
 // program, the setup text and the document its start line names, each a
 // plain file name; the manifest's name is no entry's and the shared reader's
-// no document's.
+// (and its picture's) no document's.
 class PackageArchive {
 public:
     // A package in memory; the bytes must outlive the archive.

@@ -1,5 +1,7 @@
 // The uninstaller the writer leaves to run: once the writer has ended it
-// removes the files its folder's manifest lists, then the folders left empty.
+// removes the files its folder's manifest lists, then the folders left
+// empty, then an association naming the program that went.
+#include "platform/FileAssociation.h"
 #include "platform/InstallManifest.h"
 
 #include <unistd.h>
@@ -43,5 +45,11 @@ int main(int argc, char* argv[])
     const std::vector<fs::path> stayed = kq::RemoveListedFiles(folder);
     for (const fs::path& p : stayed)
         std::cerr << "vostrun: rimasto " << p.string() << '\n';
+    // The desktop no longer offers the writer just removed for its documents.
+    try {
+        kq::RemoveAssociationOfMissingProgram(".xbk", "application/x-xbk");
+    } catch (const std::exception& e) {
+        std::cerr << "vostrun: associazione dei file .xbk non rimossa: " << e.what() << '\n';
+    }
     return 0;
 }

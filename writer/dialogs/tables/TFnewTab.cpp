@@ -4,9 +4,11 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/TableCellBackgrounds.h"
+#include "model/TableLimits.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
+#include "model/uMsgDirBoxes.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/tables/TableBuilder.h"
@@ -243,7 +245,15 @@ bool TFnewTab::OkChecks()
         if (TXBKoggetto* image = m_image.Register())
             imageIndex = image->Index();
     }
-    Result = BuildTable(m_document, tableSettings(Erighe->Value(), Ecolonne->Value(), imageIndex));
+    const int columns = Ecolonne->Value();
+    int rows = Erighe->Value();
+    // The cells' backgrounds must fit their 16-bit size: with many columns
+    // fewer rows fit, and the user hears so before the table is made.
+    if (const int most = MaxRowsForColumns(columns); rows > most) {
+        Services().Messages().ShowInfo(TooManyRowsMessage(rows, columns));
+        rows = most;
+    }
+    Result = BuildTable(m_document, tableSettings(rows, columns, imageIndex));
     return true;
 }
 

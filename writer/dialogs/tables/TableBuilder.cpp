@@ -63,6 +63,15 @@ std::vector<std::int32_t> PresetCellWords(int rows, int columns, int preset, std
     return words;
 }
 
+std::string TooManyRowsMessage(int rows, int columns)
+{
+    const std::string most = std::to_string(MaxRowsForColumns(columns));
+    const std::string cols = std::to_string(columns);
+    return "Il numero massimo di righe è limitato: con " + cols + " colonne una tabella può avere al massimo "
+           + most + " righe, non " + std::to_string(rows) + ". Verrà creata una tabella di " + most + " righe e "
+           + cols + " colonne.";
+}
+
 std::unique_ptr<TXBKoggetto> BuildTable(TXBKset& document, const NewTableSettings& settings)
 {
     const int columns = std::clamp(settings.columns, 1, kNewTableMaxColumns);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kq {
@@ -32,6 +33,10 @@ struct NewTableSettings {
 
 // The cell words of a preset (none for preset 0, "Semplice").
 std::vector<std::int32_t> PresetCellWords(int rows, int columns, int preset, std::int32_t main, std::int32_t second);
+
+// What the new-table dialog tells before it makes fewer rows than asked:
+// how many rows that many columns allow, and the table it makes.
+std::string TooManyRowsMessage(int rows, int columns);
 
 // A new table object of the document (in use, not registered); rows,
 // columns and preset are clamped to what the record holds.
