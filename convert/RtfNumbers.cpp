@@ -24,13 +24,17 @@ std::uint16_t ClampToUint16(std::int64_t value)
     return std::uint16_t(std::clamp<std::int64_t>(value, 0, UINT16_MAX));
 }
 
+std::string TrimBlanks(std::string_view text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 std::string CleanFontName(std::string_view name)
 {
-    std::string out = MarkupSafeName(name);
-    const auto first = out.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    out = out.substr(first, out.find_last_not_of(' ') - first + 1);
+    std::string out = TrimBlanks(MarkupSafeName(name));
     if (out.size() > 32)
         out.resize(32);
     return out;

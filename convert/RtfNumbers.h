@@ -18,6 +18,9 @@ std::int32_t TwipsToPixels(std::int32_t twips);
 // Values stored in unsigned 16-bit record fields.
 std::uint16_t ClampToUint16(std::int64_t value);
 
+// The text without its leading and trailing blanks.
+std::string TrimBlanks(std::string_view text);
+
 // A font name as it may stand between the quotes of F"..." (MarkupSafeName),
 // blanks trimmed, at most the 32 characters of a style record.
 std::string CleanFontName(std::string_view name);

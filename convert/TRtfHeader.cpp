@@ -32,14 +32,6 @@ bool headerStartsWithNoCase(std::string_view text, std::string_view prefix)
 
 bool equalsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && headerStartsWithNoCase(a, b); }
 
-std::string trimBlanks(std::string_view text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 std::uint32_t colourPart(const RtfValue& v) { return v.Given() ? std::uint32_t(std::clamp(v.value, 0, 255)) : 0; }
 
 } // namespace
@@ -271,7 +263,7 @@ void TRtfHeader::ReadStyleDefinition(RtfStream& s)
     std::string name;
     std::int32_t noFootnotes = 0;
     ReadRtfText(s, noFootnotes, name, false);
-    name = trimBlanks(name.substr(0, name.find(';')));
+    name = TrimBlanks(name.substr(0, name.find(';')));
     if (name.empty())
         name = "Normal";
 

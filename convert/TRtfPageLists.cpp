@@ -3,6 +3,7 @@
 // else as the source's label written before the item's text.
 #include "convert/TRtfImp.h"
 #include "convert/TRtfPage.h"
+#include "convert/RtfNumbers.h"
 
 namespace kq {
 
@@ -11,15 +12,6 @@ namespace {
 // After a label written as text, as after the numbers the book draws
 // ("N. "), so that its item's text starts about where theirs does.
 constexpr const char* kLabelGap = " ";
-
-std::string trimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return std::string(text);
-}
 
 } // namespace
 
@@ -33,7 +25,7 @@ TRtfPage::ListItem TRtfPage::TakeListItem(const TRtfState& st)
 {
     ListItem item;
     item.numbering = st.record.numbering;
-    const std::string label = trimBlanks(m_listLabel);
+    const std::string label = TrimBlanks(m_listLabel);
     m_listLabel.clear();
     if (st.listOverride < 0) {
         // A mark with no list to draw it stays text.

@@ -1,5 +1,6 @@
 #include "platform/DesktopDefaultApp.h"
 
+#include "platform/FileBytes.h"
 #include "platform/XdgFolders.h"
 
 #include <filesystem>
@@ -11,14 +12,6 @@ namespace kq {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> splitList(std::string_view value, char separator)
 {
@@ -227,7 +220,7 @@ DefaultApp DefaultApplicationFor(const std::string& mimeType, const std::string&
         std::error_code ec;
         if (!fs::is_regular_file(list, ec))
             continue;
-        const auto value = groupValue(readText(list), "[Default Applications]", mimeType);
+        const auto value = groupValue(readTextOrEmpty(list), "[Default Applications]", mimeType);
         if (!value)
             continue;
         for (const std::string& id : splitList(*value, ';')) {
@@ -235,7 +228,7 @@ DefaultApp DefaultApplicationFor(const std::string& mimeType, const std::string&
             const auto entry = findEntry(id);
             if (!entry)
                 continue;
-            const auto exec = DesktopEntryExec(readText(*entry));
+            const auto exec = DesktopEntryExec(readTextOrEmpty(*entry));
             if (!exec)
                 continue;
             if (auto command = ParseDesktopExec(*exec, file)) {

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopDefaultApp.h"
 #include "platform/DesktopMenus.h"
+#include "platform/FileBytes.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/Registry.h"
 #include "platform/SafeFileWriter.h"
@@ -127,14 +128,6 @@ std::string openCommand(const std::string& extension)
     return command ? command->readString("") : std::string();
 }
 
-std::string readText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A program named by an absolute path that is no longer there; a bare name
 // or an empty path is left alone.
 bool programGone(const fs::path& program)
@@ -153,7 +146,7 @@ fs::path commandProgram(const std::string& command)
 // The program a desktop entry runs; empty when it says none.
 fs::path entryProgram(const fs::path& entry)
 {
-    const auto exec = DesktopEntryExec(readText(entry));
+    const auto exec = DesktopEntryExec(readTextOrEmpty(entry));
     if (!exec)
         return {};
     const auto args = ParseDesktopExec(*exec, "file");
@@ -169,7 +162,7 @@ bool isOurEntryId(const std::string& id)
 // Whether a desktop entry's text lists the type in its MimeType.
 bool entryHasType(const fs::path& entry, const std::string& mimeType)
 {
-    std::istringstream lines(readText(entry));
+    std::istringstream lines(readTextOrEmpty(entry));
     std::string line;
     while (std::getline(lines, line))
         if (line.starts_with("MimeType=")) {

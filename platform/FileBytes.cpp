@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
@@ -75,6 +77,14 @@ void writeFileAtomically(const std::filesystem::path& path, std::span<const std:
         ::unlink(pattern.c_str());
         fail("Errore nella scrittura del file: ", path);
     }
+}
+
+std::string readTextOrEmpty(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace kq

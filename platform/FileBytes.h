@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace kq {
@@ -18,6 +19,10 @@ namespace kq {
 // device), cannot be read or exceeds maxSize.
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path,
                                         std::uintmax_t maxSize = std::uintmax_t(1) << 31);
+
+// The file's text, empty when it is missing or cannot be read: for small
+// settings files whose absence means "nothing set".
+std::string readTextOrEmpty(const std::filesystem::path& path);
 
 // Writes to a temporary file beside the target, flushes it and renames it over
 // the target, so a failure leaves the old file as it was. Throws FileError.
