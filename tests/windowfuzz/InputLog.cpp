@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <execinfo.h>
@@ -67,6 +68,12 @@ void InputLog::add(const char* format, ...)
     va_end(args);
     m_next = (m_next + 1) % kLines;
     ++m_count;
+    // Every input as it goes, for a replay (KQ_GUI_FUZZ_TRACE=1).
+    static const bool trace = std::getenv("KQ_GUI_FUZZ_TRACE") != nullptr;
+    if (trace) {
+        writeText(STDERR_FILENO, line.data());
+        writeText(STDERR_FILENO, "\n");
+    }
 }
 
 void InputLog::print(int fd) const

@@ -292,6 +292,13 @@ void RandomInput::step()
             m_closeStart = Clock::now();
             return;
         }
+    } else if (!window && m_scene->open && m_awaitingWindow) {
+        // The command showed nothing (disabled here, or no window of its
+        // own): the scene ends rather than feed the main window its time.
+        InputLog::instance().add("%s showed no window", m_scene->name.c_str());
+        m_closing = true;
+        m_closeStart = Clock::now();
+        return;
     } else if (!window && m_scene->open && m_opens < kMaxOpens) {
         ++m_opens;
         m_awaitingWindow = true;

@@ -8,12 +8,15 @@
 //                        take it on fewer cores
 //   KQ_GUI_FUZZ_STEPS    inputs per window at most: with the seed it replays
 //                        a window's input up to the step a fault came at
-//   KQ_GUI_FUZZ_WINDOW   only the windows whose name holds this text
+//   KQ_GUI_FUZZ_WINDOW   only the windows whose name holds this text (or
+//                        one of several, separated by commas)
+//   KQ_GUI_FUZZ_TRACE    every input printed as it is sent
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 
 namespace kq::test {
@@ -54,7 +57,19 @@ struct RunSettings {
             return fixedSeconds;
         return steps > 0 ? 3600 : usual * scale; // a replay ends at its step
     }
-    bool runs(const std::string& window) const { return only.empty() || window.find(only) != std::string::npos; }
+    // Several texts are separated by commas.
+    bool runs(const std::string& window) const
+    {
+        if (only.empty())
+            return true;
+        for (std::size_t from = 0; from <= only.size();) {
+            const std::size_t comma = std::min(only.find(',', from), only.size());
+            if (comma > from && window.find(only.substr(from, comma - from)) != std::string::npos)
+                return true;
+            from = comma + 1;
+        }
+        return false;
+    }
 };
 
 } // namespace kq::test

@@ -47,8 +47,16 @@ bool listingOnly(int argc, char** argv)
     return false;
 }
 
+// The offscreen platform says at every window what it cannot do; the rest is printed.
+void printMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (!text.startsWith(QLatin1String("This plugin does not support")))
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
 int runCases(int argc, char** argv)
 {
+    qInstallMessageHandler(printMessage);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,7 +1,7 @@
 // Random input through the writer: its main window on the example e-book,
 // and every dialog its commands open, each opened from its command (the
-// menus' "..." items and the toolbar buttons that open a dialog no item
-// does) on the place of the book it works on. After each window the book
+// menus' "..." items, and the toolbar buttons whose command no item runs)
+// on the place of the book it works on. After each window the book
 // is saved to a copy, read back through the document code and walked
 // record by record. One test per family of windows, so they run side by side.
 #include "model/TXBKset.h"
@@ -93,14 +93,14 @@ struct Opener {
     bool popup;
 };
 
-// The family's "..." items, and its buttons whose command no such item runs.
+// The family's "..." items, and its buttons whose command no item runs.
 std::vector<Opener> openersOf(const Family& family)
 {
     const auto table = writer::WriterCommands();
-    std::set<std::string> dialogHandlers;
+    std::set<std::string> itemHandlers;
     for (const CommandEntry& e : table)
-        if (e.kind == CommandKind::Item && opensDialog(e))
-            dialogHandlers.insert(e.handler);
+        if (e.kind == CommandKind::Item)
+            itemHandlers.insert(e.handler);
     std::vector<Opener> out;
     std::set<std::string> buttonHandlers;
     for (const auto& [parent, place] : family.parents)
@@ -111,8 +111,8 @@ std::vector<Opener> openersOf(const Family& family)
             const bool popup = top && top->kind == CommandKind::Popup;
             if (e.kind == CommandKind::Item && opensDialog(e))
                 out.push_back({e.name, place, popup});
-            // A button that runs no dialog item's command, once per command.
-            if (e.kind == CommandKind::Button && *e.handler && !dialogHandlers.count(e.handler) &&
+            // A button that runs no item's command, once per command.
+            if (e.kind == CommandKind::Button && *e.handler && !itemHandlers.count(e.handler) &&
                 buttonHandlers.insert(e.handler).second)
                 out.push_back({e.name, place, false});
         }
