@@ -61,7 +61,10 @@ std::vector<Opener> readerOpeners()
     std::vector<Opener> out;
     std::set<std::string> handlers;
     for (const CommandEntry& e : table)
-        if (e.kind == CommandKind::Item && std::string_view(e.caption).ends_with("...") && handlers.insert(e.handler).second) {
+        if (e.kind == CommandKind::Item)
+            handlers.insert(e.handler);
+    for (const CommandEntry& e : table)
+        if (e.kind == CommandKind::Item && std::string_view(e.caption).ends_with("...")) {
             Place place = Place::Text;
             bool popup = false;
             std::string parent = e.parent;
