@@ -91,6 +91,15 @@ void InputLog::print(int fd) const
     writeText(fd, "===\n");
 }
 
+std::string InputLog::text() const
+{
+    std::string out;
+    const std::size_t shown = m_count < kLines ? m_count : kLines;
+    for (std::size_t i = 0; i < shown; ++i)
+        out += std::string(m_lines[(m_next + kLines - shown + i) % kLines].data()) + "\n";
+    return out;
+}
+
 void InputLog::installFaultHandlers()
 {
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace kq::test {
 
@@ -22,6 +23,8 @@ public:
     // Writes the heading and the lines, oldest first, to the descriptor
     // with write() only.
     void print(int fd) const;
+    // The lines kept, oldest first.
+    std::string text() const;
     // Crashes and sanitizer deaths print the log before they end the process.
     static void installFaultHandlers();
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <ctime>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -30,7 +31,8 @@ void printStack(int)
 
 } // namespace
 
-LoopWatchdog::LoopWatchdog(std::chrono::milliseconds limit) : m_limit(limit), m_gui(::pthread_self())
+LoopWatchdog::LoopWatchdog(std::chrono::milliseconds limit, Blocked blocked)
+    : m_limit(limit), m_blocked(std::move(blocked)), m_gui(::pthread_self())
 {
     struct sigaction action = {};
     action.sa_handler = printStack;
@@ -57,9 +59,25 @@ bool LoopWatchdog::event(QEvent* e)
     return true;
 }
 
+namespace {
+
+// The GUI thread's own processor time: on a loaded machine a step that
+// takes a tenth of a second of work may wait seconds for a core, and that
+// is no blocked loop.
+std::chrono::milliseconds threadTime(clockid_t clock)
+{
+    timespec t = {};
+    ::clock_gettime(clock, &t);
+    return std::chrono::milliseconds(std::int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+}
+
+} // namespace
+
 void LoopWatchdog::watch()
 {
     using Clock = std::chrono::steady_clock;
+    clockid_t guiClock = CLOCK_MONOTONIC;
+    const bool ownClock = ::pthread_getcpuclockid(m_gui, &guiClock) == 0;
     long posted = 0;
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
@@ -68,18 +86,27 @@ void LoopWatchdog::watch()
             ++posted;
         }
         auto since = Clock::now();
+        auto busySince = threadTime(guiClock);
         while (!m_stop && m_answered.load() != posted) {
             if (!m_armed.load()) {
                 m_wake.wait_for(lock, std::chrono::milliseconds(20));
                 since = Clock::now(); // the clock starts again once armed
+                busySince = threadTime(guiClock);
                 continue;
             }
             m_wake.wait_for(lock, std::chrono::milliseconds(20));
             const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
-            if (waited.count() > m_longest.load())
-                m_longest.store(waited.count());
-            if (waited > m_limit) {
-                std::fprintf(stderr, "\nthe event loop did not answer for %lld ms\n", (long long)waited.count());
+            const auto busy = ownClock ? threadTime(guiClock) - busySince : waited;
+            if (busy.count() > m_longest.load())
+                m_longest.store(busy.count());
+            // Working for the limit, or waiting (on a lock, a process) five times as long.
+            if (busy > m_limit || waited > 5 * m_limit) {
+                if (m_blocked) {
+                    m_blocked(long(waited.count()), long(busy.count()));
+                    return;
+                }
+                std::fprintf(stderr, "\nthe event loop did not answer for %lld ms, %lld ms of them working\n",
+                             (long long)waited.count(), (long long)busy.count());
                 ::pthread_kill(m_gui, SIGUSR2);
                 ::usleep(300 * 1000);
                 InputLog::instance().print(STDERR_FILENO);

@@ -36,6 +36,7 @@ void pointFoldersAt(const fs::path& folder)
     ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
     ::setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+    ::setenv("TEST_TMPDIR", (folder / "tmp").c_str(), 1); // GoogleTest's captured output
     fs::current_path(folder / "home");
 }
 
