@@ -2,6 +2,7 @@
 
 #include "model/ObjectNameCompare.h"
 #include "model/PageMarkup.h"
+#include "model/PageObjectFields.h"
 #include "model/TXBKset.h"
 #include "model/uMsgDirBoxes.h"
 
@@ -97,13 +98,40 @@ TXBKoggetto* TXBKoggetto::Register(std::unique_ptr<TXBKoggetto> object, std::int
     return raw;
 }
 
+namespace {
+
+// Whether a live object other than `except` still holds the special link:
+// a page stored again registers new copies of its placed pictures and
+// buttons, with the same links, before it clears the objects it had.
+bool heldByAnother(const TXBKset& set, const TXBKoggetto& link, const TXBKoggetto& except)
+{
+    bool held = false;
+    for (const int kind : {int(immagineNew), int(bottoneCGI), int(dbloc), int(shortObj)})
+        set.ForEachLive(kind, [&](TXBKoggetto& owner) {
+            if (held || &owner == &except)
+                return;
+            RewriteObjectRefFields(owner, true, [&](std::int32_t value) {
+                if (held || value == kNoRef)
+                    return value;
+                try {
+                    held = owner.ResolveFromHere(value) == &link;
+                } catch (const ContentReadError&) {
+                }
+                return value;
+            });
+        });
+    return held;
+}
+
+} // namespace
+
 void TXBKoggetto::ClearDependentLink(std::int32_t ref)
 {
     if (ref == kNoRef)
         return;
     try {
         TXBKoggetto* link = ResolveFromHere(ref);
-        if (link && link != this && link->m_kind == speclink)
+        if (link && link != this && link->m_kind == speclink && !(m_set && heldByAnother(*m_set, *link, *this)))
             link->Clear();
     } catch (const ContentReadError&) {
         // A damaged dependent must not keep this object from being cleared.

@@ -121,6 +121,12 @@ QAction* TMainForm::action(const char* name) const { return CommandAction(*this,
 
 QComboBox* TMainForm::HistoryCombo() const { return m_historyCombo; }
 
+void TMainForm::SetDialogServices(std::unique_ptr<DialogServices> services)
+{
+    if (services)
+        m_dialogServices = std::move(services);
+}
+
 void TMainForm::FormCreate()
 {
     setObjectName(QStringLiteral("MainForm"));

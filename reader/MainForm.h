@@ -177,6 +177,9 @@ public:
     MacroServer* NeedHelp() const { return m_macroServer; }
 
     DialogServices& dialogServices() { return *m_dialogServices; }
+    // What the dialogs ask of the user (the program's: Qt's dialogs); set
+    // before the first dialog is made.
+    void SetDialogServices(std::unique_ptr<DialogServices> services);
 
     // --- history of visited pages (MainFormHistory.cpp)
     void EditorPageChanged();

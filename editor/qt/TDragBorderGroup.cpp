@@ -405,8 +405,10 @@ void TDragBorderGroup::FreeHandles()
         if (!h)
             continue;
         SetTransVisible(h, false);
-        // A handle under the mouse goes when its events are over.
-        h->setParent(nullptr);
+        // A handle under the mouse goes when its events are over. It stays
+        // in its window till then, hidden: taken out while the window paints
+        // (a page laid out during its paint frees its selection), it would
+        // leave the paint a widget of no window.
         h->deleteLater();
         h = nullptr;
     }

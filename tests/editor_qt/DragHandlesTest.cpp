@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace kq;
 
 namespace {
@@ -133,6 +135,37 @@ TEST_F(Handles, EightAtTheTabledPlacesWithTheirCursors)
     EXPECT_EQ(pixel(50, 40), kControl);
     EXPECT_EQ(pixel(46, 36), kPage);
     EXPECT_EQ(page.frameSet.stops, std::vector<QWidget*> {control});
+}
+
+// Deselected while it paints, as a page laid out during its paint does.
+class DeselectedOnPaint : public Painted {
+public:
+    using Painted::Painted;
+    bool deselect = false;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        Painted::paintEvent(e);
+        if (std::exchange(deselect, false))
+            SetSelected(false);
+    }
+};
+
+TEST(HandlesFreed, WhileTheWindowPaintsTheRestOfThePaintGoesOn)
+{
+    PageStandIn page;
+    auto* control = new DeselectedOnPaint(&page);
+    control->SetBounds(50, 40, 100, 50);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    control->SetSelected(true);
+    control->deselect = true;
+    control->update();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(control->deselect);
+    EXPECT_EQ(control->HandleGroup()->Handle(1), nullptr);
+    EXPECT_EQ(page.grab().toImage().pixelColor(46, 36), kPage);
 }
 
 TEST_F(Handles, ShiftDragOfACornerUsesTheSmallerDelta)

@@ -261,6 +261,22 @@ TEST(ObjectKinds, ClearingPlacedPictureClearsOnlyItsSpecialLinks)
     EXPECT_TRUE(placed->IsFree());
 }
 
+TEST(ObjectKinds, ASpecialLinkAnotherPlacedPictureStillNamesOutlivesTheOneCleared)
+{
+    // A page stored again registers new placements of its pictures, with
+    // the same zone links, and then clears the placements it had.
+    TXBKset set;
+    TXBKoggetto* special = test::addObject(set, speclink);
+    TXBKoggetto* before = test::addObject(set, immagineNew);
+    TXBKoggetto* after = test::addObject(set, immagineNew);
+    before->Record().PlacedPicture().SetZoneLink(1, special->GetRef());
+    after->Record().PlacedPicture().SetZoneLink(1, special->GetRef());
+    before->Clear();
+    EXPECT_FALSE(special->IsFree());
+    after->Clear();
+    EXPECT_TRUE(special->IsFree());
+}
+
 TEST(ObjectKinds, ClearingButtonAndDataObjectClearsTheirSpecialLinks)
 {
     TXBKset set;

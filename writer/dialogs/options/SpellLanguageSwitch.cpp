@@ -9,40 +9,28 @@
 
 namespace kq {
 
-namespace {
-
-bool openChecker(TOzSpellChecker& checker)
-{
-    try {
-        checker.Open();
-        return checker.IsOpen();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-} // namespace
-
 bool SwitchSpellLanguage(TOzSpellChecker& checker, TXBKCustomFrameSet* editor, int lcid)
 {
+    // The new dictionary is read before the open one is let go: a language
+    // without one leaves the checker as it was, with nothing read again
+    // (reading a dictionary holds the window for seconds).
+    std::unique_ptr<SpellEngine> engine;
+    try {
+        engine = TOzSpellChecker::LoadEngine(TLanguage(lcid), checker.UserDictionaryPath);
+    } catch (const std::exception&) {
+    }
+    if (!engine)
+        return false;
     const bool wasReadOnly = editor && editor->ReadOnly();
     if (editor)
         editor->SetReadOnly(true);
-    const TLanguage old = checker.Language();
     checker.Close();
     checker.SetLanguage(TLanguage(lcid));
-    const bool opened = openChecker(checker);
-    if (opened) {
-        writer::WriteSettingNumber("lang", lcid, "orto");
-    } else {
-        // The stored language stays the one that works, so the next start still checks.
-        checker.Close();
-        checker.SetLanguage(old);
-        openChecker(checker);
-    }
+    checker.OpenWith(std::move(engine));
+    writer::WriteSettingNumber("lang", lcid, "orto");
     if (editor && !wasReadOnly)
         editor->SetReadOnly(false);
-    return opened;
+    return true;
 }
 
 } // namespace kq

@@ -212,8 +212,14 @@ void TFpropCorn::ApplyOk()
     if (!page || (!made && !m_editor.PageFrameMap(page)))
         return;
     // Leaving the page stores what the editor shows into the page's map, so
-    // the map is looked up after that, and replaced in its own slot.
+    // the map is looked up after that, and replaced in its own slot. Storing
+    // the page puts a new page object in its slot: the page is found again.
     m_editor.SetMainPageNumber(-1);
+    page = document.GetObject(testoHtml, n);
+    if (!page || page->IsFree()) {
+        m_editor.SetMainPageNumber(n);
+        return;
+    }
     TXBKoggetto* old = m_editor.PageFrameMap(page);
     auto fields = page->Record().Page();
     if (made)

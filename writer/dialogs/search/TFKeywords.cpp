@@ -132,15 +132,21 @@ void TFKeywords::modified()
 
 void TFKeywords::SetPage(TXBKoggetto* page)
 {
-    m_page = page && page->Kind() == testoHtml ? page : nullptr;
+    m_pageIndex = page && page->Kind() == testoHtml ? page->Index() : -1;
     FillKeyList();
+}
+
+TXBKoggetto* TFKeywords::Page() const
+{
+    TXBKoggetto* page = m_pageIndex >= 0 && m_host.document ? m_host.document->GetObject(testoHtml, m_pageIndex) : nullptr;
+    return page && !page->IsFree() ? page : nullptr;
 }
 
 void TFKeywords::Reload()
 {
     m_keyList->clear();
     m_listPag->Model().Clear();
-    m_page = nullptr;
+    m_pageIndex = -1;
     m_selectedKeyword = -2;
     m_listKW->Reload();
     if (m_host.currentPage)
@@ -150,11 +156,12 @@ void TFKeywords::Reload()
 
 void TFKeywords::FillKeyList()
 {
-    if (!m_page)
+    TXBKoggetto* page = Page();
+    if (!page)
         return;
     m_keyList->clear();
     for (int slot = 0; slot < kTFKeywordsSlots; ++slot) {
-        const std::int32_t index = m_page->Record().Page().Keyword(slot);
+        const std::int32_t index = page->Record().Page().Keyword(slot);
         if (index == -1)
             continue;
         const TXBKoggetto* key = m_host.document->GetObject(keyword, index);
@@ -169,20 +176,22 @@ void TFKeywords::FillKeyList()
 void TFKeywords::KeyListClick()
 {
     const QListWidgetItem* item = m_keyList->currentItem();
-    if (!item || !m_page)
+    TXBKoggetto* page = Page();
+    if (!item || !page)
         return;
     const int slot = item->data(Qt::UserRole).toInt();
-    m_listKW->SelectByRef(MakeRef(keyword, m_page->Record().Page().Keyword(slot)));
+    m_listKW->SelectByRef(MakeRef(keyword, page->Record().Page().Keyword(slot)));
     XBKListViewKWClick();
 }
 
 void TFKeywords::CancellaParolaChiaveClick()
 {
     const QList<QListWidgetItem*> selected = m_keyList->selectedItems();
-    if (selected.isEmpty() || !m_page)
+    TXBKoggetto* page = Page();
+    if (selected.isEmpty() || !page)
         return;
     for (const QListWidgetItem* item : selected)
-        m_page->Record().Page().SetKeyword(item->data(Qt::UserRole).toInt(), -1);
+        page->Record().Page().SetKeyword(item->data(Qt::UserRole).toInt(), -1);
     qDeleteAll(selected);
     FillKeyList();
     modified();
@@ -210,10 +219,11 @@ void TFKeywords::CBListaPagClick()
 void TFKeywords::AddKeyGloToPageClick()
 {
     const TXBKoggetto* key = m_listKW->SelectedObject();
-    if (!key || !m_page)
+    TXBKoggetto* page = Page();
+    if (!key || !page)
         return;
     const std::int32_t index = RefIndex(key->GetRef());
-    auto record = m_page->Record().Page();
+    auto record = page->Record().Page();
     for (int slot = 0; slot < kTFKeywordsSlots; ++slot)
         if (record.Keyword(slot) == index)
             return;

@@ -35,7 +35,9 @@ public:
 
     void SetPage(TXBKoggetto* page);
     void Reload();
-    TXBKoggetto* Page() const { return m_page; }
+    // The page shown, looked up each time: storing a page puts a new object
+    // in its place. nullptr when none.
+    TXBKoggetto* Page() const;
     std::int32_t SelectedKeyword() const { return m_selectedKeyword; }
 
     void CancellaParolaChiaveClick();
@@ -57,7 +59,7 @@ private:
     void modified();
 
     KeywordsHost m_host;
-    TXBKoggetto* m_page = nullptr;
+    std::int32_t m_pageIndex = -1;
     std::int32_t m_selectedKeyword = -2;
     QListWidget* m_keyList = nullptr;
     TXBKListView* m_listKW = nullptr;
