@@ -445,7 +445,7 @@ void TMainForm::PropCornClick()
 void TMainForm::NuovaPaginaClick()
 {
     FlushCurrentPage();
-    PickLinkTarget(9, nullptr);
+    RunLinkDialog(9, nullptr);
 }
 
 void TMainForm::Incollapaginada1Click() { PickLinkTarget(10, nullptr); }
