@@ -481,6 +481,9 @@ public:
     // The file link under the pop-up shown in the album's file tab.
     void Editafile1Click();
     void SeguiCollZoneClick();
+    // The link dialog in mode, without a callback; true when it ended with OK
+    // (a new page made in mode 9 is shown, not returned).
+    bool RunLinkDialog(std::uint8_t mode, TXBKoggetto* preselected);
     // The link dialog in a picker mode, the object preselected; the object
     // chosen (a new address registered in the document), nullptr on Cancel.
     TXBKoggetto* PickLinkTarget(std::uint8_t mode, TXBKoggetto* preselected);

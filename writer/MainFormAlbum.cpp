@@ -6,6 +6,7 @@
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKcursor.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/TXBKset.h"
 #include "platform/qt/Launcher.h"
@@ -63,7 +64,8 @@ void TMainForm::OpenAlbum(int tab, TXBKoggetto* select)
         m_launcher = std::make_shared<DesktopLauncher>();
     AlbumHost host;
     host.flushCurrentPage = [this] { FlushCurrentPage(); };
-    host.newPage = [this] { return PickLinkTarget(9, nullptr) != nullptr; };
+    // A new page is shown, not chosen: OK is what tells it was made.
+    host.newPage = [this] { return RunLinkDialog(9, nullptr); };
     host.chooseImage = [this] { return choosePicture(m_albumImageChooser); };
     host.deleteObjects = [this](const std::vector<TXBKoggetto*>& objects) { return DeleteObjects(objects); };
     host.setModified = [this] { SetModified(true); };
@@ -77,6 +79,11 @@ void TMainForm::OpenAlbum(int tab, TXBKoggetto* select)
             m_editor->RelayoutFrameBoxes();
             m_editor->update();
         }
+    };
+    // The new page's text box took the focus: no caret blinks behind the album.
+    host.hideCaret = [this] {
+        if (auto* box = qobject_cast<TXBKbox*>(focusWidget()))
+            box->Cursor().SetActive(false);
     };
     host.closeExploration = [this] {
         if (m_fricerca)

@@ -80,14 +80,20 @@ TFCollega& TMainForm::FetchLinkDialog()
     });
 }
 
-TXBKoggetto* TMainForm::PickLinkTarget(std::uint8_t mode, TXBKoggetto* preselected)
+bool TMainForm::RunLinkDialog(std::uint8_t mode, TXBKoggetto* preselected)
 {
     TFCollega& form = FetchLinkDialog();
     form.Mode = mode;
     form.CurrentObject = preselected;
     form.OnLinkChosen = nullptr;
-    if (form.exec() != DialogBase::kResultOk)
+    return form.exec() == DialogBase::kResultOk;
+}
+
+TXBKoggetto* TMainForm::PickLinkTarget(std::uint8_t mode, TXBKoggetto* preselected)
+{
+    if (!RunLinkDialog(mode, preselected))
         return nullptr;
+    TFCollega& form = FetchLinkDialog();
     TXBKoggetto* chosen = form.ChosenObject;
     if (std::unique_ptr<TXBKoggetto> made = form.TakeMadeObject(chosen))
         chosen = KeepMadeLinkObject(std::move(made));

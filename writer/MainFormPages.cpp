@@ -14,6 +14,7 @@
 #include "editor/qt/TMyyZona.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKcursor.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/HeaderFooterPages.h"
 #include "model/TXBKoggetto.h"
@@ -375,6 +376,12 @@ void TMainForm::Selezionabrano1Click()
         return;
     box->setFocus();
     m_editor->SelectAll();
+    if (TXBKbox* selected = m_editor->ActiveBox()) {
+        // Selecting draws nothing: the highlight is painted here, and no
+        // caret blinks inside it.
+        selected->Cursor().SetActive(false);
+        selected->ShowSelection();
+    }
     if (!m_viewerMode)
         UpdateTextInterface();
 }
@@ -445,7 +452,7 @@ void TMainForm::PropCornClick()
 void TMainForm::NuovaPaginaClick()
 {
     FlushCurrentPage();
-    PickLinkTarget(9, nullptr);
+    RunLinkDialog(9, nullptr);
 }
 
 void TMainForm::Incollapaginada1Click() { PickLinkTarget(10, nullptr); }

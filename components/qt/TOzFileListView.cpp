@@ -216,6 +216,9 @@ TOzDirTree* TOzFileListView::LinkedDirTree() const
 void TOzFileListView::SetLinkedCombo(TOzFileComboBox* combo)
 {
     m_combo = combo;
+    // The combo fills from this list and moves it: linked both ways.
+    if (combo && combo->LinkedFileList() != this)
+        combo->SetLinkedFileList(this);
     RefillCombo();
 }
 

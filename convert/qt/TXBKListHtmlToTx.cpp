@@ -4,9 +4,9 @@
 #include "model/ObjectRecord.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/qt/uMsgDirIcons.h"
 #include "platform/Cp1252.h"
 
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -124,8 +124,8 @@ QTreeWidgetItem* TXBKListHtmlToTx::AddRow(const QStringList& texts, const QStrin
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
     item->setCheckState(colTitle, Qt::Unchecked);
     item->setData(colTitle, RefRole, int(ref));
-    static QFileIconProvider icons;
-    item->setIcon(colTitle, icons.icon(QFileInfo(QStringLiteral("file") + iconExt)));
+    // By the extension: the files are not written yet, so none can be asked for its icon.
+    item->setIcon(colTitle, ExtIconByIndex(GetExtIconIndex(iconExt.toStdString())));
     return item;
 }
 

@@ -274,5 +274,25 @@ TEST(FileComboBox, HoldsMountsAndTheLevelsOfTheFolder)
     EXPECT_EQ(combo.ItemCodes().first(), "T0:Drives");
 }
 
+// Linked from the list's side, as the dialogs link it, the box is linked
+// both ways: it holds the list's levels and moves the list.
+TEST(FileComboBox, LinkedFromTheListItFollowsAndMovesIt)
+{
+    test::TempFolder dir;
+    const QString tmp = FileListViewQ(dir.path());
+    fs::create_directories(dir.path() / "a" / "b");
+    std::vector<MountEntry> mounts{{tmp + "/", "tmp", "RAM-Disk", -1, -1, false, false}};
+    TOzFileListView list(nullptr, [&] { return mounts; });
+    TOzFileComboBox combo;
+    list.SetLinkedCombo(&combo);
+    EXPECT_EQ(combo.LinkedFileList(), &list);
+    list.SetDirectory(tmp + "/a/b");
+    EXPECT_EQ(combo.ItemCodes(),
+              (QStringList{"0:Drives", "1:" + tmp + "/", "2:" + tmp + "/a/", "T3:" + tmp + "/a/b/"}));
+    combo.setCurrentIndex(2);
+    combo.ItemChosen();
+    EXPECT_EQ(list.Directory(), tmp + "/a/");
+}
+
 } // namespace
 } // namespace kq

@@ -17,12 +17,15 @@ template <class W>
 class WhenModalShows {
 public:
     // afterShow: only once the window's own modal loop runs, for a window
-    // whose show handler lets timers run before it has ended.
+    // whose show handler lets timers run before it has ended. Its loop is
+    // one deeper than the one this watcher was made in, which is the loop
+    // of another dialog when it is made inside that dialog's answer.
     explicit WhenModalShows(std::function<void(W&)> act, bool afterShow = false) : m_act(std::move(act))
     {
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, afterShow] {
-            if (afterShow && QThread::currentThread()->loopLevel() == 0)
+        const int madeAt = QThread::currentThread()->loopLevel();
+        QObject::connect(&m_timer, &QTimer::timeout, [this, afterShow, madeAt] {
+            if (afterShow && QThread::currentThread()->loopLevel() <= madeAt)
                 return;
             if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
                 m_timer.stop();

@@ -7,6 +7,7 @@
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKcursor.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
@@ -22,6 +23,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +127,38 @@ TEST_F(PageKeys, AltWithAMenuLetterOpensTheMenuAndTypesNothing)
         EXPECT_EQ(text(), "abc");
         box()->SetSelection(box()->TextEndPos(), box()->TextEndPos());
     }
+}
+
+// Records what a widget repaints.
+class RepaintedArea final : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+TEST_F(PageKeys, CtrlF2SelectsTheWholeTextAndShowsItSelected)
+{
+    const TXBKPos start = box()->ResolvePosition(box()->TextStartPos());
+    ASSERT_GE(start.lineHeight, 0);
+    RepaintedArea repaints;
+    box()->installEventFilter(&repaints);
+    QTest::keyClick(box(), Qt::Key_F2, Qt::ControlModifier);
+    pump();
+    box()->removeEventFilter(&repaints);
+    EXPECT_EQ(form->Editor().MainPageNumber(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), box());
+    EXPECT_TRUE(box()->Selection().selectionActive);
+    EXPECT_EQ(box()->GetTextAttributes()->GetSelText(), "abc");
+    // Painted as selected, from its first letter, and no caret blinks in it.
+    EXPECT_TRUE(repaints.painted.contains(QPoint(start.x + 1, start.y + start.lineHeight / 2)));
+    EXPECT_FALSE(box()->Cursor().Active());
 }
 
 TEST_F(PageKeys, CtrlAltTextIsTyped)

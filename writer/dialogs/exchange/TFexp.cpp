@@ -18,6 +18,7 @@
 #include "writer/dialogs/base/PerUseDialog.h"
 #include "writer/dialogs/base/TabShown.h"
 #include "writer/dialogs/exchange/ExportFolderPane.h"
+#include "writer/dialogs/exchange/ExportListPane.h"
 #include "writer/dialogs/exchange/TFopzExp.h"
 #include "writer/dialogs/exchange/WordConversion.h"
 
@@ -90,6 +91,14 @@ TOzSpinEdit* hiddenSpin(QWidget* parent, const char* name)
     return spin;
 }
 
+// "Lista" is the report the list opens with; "Icone piccole" a list of small icons.
+ListViewStyle styleOf(BrowserView view)
+{
+    return view == BrowserView::LargeIcons ? ListViewStyle::Icon
+         : view == BrowserView::SmallIcons ? ListViewStyle::List
+                                           : ListViewStyle::Report;
+}
+
 void removeQuietly(const fs::path& file)
 {
     std::error_code ec;
@@ -119,16 +128,21 @@ TFexp::TFexp(DialogServices& services, ExchangeContext context, QWidget* parent)
 
     TSexp = new QWidget;
     TSexp->setObjectName(QStringLiteral("TSexp"));
-    XBKListHtmlToTx1 = new TXBKListHtmlToTx(TSexp);
-    XBKListHtmlToTx1->setObjectName(QStringLiteral("XBKListHtmlToTx1"));
+    ExportList = new ExportListPane(TSexp);
+    XBKListHtmlToTx1 = ExportList->List();
     XBKListHtmlToTx1->SetLinkedXBKtoHtml(m_context.html);
     BscegliTutte = new QPushButton(QStringLiteral("Tutte"));
     BscegliTutte->setObjectName(QStringLiteral("BscegliTutte"));
     Bscegli = new QPushButton(QStringLiteral("Scegli..."));
     Bscegli->setObjectName(QStringLiteral("Bscegli"));
-    SpeedButton4 = BrowserButton(nullptr, "SpeedButton4", "Icone grandi");
-    SpeedButton5 = BrowserButton(nullptr, "SpeedButton5", "Icone piccole");
-    SpeedButton6 = BrowserButton(nullptr, "SpeedButton6", "Lista");
+    {
+        const ViewButtons views =
+            MakeViewButtons(TSexp, {"SpeedButton4", "SpeedButton5", "SpeedButton6"},
+                            [this](BrowserView view) { ExportList->SetViewStyle(styleOf(view)); });
+        SpeedButton4 = views.large;
+        SpeedButton5 = views.small;
+        SpeedButton6 = views.list;
+    }
     {
         auto* layout = new QVBoxLayout(TSexp);
         auto* row = new QHBoxLayout;
@@ -138,7 +152,7 @@ TFexp::TFexp(DialogServices& services, ExchangeContext context, QWidget* parent)
             row->addWidget(w);
         row->addStretch();
         layout->addLayout(row);
-        layout->addWidget(XBKListHtmlToTx1);
+        layout->addWidget(ExportList);
     }
     Tabs->addTab(TSexp, QStringLiteral("Pagine da esportare"));
 
@@ -250,12 +264,6 @@ TFexp::TFexp(DialogServices& services, ExchangeContext context, QWidget* parent)
     ConnectGuarded(Bnuovacart, &QToolButton::clicked, [this] { BnuovacartClick(); });
     ConnectGuarded(SpeedButton12, &QToolButton::clicked, [this] { Browser->GoToParent(); });
     ConnectGuarded(ToolbarButton972, &QToolButton::clicked, [this] { Browser->Reload(); });
-    ConnectGuarded(SpeedButton4, &QToolButton::clicked,
-                   [this] { XBKListHtmlToTx1->setIconSize(QSize(32, 32)); });
-    ConnectGuarded(SpeedButton5, &QToolButton::clicked,
-                   [this] { XBKListHtmlToTx1->setIconSize(QSize(16, 16)); });
-    ConnectGuarded(SpeedButton6, &QToolButton::clicked,
-                   [this] { XBKListHtmlToTx1->setIconSize(QSize(16, 16)); });
     connect(Browser, &ExportFolderPane::folderChanged, this, [this](const QString& folder) { Edit1->setText(folder); });
     RegisterSearchEdit(Edit1, [this] { ShowFolder(); });
     RegisterSearchEdit(Eprinc, [] {});
@@ -395,6 +403,9 @@ void TFexp::CBformatoClick()
     SaveKindSettings();
     m_kind = std::uint8_t(CBformato->currentData().toInt());
     LoadKindSettings();
+    // The kind may swap the tree for the file list: the one now shown
+    // starts at the folder the field names, not at the drive list.
+    ShowFolder();
 }
 
 void TFexp::BscegliTutteClick()

@@ -24,6 +24,7 @@ class QToolButton;
 namespace kq {
 
 class ExportFolderPane;
+class ExportListPane;
 class TOzSpinEdit;
 class TXBKListHtmlToTx;
 
@@ -77,6 +78,7 @@ public:
     QWidget* TSexp;
     QWidget* TSpath;
     QWidget* TSopzioni;
+    ExportListPane* ExportList;
     TXBKListHtmlToTx* XBKListHtmlToTx1;
     QPushButton* BscegliTutte;
     QPushButton* Bscegli;
