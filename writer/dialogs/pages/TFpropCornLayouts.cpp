@@ -212,8 +212,15 @@ void TFpropCorn::ApplyOk()
     if (!page || (!made && !m_editor.PageFrameMap(page)))
         return;
     // Leaving the page stores what the editor shows into the page's map, so
-    // the map is looked up after that, and replaced in its own slot.
+    // the map is looked up after that, and replaced in its own slot. A page
+    // with changes not stored yet is stored as a new object in its slot:
+    // the map goes to that one.
     m_editor.SetMainPageNumber(-1);
+    page = document.GetObject(testoHtml, n);
+    if (!page || page->IsFree()) {
+        m_editor.SetMainPageNumber(n);
+        return;
+    }
     TXBKoggetto* old = m_editor.PageFrameMap(page);
     auto fields = page->Record().Page();
     if (made)
