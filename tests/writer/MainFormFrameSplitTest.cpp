@@ -222,7 +222,8 @@ TEST_F(FrameSplit, AFrameGivenNoPageShowsAnEmptyPageAndNoName)
 }
 
 // Pages made for frames, by a layout file and by a split with "nuova":
-// Ctrl+S stores each with a title as any new page has, and the file holds.
+// Ctrl+S stores each with a title as any new page has, the file holds, and
+// the book shows itself saved.
 TEST_F(FrameSplit, PagesMadeForNewFramesAreSavedWithTitles)
 {
     struct Road {
@@ -287,6 +288,11 @@ TEST_F(FrameSplit, PagesMadeForNewFramesAreSavedWithTitles)
         ASSERT_TRUE(form->Editor().RootFrame() && form->Editor().RootFrame()->HasChildren());
         CommandAction(*form, "FileSaveItem")->trigger();
         pump();
+        // Saved is saved: nothing the frames do afterwards changes the book.
+        EXPECT_FALSE(form->mainXBKset().Modified());
+        EXPECT_FALSE(form->IsModified());
+        EXPECT_TRUE(form->StatusPanel(1)->text().isEmpty()) << form->StatusPanel(1)->text().toStdString();
+        EXPECT_TRUE(form->StatusPanel(2)->text().isEmpty()) << form->StatusPanel(2)->text().toStdString();
 
         const test::XbkFileWalk walk = walkSaved();
         EXPECT_TRUE(walk.problems().empty()) << walk.problems().front();
