@@ -48,6 +48,7 @@ void TXBKset::Clear()
     if (m_editorState)
         m_editorState->DocumentCleared(*this);
     m_modified = false;
+    m_temporary.clear();
     for (auto& list : m_lists) {
         // Objects may look at their document while they go.
         std::vector<std::unique_ptr<TXBKoggetto>> doomed;
@@ -132,6 +133,7 @@ std::int32_t TXBKset::RegisterObject(std::uint8_t kind, std::int32_t index, std:
             if (slot) {
                 slot->Clear();
                 m_pictureCache.Remove(slot.get());
+                m_temporary.erase(slot.get());
             }
             std::unique_ptr<TXBKoggetto> previous = std::move(slot);
             slot = std::move(object);
@@ -163,6 +165,7 @@ std::unique_ptr<TXBKoggetto> TXBKset::ReleaseSlot(int kind, std::int32_t index)
         object->m_registered = false;
         // Out of the document, out of its cache: the caller may free it.
         m_pictureCache.Remove(object.get());
+        m_temporary.erase(object.get());
     }
     return object;
 }

@@ -207,6 +207,12 @@ public:
     void NoteSlotFreed(int kind, std::int32_t index);
     // Empties a slot without freeing its object, which goes to the caller.
     [[nodiscard]] std::unique_ptr<TXBKoggetto> ReleaseSlot(int kind, std::int32_t index);
+    // Objects registered only for a while (TemporaryPage): a save writes
+    // their slots as free, a clear forgets them.
+    // Pointers are compared, never followed.
+    void MarkTemporary(const TXBKoggetto* object) { m_temporary.insert(object); }
+    void UnmarkTemporary(const TXBKoggetto* object) { m_temporary.erase(object); }
+    bool IsTemporary(const TXBKoggetto* object) const { return m_temporary.contains(object); }
     // Pairs of references of a loaded version-1 file.
     void AddOldToNew(std::int32_t oldRef, std::int32_t newRef);
     void ClearOldToNew();
@@ -364,6 +370,7 @@ private:
     std::vector<std::int32_t> m_newRefs;
     std::unordered_map<std::int32_t, std::int32_t> m_oldToNew; // the same pairs, for look-ups
     std::optional<std::array<std::size_t, kKindCount>> m_freeSearchFrom; // see RegistrationBatch
+    std::unordered_set<const TXBKoggetto*> m_temporary; // see MarkTemporary
     std::shared_ptr<const ContentReader> m_file;
     std::int64_t m_contentBase = 0;
     LoadedSpans m_loadedSpans;

@@ -119,7 +119,7 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
         }
         appendSaveI32(plan.head, std::int32_t(list.size() & 0xFFFFFF));
         for (const auto& object : list) {
-            if (object)
+            if (object && !IsTemporary(object.get()))
                 WriteObjectRecord(*object, plan.records, plan.contents, context);
             else
                 WriteFreeRecord(std::uint8_t(kind), plan.records);

@@ -11,6 +11,7 @@
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/TXBKtesto.h"
+#include "model/TemporaryPage.h"
 #include "platform/CaseFold.h"
 #include "platform/Edition.h"
 
@@ -571,10 +572,13 @@ bool TXBKCustomFrameSet::ShowObjectInFrame(TXBKFrame* frame, TXBKoggetto* obj, s
         const std::string markup = "<Z S0 >QUI APPARE UN OGGETTO. PER VEDERLO CLICCA SOTTO.<Z S0 ><$" +
                                    hex8(obj->GetRef()) + ">" + obj->GetHtmlName() + "<%>";
         page->SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
-        TXBKoggetto* registered = TXBKoggetto::Register(std::move(page));
-        std::unique_ptr<TXBKtesto> instance = registered->CreatePageInstance(false, 0, nullptr, this);
-        // The slot is given back: the document keeps nothing of the view.
-        registered->Clear();
+        std::unique_ptr<TXBKtesto> instance;
+        {
+            // The slot is given back however the copy ends: the document
+            // keeps nothing of the view.
+            const TemporaryPage registered(std::move(page));
+            instance = registered.Page()->CreatePageInstance(false, 0, nullptr, this);
+        }
         frame->ShowTemporaryPage(std::move(instance));
         return true;
     }

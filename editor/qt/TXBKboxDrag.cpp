@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -30,13 +31,34 @@ namespace {
 constexpr int kScrollBand = 30;
 const std::string kDropCaption = "Inserimento tramite trascina selezione";
 
+// Between its cells or on its border a table is no drop target; the cell
+// next to the point is, as the drop caret shown there says.
+TXBKbox* nearestCell(TXBKbox& table, const QPoint& global)
+{
+    const QPoint p = table.mapFromGlobal(global);
+    TXBKbox* nearest = &table;
+    int best = std::numeric_limits<int>::max();
+    for (TXBKbox* cell : table.findChildren<TXBKbox*>(Qt::FindDirectChildrenOnly)) {
+        if (!cell->IsTableCell() || !cell->isVisible())
+            continue;
+        const QRect r = cell->geometry();
+        const int dx = std::max({r.left() - p.x(), 0, p.x() - r.right()});
+        const int dy = std::max({r.top() - p.y(), 0, p.y() - r.bottom()});
+        if (dx + dy < best) {
+            best = dx + dy;
+            nearest = cell;
+        }
+    }
+    return nearest;
+}
+
 } // namespace
 
 TXBKbox* TXBKbox::BoxAtScreen(const QPoint& global)
 {
     for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget())
         if (auto* box = qobject_cast<TXBKbox*>(w))
-            return box;
+            return box->IsTableView() ? nearestCell(*box, global) : box;
     return nullptr;
 }
 

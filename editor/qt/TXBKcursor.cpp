@@ -184,9 +184,13 @@ void TXBKcursor::BlinkTick()
     DrawCaret();
     // The box gets back a focus it lost without being deactivated (a
     // deactivated box has switched its caret off, so no focus is taken from
-    // another widget).
+    // another widget). Not while another widget holds the mouse: a caret
+    // shown where a dragged selection would land is no box being edited,
+    // and taking the focus would end the selection being dragged.
+    const QWidget* grabber = QWidget::mouseGrabber();
     if (timerRunsForMe() && m_visible && !m_box->ReadOnly() && !m_box->Inactive() &&
-        m_box->focusPolicy() != Qt::NoFocus && m_box->isVisible() && m_box->isEnabled() && !m_box->hasFocus())
+        m_box->focusPolicy() != Qt::NoFocus && m_box->isVisible() && m_box->isEnabled() && !m_box->hasFocus() &&
+        (!grabber || grabber == m_box))
         m_box->setFocus(Qt::OtherFocusReason);
 }
 

@@ -441,9 +441,12 @@ TEST(FrameSet, ObjectInAFrameShowsAPlaceholderPageAndLeavesTheDocumentAlone)
     d.set.SetMainPageNumber(0);
     TXBKoggetto* link = test::addObject(d.doc, speclink, 1);
     const int before = d.pageCount();
+    d.doc.SetModified(false);
     ASSERT_TRUE(d.set.ShowInNamedFrame("PAG0", link, -1, 0));
     EXPECT_TRUE(d.set.IsShowingTmpFrameSet());
     EXPECT_EQ(d.pageCount(), before);
+    // Showing is no change of the book: nothing asks to save it.
+    EXPECT_FALSE(d.doc.Modified());
     ASSERT_NE(d.box(), nullptr);
     const std::string shown = PageBoxMarkup(*d.box());
     EXPECT_NE(shown.find("QUI APPARE UN OGGETTO. PER VEDERLO CLICCA SOTTO."), std::string::npos);

@@ -7,6 +7,7 @@
 #include "editor/qt/TMyyImage.h"
 #include "editor/qt/TMyyTable.h"
 #include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKcursor.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
@@ -97,21 +98,31 @@ struct CellDrag : ::testing::Test {
 };
 
 // The drop lands where the author lets go inside a cell: below its text
-// too, where a cell made tall by its row or its margin shows no line.
+// too, where a cell made tall by its row or its margin shows no line; in
+// the spacing just above a cell, in that cell. The pointer may rest on the
+// cell while the drop caret blinks there: the caret takes no focus from the
+// picture being dragged.
 TEST_F(CellDrag, APictureDroppedInACellMovesThereAsOneUndoStep)
 {
+    enum class At { LastRow, SpacingAbove };
     struct Case {
         const char* what;
         bool pictureInCell;
         int toRow;
         int toColumn;
         const char* text;
+        At at = At::LastRow;
+        bool rests = false;
     };
     const Case cases[] = {
         {"from the text into a cell", false, 1, 0, "tre"},
         {"within its cell", true, 0, 0, "uno"},
         {"from one cell into the next of its row", true, 0, 1, "due"},
         {"from one cell into another row", true, 1, 1, "quattro"},
+        {"from the text into a cell, resting there", false, 1, 0, "tre", At::LastRow, true},
+        {"from one cell into another, resting there", true, 1, 1, "quattro", At::LastRow, true},
+        {"from the text into the spacing above a cell", false, 1, 0, "tre", At::SpacingAbove},
+        {"from one cell into the spacing above another", true, 1, 1, "quattro", At::SpacingAbove},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,9 +145,24 @@ TEST_F(CellDrag, APictureDroppedInACellMovesThereAsOneUndoStep)
         move(on + QPoint(2, 5));
         ASSERT_TRUE(holder(fromRow, 0)->InputState().dragging);
         TXBKbox* cell = holder(c.toRow, c.toColumn);
-        // Right of the text, on the cell's last row of pixels.
-        const QPoint target = inWindow(*cell, QPoint(cell->width() - 4, cell->height() - 1));
+        // Right of the text, on the cell's last row of pixels; or in the
+        // table, one pixel above the cell.
+        const QPoint target = c.at == At::LastRow ? inWindow(*cell, QPoint(cell->width() - 4, cell->height() - 1))
+                                                  : inWindow(*cell, QPoint(cell->width() / 2, -1));
+        if (c.at == At::SpacingAbove) {
+            ASSERT_EQ(QApplication::widgetAt(form->mapToGlobal(target)), table()) << "no spacing there";
+        }
         move(target);
+        if (c.rests) {
+            // The caret timer's ticks while the pointer rests there.
+            CaretBlinkTimer* blink = CaretBlinkTimer::Find();
+            ASSERT_TRUE(blink && blink->isActive());
+            for (int tick = 0; tick < 4; ++tick) {
+                blink->Fire();
+                pump();
+            }
+            EXPECT_TRUE(holder(fromRow, 0)->InputState().dragging);
+        }
         release(target);
         pump();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,6 +8,7 @@
 #include "components/qt/TOzFileListView.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKFrame.h"
+#include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/FrameLayoutStream.h"
 #include "model/MessageBoxRecorder.h"
@@ -24,6 +25,7 @@
 #include "writer/dialogs/base/FileBrowser.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/base/RadioGroup.h"
+#include "writer/dialogs/links/TFCollega.h"
 #include "writer/dialogs/pages/TFpropCorn.h"
 
 #include <QAction>
@@ -220,7 +222,8 @@ TEST_F(FrameSplit, AFrameGivenNoPageShowsAnEmptyPageAndNoName)
 }
 
 // Pages made for frames, by a layout file and by a split with "nuova":
-// Ctrl+S stores each with a title as any new page has, and the file holds.
+// Ctrl+S stores each with a title as any new page has, the file holds, and
+// the book shows itself saved.
 TEST_F(FrameSplit, PagesMadeForNewFramesAreSavedWithTitles)
 {
     struct Road {
@@ -285,6 +288,11 @@ TEST_F(FrameSplit, PagesMadeForNewFramesAreSavedWithTitles)
         ASSERT_TRUE(form->Editor().RootFrame() && form->Editor().RootFrame()->HasChildren());
         CommandAction(*form, "FileSaveItem")->trigger();
         pump();
+        // Saved is saved: nothing the frames do afterwards changes the book.
+        EXPECT_FALSE(form->mainXBKset().Modified());
+        EXPECT_FALSE(form->IsModified());
+        EXPECT_TRUE(form->StatusPanel(1)->text().isEmpty()) << form->StatusPanel(1)->text().toStdString();
+        EXPECT_TRUE(form->StatusPanel(2)->text().isEmpty()) << form->StatusPanel(2)->text().toStdString();
 
         const test::XbkFileWalk walk = walkSaved();
         EXPECT_TRUE(walk.problems().empty()) << walk.problems().front();
@@ -355,6 +363,109 @@ TEST_F(FrameSplit, TheFrameThatKeepsTheRestKeepsThePageBeingEdited)
     ASSERT_EQ(layout.children.size(), 2u);
     EXPECT_EQ(layout.children[1].record.PageNumber(), 2);
     EXPECT_NE(layout.children[0].record.PageNumber(), 1);
+}
+
+// Two frames, neither showing the page being edited, each given a page of
+// the list: the layout is the page's after Ok and in the saved book, also
+// on a page whose edits were never saved, and no frame map is saved that no
+// page uses.
+TEST_F(FrameSplit, ALayoutWithoutTheEditedPageStaysOnAPageNeverSaved)
+{
+    struct Start {
+        const char* name;
+        std::function<void()> make;
+    };
+    const fs::path made = config.folder() / "fatto.xbk";
+    fs::copy_file(book, made);
+    const Start starts[] = {
+        {"the page as saved", [] {}},
+        {"the page with edits not saved yet",
+         [&] {
+             TXBKbox* box = form->Editor().MainPageView()->Box();
+             ASSERT_TRUE(box);
+             box->setFocus();
+             QTest::keyClicks(box, "nuovo testo ");
+             pump();
+         }},
+        {"a page made in this sitting",
+         [&] {
+             test::WhenModalShows<TFCollega> blank([](TFCollega& d) {
+                 d.PageControl1->setCurrentWidget(d.TSvuota);
+                 QTest::mouseClick(d.BOk, Qt::LeftButton);
+             });
+             CommandAction(*form, "Nuovapagina1")->trigger();
+             pump();
+             ASSERT_TRUE(blank.came());
+             ASSERT_EQ(form->Editor().MainPageNumber(), 3);
+         }},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        boxes->clear();
+        fs::copy_file(made, book, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(form->OpenFile(book));
+        pump();
+        form->Editor().SetMainPageNumber(0);
+        pump();
+        start.make();
+        const int edited = form->Editor().MainPageNumber();
+
+        test::WhenModalShows<TFpropCorn> act([](TFpropCorn& d) {
+            TXBKFrame* root = d.InsiemeCorniciFrame->RootFrame();
+            ASSERT_TRUE(root);
+            splitFromLeft(root, 90);
+            ASSERT_EQ(root->Children().size(), 2u);
+            pump();
+            for (const int page : {1, 2}) {
+                TXBKFrame* frame = root->Children()[std::size_t(page - 1)];
+                clickFrame(frame);
+                pump();
+                ASSERT_EQ(d.SelectedFrame(), frame);
+                d.RGnuova->SetItemIndex(TFpropCorn::kExistingPage);
+                d.ApplyRGnuova();
+                d.PagePanel->ShowPage(page);
+                d.PageChosen(page);
+                EXPECT_EQ(frame->Record().PageNumber(), page);
+            }
+            QTest::mouseClick(d.BOk, Qt::LeftButton);
+        });
+        CommandAction(*form, "Gestionecorniciavanzata1")->trigger();
+        pump();
+        ASSERT_TRUE(act.came());
+
+        // On the screen: the page shows in its two frames.
+        ASSERT_EQ(form->Editor().MainPageNumber(), edited);
+        TXBKFrame* root = form->Editor().RootFrame();
+        ASSERT_TRUE(root);
+        ASSERT_EQ(root->Children().size(), 2u) << "the layout was dropped";
+        EXPECT_EQ(root->Children()[0]->PageNumber(), 1);
+        EXPECT_EQ(root->Children()[1]->PageNumber(), 2);
+
+        // In the file: the page's map, and no map that no page uses.
+        CommandAction(*form, "FileSaveItem")->trigger();
+        pump();
+        const test::XbkFileWalk walk = walkSaved();
+        EXPECT_TRUE(walk.problems().empty()) << walk.problems().front();
+        std::set<std::int32_t> used;
+        for (std::int32_t i = 0; i < walk.count(test::XbkFileWalk::kPage); ++i)
+            if (walk.live(test::XbkFileWalk::kPage, i))
+                used.insert(walk.i32(walk.recordAt(test::XbkFileWalk::kPage, i) + 81));
+        for (std::int32_t i = 0; i < walk.count(test::XbkFileWalk::kFrames); ++i)
+            if (walk.live(test::XbkFileWalk::kFrames, i)) {
+                EXPECT_TRUE(used.contains(i)) << "frame map " << i << " belongs to no page";
+            }
+        TXBKset reread;
+        ASSERT_TRUE(reread.LoadFromFile(book));
+        TXBKoggetto* page = reread.GetObject(testoHtml, edited);
+        ASSERT_TRUE(page);
+        TXBKoggetto* map = reread.GetObject(mappaFrame, std::as_const(*page).Record().Page().FrameLayout());
+        ASSERT_TRUE(map) << "the page has no frame map";
+        const FrameNode layout = ReadFrameLayoutRecords(map->ReadMainContent(), map->Record().FrameLayout().ReaderParam());
+        ASSERT_EQ(layout.children.size(), 2u);
+        EXPECT_EQ(layout.children[0].record.PageNumber(), 1);
+        EXPECT_EQ(layout.children[1].record.PageNumber(), 2);
+        EXPECT_TRUE(boxes->texts().empty()) << boxes->texts().front();
+    }
 }
 
 } // namespace

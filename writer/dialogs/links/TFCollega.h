@@ -6,6 +6,7 @@
 // Mode and the input fields, shows it modally and reads the result. Cached:
 // what must not pass from one use to the next is reset at show and close.
 
+#include "model/TemporaryPage.h"
 #include "writer/dialogs/base/DialogBase.h"
 #include "writer/dialogs/base/FileBrowser.h"
 #include "writer/dialogs/links/TFCollegaModes.h"
@@ -249,7 +250,8 @@ private:
     std::unique_ptr<TXBKoggetto> m_made;
     const CollegaModeRow* m_row = nullptr;
     int m_shownPage = -1;
-    TXBKoggetto* m_tmpPage = nullptr;
+    // The page of the editor-synchronised preview, while it shows one.
+    std::optional<TemporaryPage> m_tmpPage;
     int m_reselectPage = -1;
     bool m_addressEdited = false;
     // Address-book entries added while shown, by reference.

@@ -162,19 +162,18 @@ void TFCollega::clearTemporaryPage()
 {
     if (!m_tmpPage)
         return;
+    // The preview lets go of the page before it goes back to its free state.
     PreviewTmp->Clear();
-    TXBKoggetto* page = m_tmpPage;
-    m_tmpPage = nullptr;
-    // Back to its free state: the slot is empty again.
-    if (m_host.document && m_host.document->GetObject(testoHtml, page->Index()) == page)
-        page->Clear();
+    m_tmpPage.reset();
 }
 
 void TFCollega::ShowPage(int n)
 {
     m_shownPage = n;
     TXBKpage* held = nullptr;
-    if (m_host.editor)
+    // Only a dialog on show copies the editor's page: an event that comes
+    // after the close (a key released) makes no page nobody frees.
+    if (m_host.editor && isVisible())
         for (TXBKpage* view : m_host.editor->PageViews())
             if (view->ShownPage() && view->ShownPage()->Index() == n && view->Box())
                 held = view;
@@ -207,26 +206,25 @@ void TFCollega::ShowPage(int n)
         PreviewTmp->show();
         if (auto* split = qobject_cast<QSplitter*>(PreviewTmp->parentWidget()))
             split->refresh();
-        PreviewTmp->SetReadOnly(false);
-        PreviewTmp->SetMainPageNumber(m_host.document->ObjectCount(testoHtml) + 10);
-        m_tmpPage = PreviewTmp->CurrentPageObject();
         // A viewer's scroll bars before the text comes: the page is laid out
         // once, not again when the bars change.
         PreviewTmp->SetReadOnly(true);
+        m_tmpPage.emplace(TemporaryPage::EmptyPage(*m_host.document));
+        PreviewTmp->SetMainPageNumber(m_tmpPage->Index());
         std::vector<std::uint8_t> background, text;
         source.SaveBackground(background);
         source.SaveSelection(text, kSaveSameDocument);
         source.Deselect();
         TXBKpage* view = PreviewTmp->MainPageView();
-        if (!view || !view->Box() || !m_tmpPage)
+        TXBKtesto* page = m_tmpPage->Page();
+        if (!view || !view->Box() || !page)
             throw std::runtime_error("preview");
         if (!text.empty()) {
             TXBKbox& box = *view->Box();
             // No undo step: the document's list would keep a step of a page
             // freed with the preview, and push out one of the user's.
             box.PasteStream(text, std::string(), false);
-            if (auto* page = dynamic_cast<TXBKtesto*>(m_tmpPage))
-                box.LoadBackground(background, *page);
+            box.LoadBackground(background, *page);
             box.Deselect();
             view->SetVertPos(0);
         }
