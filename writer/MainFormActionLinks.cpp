@@ -1,6 +1,7 @@
 // The main window's special-link commands: a new special link on the
 // selected text, zone or image, and the properties of an existing one.
 #include "writer/MainForm.h"
+#include "writer/SilentAbort.h"
 
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/TXBKTextAttributes.h"
@@ -59,6 +60,14 @@ bool TMainForm::RunSpecialLinkDialog(std::uint8_t mode, TXBKoggetto* link, QWidg
     host.addVisitedPage = [this](std::int32_t page) { AddVisitedPage(page); };
     host.pickReference = [this](QObject* sender, std::uint8_t kind, std::int32_t& reference) {
         PickReference(sender, kind, reference);
+    };
+    host.resourcesAllow = [this] {
+        try {
+            GuardLowResources();
+            return true;
+        } catch (const SilentAbort&) {
+            return false;
+        }
     };
     host.linkCancelled = [this] {
         if (QAction* button = action("LinkButton"))

@@ -9,6 +9,8 @@
 #include "model/MessageBoxRecorder.h"
 #include "model/ObjectRecordEmbeddedKinds.h"
 #include "model/TXBKoggetto.h"
+#include "model/uMsgDirBoxes.h"
+#include "platform/SystemInfo.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
@@ -323,6 +325,76 @@ TEST_F(SpecialLinks, PropertiesShowTheStoredLink)
     const std::vector<std::uint8_t> stored = close->ReadMainContent();
     EXPECT_EQ(std::string(stored.begin(), stored.end()), "c:\\pagine\\nuova.htm");
     EXPECT_EQ(close->State(), 6);
+}
+
+// Resources that ran low while the dialog was open: OK and the target
+// button ask first, and "No" leaves the dialog open with no link dialog.
+TEST_F(SpecialLinks, LowResourcesStopOkAndTheTargetButton)
+{
+    const std::string question = "Poche risorse di sistema disponibili. Chiudere qualche applicazione.\n"
+                                 "Se continui, il sistema potrebbe non rispondere. Continui?";
+    auto lowAndNo = [this] {
+        SystemInfo info = systemInfo();
+        info.majorVersion = 4;
+        info.freeResourcesPercent = 6;
+        boxes->clear();
+        boxes->answer(kIdNo);
+        return info;
+    };
+    selectWord();
+    const int before = specialLinks();
+    bool stayedOpen = false;
+    {
+        test::WhenModalShows<TFCollega> pick([](TFCollega& d) { d.reject(); });
+        test::WhenModalShows<TFLinkAction> act([&](TFLinkAction& d) {
+            d.PageControl1->setCurrentWidget(d.TSnormal);
+            {
+                SystemInfoOverride low(lowAndNo());
+                d.BOk->click();
+            }
+            stayedOpen = d.isVisible();
+            d.BAnnulla->click();
+        });
+        form->action("Collegamentospeciale1")->trigger();
+        EXPECT_TRUE(act.came());
+        EXPECT_FALSE(pick.came());
+    }
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{question});
+    EXPECT_EQ(linkOfSelection(), nullptr);
+    EXPECT_EQ(specialLinks(), before);
+
+    // The properties of a link: its target button opens nothing either.
+    auto made = std::make_unique<TXBKoggetto>(&form->mainXBKset());
+    (void)made->SetType(speclink);
+    made->Clear();
+    made->SetInUse();
+    made->SetState(1);
+    made->Record().SpecialLink().SetAnchor(-1);
+    made->Record().SpecialLink().SetTarget(page(2)->IsContainedIn(page(1)));
+    TXBKoggetto* shown = TXBKoggetto::Register(std::move(made));
+    box()->GetTextAttributes()->SetLink(shown);
+    form->UpdateTextInterface();
+    QString label;
+    QString labelBefore;
+    {
+        test::WhenModalShows<TFCollega> pick([](TFCollega& d) { d.reject(); });
+        test::WhenModalShows<TFLinkAction> act([&](TFLinkAction& d) {
+            labelBefore = d.LabelPag->text();
+            {
+                SystemInfoOverride low(lowAndNo());
+                d.BscegliPag->click();
+            }
+            label = d.LabelPag->text();
+            d.BAnnulla->click();
+        });
+        form->action("Proprietcollegamento2")->trigger();
+        EXPECT_TRUE(act.came());
+        EXPECT_FALSE(pick.came());
+    }
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{question});
+    EXPECT_EQ(labelBefore, QStringLiteral("(") + QString::fromStdString(page(2)->GetName()) + QStringLiteral(")"));
+    EXPECT_EQ(label, labelBefore);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/ZoneRecords.h"
 #include "model/qt/ProgramServices.h"
+#include "model/qt/TXBKListView.h"
 #include "platform/BmpCodec.h"
 #include "platform/FileBytes.h"
 #include "tests/model/PageTestSupport.h"
@@ -27,7 +28,12 @@
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/links/TFCollega.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QPointer>
 #include <QPushButton>
 
@@ -81,6 +87,54 @@ TEST_F(LinkCommands, OkNotChangingPageLinksAndPutsTheButtonDown)
     EXPECT_EQ(linkOfSelection(), form->mainXBKset().GetObject(testoHtml, 3));
     EXPECT_TRUE(linkButton()->isChecked());
     EXPECT_TRUE(form->idle());
+}
+
+// Ctrl+C and Ctrl+Insert in the link dialog copy the preview's selection,
+// also while the page list, which has a copy of its own, has the focus; the
+// search edit keeps its own.
+TEST_F(LinkCommands, CopyKeysInTheLinkDialogCopyThePreviewsSelection)
+{
+    selectWord();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    struct Case { Qt::Key key; bool inList; QString expected; };
+    const Case cases[] = {
+        {Qt::Key_C, true, QString()},
+        {Qt::Key_Insert, true, QString()},
+        {Qt::Key_C, false, QStringLiteral("Pagi")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.key));
+        clipboard->setText(QStringLiteral("vuoto"));
+        QString title;
+        test::WhenModalShows<TFCollega> act([&](TFCollega& d) {
+            d.Pages->ShowPage(3);
+            pump();
+            TXBKpage* view = d.Pages->Preview->MainPageView();
+            ASSERT_TRUE(view && view->Box());
+            view->Box()->SelectAll();
+            title = QString::fromStdString(form->mainXBKset().GetObject(testoHtml, 3)->GetName());
+            QWidget* target = nullptr;
+            if (c.inList) {
+                target = &d.Pages->XBKListViewPag->CurrentView();
+            } else {
+                d.Pages->Edit1->setText(QStringLiteral("Pagina"));
+                d.Pages->Edit1->setSelection(0, 4);
+                target = d.Pages->Edit1;
+            }
+            target->setFocus();
+            QTest::keyClick(target, c.key, Qt::ControlModifier);
+            d.BAnnulla->click();
+        });
+        form->action("Collegamento1")->trigger();
+        ASSERT_TRUE(act.came());
+        const QString copied = clipboard->text();
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(copied.contains(QStringLiteral("Pagina numero 3"))) << copied.toStdString();
+            EXPECT_NE(copied, title);
+        } else {
+            EXPECT_EQ(copied, c.expected);
+        }
+    }
 }
 
 TEST_F(LinkCommands, OkChangesPageAndLeavesTheButton)

@@ -9,7 +9,9 @@
 #include "writer/dialogs/TFseparato.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -237,6 +239,35 @@ TEST(SecondaryWindows, AWindowKeepsItsHypertextWhenTheMainDocumentChanges)
     EXPECT_EQ(w->XBKset1().XBKFileName(), first);
     EXPECT_EQ(w->Preview().MainPageNumber(), 2);
     ASSERT_NE(w->Preview().MainPageView(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The status bar shows the hint of what the pointer is over: a toolbar
+// button's caption, "URL" over the history.
+TEST(SecondaryWindows, TheStatusBarShowsTheHintUnderThePointer)
+{
+    FakeHost h;
+    TFseparato* w = h.windows.FindOrCreateWindow("Libera");
+    w->ApplyWindowData(nullptr, "Libera");
+    w->show();
+    pump();
+    auto hover = [](QWidget* widget) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(widget, &enter);
+    };
+    auto* combo = w->findChild<QComboBox*>(QStringLiteral("HistoryCombo"));
+    ASSERT_TRUE(combo);
+    hover(combo);
+    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("URL"));
+    auto* bar = qobject_cast<QToolBar*>(w->findChild<QWidget*>(QStringLiteral("ToolbarFile")));
+    ASSERT_TRUE(bar);
+    QAction* cover = w->findChild<QAction*>(QStringLiteral("CoverButton"));
+    ASSERT_TRUE(cover);
+    hover(bar->widgetForAction(cover));
+    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Copertina"));
 }
 
 } // namespace

@@ -129,6 +129,8 @@ void TFseparato::createControls()
     auto button = [&](const char* name, const char* text, auto slot) {
         auto* a = m_toolbarFile->addAction(QString::fromUtf8(text));
         a->setObjectName(QString::fromLatin1(name));
+        // The caption is the hint the status bar shows under the pointer.
+        a->setStatusTip(a->text());
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
@@ -147,6 +149,7 @@ void TFseparato::createControls()
     m_historyCombo = new QComboBox(m_toolbarHistory);
     m_historyCombo->setObjectName(QStringLiteral("HistoryCombo"));
     m_historyCombo->setToolTip(QStringLiteral("URL"));
+    m_historyCombo->setStatusTip(QStringLiteral("URL"));
     m_historyCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_toolbarHistory->addWidget(m_historyCombo);
     m_toolbarHistory->hide();

@@ -598,6 +598,8 @@ void TFLinkAction::chooseTarget(bool anchorOnly)
 {
     if (Mode != 2 || !LinkObject || !m_host.pickTarget)
         return;
+    if (m_host.resourcesAllow && !m_host.resourcesAllow())
+        return;
     TXBKoggetto* page = currentPage();
     TXBKoggetto* current = anchorOnly ? page : (page && m_target != -1 ? page->ResolveRef(m_target) : nullptr);
     std::int32_t anchor = m_anchor;
@@ -705,6 +707,8 @@ void TFLinkAction::apply(TXBKoggetto& link, TXBKoggetto* target, bool setTarget)
 
 void TFLinkAction::ok()
 {
+    if (m_host.resourcesAllow && !m_host.resourcesAllow())
+        return;
     Fields fields;
     if (!prepare(fields))
         return;

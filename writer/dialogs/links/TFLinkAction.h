@@ -52,6 +52,9 @@ struct SpecialLinkHost {
     std::function<void(QObject* sender, std::uint8_t kind, std::int32_t& reference)> pickReference;
     // The link dialog was cancelled: the link button goes back.
     std::function<void()> linkCancelled;
+    // The low-resources guard, which may ask: false when the user was told
+    // resources are too low and nothing is to be opened.
+    std::function<bool()> resourcesAllow;
 };
 
 class TFLinkAction : public DialogBase {
