@@ -12,6 +12,7 @@
 #include "model/ObjectRecordEmbeddedKinds.h"
 #include "model/ObjectRef.h"
 #include "model/ObjectStates.h"
+#include "model/PageMarkup.h"
 #include "model/TXBKoggetto.h"
 #include "model/ZoneRecords.h"
 #include "model/qt/ProgramServices.h"
@@ -22,16 +23,22 @@
 #include "tests/writer/PlainPagesWriter.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
+#include "tests/support/XbkFileWalk.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/links/TFCollega.h"
+#include "writer/dialogs/links/TFLinkAction.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 using namespace kq;
 using kq::views::pump;
@@ -228,6 +235,25 @@ struct ZoneLinkCommands : LinkCommands {
         form->Editor().SetMainPageNumber(1);
         pump();
     }
+    // The book saved by "Salva ebook", walked and read back into saved:
+    // the live special link its picture's zone names, or nullptr.
+    const TXBKoggetto* savedZoneLink(TXBKset& saved)
+    {
+        form->action("FileSaveItem")->trigger();
+        pump();
+        EXPECT_EQ(boxes->texts(), std::vector<std::string>{});
+        std::ifstream in(book, std::ios::binary);
+        const test::XbkFileWalk walk(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+        EXPECT_EQ(walk.problems(), std::vector<std::string>{});
+        if (!saved.LoadFromFile(book))
+            return nullptr;
+        const TXBKoggetto* shown = saved.GetObject(testoHtml, 1);
+        const std::vector<PageMarkupRef> refs =
+            shown ? PageMarkupRefs(AsText(shown->ReadMainContent())) : std::vector<PageMarkupRef>{};
+        const TXBKoggetto* placed = refs.size() == 1 ? saved.ObjectByRef(refs.front().ref) : nullptr;
+        const TXBKoggetto* link = placed ? saved.ObjectByRef(ReadZoneSlot(placed->Record(), 0).link) : nullptr;
+        return link && link->Kind() == speclink && !link->IsFree() ? link : nullptr;
+    }
     TMyyZona* activeZone()
     {
         const auto zones = form->Editor().findChildren<TMyyZona*>();
@@ -258,6 +284,39 @@ TEST_F(ZoneLinkCommands, TheZoneCommandOffersItsLinkAndLinksTheChosenPage)
     EXPECT_TRUE(form->Editor().Modified());
     EXPECT_EQ(form->Editor().MainPageNumber(), 1);
     EXPECT_TRUE(form->idle());
+}
+
+// A special link made for a zone stays the zone's when the page is stored
+// and the book saved: the link dialog's new link, and the anchor link.
+TEST_F(ZoneLinkCommands, ASpecialLinkDefinedOnAZoneIsSavedWithTheZone)
+{
+    ASSERT_TRUE(activeZone());
+    test::WhenModalShows<TFCollega> pick([](TFCollega& d) {
+        d.Pages->ShowPage(3);
+        d.BOk->click();
+    });
+    test::WhenModalShows<TFLinkAction> act([](TFLinkAction& d) {
+        d.PageControl1->setCurrentWidget(d.TSnormal);
+        d.RGnormal->button(0)->click();
+        d.BOk->click();
+    });
+    form->action("Definiscicollegamentospeciale2")->trigger();
+    EXPECT_TRUE(act.came());
+    EXPECT_TRUE(pick.came());
+    TXBKset saved;
+    const TXBKoggetto* link = savedZoneLink(saved);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(std::as_const(*link).Record().SpecialLink().Target(), MakeRef(testoHtml, 3));
+}
+
+TEST_F(ZoneLinkCommands, AnAnchorLinkOfAZoneIsSavedWithTheZone)
+{
+    ASSERT_TRUE(activeZone());
+    form->action("Definiscicollancora1")->trigger();
+    TXBKset saved;
+    const TXBKoggetto* link = savedZoneLink(saved);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(std::as_const(*link).Record().SpecialLink().TargetMode(), 6);
 }
 
 TEST_F(ZoneLinkCommands, TheAnchorLinkOfAZoneWaitsForItsAnchor)
