@@ -31,6 +31,10 @@
 #include "writer/dialogs/links/TFLinkAction.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTest>
 #include <QButtonGroup>
 #include <QPointer>
 #include <QPushButton>
@@ -70,6 +74,48 @@ TEST_F(LinkCommands, TheQuickSpecialLinkMenuOpensOverASelectionAndLinksIt)
     TXBKoggetto* link = linkOfSelection();
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->Kind(), speclink);
+}
+
+// The link a pop-up was raised over goes with its page's text: once another
+// page is shown, the special link's items act on nothing.
+TEST_F(LinkCommands, ThePopupsLinkGoesWithItsPage)
+{
+    selectWord();
+    form->action("Copertina2")->trigger();
+    form->action("FileSaveItem")->trigger();
+    pump();
+    for (const char* item : {"Proprietcollegamento1", "Editafile1"}) {
+        SCOPED_TRACE(item);
+        form->Editor().SetMainPageNumber(1);
+        pump();
+        TXBKbox* b = box();
+        ASSERT_TRUE(b);
+        b->SetSelection(b->TextStartPos(), b->TextStartPos());
+        form->Editor().SelectionChanged(b);
+        TXBKPos inLink = b->TextStartPos();
+        inLink.character += 2;
+        ASSERT_NE(b->LinkAt(inLink), -1);
+        const TXBKPos at = b->ResolvePosition(inLink);
+        QTest::mouseClick(b, Qt::RightButton, {}, QPoint(at.x + 2, at.y + std::max(at.lineHeight, 2) / 2));
+        pump();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu, CommandMenu(*form, "PopupSpecLink"));
+        menu->close();
+        pump();
+        ASSERT_TRUE(form->Editor().CurrentLinkObject());
+
+        form->Editor().SetMainPageNumber(2);
+        pump();
+        // The copy the page's text held is freed with it.
+        EXPECT_EQ(form->Editor().CurrentLinkObject(), nullptr);
+        test::WhenModalShows<QDialog> shown([](QDialog& d) { d.reject(); });
+        form->action(item)->trigger();
+        pump();
+        EXPECT_FALSE(shown.came());
+        EXPECT_EQ(form->Editor().MainPageNumber(), 2);
+    }
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{});
 }
 
 TEST_F(LinkCommands, OkNotChangingPageLinksAndPutsTheButtonDown)
