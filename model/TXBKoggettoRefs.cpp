@@ -691,7 +691,11 @@ std::int32_t TXBKoggetto::IsContainedIn(TXBKoggetto* page)
     const bool pageLocal = m_kind == internetLink || m_kind == speclink || (m_kind == shortObj && State() == ShortObjectStates::LaunchWindow);
     std::int32_t answer = GetRef();
     if (pageLocal) {
-        if (IsPageLocalRef(m_localRef)) {
+        // A registered link keeps the place it had in another page's list:
+        // only this page's own list counts.
+        const auto& held = std::as_const(*page).PageLocalObjects();
+        const std::size_t at = std::size_t(RefIndex(m_localRef));
+        if (IsPageLocalRef(m_localRef) && at < held.size() && held[at] == this) {
             answer = m_localRef;
         } else {
             auto& local = page->PageLocalObjects();

@@ -155,12 +155,10 @@ private:
         const std::int32_t ref = MakeRef(kind, index);
         m_committed.emplace(&object, ref);
         RewriteObjectRefFields(object, true, [&](std::int32_t value) -> std::int32_t {
+            // A registered link a field names (a zone's) leaves the
+            // local list too, or freeing the list would clear it.
             TXBKoggetto* target = resolve(value);
-            if (!target)
-                return kNoRef;
-            if (target->Registered())
-                return target->GetRef();
-            return commitObject(*target).value_or(kNoRef);
+            return target ? commitObject(*target).value_or(kNoRef) : kNoRef;
         });
         object.SetContainerPage(nullptr);
         object.SetLocalRef(kNoRef);

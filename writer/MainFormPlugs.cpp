@@ -15,6 +15,7 @@
 #include "writer/dialogs/pages/TFpropTesto.h"
 #include "writer/dialogs/pages/TFpropCorn.h"
 
+#include <QPointer>
 #include <QString>
 
 namespace kq::writer {
@@ -109,8 +110,13 @@ void TMainForm::plugDialogs()
     SetTableImageChooser([this](std::int32_t preselected) { return ChooseOneImage(preselected); });
     SetObjectInsertPath([this](const std::function<std::unique_ptr<TXBKoggetto>()>& make) {
         RunInsertCommand([&](TXBKbox& box) {
-            if (std::unique_ptr<TXBKoggetto> object = make())
-                InsertAtCaret(box, *object);
+            // The dialog may show another page meanwhile, whose box takes
+            // the object: the one left goes with its page.
+            const QPointer<TXBKbox> before(&box);
+            std::unique_ptr<TXBKoggetto> object = make();
+            TXBKbox* target = before ? before.data() : m_editor->ActiveBox();
+            if (object && target)
+                InsertAtCaret(*target, *object);
         });
     });
 }

@@ -59,8 +59,10 @@ public:
     virtual void DoDropFile(const QStringList& /*files*/, QWidget* /*box*/) {}
     // A menu the frame set holds for the box, nullptr when not assigned.
     virtual QMenu* BoxPopup(BoxPopupKind /*kind*/) const { return nullptr; }
-    // The generic or special link a popup acts on.
-    virtual void SetCurrentLinkObject(TXBKoggetto* /*obj*/) {}
+    // The generic or special link a popup acts on, and the control whose
+    // text holds it: the link is forgotten when that control goes (a copy
+    // goes with its page's text). No holder: a document object.
+    virtual void SetCurrentLinkObject(TXBKoggetto* /*obj*/, QWidget* /*holder*/) {}
     virtual TOzSpellChecker* LinkedSpellChecker() const { return nullptr; }
     virtual void SpellCheckPage(TXBKbox* /*box*/, int /*startParagraph*/, int /*startOffset*/) {}
     virtual void FocusActive() {}

@@ -29,7 +29,9 @@ TMyyFloating::TMyyFloating(QWidget* parent) : TMyyVisual(parent), m_nested(new T
 TMyyFloating::~TMyyFloating()
 {
     // The page's list of nested sets holds guarded pointers. The nested
-    // pages go before the view's own parts.
+    // pages go before the view's own parts, and take no focus on the way:
+    // a focus change would walk the half-freed page around the frame.
+    m_nested->setFocusPolicy(Qt::NoFocus);
     m_nested->SetLinkedXBKset(nullptr);
 }
 

@@ -273,8 +273,16 @@ public:
     // --- text box input (TXBKCustomFrameSetInput.cpp)
     bool LinksEnabled() const override { return isEnabled(); }
     QMenu* BoxPopup(BoxPopupKind kind) const override;
-    void SetCurrentLinkObject(TXBKoggetto* obj) override { m_currentLinkObject = obj; }
-    TXBKoggetto* CurrentLinkObject() const { return m_currentLinkObject; }
+    void SetCurrentLinkObject(TXBKoggetto* obj, QWidget* holder) override
+    {
+        m_currentLinkObject = obj;
+        m_currentLinkHolder = holder;
+        m_currentLinkHeld = holder != nullptr;
+    }
+    TXBKoggetto* CurrentLinkObject() const
+    {
+        return m_currentLinkHeld && !m_currentLinkHolder ? nullptr : m_currentLinkObject;
+    }
     // The application's launcher; without one, the desktop's.
     void SetLauncher(std::shared_ptr<Launcher> launcher) { m_launcher = std::move(launcher); }
     Launcher* LinkLauncher() const;
@@ -369,6 +377,8 @@ private:
     std::unique_ptr<QtTextMeasurer> m_canvas;
     std::unique_ptr<DocumentStyles> m_styles;
     TXBKoggetto* m_currentLinkObject = nullptr;
+    QPointer<QWidget> m_currentLinkHolder;
+    bool m_currentLinkHeld = false;
     mutable std::shared_ptr<Launcher> m_launcher;
 };
 

@@ -52,6 +52,22 @@ TXBKbox* nearestCell(TXBKbox& table, const QPoint& global)
     return nearest;
 }
 
+// Whether the source's selection holds the control the target box sits in
+// (a cell of a table selected with the text): a move would free the target.
+bool selectionHoldsBox(const TXBKbox& source, const QWidget* target)
+{
+    if (!source.Selection().selectionActive)
+        return false;
+    const QWidget* control = target;
+    while (control && control->parentWidget() != &source)
+        control = control->parentWidget();
+    const auto* object = dynamic_cast<const EmbeddedObject*>(control);
+    if (!object)
+        return false;
+    const TXBKPos at = source.LocateObject(control, object);
+    return at.paragraph >= 0 && !at.Before(source.GetSelStart()) && at.Before(source.GetSelEnd());
+}
+
 } // namespace
 
 TXBKbox* TXBKbox::BoxAtScreen(const QPoint& global)
@@ -215,6 +231,9 @@ void TXBKbox::DragDrop(TXBKbox* source, int x, int y)
             return;
         DropCursor().SetActive(false);
     } else {
+        // Dropped into what it drags: as on the selection, nothing happens.
+        if (selectionHoldsBox(*source, this))
+            return;
         Deselect();
         m_selection.caret = hit;
         Cursor().StorePosition(hit);

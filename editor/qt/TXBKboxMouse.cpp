@@ -293,7 +293,7 @@ void TXBKbox::mouseUpAt(Qt::MouseButton button, int x, int y)
                     FollowLink(link);
                 } else {
                     if (fs)
-                        fs->SetCurrentLinkObject(object);
+                        fs->SetCurrentLinkObject(object, this);
                     setToolTip(QString());
                     m_input.hintShown = false;
                     // Pop-up menus answer the right button only.

@@ -409,7 +409,7 @@ TEST_F(ReaderLinks, TheSpecialLinkPopupFollowsTheLinkItWasOpenedOn)
     // As the frame set records it when it raises the special link's pop-up.
     kq::TXBKoggetto* link = b.ResolveLocalLink(b.LinkAt(*place));
     ASSERT_TRUE(link && link->Kind() == kq::speclink);
-    editor.SetCurrentLinkObject(link);
+    editor.SetCurrentLinkObject(link, &b);
     form.SetPopupControl(&b);
     form.action("Seguicollegamento1")->trigger();
     pumpEvents();

@@ -105,8 +105,9 @@ void LoopWatchdog::watch()
                     m_blocked(long(waited.count()), long(busy.count()));
                     return;
                 }
-                std::fprintf(stderr, "\nthe event loop did not answer for %lld ms, %lld ms of them working\n",
-                             (long long)waited.count(), (long long)busy.count());
+                std::fprintf(stderr,
+                             "\nthe event loop did not answer for %lld ms, %lld ms of them working (limit %lld ms)\n",
+                             (long long)waited.count(), (long long)busy.count(), (long long)m_limit.count());
                 ::pthread_kill(m_gui, SIGUSR2);
                 ::usleep(300 * 1000);
                 InputLog::instance().print(STDERR_FILENO);

@@ -11,6 +11,8 @@
 //   KQ_GUI_FUZZ_WINDOW   only the windows whose name holds this text (or
 //                        one of several, separated by commas)
 //   KQ_GUI_FUZZ_TRACE    every input printed as it is sent
+// The event loop counts as blocked after 2 s of the program's work, three
+// times that in a sanitizer build, whose checks slow the same work as much.
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +20,10 @@
 #include <cstdlib>
 #include <algorithm>
 #include <string>
+
+#ifndef KQ_GUI_FUZZ_WORK_SLOWDOWN
+#define KQ_GUI_FUZZ_WORK_SLOWDOWN 1
+#endif
 
 namespace kq::test {
 
@@ -50,6 +56,11 @@ struct RunSettings {
             return s;
         }();
         return settings;
+    }
+    // The work a blocked loop is known by, in this build.
+    static constexpr std::chrono::milliseconds loopLimit()
+    {
+        return std::chrono::milliseconds(2000 * KQ_GUI_FUZZ_WORK_SLOWDOWN);
     }
     double seconds(double usual) const
     {

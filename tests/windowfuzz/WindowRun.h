@@ -48,7 +48,7 @@ public:
     std::vector<std::string> neverOpened;
 
 private:
-    LoopWatchdog m_watchdog{std::chrono::milliseconds(2000)};
+    LoopWatchdog m_watchdog{RunSettings::loopLimit()};
 };
 
 } // namespace kq::test

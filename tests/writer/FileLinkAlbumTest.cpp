@@ -48,12 +48,12 @@ TEST(FileLinkAlbum, EditFileOpensTheAlbumOnTheFileTabWithThatFile)
     pump();
 
     // Nothing under the pop-up: nothing opens.
-    form->Editor().SetCurrentLinkObject(nullptr);
+    form->Editor().SetCurrentLinkObject(nullptr, nullptr);
     form->Editafile1Click();
 
     TXBKoggetto* file = form->mainXBKset().ObjectByRef(ref);
     ASSERT_TRUE(file);
-    form->Editor().SetCurrentLinkObject(file);
+    form->Editor().SetCurrentLinkObject(file, nullptr);
     int tab = -1;
     std::int32_t chosen = -1;
     test::WhenModalShows<TFalbum> act([&](TFalbum& album) {

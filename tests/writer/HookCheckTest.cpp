@@ -118,7 +118,7 @@ const HookRow kHooks[] = {
     {"editor/qt/FrameSetEvents.h", "LinkedSpellChecker", "editor/qt/TXBKCustomFrameSet.h", "TOzSpellChecker* LinkedSpellChecker() const override { return m_spellC"},
     {"editor/qt/FrameSetEvents.h", "LinksEnabled", "editor/qt/TXBKCustomFrameSet.h", "bool LinksEnabled() const override { return isEnabled();"},
     {"editor/qt/FrameSetEvents.h", "PostLink", "editor/qt/TXBKCustomFrameSet.h", "void PostLink(QObject* source, TXBKoggetto* obj) over"},
-    {"editor/qt/FrameSetEvents.h", "SetCurrentLinkObject", "editor/qt/TXBKCustomFrameSet.h", "void SetCurrentLinkObject(TXBKoggetto* obj) override { m_currentL"},
+    {"editor/qt/FrameSetEvents.h", "SetCurrentLinkObject", "editor/qt/TXBKCustomFrameSet.h", "void SetCurrentLinkObject(TXBKoggetto* obj, QWidget* holder) overr"},
     {"editor/qt/FrameSetEvents.h", "ShowBoundaries", "editor/qt/TXBKCustomFrameSet.h", "bool ShowBoundaries() const { return m_showBoundaries; }"},
     {"editor/qt/FrameSetEvents.h", "SpellCheckPage", "editor/qt/TXBKCustomFrameSet.h", "void SpellCheckPage(TXBKbox* box, int startParagraph, int s"},
     {"editor/qt/FrameSetEvents.h", "TakeFocus", "editor/qt/TXBKCustomFrameSet.h", "void TakeFocus() override;"},

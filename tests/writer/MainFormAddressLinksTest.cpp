@@ -160,4 +160,34 @@ TEST_F(AddressLinks, EachDistinctAddressIsStoredOnceAndNoneIsEmpty)
     EXPECT_EQ(named.size(), 2u);
 }
 
+// An address already linked on a page that was stored since, linked again
+// on another page: the second page names the address book's entry too.
+TEST_F(AddressLinks, AnAddressLinkedOnTwoPagesInTurnIsNamedByBoth)
+{
+    select(0, 6);
+    link([](TFCollega& d) { name(d, "http://www.uno.it/"); });
+    const std::int32_t entry = entryNamed("http://www.uno.it/")->GetRef();
+    for (const int page : {2, 0}) {
+        SCOPED_TRACE(page);
+        form->Editor().SetMainPageNumber(page);
+        pump();
+        select(7, 13);
+        link([entry](TFCollega& d) {
+            d.XBKListViewInt->SelectByRef(entry);
+            d.UpdateOk();
+        });
+    }
+    form->action("FileSaveItem")->trigger();
+    pump();
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{});
+
+    std::ifstream in(book, std::ios::binary);
+    const test::XbkFileWalk walk(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_EQ(walk.problems(), std::vector<std::string>{});
+    for (const int page : {1, 2, 0}) {
+        const std::vector<std::uint32_t> refs = walk.markupReferences(page);
+        EXPECT_EQ(refs, std::vector<std::uint32_t>{std::uint32_t(entry)}) << "page " << page;
+    }
+}
+
 } // namespace

@@ -198,4 +198,50 @@ TEST_F(CellDrag, APictureDroppedInACellMovesThereAsOneUndoStep)
     }
 }
 
+// The whole page's text, table included, dragged into one of its own cells:
+// the cell goes with what it would move, so the drop is refused, as a drop
+// inside the selection is, and the page keeps all it had.
+TEST_F(CellDrag, ASelectionDroppedIntoACellItHoldsLeavesThePageAsItWas)
+{
+    open(false);
+    ASSERT_TRUE(table());
+    TXBKbox* page = box();
+    page->setFocus();
+    page->SelectAll();
+    form->Editor().SelectionChanged(page);
+    pump();
+    const std::string before = markup(1, 0);
+    std::string all;
+    page->WriteParagraphs(all);
+    TXBKundoList& undo = DocumentUndo::Of(*page->Document()).List();
+    const std::size_t steps = undo.Count();
+
+    TXBKPos inText = page->TextStartPos();
+    inText.character += 3;
+    const TXBKPos at = page->ResolvePosition(inText);
+    const QPoint on = inWindow(*page, QPoint(at.x + 1, at.y + std::max(at.lineHeight, 2) / 2));
+    press(on);
+    move(on + QPoint(2, 5));
+    ASSERT_TRUE(page->InputState().dragging);
+    TXBKbox* cell = holder(1, 0);
+    const QPoint target = inWindow(*cell, QPoint(cell->width() - 4, cell->height() - 1));
+    move(target);
+    release(target);
+    pump();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pump();
+
+    ASSERT_EQ(box(), page);
+    EXPECT_FALSE(page->InputState().dragging);
+    std::string after;
+    page->WriteParagraphs(after);
+    EXPECT_EQ(after, all);
+    EXPECT_EQ(markup(1, 0), before);
+    EXPECT_EQ(undo.Count(), steps);
+    form->action("FileSaveItem")->trigger();
+    pump();
+    EXPECT_FALSE(savedMarkup().empty());
+    EXPECT_TRUE(boxes->texts().empty());
+}
+
 } // namespace

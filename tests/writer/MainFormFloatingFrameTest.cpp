@@ -14,6 +14,8 @@
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/writer/ScriptedWriter.h"
 #include "writer/MainForm.h"
+#include "writer/dialogs/base/PageBrowser.h"
+#include "writer/dialogs/links/TFCollega.h"
 #include "writer/dialogs/objects/TFFloat.h"
 
 #include <QAction>
@@ -129,6 +131,74 @@ TEST_F(FloatingFrame, ALeftClickInsideOpensNoMenuTheRightOneDoes)
     EXPECT_EQ(menu, CommandMenu(*form, "PopupMenuFloating"));
     menu->close();
     pump();
+}
+
+// Page 1 gets a frame showing page 0 back: in a view of page 0 the inner
+// frame stays empty. The link dialog's preview of page 0 goes as another
+// page is shown, the plain preview's and the copy of the page being edited;
+// the empty frame going with it takes no focus from the button that has it
+// (the dialog, looking for its default button, met the half-freed page).
+TEST_F(FloatingFrame, APreviewedEmptyFrameGoesWithoutTakingTheFocus)
+{
+    form->Editor().SetMainPageNumber(1);
+    pump();
+    TXBKbox* b = box();
+    ASSERT_TRUE(b);
+    b->SetSelection(b->TextEndPos(), b->TextEndPos());
+    form->Editor().SelectionChanged(b);
+    test::WhenModalShows<TFFloat> back([](TFFloat& d) {
+        d.Preview->SetMainPageNumber(0);
+        pump();
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+    });
+    trigger("Corniceindipendente1");
+    ASSERT_TRUE(back.came());
+    ASSERT_TRUE(frame());
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited);
+        form->Editor().SetMainPageNumber(edited ? 0 : 2);
+        pump();
+        b = box();
+        ASSERT_TRUE(b);
+        b->SetSelection(b->TextStartPos(), b->TextEndPos());
+        form->Editor().SelectionChanged(b);
+        pump();
+        int empty = 0;
+        bool kept = true;
+        test::WhenModalShows<TFCollega> act([&](TFCollega& d) {
+            TInsiemeCornici* preview = edited ? d.PreviewTmp : d.Pages->Preview;
+            d.Pages->ShowPage(0);
+            pump();
+            for (TMyyFloating* f : preview->findChildren<TMyyFloating*>())
+                if (f->NestedSet()->MainPageNumber() == -1 && f->NestedSet()->isVisible())
+                    ++empty;
+            d.BOk->setFocus();
+            pump();
+            // The nested frame sets going take no focus on the way.
+            struct FocusWatch : QObject {
+                bool& kept;
+                explicit FocusWatch(bool& k) : kept(k) {}
+                bool eventFilter(QObject* o, QEvent* e) override
+                {
+                    if (e->type() == QEvent::FocusIn && o->parent() && qobject_cast<TMyyFloating*>(o->parent()))
+                        kept = false;
+                    return false;
+                }
+            } watch(kept);
+            qApp->installEventFilter(&watch);
+            // Page 0 again: the edited page's copy is made anew.
+            d.Pages->ShowPage(edited ? 0 : 1);
+            qApp->removeEventFilter(&watch);
+            pump();
+            d.BokNotChange->click();
+        });
+        trigger("Collegamento1");
+        ASSERT_TRUE(act.came());
+        EXPECT_EQ(empty, 1);
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(form->Editor().MainPageNumber(), edited ? 0 : 2);
+    }
+    EXPECT_TRUE(boxes->texts().empty());
 }
 
 } // namespace

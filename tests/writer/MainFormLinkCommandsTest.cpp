@@ -12,6 +12,7 @@
 #include "model/ObjectRecordEmbeddedKinds.h"
 #include "model/ObjectRef.h"
 #include "model/ObjectStates.h"
+#include "model/PageMarkup.h"
 #include "model/TXBKoggetto.h"
 #include "model/ZoneRecords.h"
 #include "model/qt/ProgramServices.h"
@@ -23,21 +24,30 @@
 #include "tests/writer/PlainPagesWriter.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
+#include "tests/support/XbkFileWalk.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/links/TFCollega.h"
+#include "writer/dialogs/links/TFLinkAction.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 using namespace kq;
 using kq::views::pump;
@@ -69,6 +79,48 @@ TEST_F(LinkCommands, TheQuickSpecialLinkMenuOpensOverASelectionAndLinksIt)
     TXBKoggetto* link = linkOfSelection();
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->Kind(), speclink);
+}
+
+// The link a pop-up was raised over goes with its page's text: once another
+// page is shown, the special link's items act on nothing.
+TEST_F(LinkCommands, ThePopupsLinkGoesWithItsPage)
+{
+    selectWord();
+    form->action("Copertina2")->trigger();
+    form->action("FileSaveItem")->trigger();
+    pump();
+    for (const char* item : {"Proprietcollegamento1", "Editafile1"}) {
+        SCOPED_TRACE(item);
+        form->Editor().SetMainPageNumber(1);
+        pump();
+        TXBKbox* b = box();
+        ASSERT_TRUE(b);
+        b->SetSelection(b->TextStartPos(), b->TextStartPos());
+        form->Editor().SelectionChanged(b);
+        TXBKPos inLink = b->TextStartPos();
+        inLink.character += 2;
+        ASSERT_NE(b->LinkAt(inLink), -1);
+        const TXBKPos at = b->ResolvePosition(inLink);
+        QTest::mouseClick(b, Qt::RightButton, {}, QPoint(at.x + 2, at.y + std::max(at.lineHeight, 2) / 2));
+        pump();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu, CommandMenu(*form, "PopupSpecLink"));
+        menu->close();
+        pump();
+        ASSERT_TRUE(form->Editor().CurrentLinkObject());
+
+        form->Editor().SetMainPageNumber(2);
+        pump();
+        // The copy the page's text held is freed with it.
+        EXPECT_EQ(form->Editor().CurrentLinkObject(), nullptr);
+        test::WhenModalShows<QDialog> shown([](QDialog& d) { d.reject(); });
+        form->action(item)->trigger();
+        pump();
+        EXPECT_FALSE(shown.came());
+        EXPECT_EQ(form->Editor().MainPageNumber(), 2);
+    }
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{});
 }
 
 TEST_F(LinkCommands, OkNotChangingPageLinksAndPutsTheButtonDown)
@@ -282,6 +334,25 @@ struct ZoneLinkCommands : LinkCommands {
         form->Editor().SetMainPageNumber(1);
         pump();
     }
+    // The book saved by "Salva ebook", walked and read back into saved:
+    // the live special link its picture's zone names, or nullptr.
+    const TXBKoggetto* savedZoneLink(TXBKset& saved)
+    {
+        form->action("FileSaveItem")->trigger();
+        pump();
+        EXPECT_EQ(boxes->texts(), std::vector<std::string>{});
+        std::ifstream in(book, std::ios::binary);
+        const test::XbkFileWalk walk(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+        EXPECT_EQ(walk.problems(), std::vector<std::string>{});
+        if (!saved.LoadFromFile(book))
+            return nullptr;
+        const TXBKoggetto* shown = saved.GetObject(testoHtml, 1);
+        const std::vector<PageMarkupRef> refs =
+            shown ? PageMarkupRefs(AsText(shown->ReadMainContent())) : std::vector<PageMarkupRef>{};
+        const TXBKoggetto* placed = refs.size() == 1 ? saved.ObjectByRef(refs.front().ref) : nullptr;
+        const TXBKoggetto* link = placed ? saved.ObjectByRef(ReadZoneSlot(placed->Record(), 0).link) : nullptr;
+        return link && link->Kind() == speclink && !link->IsFree() ? link : nullptr;
+    }
     TMyyZona* activeZone()
     {
         const auto zones = form->Editor().findChildren<TMyyZona*>();
@@ -312,6 +383,39 @@ TEST_F(ZoneLinkCommands, TheZoneCommandOffersItsLinkAndLinksTheChosenPage)
     EXPECT_TRUE(form->Editor().Modified());
     EXPECT_EQ(form->Editor().MainPageNumber(), 1);
     EXPECT_TRUE(form->idle());
+}
+
+// A special link made for a zone stays the zone's when the page is stored
+// and the book saved: the link dialog's new link, and the anchor link.
+TEST_F(ZoneLinkCommands, ASpecialLinkDefinedOnAZoneIsSavedWithTheZone)
+{
+    ASSERT_TRUE(activeZone());
+    test::WhenModalShows<TFCollega> pick([](TFCollega& d) {
+        d.Pages->ShowPage(3);
+        d.BOk->click();
+    });
+    test::WhenModalShows<TFLinkAction> act([](TFLinkAction& d) {
+        d.PageControl1->setCurrentWidget(d.TSnormal);
+        d.RGnormal->button(0)->click();
+        d.BOk->click();
+    });
+    form->action("Definiscicollegamentospeciale2")->trigger();
+    EXPECT_TRUE(act.came());
+    EXPECT_TRUE(pick.came());
+    TXBKset saved;
+    const TXBKoggetto* link = savedZoneLink(saved);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(std::as_const(*link).Record().SpecialLink().Target(), MakeRef(testoHtml, 3));
+}
+
+TEST_F(ZoneLinkCommands, AnAnchorLinkOfAZoneIsSavedWithTheZone)
+{
+    ASSERT_TRUE(activeZone());
+    form->action("Definiscicollancora1")->trigger();
+    TXBKset saved;
+    const TXBKoggetto* link = savedZoneLink(saved);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(std::as_const(*link).Record().SpecialLink().TargetMode(), 6);
 }
 
 TEST_F(ZoneLinkCommands, TheAnchorLinkOfAZoneWaitsForItsAnchor)

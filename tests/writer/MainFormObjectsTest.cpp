@@ -22,6 +22,8 @@
 #include "writer/MainForm.h"
 #include "writer/dialogs/links/TFancora.h"
 #include "writer/dialogs/objects/TFFloat.h"
+#include "writer/dialogs/objects/TFmultimedia.h"
+#include "tests/support/XbkFileWalk.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 using namespace kq;
@@ -123,6 +127,39 @@ TEST_F(ObjectCommands, FloatingFrameGoesInThroughTheInsertPathWithItsPageAsHome)
     EXPECT_EQ(f.ShownPage(), 0);
     EXPECT_EQ(f.Width(), 250);
     EXPECT_EQ(inserted->State(), 18);
+}
+
+// The page shown changes while the sound dialog is open (as a link followed
+// from it does): Ok puts the object at the caret of the page shown then,
+// not into the text box of the page left, which went with it.
+TEST_F(ObjectCommands, AnObjectMadeWhileTheDialogShowedAnotherPageGoesToThatPage)
+{
+    TXBKbox* b = box();
+    ASSERT_TRUE(b);
+    b->SetSelection(b->TextEndPos(), b->TextEndPos());
+    form->Editor().SelectionChanged(b);
+    test::WhenModalShows<TFmultimedia> act([&](TFmultimedia& d) {
+        form->Editor().SetMainPageNumber(3);
+        pump();
+        TXBKbox* shown = box();
+        ASSERT_TRUE(shown);
+        shown->SetSelection(shown->TextEndPos(), shown->TextEndPos());
+        form->Editor().SelectionChanged(shown);
+        d.BOk->click();
+    });
+    form->action("Animazione1")->trigger();
+    pump();
+    ASSERT_TRUE(act.came());
+    EXPECT_EQ(form->Editor().MainPageNumber(), 3);
+    form->action("FileSaveItem")->trigger();
+    pump();
+    EXPECT_TRUE(boxes->texts().empty());
+    std::ifstream in(book, std::ios::binary);
+    const test::XbkFileWalk walk(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_TRUE(walk.problems().empty()) << walk.problems().front();
+    EXPECT_EQ(walk.count(test::XbkFileWalk::kMedia), 1);
+    EXPECT_EQ(walk.markupReferences(3).size(), 1u);
+    EXPECT_TRUE(walk.markupReferences(2).empty());
 }
 
 // A book whose page 1 shows a button "Vai" linked to page 3.
