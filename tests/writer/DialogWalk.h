@@ -185,8 +185,8 @@ Opening modal(Opener opener, std::function<void(Walk&)> start, std::vector<Contr
     return opening;
 }
 
-// A modeless window W that `opener` shows, found by `find`; each control in
-// turn, then `close`, then `after`.
+// A modeless window W that `opener` shows, found by `find`, once it is in
+// front; each control in turn, then `close`, then `after`.
 template <class W>
 Opening modeless(Opener opener, std::function<void(Walk&)> start, std::function<W*(Walk&)> find,
                  std::vector<Control<W>> controls, Control<W> close, std::function<void(Walk&)> after = {})
@@ -205,6 +205,7 @@ Opening modeless(Opener opener, std::function<void(Walk&)> start, std::function<
         pump();
         W* window = find(w);
         ASSERT_TRUE(window && window->isVisible()) << dialog << " did not show from " << opener.command;
+        EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); })) << "not in front";
         for (std::size_t i = 0; i < controls.size(); ++i) {
             SCOPED_TRACE(trace(dialog, names[i]));
             controls[i].operate(w, *window);

@@ -31,5 +31,7 @@ TEST_P(DialogWalk, EveryControlHasItsEffect)
 std::string dialogName(const testing::TestParamInfo<DialogRows>& info) { return info.param.dialog; }
 
 INSTANTIATE_TEST_SUITE_P(Links, DialogWalk, testing::ValuesIn(LinkDialogs()), dialogName);
+INSTANTIATE_TEST_SUITE_P(Windows, DialogWalk, testing::ValuesIn(WindowDialogs()), dialogName);
+INSTANTIATE_TEST_SUITE_P(Search, DialogWalk, testing::ValuesIn(SearchDialogs()), dialogName);
 
 } // namespace
