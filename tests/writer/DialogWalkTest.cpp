@@ -33,6 +33,7 @@ std::string dialogName(const testing::TestParamInfo<DialogRows>& info) { return 
 INSTANTIATE_TEST_SUITE_P(Links, DialogWalk, testing::ValuesIn(LinkDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Windows, DialogWalk, testing::ValuesIn(WindowDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Search, DialogWalk, testing::ValuesIn(SearchDialogs()), dialogName);
+INSTANTIATE_TEST_SUITE_P(Export, DialogWalk, testing::ValuesIn(ExportDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Options, DialogWalk, testing::ValuesIn(OptionDialogs()), dialogName);
 
 } // namespace
