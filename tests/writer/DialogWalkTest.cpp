@@ -34,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Links, DialogWalk, testing::ValuesIn(LinkDialogs()), di
 INSTANTIATE_TEST_SUITE_P(Windows, DialogWalk, testing::ValuesIn(WindowDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Search, DialogWalk, testing::ValuesIn(SearchDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Export, DialogWalk, testing::ValuesIn(ExportDialogs()), dialogName);
+INSTANTIATE_TEST_SUITE_P(Import, DialogWalk, testing::ValuesIn(ImportDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Options, DialogWalk, testing::ValuesIn(OptionDialogs()), dialogName);
 
 } // namespace
