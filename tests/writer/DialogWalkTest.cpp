@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, DialogWalk, testing::ValuesIn(WindowDialogs())
 INSTANTIATE_TEST_SUITE_P(Search, DialogWalk, testing::ValuesIn(SearchDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Export, DialogWalk, testing::ValuesIn(ExportDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Import, DialogWalk, testing::ValuesIn(ImportDialogs()), dialogName);
+INSTANTIATE_TEST_SUITE_P(Tables, DialogWalk, testing::ValuesIn(TableDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Options, DialogWalk, testing::ValuesIn(OptionDialogs()), dialogName);
 
 } // namespace
