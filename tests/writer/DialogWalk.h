@@ -186,7 +186,8 @@ Opening modal(Opener opener, std::function<void(Walk&)> start, std::vector<Contr
 }
 
 // A modeless window W that `opener` shows, found by `find`, once it is in
-// front; each control in turn, then `close`, then `after`.
+// front (active, or staying on top); each control in turn, then `close`,
+// then `after`.
 template <class W>
 Opening modeless(Opener opener, std::function<void(Walk&)> start, std::function<W*(Walk&)> find,
                  std::vector<Control<W>> controls, Control<W> close, std::function<void(Walk&)> after = {})
@@ -205,7 +206,10 @@ Opening modeless(Opener opener, std::function<void(Walk&)> start, std::function<
         pump();
         W* window = find(w);
         ASSERT_TRUE(window && window->isVisible()) << dialog << " did not show from " << opener.command;
-        EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); })) << "not in front";
+        // A window that stays on top is in front while another one is active.
+        if (!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); })) << "not in front";
+        }
         for (std::size_t i = 0; i < controls.size(); ++i) {
             SCOPED_TRACE(trace(dialog, names[i]));
             controls[i].operate(w, *window);
