@@ -37,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Export, DialogWalk, testing::ValuesIn(ExportDialogs()),
 INSTANTIATE_TEST_SUITE_P(Import, DialogWalk, testing::ValuesIn(ImportDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Tables, DialogWalk, testing::ValuesIn(TableDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(PageTools, DialogWalk, testing::ValuesIn(PageToolDialogs()), dialogName);
+INSTANTIATE_TEST_SUITE_P(Printing, DialogWalk, testing::ValuesIn(PrintDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Options, DialogWalk, testing::ValuesIn(OptionDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(User, DialogWalk, testing::ValuesIn(UserDialogs()), dialogName);
 
