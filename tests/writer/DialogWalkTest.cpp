@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Search, DialogWalk, testing::ValuesIn(SearchDialogs()),
 INSTANTIATE_TEST_SUITE_P(Export, DialogWalk, testing::ValuesIn(ExportDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Import, DialogWalk, testing::ValuesIn(ImportDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Tables, DialogWalk, testing::ValuesIn(TableDialogs()), dialogName);
+INSTANTIATE_TEST_SUITE_P(Pages, DialogWalk, testing::ValuesIn(PageDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(PageTools, DialogWalk, testing::ValuesIn(PageToolDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Printing, DialogWalk, testing::ValuesIn(PrintDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Options, DialogWalk, testing::ValuesIn(OptionDialogs()), dialogName);
