@@ -35,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, DialogWalk, testing::ValuesIn(WindowDialogs())
 INSTANTIATE_TEST_SUITE_P(Search, DialogWalk, testing::ValuesIn(SearchDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Export, DialogWalk, testing::ValuesIn(ExportDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Import, DialogWalk, testing::ValuesIn(ImportDialogs()), dialogName);
+INSTANTIATE_TEST_SUITE_P(Images, DialogWalk, testing::ValuesIn(ImageDialogs()), dialogName);
+INSTANTIATE_TEST_SUITE_P(Objects, DialogWalk, testing::ValuesIn(ObjectDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Tables, DialogWalk, testing::ValuesIn(TableDialogs()), dialogName);
+INSTANTIATE_TEST_SUITE_P(Styles, DialogWalk, testing::ValuesIn(StyleDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Pages, DialogWalk, testing::ValuesIn(PageDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(PageTools, DialogWalk, testing::ValuesIn(PageToolDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Printing, DialogWalk, testing::ValuesIn(PrintDialogs()), dialogName);
