@@ -917,7 +917,7 @@ std::vector<Opening> symbolOpenings()
                  }},
                 {"StringGrid1", "a cell pressed shows its character in the magnifier; released, it goes",
                  [](Walk&, TFInsSym& d) {
-                     const QRect cell = d.StringGrid1->visualItemRect(d.StringGrid1->item(3, 1));
+                     const QRect cell = d.StringGrid1->visualItemRect(d.StringGrid1->item(1, 1)); // code 65
                      QTest::mousePress(d.StringGrid1->viewport(), Qt::LeftButton, {}, cell.center());
                      EXPECT_TRUE(d.Magnifier->isVisible());
                      EXPECT_EQ(d.Magnifier->text(), QStringLiteral("A"));
@@ -931,7 +931,9 @@ std::vector<Opening> symbolOpenings()
                  click(d.Button2);
              }},
             [](Walk& w) {
-                EXPECT_EQ(w.text(), std::string("\xC9") + w.textBefore);
+                // The caret stood at the start of the page's own text, under its header.
+                EXPECT_EQ(w.text().size(), w.textBefore.size() + 1);
+                EXPECT_NE(w.text().find("\n\xC9" "Che cos'"), std::string::npos) << w.text();
                 EXPECT_TRUE(w.form->IsModified());
             }),
         modal<TFInsSym>("Simbolo1", caret, {},
@@ -960,8 +962,7 @@ std::vector<DialogRows> ImageDialogs()
          "walk unfinished, not checked yet: the row \"BOk\" (the picture's properties never follow; the test then hangs) fails"},
         {"TFeditImg", editOpenings,
          "walk unfinished, not checked yet: the row \"Bok\" (the edited picture replaces the old one) fails"},
-        {"TFInsSym", symbolOpenings,
-         "walk unfinished, not checked yet: the row \"StringGrid1\" (the magnifier) fails"},
+        {"TFInsSym", symbolOpenings},
     };
 }
 
