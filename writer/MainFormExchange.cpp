@@ -48,6 +48,9 @@ void TMainForm::setupExchangeConverters()
 {
     m_htmlConverter = std::make_unique<TXBKtoHtml>(m_services->Messages());
     m_htmlConverter->SetLinkedXBKset(m_document.get());
+    // The writer's page files end in ".htm" until the options say otherwise,
+    // as its options dialog shows them.
+    m_htmlConverter->ExpTipoExt = 0;
     m_htmlConverter->ReadOptions();
     m_htmlConverter->decodePng = DecodeRtfPng;
     // Links to documents on "cddrive:" name the file the setting points at;

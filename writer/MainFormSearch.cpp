@@ -229,6 +229,10 @@ void TMainForm::ResetSearchWindows(bool reloaded)
     try {
         if (reloaded && m_fkeywords)
             m_fkeywords->Reload();
+        else
+            // Showing a page gives the editor the focus only when its window
+            // is active: the keywords window follows the page all the same.
+            KeywordsFollowPage();
     } catch (...) {
     }
 }

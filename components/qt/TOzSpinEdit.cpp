@@ -38,6 +38,10 @@ QString typedText(const QKeyEvent& event)
     case Qt::Key_Delete:
         return QString(QChar(0x7F));
     default:
+        // A Ctrl key is a command (select all, copy, undo), not a typed
+        // character, whatever text the platform attaches to it.
+        if ((event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier)
+            return QString();
         return event.text();
     }
 }

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -63,6 +64,9 @@ QComboBox* historyBox(const char* name, QWidget* parent)
     auto* box = named(new QComboBox(parent), name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // A term typed in another case than a listed one stays as typed when the
+    // box loses the focus: a search may match case.
+    box->completer()->setCaseSensitivity(Qt::CaseSensitive);
     return box;
 }
 

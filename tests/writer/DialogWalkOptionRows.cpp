@@ -1,0 +1,263 @@
+// Dialog-walk rows of the program options: the editor options, the actions
+// for linked files by extension and the spelling options; read back in the
+// settings and in what the main window does with them.
+#include "tests/writer/DialogWalk.h"
+
+#include "components/qt/TOzSpinEdit.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/u3UtilsOptions.h"
+#include "writer/dialogs/options/TFopzProg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <vector>
+
+namespace kq::dialogwalk {
+
+namespace {
+
+template <class C = QWidget>
+C* in(QWidget& d, const char* name)
+{
+    return child<C>(d, name);
+}
+
+QRadioButton* item(QWidget& d, const char* group, int index)
+{
+    auto* box = in<QGroupBox>(d, group);
+    const QList<QRadioButton*> buttons = box ? box->findChildren<QRadioButton*>() : QList<QRadioButton*>();
+    return index < buttons.size() ? buttons[index] : nullptr;
+}
+
+int checkedItem(QWidget& d, const char* group)
+{
+    const QList<QRadioButton*> buttons = in<QGroupBox>(d, group)->findChildren<QRadioButton*>();
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked())
+            return i;
+    return -1;
+}
+
+// Two extensions stored before the dialog opens.
+void extensionsStored(Walk& w)
+{
+    WriteSubOption("ext\\.pdf", "comp", "3");
+    WriteSubOption("ext\\.pdf", "appPath", "/usr/bin/lettore");
+    WriteSubOption("ext\\.pdf", "nam", "Documenti");
+    WriteSubOption("ext\\.zip", "comp", "1");
+    w.show(w.textPage);
+}
+
+QListWidget* extensions(TFopzProg& d) { return in<QListWidget>(d, "ListViewExt"); }
+
+void selectExtension(TFopzProg& d, const char* name)
+{
+    const QList<QListWidgetItem*> found = extensions(d)->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << name;
+    clickRow(*extensions(d), extensions(d)->row(found.front()));
+}
+
+std::vector<Control<TFopzProg>> editorControls()
+{
+    return {
+        {"form", "a first start: tips and .BAK checked, caches 20, reminder 5 minutes, \"Normali\"",
+         [](Walk&, TFopzProg& d) {
+             EXPECT_EQ(in<QTabWidget>(d, "PageControl1")->currentWidget(), in(d, "TSeditor"));
+             EXPECT_TRUE(in<QCheckBox>(d, "CBSugg")->isChecked());
+             EXPECT_TRUE(in<QCheckBox>(d, "CBbak")->isChecked());
+             EXPECT_FALSE(in<QCheckBox>(d, "cbRegBlank")->isChecked());
+             EXPECT_EQ(in<TOzSpinEdit>(d, "EmaxCacheImg")->Value(), 20);
+             EXPECT_EQ(in<TOzSpinEdit>(d, "EundoDeep")->Value(), 20);
+             EXPECT_EQ(in<TOzSpinEdit>(d, "EditTime")->Value(), 5);
+             EXPECT_EQ(checkedItem(d, "RGcursors"), 0);
+             EXPECT_FALSE(in(d, "CBalt")->isVisible());
+             EXPECT_FALSE(in(d, "CBnotsavetool")->isVisible());
+         }},
+        {"cbRegBlank", "the boxes of the editor tab set for Ok",
+         [](Walk&, TFopzProg& d) {
+             for (const char* box : {"cbRegBlank", "CBautohide", "CBVirgolette", "CBpromem", "CBbordo", "CBcercaTop"})
+                 click(in<QCheckBox>(d, box));
+             click(in<QCheckBox>(d, "CBbak"));
+             click(in<QCheckBox>(d, "CBSugg"));
+         }},
+        {"EmaxCacheImg", "a picture cache of 500 is clamped to 200 when it loses the focus",
+         [](Walk&, TFopzProg& d) {
+             typeInto(in(d, "EmaxCacheImg"), QStringLiteral("500"));
+             in(d, "EundoDeep")->setFocus();
+             EXPECT_EQ(in<TOzSpinEdit>(d, "EmaxCacheImg")->Value(), 200);
+             typeInto(in(d, "EundoDeep"), QStringLiteral("50"));
+             typeInto(in(d, "EditTime"), QStringLiteral("12"));
+             typeInto(in(d, "EformLim"), QStringLiteral("6"));
+         }},
+        {"RGcursors", "\"Grandi\" chosen", [](Walk&, TFopzProg& d) { click(item(d, "RGcursors", 2)); }},
+    };
+}
+
+std::vector<Control<TFopzProg>> extensionControls()
+{
+    return {
+        {"ListViewExt", "the stored extensions listed; \".pdf\" chosen: its program, description and action",
+         [](Walk&, TFopzProg& d) {
+             clickTab(in<QTabWidget>(d, "PageControl1"), in(d, "TShelper"));
+             EXPECT_EQ(extensions(d)->count(), 2);
+             selectExtension(d, ".pdf");
+             EXPECT_EQ(in<QLineEdit>(d, "EappPath")->text(), QStringLiteral("/usr/bin/lettore"));
+             EXPECT_EQ(in<QLineEdit>(d, "Edescriz")->text(), QStringLiteral("Documenti"));
+             EXPECT_EQ(checkedItem(d, "RGcomp"), 3);
+         }},
+        {"RGcomp", "\".zip\": \"esegui utilizzando l'applicazione corrispondente registrata in Windows\"",
+         [](Walk&, TFopzProg& d) {
+             selectExtension(d, ".zip");
+             EXPECT_EQ(checkedItem(d, "RGcomp"), 1);
+             click(item(d, "RGcomp", 2));
+         }},
+        {"Edescriz", "its description typed", [](Walk&, TFopzProg& d) { typeInto(in(d, "Edescriz"), QStringLiteral("Archivi")); }},
+        {"Bbrowse", "\"...\" puts the program chosen into the path", [](Walk& w, TFopzProg& d) {
+             selectExtension(d, ".pdf");
+             w.dialogs->files.push_back("/usr/bin/altro");
+             click(in<QPushButton>(d, "Bbrowse"));
+             EXPECT_EQ(in<QLineEdit>(d, "EappPath")->text(), QStringLiteral("/usr/bin/altro"));
+         }},
+        {"BcancExt", "\"Elimina selezionata\" removes \".zip\" and its settings at once",
+         [](Walk&, TFopzProg& d) {
+             selectExtension(d, ".zip");
+             click(in<QPushButton>(d, "BcancExt"));
+             EXPECT_EQ(extensions(d)->findItems(QStringLiteral(".zip"), Qt::MatchExactly).size(), 0);
+             std::vector<std::string> keys;
+             GetSubOptionKeys("ext", keys);
+             EXPECT_EQ(std::count(keys.begin(), keys.end(), ".zip"), 0);
+         }},
+    };
+}
+
+std::vector<Opening> optionOpenings()
+{
+    return {
+        modal<TFopzProg>("Opzionidelprogramma1", [](Walk& w) { w.show(w.textPage); }, editorControls(),
+                         {"BOk", "Ok: every editor option is in the settings",
+                          [](Walk&, TFopzProg& d) { click(in<QPushButton>(d, "BOk")); }},
+                         [](Walk&) {
+                             EXPECT_EQ(ReadOption("AtStartBlank"), "1");
+                             EXPECT_EQ(ReadOption("AutoHideTip"), "1");
+                             EXPECT_EQ(ReadOption("Virgolette"), "1");
+                             EXPECT_EQ(ReadOption("PromemSave"), "1");
+                             EXPECT_EQ(ReadOption("TimeSave"), "12");
+                             EXPECT_EQ(ReadOption("BordoSx"), "1");
+                             EXPECT_EQ(ReadOption("CercaTop"), "1");
+                             EXPECT_EQ(ReadOption("Bak"), "0");
+                             EXPECT_EQ(ReadOption("TipOfTheDay"), "0");
+                             EXPECT_EQ(ReadOption("maxCacheImg"), "200");
+                             EXPECT_EQ(ReadOption("undoDeep"), "50");
+                             EXPECT_EQ(ReadOption("formLim"), "6");
+                             EXPECT_EQ(ReadOption("Cursors"), "2");
+                         }),
+        modal<TFopzProg>("Opzionidelprogramma1", extensionsStored, extensionControls(),
+                         {"BOk", "Ok: the changed actions are stored under their extensions",
+                          [](Walk&, TFopzProg& d) { click(in<QPushButton>(d, "BOk")); }},
+                         [](Walk&) {
+                             EXPECT_EQ(ReadSubOption("ext\\.pdf", "appPath"), "/usr/bin/altro");
+                             EXPECT_EQ(ReadSubOption("ext\\.pdf", "comp"), "3");
+                             EXPECT_EQ(ReadSubOption("ext\\.zip", "comp"), "");
+                         }),
+        modal<TFopzProg>("Opzionidelprogramma1", extensionsStored, {},
+                         {"BAnnulla", "Cancel: a deleted extension stays deleted, the others unchanged",
+                          [](Walk&, TFopzProg& d) {
+                              clickTab(in<QTabWidget>(d, "PageControl1"), in(d, "TShelper"));
+                              selectExtension(d, ".zip");
+                              click(in<QPushButton>(d, "BcancExt"));
+                              selectExtension(d, ".pdf");
+                              click(item(d, "RGcomp", 0));
+                              click(in<QPushButton>(d, "BAnnulla"));
+                          }},
+                         [](Walk&) {
+                             EXPECT_EQ(ReadSubOption("ext\\.zip", "comp"), "");
+                             EXPECT_EQ(ReadSubOption("ext\\.pdf", "comp"), "3");
+                             EXPECT_EQ(ReadOption("AtStartBlank"), "");
+                         }),
+        modal<TFopzProg>("Opzionidelprogramma1", [](Walk& w) { w.show(w.textPage); },
+                         {{"BdelReg", "\"Azzera settaggi\" answered Yes: the stored window placements go",
+                           [](Walk& w, TFopzProg& d) {
+                               WriteSubOption("forms\\TFprint", "Left", "10");
+                               w.dialogs->boxes.answer(kIdYes);
+                               click(in<QPushButton>(d, "BdelReg"));
+                               EXPECT_EQ(w.dialogs->boxes.texts().back(),
+                                         "Occorrerà chiudere il programma immediatamente in modo che l'azzeramento "
+                                         "abbia luogo. Procedo con l'azzeramento?");
+                               std::vector<std::string> keys;
+                               GetSubOptionKeys("forms", keys);
+                               EXPECT_TRUE(keys.empty());
+                           }}},
+                         {"BAnnulla", "closed; the placements stay deleted",
+                          [](Walk&, TFopzProg& d) { click(in<QPushButton>(d, "BAnnulla")); }},
+                         [](Walk&) {
+                             std::vector<std::string> keys;
+                             GetSubOptionKeys("forms", keys);
+                             EXPECT_TRUE(keys.empty());
+                         }),
+        modal<TFopzProg>("Opzionidelprogramma1", [](Walk& w) { w.show(w.textPage); },
+                         {{"TSspell", "the spelling tab: the languages installed, the checker's options",
+                           [](Walk&, TFopzProg& d) {
+                               clickTab(in<QTabWidget>(d, "PageControl1"), in(d, "TSspell"));
+                               if (!in(d, "PanelOrto")->isVisible())
+                                   GTEST_SKIP() << "no speller installed";
+                               EXPECT_GT(in<QComboBox>(d, "CBlang")->count(), 0);
+                               click(in<QCheckBox>(d, "CBrepeat"));
+                               click(in<QCheckBox>(d, "CBauto"));
+                           }}},
+                         {"BOk", "Ok: the spelling options are in the settings' \"orto\"",
+                          [](Walk&, TFopzProg& d) { click(in<QPushButton>(d, "BOk")); }},
+                         [](Walk&) {
+                             if (ReadSubOption("orto", "repeat").empty())
+                                 return;
+                             EXPECT_EQ(ReadSubOption("orto", "repeat"), "1");
+                             EXPECT_EQ(ReadSubOption("orto", "auto"), "0");
+                         }),
+    };
+}
+
+// Point 3 of the issue: "Aggiungi" leaves the selected extension as it was.
+std::vector<Opening> addExtensionOpenings()
+{
+    return {
+        modal<TFopzProg>("Opzionidelprogramma1", extensionsStored,
+                         {{"BAggiungi", "a new \".new\" opens for typing; the selected \".pdf\" keeps \"esegui utilizzando:\"",
+                           [](Walk&, TFopzProg& d) {
+                               clickTab(in<QTabWidget>(d, "PageControl1"), in(d, "TShelper"));
+                               selectExtension(d, ".pdf");
+                               click(in<QPushButton>(d, "BAggiungi"));
+                               EXPECT_EQ(extensions(d)->findItems(QStringLiteral(".new"), Qt::MatchExactly).size(), 1);
+                               QWidget* editor = QApplication::focusWidget();
+                               ASSERT_NE(editor, nullptr);
+                               QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                               QTest::keyClicks(editor, QStringLiteral(".odt"));
+                               QTest::keyClick(editor, Qt::Key_Return);
+                           }}},
+                         {"BOk", "Ok: \".pdf\" still runs its program; \".odt\" asks the user",
+                          [](Walk&, TFopzProg& d) { click(in<QPushButton>(d, "BOk")); }},
+                         [](Walk&) {
+                             EXPECT_EQ(ReadSubOption("ext\\.pdf", "comp"), "3");
+                             EXPECT_EQ(ReadSubOption("ext\\.odt", "comp"), "0");
+                         }),
+    };
+}
+
+} // namespace
+
+std::vector<DialogRows> OptionDialogs()
+{
+    return {
+        {"TFopzProg", optionOpenings},
+        {"TFopzProgAddExtension", addExtensionOpenings, "mended on branch i108a: \"Aggiungi\" and the selected extension"},
+    };
+}
+
+} // namespace kq::dialogwalk
