@@ -510,6 +510,12 @@ bool TOzPropList::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::FocusOut && watched == TEdit1) {
         commitText();
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == TEdit1 && TEdit1->isReadOnly()) {
+        // The caption of a picked value covers the value column: a double click there picks, as on the list.
+        if (TProp* prop = current(); prop && m_kind == TOzPropListType::PropEdit && picked(prop->type)) {
+            DoEdit();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -190,6 +190,10 @@ TEST_F(PropList, PickedKindsUseTheButtonAndTheApplicationsName)
     QTest::mouseClick(list.TSpeedButton1, Qt::LeftButton);
     EXPECT_EQ(list.Row(0).value, "12");
     EXPECT_EQ(list.TEdit1->text(), QStringLiteral("pagina 12"));
+    // A double click on the caption in the value column picks as well.
+    list.OnEdit = [](TProp& p) { p.value = "13"; };
+    QTest::mouseDClick(list.TEdit1, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(list.Row(0).value, "13");
 }
 
 TEST_F(PropList, SplitDragStaysTwentyPixelsFromTheEdges)
