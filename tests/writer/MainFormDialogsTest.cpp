@@ -1,5 +1,6 @@
 // The main window's side of the dialogs: the dialog command's shape, the
-// cache it owns, and the services dialogs call back.
+// cache it owns, the services dialogs call back, and the program options
+// dialog's effects on the settings.
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -22,10 +23,14 @@
 #include "tests/support/WhenModalShows.h"
 #include "editor/qt/ScreenCursors.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <QTest>
@@ -319,6 +324,56 @@ TEST_F(MainFormDialogs, ResetWindowSettingsStopsTheMainWindowsPlacement)
     EXPECT_EQ(ReadSubOption("forms", "TFopzProg"), "");
     form->close();
     EXPECT_EQ(ReadSubOption("forms", "TMainForm"), "");
+}
+
+// Strumenti > Opzioni del programma, tab "Estensioni/applicazioni": ".zip"
+// selected and set to run a program, "Aggiungi", the new extension named in
+// place, Ok: ".zip" keeps its action and program, the new one asks the user.
+TEST_F(MainFormDialogs, AddingAnExtensionLeavesTheSelectedOneAsItWas)
+{
+    form->show();
+    WriteSubOption("ext\\.zip", "comp", "1");
+    WriteSubOption("ext\\.pdf", "comp", "2");
+    // Every step checked inside the dialog; a failed one still closes it.
+    const auto steps = [&](TFopzProg& d) {
+        // The keys go to the dialog once the desktop has made it the active window.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; }));
+        auto* pages = d.findChild<QTabWidget*>("PageControl1");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+        ASSERT_EQ(pages->currentWidget()->objectName(), "TShelper");
+        auto* list = d.findChild<QListWidget*>("ListViewExt");
+        const auto zip = list->findItems(QStringLiteral(".zip"), Qt::MatchExactly);
+        ASSERT_EQ(zip.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(zip.front()).center());
+        ASSERT_EQ(list->currentItem(), zip.front());
+        // On its round button, left of the caption.
+        auto* run = d.findChild<QRadioButton*>("RGcomp3");
+        QTest::mouseClick(run, Qt::LeftButton, {}, QPoint(6, run->height() / 2));
+        ASSERT_TRUE(run->isChecked());
+        auto* program = d.findChild<QLineEdit*>("EappPath");
+        program->setFocus();
+        QTest::keyClicks(program, QStringLiteral("/usr/bin/unzip"));
+        QTest::mouseClick(d.findChild<QPushButton*>("BAggiungi"), Qt::LeftButton);
+        // The new caption is being edited in place: the keys name it.
+        auto* caption = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(caption && list->isAncestorOf(caption));
+        caption->selectAll();
+        QTest::keyClicks(caption, QStringLiteral(".mp3"));
+        QTest::keyClick(caption, Qt::Key_Return);
+        EXPECT_TRUE(d.findChild<QRadioButton*>("RGcomp0")->isChecked());
+        QTest::mouseClick(d.findChild<QPushButton*>("BOk"), Qt::LeftButton);
+    };
+    test::WhenModalShows<TFopzProg> act([&](TFopzProg& d) {
+        steps(d);
+        if (d.isVisible())
+            d.reject();
+    });
+    form->action("Opzionidelprogramma1")->trigger();
+    ASSERT_TRUE(act.came());
+    EXPECT_EQ(ReadSubOption("ext\\.zip", "comp"), "3");
+    EXPECT_EQ(ReadSubOption("ext\\.zip", "appPath"), "/usr/bin/unzip");
+    EXPECT_EQ(ReadSubOption("ext\\.mp3", "comp"), "0");
+    EXPECT_EQ(ReadSubOption("ext\\.pdf", "comp"), "2");
 }
 
 } // namespace
