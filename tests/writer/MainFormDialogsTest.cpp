@@ -1,13 +1,16 @@
 // The main window's side of the dialogs: the dialog command's shape, the
 // cache it owns, the services dialogs call back, and the program options
-// dialog's effects on the settings.
+// dialog's effects on the settings and the book.
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
+#include "editor/spell/SpellLocales.h"
+#include "editor/spell/TOzSpellChecker.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
+#include "model/XBKheader.h"
 #include "model/u3UtilsOptions.h"
 #include "platform/SystemInfo.h"
 #include "tests/support/ScriptedDialogServices.h"
@@ -38,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 
 using namespace kq;
@@ -374,6 +378,52 @@ TEST_F(MainFormDialogs, AddingAnExtensionLeavesTheSelectedOneAsItWas)
     EXPECT_EQ(ReadSubOption("ext\\.zip", "appPath"), "/usr/bin/unzip");
     EXPECT_EQ(ReadSubOption("ext\\.mp3", "comp"), "0");
     EXPECT_EQ(ReadSubOption("ext\\.pdf", "comp"), "2");
+}
+
+// The checker could not open at start: no dictionary for the language of
+// the settings, only a Swiss Italian one. The options dialog opens it in that
+// language, the spell check command comes on, and the book is checked in
+// that language from then on, as its saved file says.
+TEST_F(MainFormDialogs, OptionsThatOpenTheCheckerGiveTheBookItsLanguage)
+{
+    test::TempFolder dictionaries;
+    std::ofstream(dictionaries.path() / "it_CH.aff") << "SET UTF-8\n";
+    std::ofstream(dictionaries.path() / "it_CH.dic") << "2\ngatto\ncane\n";
+    test::ScopedEnv folder("KQ_HUNSPELL_DIR", dictionaries.path().string());
+    WriteSubOption("orto", "lang", std::to_string(kLangItalian));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Editor().LinkedSpellChecker() != nullptr; }, 20000));
+    // Opened once the start-up's own new book is there.
+    ASSERT_TRUE(form->OpenFile(book));
+    views::pump();
+    ASSERT_FALSE(form->OzSpellChecker1().IsOpen());
+    const auto language = [&] { return std::as_const(form->mainXBKset()).Header().u16(XBKheader::LanguageAt); };
+    ASSERT_NE(language(), kLangItalianSwiss);
+    QAction* spelling = form->action("Controlloortografia1");
+    ASSERT_FALSE(spelling->isEnabled());
+    bool panel = false;
+    test::WhenModalShows<TFopzProg> act([&](TFopzProg& d) {
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; })) {
+            ADD_FAILURE() << "the dialog never became the active window";
+            d.reject();
+            return;
+        }
+        auto* pages = d.findChild<QTabWidget*>("PageControl1");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
+        panel = d.findChild<QWidget*>("PanelOrto")->isVisible();
+        QTest::mouseClick(d.findChild<QPushButton*>("BAnnulla"), Qt::LeftButton);
+    });
+    form->action("Opzionidelprogramma1")->trigger();
+    ASSERT_TRUE(act.came());
+    EXPECT_TRUE(panel);
+    EXPECT_TRUE(form->OzSpellChecker1().IsOpen());
+    EXPECT_EQ(form->OzSpellChecker1().Language(), kLangItalianSwiss);
+    EXPECT_EQ(language(), kLangItalianSwiss);
+    EXPECT_TRUE(spelling->isEnabled()) << "the open checker's command stays off";
+    form->FileSave();
+    TXBKset saved;
+    ASSERT_TRUE(saved.LoadFromFile(book));
+    EXPECT_EQ(std::as_const(saved).Header().u16(XBKheader::LanguageAt), kLangItalianSwiss);
 }
 
 } // namespace

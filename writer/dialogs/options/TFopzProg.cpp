@@ -455,6 +455,8 @@ void TFopzProg::loadSpelling()
     TOzSpellChecker* checker = m_host.spellChecker;
     if (checker && !checker->IsOpen()) {
         checker->SetLanguage(fallback);
+        if (m_host.setDocumentLanguage)
+            m_host.setDocumentLanguage(int(fallback));
         try {
             checker->Open();
         } catch (const std::exception&) {
