@@ -347,6 +347,14 @@ void TMainForm::spellDictionaryLoaded(std::unique_ptr<SpellEngine> engine, const
         m_services->Messages().ShowError(error);
     else if (engine)
         m_spellChecker->OpenWith(std::move(engine));
+    spellCheckerChanged();
+    // A document loaded while the dictionary was read is checked in its own language.
+    if (m_currentFile != kUntitled)
+        FollowDocumentLanguage();
+}
+
+void TMainForm::spellCheckerChanged()
+{
     m_spellAvailable = m_spellChecker->IsOpen();
     for (const char* name : {"Controlloortografia1", "Controlloortografiaipertesto1"})
         if (QAction* item = action(name))
@@ -354,9 +362,6 @@ void TMainForm::spellDictionaryLoaded(std::unique_ptr<SpellEngine> engine, const
     m_editor->AutoSpellCheck = m_spellAvailable && m_options.spell.autoCheck;
     if (TXBKpage* view = m_editor->MainPageView())
         view->RestartSpellTimer(true);
-    // A document loaded while the dictionary was read is checked in its own language.
-    if (m_currentFile != kUntitled)
-        FollowDocumentLanguage();
 }
 
 void TMainForm::applySpellOptions()

@@ -811,6 +811,8 @@ private:
     void reportSpellCheckEnd();
     void joinSpellChecker();
     void spellDictionaryLoaded(std::unique_ptr<SpellEngine> engine, const std::string& error);
+    // The spell commands and the marks as typed follow whether the checker is open.
+    void spellCheckerChanged();
     void applySpellOptions();
     std::vector<std::filesystem::path> utilitiesFolders() const;
     void ApplySearchWindowStyle(QWidget& form);

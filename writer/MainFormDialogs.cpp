@@ -8,6 +8,7 @@
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/TXBKtesto.h"
+#include "model/XBKheader.h"
 #include "model/u3UtilsOptions.h"
 #include "model/u3UtilsSystem.h"
 #include "model/uMsgDirBoxes.h"
@@ -120,6 +121,9 @@ std::unique_ptr<TFopzProg> makeOptionsDialog(TMainForm& window, TInsiemeCornici&
     host.formLim = [&formLim] { return formLim; };
     host.setFormLim = [&formLim](int value) { formLim = value; };
     host.loadOptions = [&window] { window.LoadOptions(); };
+    host.setDocumentLanguage = [&window](int lcid) {
+        window.mainXBKset().Header().setU16(XBKheader::LanguageAt, std::uint16_t(lcid));
+    };
     host.stopPlacements = [&window] { window.formPlacements().StopStoring(); };
     return std::make_unique<TFopzProg>(window.dialogServices(), std::move(host), &window);
 }
@@ -132,6 +136,8 @@ void TMainForm::Opzionidelprogramma1Click()
         auto dialog = makeOptionsDialog(*this, *m_editor, m_formLim);
         dialog->ShowTab(TFopzProg::StartTab::Editor);
         RunPerUseDialog(std::move(dialog));
+        // The dialog opens the checker when it was not.
+        spellCheckerChanged();
     });
 }
 
@@ -142,6 +148,7 @@ void TMainForm::ShowExtensionOptions(bool imageEdit)
     if (imageEdit)
         dialog->SetImageEditLabels();
     RunPerUseDialog(std::move(dialog));
+    spellCheckerChanged();
 }
 
 void TMainForm::PickReference(QObject* /*sender*/, std::uint8_t code, std::int32_t& reference)

@@ -21,6 +21,9 @@
 #include <QGuiApplication>
 #include <QStatusBar>
 
+#include <exception>
+#include <vector>
+
 namespace kq::writer {
 
 namespace fs = std::filesystem;
@@ -41,6 +44,35 @@ fs::path userTemplatesFolder()
     fs::create_directories(folder, ec);
     return folder;
 }
+
+// Keeps the caret across a save, which shows the page again: when the scope
+// ends, however it ends, the caret is back where the user left it, unless the
+// window is closing.
+class KeptCaret {
+public:
+    KeptCaret(TXBKCustomFrameSet& editor, const bool& closing) : m_editor(editor), m_closing(closing)
+    {
+        m_editor.SaveCaretPath(m_path);
+    }
+    ~KeptCaret()
+    {
+        if (m_closing)
+            return;
+        try {
+            m_editor.RestoreCaretPath(m_path);
+            m_editor.FocusActive();
+        } catch (const std::exception&) {
+            // A page that no longer has the place keeps the caret where showing it left it.
+        }
+    }
+    KeptCaret(const KeptCaret&) = delete;
+    KeptCaret& operator=(const KeptCaret&) = delete;
+
+private:
+    TXBKCustomFrameSet& m_editor;
+    const bool& m_closing;
+    std::vector<TPosListEl> m_path;
+};
 
 // The name Save as proposes for a book that was named after a file of another kind.
 std::string bookNameFor(const fs::path& file)
@@ -71,14 +103,8 @@ void TMainForm::FileSave()
         FileSaveAsProposing(bookNameFor(m_currentFile));
         return;
     }
-    // Saving shows the page again: the caret goes back where the user left it.
-    std::vector<TPosListEl> caretPath;
-    m_editor->SaveCaretPath(caretPath);
+    const KeptCaret caret(*m_editor, m_closed);
     SaveDocumentAs(m_currentFile, kSaveByExtension, true, false);
-    if (!m_closed) {
-        m_editor->RestoreCaretPath(caretPath);
-        m_editor->FocusActive();
-    }
 }
 
 void TMainForm::SaveBeforeExport()
@@ -106,6 +132,8 @@ void TMainForm::FileSaveAsProposing(const std::string& proposed)
     // Cancel saves nothing: the save question's caller must not go on.
     m_saveSucceeded = false;
     const int page = m_editor->MainPageNumber();
+    // Outlives the hidden page: the caret goes back once the page shows again.
+    const KeptCaret caret(*m_editor, m_closed);
     // Stores the page's content into the document; shown again however the dialog ends.
     HiddenPageScope hidden(page, [this](int shown) {
         if (!m_closed && m_editor->MainPageNumber() != shown)
@@ -131,6 +159,7 @@ void TMainForm::Salvacomemodello1Click()
     const std::string proposed = m_currentFile == kUntitled ? std::string(kUntitledTemplate)
                                                             : m_currentFile.filename().string();
     NormalStyle();
+    const KeptCaret caret(*m_editor, m_closed);
     const auto choice = m_chooser->chooseSaveFile(this, userTemplatesFolder(), proposed);
     if (!choice)
         return;

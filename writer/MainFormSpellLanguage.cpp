@@ -8,7 +8,6 @@
 #include "model/TXBKset.h"
 #include "model/XBKheader.h"
 
-#include <QAction>
 #include <QStatusBar>
 
 #include <exception>
@@ -62,13 +61,7 @@ void TMainForm::FollowDocumentLanguage()
         openChecker(checker);
     }
     m_editor->SetReadOnly(wasReadOnly);
-    m_spellAvailable = checker.IsOpen();
-    for (const char* name : {"Controlloortografia1", "Controlloortografiaipertesto1"})
-        if (QAction* item = action(name))
-            item->setEnabled(m_spellAvailable);
-    m_editor->AutoSpellCheck = m_spellAvailable && m_options.spell.autoCheck;
-    if (TXBKpage* view = m_editor->MainPageView())
-        view->RestartSpellTimer(true);
+    spellCheckerChanged();
 }
 
 void TMainForm::GiveDocumentTheSpellLanguage()

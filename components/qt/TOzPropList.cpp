@@ -1,5 +1,6 @@
 #include "components/qt/TOzPropList.h"
 
+#include "components/Fontcomb.h"
 #include "components/qt/TFColorComboBox.h"
 #include "components/qt/TFFontComboBox.h"
 #include "model/u3UtilsColors.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 #include <algorithm>
@@ -459,15 +461,23 @@ void TOzPropList::keyPressEvent(QKeyEvent* e)
         return;
     default: break;
     }
+    // A key an editor leaves (a lone Shift, Ctrl+Q) bubbles up here: it goes
+    // on to the dialog, never back to the editor, which would leave it again.
+    if (m_forwarding || editorHasFocus()) {
+        e->ignore();
+        return;
+    }
     // Any other key goes to the editor that is shown.
     for (QWidget* editor : {static_cast<QWidget*>(TEdit1), static_cast<QWidget*>(KindCombo),
                             static_cast<QWidget*>(FontCombo), static_cast<QWidget*>(TFColorComboBox1)})
         if (editor->isVisible()) {
             editor->setFocus();
-            QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text());
+            const QScopedValueRollback forwarding(m_forwarding, true);
+            QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
             QApplication::sendEvent(editor, &copy);
             return;
         }
+    e->ignore();
 }
 
 bool TOzPropList::focusNextPrevChild(bool) { return false; }
@@ -500,6 +510,12 @@ bool TOzPropList::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::FocusOut && watched == TEdit1) {
         commitText();
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == TEdit1 && TEdit1->isReadOnly()) {
+        // The caption of a picked value covers the value column: a double click there picks, as on the list.
+        if (TProp* prop = current(); prop && m_kind == TOzPropListType::PropEdit && picked(prop->type)) {
+            DoEdit();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -541,7 +557,8 @@ void TOzPropList::paintEvent(QPaintEvent*)
             painter.fillRect(swatch, ColorFromModel(HtmlColorToColor(prop.value)));
             painter.drawRect(swatch);
             if (m_colorNames)
-                painter.drawText(value.adjusted(28, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, shownText(prop.value));
+                painter.drawText(value.adjusted(28, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                                 QString::fromStdString(ColorName(HtmlColorToColor(prop.value))));
         } else if (picked(prop.type)) {
             painter.drawText(value, Qt::AlignLeft | Qt::AlignTop, shownText(GetValueName(prop.value)));
         } else if (prop.type != 0 && prop.type <= PropKindCount) {

@@ -112,6 +112,7 @@ private:
     int m_column = 1;
     bool m_dragging = false;
     bool m_textModified = false;
+    bool m_forwarding = false; // a key is on its way to an editor
 };
 
 } // namespace kq

@@ -505,8 +505,9 @@ const std::vector<TXBKpage*>& TXBKCustomFrameSet::PageViews()
 bool TXBKCustomFrameSet::SelectFrameByName(const std::string& name)
 {
     TXBKFrame* frame = FindFrameByName(this, name);
+    // Shaded as a click leaves it, without telling the click's watchers.
     if (frame && m_framesOnly)
-        m_clickedFrame = frame;
+        markClickedFrame(frame);
     return frame != nullptr;
 }
 

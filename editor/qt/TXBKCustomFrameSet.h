@@ -330,6 +330,8 @@ private:
     TXBKoggetto* resolveTarget(const LinkTarget& target, QObject* source) const;
     bool pageSlotFree(int n) const;
     void forgetDocument();
+    // The frame drawn as the clicked one, the one before drawn as the others.
+    void markClickedFrame(TXBKFrame* frame);
 
     TXBKset* m_document = nullptr;
     int m_freeToken = 0;

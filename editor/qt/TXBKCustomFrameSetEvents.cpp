@@ -128,6 +128,12 @@ std::string TXBKCustomFrameSet::DoGetHint(TXBKoggetto* obj)
 
 void TXBKCustomFrameSet::ClickFrame(TXBKFrame* frame)
 {
+    markClickedFrame(frame);
+    emit OnClickFrame(frame);
+}
+
+void TXBKCustomFrameSet::markClickedFrame(TXBKFrame* frame)
+{
     if (TXBKFrame* previous = m_clickedFrame) {
         QPalette p = previous->InnerPanel()->palette();
         p.setColor(QPalette::Window, palette().color(QPalette::Button));
@@ -139,7 +145,6 @@ void TXBKCustomFrameSet::ClickFrame(TXBKFrame* frame)
         p.setColor(QPalette::Window, palette().color(QPalette::Dark));
         frame->InnerPanel()->setPalette(p);
     }
-    emit OnClickFrame(frame);
 }
 
 void TXBKCustomFrameSet::FrameChanged(TXBKFrame* frame)

@@ -1,12 +1,16 @@
 // The property grid: names cleaned and made unique, the streams it loads
-// and saves, the wrong-mode warning, the colour value and the split drag.
+// and saves, the wrong-mode warning, the colour value and its name, the keys
+// an editor leaves, and the split drag.
 #include "components/qt/TOzPropList.h"
 
 #include "components/qt/TFColorComboBox.h"
+#include "components/qt/TFFontComboBox.h"
 #include "model/MessageBoxRecorder.h"
+#include "tests/support/DrawnText.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -115,6 +119,65 @@ TEST_F(PropList, RedIsStoredAsHex)
     EXPECT_EQ(list.Row(0).value, "#FF0000");
 }
 
+// What a colour row says beside its swatch, the row not being edited.
+TEST_F(PropList, ColourRowsShowTheColoursName)
+{
+    list.SetKind(TOzPropListType::PropEdit);
+    list.LoadDefinitions(stream({"a", "1", "colore", "3", "fondo", "3"}));
+    list.LoadValues(stream({"colore", "#FF0000", "fondo", "#123456"}));
+    list.SetCurrentRow(0);
+    const auto wordsOfRow = [this](int row) {
+        QStringList words;
+        for (const test::DrawnWord& w : test::DrawnText(list))
+            if (w.at.y() > row * list.RowHeight() && w.at.y() <= (row + 1) * list.RowHeight() && w.at.x() > list.Split())
+                words << w.text;
+        return words.join(' ');
+    };
+    EXPECT_EQ(wordsOfRow(1), "Rosso");
+    EXPECT_EQ(wordsOfRow(2), "Personalizzato");
+    list.SetDisplayColorNames(false);
+    EXPECT_EQ(wordsOfRow(1), "");
+}
+
+// Shift, Ctrl or Escape alone in a value's editor: the editor leaves them, the
+// grid does not hand them back to it, and they reach the dialog around it.
+TEST(PropListKeys, KeysAnEditorLeavesGoOnToTheDialog)
+{
+    QDialog dialog;
+    auto* list = new TOzPropList(&dialog);
+    list->resize(300, 200);
+    list->SetKind(TOzPropListType::PropEdit);
+    list->LoadDefinitions(stream({"titolo", "1", "nome", "4"}));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->Split() + 20, list->RowHeight() + 5));
+    ASSERT_TRUE(list->TEdit1->isVisible());
+    ASSERT_TRUE(list->TEdit1->hasFocus());
+    QTest::keyClick(list->TEdit1, Qt::Key_Shift);
+    QTest::keyClick(list->TEdit1, Qt::Key_Control);
+    QTest::keyClick(list->TEdit1, 'A', Qt::ShiftModifier);
+    QTest::keyClick(list->TEdit1, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(list->TEdit1, Qt::Key_Return);
+    EXPECT_EQ(list->Row(1).value, "A");
+    // With the grid focused a key goes to the shown editor, once, and the
+    // editor takes the focus, so the keys after it go there.
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Shift);
+    EXPECT_TRUE(list->TEdit1->hasFocus());
+    QTest::keyClick(list->TEdit1, Qt::Key_Return);
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, 'B');
+    EXPECT_EQ(list->TEdit1->text(), "AB");
+    // The font combo leaves a lone Shift as well.
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->Split() + 20, 5));
+    ASSERT_TRUE(list->FontCombo->hasFocus());
+    QTest::keyClick(list->FontCombo, Qt::Key_Shift);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(list->FontCombo, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(PropList, PickedKindsUseTheButtonAndTheApplicationsName)
 {
     list.SetKind(TOzPropListType::PropEdit);
@@ -127,6 +190,10 @@ TEST_F(PropList, PickedKindsUseTheButtonAndTheApplicationsName)
     QTest::mouseClick(list.TSpeedButton1, Qt::LeftButton);
     EXPECT_EQ(list.Row(0).value, "12");
     EXPECT_EQ(list.TEdit1->text(), QStringLiteral("pagina 12"));
+    // A double click on the caption in the value column picks as well.
+    list.OnEdit = [](TProp& p) { p.value = "13"; };
+    QTest::mouseDClick(list.TEdit1, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(list.Row(0).value, "13");
 }
 
 TEST_F(PropList, SplitDragStaysTwentyPixelsFromTheEdges)

@@ -340,6 +340,7 @@ const HookRow kHooks[] = {
     {"writer/dialogs/options/TFopzProg.h", "formLim", "writer/MainFormDialogs.cpp", "host.formLim = [&formLim] { return formLim; };"},
     {"writer/dialogs/options/TFopzProg.h", "loadOptions", "writer/MainFormDialogs.cpp", "host.loadOptions = [&window] { window.LoadOptions(); };"},
     {"writer/dialogs/options/TFopzProg.h", "setFormLim", "writer/MainFormDialogs.cpp", "host.setFormLim = [&formLim](int value) { formLim = val"},
+    {"writer/dialogs/options/TFopzProg.h", "setDocumentLanguage", "writer/MainFormDialogs.cpp", "host.setDocumentLanguage = [&window](int lcid) {"},
     {"writer/dialogs/options/TFopzProg.h", "stopPlacements", "writer/MainFormDialogs.cpp", "host.stopPlacements = [&window] { window.formPlacements().S"},
     {"writer/dialogs/pages/TFopzHyp.h", "choosePicture", "writer/MainFormPageDialogs.cpp", "host.choosePicture = m_pageDialogs.backgroundPicture;"},
     {"writer/dialogs/pages/TFopzHyp.h", "languages", nullptr, "optional: a test seam; unset, the dictionaries found on the system"},

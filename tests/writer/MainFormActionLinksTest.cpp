@@ -1,9 +1,11 @@
 // The special-link commands on a shown window: a new special link on the
-// selected text through the special-link dialog and the link dialog, and
-// the properties of existing ones.
+// selected text through the special-link dialog and the link dialog, the
+// frame of the example book's framed page picked in the dialog's preview,
+// and the properties of existing ones.
 #include "components/qt/TOzSpinEdit.h"
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
@@ -11,11 +13,13 @@
 #include "model/TXBKoggetto.h"
 #include "model/uMsgDirBoxes.h"
 #include "platform/SystemInfo.h"
+#include "tests/support/ExampleBook.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/writer/PlainPagesWriter.h"
+#include "tests/writer/ScriptedWriter.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/links/TFCollega.h"
@@ -395,6 +399,134 @@ TEST_F(SpecialLinks, LowResourcesStopOkAndTheTargetButton)
     EXPECT_EQ(boxes->texts(), std::vector<std::string>{question});
     EXPECT_EQ(labelBefore, QStringLiteral("(") + QString::fromStdString(page(2)->GetName()) + QStringLiteral(")"));
     EXPECT_EQ(label, labelBefore);
+}
+
+// The example book's page "Due cornici" shows two frames, "Sopra" and
+// "Sotto", each with a page of its own.
+struct FramedPageLinks : ::testing::Test {
+    FramedPageLinks()
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        book = config.folder() / "esempio.xbk";
+        fs::copy_file(test::exampleBook(), book);
+        EXPECT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
+    }
+    ~FramedPageLinks() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    int pageNamed(const std::string& title)
+    {
+        for (int i = 0; i < form->mainXBKset().ObjectCount(testoHtml); ++i)
+            if (const TXBKoggetto* p = form->mainXBKset().GetObject(testoHtml, i);
+                p && !p->IsFree() && p->GetName() == title)
+                return i;
+        return -1;
+    }
+    // The first word of a frame's page selected, as the author drags over it.
+    TXBKbox* selectWordIn(const char* frameName)
+    {
+        TXBKFrame* frame = TXBKCustomFrameSet::FindFrameByName(&form->Editor(), frameName);
+        TXBKbox* b = frame && frame->PageView() ? frame->PageView()->Box() : nullptr;
+        if (!b)
+            return nullptr;
+        b->setFocus();
+        const TXBKPos start = b->TextStartPos();
+        TXBKPos end = start;
+        end.character += 4;
+        b->SetSelection(start, end);
+        form->Editor().SelectionChanged(b);
+        form->UpdateTextInterface();
+        return b;
+    }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    test::ScriptedDialogServices* dialogs = nullptr;
+    std::unique_ptr<writer::TMainForm> form;
+    fs::path book;
+};
+
+// A click in the middle of a frame of the preview, as a person makes it.
+void clickPreviewFrame(TXBKFrame* frame)
+{
+    QWidget* inner = frame->InnerPanel();
+    QWidget* target = inner->childAt(inner->rect().center());
+    if (!target)
+        target = inner;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(inner, inner->rect().center()));
+}
+
+// The colour the preview shows near a frame's top left corner.
+QColor shownColour(TInsiemeCornici& preview, TXBKFrame* frame)
+{
+    const QImage image = preview.grab().toImage();
+    return image.pixelColor(frame->InnerPanel()->mapTo(&preview, QPoint(3, 3)));
+}
+
+// A word of the upper frame, F5, "Altra cornice, o finestra": a click on a
+// frame of the preview puts its name in "Nome cornice:" and shades it; a
+// name typed and "Seleziona" shade that frame instead; OK makes the link
+// that shows its page in the frame of that name.
+TEST_F(FramedPageLinks, APreviewFrameIsNamedByAClickAndPickedByItsName)
+{
+    const int framed = pageNamed("Due cornici");
+    ASSERT_GE(framed, 0);
+    form->Editor().SetMainPageNumber(framed);
+    pump();
+    TXBKbox* word = selectWordIn("Sopra");
+    ASSERT_NE(word, nullptr);
+    const int chapter = pageNamed("Indice");
+    ASSERT_GE(chapter, 0);
+    test::WhenModalShows<TFCollega> pick([&](TFCollega& d) {
+        d.Pages->ShowPage(chapter);
+        d.BOk->click();
+    });
+    QString afterClick;
+    bool clickShaded = false, typedShaded = false, otherPlain = false;
+    test::WhenModalShows<TFLinkAction> act([&](TFLinkAction& d) {
+        QTabBar* bar = d.PageControl1->tabBar();
+        d.PageControl1->setCurrentWidget(d.TScornice);
+        ASSERT_EQ(bar->currentIndex(), d.PageControl1->indexOf(d.TScornice));
+        pump();
+        TInsiemeCornici& preview = *d.InsiemeCorniciFrame;
+        ASSERT_TRUE(preview.isVisible());
+        TXBKFrame* sopra = TXBKCustomFrameSet::FindFrameByName(&preview, "Sopra");
+        TXBKFrame* sotto = TXBKCustomFrameSet::FindFrameByName(&preview, "Sotto");
+        ASSERT_TRUE(sopra && sotto);
+        const QColor plain = shownColour(preview, sopra);
+        clickPreviewFrame(sotto);
+        pump();
+        afterClick = d.EditNome->text();
+        clickShaded = shownColour(preview, sotto) != plain;
+        d.EditNome->selectAll();
+        QTest::keyClicks(d.EditNome, QStringLiteral("Sopra"));
+        QTest::mouseClick(d.BApplica, Qt::LeftButton);
+        pump();
+        typedShaded = shownColour(preview, sopra) != plain;
+        otherPlain = shownColour(preview, sotto) == plain;
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+    });
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(word, Qt::Key_F5);
+    pump();
+    ASSERT_TRUE(act.came());
+    EXPECT_EQ(afterClick, "Sotto");
+    EXPECT_TRUE(clickShaded) << "the clicked frame looks as before";
+    EXPECT_TRUE(typedShaded) << "the frame named and selected looks as before";
+    EXPECT_TRUE(otherPlain) << "the frame clicked before stays shaded";
+    ASSERT_TRUE(pick.came());
+    TXBKbox* box = selectWordIn("Sopra");
+    ASSERT_NE(box, nullptr);
+    TXBKoggetto* link = box->GetTextAttributes() ? box->GetTextAttributes()->GetLink() : nullptr;
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->Kind(), speclink);
+    const auto f = std::as_const(*link).Record().SpecialLink();
+    EXPECT_EQ(f.TargetMode(), 1);
+    EXPECT_EQ(f.WindowName(), "Sopra");
+    EXPECT_EQ(dialogs->asked, 0);
 }
 
 } // namespace

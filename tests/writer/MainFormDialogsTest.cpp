@@ -1,12 +1,16 @@
 // The main window's side of the dialogs: the dialog command's shape, the
-// cache it owns, and the services dialogs call back.
+// cache it owns, the services dialogs call back, and the program options
+// dialog's effects on the settings and the book.
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
+#include "editor/spell/SpellLocales.h"
+#include "editor/spell/TOzSpellChecker.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
+#include "model/XBKheader.h"
 #include "model/u3UtilsOptions.h"
 #include "platform/SystemInfo.h"
 #include "tests/support/ScriptedDialogServices.h"
@@ -22,10 +26,14 @@
 #include "tests/support/WhenModalShows.h"
 #include "editor/qt/ScreenCursors.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <QTest>
@@ -33,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 
 using namespace kq;
@@ -319,6 +328,102 @@ TEST_F(MainFormDialogs, ResetWindowSettingsStopsTheMainWindowsPlacement)
     EXPECT_EQ(ReadSubOption("forms", "TFopzProg"), "");
     form->close();
     EXPECT_EQ(ReadSubOption("forms", "TMainForm"), "");
+}
+
+// Strumenti > Opzioni del programma, tab "Estensioni/applicazioni": ".zip"
+// selected and set to run a program, "Aggiungi", the new extension named in
+// place, Ok: ".zip" keeps its action and program, the new one asks the user.
+TEST_F(MainFormDialogs, AddingAnExtensionLeavesTheSelectedOneAsItWas)
+{
+    form->show();
+    WriteSubOption("ext\\.zip", "comp", "1");
+    WriteSubOption("ext\\.pdf", "comp", "2");
+    // Every step checked inside the dialog; a failed one still closes it.
+    const auto steps = [&](TFopzProg& d) {
+        // The keys go to the dialog once the desktop has made it the active window.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; }));
+        auto* pages = d.findChild<QTabWidget*>("PageControl1");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+        ASSERT_EQ(pages->currentWidget()->objectName(), "TShelper");
+        auto* list = d.findChild<QListWidget*>("ListViewExt");
+        const auto zip = list->findItems(QStringLiteral(".zip"), Qt::MatchExactly);
+        ASSERT_EQ(zip.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(zip.front()).center());
+        ASSERT_EQ(list->currentItem(), zip.front());
+        // On its round button, left of the caption.
+        auto* run = d.findChild<QRadioButton*>("RGcomp3");
+        QTest::mouseClick(run, Qt::LeftButton, {}, QPoint(6, run->height() / 2));
+        ASSERT_TRUE(run->isChecked());
+        auto* program = d.findChild<QLineEdit*>("EappPath");
+        program->setFocus();
+        QTest::keyClicks(program, QStringLiteral("/usr/bin/unzip"));
+        QTest::mouseClick(d.findChild<QPushButton*>("BAggiungi"), Qt::LeftButton);
+        // The new caption is being edited in place: the keys name it.
+        auto* caption = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(caption && list->isAncestorOf(caption));
+        caption->selectAll();
+        QTest::keyClicks(caption, QStringLiteral(".mp3"));
+        QTest::keyClick(caption, Qt::Key_Return);
+        EXPECT_TRUE(d.findChild<QRadioButton*>("RGcomp0")->isChecked());
+        QTest::mouseClick(d.findChild<QPushButton*>("BOk"), Qt::LeftButton);
+    };
+    test::WhenModalShows<TFopzProg> act([&](TFopzProg& d) {
+        steps(d);
+        if (d.isVisible())
+            d.reject();
+    });
+    form->action("Opzionidelprogramma1")->trigger();
+    ASSERT_TRUE(act.came());
+    EXPECT_EQ(ReadSubOption("ext\\.zip", "comp"), "3");
+    EXPECT_EQ(ReadSubOption("ext\\.zip", "appPath"), "/usr/bin/unzip");
+    EXPECT_EQ(ReadSubOption("ext\\.mp3", "comp"), "0");
+    EXPECT_EQ(ReadSubOption("ext\\.pdf", "comp"), "2");
+}
+
+// The checker could not open at start: no dictionary for the language of
+// the settings, only a Swiss Italian one. The options dialog opens it in that
+// language, the spell check command comes on, and the book is checked in
+// that language from then on, as its saved file says.
+TEST_F(MainFormDialogs, OptionsThatOpenTheCheckerGiveTheBookItsLanguage)
+{
+    test::TempFolder dictionaries;
+    std::ofstream(dictionaries.path() / "it_CH.aff") << "SET UTF-8\n";
+    std::ofstream(dictionaries.path() / "it_CH.dic") << "2\ngatto\ncane\n";
+    test::ScopedEnv folder("KQ_HUNSPELL_DIR", dictionaries.path().string());
+    WriteSubOption("orto", "lang", std::to_string(kLangItalian));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Editor().LinkedSpellChecker() != nullptr; }, 20000));
+    // Opened once the start-up's own new book is there.
+    ASSERT_TRUE(form->OpenFile(book));
+    views::pump();
+    ASSERT_FALSE(form->OzSpellChecker1().IsOpen());
+    const auto language = [&] { return std::as_const(form->mainXBKset()).Header().u16(XBKheader::LanguageAt); };
+    ASSERT_NE(language(), kLangItalianSwiss);
+    QAction* spelling = form->action("Controlloortografia1");
+    ASSERT_FALSE(spelling->isEnabled());
+    bool panel = false;
+    test::WhenModalShows<TFopzProg> act([&](TFopzProg& d) {
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; })) {
+            ADD_FAILURE() << "the dialog never became the active window";
+            d.reject();
+            return;
+        }
+        auto* pages = d.findChild<QTabWidget*>("PageControl1");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
+        panel = d.findChild<QWidget*>("PanelOrto")->isVisible();
+        QTest::mouseClick(d.findChild<QPushButton*>("BAnnulla"), Qt::LeftButton);
+    });
+    form->action("Opzionidelprogramma1")->trigger();
+    ASSERT_TRUE(act.came());
+    EXPECT_TRUE(panel);
+    EXPECT_TRUE(form->OzSpellChecker1().IsOpen());
+    EXPECT_EQ(form->OzSpellChecker1().Language(), kLangItalianSwiss);
+    EXPECT_EQ(language(), kLangItalianSwiss);
+    EXPECT_TRUE(spelling->isEnabled()) << "the open checker's command stays off";
+    form->FileSave();
+    TXBKset saved;
+    ASSERT_TRUE(saved.LoadFromFile(book));
+    EXPECT_EQ(std::as_const(saved).Header().u16(XBKheader::LanguageAt), kLangItalianSwiss);
 }
 
 } // namespace

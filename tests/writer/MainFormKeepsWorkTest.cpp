@@ -29,6 +29,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -150,6 +152,63 @@ TEST_F(KeepsWork, SavingWithAFloatingFrameOnTheShownPageKeepsTheWindowAndTheFram
             o && !o->IsFree() && o->State() == StaticFieldStates::FloatingFrame)
             ++frames;
     EXPECT_EQ(frames, 1);
+}
+
+// The caret inside the page's text, File > "Salva con nome..." or "Salva come
+// modello..." answered in the save dialog or cancelled there: the next keys
+// go where the caret was, not to the page's start.
+TEST_F(KeepsWork, SaveAsAndSaveAsTemplateKeepTheCaretWhereItWas)
+{
+    test::ScopedEnv data("XDG_DATA_HOME", (config.folder() / "data").string());
+    struct Case {
+        const char* item;
+        const char* file; // nothing: Cancel
+    };
+    const Case cases[] = {{"FileSaveAsItem", "copia.xbk"},
+                          {"FileSaveAsItem", nullptr},
+                          {"Salvacomemodello1", "modello.xbk"},
+                          {"Salvacomemodello1", nullptr}};
+    for (const Case& c : cases) {
+        const std::string row = std::string(c.item) + (c.file ? " saved" : " cancelled");
+        show(2);
+        TXBKbox* b = box();
+        ASSERT_NE(b, nullptr);
+        TXBKPos inside = b->TextStartPos();
+        inside.character += 6;
+        b->SetSelection(inside, inside);
+        form->Editor().SelectionChanged(b);
+        std::string expected = text();
+        expected.insert(6, "x");
+        fs::path written;
+        test::WhenModalShows<QFileDialog> answer([&](QFileDialog& d) {
+            if (!c.file) {
+                d.reject();
+                return;
+            }
+            written = fs::path(d.directory().absolutePath().toStdString()) / c.file;
+            // The name in the dialog's name box, then Enter there. selectFile
+            // drops the proposed file's selection in the list, but leaves a
+            // name box that has the focus as it is: the name is put there too.
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                ADD_FAILURE() << "no name box";
+                d.reject();
+                return;
+            }
+            d.selectFile(QString::fromLatin1(c.file));
+            name->setText(QString::fromLatin1(c.file));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        trigger(c.item);
+        ASSERT_TRUE(answer.came()) << row;
+        if (c.file) {
+            EXPECT_TRUE(fs::exists(written)) << row;
+        }
+        backToWindow();
+        EXPECT_EQ(QApplication::focusWidget(), box()) << row << ": " << focusName();
+        type("x");
+        EXPECT_EQ(text(), expected) << row;
+    }
 }
 
 TEST_F(KeepsWork, AfterTheSymbolDialogTheKeysGoOnAfterTheSymbol)

@@ -283,6 +283,8 @@ void TFLinkAction::buildFrameTab()
     InsiemeCorniciFrame = new TInsiemeCornici(TScornice);
     InsiemeCorniciFrame->setObjectName(QStringLiteral("InsiemeCorniciFrame"));
     InsiemeCorniciFrame->SetReadOnly(true);
+    // Showing frames only, a frame tells its click and is drawn picked.
+    InsiemeCorniciFrame->SetShowFramesOnly(true);
     InsiemeCorniciFrame->SetShowNested(true);
     InsiemeCorniciFrame->SetShowBoundaries(true);
     InsiemeCorniciFrame->SetHintMoveToCreate("Muovi per creare nuove cornici");
@@ -555,10 +557,12 @@ void TFLinkAction::frameClicked(QObject* frame)
     auto* f = qobject_cast<TXBKFrame*>(frame);
     if (!f)
         return;
+    // A layout's frames are named by their records, as links name them.
+    const std::string name = f->Record().Name().empty() ? f->Name() : f->Record().Name();
     if (f->PageNumber() == -1 && m_host.editor)
         EditNome->setText(QStringLiteral("Pag") + QString::number(m_host.editor->MainPageNumber()));
     else
-        EditNome->setText(shown(f->Name()));
+        EditNome->setText(shown(name));
 }
 
 std::vector<std::string> TFLinkAction::WindowNames(TXBKset& document)

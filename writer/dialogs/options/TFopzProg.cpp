@@ -388,14 +388,17 @@ void TFopzProg::captionChanged(QListWidgetItem* item)
 
 void TFopzProg::addExtension()
 {
-    auto* item = new QListWidgetItem(QString::fromLatin1(kNewCaption), m_list);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
     TExtData data;
     data.appPath = m_appPath->text().toStdString();
     data.nam = m_descriz->text().toStdString();
     data.comp = std::max(0, m_comp->checkedId());
+    auto* item = new QListWidgetItem(QString::fromLatin1(kNewCaption), m_list);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     m_extData[item] = data;
     m_captions[item] = item->text();
+    // The new entry is the selected one: the fields, and the reset below,
+    // speak of it, never of the entry selected before.
+    m_list->setCurrentItem(item);
     m_list->editItem(item);
     if (QAbstractButton* first = m_comp->button(0)) {
         first->setChecked(true);
@@ -452,6 +455,8 @@ void TFopzProg::loadSpelling()
     TOzSpellChecker* checker = m_host.spellChecker;
     if (checker && !checker->IsOpen()) {
         checker->SetLanguage(fallback);
+        if (m_host.setDocumentLanguage)
+            m_host.setDocumentLanguage(int(fallback));
         try {
             checker->Open();
         } catch (const std::exception&) {

@@ -34,6 +34,8 @@ struct ProgramOptionsHost {
     std::function<int()> formLim;
     std::function<void(int)> setFormLim;
     std::function<void()> loadOptions; // the main window's LoadOptions
+    // The document is checked in this language (an LCID) from now on.
+    std::function<void(int)> setDocumentLanguage;
     // Stops the main window writing its placement at close.
     std::function<void()> stopPlacements;
 };
