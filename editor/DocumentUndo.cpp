@@ -37,6 +37,15 @@ void DocumentUndo::DocumentCleared(TXBKset& set)
         m_onListChanged();
 }
 
+void DocumentUndo::UndoDeepChanged(int depth)
+{
+    if (isReaderEdition())
+        return;
+    m_list->SetDepth(depth);
+    if (m_onListChanged)
+        m_onListChanged();
+}
+
 void DocumentUndo::SetOnListChanged(std::function<void()> changed)
 {
     m_onListChanged = std::move(changed);

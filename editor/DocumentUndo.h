@@ -30,6 +30,7 @@ public:
     void SetFrameSets(std::unique_ptr<UndoIndexRegistry> registry) { m_frameSets = std::move(registry); }
 
     void DocumentCleared(TXBKset& set) override;
+    void UndoDeepChanged(int depth) override;
 
     // Told after every change of the steps, also of the lists that replace
     // this one when the document is cleared.

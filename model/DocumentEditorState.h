@@ -12,6 +12,8 @@ public:
     virtual ~DocumentEditorState() = default;
     // The document is being emptied; its objects still exist.
     virtual void DocumentCleared(TXBKset& set) = 0;
+    // The document's undo depth changed; the current list takes it.
+    virtual void UndoDeepChanged(int depth) = 0;
 };
 
 } // namespace kq

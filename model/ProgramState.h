@@ -11,7 +11,7 @@ namespace kq {
 class TXBKset;
 
 // Set while the main window asks whether it may close, and left at the
-// answer: saving then does not bring the frame sets' pages back.
+// answer: a save that succeeds then does not bring the frame sets' pages back.
 extern bool ClosingRequested;
 // Set for good once the main window closes.
 extern bool MainWindowClosing;

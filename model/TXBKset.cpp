@@ -74,6 +74,13 @@ void TXBKset::HoldFingerprint(bool held)
         file->StartFingerprint();
 }
 
+void TXBKset::SetUndoDeep(int depth)
+{
+    m_undoDeep = depth;
+    if (m_editorState)
+        m_editorState->UndoDeepChanged(depth);
+}
+
 void TXBKset::SetDocumentFile(std::shared_ptr<const ContentReader> file, std::int64_t contentBase)
 {
     m_file = std::move(file);

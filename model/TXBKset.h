@@ -111,7 +111,7 @@ public:
     bool DebugDbMap() const { return m_debugDbMap; }
     void SetDebugDb(bool debug, bool map) { m_debugDb = debug; m_debugDbMap = map; }
     int UndoDeep() const { return m_undoDeep; }
-    void SetUndoDeep(int depth) { m_undoDeep = depth; }
+    void SetUndoDeep(int depth);
 
     // What saving asks of a frame set showing the document: its page is put
     // aside while the document is reloaded and shown again afterwards. A

@@ -220,7 +220,9 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
     const auto stillHere = [&remaining](FrameSetPages* frameSet) {
         return std::find(remaining.begin(), remaining.end(), frameSet) != remaining.end();
     };
-    if (!ClosingRequested)
+    // A window that closes needs its pages no more; one whose save failed
+    // stays open, and the author goes on where he was.
+    if (!ClosingRequested || !m_errorList.empty())
         for (const auto& [frameSet, page] : shown)
             if (stillHere(frameSet) && holds(frameSet))
                 frameSet->SetMainPageNumber(page);

@@ -1,6 +1,9 @@
 // The main window's side of the dialogs: the dialog command's shape, the
 // cache it owns, the services dialogs call back, and the program options
 // dialog's effects on the settings and the book.
+#include "components/qt/TOzSpinEdit.h"
+#include "editor/DocumentUndo.h"
+#include "editor/TXBKundoList.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -283,6 +286,35 @@ TEST_F(MainFormDialogs, ProgramOptionsTakeEffectAtOnce)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->Cursors(), &form->screenCursors());
     EXPECT_TRUE(form->idle());
+}
+
+// A smaller undo depth chosen in the options reaches the open document's
+// list at once: the oldest steps beyond it go, and no more are kept.
+TEST_F(MainFormDialogs, UndoDepthFromTheOptionsReachesTheOpenDocument)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TXBKundoList& undo = DocumentUndo::Of(form->mainXBKset()).List();
+    ASSERT_EQ(undo.Depth(), 20);
+    auto* box = form->findChild<TXBKbox*>();
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(box, Qt::Key_X);
+        QTest::keyClick(box, Qt::Key_Left);
+    }
+    ASSERT_GT(undo.Count(), std::size_t(5));
+
+    test::WhenModalShows<TFopzProg> act([&](TFopzProg& d) {
+        d.findChild<TOzSpinEdit*>("EundoDeep")->setText("5");
+        d.findChild<QPushButton*>("BOk")->click();
+    });
+    form->action("Opzionidelprogramma1")->trigger();
+    ASSERT_TRUE(act.came());
+    EXPECT_EQ(ReadOption("undoDeep"), "5");
+    EXPECT_EQ(undo.Depth(), 5);
+    EXPECT_LE(undo.Count(), std::size_t(5));
 }
 
 // "finestra cerca sempre in primo piano" reaches the search windows already

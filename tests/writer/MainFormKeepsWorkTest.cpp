@@ -21,6 +21,7 @@
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/writer/ScriptedWriter.h"
 #include "writer/MainForm.h"
+#include "writer/TFlistErr.h"
 #include "writer/dialogs/images/TFInsSym.h"
 #include "writer/dialogs/links/TFCollega.h"
 #include "writer/dialogs/objects/TFFloat.h"
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -410,6 +412,26 @@ TEST_F(KeepsWork, SavingClearsAKilledSavesFileAndNothingElse)
     for (const fs::path& p : others)
         EXPECT_TRUE(fs::exists(p)) << p;
     ::close(held);
+}
+
+TEST_F(KeepsWork, ASaveThatFailsOnClosingLeavesTheWindowOnItsPage)
+{
+    QTest::keyClicks(box(), "x");
+    pump();
+    ASSERT_TRUE(form->IsModified());
+    boxes->answer(kIdYes); // save the changes
+    boxes->answer(kIdNo);  // the disk stays full: no retry
+    const SafeFileFaultInjection full(SafeFileFaults{.failCreate = true, .createError = ENOSPC});
+    test::WhenModalShows<writer::TFlistErr> errors([](writer::TFlistErr& list) { list.accept(); });
+    EXPECT_FALSE(form->close());
+    pump();
+    EXPECT_TRUE(errors.came());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->IsModified());
+    // The page is there to go on with, edit and all.
+    EXPECT_EQ(form->Editor().MainPageNumber(), 2);
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(text(), "Pagina numero 2x");
 }
 
 } // namespace
