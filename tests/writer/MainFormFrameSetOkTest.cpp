@@ -13,6 +13,7 @@
 #include "tests/support/XbkFileWalk.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/writer/ScriptedWriter.h"
+#include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/pages/TFpropCorn.h"
 
 #include <QAction>
