@@ -408,6 +408,51 @@ std::vector<std::uint8_t> PictureSelectionStream(TXBKoggetto& placedPicture)
     return bytes;
 }
 
+std::vector<std::uint8_t> PlacedPictureCopyStream(TXBKoggetto& placedPicture, ParagraphHost* host)
+{
+    Collector c;
+    c.document = placedPicture.Set();
+    c.host = host;
+    const auto placed = std::as_const(placedPicture).Record().PlacedPicture();
+    if (host)
+        for (std::size_t i = 0; i < placed.ZoneLinkCount; ++i)
+            c.link(placed.ZoneLink(i));
+    c.picture(placed.Picture());
+    c.picture(placed.SecondPicture());
+    c.picture(placed.AltPicture());
+
+    std::vector<std::uint8_t> bytes;
+    appendStreamI32(bytes, kPictureStreamVersion);
+    appendStreamI32(bytes, std::int32_t(c.links.size()));
+    for (const auto& [link, ref] : c.links) {
+        appendStreamI32(bytes, link->Kind());
+        appendStreamI32(bytes, ref);
+        link->SaveToStream(bytes);
+    }
+    appendStreamI32(bytes, std::int32_t(c.shared.size()));
+    for (TXBKoggetto* picture : c.shared) {
+        appendStreamI32(bytes, picture->Kind());
+        picture->SaveToStream(bytes);
+    }
+    appendStreamI32(bytes, 1);
+    appendStreamI32(bytes, immagineNew);
+    appendStreamI32(bytes, 1);
+    if (const std::string file = pictureFileOf(placedPicture); !file.empty()) {
+        // Into the stream's copy only: the copy leaves the document as it was.
+        TXBKoggetto copy(placedPicture.Set());
+        copy.Assign(placedPicture);
+        copy.SetHtmlAttr(kExternalFileAttr, file);
+        copy.SaveToStream(bytes);
+    } else {
+        placedPicture.SaveToStream(bytes);
+    }
+    appendStreamI32(bytes, 1);
+    const std::string_view markup = "<Z S0 ><$FF000001>";
+    bytes.insert(bytes.end(), markup.begin(), markup.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
 std::vector<std::uint8_t> ObjectSelectionStream(TXBKoggetto& object)
 {
     std::vector<std::uint8_t> bytes;

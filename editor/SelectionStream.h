@@ -26,6 +26,7 @@ namespace kq {
 
 class TXBKoggetto;
 class TXBKset;
+class ParagraphHost;
 
 inline constexpr std::int32_t kSelectionStreamVersion = 1;
 inline constexpr std::int32_t kPictureStreamVersion = 3;
@@ -105,5 +106,12 @@ SavedSelection SaveSelection(const SelectionSource& source, std::vector<std::uin
 // one paragraph holding it. Throws ContentReadError when a content cannot
 // be read.
 std::vector<std::uint8_t> PictureSelectionStream(TXBKoggetto& placedPicture);
+
+// The same stream for a placed picture copied as itself: the links and
+// special links its zones lead to (found through host, the box showing
+// it; none without one), each of its three pictures as shared objects, and
+// the image carrying its own picture's file name when it has no picture
+// object. Throws ContentReadError when a content cannot be read.
+std::vector<std::uint8_t> PlacedPictureCopyStream(TXBKoggetto& placedPicture, ParagraphHost* host);
 
 } // namespace kq

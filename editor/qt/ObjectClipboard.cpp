@@ -1,7 +1,9 @@
 #include "editor/qt/ObjectClipboard.h"
 
 #include "editor/SelectionStream.h"
+#include "editor/qt/TMyyVisual.h"
 #include "editor/qt/TOzClipboard.h"
+#include "editor/qt/TXBKbox.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
 #include "model/XBKpicture.h"
@@ -24,17 +26,21 @@ void CopyObjectToClipboard(TXBKoggetto& object)
         return;
     // A picture travels inside a placed picture made for it.
     std::unique_ptr<TXBKoggetto> made;
-    TXBKoggetto* placed = &object;
     TXBKoggetto* picture = &object;
+    std::vector<std::uint8_t> stream;
     if (object.Kind() == immagine) {
         made = document->AddImmagineNew(&object);
         if (!made)
             return;
-        placed = made.get();
+        stream = PictureSelectionStream(*made);
     } else {
         picture = document->GetObject(immagine, std::as_const(object).Record().PlacedPicture().Picture());
+        const auto* view = qobject_cast<const TMyyVisual*>(object.View());
+        TXBKbox* box = view ? view->ParentBox() : nullptr;
+        if (!box)
+            object.Messages().ShowInfo(kCopyWithoutView);
+        stream = PlacedPictureCopyStream(object, box);
     }
-    const std::vector<std::uint8_t> stream = PictureSelectionStream(*placed);
     TOzClipboard::Writer writer(clipboard);
     writer.SetStream(ClipFormat::Picture, stream);
     if (picture)

@@ -4,6 +4,8 @@
 #include "ViewsTestSupport.h"
 
 #include "editor/DocumentUndo.h"
+#include "editor/SelectionStream.h"
+#include "editor/qt/ObjectClipboard.h"
 #include "model/ZoneRecords.h"
 #include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TMyyImage.h"
@@ -11,6 +13,7 @@
 #include "editor/qt/TOzClipboard.h"
 #include "components/uAImage.h"
 #include "model/ObjectRef.h"
+#include "model/ObjectStates.h"
 #include "model/ProgramState.h"
 #include "platform/BmpCodec.h"
 #include "platform/FileBytes.h"
@@ -258,6 +261,66 @@ TEST(ImageView, AZeroStoredSizeSkipsTheZoneScaling)
     ASSERT_EQ(view->Zones().size(), 1);
     EXPECT_EQ(view->Zones()[0]->geometry(), QRect(20, 10, 40, 30));
     EXPECT_EQ(std::as_const(*view->Object()).Record().PlacedPicture().Width(), 50);
+}
+
+// An image object copied as itself takes along what a paste needs: the
+// links its zones lead to (a special link after the link it leads to) and
+// each of its pictures.
+TEST(ImageView, ACopiedImageObjectCarriesItsZoneLinksAndEveryPicture)
+{
+    ImageDocument d;
+    TXBKoggetto* shown = d.stillPicture(200, 100);
+    TXBKoggetto* hover = d.stillPicture(200, 100, kBlue);
+    TXBKoggetto* placed = d.placed(shown);
+    TXBKoggetto* link = test::addObject(d.doc, internetLink);
+    link->SetName("http://www.example.org/");
+    TXBKoggetto* special = test::addObject(d.doc, speclink, SpecialLinkStates::ToTarget);
+    special->Record().SpecialLink().SetTarget(link->GetRef());
+    placed->Record().PlacedPicture().SetSecondPicture(hover->Index());
+    WriteZoneSlot(placed->Record(), 0, zone(special->GetRef(), 0, 0, 20, 20));
+    WriteZoneSlot(placed->Record(), 1, zone(link->GetRef(), 30, 0, 20, 20));
+    WriteZoneSlot(placed->Record(), 2, zone(MakeRef(testoHtml, 2), 60, 0, 20, 20));
+    d.pages(placed, false);
+    d.show();
+    TMyyImage* view = d.image();
+    ASSERT_NE(view, nullptr);
+
+    CopyObjectToClipboard(*view->Object());
+    ASSERT_TRUE(OzClipboard().HasFormat(ClipFormat::Picture));
+    const std::vector<std::uint8_t> bytes = OzClipboard().GetStream(ClipFormat::Picture);
+    const ParsedSelection copied = ParseSelectionStream(bytes);
+    EXPECT_EQ(copied.version, kPictureStreamVersion);
+    // Each under the page-local reference the shown page gave its own copy.
+    ASSERT_EQ(copied.links.size(), 2u);
+    EXPECT_EQ(copied.links[0].kind, internetLink);
+    EXPECT_EQ(copied.links[1].kind, speclink);
+    TXBKoggetto* copiedLink = d.box()->ResolveLocalLink(copied.links[0].oldId);
+    TXBKoggetto* copiedSpecial = d.box()->ResolveLocalLink(copied.links[1].oldId);
+    ASSERT_NE(copiedLink, nullptr);
+    ASSERT_NE(copiedSpecial, nullptr);
+    EXPECT_EQ(copiedLink->GetName(), link->GetName());
+    EXPECT_EQ(std::as_const(*copiedSpecial).Record().SpecialLink().Target(), copied.links[0].oldId);
+    ASSERT_EQ(copied.shared.size(), 2u);
+    TXBKoggetto first(&d.doc), second(&d.doc);
+    ASSERT_TRUE(first.LoadFromStream(copied.shared[0].bytes));
+    ASSERT_TRUE(second.LoadFromStream(copied.shared[1].bytes));
+    EXPECT_EQ(first.Index(), shown->Index());
+    EXPECT_EQ(second.Index(), hover->Index());
+    ASSERT_EQ(copied.embedded.size(), 1u);
+    EXPECT_EQ(copied.embedded[0].kind, immagineNew);
+    EXPECT_TRUE(d.boxes->texts().empty());
+
+    // Without a page showing it, its zones cannot be followed: it says so
+    // and copies the image without links.
+    TXBKoggetto* unseen = d.placed(hover);
+    WriteZoneSlot(unseen->Record(), 0, zone(link->GetRef(), 0, 0, 20, 20));
+    CopyObjectToClipboard(*unseen);
+    const ParsedSelection alone = ParseSelectionStream(OzClipboard().GetStream(ClipFormat::Picture));
+    EXPECT_TRUE(alone.links.empty());
+    EXPECT_EQ(alone.shared.size(), 1u);
+    EXPECT_EQ(d.boxes->texts(), std::vector<std::string>{"Mah.Occorre salvare oggetti reg?"});
+    ASSERT_FALSE(d.boxes->calls().empty());
+    EXPECT_EQ(d.boxes->calls()[0].icon, MessageIcon::Information);
 }
 
 TEST(ImageView, CopiedZonePastesFiveRightAndDownEachTime)
