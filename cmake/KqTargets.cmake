@@ -97,6 +97,10 @@ function(kq_tests name)
       # again for the next window, page or LibreOffice run: on a virtual
       # machine those page faults were most of the tests' time.
       GLIBC_TUNABLES=glibc.malloc.mmap_threshold=134217728:glibc.malloc.trim_threshold=536870912)
+  if(KQ_SANITIZE)
+    # Undefined behaviour fails the test as a memory error does.
+    list(APPEND environment UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   # Set once the cases are found: passed through gtest_discover_tests, a list
   # of variables reaches ctest as separate properties and only the first is set.
