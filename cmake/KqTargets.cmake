@@ -101,7 +101,7 @@ function(kq_tests name)
     # Undefined behaviour fails the test as a memory error does.
     list(APPEND environment UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KQ_DISCOVERY_TIMEOUT})
   # Set once the cases are found: passed through gtest_discover_tests, a list
   # of variables reaches ctest as separate properties and only the first is set.
   file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake @ONLY CONTENT
