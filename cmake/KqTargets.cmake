@@ -15,6 +15,22 @@ function(kq_common target qt)
   endif()
 endfunction()
 
+# With -fsanitize=address GCC 12 reports a maybe-uninitialized read inside
+# libstdc++'s <regex> (a std::function in a moved regex state), a known false
+# positive of GCC: in the sanitizer build the files that include <regex> go
+# without that one warning.
+function(kq_sanitizer_file_options)
+  if(NOT KQ_SANITIZE MATCHES "address" OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  foreach(src IN LISTS ARGN)
+    file(STRINGS ${src} uses REGEX "^#include <regex>" LIMIT_COUNT 1)
+    if(uses)
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -Wno-maybe-uninitialized)
+    endif()
+  endforeach()
+endfunction()
+
 function(kq_warnings target)
   kq_common(${target} FALSE)
 endfunction()
@@ -32,6 +48,7 @@ function(kq_library name)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
+  kq_sanitizer_file_options(${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   kq_common(${name} ${A_QT})
@@ -46,6 +63,7 @@ function(kq_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  kq_sanitizer_file_options(${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_options(${name} PRIVATE ${KQ_TEST_COMPILE_OPTIONS})
   if(A_QT)
@@ -79,7 +97,12 @@ function(kq_tests name)
       # again for the next window, page or LibreOffice run: on a virtual
       # machine those page faults were most of the tests' time.
       GLIBC_TUNABLES=glibc.malloc.mmap_threshold=134217728:glibc.malloc.trim_threshold=536870912)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  if(KQ_SANITIZE)
+    # Undefined behaviour fails the test as a memory error does.
+    list(APPEND environment UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+         LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan-suppressions.txt)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KQ_DISCOVERY_TIMEOUT})
   # Set once the cases are found: passed through gtest_discover_tests, a list
   # of variables reaches ctest as separate properties and only the first is set.
   file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake @ONLY CONTENT

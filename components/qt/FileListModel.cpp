@@ -63,7 +63,8 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     static const char* const drives[] = {"Nome", "Tipo", "Dimensione", "Liberi"};
     if (section < 0 || section > 3)
         return {};
-    return QString::fromUtf8(m_drives ? drives[section] : folder[section]);
+    const char* const* names = m_drives ? drives : folder;
+    return QString::fromUtf8(names[section]);
 }
 
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const

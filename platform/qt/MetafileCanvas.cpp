@@ -128,7 +128,8 @@ std::optional<MetaObject> StockObject(std::uint32_t index)
     case 10: case 11: case 12: case 13: case 14: case 16: case 17: return MetaFont {};
     case 18: return MetaBrush {0, Qt::white, 0, {}};
     case 19: return MetaPen {0, 0, Qt::black};
-    case 15: return MetaObject {};
+    // Built in place: moving an empty variant in makes GCC warn of the other kinds' unset fields.
+    case 15: return std::optional<MetaObject>(std::in_place);
     default: return std::nullopt;
     }
 }

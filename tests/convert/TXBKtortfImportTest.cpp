@@ -161,6 +161,12 @@ TEST_F(RtfImport, FileThatIsNotRtfIsNamedInOneWarningAndTheNextIsRead)
 // whose address space ends a little above what it holds already.
 TEST_F(RtfImport, AFileOutgrowingTheMemoryIsToldSo)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The address sanitizer's allocator ends the process where the memory
+    // runs out instead of throwing std::bad_alloc (allocator_may_return_null
+    // changes that for malloc only), so the running out cannot be told here.
+    GTEST_SKIP() << "not with the address sanitizer";
+#endif
     std::string table = "{\\colortbl;";
     for (int i = 0; i < 1000000; ++i)
         table += "\\red1\\green2\\blue3";

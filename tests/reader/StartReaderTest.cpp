@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -189,9 +190,11 @@ TEST_F(StartReader, TheExampleOpensReadOnlyAndKeysLeaveTheFileAsItWas)
     ASSERT_NE(box, nullptr);
     const std::string text = box->ParagraphList().empty() ? "" : box->ParagraphList()[0]->text;
     form.SummaryButtonClick();
-    for (QWidget* target : {static_cast<QWidget*>(box), static_cast<QWidget*>(&editor),
-                            static_cast<QWidget*>(&form)})
-        typeEverything(target);
+    // The summary shows text boxes of its own: the cover's went with its page.
+    const QPointer<QWidget> shown = editor.MainPageView() ? editor.MainPageView()->Box() : nullptr;
+    for (const QPointer<QWidget>& target : {shown, QPointer<QWidget>(&editor), QPointer<QWidget>(&form)})
+        if (target)
+            typeEverything(target);
     editor.GoCoverPage();
     box = editor.MainPageView()->Box();
     box->SelectAll();

@@ -155,6 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
 // larger than the memory the stub may use installs whole.
 TEST_F(TandrelRun, StreamsADocumentLargerThanItsMemory)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // Built with the address sanitizer the stub reserves its shadow memory
+    // at start, far more address space than the cap it runs under here.
+    GTEST_SKIP() << "not with the address sanitizer";
+#endif
     const std::string stub = kq::test::readFile(fs::path(KQ_BIN_DIR) / "tandrel");
     ASSERT_FALSE(stub.empty());
     constexpr std::size_t kDocument = std::size_t(192) << 20;

@@ -122,5 +122,22 @@ TEST(FileBrowser, PathSearchLoadsThePreviewAndOthersEmptyIt)
     EXPECT_EQ(asked, 3);
 }
 
+// A form may move the page list out of the browser into a panel that goes
+// first; the browser then goes without touching it (the sanitizer build sees
+// the use after free).
+TEST(FileBrowser, APageListMovedOutGoesFirstWithoutHarm)
+{
+    const QString example = QFileInfo(QString::fromStdString(test::exampleBook().string())).canonicalFilePath();
+    QWidget form;
+    auto* browser = new FileBrowser(Services(), &form);
+    auto* pages = new QWidget(&form);
+    (new QVBoxLayout(pages))->addWidget(browser->XBKListViewFile);
+    browser->EditFile->setText(example);
+    browser->Search();
+    ASSERT_GT(browser->XBKListViewFile->Model().rowCount(), 0);
+    delete pages;
+    delete browser;
+}
+
 } // namespace
 } // namespace kq

@@ -47,12 +47,6 @@ TEST(SpecialLinkEditor, AFailureWhileLinkingIsShownAndLeavesTheDocument)
     views::ShownDocument d(3);
     d.set.SetMainPageNumber(1);
     views::pump();
-    TXBKbox* box = d.box();
-    ASSERT_NE(box, nullptr);
-    TXBKPos end = box->TextStartPos();
-    end.character += 6;
-    box->SetSelection(box->TextStartPos(), end);
-    d.set.DoEditStart(box);
     const auto file = folder.path() / "libro.xbk";
     ASSERT_TRUE(d.doc.SaveToFile(file));
     const std::string before = kq::test::readFile(file);
@@ -61,6 +55,15 @@ TEST(SpecialLinkEditor, AFailureWhileLinkingIsShownAndLeavesTheDocument)
     ASSERT_TRUE(d.doc.SaveToFile(file));
     const std::string again = kq::test::readFile(file);
     ASSERT_EQ(again.size(), before.size());
+    // Saving shows the page afresh, with text boxes of its own: the box is
+    // taken after.
+    views::pump();
+    TXBKbox* box = d.box();
+    ASSERT_NE(box, nullptr);
+    TXBKPos end = box->TextStartPos();
+    end.character += 6;
+    box->SetSelection(box->TextStartPos(), end);
+    d.set.DoEditStart(box);
 
     test::ScriptedDialogServices services;
     SpecialLinkHost host;

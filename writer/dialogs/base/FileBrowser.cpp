@@ -67,6 +67,7 @@ FileBrowser::FileBrowser(std::shared_ptr<const DocumentServices> services, QWidg
     XBKListViewFile->setObjectName(QStringLiteral("XBKListViewFile"));
     XBKListViewFile->SetObjects(testoHtml);
     XBKListViewFile->SetViewStyle(ListViewStyle::Report);
+    m_pageList = XBKListViewFile;
 
     auto* top = new QHBoxLayout;
     top->addWidget(OzFileComboBox1, 1);
@@ -102,7 +103,8 @@ FileBrowser::FileBrowser(std::shared_ptr<const DocumentServices> services, QWidg
 FileBrowser::~FileBrowser()
 {
     // The page list lets go of the document before it goes.
-    XBKListViewFile->SetLinkedXBKset(nullptr);
+    if (m_pageList)
+        m_pageList->SetLinkedXBKset(nullptr);
 }
 
 void FileBrowser::SetSearchCaption(const QString& caption)

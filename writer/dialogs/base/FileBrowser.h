@@ -5,6 +5,7 @@
 // document: an e-book chosen in the list is loaded into the browser's own
 // document, whose pages the list beside it shows.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -79,6 +80,8 @@ private:
     void RunFinder();
 
     std::unique_ptr<TXBKset> m_preview;
+    // The page list, which a form may move out of the browser: it may go first.
+    QPointer<TXBKListView> m_pageList;
     QString m_held;
     QString m_refused;
     FinderHook m_finder;

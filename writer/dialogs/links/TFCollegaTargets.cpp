@@ -362,7 +362,10 @@ void TFCollega::buildOtherTab()
             if (FilesAI->PreviewFile().isEmpty())
                 return;
             TimerAI->stop();
-            const int page = (PreviewAI->*go)();
+            // Through std::invoke: with -fsanitize=undefined GCC 12 compiles
+            // a ->* call in this lambda to read the frame set from a stack
+            // slot never set.
+            const int page = std::invoke(go, PreviewAI);
             updateAI(page >= 0 ? page : -1);
         });
     connect(ElinkAI, &QLineEdit::textEdited, this, [this] {
