@@ -431,7 +431,7 @@ const SignalRow kSignals[] = {
     {"editor/qt/TXBKstyleView.h", "TXBKstyleView::OnStyleChange", nullptr, "optional: no style dialog assigns it; the preview shows the style it was given"},
     {"editor/spell/qt/TOzSpellerDialog.h", "TOzSpellerDialog::waitingForUser", nullptr, "optional: tells a watcher the dialog waits for the user; it waits the same without one"},
     {"model/qt/TXBKListView.h", "TXBKListView::OnAfterDel", nullptr, "optional: the forms that let a list delete act in their delete question; nothing follows the deletion"},
-    {"model/qt/TXBKListView.h", "TXBKListView::OnClick", "writer/dialogs/search/TFricerca.cpp", "connect(m_listOgg, &TXBKListView::OnClick, this,"},
+    {"model/qt/TXBKListView.h", "TXBKListView::OnClick", "writer/dialogs/search/TFricerca.cpp", "for (auto signal : {&TXBKListView::OnClick, &TXBKListView::OnKeyUp})"},
     {"model/qt/TXBKListView.h", "TXBKListView::OnColumnClick", nullptr, "optional: the list sorts itself on a column click; no form adds to it"},
     {"model/qt/TXBKListView.h", "TXBKListView::OnEditStart", "writer/dialogs/images/TFalbum.cpp", "connect(XBKListViewImg, &TXBKListView::OnEditStart, this,"},
     {"model/qt/TXBKListView.h", "TXBKListView::OnEditStop", "writer/dialogs/images/TFalbum.cpp", "connect(XBKListViewImg, &TXBKListView::OnEditStop, this,"},

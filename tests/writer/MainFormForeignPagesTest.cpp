@@ -27,6 +27,7 @@
 #include "writer/dialogs/base/FileBrowser.h"
 #include "writer/dialogs/exchange/TFScegliApriHtml.h"
 #include "writer/dialogs/exchange/TFexp.h"
+#include "writer/dialogs/search/TFTrovaFile.h"
 #include "writer/dialogs/links/TFCollega.h"
 
 #include <QAbstractButton>
@@ -35,6 +36,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QApplication>
 #include <QTest>
@@ -44,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 using namespace kq;
 using kq::views::pump;
@@ -251,6 +254,52 @@ TEST_F(ForeignPages, TheCopyOfAnExportedPageIsTakenFromItsBook)
     form->SaveDocumentAs(saved, writer::kSaveNative, true, false);
     ASSERT_TRUE(form->saveSucceeded());
     expectLinksLeadWhereTheyLed(saved);
+}
+
+// The book an exported page names has moved: "Cerca..." finds it by its name
+// anywhere under the folder searched, and editing the page in it opens it there.
+TEST_F(ForeignPages, CercaFindsTheMovedBookByItsName)
+{
+    const fs::path html = config.folder() / "pagine" / "capitolo.htm";
+    fs::create_directories(html.parent_path());
+    const fs::path gone = config.folder() / "vecchia" / "altro.xbk";
+    std::ofstream(html) << "<html><head><!--pageQuil=\"1;" << gone.string()
+                        << "\"--></head><body><p>Testo esportato</p></body></html>\n";
+    // The finder's first place to search is the home folder.
+    const test::ScopedEnv home("HOME", config.folder().string());
+    start();
+    QString found;
+    std::unique_ptr<test::WhenModalShows<TFTrovaFile>> finder;
+    test::WhenModalShows<TFScegliApriHtml> choose([&](TFScegliApriHtml& d) {
+        finder = std::make_unique<test::WhenModalShows<TFTrovaFile>>(
+            [&](TFTrovaFile& f) {
+                auto* list = f.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+                auto* search = f.findChild<QPushButton*>(QStringLiteral("BCerca"));
+                QTest::mouseClick(search, Qt::LeftButton);
+                for (int i = 0; i < 500 && search->text() != QStringLiteral("&Cerca"); ++i)
+                    pump(1);
+                if (list->count() > 0) {
+                    list->setCurrentRow(0);
+                    QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("BApri")), Qt::LeftButton);
+                }
+                if (f.isVisible())
+                    f.reject();
+            },
+            true);
+        QTest::mouseClick(d.BCerca, Qt::LeftButton);
+        found = d.SourceDocument;
+        // "editare questa pagina nel corrispondente ipertesto in formato nativo"
+        d.RGxbkItems->button(0)->setChecked(true);
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+        if (d.isVisible())
+            d.reject();
+    });
+    form->OpenAnyFile(html, false);
+    pump();
+    ASSERT_TRUE(choose.came());
+    ASSERT_TRUE(finder && finder->came());
+    EXPECT_EQ(found.toStdString(), other.string());
+    EXPECT_EQ(form->currentFile(), other);
 }
 
 TEST_F(ForeignPages, TheOtherBooksPreviewGoesBackToItsCoverAndContents)

@@ -16,6 +16,8 @@
 #include "writer/dialogs/search/TFKeywords.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 using namespace kq;
 using kq::views::pump;
@@ -96,6 +99,55 @@ TEST_F(KeywordsWindow, AKeywordAddedAfterThePageWasStoredGoesToTheStoredPage)
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("AddKeyGloToPage")), Qt::LeftButton);
     EXPECT_TRUE(holds(page, *key));
     EXPECT_EQ(window->findChild<QListWidget*>(QStringLiteral("KeyList"))->count(), 1);
+}
+
+// Delete in the page's list removes the keyword from the page and leaves the
+// keyword chosen in the document's list where it was.
+TEST_F(KeywordsWindow, DeleteInThePageListLeavesTheChosenKeywordAlone)
+{
+    const int page = doc().GetContentsPage();
+    form->Editor().SetMainPageNumber(page);
+    pump();
+    form->action("Parolechiave1")->trigger();
+    pump();
+    auto* window = form->findChild<TFKeywords*>();
+    ASSERT_NE(window, nullptr);
+    // A second keyword, made in the window.
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("NuovaParolaGlobale")), Qt::LeftButton);
+    pump();
+    if (QWidget* editing = QApplication::focusWidget())
+        QTest::keyClick(editing, Qt::Key_Escape);
+    pump();
+    std::vector<TXBKoggetto*> keys;
+    for (int i = 0; i < doc().ObjectCount(keyword) && keys.size() < 2; ++i)
+        if (TXBKoggetto* key = doc().GetObject(keyword, i); key && !key->IsFree())
+            keys.push_back(key);
+    ASSERT_EQ(keys.size(), 2u);
+    auto* global = window->findChild<TXBKListView*>(QStringLiteral("XBKListViewKW"));
+    auto* onPage = window->findChild<QListWidget*>(QStringLiteral("KeyList"));
+    auto* add = window->findChild<QPushButton*>(QStringLiteral("AddKeyGloToPage"));
+    const int had = onPage->count();
+    for (TXBKoggetto* key : keys) {
+        global->SelectByRef(key->GetRef());
+        QTest::mouseClick(add, Qt::LeftButton);
+    }
+    ASSERT_EQ(onPage->count(), had + 2);
+    const QString first = QString::fromStdString(keys[0]->GetName());
+    const QList<QListWidgetItem*> items = onPage->findItems(first, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    onPage->setFocus();
+    QTest::mouseClick(onPage->viewport(), Qt::LeftButton, {}, onPage->visualItemRect(items[0]).center());
+    pump();
+    ASSERT_EQ(global->SelectedObject(), keys[0]);
+
+    QTest::keyClick(onPage, Qt::Key_Delete);
+    pump();
+    EXPECT_FALSE(holds(page, *keys[0]));
+    EXPECT_FALSE(keys[0]->IsFree());
+    EXPECT_EQ(onPage->count(), had + 1);
+    EXPECT_EQ(global->SelectedObject(), keys[0]);
+    auto* listaPag = window->findChild<QCheckBox*>(QStringLiteral("CBListaPag"));
+    EXPECT_EQ(listaPag->text(), QStringLiteral("Pagine che contengono \"%1\"").arg(first));
 }
 
 } // namespace

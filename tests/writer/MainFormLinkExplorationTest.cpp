@@ -21,7 +21,9 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -222,6 +224,37 @@ TEST_F(LinkExploration, APictureStandsBetweenTheDiagramLists)
     EXPECT_LT(arrow.red(), 60);
     EXPECT_GT(arrow.blue(), 120);
     EXPECT_EQ(shot.pixelColor(corner + QPoint(56, 14)), QColor(Qt::white));
+}
+
+} // namespace
+
+namespace {
+
+// Another object chosen with the keys, after a search, empties the found list
+// as a click does.
+TEST_F(LinkExploration, AnotherObjectChosenByKeyEmptiesTheFoundPages)
+{
+    TFricerca* opened = open("Ricercheipertestualiecancellazioni1");
+    ASSERT_NE(opened, nullptr);
+    TFricerca& w = *opened;
+    TXBKListView& objects = list(w, "XBKListViewOgg");
+    TXBKListView& found = list(w, "XBKListViewTrov");
+    objects.SelectByRef(MakeRef(testoHtml, 0));
+    auto* search = w.findChild<QPushButton*>(QStringLiteral("IniziaRicerca"));
+    ASSERT_NE(search, nullptr);
+    QTest::mouseClick(search, Qt::LeftButton);
+    for (int i = 0; i < 300 && w.Busy(); ++i)
+        pump(1);
+    ASSERT_FALSE(w.Busy());
+    ASSERT_EQ(found.Model().rowCount(), 2);
+
+    QAbstractItemView& view = objects.CurrentView();
+    view.setFocus();
+    const QModelIndex before = view.currentIndex();
+    QTest::keyClick(&view, before.row() == 0 ? Qt::Key_End : Qt::Key_Home);
+    pump();
+    ASSERT_NE(view.currentIndex(), before);
+    EXPECT_EQ(found.Model().rowCount(), 0);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/search/FileFinder.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,6 +39,14 @@ const char* const kFilters[] = {
     "Librerie Prototipi (*.cus)|*.CUS|Ipertesti Quorin (*.xbk)|*.XBK",
     "Html pages (*.htm;*.html)|*.htm|All files (*.*)|*.*",
 };
+
+// A path given as the one file to find (a moved book's old place) is looked
+// for by its name: found files are matched by name only.
+QString fileNamePart(const QString& text)
+{
+    const qsizetype slash = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
+    return text.mid(slash + 1);
+}
 
 // Long paths keep their start and their end.
 class ShortPathDelegate : public QStyledItemDelegate {
@@ -147,7 +157,7 @@ void TFTrovaFile::FilterChange()
     if (m_tutti->isChecked())
         m_mask = m_filter->currentData().toString().toStdString();
     else
-        m_mask = m_edit1->text().toStdString();
+        m_mask = fileNamePart(m_edit1->text()).toStdString();
 }
 
 void TFTrovaFile::FormShow()

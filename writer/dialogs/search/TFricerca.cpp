@@ -183,7 +183,9 @@ TFricerca::TFricerca(DialogServices& services, RicercaHost host, QWidget* parent
         l->addWidget(m_progress, 5, 2, 1, 2);
 
         connect(m_tipoRic, &QComboBox::activated, this, [this] { Guarded([this] { CBtipoRicChange(); }); });
-        connect(m_listOgg, &TXBKListView::OnClick, this, [this] { Guarded([this] { ObjectListClick(); }); });
+        // A click or a key let go in the list both act on its selection.
+        for (auto signal : {&TXBKListView::OnClick, &TXBKListView::OnKeyUp})
+            connect(m_listOgg, signal, this, [this] { Guarded([this] { ObjectListClick(); }); });
         onDoubleClick(this, m_listOgg, [this] { IniziaRicercaClick(); });
         ConnectGuarded(inizia, &QPushButton::clicked, [this] { IniziaRicercaClick(); });
         ConnectGuarded(m_interrompi, &QPushButton::clicked, [this] { BInterrompiClick(); });
