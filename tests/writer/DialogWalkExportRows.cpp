@@ -534,7 +534,7 @@ std::vector<DialogRows> ExportDialogs()
 {
     return {
         {"TFexp", exportOpenings},
-        {"TFexpViewButtons", exportViewOpenings, "mended on branch i108b: the export list's view buttons"},
+        {"TFexpViewButtons", exportViewOpenings},
         {"TFopzExp", htmlOptionsOpenings},
         {"TFScegliApriHtml", htmlChoiceOpenings},
     };

@@ -954,7 +954,7 @@ std::vector<DialogRows> ImageDialogs()
          "walk unfinished, not checked yet: the row \"EditFileF\" (a folder typed and \"Cerca\") fails"},
         {"TFalbum", albumOpenings,
          "walk unfinished, not checked yet: the row \"TabControl1\" (\"Collegamenti esterni\") fails"},
-        {"TFalbumNewPage", albumPageOpenings, "mended on branch i108b: the album's new page"},
+        {"TFalbumNewPage", albumPageOpenings},
         {"TFcancella", deletionOpenings,
          "walk unfinished, not checked yet: the row \"BAnnulla\" (Cancel while the search runs) fails"},
         {"TFPropImm", propertiesOpenings},

@@ -350,7 +350,7 @@ std::vector<DialogRows> ImportDialogs()
 {
     return {
         {"TFimp", importOpenings},
-        {"TFimpFolderBox", importFolderBoxOpenings, "mended on branch i108b: the import dialog's folder box"},
+        {"TFimpFolderBox", importFolderBoxOpenings},
     };
 }
 

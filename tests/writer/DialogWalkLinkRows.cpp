@@ -1387,7 +1387,7 @@ std::vector<DialogRows> LinkDialogs()
     return {
         {"TFCollega", collegaAll},
         {"TFLinkAction", specialAll},
-        {"TFLinkActionFrames", specialFrameOpenings, "mended on branch i108a: the frame clicked names its frame"},
+        {"TFLinkActionFrames", specialFrameOpenings},
         {"TFscegliPag", PageChooserOpenings},
         {"TFFiles", fileLinkOpenings},
         {"TFancora", anchorOpenings},

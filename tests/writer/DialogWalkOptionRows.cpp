@@ -256,7 +256,7 @@ std::vector<DialogRows> OptionDialogs()
 {
     return {
         {"TFopzProg", optionOpenings},
-        {"TFopzProgAddExtension", addExtensionOpenings, "mended on branch i108a: \"Aggiungi\" and the selected extension"},
+        {"TFopzProgAddExtension", addExtensionOpenings},
     };
 }
 

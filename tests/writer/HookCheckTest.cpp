@@ -322,6 +322,7 @@ const HookRow kHooks[] = {
     {"writer/dialogs/links/TFLinkAction.h", "linkCancelled", "writer/MainFormActionLinks.cpp", "host.linkCancelled = [this] {"},
     {"writer/dialogs/links/TFLinkAction.h", "pickReference", "writer/MainFormActionLinks.cpp", "host.pickReference = [this](QObject* sender, std::uint8_t"},
     {"writer/dialogs/links/TFLinkAction.h", "pickTarget", "writer/MainFormActionLinks.cpp", "host.pickTarget = [this](std::uint8_t pickMode, TXBKogg"},
+    {"writer/dialogs/links/TFLinkAction.h", "resourcesAllow", "writer/MainFormActionLinks.cpp", "host.resourcesAllow = [this] {"},
     {"writer/dialogs/links/TWrapperPanel.h", "OnChangeFile", nullptr, "optional: no host vetoes a template; unset, the panel asks its Confirm question"},
     {"writer/dialogs/links/TWrapperPanel.h", "OnGetRif", "writer/dialogs/links/WrapperHosts.cpp", "panel.OnGetRif = std::move(pick);"},
     {"writer/dialogs/objects/TFFloat.h", "choosePage", "writer/MainFormObjects.cpp", "FloatHost floatHost(TMainForm& window, TXBKset* document)\n{\n    return {document, [&window, document](QWidget*, std::int32_t preselected)"},
