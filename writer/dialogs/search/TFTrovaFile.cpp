@@ -89,6 +89,9 @@ TFTrovaFile::TFTrovaFile(DialogServices& services, std::shared_ptr<const Documen
     m_recurse->setChecked(true);
     m_list = named(new QListWidget, "ListBox1");
     m_list->setItemDelegate(new ShortPathDelegate(m_list));
+    // Every row is one line high: a search filling thousands of rows
+    // must not measure each path again on every layout.
+    m_list->setUniformItemSizes(true);
     m_cerca = named(new QPushButton(QStringLiteral("&Cerca...")), "BCerca");
     m_apri = named(new QPushButton(QStringLiteral("&Apri")), "BApri");
     m_chiudi = named(new QPushButton(QStringLiteral("C&hiudi")), "BChiudi");
