@@ -678,7 +678,9 @@ std::vector<Opening> floatOpenings()
 std::vector<DialogRows> ObjectDialogs()
 {
     return {
-        {"TFmultimedia", multimediaOpenings},
+        {"TFmultimedia", multimediaOpenings,
+         "walk unfinished: every row passes alone, but the test fails in three runs of six on two loaded cores; "
+         "the cause (a timer or focus change) is not found yet"},
         {"TFcommenti", [] {
              std::vector<Opening> all = annotationOpenings();
              for (Opening& o : windowCommandOpenings())
