@@ -208,8 +208,9 @@ void TXBKCustomFrameSet::Paste()
 {
     QWidget* control = m_activeControl;
     if (TXBKbox* box = asTextBox(control)) {
-        box->PasteFromClipboard();
-        SetModified();
+        // A picture paste cancelled changes nothing.
+        if (box->PasteFromClipboard())
+            SetModified();
         return;
     }
     if (Wrapper)

@@ -241,7 +241,8 @@ public:
                        bool replaceFirst);
     void CopyToClipboard();
     void CutToClipboard();
-    void PasteFromClipboard();
+    // False when the clipboard held nothing the box took (a picture refused).
+    bool PasteFromClipboard();
     // The document the box's page belongs to, nullptr without one.
     TXBKset* Document() const;
 

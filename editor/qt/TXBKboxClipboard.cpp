@@ -244,11 +244,11 @@ void TXBKbox::CutToClipboard()
     SetModified();
 }
 
-void TXBKbox::PasteFromClipboard()
+bool TXBKbox::PasteFromClipboard()
 {
     TOzClipboard& clipboard = OzClipboard();
     if (!clipboard.Available() || ReadOnly() || isReaderEdition())
-        return;
+        return false;
     FrameSetEvents* set = OwnFrameSet();
     const bool wrapper = set && set->WrapperMode();
     const auto done = [&] {
@@ -264,7 +264,7 @@ void TXBKbox::PasteFromClipboard()
                 continue;
             PasteStream(stream, kPasteCaption, false);
             done();
-            return;
+            return true;
         }
         if (clipboard.HasFormat(ClipFormat::Rtf)) {
             // Empty RTF leaves the paste to the formats after it.
@@ -272,7 +272,7 @@ void TXBKbox::PasteFromClipboard()
             if (!rtf.empty()) {
                 m_textAttributes.PasteRTF(std::string_view(reinterpret_cast<const char*>(rtf.data()), rtf.size()));
                 done();
-                return;
+                return true;
             }
         }
         if (!clipboard.HasFormat(ClipFormat::Text) && clipboard.HasFormat(ClipFormat::Bitmap)) {
@@ -282,7 +282,7 @@ void TXBKbox::PasteFromClipboard()
             if (image)
                 insertImage(*image);
             done();
-            return;
+            return image != nullptr;
         }
     }
     const std::string text = clipboard.GetText();
@@ -294,8 +294,11 @@ void TXBKbox::PasteFromClipboard()
         converter.ImportClipboard(cp1252ToUtf8(text), stream, 0, false);
         PasteStream(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()),
                     kPasteCaption, false);
+        done();
+        return true;
     }
     done();
+    return false;
 }
 
 } // namespace kq

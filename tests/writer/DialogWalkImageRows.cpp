@@ -753,6 +753,9 @@ void bitmapOnClipboard(Walk& w)
     QGuiApplication::clipboard()->setImage(image);
 }
 
+// The watcher of the properties that follow the clipboard dialog's Ok.
+std::unique_ptr<test::WhenModalShows<TFPropImm>> clipProperties;
+
 std::vector<Opening> clipboardOpenings()
 {
     return {
@@ -794,12 +797,15 @@ std::vector<Opening> clipboardOpenings()
             },
             {"BOk", "Ok: the picture's properties follow; Ok there places it at the caret",
              [](Walk&, TFimgFromClip& d) {
-                 test::WhenModalShows<TFPropImm> props([](TFPropImm& p) { click(p.BOk); });
+                 // The properties show once this dialog's own loop has ended,
+                 // after this row returns: the watcher outlives the row.
+                 clipProperties = std::make_unique<test::WhenModalShows<TFPropImm>>(
+                     [](TFPropImm& p) { click(p.BOk); });
                  click(d.BOk);
-                 pump();
-                 EXPECT_TRUE(props.came());
              }},
             [](Walk& w) {
+                const std::unique_ptr<test::WhenModalShows<TFPropImm>> props = std::move(clipProperties);
+                EXPECT_TRUE(props && props->came());
                 QGuiApplication::clipboard()->clear();
                 EXPECT_EQ(placedOnPage(w), w.pageBefore + 1);
                 EXPECT_TRUE(w.form->IsModified());
@@ -958,8 +964,7 @@ std::vector<DialogRows> ImageDialogs()
         {"TFcancella", deletionOpenings,
          "walk unfinished, not checked yet: the row \"BAnnulla\" (Cancel while the search runs) fails"},
         {"TFPropImm", propertiesOpenings},
-        {"TFimgFromClip", clipboardOpenings,
-         "walk unfinished, not checked yet: the row \"BOk\" (the picture's properties never follow; the test then hangs) fails"},
+        {"TFimgFromClip", clipboardOpenings},
         {"TFeditImg", editOpenings,
          "walk unfinished, not checked yet: the row \"Bok\" (the edited picture replaces the old one) fails"},
         {"TFInsSym", symbolOpenings},

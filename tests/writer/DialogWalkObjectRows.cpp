@@ -74,6 +74,8 @@ void mediaFilesPacked(Walk& w)
         std::ofstream(w.config.folder() / name) << "RIFF0000";
         ASSERT_NE(doc(w).AddFileObject((w.config.folder() / name).string()), nullptr);
     }
+    // Saved, so that what the dialog changes is all there is to save.
+    w.trigger("FileSaveItem");
     caretAtStart(w);
     w.pageBefore = embeddedOf(w, multiMedia);
 }
@@ -229,19 +231,22 @@ std::vector<Opening> annotationOpenings()
             }),
         modal<TFcommenti>(
             {"the annotation's pop-up \"Proprietà...\"", [](Walk& w) {
-                 test::WhenModalShows<TFcommenti> made([](TFcommenti& d) {
-                     typeInto(d.Eannot, QStringLiteral("Anna"));
-                     d.MemoAnn->setPlainText(QStringLiteral("Vedi <b> & co"));
-                     click(d.BOk);
-                 });
-                 w.trigger("Annotazioni1");
-                 ASSERT_TRUE(made.came());
                  TMyyVisual* view = viewOf(w, shortObj, TFcommenti::kAnnotationState);
                  ASSERT_NE(view, nullptr);
                  effectwalk::popup::rightClick(w, view, "PopupMenuSemplice");
                  w.trigger("ProprietaSemplice1");
              }},
-            caretAtStart,
+            // The note is made before the walk watches for the dialog that edits it.
+            [](Walk& w) {
+                caretAtStart(w);
+                test::WhenModalShows<TFcommenti> made([](TFcommenti& d) {
+                    typeInto(d.Eannot, QStringLiteral("Anna"));
+                    d.MemoAnn->setPlainText(QStringLiteral("Vedi <b> & co"));
+                    click(d.BOk);
+                });
+                w.trigger("Annotazioni1");
+                ASSERT_TRUE(made.came());
+            },
             {{"form", "\"Modifica annotazioni\": the note as typed, the other tabs gone",
               [](Walk&, TFcommenti& d) {
                   EXPECT_EQ(d.windowTitle(), QStringLiteral("Modifica annotazioni"));
@@ -263,8 +268,9 @@ TXBKoggetto* windowLink(Walk& w)
     TMyyVisual* view = viewOf(w, shortObj, TFcommenti::kWindowState);
     if (!view)
         return nullptr;
-    TXBKoggetto* page = doc(w).GetObject(testoHtml, w.textPage);
-    return page ? page->ResolveRef(view->Object()->Record().ShortObject().Value()) : nullptr;
+    // The command reaches its link as the program does, from where it stands.
+    const TXBKoggetto* command = view->Object();
+    return command->ResolveFromHere(std::as_const(*command).Record().ShortObject().Value());
 }
 
 std::vector<Opening> windowCommandOpenings()
@@ -673,14 +679,14 @@ std::vector<DialogRows> ObjectDialogs()
 {
     return {
         {"TFmultimedia", multimediaOpenings,
-         "walk unfinished, not checked yet: the row \"BOk\" (the video object at the caret) fails"},
+         "walk unfinished: every row passes alone, but the test fails in three runs of six on two loaded cores; "
+         "the cause (a timer or focus change) is not found yet"},
         {"TFcommenti", [] {
              std::vector<Opening> all = annotationOpenings();
              for (Opening& o : windowCommandOpenings())
                  all.push_back(std::move(o));
              return all;
-         },
-         "walk unfinished, not checked yet: the row \"form\" (\"Modifica annotazioni\") fails; the test then hangs"},
+         }},
         {"TWrapperPanel", wrapperOpenings,
          "walk unfinished, not checked yet: the row \"CBmodelli\" (\"Nessuno\" empties the editor) fails"},
         {"TFFloat", floatOpenings,
