@@ -10,6 +10,7 @@
 #include "model/TXBKset.h"
 #include "model/u3UtilsOptions.h"
 #include "tests/support/TempConfig.h"
+#include "writer/dialogs/exchange/ExportListPane.h"
 #include "writer/dialogs/exchange/TFScegliApriHtml.h"
 #include "writer/dialogs/exchange/TFexp.h"
 #include "writer/dialogs/exchange/TFopzExp.h"
@@ -23,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -330,17 +332,28 @@ std::vector<Opening> exportViewOpenings()
     HomeFolder home;
     return {
         modal<TFexp>("Esporta1", home.start(),
-                     {{"SpeedButton4", "\"Icone grandi\": every row draws a large icon",
+                     {{"SpeedButton4", "\"Icone grandi\": the rows show as large icons, each with its icon",
                        [](Walk&, TFexp& d) {
                            click(d.SpeedButton4);
-                           EXPECT_GE(d.XBKListHtmlToTx1->iconSize().height(), 32);
-                           EXPECT_FALSE(d.XBKListHtmlToTx1->topLevelItem(0)->icon(0).isNull());
+                           const QListView& icons = d.ExportList->IconView();
+                           EXPECT_EQ(&d.ExportList->CurrentView(), &icons);
+                           EXPECT_EQ(icons.viewMode(), QListView::IconMode);
+                           EXPECT_GE(icons.iconSize().height(), 32);
+                           EXPECT_FALSE(icons.model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
                        }},
-                      {"SpeedButton5", "\"Icone piccole\": every row draws a small icon",
+                      {"SpeedButton5", "\"Icone piccole\": the rows show as a list of small icons",
                        [](Walk&, TFexp& d) {
                            click(d.SpeedButton5);
-                           EXPECT_LE(d.XBKListHtmlToTx1->iconSize().height(), 16);
-                           EXPECT_FALSE(d.XBKListHtmlToTx1->topLevelItem(0)->icon(0).isNull());
+                           const QListView& icons = d.ExportList->IconView();
+                           EXPECT_EQ(&d.ExportList->CurrentView(), &icons);
+                           EXPECT_EQ(icons.viewMode(), QListView::ListMode);
+                           EXPECT_LE(icons.iconSize().height(), 16);
+                           EXPECT_FALSE(icons.model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+                       }},
+                      {"SpeedButton6", "\"Lista\": the report again",
+                       [](Walk&, TFexp& d) {
+                           click(d.SpeedButton6);
+                           EXPECT_EQ(&d.ExportList->CurrentView(), d.XBKListHtmlToTx1);
                        }}},
                      {"BAnnulla", "closed", [](Walk&, TFexp& d) { click(d.BAnnulla); }}, home.after()),
     };
