@@ -292,6 +292,22 @@ struct Collector {
     }
 };
 
+// The links met, each with its place, then the shared objects, each after its kind.
+void appendLinksAndShared(std::vector<std::uint8_t>& bytes, const Collector& c)
+{
+    appendStreamI32(bytes, std::int32_t(c.links.size()));
+    for (const auto& [link, ref] : c.links) {
+        appendStreamI32(bytes, link->Kind());
+        appendStreamI32(bytes, ref);
+        link->SaveToStream(bytes);
+    }
+    appendStreamI32(bytes, std::int32_t(c.shared.size()));
+    for (TXBKoggetto* object : c.shared) {
+        appendStreamI32(bytes, object->Kind());
+        object->SaveToStream(bytes);
+    }
+}
+
 std::string pictureFileOf(const TXBKoggetto& placed)
 {
     if (placed.Kind() != immagineNew || placed.Record().PlacedPicture().Picture() != -1 || !placed.OwnPicture())
@@ -341,17 +357,7 @@ SavedSelection SaveSelection(const SelectionSource& source, std::vector<std::uin
 
     std::vector<std::uint8_t> bytes;
     appendStreamI32(bytes, kSelectionStreamVersion);
-    appendStreamI32(bytes, std::int32_t(c.links.size()));
-    for (const auto& [link, ref] : c.links) {
-        appendStreamI32(bytes, link->Kind());
-        appendStreamI32(bytes, ref);
-        link->SaveToStream(bytes);
-    }
-    appendStreamI32(bytes, std::int32_t(c.shared.size()));
-    for (TXBKoggetto* object : c.shared) {
-        appendStreamI32(bytes, object->Kind());
-        object->SaveToStream(bytes);
-    }
+    appendLinksAndShared(bytes, c);
     appendStreamI32(bytes, std::int32_t(c.embedded.size()));
     for (const auto& [object, index] : c.embedded) {
         appendStreamI32(bytes, object->Kind());
@@ -423,17 +429,7 @@ std::vector<std::uint8_t> PlacedPictureCopyStream(TXBKoggetto& placedPicture, Pa
 
     std::vector<std::uint8_t> bytes;
     appendStreamI32(bytes, kPictureStreamVersion);
-    appendStreamI32(bytes, std::int32_t(c.links.size()));
-    for (const auto& [link, ref] : c.links) {
-        appendStreamI32(bytes, link->Kind());
-        appendStreamI32(bytes, ref);
-        link->SaveToStream(bytes);
-    }
-    appendStreamI32(bytes, std::int32_t(c.shared.size()));
-    for (TXBKoggetto* picture : c.shared) {
-        appendStreamI32(bytes, picture->Kind());
-        picture->SaveToStream(bytes);
-    }
+    appendLinksAndShared(bytes, c);
     appendStreamI32(bytes, 1);
     appendStreamI32(bytes, immagineNew);
     appendStreamI32(bytes, 1);

@@ -258,6 +258,16 @@ TXBKListView::TXBKListView(QWidget* parent)
 
 TXBKListView::~TXBKListView() = default;
 
+void ShowIconStyle(QListView& icons, ListViewStyle style)
+{
+    const int side = style == ListViewStyle::Icon ? 32 : 16;
+    icons.setIconSize(QSize(side, side));
+    icons.setViewMode(style == ListViewStyle::Icon ? QListView::IconMode : QListView::ListMode);
+    icons.setFlow(style == ListViewStyle::List ? QListView::TopToBottom : QListView::LeftToRight);
+    icons.setWrapping(true);
+    icons.setMovement(QListView::Static);
+}
+
 void TXBKListView::SetViewStyle(ListViewStyle style)
 {
     m_style = style;
@@ -265,12 +275,7 @@ void TXBKListView::SetViewStyle(ListViewStyle style)
         m_stack->setCurrentWidget(m_report);
         return;
     }
-    const int side = style == ListViewStyle::Icon ? 32 : 16;
-    m_icons->setIconSize(QSize(side, side));
-    m_icons->setViewMode(style == ListViewStyle::Icon ? QListView::IconMode : QListView::ListMode);
-    m_icons->setFlow(style == ListViewStyle::List ? QListView::TopToBottom : QListView::LeftToRight);
-    m_icons->setWrapping(true);
-    m_icons->setMovement(QListView::Static);
+    ShowIconStyle(*m_icons, style);
     m_stack->setCurrentWidget(m_icons);
 }
 

@@ -30,6 +30,10 @@ class CaptionEditDelegate;
 
 enum class ListViewStyle { Icon, SmallIcon, List, Report };
 
+// Shows an icon view as large icons, small icons or a list of small icons
+// (a report style shows as small icons).
+void ShowIconStyle(QListView& icons, ListViewStyle style);
+
 // Order of two items by a column: 0 caption, 1 size, 2 file name, 3 page
 // index; a negative column sorts descending. Items lacking what is compared
 // are equal. <0, 0 or >0.

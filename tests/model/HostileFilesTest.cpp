@@ -262,7 +262,8 @@ TEST_F(FailedSave, AFileTheLoaderWouldRefuseNeverReplacesTheTarget)
 TEST_F(FailedSave, TheOpenFileChangedUnderUs)
 {
     FileBytes bytes = readAll(in);
-    bytes.resize(bytes.size() - 10); // another program truncated it
+    ASSERT_GT(bytes.size(), 10u);
+    bytes.erase(bytes.end() - 10, bytes.end()); // another program truncated it
     writeAll(in, bytes);
     EXPECT_FALSE(set.SaveToFile(target));
     expectNothingChanged();

@@ -35,12 +35,7 @@ void ExportListPane::SetViewStyle(ListViewStyle style)
         m_stack->setCurrentWidget(m_list);
         return;
     }
-    const int side = style == ListViewStyle::Icon ? 32 : 16;
-    m_icons->setIconSize(QSize(side, side));
-    m_icons->setViewMode(style == ListViewStyle::Icon ? QListView::IconMode : QListView::ListMode);
-    m_icons->setFlow(style == ListViewStyle::List ? QListView::TopToBottom : QListView::LeftToRight);
-    m_icons->setWrapping(true);
-    m_icons->setMovement(QListView::Static);
+    ShowIconStyle(*m_icons, style);
     m_stack->setCurrentWidget(m_icons);
 }
 
