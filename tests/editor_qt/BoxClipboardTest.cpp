@@ -414,7 +414,8 @@ TEST(BoxClipboard, DamagedStreamShowsOneMessageAndChangesNothing)
     std::vector<std::uint8_t> stream;
     a.box->SetSelection(at(0, 0), at(1, 2));
     a.box->SaveSelection(stream, kSaveComplete);
-    stream.resize(stream.size() - 1);
+    ASSERT_FALSE(stream.empty());
+    stream.pop_back();
     Doc b;
     b.setText("<Z S0 >XY");
     b.box->SetSelection(at(0, 0), at(0, 1));

@@ -95,7 +95,7 @@ TFTrovaFile::TFTrovaFile(DialogServices& services, std::shared_ptr<const Documen
     m_cerca = named(new QPushButton(QStringLiteral("&Cerca...")), "BCerca");
     m_apri = named(new QPushButton(QStringLiteral("&Apri")), "BApri");
     m_chiudi = named(new QPushButton(QStringLiteral("C&hiudi")), "BChiudi");
-    m_ante = named(new QPushButton(QStringLiteral("Ante&prima")), "Bante");
+    m_ante = named(new QPushButton(QStringLiteral("Ante&prima"), this), "Bante");
     m_ante->hide();
     m_ante->setEnabled(false);
     m_image1 = named(new QLabel, "Image1");
