@@ -137,29 +137,30 @@ TEST_F(PictureProperties, DoubleClickedPreviewsOpenThePictureChooser)
     QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(20, 20));
     pump();
     ChooserAnswers chooser(others);
-    const TXBKpicture *low = nullptr, *mouse = nullptr, *replacement = nullptr;
+    // The widths are read while the dialog shows: the pictures it chose go when it is cancelled.
+    auto widthOf = [](const TXBKpicture* picture) { return picture ? picture->Width() : -1; };
+    int low = -1, mouse = -1, replacement = -1;
     bool replaceEnabled = false;
     test::WhenModalShows<TFPropImm> properties([&](TFPropImm& d) {
         d.PageControl1->setCurrentIndex(1);
         pump();
         doubleClick(d.PreviewLow);
-        low = d.PreviewLow->ShownPicture();
+        low = widthOf(d.PreviewLow->ShownPicture());
         doubleClick(d.PreviewMouse);
-        mouse = d.PreviewMouse->ShownPicture();
+        mouse = widthOf(d.PreviewMouse->ShownPicture());
         d.PageControl1->setCurrentIndex(2);
         pump();
         doubleClick(d.PreviewReplacement);
-        replacement = d.PreviewReplacement->ShownPicture();
+        replacement = widthOf(d.PreviewReplacement->ShownPicture());
         replaceEnabled = d.BRImpiazza->isEnabled();
         QTest::mouseClick(d.BAnnulla, Qt::LeftButton);
     });
     trigger("ProprietaImmag1");
     ASSERT_TRUE(properties.came());
     EXPECT_EQ(chooser.modes, (std::vector<int> {0, 0, 2}));
-    ASSERT_TRUE(low && mouse && replacement);
-    EXPECT_EQ(low->Width(), 40);
-    EXPECT_EQ(mouse->Width(), 40);
-    EXPECT_EQ(replacement->Width(), 40);
+    EXPECT_EQ(low, 40);
+    EXPECT_EQ(mouse, 40);
+    EXPECT_EQ(replacement, 40);
     EXPECT_TRUE(replaceEnabled);
     EXPECT_TRUE(boxes->texts().empty());
 }
