@@ -57,31 +57,17 @@ namespace fs = std::filesystem;
 // otherwise meet a half-shown window. It acts once, when the window has come
 // to the front as a person sees it.
 template <class W>
-class WhenShownModal {
+class WhenShownModal : public test::WhenModalShows<W> {
 public:
     explicit WhenShownModal(std::function<void(W&)> act)
-        : m_act(std::move(act)), m_level(QThread::currentThread()->loopLevel())
+        : test::WhenModalShows<W>(
+              [act = std::move(act)](W& window) {
+                  EXPECT_TRUE(QTest::qWaitFor([&window] { return window.isActiveWindow(); }));
+                  act(window);
+              },
+              true)
     {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QThread::currentThread()->loopLevel() <= m_level)
-                return;
-            if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
-                m_timer.stop();
-                m_came = true;
-                EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
-                m_act(*window);
-            }
-        });
-        m_timer.start();
     }
-    bool came() const { return m_came; }
-
-private:
-    std::function<void(W&)> m_act;
-    int m_level;
-    QTimer m_timer;
-    bool m_came = false;
 };
 
 // A control operated as the user would, its effect checked at once.

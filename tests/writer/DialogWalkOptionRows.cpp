@@ -207,8 +207,8 @@ std::vector<Opening> optionOpenings()
                          {{"TSspell", "the spelling tab: the languages installed, the checker's options",
                            [](Walk&, TFopzProg& d) {
                                clickTab(in<QTabWidget>(d, "PageControl1"), in(d, "TSspell"));
-                               if (!in(d, "PanelOrto")->isVisible())
-                                   GTEST_SKIP() << "no speller installed";
+                               ASSERT_TRUE(in(d, "PanelOrto")->isVisible())
+                                   << "no speller: scripts/install-deps installs hunspell-it";
                                EXPECT_GT(in<QComboBox>(d, "CBlang")->count(), 0);
                                click(in<QCheckBox>(d, "CBrepeat"));
                                click(in<QCheckBox>(d, "CBauto"));
