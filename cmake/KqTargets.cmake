@@ -99,7 +99,7 @@ function(kq_tests name)
       GLIBC_TUNABLES=glibc.malloc.mmap_threshold=134217728:glibc.malloc.trim_threshold=536870912)
   if(KQ_SANITIZE)
     # Undefined behaviour fails the test as a memory error does.
-    list(APPEND environment UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    list(APPEND environment KQ_WORK_SLOWDOWN=3 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
          LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan-suppressions.txt)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KQ_DISCOVERY_TIMEOUT})

@@ -41,7 +41,7 @@ TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
                QStringLiteral("write"), QStringLiteral("finish"), QStringLiteral("compose"),
                QStringLiteral("read")});
     ASSERT_TRUE(run.waitForStarted(10000));
-    ASSERT_TRUE(run.waitForFinished(540000));
+    ASSERT_TRUE(run.waitForFinished(540000 * kq::test::WorkSlowdown()));
     const std::string output = run.readAll().toStdString();
     // The screenshots stay beside the build for the README and for a look,
     // with the screen of a failed step and what the programs printed; runs

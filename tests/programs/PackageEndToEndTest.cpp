@@ -84,7 +84,7 @@ TEST(PackageEndToEnd, BuildInstallOpenAndRemoveTwoEbooks)
                QStringLiteral(KQ_BIN_DIR "/../tests"), QString::fromStdString(work.path().string()),
                QString::number(kMenuSteps)});
     ASSERT_TRUE(run.waitForStarted(10000));
-    ASSERT_TRUE(run.waitForFinished(300000));
+    ASSERT_TRUE(run.waitForFinished(300000 * kq::test::WorkSlowdown()));
     const std::string output = run.readAll().toStdString();
     ASSERT_NE(output.find("DONE"), std::string::npos) << output;
     const fs::path snap = work.path() / "snap";

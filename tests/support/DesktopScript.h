@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,15 @@ settle() {
 inline QString XvfbServerOptions(const char* screen = "1024x768x24")
 {
     return QStringLiteral("-noreset -screen 0 ") + QString::fromLatin1(screen);
+}
+
+// The sanitizer build runs the programs about three times as slowly (its
+// tests get KQ_WORK_SLOWDOWN): watchdogs on a whole program's work, never
+// its pauses, are scaled by it.
+inline int WorkSlowdown()
+{
+    const int factor = qEnvironmentVariableIntValue("KQ_WORK_SLOWDOWN");
+    return factor > 0 ? factor : 1;
 }
 
 struct DesktopRun {
