@@ -127,12 +127,15 @@ TEST(DeferredActions, ReminderDoesNothingDuringModalDialog)
     int ticksDuringDialog = 0;
     w.commands.run([&] {
         QDialog dialog(&form);
-        QTimer::singleShot(300, &dialog, &QDialog::accept);
-        // The reminder fires many times while the dialog runs its own loop.
-        QTimer count;
-        QObject::connect(&count, &QTimer::timeout, [&] { ++ticksDuringDialog; });
-        count.start(10);
+        // The reminder fires several times while the dialog runs its own loop;
+        // the dialog ends after its fifth tick, however long that takes.
+        const QMetaObject::Connection counting =
+            QObject::connect(&w.timers.saveTimer(), &QTimer::timeout, &dialog, [&] {
+                if (++ticksDuringDialog == 5)
+                    dialog.accept();
+            });
         dialog.exec();
+        QObject::disconnect(counting);
     });
     EXPECT_GT(ticksDuringDialog, 3);
     EXPECT_TRUE(w.questions.empty());
