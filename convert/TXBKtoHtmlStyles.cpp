@@ -4,6 +4,7 @@
 
 #include "editor/MyFont.h"
 #include "model/ObjectRecord.h"
+#include "model/TNonVisCornice.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/u3UtilsColors.h"
@@ -122,7 +123,32 @@ std::string TXBKtoHtml::WritePageFrameset(const TXBKoggetto* layout, std::string
                                           ExportObjectList* framePages)
 {
     const TXBKset* set = LinkedXBKset();
-    if (!layout || layout->Kind() != mappaFrame || !layout->HasMainContent() || !set || !set->DocumentFile())
+    if (!layout || layout->Kind() != mappaFrame || !layout->HasMainContent() || !set)
+        return {};
+    // The layout as it stands now, which may be newer than the last save.
+    try {
+        TNonVisCornice tree(set);
+        tree.LoadFromStream(layout->ReadMainContent(), layout->Record().FrameLayout().ReaderParam());
+        std::string out;
+        std::int64_t length = 0;
+        tree.WriteHtmlFrameset(out, [&](std::int32_t number) -> std::string {
+            TXBKoggetto* page = set->GetObject(testoHtml, number);
+            if (!page || page->IsFree())
+                return {};
+            if (framePages && std::find(framePages->begin(), framePages->end(), page) == framePages->end())
+                framePages->push_back(page);
+            return GetObjectFileName(page, kNameFramePage);
+        }, length);
+        if (out.find("<FRAMESET") == std::string::npos)
+            return {};
+        stream += out;
+        return out;
+    } catch (const FrameLayoutError&) {
+        // A layout this program cannot read keeps the text saved with it.
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (!set->DocumentFile())
         return {};
     // The text the document file keeps before the layout's content, with
     // the frame pages named "$" and eight hex digits.

@@ -259,8 +259,14 @@ void TXBKListHtmlToTx::ItemEdited(QTreeWidgetItem* item, int column)
     TXBKset* set = Document();
     const std::int32_t ref = RowRef(item);
     TXBKoggetto* object = set && ref != -1 ? set->ObjectByRef(ref) : nullptr;
-    if (object)
-        object->SetName(utf8ToCp1252(item->text(colTitle).toStdString()));
+    if (!object)
+        return;
+    const std::string before = object->GetName();
+    object->SetName(utf8ToCp1252(item->text(colTitle).toStdString()));
+    // A new name is a change of the book, which leaving must offer to save;
+    // ticking a row reports its title too and changes nothing.
+    if (object->GetName() != before)
+        set->SetModified(true);
 }
 
 void TXBKListHtmlToTx::mousePressEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #include "HtmlExportFixture.h"
 #include "HtmlTestSupport.h"
 
+#include "model/FrameLayoutStream.h"
 #include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +280,45 @@ TEST(TXBKtoHtmlFrames, FramedPageWritesItsFrameSetAndFramePages)
     EXPECT_NE(html.find("<FRAME NAME=\"a\" SRC=\"book-000000.html\""), std::string::npos) << html;
     EXPECT_NE(html.find("</FRAMESET>\r\n\r\n<NOFRAMES>\r\n<BODY"), std::string::npos) << html;
     EXPECT_NE(html.find("</BODY></NOFRAMES></HTML>"), std::string::npos);
+    EXPECT_TRUE(ParsedHtml(html).errors().empty());
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "book-000000.html"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "book-000001.html"));
+}
+
+// A layout made or changed since the last save has no kept text, or an old
+// one: the frame set is written from the layout itself.
+TEST(TXBKtoHtmlFrames, LayoutChangedSinceTheLastSaveExportsItsCurrentFrames)
+{
+    HtmlExport e;
+    TXBKoggetto* left = e.page("<Z S0 >sinistra", "Sinistra");
+    TXBKoggetto* right = e.page("<Z S0 >destra", "Destra");
+    FrameNode root {FrameRecord::Defaults(1), {}};
+    root.record.SetKind(kFrameLeft);
+    root.record.SetBarWidth(3);
+    FrameNode a {FrameRecord::Defaults(2), {}};
+    a.record.SetName("indice");
+    a.record.SetSizeKind(kFrameSizePercent);
+    a.record.SetPercent(30);
+    a.record.SetPageNumber(left->Index());
+    FrameNode b {FrameRecord::Defaults(3), {}};
+    b.record.SetName("testo");
+    b.record.SetSizeKind(kFrameSizeRest);
+    b.record.SetPageNumber(right->Index());
+    root.children = {a, b};
+    TXBKoggetto* layout = addObject(e.set(), mappaFrame);
+    layout->SetMainContent(WriteFrameLayoutRecords(root));
+    layout->Record().FrameLayout().SetReaderParam(std::int32_t(kFrameRecordSize));
+    TXBKoggetto* framed = e.page("<Z S0 >senza cornici", "Cornici");
+    framed->Record().Page().SetFrameLayout(layout->Index());
+
+    TempFolder folder;
+    e.conv.SetExportPath(folder.path().string());
+    ASSERT_TRUE(e.conv.ExportPages({framed->Index()}).ok);
+    const std::string html = readText(folder.path() / "book_000002.html");
+    EXPECT_NE(html.find("<FRAMESET ROWS=30%,* BORDER=3 FRAMESPACING=3 >"), std::string::npos) << html;
+    EXPECT_NE(html.find("<FRAME NAME=\"indice\" SRC=\"book-000000.html\""), std::string::npos) << html;
+    EXPECT_NE(html.find("<FRAME NAME=\"testo\" SRC=\"book-000001.html\""), std::string::npos) << html;
+    EXPECT_NE(html.find("</FRAMESET>\r\n\r\n<NOFRAMES>\r\n<BODY"), std::string::npos) << html;
     EXPECT_TRUE(ParsedHtml(html).errors().empty());
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "book-000000.html"));
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "book-000001.html"));
