@@ -157,6 +157,7 @@ TEST_F(LinkCommands, TheLinkDialogShowsItsTabsAndTitlesWhole)
     test::WhenModalShows<TFCollega> act([&](TFCollega& d) {
         pump();
         QTabBar* tabs = d.PageControl1->tabBar();
+        EXPECT_EQ(tabs->elideMode(), Qt::ElideNone);
         for (int i = 0; i < tabs->count(); ++i) {
             if (!tabs->isTabVisible(i))
                 continue;
