@@ -14,6 +14,7 @@
 #include "editor/TXBKTextAttributes.h"
 #include "editor/FormRecordOffsets.h"
 #include "editor/TXBKundoList.h"
+#include "editor/qt/HintText.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyBelPanel.h"
 #include "editor/qt/TMyyFloating.h"
@@ -106,12 +107,10 @@ void TMainForm::createStatusPanels()
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         if (i == 1)
             panel->setAlignment(Qt::AlignCenter);
-        // The last panel takes the rest of the bar, as status bars do.
+        // The last panel takes the rest of the bar, as status bars do; the
+        // others widen for a text longer than their width ("1200x640 (48x32)").
         const bool last = i + 1 == int(kPanelWidths.size());
-        if (last)
-            panel->setMinimumWidth(kPanelWidths[std::size_t(i)]);
-        else
-            panel->setFixedWidth(kPanelWidths[std::size_t(i)]);
+        panel->setMinimumWidth(kPanelWidths[std::size_t(i)]);
         bar->addWidget(panel, last ? 1 : 0);
     }
 }
@@ -171,7 +170,7 @@ void TMainForm::UpdateTextInterface()
         return;
     FlagScope updating(m_updating, true);
     if (QAction* link = action("LinkButton"))
-        link->setToolTip(QString::fromLatin1(kLinkHint));
+        ApplyHint(*link, QString::fromLatin1(kLinkHint));
     if (TXBKParaAttributes* para = m_editor->ParaAttributes()) {
         if (para->NoParagraph())
             return;
@@ -203,8 +202,8 @@ void TMainForm::UpdateTextInterface()
         enableBound(action("Seguicollegamentodoppioclic1"), link != nullptr);
         if (link)
             if (QAction* button = action("LinkButton"))
-                button->setToolTip(QStringLiteral("Collegamento a: ") +
-                                   QString::fromStdString(cp1252ToUtf8(link->GetHint())));
+                ApplyHint(*button, QStringLiteral("Collegamento a: ") +
+                                       QString::fromStdString(cp1252ToUtf8(link->GetHint())));
         if (auto* size = qobject_cast<TOzSpinEdit*>(CommandBox(*this, "FontSize")))
             size->setText(QString::number(text->GetSize()));
         if (auto* name = qobject_cast<TFFontComboBox*>(CommandBox(*this, "FontName")))

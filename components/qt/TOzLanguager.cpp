@@ -401,11 +401,14 @@ QStringList NameFiltersFromFilter(const QString& filter)
         if (description.isEmpty() && patterns.isEmpty())
             continue;
         const QString list = patterns.join(QLatin1Char(' '));
-        // "Ebook (*.xbk)|*.xbk" already names its patterns where Qt reads them.
-        if (description.endsWith(QLatin1Char('(') + list + QLatin1Char(')')))
-            filters << description;
-        else
-            filters << description + QLatin1String(" (") + list + QLatin1Char(')');
+        // "Ebook (*.xbk)|*.xbk" already names its patterns where Qt reads them;
+        // a description naming other patterns ("Tutti i files (*.*)|*") shows
+        // those Qt uses, once.
+        QString shown = description;
+        const qsizetype open = shown.lastIndexOf(QLatin1Char('('));
+        if (shown.endsWith(QLatin1Char(')')) && open >= 0 && shown.indexOf(QLatin1Char('*'), open) >= 0)
+            shown = shown.left(open).trimmed();
+        filters << (shown.isEmpty() ? QString() : shown + QLatin1Char(' ')) + QLatin1Char('(') + list + QLatin1Char(')');
     }
     return filters;
 }

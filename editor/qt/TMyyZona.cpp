@@ -1,4 +1,5 @@
 #include "editor/qt/TMyyZona.h"
+#include "editor/qt/HintText.h"
 #include "editor/qt/PopupFor.h"
 
 #include "editor/qt/TMyyImage.h"
@@ -109,10 +110,7 @@ void TMyyZona::SetLinkObject(TXBKoggetto* object)
 void TMyyZona::setHint(std::string hint)
 {
     m_hint = std::move(hint);
-    const QString text = ScreenText(m_hint);
-    const qsizetype bar = text.indexOf(QLatin1Char('|'));
-    setToolTip(bar < 0 ? text : text.left(bar));
-    setStatusTip(bar < 0 ? text : text.mid(bar + 1));
+    ApplyHint(*this, ScreenText(m_hint));
 }
 
 // --- order

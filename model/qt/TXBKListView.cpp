@@ -359,6 +359,9 @@ void TXBKListView::AddObjectItem(TXBKoggetto* object)
     std::vector<ObjectListItem> items;
     items.push_back(std::move(item));
     m_model->Append(std::move(items));
+    // Items found one by one widen the columns as a reload does.
+    m_titleWidth = fitColumns(*m_report);
+    fillWithTitles(*m_report, m_titleWidth);
 }
 
 void TXBKListView::ItemEdited(int row, const QString& text)

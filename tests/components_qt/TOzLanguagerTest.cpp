@@ -220,6 +220,9 @@ TEST(TOzLanguager, NameFilters)
 {
     EXPECT_THAT(NameFiltersFromFilter("Carica ebook Quorin (*.xbk)|*.xbk|Importa altri formati|*.htm;*.rtf;*.txt;|"),
                 ::testing::ElementsAre("Carica ebook Quorin (*.xbk)", "Importa altri formati (*.htm *.rtf *.txt)"));
+    // A description that names other patterns shows the ones used, once.
+    EXPECT_THAT(NameFiltersFromFilter("Tutti i files (*.*)|*|Immagini (bitmap)|*.bmp"),
+                ::testing::ElementsAre("Tutti i files (*)", "Immagini (bitmap) (*.bmp)"));
     EXPECT_TRUE(NameFiltersFromFilter("").isEmpty());
     EXPECT_TRUE(NameFiltersFromFilter("solo descrizione").isEmpty());
 }

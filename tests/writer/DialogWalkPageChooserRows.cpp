@@ -15,6 +15,7 @@
 #include "writer/dialogs/links/TFscegliPag.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -81,6 +82,20 @@ std::vector<Opening> PageChooserOpenings()
                      EXPECT_EQ(d.windowTitle(), QStringLiteral("Scegli pagine"));
                      EXPECT_EQ(chooserPages(d).model()->rowCount(), livePages(doc(w)));
                      EXPECT_TRUE(d.ChosenRefs().empty());
+                     // Small icons; each caption right above the list it names,
+                     // and a preview with room to read at the default size.
+                     EXPECT_EQ(d.Browser->XBKListViewPag->ViewStyle(), ListViewStyle::SmallIcon);
+                     auto top = [&d](QWidget* w) { return w->mapTo(&d, QPoint()).y(); };
+                     auto* available = d.findChild<QLabel*>(QStringLiteral("Label1"));
+                     auto* chosen = d.findChild<QLabel*>(QStringLiteral("Label2"));
+                     ASSERT_TRUE(available && chosen);
+                     QWidget* pages = d.Browser->XBKListViewPag;
+                     EXPECT_LT(top(available), top(pages));
+                     EXPECT_LT(top(pages), top(chosen));
+                     EXPECT_LT(top(chosen), top(d.PagScelte));
+                     EXPECT_LE(std::abs(available->mapTo(&d, QPoint()).x() - pages->mapTo(&d, QPoint()).x()), 10);
+                     EXPECT_GE(d.Browser->Preview->width(), 200);
+                     EXPECT_GE(d.Browser->Preview->height(), 200);
                  }},
                 {"XBKListViewPag", "a page clicked shows in the preview",
                  [](Walk& w, TFscegliPag& d) {
@@ -92,6 +107,9 @@ std::vector<Opening> PageChooserOpenings()
                      click(d.BAggiungiPagina);
                      click(d.BAggiungiPagina);
                      EXPECT_EQ(d.ChosenRefs(), std::vector<std::int32_t> {doc(w).GetObject(testoHtml, pageNamed(w, "Modulo"))->GetRef()});
+                     // With the icon the page list shows for it.
+                     ASSERT_EQ(d.PagScelte->topLevelItemCount(), 1);
+                     EXPECT_FALSE(d.PagScelte->topLevelItem(0)->icon(0).isNull());
                  }},
                 {"Edit1", "Enter finds a page by its title; the dialog stays",
                  [](Walk& w, TFscegliPag& d) {

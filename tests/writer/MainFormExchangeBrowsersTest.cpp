@@ -11,6 +11,7 @@
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/ItalianLocaleScope.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 using namespace kq;
@@ -225,6 +227,38 @@ TEST_F(ExchangeBrowsers, ImportFolderBoxNamesTheListsFolderAndMovesIt)
 {
     test::WhenModalShows<TFimp> importDialog([this](TFimp& d) {
         folderBoxFollowsAndLeads(*d.Edit1, *d.BCerca, *d.OzFileComboBox1, *d.OzFileListView1, inner);
+        d.BAnnulla->click();
+    });
+    form->action("Importa1")->trigger();
+    pump();
+    EXPECT_TRUE(importDialog.came());
+}
+
+// A text file's kind reads whole in the import list at the dialog's own size.
+TEST_F(ExchangeBrowsers, ImportListShowsTheFilesKindWhole)
+{
+    const fs::path texts = config.folder() / "testi";
+    fs::create_directories(texts);
+    std::ofstream(texts / "nota.txt") << "ciao\n";
+    // The kinds named as the program names them, in Italian.
+    test::ItalianLocaleScope italian;
+    test::WhenModalShows<TFimp> importDialog([&texts](TFimp& d) {
+        const int ascii = d.CBformato->findData(4);
+        ASSERT_GE(ascii, 0);
+        d.CBformato->setCurrentIndex(ascii);
+        emit d.CBformato->activated(ascii);
+        d.Edit1->setText(QString::fromStdString((texts / "").string()));
+        d.BCerca->click();
+        pump();
+        QTreeView& report = d.OzFileListView1->ReportView();
+        ASSERT_TRUE(report.isVisible());
+        ASSERT_EQ(report.model()->rowCount(report.rootIndex()), 1);
+        const QModelIndex kind = report.model()->index(0, 2, report.rootIndex());
+        const QString text = kind.data().toString();
+        ASSERT_FALSE(text.isEmpty());
+        const QRect cell = report.visualRect(kind);
+        EXPECT_GE(cell.width(), report.sizeHintForIndex(kind).width()) << text.toStdString();
+        EXPECT_LE(cell.right(), report.viewport()->width()) << text.toStdString() << " ends at " << cell.right();
         d.BAnnulla->click();
     });
     form->action("Importa1")->trigger();

@@ -227,6 +227,29 @@ TEST_F(Example, SelectedImageShowsItsSizeAndCommandsOnlyRefocus)
     EXPECT_EQ(undoSteps(), before);
 }
 
+// A picture stretched far from its own size: the size panel shows both
+// sizes whole, and so do the modified panels.
+TEST_F(Example, TheStatusPanelsShowTheirTextsWhole)
+{
+    show(0);
+    auto* logo = firstView<TMyyImage>();
+    ASSERT_TRUE(logo);
+    form->Editor().SelectionChanged(logo);
+    form->action("N501")->trigger();
+    pump();
+    logo->resize(1200, 640);
+    form->Editor().SelectionChanged(logo);
+    form->SetModified(true);
+    pump();
+    EXPECT_EQ(form->StatusPanel(0)->text().toStdString(), "1200x640 (48x32)");
+    for (int i = 0; i < 3; ++i) {
+        QLabel* panel = form->StatusPanel(i);
+        SCOPED_TRACE(panel->text().toStdString());
+        EXPECT_FALSE(panel->text().trimmed().isEmpty());
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
+    }
+}
+
 TEST_F(Example, VisitedPagesListTheFourteenPages)
 {
     QStringList pages = entries("Vaiapagina1");

@@ -16,7 +16,10 @@
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/writer/PlainPagesWriter.h"
+#include "components/qt/TOzFileListView.h"
 #include "components/qt/TOzSpinEdit.h"
+#include "model/qt/TXBKListView.h"
+#include "writer/dialogs/base/FileBrowser.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/images/TFInsSym.h"
 #include "writer/dialogs/images/TFPropImm.h"
@@ -25,6 +28,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -183,6 +188,38 @@ TEST_F(InsertCommands, ADroppedGifGoesThroughTheChooserAndTheProperties)
     TXBKoggetto* album = form->mainXBKset().GetObject(immagine, r.Picture());
     ASSERT_TRUE(album);
     EXPECT_TRUE(album->Registered());
+}
+
+// "Da altri ipertesti" opens on small icons with no image list; a book
+// loaded, its images share the column under the file list.
+TEST_F(InsertCommands, TheOtherBooksImagesComeUnderTheFileList)
+{
+    fs::copy_file(book, config.folder() / "altro.xbk");
+    bool looked = false;
+    test::WhenModalShows<TFimmagini> chooser([&](TFimmagini& d) {
+        d.PageControl1->setCurrentWidget(d.TSaltroIpertesto);
+        pump();
+        EXPECT_EQ(d.BrowserAI->OzFileListView1->ViewStyle(), FileViewStyle::SmallIcon);
+        EXPECT_TRUE(d.BrowserAI->OzFileListView1->IconView().isVisible());
+        EXPECT_FALSE(d.XBKListViewAI->isVisible());
+        d.BrowserAI->EditFile->setText(QString::fromStdString((config.folder() / "altro.xbk").string()));
+        d.BrowserAI->BCercaFile->click();
+        pump();
+        EXPECT_TRUE(d.PanelImmaginiAI->isVisible());
+        EXPECT_TRUE(d.XBKListViewAI->isVisible());
+        const QRect files(d.BrowserAI->OzFileListView1->mapTo(&d, QPoint()), d.BrowserAI->OzFileListView1->size());
+        const QRect images(d.XBKListViewAI->mapTo(&d, QPoint()), d.XBKListViewAI->size());
+        EXPECT_GE(images.top(), files.bottom()) << images.top() << " " << files.bottom();
+        EXPECT_LE(std::abs(images.width() - files.width()), 10) << images.width() << " " << files.width();
+        EXPECT_GE(images.height(), 60);
+        EXPECT_GE(files.height(), 60);
+        looked = true;
+        d.BAnnulla->click();
+    });
+    form->action("Immagine1")->trigger();
+    pump();
+    EXPECT_TRUE(chooser.came());
+    EXPECT_TRUE(looked);
 }
 
 } // namespace

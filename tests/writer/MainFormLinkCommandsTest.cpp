@@ -9,6 +9,7 @@
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
+#include "model/ObjectRecord.h"
 #include "model/ObjectRecordEmbeddedKinds.h"
 #include "model/ObjectRef.h"
 #include "model/ObjectStates.h"
@@ -18,6 +19,7 @@
 #include "model/qt/ProgramServices.h"
 #include "model/qt/TXBKListView.h"
 #include "platform/BmpCodec.h"
+#include "platform/Cp1252.h"
 #include "platform/FileBytes.h"
 #include "tests/model/PageTestSupport.h"
 #include "tests/support/ScriptedDialogServices.h"
@@ -43,6 +45,9 @@
 #include <QTest>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +144,76 @@ TEST_F(LinkCommands, OkNotChangingPageLinksAndPutsTheButtonDown)
     EXPECT_EQ(linkOfSelection(), form->mainXBKset().GetObject(testoHtml, 3));
     EXPECT_TRUE(linkButton()->isChecked());
     EXPECT_TRUE(form->idle());
+}
+
+// "Collega a..." at its own size: every tab that shows has its caption whole
+// (the strip scrolls instead), and the page list its titles.
+TEST_F(LinkCommands, TheLinkDialogShowsItsTabsAndTitlesWhole)
+{
+    for (int n = 0; n < 4; ++n)
+        page(n)->Record().Page().SetTitle("Il titolo di una pagina lungo come sono i titoli " + std::to_string(n));
+    selectWord();
+    bool looked = false;
+    test::WhenModalShows<TFCollega> act([&](TFCollega& d) {
+        pump();
+        QTabBar* tabs = d.PageControl1->tabBar();
+        EXPECT_EQ(tabs->elideMode(), Qt::ElideNone);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            SCOPED_TRACE(tabs->tabText(i).toStdString());
+            EXPECT_GE(tabs->tabRect(i).width(),
+                      tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + tabs->iconSize().width());
+        }
+        QAbstractItemView& pages = d.Pages->XBKListViewPag->CurrentView();
+        ASSERT_GT(pages.model()->rowCount(), 0);
+        for (int r = 0; r < pages.model()->rowCount(); ++r) {
+            const QModelIndex at = pages.model()->index(r, 0);
+            SCOPED_TRACE(at.data().toString().toStdString());
+            EXPECT_LE(pages.sizeHintForIndex(at).width(), pages.visualRect(at).width());
+            EXPECT_LE(pages.sizeHintForIndex(at).width(), pages.viewport()->width());
+        }
+        looked = true;
+        d.BAnnulla->click();
+    });
+    form->action("Collegamento1")->trigger();
+    ASSERT_TRUE(act.came());
+    EXPECT_TRUE(looked);
+}
+
+// With the caret on a link the button pops up the link's short hint and
+// puts the long one in the status bar; off the link it is the plain button.
+TEST_F(LinkCommands, TheButtonsHintOverALinkIsSplitLikeEveryOther)
+{
+    selectWord();
+    test::WhenModalShows<TFCollega> act([](TFCollega& d) {
+        d.Pages->ShowPage(3);
+        d.BokNotChange->click();
+    });
+    form->action("Collegamento1")->trigger();
+    ASSERT_TRUE(act.came());
+    const QString title = QString::fromStdString(cp1252ToUtf8(page(3)->GetName()));
+    TXBKbox* b = box();
+    ASSERT_TRUE(b);
+    TXBKPos inLink = b->TextStartPos();
+    inLink.character += 2;
+    b->SetSelection(inLink, inLink);
+    form->Editor().SelectionChanged(b);
+    form->UpdateTextInterface();
+    QToolBar* formato = form->toolbar("ToolbarFormato");
+    ASSERT_TRUE(formato);
+    QWidget* shown = formato->widgetForAction(linkButton());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->toolTip(), QStringLiteral("Collegamento a: ") + title);
+    EXPECT_EQ(linkButton()->statusTip(), QStringLiteral("Collegamento a: ") + title + QStringLiteral(" (3)"));
+
+    TXBKPos after = b->TextStartPos();
+    after.character += 10;
+    b->SetSelection(after, after);
+    form->Editor().SelectionChanged(b);
+    form->UpdateTextInterface();
+    EXPECT_EQ(shown->toolTip(), QStringLiteral("Collegamento"));
+    EXPECT_EQ(linkButton()->statusTip(), QStringLiteral("Collegamento"));
 }
 
 // Ctrl+C and Ctrl+Insert in the link dialog copy the preview's selection,

@@ -203,6 +203,27 @@ TEST_F(LinkExploration, ADoubleClickWalksInTheViewChosen)
     EXPECT_EQ(current->text(), QStringLiteral("fine"));
 }
 
+// "Lista" shows the pages the diagram's searches found with their titles whole.
+TEST_F(LinkExploration, TheDiagramsReportShowsTheTitlesWhole)
+{
+    TFricerca* opened = openDiagram();
+    ASSERT_NE(opened, nullptr);
+    TFricerca& w = *opened;
+    auto* report = w.findChild<QToolButton*>(QStringLiteral("SpeedButton7"));
+    ASSERT_NE(report, nullptr);
+    QTest::mouseClick(report, Qt::LeftButton);
+    pump();
+    for (const char* name : {"XBKListViewDa", "XBKListViewPer"}) {
+        QTreeView& view = list(w, name).ReportView();
+        ASSERT_TRUE(view.isVisible()) << name;
+        for (int r = 0; r < view.model()->rowCount(); ++r) {
+            const QModelIndex at = view.model()->index(r, 0);
+            SCOPED_TRACE(std::string(name) + " " + at.data().toString().toStdString());
+            EXPECT_LE(view.sizeHintForIndex(at).width(), view.visualRect(at).width());
+        }
+    }
+}
+
 TEST_F(LinkExploration, APictureStandsBetweenTheDiagramLists)
 {
     TFricerca* opened = openDiagram();

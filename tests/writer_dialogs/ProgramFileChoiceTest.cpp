@@ -1,6 +1,7 @@
 #include "model/MessageBoxRecorder.h"
 #include "writer/dialogs/base/DialogServices.h"
 #include "writer/dialogs/base/ExecutableFilter.h"
+#include "writer/dialogs/base/ExternalPrograms.h"
 #include "writer/dialogs/base/FormPlacement.h"
 #include "tests/support/WhenModalShows.h"
 
@@ -54,6 +55,25 @@ TEST(ProgramFileChoice, TheProgramEntryShowsWhatRuns)
     EXPECT_TRUE(listed.contains(QStringLiteral("programma"))) << listed.join(',').toStdString() << " in " << seen.toStdString();
     EXPECT_FALSE(listed.contains(QStringLiteral("dati.txt"))) << listed.join(',').toStdString();
     fs::remove_all(folder);
+}
+
+// The program is any file: the one entry names the pattern it uses, once.
+TEST(ProgramFileChoice, TheAskedProgramsEntryNamesItsPatternOnce)
+{
+    MessageBoxRecorder boxes;
+    FormPlacementStore placements;
+    QtDialogServices services(boxes, placements, Product::Writer);
+    QStringList filters;
+    QString title;
+    test::WhenModalShows<QFileDialog> look([&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        title = dialog.windowTitle();
+        dialog.reject();
+    });
+    EXPECT_EQ(AskProgramForFile(services, nullptr), std::nullopt);
+    ASSERT_TRUE(look.came());
+    EXPECT_EQ(title, QString::fromUtf8(kAskProgramTitle));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("Tutti i files (*)")});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Editing a picture in another program: the scope of the change, a program
 // that cannot start, and a text plug-in that starts by itself.
+#include "writer/dialogs/images/EditedPicture.h"
 #include "writer/dialogs/images/TFeditImg.h"
 
 #include "model/TXBKoggetto.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -188,6 +190,10 @@ TEST_F(EditImg, ProgramEndingWithoutAnEditIsToldAndApplyTakesThePictureSavedLate
                                        "ancora modificando, salvala e premi \"Applica\"."});
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(firstPixelTFeditImg(*logo), kTFeditImgWhite);
+    // The status line reads whole at the dialog's own size.
+    EXPECT_EQ(dialog->LabelStato->text(), QString::fromUtf8(kEditorEndedStatus));
+    EXPECT_LE(dialog->LabelStato->fontMetrics().horizontalAdvance(dialog->LabelStato->text()),
+              dialog->LabelStato->contentsRect().width());
     ASSERT_TRUE(dialog->BApplica->isEnabled());
     // Saved later by the program still at work on it.
     fs::copy_file(config.folder() / "red.gif", dialog->EditedFile(), fs::copy_options::overwrite_existing);

@@ -64,6 +64,8 @@ PageBrowser::PageBrowser(QWidget* parent)
     search->addWidget(Edit1);
     search->addWidget(BCerca);
     auto* left = new QWidget(this);
+    left->setObjectName(QStringLiteral("ListPanel"));
+    ListPanel = left;
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addLayout(search);
@@ -71,6 +73,8 @@ PageBrowser::PageBrowser(QWidget* parent)
     auto* split = new QSplitter(this);
     split->addWidget(left);
     split->addWidget(Preview);
+    // The list a third of the width: its titles are what is chosen.
+    split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 2);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

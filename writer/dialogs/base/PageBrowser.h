@@ -49,6 +49,9 @@ public:
     TInsiemeCornici* Preview;
     // Holds the back, cover, summary and editor-page buttons.
     QWidget* PreviewBar;
+    // The column of the search row and the list (a vertical box), beside
+    // the preview: a form may add its own rows to it.
+    QWidget* ListPanel;
     QToolButton* SBindietro;
     QToolButton* SBcopertina;
     QToolButton* SBsommario;

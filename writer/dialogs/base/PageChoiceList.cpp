@@ -31,7 +31,7 @@ bool PageChoiceList::Contains(std::int32_t ref) const
     return false;
 }
 
-bool PageChoiceList::AddPage(const TXBKoggetto& page)
+bool PageChoiceList::AddPage(const TXBKoggetto& page, const QIcon& icon)
 {
     const std::int32_t ref = page.GetRef();
     if (Contains(ref))
@@ -39,6 +39,7 @@ bool PageChoiceList::AddPage(const TXBKoggetto& page)
     auto* item = new QTreeWidgetItem(this);
     item->setText(0, QString::fromStdString(cp1252ToUtf8(page.GetName())));
     item->setData(0, Qt::UserRole, ref);
+    item->setIcon(0, icon);
     return true;
 }
 

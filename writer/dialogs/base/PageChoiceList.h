@@ -20,8 +20,9 @@ public:
 
     explicit PageChoiceList(QWidget* parent = nullptr);
 
-    // Appends the page; false when it is already listed.
-    bool AddPage(const TXBKoggetto& page);
+    // Appends the page with the icon its list shows; false when it is
+    // already listed.
+    bool AddPage(const TXBKoggetto& page, const QIcon& icon = {});
     bool Contains(std::int32_t ref) const;
     // The selected item exchanges caption and data with its neighbour above
     // (delta -1) or below (+1); the selection moves with it. Nothing at the ends.

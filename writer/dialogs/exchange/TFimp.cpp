@@ -209,8 +209,10 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
             row->addWidget(w);
         layout->addLayout(row);
         layout->addWidget(OzFileComboBox1);
+        // The folder's list twice as wide as the chosen files: its name,
+        // size and kind columns read whole at the dialog's own size.
         auto* lists = new QHBoxLayout;
-        lists->addWidget(OzFileListView1, 1);
+        lists->addWidget(OzFileListView1, 2);
         auto* buttons = new QVBoxLayout;
         buttons->addStretch();
         buttons->addWidget(BAggiungiFile);

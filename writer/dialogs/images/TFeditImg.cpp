@@ -92,8 +92,11 @@ TFeditImg::TFeditImg(TXBKset& document, EditImgHost host, Launcher& launcher, Di
         Bok->click();
     });
     FormCreate(kTFeditImgTable);
-    // Its own size, or more when the captions need it in the screen's font.
+    // Its own size, or more when the captions, and the longest status line,
+    // need it in the screen's font.
+    LabelStato->setText(QString::fromUtf8(kEditorEndedStatus));
     setFixedSize(QSize(330, 139).expandedTo(sizeHint()));
+    LabelStato->clear();
 }
 
 TFeditImg::~TFeditImg() { m_edit.StopWaiting(); }

@@ -283,6 +283,7 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
     BrowserAI->OzFileListView1->SetReadOnly(true);
     BrowserAI->EditFile->setObjectName(QStringLiteral("EditFileAI"));
     BrowserAI->SetSearchCaption(QStringLiteral("Cerca ipertesto:"));
+    BrowserAI->OzFileListView1->SetViewStyle(FileViewStyle::SmallIcon);
     XBKListViewAI = BrowserAI->XBKListViewFile;
     XBKListViewAI->setObjectName(QStringLiteral("XBKListViewAI"));
     XBKListViewAI->SetObjects(immagine);
@@ -297,18 +298,28 @@ TFimmagini::TFimmagini(DialogServices& services, TXBKset& document,
         // browser's switch its file list.
         const ViewButtons views = MakeViewButtons(
             PanelImmaginiAI, "AI", [this](BrowserView view) { XBKListViewAI->SetViewStyle(listStyleOf(view)); });
-        auto* search = new QHBoxLayout(PanelImmaginiAI);
-        search->setContentsMargins(0, 0, 0, 0);
+        auto* search = new QHBoxLayout;
         search->addWidget(new QLabel(QStringLiteral("Cerca immagine per titolo:")));
         search->addWidget(EditAI, 1);
         for (QToolButton* b : {views.large, views.small, views.list})
             search->addWidget(b);
+        // The other book's images go under the file list, out of the
+        // browser's column beside it, and show once a book is loaded.
+        auto* images = new QVBoxLayout(PanelImmaginiAI);
+        images->setContentsMargins(0, 0, 0, 0);
+        images->addLayout(search);
+        images->addWidget(XBKListViewAI, 1);
+        auto* split = new QSplitter(Qt::Vertical);
+        split->setObjectName(QStringLiteral("SplitAI"));
+        m_otherSplit = split;
+        split->addWidget(BrowserAI);
+        split->addWidget(PanelImmaginiAI);
+        split->setChildrenCollapsible(false);
+        split->setStretchFactor(0, 1);
+        split->setStretchFactor(1, 1);
         PanelImmaginiAI->hide();
-        auto* left = new QVBoxLayout;
-        left->addWidget(BrowserAI, 1);
-        left->addWidget(PanelImmaginiAI);
         auto* row = new QHBoxLayout(TSaltroIpertesto);
-        row->addLayout(left, 1);
+        row->addWidget(split, 1);
         QScrollArea* area = scrolled(DisplayAI);
         m_scrolls.push_back(area);
         row->addWidget(area, 1);
@@ -656,7 +667,14 @@ void TFimmagini::DiskSearch()
 void TFimmagini::OtherPreview()
 {
     const bool loaded = !BrowserAI->PreviewFile().isEmpty();
-    PanelImmaginiAI->setVisible(loaded);
+    if (loaded && PanelImmaginiAI->isHidden()) {
+        PanelImmaginiAI->show();
+        // The file list and the book's images share the column equally.
+        const int height = m_otherSplit->height();
+        m_otherSplit->setSizes({height - height / 2, height / 2});
+    } else if (!loaded) {
+        PanelImmaginiAI->hide();
+    }
     TXBKoggetto* object = loaded ? XBKListViewAI->SelectedObject() : nullptr;
     m_otherPicture = object ? object->GetPicture() : nullptr;
     const bool shown = m_otherPicture && !m_otherPicture->Empty();

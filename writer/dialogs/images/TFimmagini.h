@@ -150,6 +150,7 @@ private:
     std::vector<std::unique_ptr<TXBKoggetto>> m_owned;
     std::vector<QScrollArea*> m_scrolls;
     QSplitter* m_diskSplit = nullptr;
+    QSplitter* m_otherSplit = nullptr;
     QScrollArea* m_convertedArea = nullptr;
     std::function<std::optional<QString>(QWidget* parent, int mode)> m_finder;
     std::function<void(const QString& address)> m_openAddress;

@@ -114,6 +114,9 @@ TFCollega::TFCollega(DialogServices& services, CollegaHost host, QWidget* parent
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setIconSize(QSize(40, 18));
+    // Tabs that do not fit scroll; none is cut to "...".
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
+    PageControl1->tabBar()->setUsesScrollButtons(true);
     PageControl1->tabBar()->setMouseTracking(true);
     PageControl1->tabBar()->installEventFilter(this);
     for (const TabInfo& tab : kTabs)

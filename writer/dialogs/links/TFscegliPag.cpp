@@ -5,6 +5,7 @@
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/qt/ObjectListModel.h"
 #include "model/qt/TXBKListView.h"
 #include "writer/dialogs/base/Named.h"
 #include "writer/dialogs/base/PageBrowser.h"
@@ -51,27 +52,30 @@ TFscegliPag::TFscegliPag(DialogServices& services, TXBKset* document, TInsiemeCo
     for (QPushButton* b : {BAggiungiPagina, BCestinaFile})
         b->setAutoDefault(false);
 
-    auto* chosen = new QVBoxLayout;
-    chosen->addWidget(named(new QLabel(QStringLiteral("Pagine disponibili:")), "Label1"));
-    chosen->addWidget(LabelNum);
-    chosen->addWidget(named(new QLabel(QStringLiteral("Pagine scelte:")), "Label2"));
+    // The page list in small icons, under its caption and search, above
+    // the chosen pages; the preview with its toolbar fills the other side.
+    Browser->XBKListViewPag->SetViewStyle(ListViewStyle::SmallIcon);
+    auto* column = qobject_cast<QVBoxLayout*>(Browser->ListPanel->layout());
+    column->insertWidget(0, named(new QLabel(QStringLiteral("Pagine disponibili:")), "Label1"));
+    column->insertWidget(column->indexOf(Browser->XBKListViewPag), LabelNum);
+    column->setStretchFactor(Browser->XBKListViewPag, 1);
+    column->addWidget(named(new QLabel(QStringLiteral("Pagine scelte:")), "Label2"));
     auto* chosenButtons = new QHBoxLayout;
     chosenButtons->addWidget(BAggiungiPagina);
     chosenButtons->addWidget(BCestinaFile);
     chosenButtons->addStretch();
-    chosen->addLayout(chosenButtons);
-    chosen->addWidget(PagScelte, 1);
-    chosen->addWidget(CBsegna);
-    auto* top = new QHBoxLayout;
-    top->addLayout(chosen, 1);
-    top->addWidget(Browser, 2);
+    column->addLayout(chosenButtons);
+    column->addWidget(PagScelte, 1);
+    Browser->PreviewBar->layout()->addWidget(CBsegna);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BOk);
     buttons->addWidget(BAnnulla);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
+    layout->addWidget(Browser, 1);
     layout->addLayout(buttons);
+    // Room for both lists and a preview a page can be read in.
+    resize(720, 480);
 
     SetOkButton(BOk);
     SetCancelButton(BAnnulla);
@@ -104,7 +108,14 @@ std::vector<std::int32_t> TFscegliPag::ChosenRefs() const
 void TFscegliPag::BAggiungiPaginaClick()
 {
     if (TXBKoggetto* page = Browser->XBKListViewPag->SelectedObject())
-        PagScelte->AddPage(*page);
+        AddChosen(*page);
+}
+
+void TFscegliPag::AddChosen(const TXBKoggetto& page)
+{
+    const ObjectListModel& pages = Browser->XBKListViewPag->Model();
+    const int row = pages.RowOfRef(page.GetRef());
+    PagScelte->AddPage(page, row >= 0 ? pages.Item(row).icon : QIcon());
 }
 
 void TFscegliPag::BCestinaFileClick()
@@ -118,7 +129,7 @@ void TFscegliPag::PreviewDoLink(TXBKoggetto* target)
     if (!CBsegna->isChecked() || !target || target->Kind() != testoHtml)
         return;
     if (TXBKoggetto* shown = Browser->Preview->CurrentPageObject(); shown && shown->Kind() == testoHtml)
-        PagScelte->AddPage(*shown);
+        AddChosen(*shown);
 }
 
 } // namespace kq

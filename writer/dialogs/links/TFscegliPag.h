@@ -47,6 +47,8 @@ protected:
 
 private:
     void PreviewDoLink(TXBKoggetto* target);
+    // Appends the page with the icon the page list shows for it.
+    void AddChosen(const TXBKoggetto& page);
 };
 
 } // namespace kq
