@@ -1,7 +1,7 @@
 // A book whose cover holds a table in the one cell of a table, depth levels
 // deep, opened in the writer's (the reader's) main window down to its first
-// painted page: the time to the window and the layouts of the deepest table
-// shown. Goal: each under a second, growing linearly in the depth.
+// painted page: the time to the window and the most layouts any one table
+// took. Goal: each under a second, growing linearly in the depth.
 #include "bench/ProcessMemory.h"
 #include "bench/BenchApplication.h"
 #include "editor/Markup.h"
