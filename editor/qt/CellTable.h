@@ -15,6 +15,9 @@ public:
     // The cell took a new height: the table's paragraph in the parent box is
     // laid out again.
     virtual void CellHeightChanged(TXBKbox& cell) = 0;
+    // The cell's text was laid out again: what the table and the tables
+    // around it know of their sizes no longer holds.
+    virtual void CellTextChanged() {}
     // The cell reached from `cell` by a caret move: 1 left, 2 right, 3 up,
     // 4 down, 5 the last cell, 6 and 8 the first, 7 the first of the last
     // row. The cell itself when there is no neighbour that way; null when

@@ -56,7 +56,7 @@ private:
     void endHighlight();
     void paintNumbering(std::int32_t listNumber);
     void paintLine(const TXBKline& l);
-    void skipLine(const TXBKline& l);
+    void resumeAt(const TXBKline& l);
     void followFormat(const TXBKcharRecord& r);
     void drawRun(std::int32_t from, std::int32_t to, std::int32_t& x, const TXBKline& l, std::int32_t baseline);
     void drawChar(std::int32_t i, std::int32_t x, const TXBKline& l, std::int32_t baseline);
@@ -101,6 +101,7 @@ private:
     LineSelection m_state = LineSelection::None;
     bool m_highlighted = false;
     bool m_complete = true;
+    bool m_skippedAny = false;
     const QRawFont* m_raw = nullptr;
     bool m_underline = false;
     bool m_strikeOut = false;
@@ -229,11 +230,14 @@ void ParagraphPainter::Paint(std::int32_t listNumber)
     paintNumbering(listNumber);
     if (m_p.text.empty())
         return;
+    bool skipped = false;
     for (const TXBKline& l : m_p.lines) {
         if (!m_box.PaintsLine(m_p, l, m_textTop + l.top)) {
-            skipLine(l);
+            skipped = m_skippedAny = true;
             continue;
         }
+        if (std::exchange(skipped, false))
+            resumeAt(l);
         try {
             paintLine(l);
         } catch (const std::exception&) {
@@ -243,7 +247,7 @@ void ParagraphPainter::Paint(std::int32_t listNumber)
     }
     // Drifting runs were corrected: what the records say is now what the
     // font measures, and later paints need not measure again.
-    if (m_complete)
+    if (m_complete && !m_skippedAny)
         m_p.runsChecked = true;
 }
 
@@ -371,18 +375,30 @@ void ParagraphPainter::followFormat(const TXBKcharRecord& r)
         }
 }
 
-// A line not painted now still carries its run fonts and links on to the
-// lines after it.
-void ParagraphPainter::skipLine(const TXBKline& l)
+// The run font and link in force where a line starts, as painting every
+// line before it would have left them.
+void ParagraphPainter::resumeAt(const TXBKline& l)
 {
-    const std::int32_t from = std::max(l.first, 0);
-    const std::int32_t to = std::int32_t(
-        std::min({size_t(from) + size_t(std::max(l.count, 0)), m_p.text.size(), m_p.records.size()}));
-    for (std::int32_t i = from; i < to; ++i) {
-        const TXBKcharRecord& r = m_p.records[size_t(i)];
-        if ((r.fontIndex >= 0 && size_t(r.fontIndex) < m_p.fonts.size()) || r.link != m_currentLink)
-            followFormat(r);
-    }
+    const size_t from = size_t(std::max(l.first, 0));
+    const auto startsFont = [&](size_t i) {
+        const std::int32_t f = m_p.records[i].fontIndex;
+        return f >= 0 && size_t(f) < m_p.fonts.size();
+    };
+    // The nearest run font before the line; most paragraphs change font
+    // often, a plain one is walked back once per paint.
+    std::int32_t font = -1;
+    for (size_t i = std::min(from, m_p.records.size()); i-- > 0;)
+        if (startsFont(i)) {
+            font = std::int32_t(i);
+            break;
+        }
+    m_runFont = font >= 0 ? m_p.fonts[size_t(m_p.records[size_t(font)].fontIndex)].Font() : m_p.style.Font();
+    const std::int32_t link = from > 0 && from <= m_p.records.size() ? m_p.records[from - 1].link : -1;
+    m_currentLink = m_appliedLink = link;
+    if (link == -1)
+        restoreRunFont();
+    else
+        applyLink();
 }
 
 void ParagraphPainter::paintSpellMarks(const TXBKline& l, std::int32_t baseline)
@@ -413,7 +429,7 @@ void ParagraphPainter::paintSpellMarks(const TXBKline& l, std::int32_t baseline)
 // and views placed where painting first reaches them.
 class BoxPaintTarget final : public ParagraphPaintTarget {
 public:
-    explicit BoxPaintTarget(TXBKbox& box) : m_box(box) {}
+    BoxPaintTarget(TXBKbox& box, const QRect& exposed) : m_box(box), m_exposed(exposed) {}
     TextMeasurer& Canvas() override { return m_box.Canvas(); }
     const QFont& PaintFont(const TMyFont& font) override { return m_box.PaintFont(font); }
     const QRawFont& PaintRawFont(const TMyFont& font) override { return m_box.PaintRawFont(font); }
@@ -436,6 +452,10 @@ public:
         return m_box.LineSelectionState(paragraph, line);
     }
     bool PaintsSpellMarks() const override { return true; }
+    bool PaintsLine(const TXBKparag&, const TXBKline& l, std::int32_t top) override
+    {
+        return top <= m_exposed.bottom() && top + std::max(l.height, 1) > m_exposed.top();
+    }
     void PaintObject(EmbeddedObject& object, std::int32_t x, std::int32_t top, bool inSelection) override
     {
         if (object.NeedsPlacing())
@@ -445,6 +465,7 @@ public:
 
 private:
     TXBKbox& m_box;
+    QRect m_exposed;
 };
 
 } // namespace
@@ -454,9 +475,10 @@ LineSelection ParagraphPaintTarget::LineSelectionState(std::int32_t, std::int32_
     return LineSelection::None;
 }
 
-void PaintParagraph(QPainter& painter, TXBKbox& box, TXBKparag& p, std::int32_t index, std::int32_t listNumber)
+void PaintParagraph(QPainter& painter, TXBKbox& box, const QRect& exposed, TXBKparag& p, std::int32_t index,
+                    std::int32_t listNumber)
 {
-    BoxPaintTarget target(box);
+    BoxPaintTarget target(box, exposed);
     ParagraphPainter(painter, target, p, index).Paint(listNumber);
 }
 

@@ -50,7 +50,8 @@ constexpr char16_t kBulletChar = 0x2022;
 
 // Paints paragraph `index` of the box; listNumber is the number a numbered
 // paragraph shows.
-void PaintParagraph(QPainter& painter, TXBKbox& box, TXBKparag& p, std::int32_t index, std::int32_t listNumber);
+void PaintParagraph(QPainter& painter, TXBKbox& box, const QRect& exposed, TXBKparag& p, std::int32_t index,
+                    std::int32_t listNumber);
 void PaintParagraph(QPainter& painter, ParagraphPaintTarget& target, TXBKparag& p, std::int32_t index,
                     std::int32_t listNumber);
 

@@ -34,6 +34,8 @@ constexpr int kMeasureLeft = 20;
 // A fixed table narrower than this takes the record's width.
 constexpr std::int32_t kMinFixedWidth = 30;
 constexpr char kEmptyCellMarkup[] = "<Z S1 ><T>";
+// Sizes a table keeps, one per width it was laid out at.
+constexpr std::size_t kKeptWidths = 16;
 
 } // namespace
 
@@ -496,26 +498,8 @@ void TMyyTable::FitToWidth(std::int32_t available)
     m_busy = false;
 }
 
-const TMyyTable* TMyyTable::layoutLeader() const
-{
-    const TMyyTable* leader = nullptr;
-    for (const QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* table = qobject_cast<const TMyyTable*>(w); table && table->m_layingOut)
-            leader = table;
-    return leader;
-}
-
 void TMyyTable::layoutAtWidth(std::int32_t width)
 {
-    const TMyyTable* leader = layoutLeader();
-    if (!leader) {
-        LayoutCells(width, true);
-        return;
-    }
-    if (m_memoPass != leader->m_leadPass) {
-        m_memoPass = leader->m_leadPass;
-        m_sizeAtWidth.clear();
-    }
     if (auto known = m_sizeAtWidth.find(width); known != m_sizeAtWidth.end()) {
         m_lastLayoutWidth = width;
         m_pendingWidth = width == m_cellsWidth ? -1 : width;
@@ -524,11 +508,19 @@ void TMyyTable::layoutAtWidth(std::int32_t width)
         return;
     }
     LayoutCells(width, true);
-    m_sizeAtWidth[width] = size();
+}
+
+void TMyyTable::ForgetLayouts()
+{
+    m_sizeAtWidth.clear();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* table = qobject_cast<TMyyTable*>(w))
+            table->m_sizeAtWidth.clear();
 }
 
 void TMyyTable::ForgetFitWidth()
 {
+    ForgetLayouts();
     if (m_lastAvailableWidth != kNotPlaced)
         m_lastAvailableWidth = std::numeric_limits<std::int32_t>::min();
 }
@@ -556,12 +548,8 @@ void TMyyTable::LayoutCells(std::int32_t width, bool refreshHeader)
     m_pendingWidth = -1;
     if (!m_table)
         return;
-    if (!m_layingOut && !layoutLeader()) {
-        // A new pass: what nested tables learned in earlier ones may be stale.
-        static std::uint64_t passes = 0;
-        m_leadPass = ++passes;
-    }
     m_cellsWidth = width;
+    ++m_cellLayouts;
     const bool wasLayingOut = std::exchange(m_layingOut, true);
     auto fields = m_table->Record().Table();
     const std::int32_t s = fields.CellSpacing();
@@ -679,6 +667,10 @@ void TMyyTable::LayoutCells(std::int32_t width, bool refreshHeader)
         UpdateHeader();
     SetBounds(this->x(), this->y(), x, y);
     m_layingOut = wasLayingOut;
+    // Widths a window's resizes went through are not kept for ever.
+    if (m_sizeAtWidth.size() >= kKeptWidths)
+        m_sizeAtWidth.clear();
+    m_sizeAtWidth[width] = size();
 }
 
 void TMyyTable::RelayoutParent()
@@ -755,6 +747,8 @@ void TMyyTable::LoadCellBackgrounds()
 {
     if (!m_table)
         return;
+    // Margins and borders come with the backgrounds.
+    ForgetLayouts();
     const auto fields = std::as_const(*m_table).Record().Table();
     size_t count = 0;
     for (const auto& row : m_rows)

@@ -51,7 +51,14 @@ public:
     // --- geometry
     void LayoutCells(std::int32_t width, bool refreshHeader);
     void FitToWidth(std::int32_t available);
-    void Relayout() { LayoutCells(m_lastLayoutWidth, true); }
+    void Relayout()
+    {
+        ForgetLayouts();
+        LayoutCells(m_lastLayoutWidth, true);
+    }
+    // What this table and the tables around it know of their sizes is
+    // dropped: their content or their record changed.
+    void ForgetLayouts();
     void RelayoutParent();
     void RebuildCells();
     void SetBounds(int left, int top, int width, int height) override;
@@ -60,6 +67,8 @@ public:
     void EndResize() override;
     std::int32_t LastLayoutWidth() const { return m_lastLayoutWidth; }
     std::int32_t LastAvailableWidth() const { return m_lastAvailableWidth; }
+    // How often the cells were laid out: what a change costs shows here.
+    std::uint64_t CellLayouts() const { return m_cellLayouts; }
 
     // --- cells
     // Row and column of a cell box; false when it is no cell of the table.
@@ -141,6 +150,7 @@ public:
     // --- CellTable
     void CellWidthChanged(TXBKbox& cell) override;
     void CellHeightChanged(TXBKbox& cell) override;
+    void CellTextChanged() override { ForgetLayouts(); }
     TXBKbox* AdjacentCell(TXBKbox& cell, int move) override;
     TXBKbox* EntryCell(int code) override;
     // The caret path finds cells through these.
@@ -167,7 +177,11 @@ public:
     void StoreToObject() override { StoreCellBackgrounds(); }
     void InitFromObject() override { LoadCellBackgrounds(); }
     void UpdateFromObject() override {}
-    void ObjectChanged(bool /*recordUndo*/) override { RelayoutParent(); }
+    void ObjectChanged(bool /*recordUndo*/) override
+    {
+        ForgetLayouts();
+        RelayoutParent();
+    }
 
 protected:
     bool ReportsEditEvents() const override { return false; }
@@ -213,19 +227,17 @@ private:
     TXBKoggetto* m_table = nullptr;
     std::vector<std::vector<QPointer<TXBKbox>>> m_rows;
 
-    // Tables nest: each pass of a table lays its cells out again, and so the
-    // tables inside them, once per pass of every table around them. During
-    // the layout led by the outermost table being laid out, a nested table
-    // keeps the size it took at each width it was given, and a width asked
-    // again takes that size; its cells follow when it is placed.
+    // Tables nest: each layout of a table lays its cells out again, and so
+    // the tables inside them, at every width the table around them tries.
+    // A table keeps the size it took at each width until its text, a
+    // table inside it or its record changes, and a width asked again takes
+    // that size; its cells follow when it is placed.
     void layoutAtWidth(std::int32_t width);
-    const TMyyTable* layoutLeader() const;
-    std::uint64_t m_leadPass = 0;       // the pass this table leads, while laying out
-    std::uint64_t m_memoPass = 0;       // the leader's pass the sizes belong to
     std::map<std::int32_t, QSize> m_sizeAtWidth;
     std::int32_t m_cellsWidth = -1;     // the width the cells are laid out at
     std::int32_t m_pendingWidth = -1;   // a width the cells wait to be laid out at
 
+    std::uint64_t m_cellLayouts = 0;
     bool m_layingOut = false;
     bool m_tracking = false;
     bool m_updatingHeader = false;

@@ -88,6 +88,8 @@ void TXBKbox::RelayoutRange(std::int32_t from, std::int32_t to, bool select, std
     if (from > to)
         return;
     InvalidateBatch batch(*this);
+    if (m_ownerTable)
+        m_ownerTable->CellTextChanged();
     const std::int32_t widest = m_widestExtent;
     std::int32_t y = top;
     for (std::int32_t i = from; i <= to; ++i)

@@ -118,7 +118,7 @@ void TXBKbox::PaintRect(QPainter& painter, const QRect& rect)
             p.listNumber = counter++;
         else
             counter = 1;
-        PaintParagraph(painter, *this, p, std::int32_t(i), p.listNumber);
+        PaintParagraph(painter, *this, rect, p, std::int32_t(i), p.listNumber);
     }
 }
 

@@ -96,6 +96,16 @@ inline TXBKtesto* NestedTables(HostileDocument& d, int depth)
     return d.page("prima<Z S0 >" + inner + "<Z S0 >dopo");
 }
 
+// 1b. One table named again in its own one cell, depth levels deep.
+inline TXBKtesto* OneTableInItsOwnCell(HostileDocument& d, int depth)
+{
+    const TXBKoggetto* table = d.table(1, 1);
+    std::string inner = "fondo";
+    for (int i = 0; i < depth; ++i)
+        inner = HostileDocument::tableMarkup(table, {inner});
+    return d.page("prima<Z S0 >" + inner + "<Z S0 >dopo");
+}
+
 // 2. levels pages, each with perPage floating frames showing the next one.
 inline TXBKtesto* FloatingFan(HostileDocument& d, int perPage, int levels = 6)
 {
