@@ -558,7 +558,7 @@ std::vector<Opening> wrapperOpenings()
                                 chooseItem(list, saluto);
                                 chooseItem(list, 0);
                                 EXPECT_EQ(w.dialogs->boxes.texts().size(), asked + 1);
-                                EXPECT_EQ(wrapper(d)->Text(), " ");
+                                EXPECT_EQ(wrapper(d)->Text(), "");
                             }}},
                           {"BAnnulla", "Cancel: the object's code is unchanged, byte for byte",
                            [](Walk&, TFcommenti& d) { click(d.BAnnulla); }},
@@ -687,8 +687,7 @@ std::vector<DialogRows> ObjectDialogs()
                  all.push_back(std::move(o));
              return all;
          }},
-        {"TWrapperPanel", wrapperOpenings,
-         "walk unfinished, not checked yet: the row \"CBmodelli\" (\"Nessuno\" empties the editor) fails"},
+        {"TWrapperPanel", wrapperOpenings},
         {"TFFloat", floatOpenings,
          "walk unfinished, not checked yet: the row \"form\" (\"Inserisci cornice indipendente\") fails"},
     };
