@@ -840,6 +840,13 @@ void pictureEditor(Walk& w)
     }
 }
 
+// Ok starts the program; the dialog closes itself when the program ends.
+void startAndWaitForTheProgram(TFeditImg& d)
+{
+    click(d.Bok);
+    EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.isVisible(); }, 10000));
+}
+
 std::vector<Opening> editOpenings()
 {
     return {
@@ -869,7 +876,7 @@ std::vector<Opening> editOpenings()
                  }},
             },
             {"Bok", "Ok: the program gets the picture's file; its result replaces the picture everywhere",
-             [](Walk&, TFeditImg& d) { click(d.Bok); }},
+             [](Walk&, TFeditImg& d) { startAndWaitForTheProgram(d); }},
             [](Walk& w) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return coverLogo(w) && coverLogo(w)->width() == 40; }, 10000));
                 EXPECT_TRUE(w.form->IsModified());
@@ -879,7 +886,7 @@ std::vector<Opening> editOpenings()
                          {"Bok", "Ok on this placement only: the picture changes, the album image stays",
                           [](Walk& w, TFeditImg& d) {
                               w.textBefore = std::to_string(liveOf(doc(w), immagine));
-                              click(d.Bok);
+                              startAndWaitForTheProgram(d);
                           }},
                          [](Walk& w) {
                              EXPECT_TRUE(QTest::qWaitFor([&] { return coverLogo(w) && coverLogo(w)->width() == 40; }, 10000));
@@ -965,8 +972,7 @@ std::vector<DialogRows> ImageDialogs()
          "walk unfinished, not checked yet: the row \"BAnnulla\" (Cancel while the search runs) fails"},
         {"TFPropImm", propertiesOpenings},
         {"TFimgFromClip", clipboardOpenings},
-        {"TFeditImg", editOpenings,
-         "walk unfinished, not checked yet: the row \"Bok\" (the edited picture replaces the old one) fails"},
+        {"TFeditImg", editOpenings},
         {"TFInsSym", symbolOpenings},
     };
 }
