@@ -536,7 +536,11 @@ std::vector<Opening> deletionOpenings()
         w.box()->GetTextAttributes()->SetLink(packed);
         w.box()->SetModified();
         w.trigger("FileSaveItem");
-        w.textBefore = packed->GetFileName();
+        // Its copy extracted into the book's temporary folder, as a link
+        // followed makes it; the object as the book holds it once saved.
+        doc(w).ForEachLive(genLink, [&](TXBKoggetto& o) { packed = &o; });
+        w.textBefore = packed->ExtractContent();
+        ASSERT_TRUE(fs::exists(w.textBefore)) << w.textBefore;
     };
     const auto searchDone = [](TFcancella& d) {
         return QTest::qWaitFor([&] { return !d.ProgressBar1->isVisible() && !d.MemoList->toPlainText().isEmpty(); },
@@ -569,11 +573,16 @@ std::vector<Opening> deletionOpenings()
                 EXPECT_EQ(liveOf(*savedBook(w), genLink), 0);
             }),
         modal<TFcancella>(fromAlbum, fileLinkedInText, {},
-                          {"BAnnulla", "Cancel while the search runs: the book is untouched",
+                          {"BAnnulla", "Cancel while the search runs: the file and the link to it stay",
                            [](Walk&, TFcancella& d) { click(d.BAnnulla); }},
+                          // The album marks the book modified after its "Cancella" whatever
+                          // this dialog answered, so the book's content is what is checked.
                           [](Walk& w) {
                               EXPECT_EQ(liveOf(doc(w), genLink), 1);
-                              EXPECT_FALSE(w.form->IsModified());
+                              EXPECT_TRUE(fs::exists(w.textBefore));
+                              effectwalk::selectWords(w);
+                              EXPECT_NE(effectwalk::insertformat::linkOfSelection(w), nullptr);
+                              EXPECT_EQ(liveOf(*savedBook(w), genLink), 1);
                           }),
     };
 }
@@ -968,8 +977,7 @@ std::vector<DialogRows> ImageDialogs()
         {"TFalbum", albumOpenings,
          "walk unfinished, not checked yet: the row \"TabControl1\" (\"Collegamenti esterni\") fails"},
         {"TFalbumNewPage", albumPageOpenings},
-        {"TFcancella", deletionOpenings,
-         "walk unfinished, not checked yet: the row \"BAnnulla\" (Cancel while the search runs) fails"},
+        {"TFcancella", deletionOpenings},
         {"TFPropImm", propertiesOpenings},
         {"TFimgFromClip", clipboardOpenings},
         {"TFeditImg", editOpenings},
