@@ -144,11 +144,16 @@ std::vector<Control<TFimmagini>> chooserControls()
              click(d.CBstretch);
              EXPECT_FALSE(d.DisplayImg->Stretch());
          }},
-        {"EditFileF", "a folder typed and \"Cerca\": its pictures are listed; Ok waits for a choice",
+        // The empty name after the folder is found in every caption: the first picture.
+        {"EditFileF", "a folder typed and \"Cerca\": its pictures are listed, the first one chosen and shown",
          [](Walk& w, TFimmagini& d) {
              showPictureFolder(w, d);
              EXPECT_NE(rowShowing(diskFiles(d), QStringLiteral("rosso.bmp")), -1);
-             EXPECT_FALSE(d.BOk->isEnabled());
+             const QModelIndexList chosen = diskFiles(d).selectionModel()->selectedRows();
+             ASSERT_EQ(chosen.size(), 1);
+             EXPECT_EQ(chosen.front().row(), 0);
+             EXPECT_TRUE(shows(d.AImageF));
+             EXPECT_TRUE(d.BOk->isEnabled());
          }},
         {"FileListF", "a bitmap clicked is converted: the conversion panel with both sizes, GIF chosen",
          [](Walk&, TFimmagini& d) {
@@ -258,7 +263,10 @@ std::vector<Opening> chooserOpenings()
                               EXPECT_EQ(placedOnPage(w), w.pageBefore + 1);
                               EXPECT_EQ(std::to_string(liveOf(doc(w), immagine) - 1), w.textBefore);
                               EXPECT_EQ(ReadOption("ClipImg"), "1");
-                              EXPECT_EQ(liveOf(*savedBook(w), immagineNew), liveOf(doc(w), immagineNew));
+                              const int placed = placedOnPage(w);
+                              std::unique_ptr<TXBKset> saved = savedBook(w);
+                              EXPECT_EQ(liveOf(*saved, immagineNew), liveOf(doc(w), immagineNew));
+                              EXPECT_GE(liveOf(*saved, immagineNew), placed);
                           }),
         modal<TFimmagini>("Immagine1", caretInText, otherBookControls(),
                           {"BOk", "Ok with the other book's image: the book's equal image is placed at the caret",
@@ -275,7 +283,7 @@ std::vector<Opening> chooserOpenings()
                             [](Walk& w, TFimmagini& d) {
                                 showPictureFolder(w, d);
                                 clickRowShowing(diskFiles(d), QStringLiteral("blu.jpg"));
-                                const int second = rowShowing(diskFiles(d), QStringLiteral("rosso.png"));
+                                const int second = rowShowing(diskFiles(d), QStringLiteral("rosso.bmp"));
                                 ASSERT_GE(second, 0);
                                 QTest::mouseClick(diskFiles(d).viewport(), Qt::LeftButton, Qt::ControlModifier,
                                                   diskFiles(d).visualRect(diskFiles(d).model()->index(second, 0)).center());
@@ -972,8 +980,7 @@ std::vector<Opening> symbolOpenings()
 std::vector<DialogRows> ImageDialogs()
 {
     return {
-        {"TFimmagini", chooserOpenings,
-         "walk unfinished, not checked yet: the row \"EditFileF\" (a folder typed and \"Cerca\") fails"},
+        {"TFimmagini", chooserOpenings},
         {"TFalbum", albumOpenings,
          "walk unfinished, not checked yet: the row \"TabControl1\" (\"Collegamenti esterni\") fails"},
         {"TFalbumNewPage", albumPageOpenings},
