@@ -981,8 +981,7 @@ std::vector<DialogRows> ImageDialogs()
 {
     return {
         {"TFimmagini", chooserOpenings},
-        {"TFalbum", albumOpenings,
-         "walk unfinished, not checked yet: the row \"TabControl1\" (\"Collegamenti esterni\") fails"},
+        {"TFalbum", albumOpenings},
         {"TFalbumNewPage", albumPageOpenings},
         {"TFcancella", deletionOpenings},
         {"TFPropImm", propertiesOpenings},
