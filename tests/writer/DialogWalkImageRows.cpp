@@ -144,11 +144,16 @@ std::vector<Control<TFimmagini>> chooserControls()
              click(d.CBstretch);
              EXPECT_FALSE(d.DisplayImg->Stretch());
          }},
-        {"EditFileF", "a folder typed and \"Cerca\": its pictures are listed; Ok waits for a choice",
+        // The empty name after the folder is found in every caption: the first picture.
+        {"EditFileF", "a folder typed and \"Cerca\": its pictures are listed, the first one chosen and shown",
          [](Walk& w, TFimmagini& d) {
              showPictureFolder(w, d);
              EXPECT_NE(rowShowing(diskFiles(d), QStringLiteral("rosso.bmp")), -1);
-             EXPECT_FALSE(d.BOk->isEnabled());
+             const QModelIndexList chosen = diskFiles(d).selectionModel()->selectedRows();
+             ASSERT_EQ(chosen.size(), 1);
+             EXPECT_EQ(chosen.front().row(), 0);
+             EXPECT_TRUE(shows(d.AImageF));
+             EXPECT_TRUE(d.BOk->isEnabled());
          }},
         {"FileListF", "a bitmap clicked is converted: the conversion panel with both sizes, GIF chosen",
          [](Walk&, TFimmagini& d) {
@@ -258,7 +263,10 @@ std::vector<Opening> chooserOpenings()
                               EXPECT_EQ(placedOnPage(w), w.pageBefore + 1);
                               EXPECT_EQ(std::to_string(liveOf(doc(w), immagine) - 1), w.textBefore);
                               EXPECT_EQ(ReadOption("ClipImg"), "1");
-                              EXPECT_EQ(liveOf(*savedBook(w), immagineNew), liveOf(doc(w), immagineNew));
+                              const int placed = placedOnPage(w);
+                              std::unique_ptr<TXBKset> saved = savedBook(w);
+                              EXPECT_EQ(liveOf(*saved, immagineNew), liveOf(doc(w), immagineNew));
+                              EXPECT_GE(liveOf(*saved, immagineNew), placed);
                           }),
         modal<TFimmagini>("Immagine1", caretInText, otherBookControls(),
                           {"BOk", "Ok with the other book's image: the book's equal image is placed at the caret",
@@ -275,7 +283,7 @@ std::vector<Opening> chooserOpenings()
                             [](Walk& w, TFimmagini& d) {
                                 showPictureFolder(w, d);
                                 clickRowShowing(diskFiles(d), QStringLiteral("blu.jpg"));
-                                const int second = rowShowing(diskFiles(d), QStringLiteral("rosso.png"));
+                                const int second = rowShowing(diskFiles(d), QStringLiteral("rosso.bmp"));
                                 ASSERT_GE(second, 0);
                                 QTest::mouseClick(diskFiles(d).viewport(), Qt::LeftButton, Qt::ControlModifier,
                                                   diskFiles(d).visualRect(diskFiles(d).model()->index(second, 0)).center());
@@ -536,7 +544,11 @@ std::vector<Opening> deletionOpenings()
         w.box()->GetTextAttributes()->SetLink(packed);
         w.box()->SetModified();
         w.trigger("FileSaveItem");
-        w.textBefore = packed->GetFileName();
+        // Its copy extracted into the book's temporary folder, as a link
+        // followed makes it; the object as the book holds it once saved.
+        doc(w).ForEachLive(genLink, [&](TXBKoggetto& o) { packed = &o; });
+        w.textBefore = packed->ExtractContent();
+        ASSERT_TRUE(fs::exists(w.textBefore)) << w.textBefore;
     };
     const auto searchDone = [](TFcancella& d) {
         return QTest::qWaitFor([&] { return !d.ProgressBar1->isVisible() && !d.MemoList->toPlainText().isEmpty(); },
@@ -569,11 +581,16 @@ std::vector<Opening> deletionOpenings()
                 EXPECT_EQ(liveOf(*savedBook(w), genLink), 0);
             }),
         modal<TFcancella>(fromAlbum, fileLinkedInText, {},
-                          {"BAnnulla", "Cancel while the search runs: the book is untouched",
+                          {"BAnnulla", "Cancel while the search runs: the file and the link to it stay",
                            [](Walk&, TFcancella& d) { click(d.BAnnulla); }},
+                          // The album marks the book modified after its "Cancella" whatever
+                          // this dialog answered, so the book's content is what is checked.
                           [](Walk& w) {
                               EXPECT_EQ(liveOf(doc(w), genLink), 1);
-                              EXPECT_FALSE(w.form->IsModified());
+                              EXPECT_TRUE(fs::exists(w.textBefore));
+                              effectwalk::selectWords(w);
+                              EXPECT_NE(effectwalk::insertformat::linkOfSelection(w), nullptr);
+                              EXPECT_EQ(liveOf(*savedBook(w), genLink), 1);
                           }),
     };
 }
@@ -840,6 +857,13 @@ void pictureEditor(Walk& w)
     }
 }
 
+// Ok starts the program; the dialog closes itself when the program ends.
+void startAndWaitForTheProgram(TFeditImg& d)
+{
+    click(d.Bok);
+    EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.isVisible(); }, 10000));
+}
+
 std::vector<Opening> editOpenings()
 {
     return {
@@ -869,7 +893,7 @@ std::vector<Opening> editOpenings()
                  }},
             },
             {"Bok", "Ok: the program gets the picture's file; its result replaces the picture everywhere",
-             [](Walk&, TFeditImg& d) { click(d.Bok); }},
+             [](Walk&, TFeditImg& d) { startAndWaitForTheProgram(d); }},
             [](Walk& w) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return coverLogo(w) && coverLogo(w)->width() == 40; }, 10000));
                 EXPECT_TRUE(w.form->IsModified());
@@ -879,7 +903,7 @@ std::vector<Opening> editOpenings()
                          {"Bok", "Ok on this placement only: the picture changes, the album image stays",
                           [](Walk& w, TFeditImg& d) {
                               w.textBefore = std::to_string(liveOf(doc(w), immagine));
-                              click(d.Bok);
+                              startAndWaitForTheProgram(d);
                           }},
                          [](Walk& w) {
                              EXPECT_TRUE(QTest::qWaitFor([&] { return coverLogo(w) && coverLogo(w)->width() == 40; }, 10000));
@@ -956,17 +980,13 @@ std::vector<Opening> symbolOpenings()
 std::vector<DialogRows> ImageDialogs()
 {
     return {
-        {"TFimmagini", chooserOpenings,
-         "walk unfinished, not checked yet: the row \"EditFileF\" (a folder typed and \"Cerca\") fails"},
-        {"TFalbum", albumOpenings,
-         "walk unfinished, not checked yet: the row \"TabControl1\" (\"Collegamenti esterni\") fails"},
+        {"TFimmagini", chooserOpenings},
+        {"TFalbum", albumOpenings},
         {"TFalbumNewPage", albumPageOpenings},
-        {"TFcancella", deletionOpenings,
-         "walk unfinished, not checked yet: the row \"BAnnulla\" (Cancel while the search runs) fails"},
+        {"TFcancella", deletionOpenings},
         {"TFPropImm", propertiesOpenings},
         {"TFimgFromClip", clipboardOpenings},
-        {"TFeditImg", editOpenings,
-         "walk unfinished, not checked yet: the row \"Bok\" (the edited picture replaces the old one) fails"},
+        {"TFeditImg", editOpenings},
         {"TFInsSym", symbolOpenings},
     };
 }

@@ -139,13 +139,56 @@ std::vector<Control<TFopzProg>> extensionControls()
     };
 }
 
+// The extension list's keys and its captions edited in place.
+std::vector<Control<TFopzProg>> extensionKeyControls()
+{
+    return {
+        {"ListViewExt", "Delete released in the list removes \".zip\" and its settings at once; the first extension is chosen",
+         [](Walk&, TFopzProg& d) {
+             clickTab(in<QTabWidget>(d, "PageControl1"), in(d, "TShelper"));
+             selectExtension(d, ".zip");
+             QTest::keyClick(extensions(d), Qt::Key_Delete);
+             EXPECT_TRUE(extensions(d)->findItems(QStringLiteral(".zip"), Qt::MatchExactly).isEmpty());
+             std::vector<std::string> keys;
+             GetSubOptionKeys("ext", keys);
+             EXPECT_EQ(std::count(keys.begin(), keys.end(), ".zip"), 0);
+             ASSERT_EQ(extensions(d)->currentRow(), 0);
+             EXPECT_EQ(in<QLineEdit>(d, "EappPath")->text(), QStringLiteral("/usr/bin/lettore"));
+         }},
+        {"ListViewExt", "Shift+Delete removes nothing",
+         [](Walk&, TFopzProg& d) {
+             selectExtension(d, ".pdf");
+             QTest::keyClick(extensions(d), Qt::Key_Delete, Qt::ShiftModifier);
+             EXPECT_EQ(extensions(d)->findItems(QStringLiteral(".pdf"), Qt::MatchExactly).size(), 1);
+         }},
+        {"ListViewExt", "the selected \".pdf\" clicked again: its caption edited in place, renamed \".txt\"",
+         [](Walk&, TFopzProg& d) {
+             ASSERT_EQ(extensions(d)->currentItem()->text(), QStringLiteral(".pdf"));
+             clickRow(*extensions(d), extensions(d)->currentRow());
+             // The list starts the edit once a double click can no longer come.
+             QWidget* editor = nullptr;
+             EXPECT_TRUE(QTest::qWaitFor([&] {
+                 editor = QApplication::focusWidget();
+                 return editor && editor != extensions(d);
+             }));
+             ASSERT_NE(editor, nullptr);
+             QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(editor, QStringLiteral(".txt"));
+             QTest::keyClick(editor, Qt::Key_Return);
+             pump();
+             EXPECT_EQ(extensions(d)->findItems(QStringLiteral(".txt"), Qt::MatchExactly).size(), 1);
+         }},
+    };
+}
+
 std::vector<Opening> optionOpenings()
 {
     return {
         modal<TFopzProg>("Opzionidelprogramma1", [](Walk& w) { w.show(w.textPage); }, editorControls(),
-                         {"BOk", "Ok: every editor option is in the settings",
+                         {"BOk", "Ok: every editor option is in the settings, the window's dialog-cache limit taken at once",
                           [](Walk&, TFopzProg& d) { click(in<QPushButton>(d, "BOk")); }},
-                         [](Walk&) {
+                         [](Walk& w) {
+                             EXPECT_EQ(w.form->formLim(), 6);
                              EXPECT_EQ(ReadOption("AtStartBlank"), "1");
                              EXPECT_EQ(ReadOption("AutoHideTip"), "1");
                              EXPECT_EQ(ReadOption("Virgolette"), "1");
@@ -165,6 +208,15 @@ std::vector<Opening> optionOpenings()
                           [](Walk&, TFopzProg& d) { click(in<QPushButton>(d, "BOk")); }},
                          [](Walk&) {
                              EXPECT_EQ(ReadSubOption("ext\\.pdf", "appPath"), "/usr/bin/altro");
+                             EXPECT_EQ(ReadSubOption("ext\\.pdf", "comp"), "3");
+                             EXPECT_EQ(ReadSubOption("ext\\.zip", "comp"), "");
+                         }),
+        modal<TFopzProg>("Opzionidelprogramma1", extensionsStored, extensionKeyControls(),
+                         {"BOk", "Ok: the renamed extension is stored under its new name; the old name stays",
+                          [](Walk&, TFopzProg& d) { click(in<QPushButton>(d, "BOk")); }},
+                         [](Walk&) {
+                             EXPECT_EQ(ReadSubOption("ext\\.txt", "appPath"), "/usr/bin/lettore");
+                             EXPECT_EQ(ReadSubOption("ext\\.txt", "comp"), "3");
                              EXPECT_EQ(ReadSubOption("ext\\.pdf", "comp"), "3");
                              EXPECT_EQ(ReadSubOption("ext\\.zip", "comp"), "");
                          }),

@@ -134,17 +134,17 @@ std::vector<Control<TFstili>> listControls()
         {"BCanc", "deleting with \"nessuno\" as replacement: \"Questo nome di stile non esiste!\", nothing deleted",
          [](Walk& w, TFstili& d) {
              clickRowShowing(d.XBKstili->CurrentView(), QStringLiteral("Titolo 2"));
-             w.dialogs->boxes.answer(kIdYes);
+             w.boxes->answer(kIdYes);
              w.dialogs->texts.push_back(QStringLiteral("nessuno"));
              click(d.BCanc);
-             ASSERT_FALSE(w.dialogs->boxes.texts().empty());
-             EXPECT_EQ(w.dialogs->boxes.texts().back(), "Questo nome di stile non esiste!");
+             ASSERT_FALSE(w.boxes->texts().empty());
+             EXPECT_EQ(w.boxes->texts().back(), "Questo nome di stile non esiste!");
              EXPECT_NE(styleNamed(doc(w), "Titolo 2"), nullptr);
          }},
         {"BCanc", "deleting \"Titolo 2\" into \"Corpo testo\": its paragraphs take that style",
          [](Walk& w, TFstili& d) {
              clickRowShowing(d.XBKstili->CurrentView(), QStringLiteral("Titolo 2"));
-             w.dialogs->boxes.answer(kIdYes);
+             w.boxes->answer(kIdYes);
              w.dialogs->texts.push_back(QStringLiteral("Corpo testo"));
              click(d.BCanc);
              EXPECT_EQ(styleNamed(doc(w), "Titolo 2"), nullptr);
@@ -252,6 +252,9 @@ void boldBodyWords(Walk& w)
     selectBodyWords(w);
 }
 
+// The watcher of the style editor that follows the question's Ok.
+std::unique_ptr<test::WhenModalShows<TFstili>> styleEditor;
+
 std::vector<Opening> styleChoiceOpenings()
 {
     return {
@@ -274,16 +277,18 @@ std::vector<Opening> styleChoiceOpenings()
                           {"RadioButton1", "\"Modificare lo stile\" and Ok: the style editor opens on \"Corpo testo\"",
                            [](Walk&, TFstileRif& d) {
                                click(d.RadioButton1);
-                               test::WhenModalShows<TFstili> editor([](TFstili& s) {
+                               // The editor shows once this question's own loop has
+                               // ended, after this row returns: the watcher outlives it.
+                               styleEditor = std::make_unique<test::WhenModalShows<TFstili>>([](TFstili& s) {
                                    EXPECT_EQ(s.windowTitle(), QStringLiteral("Modifica stile"));
                                    EXPECT_TRUE(s.BoldButton->isChecked());
                                    click(s.BOk);
                                });
                                click(d.Button1);
-                               pump();
-                               EXPECT_TRUE(editor.came());
                            }},
                           [](Walk& w) {
+                              const std::unique_ptr<test::WhenModalShows<TFstili>> editor = std::move(styleEditor);
+                              EXPECT_TRUE(editor && editor->came());
                               EXPECT_EQ(styleOf(styleNamed(doc(w), "Corpo testo")).FontStyle() & 1, 1);
                           }),
         modal<TFstileRif>(styleBoxPicked(), boldBodyWords, {},
@@ -420,10 +425,8 @@ std::vector<Opening> importOpenings()
 std::vector<DialogRows> StyleDialogs()
 {
     return {
-        {"TFstili", styleOpenings,
-         "walk unfinished: the \"BCanc\" rows meet no question box and the rows after them are not checked yet"},
-        {"TFstileRif", styleChoiceOpenings,
-         "walk unfinished: \"Modificare lo stile\" and Ok open no style editor the row sees; not checked yet"},
+        {"TFstili", styleOpenings},
+        {"TFstileRif", styleChoiceOpenings},
         {"TFimpStili", importOpenings},
     };
 }

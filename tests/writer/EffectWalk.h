@@ -42,10 +42,15 @@ class QueuedChooser final : public writer::FileChooser {
 public:
     std::deque<fs::path> answers;
     int asked = 0;
+    // Where the last save dialog opened and the name it proposed.
+    fs::path folder;
+    std::string proposed;
 
     std::optional<fs::path> chooseOpenFile(QWidget*, const fs::path&) override { return next(); }
-    std::optional<writer::SaveChoice> chooseSaveFile(QWidget*, const fs::path&, const std::string&) override
+    std::optional<writer::SaveChoice> chooseSaveFile(QWidget*, const fs::path& start, const std::string& name) override
     {
+        folder = start;
+        proposed = name;
         const auto file = next();
         return file ? std::optional(writer::SaveChoice {*file}) : std::nullopt;
     }

@@ -263,9 +263,12 @@ std::vector<EffectRow> saveRows()
              EXPECT_EQ(w.chooser->asked, 1);
              EXPECT_EQ(savedPages(w.config.folder() / "modello.xbk"), doc(w).ObjectCount(testoHtml));
          }},
-        {"Salvacomemodello1", "Cancel: nothing is written and the book keeps its name", [](Walk&) {},
+        {"Salvacomemodello1", "Cancel: nothing is written and the book keeps its name; the dialog had opened "
+                              "in the user's templates folder proposing the book's file name", [](Walk&) {},
          [](Walk& w) {
              EXPECT_EQ(w.chooser->asked, 1);
+             EXPECT_EQ(w.chooser->folder, DataFolderCandidates("quorin", "HypTemplates").front());
+             EXPECT_EQ(w.chooser->proposed, "esempio.xbk");
              EXPECT_FALSE(fs::exists(w.config.folder() / "modello.xbk"));
              EXPECT_EQ(w.form->currentFile(), w.book);
          }},

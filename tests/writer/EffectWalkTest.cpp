@@ -42,10 +42,13 @@ std::vector<EffectRow> FileEditRows()
              EXPECT_EQ(savedPages(w.config.folder() / "copia.xbk"), w.form->mainXBKset().ObjectCount(testoHtml));
              EXPECT_EQ(w.form->currentFile(), w.config.folder() / "copia.xbk");
          }},
-        {"FileSaveAsItem", "Cancel: nothing is written and the book keeps its name",
+        {"FileSaveAsItem", "Cancel: nothing is written and the book keeps its name; the dialog had opened in "
+                           "the book's folder proposing its name without the extension",
          [](Walk&) {},
          [](Walk& w) {
              EXPECT_EQ(w.chooser->asked, 1);
+             EXPECT_EQ(w.chooser->folder, w.book.parent_path());
+             EXPECT_EQ(w.chooser->proposed, "esempio");
              EXPECT_FALSE(fs::exists(w.config.folder() / "copia.xbk"));
              EXPECT_EQ(w.form->currentFile(), w.book);
          }},

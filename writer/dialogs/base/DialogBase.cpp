@@ -8,10 +8,12 @@
 #include "model/qt/TXBKListView.h"
 #include "model/uMsgDirBoxes.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <exception>
@@ -130,11 +132,17 @@ int DialogBase::exec()
     // timers and posted calls run, and a close among them would come before
     // QDialog's loop, which would then wait for ever on a hidden dialog.
     const bool wasModal = testAttribute(Qt::WA_ShowModal);
+    // A cached dialog belongs to the main window, which takes the activation
+    // back when it closes; opened from another dialog, that dialog must.
+    const QPointer<QWidget> opener = QApplication::activeWindow();
     setAttribute(Qt::WA_ShowModal, true);
     setResult(0);
     show();
     const int result = isVisible() ? QDialog::exec() : this->result();
     setAttribute(Qt::WA_ShowModal, wasModal);
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (opener && opener != this && opener != owner && opener->isVisible())
+        opener->activateWindow();
     return result;
 }
 
