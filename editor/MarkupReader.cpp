@@ -569,8 +569,11 @@ void Reader::linkTag(size_t& pos)
     if (kind == kInlineKind) {
         std::int32_t index = value;
         if (m_remap.controls) {
-            if (auto hit = m_remap.controls->Find(index))
-                index = *hit;
+            // Pasted text names its objects by their indices where it was
+            // copied: one not made anew here names nothing, never a view the
+            // page already shows elsewhere, which would then be held twice.
+            const auto hit = m_remap.controls->Find(index);
+            index = hit ? *hit : -1;
         }
         EmbeddedObject* object = m_host.GetUndoIndexObject(index);
         MarkupTable* table = object ? object->TableView() : nullptr;

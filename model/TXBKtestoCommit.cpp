@@ -21,6 +21,8 @@ constexpr std::string_view kNoViewError =
     "Per favore comunicate le condizioni in cui si è verificato l'errore.";
 
 constexpr char kRedundant = 3;
+// "<$", eight hex digits, ">".
+constexpr std::size_t kRefTagSize = 11;
 
 } // namespace
 
@@ -78,7 +80,7 @@ private:
     void reference(std::string& markup, std::size_t open, std::optional<std::string>& lastRun,
                    std::unordered_map<std::int32_t, std::int32_t>& localDone)
     {
-        const std::vector<PageMarkupRef> refs = PageMarkupRefs(std::string_view(markup).substr(open, 11));
+        const std::vector<PageMarkupRef> refs = PageMarkupRefs(std::string_view(markup).substr(open, kRefTagSize));
         if (refs.empty())
             return;
         const std::int32_t ref = refs.front().ref;
@@ -90,16 +92,28 @@ private:
         if (!object) {
             if (const auto done = localDone.find(ref); local && done != localDone.end())
                 WriteRefDigits(markup, digits, done->second);
+            else
+                dropReference(markup, open);
             return;
         }
         if (object->Kind() == tabellaHtml)
             lastRun.reset();
         const std::optional<std::int32_t> now = commitObject(*object);
-        if (!now)
+        if (!now) {
+            dropReference(markup, open);
             return;
+        }
         WriteRefDigits(markup, digits, *now);
         if (local)
             localDone[ref] = *now;
+    }
+
+    // A page reference naming nothing the page holds would name nothing once
+    // stored: it is blanked, as the markup reader passes over it anyway.
+    static void dropReference(std::string& markup, std::size_t open)
+    {
+        std::fill(markup.begin() + std::ptrdiff_t(open), markup.begin() + std::ptrdiff_t(open + kRefTagSize),
+                  kRedundant);
     }
 
     // Takes the object from whoever in the page holds it: its embedded

@@ -453,7 +453,9 @@ void TXBKpage::SaveText()
         m_shownPage = nullptr;
         return;
     }
-    const bool modified = m_modified || (set && set->Modified());
+    // Two frames may show one page: a copy not edited in its own view
+    // leaves the page to the one that was, and never comes back as a copy.
+    const bool modified = m_modified || (set && set->Modified() && !editedInAnotherView(*set));
     std::int32_t target = -1;
     bool replaced = false;
     if (m_shownPage) {
@@ -461,7 +463,7 @@ void TXBKpage::SaveText()
         const TXBKoggetto* current = doc->GetObject(testoHtml, m_pageNumber);
         if (current != m_shownPage) {
             replaced = true;
-            if (!modified) {
+            if (!m_modified) {
                 m_shownPage = nullptr;
                 return;
             }
@@ -495,6 +497,19 @@ void TXBKpage::SaveText()
     if (m_modified && set)
         set->SetModified();
     m_shownPage = nullptr;
+}
+
+bool TXBKpage::editedInAnotherView(const TXBKCustomFrameSet& set) const
+{
+    if (!m_shownPage)
+        return false;
+    // Collected apart: the set's own list may be in use by its caller.
+    std::vector<TXBKpage*> views;
+    if (TXBKFrame* root = set.RootFrame())
+        root->CollectFramePages(views);
+    return std::any_of(views.begin(), views.end(), [this](const TXBKpage* other) {
+        return other != this && other->m_shownPage == m_shownPage && other->m_modified;
+    });
 }
 
 void TXBKpage::ForgetText()

@@ -153,6 +153,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // Another frame of the set shows the same stored page, edited there.
+    bool editedInAnotherView(const TXBKCustomFrameSet& set) const;
+
     friend class PageSpellFeed;
 
     void applyScrollMode();

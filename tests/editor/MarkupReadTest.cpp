@@ -257,6 +257,14 @@ TEST_F(MarkupRead, RemapListsMapStylesLocalLinksAndControlIndices)
     ASSERT_EQ(p->objects.size(), 1u);
     EXPECT_EQ(p->objects[0], &picture);
 
+    // An object the paste did not make anew is none, not the view the page
+    // holds under the same index.
+    auto pasted = readOne("<Z S0 >a<$FF000005>b", false, remap);
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->text, "a b");
+    EXPECT_TRUE(pasted->objects.empty());
+    EXPECT_FALSE(pasted->HasObjectAt(1));
+
     // Without lists nothing changes.
     auto q = readOne("<Z S7 ><$6f000004>a");
     ASSERT_TRUE(q);

@@ -172,6 +172,29 @@ TEST_F(PageInstance, RepeatedRunTagsAreBlankedOnCommit)
                                         + std::string(1, '\0'));
 }
 
+// The text names an inline object its view no longer holds and a local
+// object the page never had: the stored page names neither, and the table it
+// does hold is stored as before.
+TEST_F(PageInstance, ReferencesToNothingThePageHoldsAreLeftOutOnCommit)
+{
+    test::PageViewsInstalled installed(set);
+    TXBKoggetto* table = addTable();
+    TXBKtesto* page = addPage(set, "<Z S0 >" + refTag(table->GetRef()) + std::string(1, '\0'));
+    auto instance = page->CreatePageInstance(false, 0, nullptr, &tag);
+    int pageView = 0;
+    instance->CreateControl(reinterpret_cast<QObject*>(&pageView));
+    const std::string blank(11, '\3');
+    installed.views->edited = [&](const std::string& loaded) {
+        const std::string tableTag = loaded.substr(7, 11);
+        return "<Z S0 >a" + refTag(MakeInlineRef(1)) + "b" + refTag(MakeInlineRef(40)) + "c" + tableTag + "d"
+               + refTag(MakePageLocalRef(5)) + "e<%>" + std::string(1, '\0');
+    };
+    TXBKtesto* committed = TXBKtesto::CommitPage(instance, page->Index(), false);
+    ASSERT_NE(committed, nullptr);
+    EXPECT_EQ(markupOf(*committed), "<Z S0 >a" + blank + "b" + blank + "c" + refTag(MakeRef(tabellaHtml, 1)) + "d"
+                                        + blank + "e<%>" + std::string(1, '\0'));
+}
+
 // A special link leading to a launch-window object that leads back to it:
 // copying and committing each make one copy and end.
 TEST_F(PageInstance, CyclicSpecialLinksAreCopiedAndCommittedOnce)

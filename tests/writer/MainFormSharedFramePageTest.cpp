@@ -1,0 +1,144 @@
+// "Scegli pagina in cornice..." giving a frame the page another frame of the
+// layout already shows: both frames show it, and leaving the layout stores
+// what was typed into either of them in that page, with no copy made.
+#include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TXBKFrame.h"
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "tests/support/ExampleBook.h"
+#include "tests/support/TempConfig.h"
+#include "tests/support/WhenModalShows.h"
+#include "tests/support/XbkFileWalk.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "tests/writer/ScriptedWriter.h"
+#include "writer/MainForm.h"
+#include "writer/dialogs/base/PageBrowser.h"
+#include "writer/dialogs/pages/TFpropTesto.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+using namespace kq;
+using kq::views::pump;
+namespace fs = std::filesystem;
+
+namespace {
+
+int pageNamed(TXBKset& doc, const std::string& name)
+{
+    for (int i = 0; i < doc.ObjectCount(testoHtml); ++i)
+        if (const TXBKoggetto* p = doc.GetObject(testoHtml, i); p && !p->IsFree() && p->GetName() == name)
+            return i;
+    return -1;
+}
+
+TXBKFrame* frameNamed(writer::TMainForm& form, const std::string& name)
+{
+    for (TXBKFrame* frame : form.Editor().findChildren<TXBKFrame*>())
+        if (frame->Record().Name() == name)
+            return frame;
+    return nullptr;
+}
+
+int livePages(TXBKset& doc)
+{
+    int count = 0;
+    for (int i = 0; i < doc.ObjectCount(testoHtml); ++i)
+        if (const TXBKoggetto* p = doc.GetObject(testoHtml, i); p && !p->IsFree())
+            ++count;
+    return count;
+}
+
+TEST(SharedFramePage, WhatIsTypedInEitherFrameShowingOnePageIsStoredInThatPage)
+{
+    struct Case {
+        std::vector<std::string> typedIn;
+    };
+    // Typed into both, the second text is kept as a new page, and said so.
+    const Case cases[] = {{{"Sotto"}}, {{"Sopra"}}, {{}}, {{"Sopra", "Sotto"}}};
+    for (const Case& c : cases) {
+        const bool both = c.typedIn.size() == 2;
+        SCOPED_TRACE("typed in: " + (c.typedIn.empty() ? std::string("none") : c.typedIn.front()) +
+                     (both ? " and " + c.typedIn.back() : ""));
+        test::TempConfig config;
+        auto boxes = std::make_shared<MessageBoxRecorder>();
+        test::ScriptedDialogServices* dialogs = nullptr;
+        auto form = test::MakeScriptedWriter(boxes, dialogs);
+        const fs::path book = config.folder() / "esempio.xbk";
+        fs::copy_file(test::exampleBook(), book);
+        ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
+        TXBKset& doc = form->mainXBKset();
+        const int framed = pageNamed(doc, "Due cornici");
+        ASSERT_GE(framed, 0);
+        form->Editor().SetMainPageNumber(framed);
+        pump();
+        TXBKFrame* upper = frameNamed(*form, "Sopra");
+        TXBKFrame* lower = frameNamed(*form, "Sotto");
+        ASSERT_TRUE(upper && upper->PageView() && lower && lower->PageView());
+        const int shared = lower->PageNumber();
+        ASSERT_NE(upper->PageNumber(), shared);
+        const int pagesBefore = livePages(doc);
+
+        // "Sopra" is given the page "Sotto" shows.
+        form->SetPopupControl(upper->PageView()->Box());
+        test::WhenModalShows<TFpropTesto> ok([shared](TFpropTesto& d) {
+            ASSERT_EQ(d.PageControl1->currentWidget(), d.TScornici);
+            d.Pages->ShowPage(shared);
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("BOk")), Qt::LeftButton);
+        });
+        form->DiPagina1Click(form->action("Sceglipaginaincornice1"));
+        form->SetPopupControl(nullptr);
+        pump();
+        ASSERT_TRUE(ok.came());
+        upper = frameNamed(*form, "Sopra");
+        lower = frameNamed(*form, "Sotto");
+        ASSERT_TRUE(upper && upper->PageView() && upper->PageView()->Box());
+        ASSERT_EQ(upper->PageNumber(), shared);
+
+        for (const std::string& frame : c.typedIn) {
+            TXBKbox* box = frameNamed(*form, frame)->PageView()->Box();
+            ASSERT_NE(box, nullptr);
+            box->setFocus();
+            box->SetSelection(box->TextStartPos(), box->TextStartPos());
+            form->Editor().SelectionChanged(box);
+            QTest::keyClicks(box, QString::fromStdString("Zebrato" + frame + " "));
+        }
+        // Leaving the layout stores both frames' pages.
+        form->Editor().SetMainPageNumber(doc.GetContentsPage());
+        pump();
+
+        int warnings = 0;
+        for (const std::string& text : boxes->texts())
+            warnings += text.find("sostituita") != std::string::npos;
+        EXPECT_EQ(warnings, both ? 1 : 0);
+        EXPECT_EQ(livePages(doc), pagesBefore + (both ? 1 : 0)) << "a copy is made only of a second edited text";
+
+        const fs::path copy = config.folder() / "copia.xbk";
+        form->SaveDocumentAs(copy, writer::kSaveNative, true, false);
+        std::ifstream in(copy, std::ios::binary);
+        const test::XbkFileWalk walk(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+        EXPECT_EQ(walk.problems(), std::vector<std::string>{});
+        std::string markup = walk.pageMarkup(shared);
+        if (both)
+            markup += walk.pageMarkup(pagesBefore);
+        for (const std::string& frame : c.typedIn)
+            EXPECT_NE(markup.find("Zebrato" + frame), std::string::npos) << frame;
+        if (c.typedIn.empty()) {
+            EXPECT_EQ(markup.find("Zebrato"), std::string::npos);
+        }
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
