@@ -10,10 +10,12 @@
 #include "model/u3UtilsColors.h"
 #include "editor/TXBKundoList.h"
 #include "editor/qt/TInsiemeCornici.h"
+#include "editor/qt/TMyyImage.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
+#include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/writer/ScriptedWriter.h"
@@ -343,4 +345,49 @@ TEST_F(TextVerbs, UndoingAJoinOfTwoParagraphsPutsTheCaretBackWithNothingSelected
     EXPECT_FALSE(box()->Selection().selectionActive);
     EXPECT_EQ(box()->Selection().caret.paragraph, 0);
     EXPECT_EQ(box()->Selection().caret.character, 3);
+}
+
+// The example e-book, on its cover with the logo picture in the text.
+struct LinkedPicture : TextVerbs {
+    void SetUp() override
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        const fs::path book = config.folder() / "esempio.xbk";
+        fs::copy_file(test::exampleBook(), book);
+        ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
+        ASSERT_TRUE(box());
+        const QList<TMyyImage*> images = box()->findChildren<TMyyImage*>();
+        ASSERT_FALSE(images.isEmpty());
+        image = images.front();
+    }
+    // The picture's character selected in the text, as a click on it leaves it.
+    void selectPicture()
+    {
+        box()->setFocus();
+        ASSERT_TRUE(box()->SelectEmbeddedControl(image));
+        form->Editor().SelectionChanged(box());
+        form->UpdateTextInterface();
+        pump();
+    }
+    QPointer<TMyyImage> image;
+};
+
+TEST_F(LinkedPicture, UnlinkingThePictureTakesTheLinkFromItsView)
+{
+    ASSERT_FALSE(image->testAttribute(Qt::WA_SetCursor)) << "the logo starts without a link";
+    selectPicture();
+    CommandAction(*form, "Collegamentoautoreferente1")->trigger();
+    pump();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->testAttribute(Qt::WA_SetCursor)) << "a linked picture shows the link cursor";
+    selectPicture();
+    QAction* link = CommandAction(*form, "LinkButton");
+    ASSERT_TRUE(link->isChecked());
+    link->trigger();
+    pump();
+    ASSERT_TRUE(image);
+    selectPicture();
+    EXPECT_EQ(box()->GetTextAttributes()->GetLink(), nullptr);
+    EXPECT_FALSE(link->isChecked());
+    EXPECT_FALSE(image->testAttribute(Qt::WA_SetCursor)) << "the picture keeps the link it lost";
 }
