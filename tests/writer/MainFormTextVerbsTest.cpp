@@ -391,3 +391,21 @@ TEST_F(LinkedPicture, UnlinkingThePictureTakesTheLinkFromItsView)
     EXPECT_FALSE(link->isChecked());
     EXPECT_FALSE(image->testAttribute(Qt::WA_SetCursor)) << "the picture keeps the link it lost";
 }
+
+TEST_F(LinkedPicture, DeletingThePictureIsItsOwnStepAndUndoShowsItAgain)
+{
+    const QSize size = image->size();
+    selectPicture();
+    key(Qt::Key_Delete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(image && image->isVisible()) << "the deleted picture's view goes";
+    EXPECT_EQ(captions().back(), "Cancella oggetto");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<TMyyImage*> shown;
+    for (TMyyImage* view : box()->findChildren<TMyyImage*>())
+        if (view->isVisible())
+            shown << view;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.front()->size(), size);
+}
