@@ -409,3 +409,46 @@ TEST_F(LinkedPicture, DeletingThePictureIsItsOwnStepAndUndoShowsItAgain)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.front()->size(), size);
 }
+
+// The example e-book on a page whose text holds a table.
+struct TypedBesideATable : LinkedPicture {
+    void SetUp() override
+    {
+        LinkedPicture::SetUp();
+        for (int page = 1; page < 14 && table < 0; ++page) {
+            form->Editor().SetMainPageNumber(page);
+            pump();
+            const Paragraphs& list = box()->ParagraphList();
+            for (std::size_t i = 1; i < list.size() && table < 0; ++i)
+                if (list[i]->IsTableParagraph())
+                    table = int(i);
+        }
+        ASSERT_GE(table, 1);
+        box()->setFocus();
+    }
+    int table = -1;
+};
+
+TEST_F(TypedBesideATable, ALetterTypedBeforeATableGoesIntoANewParagraphAboveIt)
+{
+    const std::size_t count = box()->ParagraphList().size();
+    caretAt(table, 0);
+    QTest::keyClicks(box(), "x");
+    pump();
+    const Paragraphs& list = box()->ParagraphList();
+    ASSERT_EQ(list.size(), count + 1);
+    EXPECT_EQ(list[std::size_t(table)]->text, "x");
+    EXPECT_TRUE(list[std::size_t(table) + 1]->IsTableParagraph());
+}
+
+TEST_F(TypedBesideATable, ALetterTypedAfterATableGoesIntoANewParagraphBelowIt)
+{
+    const std::size_t count = box()->ParagraphList().size();
+    caretAt(table, 1);
+    QTest::keyClicks(box(), "x");
+    pump();
+    const Paragraphs& list = box()->ParagraphList();
+    ASSERT_EQ(list.size(), count + 1);
+    EXPECT_TRUE(list[std::size_t(table)]->IsTableParagraph());
+    EXPECT_EQ(list[std::size_t(table) + 1]->text, "x");
+}
