@@ -8,6 +8,7 @@
 #include "convert/TXBKtoTxt.h"
 #include "convert/TXBKtortf.h"
 #include "convert/qt/RtfQtServices.h"
+#include "editor/qt/TMyyImage.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TboBackup.h"
 #include "editor/qt/TextEditing.h"
@@ -295,6 +296,17 @@ void TXBKTextAttributes::SetLink(TXBKoggetto* object)
     }
     m_box.ReparseParagraphs(s.paragraph, e.paragraph);
     m_box.RelayoutParagraphsKeepCaret(s.paragraph, e.paragraph);
+    // A picture keeps its link's cursor and hint until it reads them again.
+    for (std::int32_t pi = s.paragraph; pi <= e.paragraph; ++pi) {
+        const TXBKparag& p = *list[size_t(pi)];
+        const std::int32_t from = pi == s.paragraph ? std::max(s.character, 0) : 0;
+        const std::int32_t to = pi == e.paragraph ? std::min(e.character, std::int32_t(p.records.size()))
+                                                  : std::int32_t(p.records.size());
+        for (std::int32_t i = from; i < to; ++i)
+            if (const EmbeddedObject* object = p.ObjectAt(size_t(i)))
+                if (auto* image = qobject_cast<TMyyImage*>(object->ViewObject()))
+                    image->UpdateFromObject();
+    }
 }
 
 // --- conversion hooks
