@@ -276,6 +276,10 @@ PasteResult LoadSelection(PasteTarget& target, std::span<const std::uint8_t> str
         TXBKoggetto* equal = document.FindEqualObject(*object);
         if (!equal) {
             const bool style = object->Kind() == stileParagrafo;
+            // A stored file name another picture of the book has gets a
+            // free one, as an inserted picture's does.
+            if (object->Kind() == immagine)
+                object->SetFileName(object->GetFileName());
             equal = TXBKoggetto::Register(std::move(object), -1);
             rollback.Registered(*equal);
             result.addedStyles = result.addedStyles || style;

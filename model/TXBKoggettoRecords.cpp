@@ -326,6 +326,22 @@ struct Placed {
     std::uint64_t size;
 };
 
+// Whether a content of the open file may go into the new one: when another
+// program changed the file, only what still reads as it was goes, and what
+// does not is named.
+bool keptFromOpenFile(const TXBKoggetto& object, const ContentReader& file, std::uint64_t position,
+                      std::uint64_t size, const XBKsaveContext& context)
+{
+    const auto* open = dynamic_cast<const XBKdocumentFile*>(&file);
+    if (!context.lostContents || !open || open->ReadsAsOpened(position, size))
+        return true;
+    std::string name = object.GetName();
+    if (name.empty())
+        name = object.GetFileName();
+    context.lostContents->push_back(name);
+    return false;
+}
+
 // Puts the main content into the stream; where it lies and its size, 0 when
 // there is none or it cannot be read. A frame layout's content stays right
 // after its frameset text, so it is never shared.
@@ -348,6 +364,8 @@ Placed addMainContent(const TXBKoggetto& object, XBKcontentStream& contents, con
             return none;
         }
         const std::uint64_t size = std::min<std::uint64_t>(std::uint64_t(blob.size), limit);
+        if (!keptFromOpenFile(object, *file, std::uint64_t(blob.position), size, context))
+            return none;
         return {contents.AddFromFile(*file, std::uint64_t(blob.position), size, share), size};
     }
     const std::uint8_t kind = object.Kind();
@@ -361,9 +379,12 @@ Placed addMainContent(const TXBKoggetto& object, XBKcontentStream& contents, con
             const ContentBlob blob = object.GetMainBlob();
             const ContentReader* file = context.documentFile;
             if (object.HasFileFallback() && file
-                && insideFile(*file, blob, object.Set() ? object.Set()->ContentBase() : 0))
+                && insideFile(*file, blob, object.Set() ? object.Set()->ContentBase() : 0)) {
+                if (!keptFromOpenFile(object, *file, std::uint64_t(blob.position), std::uint64_t(blob.size), context))
+                    return none;
                 return {contents.AddFromFile(*file, std::uint64_t(blob.position), std::uint64_t(blob.size)),
                         std::uint64_t(blob.size)};
+            }
             addError(context, ContentReadError(external).what());
             return none;
         }

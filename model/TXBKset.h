@@ -72,11 +72,14 @@ public:
     void SetDocumentFile(std::shared_ptr<const ContentReader> file, std::int64_t contentBase);
     const ContentReader* DocumentFile() const { return m_file.get(); }
     std::int64_t ContentBase() const { return m_contentBase; }
-    // While held, a file loaded is not fingerprinted on another thread yet:
-    // a program holds it until its first page is painted, so the hashing
-    // and its library's start compete with nothing on the way there.
-    // Letting go starts it for the file open; a save that comes first
-    // takes it itself.
+    // A file up to this size is fingerprinted by its load, before anything
+    // else may happen to it; a larger one on another thread.
+    static constexpr std::uint64_t kFingerprintAtOpenBytes = 32u << 20;
+    // While held, a large file loaded is not fingerprinted on another thread
+    // yet: a program holds it until its first page is painted, so the
+    // hashing and its library's start compete with nothing on the way
+    // there. Letting go starts it for the file open; a save that comes
+    // first takes it itself.
     void HoldFingerprint(bool held);
     // A content of the open file in memory. While a file loads, records
     // naming one span get one buffer between them.

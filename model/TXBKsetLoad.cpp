@@ -419,7 +419,12 @@ bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
                 // from now on, is checked against this; the reader never saves.
                 if (!isReaderEdition()) {
                     file->CheckReads();
-                    if (!m_fingerprintHeld)
+                    // Taken now, while the file is as the load read it: a
+                    // touch a moment later must not make it unknown. Only a
+                    // large file is hashed on another thread.
+                    if (file->Size() <= kFingerprintAtOpenBytes)
+                        file->AwaitFingerprint();
+                    else if (!m_fingerprintHeld)
                         file->StartFingerprint();
                 }
                 RaiseAfterNew();

@@ -44,6 +44,15 @@ struct SavePlan {
     XBKcontentStream contents;
 };
 
+// Whether the save goes over the open file: its name, or another name of it.
+bool isOpenFileName(const std::filesystem::path& target, const std::filesystem::path& open)
+{
+    std::error_code ec;
+    const std::filesystem::path a = std::filesystem::weakly_canonical(target, ec);
+    const std::filesystem::path b = ec ? std::filesystem::path() : std::filesystem::weakly_canonical(open, ec);
+    return target.lexically_normal() == open.lexically_normal() || (!ec && a == b) || sameFile(target, open);
+}
+
 // Whether the loader takes the written file's header and kind table.
 bool loaderAccepts(SafeFileWriter& out)
 {
@@ -101,8 +110,16 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
                 UpgradePageMarkup(*page);
     }
 
+    // Another program changed the open file since it was read: the book may
+    // still go to another file, with what the open file still holds as it
+    // was; over the changed file itself it may not.
+    const auto* open = dynamic_cast<const XBKdocumentFile*>(m_file.get());
+    const bool changedUnder = open && !open->Unchanged();
+    const bool overOpenFile = open && isOpenFileName(target, open->File().path());
+    std::vector<std::string> lostContents;
+
     SavePlan plan;
-    XBKsaveContext context{m_file.get(), &m_errorList};
+    XBKsaveContext context{m_file.get(), &m_errorList, changedUnder && !overOpenFile ? &lostContents : nullptr};
 
     plan.head.resize(XBKheader::Size);
     header.write(plan.head);
@@ -133,11 +150,9 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
 
     // Contents still in the open file are only the document's while nobody
     // has truncated or overwritten it.
-    if (m_errorList.empty() && plan.contents.UsesOpenFile()) {
-        const auto* open = dynamic_cast<const XBKdocumentFile*>(m_file.get());
-        if (open && !open->Unchanged())
-            m_errorList.push_back(FileChangedError(open->FileName()).what());
-    }
+    if (m_errorList.empty() && plan.contents.UsesOpenFile() && changedUnder && overOpenFile)
+        m_errorList.push_back(FileChangedError(open->FileName()).what());
+    const std::string changedFileName = open ? open->FileName() : std::string();
 
     std::optional<std::pair<FileFingerprint, FileIdentity>> written;
     if (m_errorList.empty()) {
@@ -213,6 +228,9 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
         if (!LoadFromFile(target))
             m_errorList.push_back(std::string("Errore nella lettura file: ") + target.string());
     }
+
+    if (m_errorList.empty() && !lostContents.empty())
+        Messages().ShowWarning(LostContentsText(changedFileName, target.string(), lostContents));
 
     // Only the sets still here before any page comes back: a page shown
     // again makes new nested sets, perhaps where a gone one lived.

@@ -16,6 +16,19 @@ std::string FileChangedText(const std::string& fileName, std::string_view conseq
            + std::string(consequence);
 }
 
+std::string LostContentsText(const std::string& fileName, const std::string& target,
+                             const std::vector<std::string>& names)
+{
+    constexpr std::size_t kNamed = 20;
+    std::string list;
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i)
+        list += (i ? ", " : "") + names[i];
+    if (names.size() > kNamed)
+        list += " e altri " + std::to_string(names.size() - kNamed);
+    return FileChangedText(fileName, "questi contenuti non si leggono pi\xC3\xB9 com'erano e in " + target
+                                         + " sono stati salvati vuoti: " + list + ".");
+}
+
 FileChangedError::FileChangedError(const std::string& fileName)
     : ContentReadError(fileName), m_message(FileChangedText(fileName, "il documento non \xC3\xA8 stato salvato."))
 {
@@ -229,6 +242,18 @@ void XBKdocumentFile::CopyChecked(std::uint64_t position, std::uint64_t size, Co
         const std::uint64_t upTo = std::min(end, runStart + cache.bytes->size());
         sink(std::span<const std::uint8_t>(*cache.bytes).subspan(std::size_t(at - runStart), std::size_t(upTo - at)));
         at = upTo;
+    }
+}
+
+bool XBKdocumentFile::ReadsAsOpened(std::uint64_t position, std::uint64_t size) const
+{
+    try {
+        CopyCache cache;
+        CopyChecked(position, size, cache, [](std::span<const std::uint8_t>) {});
+        cache.Finish();
+        return true;
+    } catch (const ContentReadError&) {
+        return false;
     }
 }
 

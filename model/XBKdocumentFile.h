@@ -26,6 +26,10 @@ namespace kq {
 // "Il file <fileName> è stato modificato da un altro programma dopo
 // l'apertura: " followed by what became of the work (consequence).
 std::string FileChangedText(const std::string& fileName, std::string_view consequence);
+// The same, for a book saved to target without the contents named (the
+// first twenty, then how many more) that no longer read as they were.
+std::string LostContentsText(const std::string& fileName, const std::string& target,
+                             const std::vector<std::string>& names);
 
 // Bytes of the open document file are no longer those it held when it was
 // opened: another program rewrote it. Whatever stops at a content it cannot
@@ -111,6 +115,9 @@ public:
     // opening; ContentReadError when they cannot be read.
     void CopyChecked(std::uint64_t position, std::uint64_t size, CopyCache& cache,
                      const std::function<void(std::span<const std::uint8_t>)>& sink) const;
+    // Whether the size bytes at position still read as they were at the
+    // opening, checked as CopyChecked checks them.
+    bool ReadsAsOpened(std::uint64_t position, std::uint64_t size) const;
 
 private:
     const FileFingerprint* fingerprint() const;

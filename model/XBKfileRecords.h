@@ -67,6 +67,10 @@ struct XBKsaveContext {
     // The open document file contents still in it are streamed from.
     const ContentReader* documentFile = nullptr;
     std::vector<std::string>* errors = nullptr;
+    // Set when another program changed the open file and the book goes to
+    // another file: a content of the open file that no longer reads as it
+    // was is stored empty and its object's name added here.
+    std::vector<std::string>* lostContents = nullptr;
 };
 
 // Brings a page still in version-1 markup to the current markup before it

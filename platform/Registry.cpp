@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -556,8 +557,10 @@ std::string RegKey::readString(std::string_view name) const
     const RegValue* value = node ? node->findValue(name) : nullptr;
     if (!value)
         return {};
-    if (value->type != RegValueType::String)
-        throw RegistryError("Invalid data type for " + quoted(name));
+    // A number where a text is read (a hand edit, an older version) means
+    // its digits; it must not stop the program.
+    if (value->type == RegValueType::Integer)
+        return std::to_string(value->number);
     return value->text;
 }
 
@@ -568,9 +571,15 @@ std::int32_t RegKey::readInteger(std::string_view name) const
     const RegValue* value = node ? node->findValue(name) : nullptr;
     if (!value)
         throw RegistryError("Failed to get data for " + quoted(name));
-    if (value->type != RegValueType::Integer)
+    if (value->type == RegValueType::Integer)
+        return value->number;
+    // A text of decimal digits is that number; any other text is no number.
+    std::int32_t number = 0;
+    const char* end = value->text.data() + value->text.size();
+    const auto [stop, ec] = std::from_chars(value->text.data(), end, number);
+    if (value->text.empty() || ec != std::errc() || stop != end)
         throw RegistryError("Invalid data type for " + quoted(name));
-    return value->number;
+    return number;
 }
 
 namespace {

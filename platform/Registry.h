@@ -23,7 +23,7 @@ namespace kq {
 
 enum class RegRoot { CurrentUser, LocalMachine, ClassesRoot };
 
-// A value read as the wrong type, or an integer that is missing.
+// An integer that is missing or a text that is no number.
 class RegistryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -53,9 +53,11 @@ public:
 
     bool valueExists(std::string_view name) const;
     std::optional<RegValueType> valueType(std::string_view name) const;
-    // Empty when missing; RegistryError "Invalid data type for '<name>'" for an integer.
+    // Empty when missing; an integer reads as its decimal digits.
     std::string readString(std::string_view name) const;
-    // RegistryError when missing or a string.
+    // A text of decimal digits reads as its number. RegistryError when
+    // missing ("Failed to get data for '<name>'") or any other text
+    // ("Invalid data type for '<name>'").
     std::int32_t readInteger(std::string_view name) const;
     // Write into this key, recreating it if it was deleted meanwhile.
     // Throw RegistryAccessError when the hive cannot be saved.

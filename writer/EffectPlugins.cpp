@@ -9,16 +9,6 @@ namespace {
 
 constexpr const char* kPluginsKey = "SOFTWARE\\KQ\\quil\\";
 
-// A value written as an integer by someone else counts as missing.
-std::string readText(const RegKey& key, std::string_view name)
-{
-    try {
-        return key.readString(name);
-    } catch (const RegistryError&) {
-        return {};
-    }
-}
-
 std::string hexColour(std::int32_t colour) { return "#" + ColorToHexRGB(std::uint32_t(colour) & 0xFFFFFF); }
 
 } // namespace
@@ -32,8 +22,8 @@ EffectPluginList ReadEffectPlugins(std::string_view kind)
         const std::optional<RegKey> entry = RegKey::open(RegRoot::CurrentUser, key.path() + "\\" + subkey);
         if (!entry)
             continue;
-        EffectPlugin plugin{readText(*entry, "effectName"), readText(*entry, "effectPath"),
-                            readText(*entry, "effectPars")};
+        EffectPlugin plugin{entry->readString("effectName"), entry->readString("effectPath"),
+                            entry->readString("effectPars")};
         if (!plugin.name.empty())
             list.plugins.push_back(std::move(plugin));
     }

@@ -285,7 +285,7 @@ void TMainForm::FormCreate()
             AppDeActivate();
     });
 
-    // The open file's fingerprint waits for the first paint (FinishStart).
+    // A large open file's fingerprint waits for the first paint (FinishStart).
     m_document->HoldFingerprint(true);
     m_document->New();
     m_editor->SetLinkedXBKset(m_document.get());

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -187,6 +188,13 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
         }
         TXBKset& set = *saved;
         const Bytes8 picture = set.GetObject(immagine, 0)->ReadMainContent();
+        const Bytes8 packed = set.GetObject(genLink, 0)->ReadMainContent();
+        // The byte another program changes in place, when it does.
+        std::optional<std::uint64_t> changedAt;
+        const auto changeInPlace = [&changedAt](const fs::path& f, std::uint64_t at) {
+            changedAt = at;
+            rewriteInPlace(f, at);
+        };
         switch (c.rewritten) {
         case Rewritten::Nothing: break;
         case Rewritten::Touched: rewriteSame(file, Untouching::Touch); break;
@@ -204,17 +212,54 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
         }
         case Rewritten::PictureMiddleBlock: {
             const std::uint64_t middleBlock = c.pictureSize / 2 / FileFingerprint::kBlock;
-            rewriteInPlace(file, contentAt(set, immagine, middleBlock * FileFingerprint::kBlock + 17));
+            changeInPlace(file, contentAt(set, immagine, middleBlock * FileFingerprint::kBlock + 17));
             break;
         }
-        case Rewritten::PictureFirstByte: rewriteInPlace(file, contentAt(set, immagine, 0)); break;
-        case Rewritten::PictureLastByte: rewriteInPlace(file, contentAt(set, immagine, c.pictureSize - 1)); break;
-        case Rewritten::PackedFileLastByte: rewriteInPlace(file, contentAt(set, genLink, 299)); break;
+        case Rewritten::PictureFirstByte: changeInPlace(file, contentAt(set, immagine, 0)); break;
+        case Rewritten::PictureLastByte: changeInPlace(file, contentAt(set, immagine, c.pictureSize - 1)); break;
+        case Rewritten::PackedFileLastByte: changeInPlace(file, contentAt(set, genLink, 299)); break;
         }
         const Bytes8 onDisk = fileBytes(file);
+        // A content no longer reads as it was when a block it lies in
+        // changed: the packed file shares the picture's last block.
+        const auto lost = [&](std::uint8_t kind) {
+            const ContentBlob blob = set.GetObject(kind, 0)->GetMainBlob();
+            constexpr std::uint64_t B = FileFingerprint::kBlock;
+            return changedAt && *changedAt / B >= std::uint64_t(blob.position) / B
+                   && *changedAt / B <= (std::uint64_t(blob.position) + std::uint64_t(blob.size) - 1) / B;
+        };
+        std::vector<std::string> lostNames;
+        for (const std::uint8_t kind : {genLink, immagine})
+            if (lost(kind))
+                lostNames.push_back(set.GetObject(kind, 0)->GetName().empty() ? set.GetObject(kind, 0)->GetFileName()
+                                                                                : set.GetObject(kind, 0)->GetName());
+        const bool pictureLost = lost(immagine);
+        const bool packedLost = lost(genLink);
         set.SetModified(true);
         const fs::path target = c.saveAs ? other : file;
+        boxes->clear();
         const bool ok = set.SaveToFile(target);
+        if (c.saveAs) {
+            // Saved as another file, the book is whole and holds everything
+            // that still reads as it was; what does not is named and empty.
+            ASSERT_TRUE(ok) << ::testing::PrintToString(set.ErrorList());
+            EXPECT_EQ(test::XbkFileWalk(fileBytes(other)).problems(), std::vector<std::string>{});
+            EXPECT_EQ(fileBytes(file), onDisk);
+            EXPECT_EQ(set.XBKFileName(), other);
+            EXPECT_EQ(set.GetObject(testoHtml, 0)->ReadMainContent().size(), std::string("<Z S0 >una pagina").size() + 1);
+            EXPECT_EQ(set.GetObject(immagine, 0)->ReadMainContent(), pictureLost ? Bytes8{} : picture);
+            EXPECT_EQ(set.GetObject(genLink, 0)->ReadMainContent(), packedLost ? Bytes8{} : packed);
+            EXPECT_EQ(boxes->texts(), lostNames.empty() ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{LostContentsText(
+                                                              file.string(), other.string(), lostNames)});
+            if (c.rewritten >= Rewritten::PictureMiddleBlock && c.rewritten != Rewritten::OtherBytesRenamedOver) {
+                EXPECT_FALSE(lostNames.empty()) << "the changed content is named";
+            }
+            TXBKset again(test::servicesWith(boxes));
+            EXPECT_TRUE(again.LoadFromFile(other));
+            ASSERT_TRUE(set.SaveToFile(other)) << ::testing::PrintToString(set.ErrorList());
+            continue;
+        }
         if (c.rewritten < Rewritten::PictureMiddleBlock) {
             ASSERT_TRUE(ok) << ::testing::PrintToString(set.ErrorList());
             EXPECT_EQ(test::XbkFileWalk(fileBytes(target)).problems(), std::vector<std::string>{});
@@ -230,7 +275,6 @@ TEST(ContentCheck, AContentRewrittenInPlaceIsNeverSaved)
                                           + " \xC3\xA8 stato modificato da un altro programma dopo l'apertura: "
                                             "il documento non \xC3\xA8 stato salvato.");
         EXPECT_EQ(fileBytes(file), onDisk);
-        EXPECT_FALSE(fs::exists(other));
         for (const auto& entry : fs::directory_iterator(folder.path()))
             EXPECT_EQ(entry.path(), file);
         // The document still holds what it had.
@@ -254,7 +298,8 @@ TEST(ContentCheck, AHeldFingerprintStillGuardsTheSave)
         set.SetKeepBackup(false);
         const auto* open = dynamic_cast<const XBKdocumentFile*>(set.DocumentFile());
         ASSERT_NE(open, nullptr);
-        EXPECT_FALSE(open->FingerprintKnown());
+        // A book of this size is fingerprinted by its load, held or not.
+        EXPECT_TRUE(open->FingerprintKnown());
         set.SetModified(true);
         if (!letGo) {
             EXPECT_TRUE(set.SaveToFile(file)) << ::testing::PrintToString(set.ErrorList());

@@ -124,15 +124,15 @@ TEST_F(Options, AccessRegValue)
     EXPECT_FALSE(RegKey::exists(RegRoot::CurrentUser, "SOFTWARE\\Missing"));
 }
 
-TEST_F(Options, IntegerValueRaisesInvalidDataType)
+TEST_F(Options, AnIntegerValueReadsAsItsDigits)
 {
     RegKey::create(RegRoot::CurrentUser, kOptions).writeInteger("n", 1);
-    try {
-        ReadOption("n");
-        FAIL();
-    } catch (const RegistryError& e) {
-        EXPECT_STREQ(e.what(), "Invalid data type for 'n'");
-    }
+    EXPECT_EQ(ReadOption("n"), "1");
+    RegKey::create(RegRoot::CurrentUser, "SOFTWARE\\KQ\\Quorin_\\forms").writeInteger("TMainForm", 12);
+    EXPECT_EQ(ReadSubOption("forms", "TMainForm"), "12");
+    EXPECT_EQ(ReadRegString("\\SOFTWARE\\KQ\\Quorin_\\forms\\", "TMainForm"), "12");
+    EXPECT_EQ(AccessRegValue("\\SOFTWARE\\KQ\\Quorin_\\forms\\TMainForm", "", true, boxes), "12");
+    EXPECT_TRUE(boxes.calls().empty());
 }
 
 TEST_F(Options, ReaderEditionUsesItsOwnKey)

@@ -79,22 +79,40 @@ TEST_F(Registry, ReadingNeverCreates)
     EXPECT_FALSE(fs::exists(config.root()));
 }
 
-TEST_F(Registry, WrongTypeAndMissingIntegerRaise)
+// A value of the other type reads by its plain meaning where it has one
+// (a hand edit, an older version): the programs read their settings at
+// every start and must not stop there.
+TEST_F(Registry, WrongTypeReadsByItsPlainMeaningAndMissingIntegerRaises)
 {
     RegKey key = RegKey::create(RegRoot::CurrentUser, "T");
     key.writeInteger("n", 5);
+    key.writeInteger("neg", -12);
     key.writeString("s", "5");
+    key.writeString("big", "2147483647");
+    EXPECT_EQ(key.readString("n"), "5");
+    EXPECT_EQ(key.readString("neg"), "-12");
+    EXPECT_EQ(key.readInteger("s"), 5);
+    EXPECT_EQ(key.readInteger("big"), 2147483647);
+    // A text that is no number is no integer.
+    for (const char* text : {"", "testo", "5x", " 5", "2147483648"}) {
+        key.writeString("t", text);
+        try {
+            key.readInteger("t");
+            FAIL() << text;
+        } catch (const RegistryError& e) {
+            EXPECT_STREQ(e.what(), "Invalid data type for 't'") << text;
+        }
+    }
     try {
-        key.readString("n");
+        key.readInteger("none");
         FAIL();
     } catch (const RegistryError& e) {
-        EXPECT_STREQ(e.what(), "Invalid data type for 'n'");
+        EXPECT_STREQ(e.what(), "Failed to get data for 'none'");
     }
-    EXPECT_THROW(key.readInteger("s"), RegistryError);
-    EXPECT_THROW(key.readInteger("none"), RegistryError);
     // Writing another type replaces the value.
     key.writeString("n", "text");
     EXPECT_EQ(key.readString("n"), "text");
+    EXPECT_EQ(key.valueType("n"), RegValueType::String);
 }
 
 TEST_F(Registry, DeleteValueAndTree)

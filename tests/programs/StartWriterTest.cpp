@@ -3,6 +3,7 @@
 #include "model/TXBKset.h"
 #include "model/u3UtilsOptions.h"
 #include "model/qt/ProgramServices.h"
+#include "platform/Registry.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/RecordingLauncher.h"
 #include "tests/support/ExampleBook.h"
@@ -183,6 +184,33 @@ TEST_F(StartWriterTest, AutoHideTipFreesTheTipsWindowOnceOpen)
     auto run = StartWriter({}, env);
     ASSERT_NE(run->mainForm(), nullptr);
     EXPECT_EQ(run->tipWindow(), nullptr);
+}
+
+// A number stored where the program reads a text (a hand edit, an older
+// version) is read by its meaning; the program starts.
+TEST_F(StartWriterTest, SettingsStoredAsNumbersStillLetItStart)
+{
+    struct Stored {
+        const char* section;
+        const char* name;
+        int value;
+    };
+    for (const auto& [section, name, value] :
+         {Stored{"options", "demoShown", 1}, Stored{"forms", "TMainForm", 12}, Stored{"reg", "nome", 7}}) {
+        SCOPED_TRACE(name);
+        kq::RegKey::create(kq::RegRoot::CurrentUser, kq::OptionsProgramKey() + section).writeInteger(name, value);
+        int asked = 0;
+        env.askUserData = [&] { ++asked; };
+        auto run = StartWriter({}, env);
+        ASSERT_NE(run->mainForm(), nullptr);
+        EXPECT_TRUE(run->mainForm()->isVisible());
+        EXPECT_EQ(kq::ReadSubOption(section, name), std::to_string(value));
+        EXPECT_EQ(asked, 0) << "a name is stored";
+        run.reset();
+        kq::DeleteOptionKey(section + std::string("\\"));
+        kq::test::StoreUserName();
+    }
+    EXPECT_TRUE(boxes->calls().empty());
 }
 
 struct LowResourceCase {

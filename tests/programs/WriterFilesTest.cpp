@@ -37,6 +37,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -50,6 +52,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <random>
@@ -527,6 +530,127 @@ TEST_F(WriterFiles, ABookRewrittenBeforeTheFirstPaintIsNotSavedOver)
     EXPECT_FALSE(form.saveSucceeded());
     EXPECT_TRUE(kq::test::readFile(a) == bytes) << "the file was written over";
     boxes->answer(kq::kIdNo);
+    EXPECT_TRUE(form.close());
+}
+
+// A book of a page and a packed file of packedSize bytes, saved as name.
+static fs::path bookWithPackedFile(const fs::path& file, std::size_t packedSize)
+{
+    kq::TXBKset made(kq::test::servicesWith(std::make_shared<kq::MessageBoxRecorder>()));
+    made.New();
+    kq::TXBKoggetto* page = kq::test::addObject(made, kq::testoHtml);
+    const std::string markup = std::string("<Z S0 >una pagina") + '\0';
+    page->SetMainContent(std::vector<std::uint8_t>(markup.begin(), markup.end()));
+    kq::TXBKoggetto* packed = kq::test::addObject(made, kq::genLink);
+    packed->Record().PackedFile().SetFileName("dati.txt");
+    packed->SetMainContent(std::vector<std::uint8_t>(packedSize, 0x33));
+    EXPECT_TRUE(made.SaveToFile(file));
+    return file;
+}
+
+// Another program touches the book, or writes its same bytes again, right
+// after the writer opened it and before its first paint: the bytes are
+// those the writer read, and Ctrl+S saves.
+TEST_F(WriterFiles, ABookTouchedRightAfterItOpensStillSaves)
+{
+    for (const bool sameBytes : {false, true}) {
+        SCOPED_TRACE(sameBytes ? "same bytes written again" : "touched");
+        const fs::path a = bookWithPackedFile(config.folder() / "a.xbk", 300);
+        kq::WriteOption("AtStartBlank", "1");
+        run = StartWriter({a.string()}, env);
+        TMainForm& form = *run->mainForm();
+        kq::TXBKset& doc = form.mainXBKset();
+        ASSERT_EQ(doc.XBKFileName(), a);
+        ASSERT_FALSE(form.startFinished()) << "the page is painted only once the events run";
+        if (sameBytes) {
+            const std::string bytes = kq::test::readFile(a);
+            std::FILE* out = std::fopen(a.c_str(), "r+b");
+            ASSERT_NE(out, nullptr);
+            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+            std::fclose(out);
+        } else {
+            const timespec later[2] = {{std::time(nullptr) + 60, 0}, {std::time(nullptr) + 60, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, a.c_str(), later, 0), 0);
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.startFinished(); }, 20000));
+
+        doc.SetModified(true);
+        // A refusal is told, not waited on.
+        kq::test::WhenModalShows<kq::writer::TFlistErr> refused([](kq::writer::TFlistErr& list) { list.accept(); });
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(refused.came());
+        EXPECT_TRUE(form.saveSucceeded());
+        EXPECT_FALSE(form.IsModified());
+        EXPECT_EQ(boxes->texts(), std::vector<std::string>{});
+        kq::TXBKset again(kq::test::servicesWith(boxes));
+        ASSERT_TRUE(again.LoadFromFile(a));
+        EXPECT_EQ(again.GetObject(kq::genLink, 0)->ReadMainContent(), std::vector<std::uint8_t>(300, 0x33));
+        EXPECT_TRUE(form.close());
+        run.reset();
+    }
+}
+
+// Another program rewrites a packed file of the open book in place: Ctrl+S
+// is refused, yet "Salva con nome" to another file writes a whole book of
+// what the author has, naming the content that no longer reads as it was.
+TEST_F(WriterFiles, ABookRewrittenUnderTheWindowStillSavesAsAnotherFile)
+{
+    constexpr std::size_t kPacked = 4 * kq::FileFingerprint::kBlock;
+    const fs::path a = bookWithPackedFile(config.folder() / "a.xbk", kPacked);
+    const fs::path b = config.folder() / "altro.xbk";
+    kq::WriteOption("AtStartBlank", "1");
+    run = StartWriter({a.string()}, env);
+    TMainForm& form = *run->mainForm();
+    kq::TXBKset& doc = form.mainXBKset();
+    ASSERT_EQ(doc.XBKFileName(), a);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.startFinished(); }, 20000));
+    kq::TXBKoggetto* packed = doc.GetObject(kq::genLink, 0);
+    const std::string packedName = packed->GetName().empty() ? packed->GetFileName() : packed->GetName();
+    ASSERT_TRUE(kq::test::RewriteInPlace(a, std::uint64_t(packed->GetMainBlob().position) + kPacked / 2,
+                                         std::string(14, 'Z')));
+    const std::string onDisk = kq::test::readFile(a);
+
+    doc.SetModified(true);
+    acceptErrorListWhenShown();
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(errorTexts, std::vector<std::string>{"Il file " + a.string()
+                                                   + " \xC3\xA8 stato modificato da un altro programma dopo "
+                                                     "l'apertura: il documento non \xC3\xA8 stato salvato."});
+    EXPECT_FALSE(form.saveSucceeded());
+
+    // "Salva con nome" through its own dialog.
+    kq::test::WhenModalShows<QFileDialog> answer([&](QFileDialog& d) {
+        d.setDirectory(QString::fromStdString(b.parent_path().string()));
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            ADD_FAILURE() << "no name box";
+            d.reject();
+            return;
+        }
+        d.selectFile(QString::fromStdString(b.filename().string()));
+        name->setText(QString::fromStdString(b.filename().string()));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    kq::test::WhenModalShows<kq::writer::TFlistErr> refused([](kq::writer::TFlistErr& list) { list.accept(); });
+    trigger(form, "FileSaveAsItem");
+    ASSERT_TRUE(answer.came());
+    EXPECT_FALSE(refused.came()) << "Salva con nome was refused";
+    EXPECT_TRUE(form.saveSucceeded());
+    EXPECT_FALSE(form.IsModified());
+    EXPECT_EQ(doc.XBKFileName(), b);
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{kq::LostContentsText(a.string(), b.string(), {packedName})});
+    const std::string written = kq::test::readFile(b);
+    EXPECT_EQ(kq::test::XbkFileWalk(std::vector<std::uint8_t>(written.begin(), written.end())).problems(),
+              std::vector<std::string>{});
+    EXPECT_TRUE(kq::test::readFile(a) == onDisk) << "the changed file stays as the other program left it";
+    kq::TXBKset again(kq::test::servicesWith(boxes));
+    ASSERT_TRUE(again.LoadFromFile(b));
+    const std::string markup = std::string("<Z S0 >una pagina") + '\0';
+    EXPECT_EQ(again.GetObject(kq::testoHtml, 0)->ReadMainContent(), std::vector<std::uint8_t>(markup.begin(), markup.end()));
+    EXPECT_EQ(again.GetObject(kq::genLink, 0)->GetFileName(), "dati.txt");
+    EXPECT_TRUE(again.GetObject(kq::genLink, 0)->ReadMainContent().empty());
     EXPECT_TRUE(form.close());
 }
 

@@ -6,6 +6,7 @@
 #include "editor/qt/TXBKpage.h"
 #include "model/TXBKset.h"
 #include "model/u3UtilsOptions.h"
+#include "platform/Registry.h"
 #include "platform/SystemInfo.h"
 #include "writer/TFabout.h"
 
@@ -144,6 +145,34 @@ TEST_F(StartReader, TheUserDataFormComesOnlyWithoutAStoredName)
     kq::WriteSubOption("reg", "nome", "Anna");
     run = kq::reader::StartReader({}, env);
     EXPECT_EQ(asked, 1);
+}
+
+// A number stored where the reader reads a text (a hand edit, an older
+// version) is read by its meaning; the reader starts.
+TEST_F(StartReader, SettingsStoredAsNumbersStillLetItStart)
+{
+    struct Stored {
+        const char* section;
+        const char* name;
+        int value;
+    };
+    for (const auto& [section, name, value] :
+         {Stored{"options", "demoShown", 1}, Stored{"forms", "TMainForm", 12}, Stored{"reg", "nome", 7}}) {
+        SCOPED_TRACE(name);
+        kq::RegKey::create(kq::RegRoot::CurrentUser, kq::OptionsProgramKey() + section).writeInteger(name, value);
+        int asked = 0;
+        auto env = environment();
+        env.askUserData = [&] { ++asked; };
+        run = kq::reader::StartReader({}, env);
+        ASSERT_NE(run->mainForm(), nullptr);
+        EXPECT_TRUE(run->mainForm()->isVisible());
+        EXPECT_EQ(kq::ReadSubOption(section, name), std::to_string(value));
+        EXPECT_EQ(asked, 0) << "a name is stored";
+        run.reset();
+        kq::DeleteOptionKey(section + std::string("\\"));
+        kq::test::StoreUserName();
+    }
+    EXPECT_TRUE(boxes->calls().empty());
 }
 
 TEST_F(StartReader, TheSplashClosesAfterTwoAndAHalfSeconds)

@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -178,6 +181,51 @@ TEST_F(TandrelRun, StreamsADocumentLargerThanItsMemory)
     std::ifstream in(installed, std::ios::binary);
     in.seekg(std::streamoff(kDocument - 1));
     EXPECT_EQ(in.get(), 'x');
+}
+
+// A document name the folder refuses (300 characters) fails the install:
+// the message says why, and nothing the package brought stays, neither in
+// an empty home nor beside an e-book installed before.
+TEST_F(TandrelRun, AFailedInstallTakesBackWhatItWrote)
+{
+    const std::string stub = kq::test::readFile(fs::path(KQ_BIN_DIR) / "tandrel");
+    ASSERT_FALSE(stub.empty());
+    const std::string document = std::string(296, 'n') + ".xbk";
+    const std::string zip = zipOf({{"velmar", kReaderScript},
+                                   {"!!licenseE.txt", "a=velmar /INIT " + document + "\r\nRiga\r\n"},
+                                   {document, "XBK"}},
+                                  work.path());
+    const fs::path file = work.path() / "libro.run";
+    writeFile(file, stub + lengthField(stub.size() + 8 + zip.size()) + zip, fs::perms::owner_all);
+    const fs::path ebooks = data / "KQ" / "ebooks";
+    const auto filesUnder = [](const fs::path& folder) {
+        std::map<std::string, std::string> files;
+        if (fs::exists(folder))
+            for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+                files[e.path().lexically_relative(folder).string()] = e.is_regular_file() ? kq::test::readFile(e.path()) : "";
+        return files;
+    };
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "beside an earlier e-book" : "in an empty home");
+        fs::remove_all(data);
+        fs::remove_all(temp);
+        if (earlier) {
+            fs::create_directories(ebooks);
+            writeFile(ebooks / "velmar", "lettore di prima", fs::perms::owner_all);
+            writeFile(ebooks / "primo.xbk", "D");
+            kq::AddToManifest(ebooks, {"velmar", "primo.xbk"});
+        }
+        const auto before = filesUnder(data);
+        std::string errors;
+        EXPECT_EQ(runPackage(file, errors), 1);
+        EXPECT_NE(errors.find("tandrel: installazione non riuscita: Errore nella scrittura file"), std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find(std::strerror(ENAMETOOLONG)), std::string::npos) << errors;
+        EXPECT_EQ(filesUnder(data), before);
+        EXPECT_EQ(fs::exists(data), earlier);
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(temp))
+            EXPECT_TRUE(e.is_directory()) << e.path();
+    }
 }
 
 TEST(EbookPackage, ReadsTheZipAfterTheStubAndItsStartLine)

@@ -222,4 +222,71 @@ TEST_F(InsertCommands, TheOtherBooksImagesComeUnderTheFileList)
     EXPECT_TRUE(looked);
 }
 
+// A picture copied from one book and pasted into another whose own picture
+// is stored under the same file name gets a free name, as an inserted one
+// does: the saved book holds two names and shows both pictures.
+TEST_F(InsertCommands, APastedPictureWhoseStoredNameIsInUseGetsAFreeOne)
+{
+    fs::create_directories(config.folder() / "altra");
+    const fs::path blue = config.folder() / "altra" / "foto.gif";
+    const std::vector<std::uint8_t> blueBytes = encodeGif(gifFromRgba(plain(8, 8, rgba(0, 0, 200))));
+    writeFileAtomically(blue, blueBytes);
+    test::WhenModalShows<TFimmagini> chooser([](TFimmagini& d) {
+        d.BOk->setFocus();
+        d.BOk->click();
+    });
+    test::WhenModalShows<TFPropImm> properties([](TFPropImm& d) { d.BOk->click(); });
+    form->EditorDropFile({QString::fromStdString(blue.string())});
+    pump();
+    ASSERT_TRUE(chooser.came());
+    ASSERT_TRUE(properties.came());
+    ASSERT_EQ(objects().size(), 1u);
+    form->action("Selezionabrano1")->trigger();
+    form->action("EditCopyItem")->trigger();
+    pump();
+
+    // The other book: a red picture stored as "foto.gif".
+    const fs::path other = config.folder() / "altro.xbk";
+    const fs::path red = config.folder() / "foto.gif";
+    const std::vector<std::uint8_t> redBytes = encodeGif(gifFromRgba(plain(8, 8, rgba(200, 0, 0))));
+    {
+        writeFileAtomically(red, redBytes);
+        TXBKset made;
+        made.New();
+        views::addPage(made, views::pageMarkup("Pagina con foto"));
+        made.NewImageFromFile(red.string(), false, 8, 8).Register();
+        ASSERT_TRUE(made.SaveToFile(other));
+    }
+    boxes->answer(kIdNo); // the first book's changes are not kept
+    ASSERT_TRUE(form->OpenFile(other));
+    pump();
+    form->Editor().SetMainPageNumber(0);
+    pump();
+    ASSERT_TRUE(box());
+    box()->SetSelection(box()->TextEndPos(), box()->TextEndPos());
+    form->Editor().SelectionChanged(box());
+    form->action("EditPasteItem")->trigger();
+    pump();
+    ASSERT_EQ(objects().size(), 1u) << "the picture is pasted on the page";
+    form->action("FileSaveItem")->trigger();
+    pump();
+    EXPECT_TRUE(form->saveSucceeded());
+
+    TXBKset again;
+    ASSERT_TRUE(again.LoadFromFile(other));
+    std::vector<std::string> names;
+    std::vector<std::vector<std::uint8_t>> contents;
+    again.ForEachLive(immagine, [&](TXBKoggetto& p) {
+        names.push_back(p.GetFileName());
+        contents.push_back(p.ReadMainContent());
+        const auto picture = p.GetPicture();
+        EXPECT_TRUE(picture && !picture->Empty()) << p.GetFileName();
+    });
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "foto.gif");
+    EXPECT_NE(names[1], names[0]);
+    EXPECT_TRUE(names[1].ends_with(".gif")) << names[1];
+    EXPECT_EQ(contents, (std::vector<std::vector<std::uint8_t>>{redBytes, blueBytes}));
+}
+
 } // namespace

@@ -284,6 +284,16 @@ void InstallEbookPackage(const PackageArchive& archive, const InstallTarget& tar
     for (fs::path f = target.folder; !f.empty() && !fs::exists(f); f = f.parent_path())
         made.push_back(f);
     fs::create_directories(target.folder);
+    // Files this install put where there was none go again when a later
+    // step fails: nothing it wrote may stay behind unlisted.
+    std::vector<fs::path> placed;
+    const auto commitNew = [&placed](SafeFileWriter& out, mode_t mode) {
+        std::error_code ec;
+        const bool existed = fs::exists(fs::symlink_status(out.target(), ec));
+        commitWithMode(out, mode);
+        if (!existed)
+            placed.push_back(out.target());
+    };
     try {
         SafeFileWriter setup(target.tempFolder / package.setupText.name);
         SafeFileWriter program(target.folder / package.program.name);
@@ -295,16 +305,20 @@ void InstallEbookPackage(const PackageArchive& archive, const InstallTarget& tar
         archive.ReadEntry(package.document, [&document](std::span<const char> piece) {
             document.write(std::string_view(piece.data(), piece.size()));
         });
-        commitWithMode(setup, 0600);
-        commitWithMode(program, 0755);
-        commitWithMode(document, 0644);
+        // The document's name is the package's own choice: it goes first,
+        // so that a name the folder refuses leaves the shared reader alone.
+        commitNew(document, 0644);
+        commitNew(program, 0755);
+        commitNew(setup, 0600);
+        AddToManifest(target.folder, {package.program.name, package.document.name});
     } catch (...) {
         std::error_code ec;
+        for (auto file = placed.rbegin(); file != placed.rend(); ++file)
+            fs::remove(*file, ec);
         for (const fs::path& f : made)
             fs::remove(f, ec);
         throw;
     }
-    AddToManifest(target.folder, {package.program.name, package.document.name});
 }
 
 std::vector<std::string> ReaderArguments(const EbookPackage& package, const fs::path& folder)

@@ -96,8 +96,9 @@ InstallTarget DefaultInstallTarget();
 
 // Streams the files to their places, each replaced only once all three were
 // read whole, and lists the folder's two in its manifest. Throws
-// PackageError or std::filesystem::filesystem_error; a damaged entry leaves
-// no file behind.
+// PackageError, FileError or std::filesystem::filesystem_error; a failed
+// install (a damaged entry, a name the folder refuses) leaves no file or
+// folder of its own making behind.
 void InstallEbookPackage(const PackageArchive& archive, const InstallTarget& target);
 
 // The reader's arguments: "/INIT" and the document as one argument, named

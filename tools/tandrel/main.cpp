@@ -38,7 +38,7 @@ int main()
     } catch (const PackageError& e) {
         std::cerr << "tandrel: pacchetto danneggiato: " << e.what() << '\n';
     } catch (const std::exception& e) {
-        std::cerr << "tandrel: " << e.what() << '\n';
+        std::cerr << "tandrel: installazione non riuscita: " << e.what() << '\n';
     }
     return 1;
 }
