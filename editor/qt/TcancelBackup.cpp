@@ -56,6 +56,8 @@ TcancelBackup* TcancelBackup::Create(TXBKbox& box, std::string caption)
         SavedObject saved;
         saved.index = index;
         saved.kind = object->Kind();
+        // What lives only in the view (an image's zones) goes into the saved object.
+        object->UpdateFromView();
         object->SaveToStream(saved.stream);
         if (const MarkupTable* table = shown->TableView())
             WriteCellBlock(saved.cells, *table);
