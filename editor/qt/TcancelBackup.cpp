@@ -2,6 +2,7 @@
 
 #include "editor/DocumentUndo.h"
 #include "editor/Markup.h"
+#include "editor/qt/TMyyTable.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/UndoBoxText.h"
 #include "editor/qt/UndoPath.h"
@@ -56,9 +57,15 @@ TcancelBackup* TcancelBackup::Create(TXBKbox& box, std::string caption)
         SavedObject saved;
         saved.index = index;
         saved.kind = object->Kind();
+        // What lives only in the view (an image's zones) goes into the saved object.
+        object->UpdateFromView();
         object->SaveToStream(saved.stream);
-        if (const MarkupTable* table = shown->TableView())
+        if (MarkupTable* table = shown->TableView()) {
             WriteCellBlock(saved.cells, *table);
+            // Steps recorded in the cells find them again once they are back.
+            if (auto* view = dynamic_cast<TMyyTable*>(table))
+                view->WriteCellIndices(saved.cellIndices);
+        }
         step->m_objects.push_back(std::move(saved));
     }
     for (std::int32_t p = a.paragraph; p <= b.paragraph; ++p) {
@@ -111,6 +118,10 @@ UndoFocus TcancelBackup::Restore()
             if (cells.EnterTable(table)) {
                 table->ReadCellBlock(cells, MarkupRemap {});
                 cells.LeaveTable();
+            }
+            if (auto* view = dynamic_cast<TMyyTable*>(table); view && !saved.cellIndices.empty()) {
+                std::size_t pos = 0;
+                view->ReadCellIndices(saved.cellIndices, pos);
             }
         }
     }

@@ -36,6 +36,7 @@ private:
         std::uint8_t kind = 0;
         std::vector<std::uint8_t> stream; // the object stream
         std::string cells;                // a table view's cell block
+        std::vector<std::uint8_t> cellIndices; // its cells' control indices
     };
 
     TXBKPos m_start, m_end;

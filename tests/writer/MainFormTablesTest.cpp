@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -75,6 +76,15 @@ struct MainFormTables : ::testing::Test {
             if (auto* table = form->Editor().findChild<TMyyTable*>(); table && table->RowCount() == 3)
                 return table;
         }
+        return nullptr;
+    }
+
+    // The example's 3 x 4 table on the page shown, if any.
+    TMyyTable* exampleTableShown()
+    {
+        for (TMyyTable* t : form->Editor().findChildren<TMyyTable*>())
+            if (t->RowCount() == 3 && t->ColumnCount() == 4)
+                return t;
         return nullptr;
     }
 
@@ -388,6 +398,44 @@ TEST_F(MainFormTables, AddRowsAndColumnsAfterTheCellAndRefuseTheFiftyFirstColumn
     EXPECT_EQ(table->ColumnCount(), 50);
     ASSERT_GT(boxes->calls().size(), shown);
     EXPECT_EQ(boxes->calls().back().text, "Il numero massimo di colonne è limitato.");
+}
+
+TEST_F(MainFormTables, TypingInACellIsUndoneAfterTheDeletedTableCameBack)
+{
+    TMyyTable* table = exampleTable();
+    ASSERT_TRUE(table);
+    TXBKbox* cell = table->GetCell(1, 1);
+    ASSERT_TRUE(cell);
+    const std::string before = cell->ParagraphList()[0]->text;
+    focus(cell);
+    cell->SetSelection(TXBKPos {0, 0, 0}, TXBKPos {0, 0, 0});
+    QTest::keyClick(cell, Qt::Key_Z);
+    pump();
+    ASSERT_EQ(cell->ParagraphList()[0]->text, "z" + before);
+
+    // The table goes as the one character of its paragraph, then comes back.
+    table->SelectInParentBox(table);
+    TXBKbox* box = mainBox();
+    ASSERT_TRUE(box);
+    focus(box);
+    QPointer<TMyyTable> gone(table);
+    QTest::keyClick(box, Qt::Key_Delete);
+    pump();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(gone);
+    ASSERT_FALSE(exampleTableShown());
+    CommandAction(*form, "EditUndoItem")->trigger();
+    pump();
+    TMyyTable* back = exampleTableShown();
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->GetCell(1, 1)->ParagraphList()[0]->text, "z" + before);
+
+    // The typing before it is undone in the cell that came back.
+    CommandAction(*form, "EditUndoItem")->trigger();
+    pump();
+    back = exampleTableShown();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetCell(1, 1)->ParagraphList()[0]->text, before);
 }
 
 } // namespace

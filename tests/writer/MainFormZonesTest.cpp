@@ -6,6 +6,7 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyImage.h"
 #include "editor/qt/TMyyZona.h"
+#include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKoggetto.h"
@@ -168,6 +169,35 @@ TEST_F(PictureZones, ThePicturesHandlesResizeItAndItsZones)
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(200, 120));
     EXPECT_EQ(std::as_const(*image->Object()).Record().PlacedPicture().Width(), 200);
+}
+
+TEST_F(PictureZones, ADeletedPictureComesBackWithTheZonesItShowed)
+{
+    TMyyImage* image = picture();
+    ASSERT_TRUE(image);
+    QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(50, 50));
+    pump();
+    ASSERT_EQ(form->Editor().ActiveControl(), image);
+    form->action("AddClickZone")->trigger();
+    pump();
+    ASSERT_EQ(image->Zones().size(), 1);
+    const QRect shown = image->Zones().front()->geometry();
+
+    // The picture goes with the Delete key and comes back with "Undo".
+    TXBKbox* box = image->ParentBox();
+    ASSERT_TRUE(box);
+    box->SelectEmbeddedControl(image);
+    box->setFocus();
+    form->Editor().SelectionChanged(box);
+    pump();
+    QTest::keyClick(box, Qt::Key_Delete);
+    pump();
+    ASSERT_EQ(picture(), nullptr);
+    undo();
+    image = picture();
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->Zones().size(), 1);
+    EXPECT_EQ(image->Zones().front()->geometry(), shown);
 }
 
 } // namespace
