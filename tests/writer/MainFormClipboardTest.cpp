@@ -178,6 +178,34 @@ TEST_F(Clipboard, CancellingThePictureFromTheClipboardChangesNothing)
     EXPECT_FALSE(form->IsModified());
 }
 
+// The same bitmap pasted onto a selected picture asks the same question;
+// cancelled, it leaves no step to undo.
+TEST_F(Clipboard, CancellingThePictureFromTheClipboardOnAPictureChangesNothing)
+{
+    insertPicture();
+    form->SetInsertDialogs(form->ProgramInsertDialogs()); // the program's questions again
+    form->FileSave();
+    pump();
+    TMyyImage* picture = pictures().front();
+    clickPicture(picture);
+    ASSERT_EQ(form->Editor().ActiveControl(), picture);
+    QImage bitmap(8, 8, QImage::Format_RGB32);
+    bitmap.fill(Qt::blue);
+    QApplication::clipboard()->setImage(bitmap);
+    const std::size_t steps = undo().Count();
+    ASSERT_FALSE(form->Editor().MainPageView()->Modified());
+    ASSERT_FALSE(form->IsModified());
+    bool asked = false;
+    test::WhenModalShows<TFimgFromClip> cancel([&](TFimgFromClip& d) {
+        asked = true;
+        d.BAnnulla->click();
+    });
+    form->action("EditPasteItem")->trigger();
+    pump();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(undo().Count(), steps);
+}
+
 TEST_F(Clipboard, AClickedPictureIsCopiedPastedAndCutWithTheKeys)
 {
     insertPicture();
