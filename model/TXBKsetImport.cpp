@@ -62,7 +62,7 @@ void TXBKset::FillPackedFile(const std::string& file, TXBKoggetto& object)
 {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
-        throw std::runtime_error(file + " non esiste");
+        throw std::runtime_error(file + std::string(kMissingFile));
     object.Clear();
     object.SetInUse();
     const std::string stored = UniqueObjectFileName(utf8ToCp1252(file));

@@ -367,7 +367,7 @@ bool TXBKset::LoadFromFile(const std::filesystem::path& fileName)
         earlier.reset(); // nothing to hand over: let it go (and stop hashing) with the clear
     std::error_code ec;
     if (!std::filesystem::exists(fileName, ec)) {
-        Messages().ShowWarning(displayName(fileName) + " non esiste");
+        Messages().ShowWarning(displayName(fileName) + std::string(kMissingFile));
         return false;
     }
 

@@ -20,6 +20,8 @@ inline constexpr int kIdNo = 7;
 inline constexpr std::string_view kOpenFileError = "Errore nell'apertura file: ";
 // Shown with the file whose bytes could not be read.
 inline constexpr std::string_view kReadFileError = "Errore nella lettura file: ";
+// Shown after the file that is not there.
+inline constexpr std::string_view kMissingFile = " non esiste";
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageButtons { Ok, YesNo, YesNoCancel };

@@ -366,6 +366,9 @@ void TMainForm::FormShow()
             LoadDocument(named);
             return;
         }
+        // Said as the writer says it; the reader then starts as without a name.
+        if (!named.empty() && !fs::exists(named, ec))
+            m_services->Messages().ShowWarning(m_switches.document + std::string(kMissingFile));
         m_document->New();
         const std::string last = ReadOption("LastFile");
         if (!last.empty() && ReadOption("AtStartBlank") != "1")

@@ -22,6 +22,8 @@
 
 #include <QAction>
 
+#include <utility>
+
 namespace kq::writer {
 
 namespace {
@@ -116,11 +118,13 @@ void TMainForm::EditorImageFromClip(QObject* /*sender*/, TXBKoggetto** object)
         return;
     m_commands.run([&] {
         CommandRunner::BusyScope busy(m_commands);
+        TXBKoggetto* placed = std::exchange(*object, nullptr); // none until something is made
         std::optional<ChosenImage> picture = m_insertDialogs.imageFromClip();
         if (!picture || !picture->get())
             return;
-        TXBKoggetto* placed = *object;
         std::optional<ChosenImage> result = m_insertDialogs.imageProperties(placed, std::move(*picture), true);
+        if (placed && result)
+            *object = placed; // its picture replaced
         if (!placed && result && result->get()) {
             // The editor inserts a copy of the new placement; it stays here
             // until the next paste.

@@ -203,7 +203,7 @@ void TMainForm::RecentFileClick(const std::string& file)
     // A file moved away since: said so, and the open document stays.
     std::error_code ec;
     if (!fs::exists(fs::path(file), ec)) {
-        m_services->Messages().ShowWarning(file + " non esiste");
+        m_services->Messages().ShowWarning(file + std::string(kMissingFile));
         RemoveRecentFile(fs::path(file));
         return;
     }

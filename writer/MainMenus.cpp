@@ -258,7 +258,7 @@ constexpr CommandEntry kCommands[] = {
     menu("Inserisci1", "DiPagina1", "&Funzioni di pagina"),
     item("DiPagina1", "Diapositive1", "&Diapositive...", "", "DiPagina1Click"),
     item("DiPagina1", "Lanciafinestre1", "&Lancia/chiudi finestre...", "", "InMezzoAlTestoClick"),
-    item("DiPagina1", "Meta1", "&Meta...", "", "DiPagina1Click"),
+    item("DiPagina1", "Meta1", "&Meta...", "", "DiPagina1Click", H),
     item("DiPagina1", "Adiniziopagina1", "Ad &inizio pagina...", "", "DiPagina1Click"),
     item("Inserisci1", "Annotazioni1", "Annota&zioni...", "", "InMezzoAlTestoClick"),
     item("Inserisci1", "Componentepersonalizzato1", "Componente &personalizzato...", "",

@@ -23,7 +23,7 @@ namespace kq {
 namespace {
 
 // Component names are shared by the writer's and the reader's toolbars.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 34> kStandardIcons = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 41> kStandardIcons = {{
     {"BPrecedente", "go-previous"},
     {"Bseguente", "go-next"},
     {"BFileOpen", "document-open"},
@@ -37,7 +37,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 34> kStandar
     {"FontButton", "preferences-desktop-font"},
     {"BoldButton", "format-text-bold"},
     {"ItalicButton", "format-text-italic"},
-    {"LinkButton", "insert-link"},
+    {"LinkButton", "insert-link;emblem-symbolic-link"},
     {"LeftAlign", "format-justify-left"},
     {"CenterAlign", "format-justify-center"},
     {"RightAlign", "format-justify-right"},
@@ -58,6 +58,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 34> kStandar
     {"BFileExport", "document-send;document-save-as"},
     {"BfileImport", "document-import;document-open"},
     {"LinkImmagine", "insert-link"},
+    {"TableButton", "x-office-spreadsheet"},
+    {"FloatingButton", "window-new"},
+    {"PropCorn", "preferences-system-windows"},
+    {"CancelClickZone", "edit-delete"},
+    {"PrimoPiano", "go-top;go-up"},
+    {"SecondoPiano", "go-bottom;go-down"},
+    {"BEditImage", "applications-graphics"},
 }};
 
 // The theme of the desktop, when there is one; the installed theme
@@ -353,8 +360,13 @@ std::string_view StandardIconNames(std::string_view component)
 
 QIcon CommandIcon(std::string_view component, const QString& caption)
 {
+    return ThemedIcon(StandardIconNames(component), caption);
+}
+
+QIcon ThemedIcon(std::string_view names, const QString& caption)
+{
     chooseThemes();
-    const QIcon icon = themed(StandardIconNames(component));
+    const QIcon icon = themed(names);
     if (!icon.isNull())
         return icon;
     QSet<QString> none;

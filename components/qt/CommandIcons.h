@@ -22,6 +22,10 @@ std::string_view StandardIconNames(std::string_view component);
 // The picture of a command: from the themes, else drawn from its caption.
 QIcon CommandIcon(std::string_view component, const QString& caption);
 
+// The first of the theme's icons named (several separated by ";"), else
+// a picture drawn from the caption.
+QIcon ThemedIcon(std::string_view names, const QString& caption);
+
 // The action property naming the picture a toolbar button got: "theme:" and
 // the theme's icon name, or "plate:" and the letters drawn.
 inline constexpr const char* kPictureProperty = "kqPicture";

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -244,6 +245,18 @@ public:
     {
         while (!m_waiting.empty())
             attachMenu(m_waiting.begin()->first);
+    }
+
+    // The selection shows and hides toolbars that share a row with others:
+    // all as tall as the tallest, a row keeps its height whichever of them
+    // show, and the page below does not move under the pointer.
+    void evenToolbarHeights()
+    {
+        int tallest = 0;
+        for (const auto& [name, bar] : m_toolbars)
+            tallest = std::max(tallest, bar->sizeHint().height());
+        for (const auto& [name, bar] : m_toolbars)
+            bar->setMinimumHeight(tallest);
     }
 
 private:
@@ -528,6 +541,7 @@ void BuildCommands(QMainWindow& window, std::span<const CommandEntry> table, Com
     auto builder = std::make_unique<Builder>(window, std::move(handlers), *index, attach);
     for (const CommandEntry& e : table)
         builder->add(e);
+    builder->evenToolbarHeights();
     if (attach == CommandAttach::WhenShown)
         index->builder = std::move(builder);
 }

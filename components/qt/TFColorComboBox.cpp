@@ -3,6 +3,8 @@
 #include "components/Fontcomb.h"
 
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -14,6 +16,24 @@ namespace {
 constexpr int kColorRole = Qt::UserRole + 1;
 constexpr std::uint32_t kCustomStart = 0xFFFFFF;
 
+// One entry: its swatch, and its name when names are shown. The closed box
+// draws its chosen entry the same way, so a custom colour shows there too.
+void drawColorItem(QPainter& painter, const QRect& r, std::uint32_t color, const QString& name, bool names,
+                   const QColor& text)
+{
+    const int right = names ? r.left() + 24 : r.right() - 3;
+    const QRect swatch(QPoint(r.left() + 2, r.top() + 2), QPoint(right, r.bottom() - 2));
+    painter.save();
+    painter.setPen(Qt::black);
+    painter.setBrush(ColorFromModel(color));
+    painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+    if (names) {
+        painter.setPen(text);
+        painter.drawText(r.adjusted(28, 0, 0, 0), Qt::AlignVCenter | Qt::TextSingleLine, name);
+    }
+    painter.restore();
+}
+
 class ColorItemDelegate : public QStyledItemDelegate {
 public:
     ColorItemDelegate(const TFColorComboBox& box) : QStyledItemDelegate(const_cast<TFColorComboBox*>(&box)), m_box(box) {}
@@ -21,16 +41,9 @@ public:
     {
         const bool selected = option.state & QStyle::State_Selected;
         painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-        const QRect r = option.rect;
-        const int right = m_box.DisplayNames() ? r.left() + 24 : r.right() - 3;
-        const QRect swatch(QPoint(r.left() + 2, r.top() + 2), QPoint(right, r.bottom() - 2));
-        painter->setPen(Qt::black);
-        painter->setBrush(ColorFromModel(index.data(kColorRole).toUInt()));
-        painter->drawRect(swatch.adjusted(0, 0, -1, -1));
-        if (m_box.DisplayNames()) {
-            painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
-            painter->drawText(r.adjusted(28, 0, 0, 0), Qt::AlignVCenter | Qt::TextSingleLine, index.data().toString());
-        }
+        drawColorItem(*painter, option.rect, index.data(kColorRole).toUInt(), index.data().toString(),
+                      m_box.DisplayNames(),
+                      selected ? option.palette.highlightedText().color() : option.palette.text().color());
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -85,6 +98,21 @@ void TFColorComboBox::SetColorValue(std::uint32_t value)
         update();
     }
     emit OnChange();
+}
+
+void TFColorComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0)
+        return;
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    drawColorItem(painter, field, ItemColor(currentIndex()), itemText(currentIndex()), m_displayNames,
+                  palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
 }
 
 void TFColorComboBox::SetDisplayNames(bool on)

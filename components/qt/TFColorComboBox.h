@@ -28,6 +28,9 @@ signals:
     void OnCustomColor();
     void OnClick();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     std::uint32_t m_value = 0;
     bool m_displayNames = true;

@@ -62,7 +62,7 @@ public:
     // into the picture. The format is a MIME type or a format name.
     bool CanPaste(const QString& format) override;
     bool CanPaste(ClipFormat format) const;
-    void PasteFromClipboard() override;
+    bool PasteFromClipboard() override;
     void CopyToClipboard() override;
     void BeginResize() override;
     void EndResize() override;

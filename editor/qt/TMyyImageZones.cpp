@@ -2,6 +2,7 @@
 // clipboard of the image and its zones.
 
 #include "editor/qt/TMyyImage.h"
+#include "editor/qt/TimBackup.h"
 
 #include "editor/qt/TMyyZona.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
@@ -143,22 +144,22 @@ bool TMyyImage::CanPaste(const QString& format)
     return false;
 }
 
-void TMyyImage::PasteFromClipboard()
+bool TMyyImage::PasteFromClipboard()
 {
     TXBKoggetto* object = Object();
     TOzClipboard& clipboard = OzClipboard();
     if (!object || !clipboard.Available())
-        return;
+        return false;
     // A copied picture is not inserted into an image.
     if (clipboard.HasFormat(ClipFormat::Picture))
-        return;
+        return false;
     if (clipboard.HasFormat(ClipFormat::Zone)) {
         const std::optional<ZoneRecord> record = ReadZoneClip(clipboard.GetStream(ClipFormat::Zone));
         if (!record)
-            return;
+            return false;
         if (m_zones.size() >= qsizetype(PlacedPictureLayout::kZoneCount)) {
             object->Messages().ShowInfo(kZoneLimitMessage);
-            return;
+            return false;
         }
         RecordUndo("Inserimento da Cartella appunti");
         ZoneRecord placed = *record;
@@ -169,15 +170,22 @@ void TMyyImage::PasteFromClipboard()
         TMyyZona* zone = newZone();
         zone->SetZoneRecord(placed);
         showNewZone(zone);
-        return;
+        return true;
     }
     if (clipboard.HasFormat(ClipFormat::Bitmap)) {
-        RecordUndo("Inserimento da Cartella appunti");
+        // Taken before the picture may change, recorded only when it did:
+        // a cancelled question leaves no step.
+        std::unique_ptr<TimBackup> step = TimBackup::Take(this, "Inserimento da Cartella appunti");
         TXBKoggetto* made = object;
         if (FrameSetEvents* fs = GetFrameSet())
             fs->DoImageFromClip(this, made);
+        if (!made)
+            return false;
+        TimBackup::Record(std::move(step));
         ObjectChanged(true);
+        return true;
     }
+    return false;
 }
 
 void TMyyImage::CopyToClipboard()

@@ -56,7 +56,8 @@ public:
     void DoProperties();
     virtual void CopyToClipboard();
     virtual bool CanPaste(const QString& /*format*/) { return false; }
-    virtual void PasteFromClipboard() {}
+    // True when the clipboard changed the object.
+    virtual bool PasteFromClipboard() { return false; }
     virtual bool HiddenWhenReadOnly(bool readOnly) { return readOnly && HiddenReadOnly; }
 
     void SetReadOnly(bool value) override;

@@ -207,10 +207,10 @@ void TMyyZona::DeleteFromImage()
         image->DeleteZone(std::int32_t(image->Zones().indexOf(this)));
 }
 
-void TMyyZona::PasteIntoImage()
+bool TMyyZona::PasteIntoImage()
 {
-    if (TMyyImage* image = Image())
-        image->PasteFromClipboard();
+    TMyyImage* image = Image();
+    return image && image->PasteFromClipboard();
 }
 
 void TMyyZona::CopyToClipboard()

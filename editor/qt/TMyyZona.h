@@ -48,7 +48,7 @@ public:
     // The frame set's cut, copy and paste reach the zone through these.
     void CopyToClipboard() override;
     void DeleteFromImage() override;
-    void PasteIntoImage() override;
+    bool PasteIntoImage() override;
 
     void SetSelected(bool value) override;
     void SetReadOnly(bool value) override;

@@ -216,14 +216,13 @@ void TXBKCustomFrameSet::Paste()
     if (Wrapper)
         return;
     if (ZoneClipboard* zone = asZone(control)) {
-        zone->PasteIntoImage();
-        SetModified();
+        if (zone->PasteIntoImage())
+            SetModified();
         return;
     }
-    if (auto* view = qobject_cast<TMyyVisual*>(control); view && view->IsImageView()) {
-        view->PasteFromClipboard();
-        SetModified();
-    }
+    if (auto* view = qobject_cast<TMyyVisual*>(control); view && view->IsImageView())
+        if (view->PasteFromClipboard())
+            SetModified();
 }
 
 // --- find

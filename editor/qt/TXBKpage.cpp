@@ -230,10 +230,13 @@ void TXBKpage::resizeEvent(QResizeEvent* e)
     QScrollArea::resizeEvent(e);
     updateContentSize();
     // The text breaks its lines to the page's width: a wider or narrower
-    // page lays it out again.
+    // page lays it out again. A taller or shorter one keeps its lines, and
+    // the box still reaches the page's foot, or it leaves a band unpainted.
     if (m_box && e->size().width() != e->oldSize().width()) {
         const QSize client = ClientSize();
         m_box->SetBounds(m_box->x(), m_box->y(), client.width(), std::max(client.height(), 1));
+    } else if (m_box && e->size().height() != e->oldSize().height()) {
+        m_box->SetBounds(m_box->x(), m_box->y(), m_box->width(), std::max({ClientSize().height(), m_vertRange, 1}));
     }
     if (m_background)
         m_background->resize(m_content->size());

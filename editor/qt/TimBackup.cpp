@@ -11,6 +11,19 @@ namespace kq {
 
 TimBackup* TimBackup::Create(QWidget* view, std::string caption)
 {
+    return Record(Take(view, std::move(caption)));
+}
+
+TimBackup* TimBackup::Record(std::unique_ptr<TimBackup> step)
+{
+    if (!step)
+        return nullptr;
+    TXBKset* document = step->Document();
+    return static_cast<TimBackup*>(DocumentUndo::Of(*document).List().Push(std::move(step)));
+}
+
+std::unique_ptr<TimBackup> TimBackup::Take(QWidget* view, std::string caption)
+{
     auto* shown = dynamic_cast<UndoObjectView*>(view);
     TXBKoggetto* object = shown ? shown->Object() : nullptr;
     if (!object)
@@ -19,10 +32,8 @@ TimBackup* TimBackup::Create(QWidget* view, std::string caption)
     if (!RecordPath(*step, view))
         return nullptr;
     // The reader's step keeps only the common part: there is nothing to restore.
-    if (isReaderEdition()) {
-        TXBKset* document = step->Document();
-        return static_cast<TimBackup*>(DocumentUndo::Of(*document).List().Push(std::move(step)));
-    }
+    if (isReaderEdition())
+        return step;
     step->m_copied = true;
     shown->StoreToObject();
     step->m_record = object->Record();
@@ -35,8 +46,7 @@ TimBackup* TimBackup::Create(QWidget* view, std::string caption)
         if (const auto* aux = object->AuxContent())
             step->m_aux = *aux;
     }
-    TXBKset* document = step->Document();
-    return static_cast<TimBackup*>(DocumentUndo::Of(*document).List().Push(std::move(step)));
+    return step;
 }
 
 UndoFocus TimBackup::Restore()

@@ -6,6 +6,7 @@
 #include "model/ObjectRecord.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,10 @@ public:
     // writes its state into the object) and puts it on its document's list.
     // nullptr when the view is in no frame set showing a document.
     static TimBackup* Create(QWidget* view, std::string caption);
+    // The same step, not yet on the list: a change that may still be
+    // cancelled records it only once it happens.
+    static std::unique_ptr<TimBackup> Take(QWidget* view, std::string caption);
+    static TimBackup* Record(std::unique_ptr<TimBackup> step);
 
     UndoFocus Restore() override;
 

@@ -11,7 +11,7 @@ public:
     // The image the zone lies on deletes it (the zone is gone afterwards).
     virtual void DeleteFromImage() = 0;
     // The image the zone lies on pastes from the clipboard.
-    virtual void PasteIntoImage() = 0;
+    virtual bool PasteIntoImage() = 0; // true when the image changed
 };
 
 } // namespace kq

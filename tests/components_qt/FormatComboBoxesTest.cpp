@@ -2,6 +2,7 @@
 #include "components/qt/TFColorComboBox.h"
 #include "components/qt/TFFontComboBox.h"
 
+#include <QImage>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,34 @@ TEST(ColorComboBox, ChoosingCustomAsksForTheColourBeforeTheClick)
     box.Click();
     EXPECT_EQ(order, (std::vector<std::string>{"custom", "click"}));
     EXPECT_EQ(box.ColorValue(), 0x0000C0u);
+}
+
+// How many pixels of the closed box have the colour.
+int pixelsOf(TFColorComboBox& box, const QColor& color)
+{
+    const QImage shot = box.grab().toImage();
+    int found = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            found += shot.pixelColor(x, y) == color;
+    return found;
+}
+
+TEST(ColorComboBox, TheClosedBoxShowsTheChosenColoursSwatch)
+{
+    TFColorComboBox box;
+    box.resize(120, 22);
+    box.show();
+    box.SetColorValue(0x123456); // not a basic colour: "Personalizzato"
+    ASSERT_EQ(box.currentIndex(), 16);
+    const QColor custom = ColorFromModel(0x123456);
+    EXPECT_GT(pixelsOf(box, custom), 40) << "the swatch beside the name";
+    box.SetColorValue(0x00FF00);
+    EXPECT_EQ(pixelsOf(box, custom), 0);
+    EXPECT_GT(pixelsOf(box, ColorFromModel(0x00FF00)), 40);
+    // Without names the swatch takes the whole field.
+    box.SetDisplayNames(false);
+    EXPECT_GT(pixelsOf(box, ColorFromModel(0x00FF00)), 400);
 }
 
 TEST(FontComboBox, ListsTheNamesDocumentsUseAndFindsThemWithoutCase)

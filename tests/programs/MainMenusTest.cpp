@@ -120,7 +120,7 @@ const MenuRow kMainMenu[] = {
     {"DiPagina1", "&Funzioni di pagina", "", false},
     {"Diapositive1", "&Diapositive...", "", false},
     {"Lanciafinestre1", "&Lancia/chiudi finestre...", "", false},
-    {"Meta1", "&Meta...", "", false},
+    {"Meta1", "&Meta...", "", true},
     {"Adiniziopagina1", "Ad &inizio pagina...", "", false},
     {"Annotazioni1", "Annota&zioni...", "", false},
     {"Componentepersonalizzato1", "Componente &personalizzato...", "", true},

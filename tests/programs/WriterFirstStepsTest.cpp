@@ -370,6 +370,28 @@ TEST_F(WriterFirstSteps, ParagraphStyleBoxShowsAtTheUsualWidth)
     EXPECT_GE(styles->width(), 100);
 }
 
+// Where the installed theme has a picture that says what a button does,
+// the button shows it, not letters.
+TEST_F(WriterFirstSteps, ButtonsTheThemeHasAPictureForShowIt)
+{
+    TMainForm* form = start({book.string()});
+    ASSERT_NE(form, nullptr);
+    kq::ChooseToolbarPictures(*form);
+    for (const auto& [name, expected] : std::map<const char*, const char*>{
+             {"LinkButton", "theme:emblem-symbolic-link"},
+             {"TableButton", "theme:x-office-spreadsheet"},
+             {"FloatingButton", "theme:window-new"},
+             {"PropCorn", "theme:preferences-system-windows"},
+             {"CancelClickZone", "theme:edit-delete"},
+             {"PrimoPiano", "theme:go-up"},
+             {"SecondoPiano", "theme:go-bottom"},
+             {"BEditImage", "theme:applications-graphics"}}) {
+        QAction* a = form->action(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->property(kq::kPictureProperty).toString(), QString::fromLatin1(expected)) << name;
+    }
+}
+
 // No two buttons of the window look alike: each has its own picture from the
 // theme or its own letters.
 TEST_F(WriterFirstSteps, EveryToolbarButtonHasAPictureOfItsOwn)

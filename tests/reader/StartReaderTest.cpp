@@ -110,6 +110,37 @@ TEST_F(StartReader, AtStartBlankStartsUntitledAndOtherwiseTheLastFileOpens)
     EXPECT_EQ(start({}).windowTitle(), "ultimo.xbk - KQ FREE Velmar");
 }
 
+TEST_F(StartReader, ADocumentThatIsNotThereIsSaidThenTheStartGoesOnAsWithoutOne)
+{
+    const fs::path last = exampleCopy("ultimo.xbk");
+    const std::string missing = (config.folder() / "manca.xbk").string();
+    struct Case {
+        std::vector<std::string> line;
+        std::string blank;
+        std::string said;
+        std::string title;
+    };
+    const Case cases[] = {
+        {{missing}, "0", missing + " non esiste", "ultimo.xbk - KQ FREE Velmar"},
+        {{"/INIT", missing}, "1", missing + " non esiste", "Senza titolo"},
+        {{"nessuno.xbk"}, "1", "nessuno.xbk non esiste", "Senza titolo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.back());
+        kq::WriteOption("LastFile", last.string());
+        kq::WriteOption("AtStartBlank", c.blank);
+        boxes->clear();
+        auto env = environment();
+        env.doInit = [] {};
+        run = kq::reader::StartReader(c.line, env);
+        ASSERT_NE(run->mainForm(), nullptr);
+        pumpEvents();
+        EXPECT_EQ(boxes->texts(), std::vector<std::string>{c.said});
+        EXPECT_EQ(run->mainForm()->windowTitle(), QString::fromStdString(c.title));
+        run.reset();
+    }
+}
+
 TEST_F(StartReader, ASiteNameSettingNamesTheProduct)
 {
     kq::WriteOption("SiteName", "Sito");

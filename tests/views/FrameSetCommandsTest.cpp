@@ -50,7 +50,11 @@ public:
     using TMyyVisual::TMyyVisual;
     bool IsImageView() const override { return image; }
     void CopyToClipboard() override { log.push_back("copy"); }
-    void PasteFromClipboard() override { log.push_back("paste"); }
+    bool PasteFromClipboard() override
+    {
+        log.push_back("paste");
+        return true;
+    }
     bool image = false;
     std::vector<std::string> log;
 };
@@ -60,7 +64,11 @@ public:
     using QWidget::QWidget;
     void CopyToClipboard() override { log.push_back("copy"); }
     void DeleteFromImage() override { log.push_back("delete"); }
-    void PasteIntoImage() override { log.push_back("paste"); }
+    bool PasteIntoImage() override
+    {
+        log.push_back("paste");
+        return true;
+    }
     std::vector<std::string> log;
 };
 

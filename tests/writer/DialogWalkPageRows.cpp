@@ -280,8 +280,8 @@ std::vector<Opening> pageOpenings()
                            {"BOk", "Ok: the header stores the book's default (-1), not none",
                             [](Walk&, TFpropTesto& d) { click(child<QPushButton>(d, "BOk")); }},
                            [](Walk& w) { EXPECT_EQ(textPage(w)->Record().Page().HeaderPage(), -1); }),
-        modal<TFpropTesto>("Meta1", [](Walk& w) { w.show(w.textPage); },
-                           {{"TSjavaScript", "\"Meta...\" opens the script page with the head's wrapper panel",
+        modal<TFpropTesto>("Adiniziopagina1", [](Walk& w) { w.show(w.textPage); },
+                           {{"TSjavaScript", "\"Ad inizio pagina...\" opens the script page with the head's wrapper panel",
                              [](Walk&, TFpropTesto& d) {
                                  EXPECT_EQ(d.PageControl1->currentWidget(), d.TSjavaScript);
                                  TWrapperPanel* panel = d.findChild<TWrapperPanel*>();

@@ -233,7 +233,6 @@ std::vector<EffectRow> pagePropertyRows()
         retitle("BpropPagina"),
         opensOn("Proprietpagina3", &TFpropTesto::TSprop),
         opensOn("Diapositive1", &TFpropTesto::TSaltro),
-        opensOn("Meta1", &TFpropTesto::TSjavaScript),
         opensOn("Adiniziopagina1", &TFpropTesto::TSjavaScript),
         opensOn("Testataepidipagina1", &TFpropTesto::TShead),
         dialogRow<TFpropTesto>(

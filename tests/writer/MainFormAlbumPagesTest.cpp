@@ -21,6 +21,8 @@
 #include "writer/dialogs/links/TFCollega.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +45,38 @@ int livePages(const TXBKset& set)
         if (const TXBKoggetto* page = set.GetObject(testoHtml, i); page && !page->IsFree())
             ++live;
     return live;
+}
+
+// The album's tabs carry the pictures of what they list, "Alt" none; no
+// two alike.
+TEST(MainFormAlbumPages, TheTabsCarryTheirPictures)
+{
+    test::TempConfig config;
+    auto boxes = std::make_shared<MessageBoxRecorder>();
+    test::ScriptedDialogServices* dialogs = nullptr;
+    auto form = test::MakeScriptedWriter(boxes, dialogs);
+    const fs::path book = config.folder() / "esempio.xbk";
+    fs::copy_file(test::exampleBook(), book);
+    ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
+    std::vector<QImage> pictures;
+    int tabs = 0;
+    test::WhenModalShows<TFalbum> album([&](TFalbum& d) {
+        tabs = d.TabControl1->count();
+        for (int i = 0; i < tabs; ++i)
+            pictures.push_back(d.TabControl1->tabIcon(i).pixmap(16, 16).toImage());
+        d.reject();
+    });
+    form->action("Albumimmaginiefiles1")->trigger();
+    pump();
+    ASSERT_TRUE(album.came());
+    ASSERT_EQ(tabs, 6);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(pictures[std::size_t(i)].isNull());
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(pictures[std::size_t(i)], pictures[std::size_t(j)]) << "tab " << j;
+    }
+    EXPECT_TRUE(pictures[5].isNull()) << "Alt";
 }
 
 TEST(MainFormAlbumPages, AddedPageIsListedSelectedAndNamedInPlace)

@@ -17,14 +17,17 @@
 #include "platform/GifCodec.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
+#include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/writer/ScriptedWriter.h"
 #include "writer/MainForm.h"
+#include "writer/dialogs/images/TFimgFromClip.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -147,6 +150,61 @@ struct Clipboard : ::testing::Test {
     std::unique_ptr<writer::TMainForm> form;
     test::ScriptedDialogServices* dialogs = nullptr;
 };
+
+// A bitmap alone on the clipboard asks how to take it; the author cancels
+// and the page is as it was: no step to undo, nothing modified.
+TEST_F(Clipboard, CancellingThePictureFromTheClipboardChangesNothing)
+{
+    QImage bitmap(8, 8, QImage::Format_RGB32);
+    bitmap.fill(Qt::blue);
+    QApplication::clipboard()->setImage(bitmap);
+    clickText(0);
+    const std::size_t steps = undo().Count();
+    const std::vector<std::string> before = texts();
+    ASSERT_FALSE(form->Editor().MainPageView()->Modified());
+    ASSERT_FALSE(form->IsModified());
+    bool asked = false;
+    test::WhenModalShows<TFimgFromClip> cancel([&](TFimgFromClip& d) {
+        asked = true;
+        d.BAnnulla->click();
+    });
+    form->action("EditPasteItem")->trigger();
+    pump();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(undo().Count(), steps);
+    EXPECT_EQ(texts(), before);
+    EXPECT_TRUE(pictures().isEmpty());
+    EXPECT_FALSE(form->Editor().MainPageView()->Modified());
+    EXPECT_FALSE(form->IsModified());
+}
+
+// The same bitmap pasted onto a selected picture asks the same question;
+// cancelled, it leaves no step to undo.
+TEST_F(Clipboard, CancellingThePictureFromTheClipboardOnAPictureChangesNothing)
+{
+    insertPicture();
+    form->SetInsertDialogs(form->ProgramInsertDialogs()); // the program's questions again
+    form->FileSave();
+    pump();
+    TMyyImage* picture = pictures().front();
+    clickPicture(picture);
+    ASSERT_EQ(form->Editor().ActiveControl(), picture);
+    QImage bitmap(8, 8, QImage::Format_RGB32);
+    bitmap.fill(Qt::blue);
+    QApplication::clipboard()->setImage(bitmap);
+    const std::size_t steps = undo().Count();
+    ASSERT_FALSE(form->Editor().MainPageView()->Modified());
+    ASSERT_FALSE(form->IsModified());
+    bool asked = false;
+    test::WhenModalShows<TFimgFromClip> cancel([&](TFimgFromClip& d) {
+        asked = true;
+        d.BAnnulla->click();
+    });
+    form->action("EditPasteItem")->trigger();
+    pump();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(undo().Count(), steps);
+}
 
 TEST_F(Clipboard, AClickedPictureIsCopiedPastedAndCutWithTheKeys)
 {

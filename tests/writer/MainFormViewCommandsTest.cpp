@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include <QToolBar>
+
 #include <gtest/gtest.h>
 
 using namespace kq;
@@ -149,6 +151,33 @@ TEST_F(ViewCommands, ThePicturePopUpActsOnThePictureItWasOpenedOn)
     popup->close();
     pump();
     EXPECT_EQ(picture->width(), (width + 1) / 2);
+}
+
+// "Solo lettura" hides the page toolbar at the bottom: the pages take its
+// room and paint it, with no band left where the toolbar was.
+TEST_F(ViewCommands, ReadOnlyPagesFillTheRoomOfTheHiddenPageToolbar)
+{
+    show(0);
+    QToolBar* pageBar = form->toolbar("ToolbarEdit");
+    ASSERT_TRUE(pageBar && pageBar->isVisible());
+    const int before = form->Editor().height();
+    QAction* readOnly = form->action("Sololettura1");
+    ASSERT_NE(readOnly, nullptr);
+    readOnly->trigger();
+    pump();
+    ASSERT_FALSE(pageBar->isVisible());
+    ASSERT_GT(form->Editor().height(), before);
+    ASSERT_FALSE(form->Editor().PageViews().empty());
+    for (TXBKpage* view : form->Editor().PageViews()) {
+        ASSERT_TRUE(view->Box());
+        EXPECT_GE(view->Box()->height(), view->ClientSize().height());
+    }
+    // The lowest row of the editor is the page's, not the window's grey.
+    TXBKpage* page = form->Editor().MainPageView();
+    ASSERT_TRUE(page);
+    const QImage shot = page->viewport()->grab().toImage();
+    const QColor bottom = shot.pixelColor(shot.width() / 2, shot.height() - 2);
+    EXPECT_NE(bottom, form->palette().color(QPalette::Window)) << bottom.name().toStdString();
 }
 
 } // namespace

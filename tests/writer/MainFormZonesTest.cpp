@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,65 @@ TEST_F(PictureZones, ADeletedPictureComesBackWithTheZonesItShowed)
     ASSERT_TRUE(image);
     ASSERT_EQ(image->Zones().size(), 1);
     EXPECT_EQ(image->Zones().front()->geometry(), shown);
+}
+
+// The page stays where it is on screen while the selection moves between
+// the text and the picture, whichever toolbars that shows or hides; the
+// mouse goes to the window, as the author's pointer does.
+TEST_F(PictureZones, ThePageKeepsItsPlaceWhenThePictureIsSelected)
+{
+    TMyyImage* image = picture();
+    ASSERT_TRUE(image);
+    QWidget* page = form->Editor().MainPageView();
+    QWindow* window = form->windowHandle();
+    ASSERT_TRUE(page && window);
+    // The caret in the text beside the picture first: the text's toolbars show.
+    const QPoint text = image->mapTo(form.get(), QPoint(image->width() + 40, image->height() - 4));
+    QTest::mouseClick(window, Qt::LeftButton, {}, text);
+    pump();
+    ASSERT_NE(form->Editor().ActiveControl(), image);
+    ASSERT_TRUE(form->toolbar("ToolbarFormato")->isVisible());
+    const QPoint before = page->mapTo(form.get(), QPoint(0, 0));
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, image->mapTo(form.get(), QPoint(50, 50)));
+    pump();
+    ASSERT_EQ(form->Editor().ActiveControl(), image);
+    EXPECT_TRUE(form->toolbar("ToolBarImage")->isVisible());
+    EXPECT_EQ(page->mapTo(form.get(), QPoint(0, 0)), before);
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, text);
+    pump();
+    EXPECT_NE(form->Editor().ActiveControl(), image);
+    EXPECT_EQ(page->mapTo(form.get(), QPoint(0, 0)), before);
+}
+
+// With the caret in the text, a right click on the picture selects it and
+// opens its pop-up: the zone it adds lands on screen where the author
+// clicked, though selecting the picture changed the toolbars.
+TEST_F(PictureZones, AZoneFromThePopUpLandsUnderThePointerAfterTheTextWasSelected)
+{
+    TMyyImage* image = picture();
+    ASSERT_TRUE(image);
+    const QPoint text = image->mapTo(form.get(), QPoint(image->width() + 40, image->height() - 4));
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, text);
+    pump();
+    ASSERT_NE(form->Editor().ActiveControl(), image);
+
+    const QPoint local(100, 60);
+    const QPoint onScreen = image->mapTo(form.get(), local);
+    QMenu* popup = CommandMenu(*form, "PopupMenuImmagine");
+    ASSERT_TRUE(popup);
+    QTest::mouseClick(image, Qt::RightButton, {}, local);
+    pump();
+    ASSERT_TRUE(popup->isVisible());
+    QEvent left(QEvent::Leave);
+    QApplication::sendEvent(image, &left);
+    QAction* add = form->action("Aggiungizona3");
+    ASSERT_TRUE(add);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(add).center());
+    pump(50);
+    ASSERT_EQ(image->Zones().size(), 1);
+    EXPECT_EQ(image->Zones().front()->mapTo(form.get(), QPoint(0, 0)), onScreen);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "writer/dialogs/images/TFalbum.h"
 
+#include "components/qt/CommandIcons.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/CustomObjectsUsing.h"
@@ -46,15 +47,16 @@ struct TabRow {
     const char* caption;
     std::uint8_t kind;
     bool add, replace, edit;
+    const char* icons; // the theme's pictures for the tab; "" for none
 };
 
 constexpr TabRow kTFalbumTabs[] = {
-    {"Immagini", immagine, true, true, true},
-    {"Files", genLink, true, true, true},
-    {"Prototipi", custom, false, false, false},
-    {"Pagine", testoHtml, true, false, true},
-    {"Collegamenti esterni", internetLink, true, false, false},
-    {"Alt", immagineNew, false, false, false},
+    {"Immagini", immagine, true, true, true, "image-x-generic"},
+    {"Files", genLink, true, true, true, "package-x-generic"},
+    {"Prototipi", custom, false, false, false, "text-x-generic-template"},
+    {"Pagine", testoHtml, true, false, true, "text-x-generic"},
+    {"Collegamenti esterni", internetLink, true, false, false, "text-html"},
+    {"Alt", immagineNew, false, false, false, ""},
 };
 
 void removeFile(const std::string& path)
@@ -74,8 +76,13 @@ TFalbum::TFalbum(TXBKset& document, AlbumHost host, Launcher& launcher, DialogSe
             return ReplacePictureContent(target, std::move(other));
         };
     TabControl1 = named(new QTabBar, "TabControl1");
-    for (const TabRow& row : kTFalbumTabs)
-        TabControl1->addTab(QString::fromUtf8(row.caption));
+    for (const TabRow& row : kTFalbumTabs) {
+        const QString caption = QString::fromUtf8(row.caption);
+        if (*row.icons)
+            TabControl1->addTab(ThemedIcon(row.icons, caption), caption);
+        else
+            TabControl1->addTab(caption);
+    }
     XBKListViewImg = named(new TXBKListView, "XBKListViewImg");
     XBKListViewImg->SetLinkedXBKset(&m_document);
     XBKListViewImg->SetViewStyle(ListViewStyle::SmallIcon);
