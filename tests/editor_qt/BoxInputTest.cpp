@@ -9,6 +9,7 @@
 #include "editor/qt/TXBKcursor.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKtesto.h"
+#include "platform/Edition.h"
 #include "platform/qt/PostedMessage.h"
 #include "tests/editor_qt/UndoStandIns.h"
 #include "tests/support/FakeSpell.h"
@@ -470,6 +471,31 @@ TEST(BoxSpellMenu, SuggestionsComeFirstAndReplaceTheWord)
 
     w.menu.actions().back()->trigger();
     EXPECT_EQ(w.events().checks, (std::vector<std::pair<int, int>> {{0, 3}}));
+}
+
+// The reader never spells: a word its stored marks flag opens the box's own
+// menu, and neither the suggestions nor the replacement happen.
+TEST(BoxSpellMenu, TheReaderOpensTheBoxsOwnMenuOverAMarkedWord)
+{
+    SpellWorld w;
+    w.load("<Z S0 >la csa");
+    w.box->ParagraphList()[0]->spellMask = "   !!!";
+    QMenu own;
+    own.addAction("&Copia");
+    w.box->SetPopupMenu(&own);
+    struct Reader {
+        Reader() { setReaderEdition(true); }
+        ~Reader() { setReaderEdition(false); }
+    } reader;
+    w.rightClick(0, 4);
+    const bool ownShown = own.isVisible();
+    own.hide();
+    w.menu.hide();
+    EXPECT_TRUE(ownShown);
+    const std::vector<std::string> untouched {"Dizionario", "vecchio"};
+    EXPECT_EQ(w.captions(), untouched);
+    EXPECT_EQ(w.text(), "la csa");
+    EXPECT_TRUE(w.events().checks.empty());
 }
 
 // --- dragging the selection
