@@ -4,6 +4,7 @@
 // the process's peak resident memory and its growth. The document's
 // pictures share one memory budget, so the peak should stay near the
 // budget and the pictures past it show as placeholders, whatever the count.
+// The second argument 0 lifts the budget, for the figure without it.
 // Goal: a peak within twice the budget, a few seconds.
 
 #include "bench/BenchApplication.h"
@@ -24,6 +25,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -96,10 +98,13 @@ void BM_LargePicturesReader(benchmark::State& state)
     test::TempConfig config;
     test::StoredUserName name;
     test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
+    (void)books().of(int(state.range(0))); // made as the writer saves it
     setReaderEdition(true);
     {
         auto services = MakeProgramServices(reader::kProgramName);
         services->messages = std::make_shared<SilentMessageBoxes>();
+        if (state.range(1) == 0)
+            services->pictureBudget = SIZE_MAX;
         reader::ReaderHooks hooks;
         hooks.macroSocket = QString::fromStdString((config.folder() / "velmar").string());
         reader::TMainForm form(services, {}, hooks);
@@ -107,7 +112,7 @@ void BM_LargePicturesReader(benchmark::State& state)
     }
     setReaderEdition(false);
 }
-BENCHMARK(BM_LargePicturesReader)->Arg(2)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LargePicturesReader)->Args({2, 1})->Args({8, 1})->Args({2, 0})->Args({8, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LargePicturesWriter(benchmark::State& state)
 {
@@ -116,9 +121,11 @@ void BM_LargePicturesWriter(benchmark::State& state)
     test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
     auto services = MakeProgramServices(writer::kProgramName);
     services->messages = std::make_shared<SilentMessageBoxes>();
+    if (state.range(1) == 0)
+        services->pictureBudget = SIZE_MAX;
     writer::TMainForm form(services);
     openInWindow(state, form, [&](const fs::path& file) { return form.LoadDocument(file, false); });
 }
-BENCHMARK(BM_LargePicturesWriter)->Arg(2)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LargePicturesWriter)->Args({2, 1})->Args({8, 1})->Args({2, 0})->Args({8, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

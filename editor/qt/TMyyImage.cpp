@@ -165,8 +165,9 @@ void TMyyImage::SetAvailableWidth(std::int32_t width)
         return;
     auto fields = object->Record().PlacedPicture();
     if (TXBKoggetto* picture = PictureObject()) {
-        // Reading the picture brings its record's size up to date.
-        (void)picture->GetPicture();
+        // Reading the picture brings its record's size up to date; held, it
+        // counts as shown, so pictures laid out later do not take its room.
+        m_sizedPicture = picture->GetPicture();
         FollowNaturalSize(fields, PictureRecordSize(*picture));
         resize(std::max<int>(fields.Width(), 1), std::max<int>(fields.Height(), 1));
     } else {
@@ -316,6 +317,7 @@ void TMyyImage::paintEvent(QPaintEvent*)
         // Out of resources: the decoded pictures go, the paint ends quietly.
         StopAnimation();
         m_stillPicture.reset();
+        m_sizedPicture.reset();
         m_stillImage = QImage();
         if (document)
             document->ClearImageCache();

@@ -126,6 +126,8 @@ private:
     // Set once a paint of its line placed the view.
     bool m_placed = false;
     std::string m_hint;
+    // The picture the layout took its size from.
+    std::shared_ptr<const TXBKpicture> m_sizedPicture;
     // The first frame of the picture last drawn still.
     std::shared_ptr<const TXBKpicture> m_stillPicture;
     QImage m_stillImage;
