@@ -4,7 +4,8 @@
 // of file-system walks. And one page of many links to pages that do not
 // exist (250,000 links, 5 MB): crawled in the dialog's slices, the longest
 // slice must stay under 50 ms and the whole within a few hundred MB. And
-// links into long chains of missing folders.
+// links into long chains of missing folders. And links spelled through
+// folders that link to themselves: one node per real folder.
 #include "bench/ProcessMemory.h"
 #include "convert/HtmlImportList.h"
 #include "writer/dialogs/exchange/TFimp.h"
@@ -111,5 +112,31 @@ void ChainsOfMissingFolders(benchmark::State& state)
     crawlInSlices(state, root);
 }
 BENCHMARK(ChainsOfMissingFolders)->Args({100, 2000})->Args({2000, 2000})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Links spelled through two links to the page's own folder ("l -> .",
+// "m -> ."), each a chain of the given depth (links, depth): 4,000 x 2,000
+// is a 16 MB page. Every chain is the one real folder, so memory should
+// follow the page, not its names.
+void ChainsThroughSelfLinks(benchmark::State& state)
+{
+    const std::filesystem::path root = benchFolder("kq_bench_selflinks_");
+    std::filesystem::create_directory_symlink(".", root / "l");
+    std::filesystem::create_directory_symlink(".", root / "m");
+    std::ofstream(root / "p.htm") << "";
+    {
+        std::ofstream page(root / "inizio.htm");
+        unsigned bits = 12345;
+        for (std::int64_t i = 0; i < state.range(0); ++i) {
+            page << "<A HREF=\"";
+            for (std::int64_t d = 0; d < state.range(1); ++d) {
+                bits = bits * 1103515245u + 12345u;
+                page << ((bits >> 16) & 1 ? "l/" : "m/");
+            }
+            page << "p.htm\">" << i << "</A>\n";
+        }
+    }
+    crawlInSlices(state, root);
+}
+BENCHMARK(ChainsThroughSelfLinks)->Args({200, 2000})->Args({4000, 2000})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

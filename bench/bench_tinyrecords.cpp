@@ -4,6 +4,10 @@
 //   document: heap held per record (allocator count, document alive), peak
 //   resident growth per record, the file's bytes per record and the ratio
 //   of the memory to the file's size. Goal: a ratio of 4 at most.
+// - BM_MillionTinyRecordsSaved: the 1,048,576 one-byte page records loaded
+//   and saved to another file (which the document then reads again): time,
+//   the peak resident growth and the heap held after the load and after the
+//   save. Goal: the peak of the load and the save within 1 GB.
 // - BM_MegabyteOfTinyRecordsWriter / ...Reader: the crafted 1 MB file of
 //   1,048,576 one-byte records opened in the writer's (the reader's) main
 //   window down to its first painted page: time, the process's peak
@@ -48,7 +52,12 @@ void trimAndResetPeak()
     bench::resetPeak();
 }
 
-double heapBytes() { return double(mallinfo2().uordblks); }
+// Allocated bytes, the large blocks the allocator maps on their own too.
+double heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
 
 struct Files {
     test::TempFolder folder;
@@ -99,6 +108,38 @@ void BM_OneByteRecordsBesideFile(benchmark::State& state)
     state.counters["peak_ratio"] = grown / fileBytes;
 }
 BENCHMARK(BM_OneByteRecordsBesideFile)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MillionTinyRecordsSaved(benchmark::State& state)
+{
+    const fs::path& file = files().of(1 << 20);
+    const fs::path saved = file.parent_path() / "salvato.xbk";
+    double seconds = 0, grownMb = 0, loadedMb = 0, savedMb = 0;
+    for (auto _ : state) {
+        fs::remove(saved);
+        trimAndResetPeak();
+        const long rssBefore = memoryKb("VmRSS:");
+        const double heapBefore = heapBytes();
+        const auto t0 = Clock::now();
+        {
+            TXBKset doc(bench::silentServices());
+            if (!doc.LoadFromFile(file))
+                state.SkipWithError("not loaded");
+            loadedMb = (heapBytes() - heapBefore) / (1024.0 * 1024.0);
+            if (!doc.SaveToFile(saved))
+                state.SkipWithError("not saved");
+            savedMb = (heapBytes() - heapBefore) / (1024.0 * 1024.0);
+            grownMb = std::max(grownMb, double(memoryKb("VmHWM:") - rssBefore) / 1024.0);
+        }
+        const double mine = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(mine);
+        seconds += mine;
+    }
+    state.counters["seconds"] = seconds / double(state.iterations());
+    state.counters["peak_grown_MB"] = grownMb;
+    state.counters["heap_loaded_MB"] = loadedMb;
+    state.counters["heap_saved_MB"] = savedMb;
+}
+BENCHMARK(BM_MillionTinyRecordsSaved)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Opens the file in a window through open(), paints the first page, and
 // reports time and memory.

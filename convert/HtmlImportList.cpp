@@ -152,9 +152,11 @@ const std::string* ImportListCrawl::canonicalFolder(const fs::path& folder)
 {
     if (!folder.is_absolute())
         return nullptr;
-    if (m_folders.empty())
-        m_folders.push_back({folder.root_path().generic_string(), {}});
-    std::size_t at = 0;
+    if (m_folders.empty()) {
+        m_folders.push_back({});  // the missing folder
+        folderNode(folder.root_path().generic_string());
+    }
+    std::size_t at = 1;
     for (const fs::path& part : folder.relative_path()) {
         const std::string& name = part.native();
         if (name.empty())
@@ -173,14 +175,24 @@ const std::string* ImportListCrawl::canonicalFolder(const fs::path& folder)
                 path = fs::canonical(path, error);
             if (!error && fs::is_directory(status.type() == fs::file_type::symlink ? fs::status(path, error) : status))
                 canonical = path.generic_string();
-            m_folders.push_back({std::move(canonical), {}});
-            m_folders[at].children.emplace(name, m_folders.size() - 1);
-            at = m_folders.size() - 1;
+            const std::size_t node = folderNode(std::move(canonical));
+            m_folders[at].children.emplace(name, node);
+            at = node;
         }
         if (m_folders[at].canonical.empty())
             return nullptr;
     }
     return &m_folders[at].canonical;
+}
+
+std::size_t ImportListCrawl::folderNode(std::string canonical)
+{
+    if (canonical.empty())
+        return 0;
+    const auto [known, added] = m_folderOf.try_emplace(canonical, m_folders.size());
+    if (added)
+        m_folders.push_back({std::move(canonical), {}});
+    return known->second;
 }
 
 std::optional<std::string> ImportListCrawl::existing(const fs::path& spelled)

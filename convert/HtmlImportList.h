@@ -84,14 +84,18 @@ private:
     std::vector<std::string> m_result;
     std::size_t m_looked = 0;
     std::optional<PageLinkScanner> m_scanning;
-    // Folders met, as a tree of names from the root: a folder is found
-    // one name at a time under its parent, so a link costs its length
-    // however deep it leads, and nothing is kept below a missing folder
-    // (a chain of missing folders is one entry, not one per depth).
+    // Folders met, one node per real folder, each with the names met under
+    // it: a folder is found one name at a time under its parent, so a link
+    // costs its length however deep it leads. Names that lead to a folder
+    // already known (".", a link to itself or to a folder met by another
+    // road) lead to its node, and every missing folder is the one missing
+    // node, below which nothing is kept.
     struct FolderNode {
         std::string canonical;  // empty: missing
         std::unordered_map<std::string, std::size_t> children;
     };
+    // The node of a canonical folder, made when it is first met.
+    std::size_t folderNode(std::string canonical);
 
     // Canonical names met; hashes of the spellings already checked (a
     // page of a million links to missing pages must not keep a million
@@ -99,6 +103,7 @@ private:
     std::unordered_set<std::string> m_seen;
     std::unordered_set<std::uint64_t> m_spelled;
     std::vector<FolderNode> m_folders;
+    std::unordered_map<std::string, std::size_t> m_folderOf;
 };
 
 // Fills result with the full names (UTF-8, "/") of the existing ".htm",

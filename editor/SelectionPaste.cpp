@@ -17,6 +17,7 @@
 #include "platform/RecordView.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,7 +46,9 @@ std::unique_ptr<TXBKoggetto> objectOf(TXBKset& document, const StreamObject& ent
     return object;
 }
 
-std::optional<TXBKpicture> pictureFromFile(const std::string& name)
+// Decoded within what the document's pictures have left; a picture past it
+// comes over budget, to show as its placeholder.
+std::optional<TXBKpicture> pictureFromFile(const std::string& name, TXBKset* document)
 {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -62,8 +65,8 @@ std::optional<TXBKpicture> pictureFromFile(const std::string& name)
     if (!convertPictureForImport(bytes, pictureExtension(name)))
         return std::nullopt;
     TXBKpicture picture;
-    picture.SetImageNameL(name);
-    if (picture.Empty())
+    picture.SetImageNameL(name, document ? document->Pictures().Room() : SIZE_MAX);
+    if (picture.Empty() && !picture.OverBudget())
         return std::nullopt;
     return picture;
 }
@@ -184,14 +187,17 @@ void RewritePastedReferences(TXBKoggetto& object, const PasteMaps& maps)
             const std::string file = object.GetHtmlAttr(kExternalFileAttr);
             // The name served the paste; the live object does not keep it.
             object.RemoveHtmlAttr(kExternalFileAttr);
-            if (auto picture = pictureFromFile(file)) {
+            if (auto picture = pictureFromFile(file, object.Set())) {
                 const auto w = std::int16_t(std::clamp(picture->Width(), 0, 0x7FFF));
                 const auto h = std::int16_t(std::clamp(picture->Height(), 0, 0x7FFF));
                 p.SetNaturalWidth(w);
                 p.SetNaturalHeight(h);
                 p.SetWidth(w);
                 p.SetHeight(h);
-                object.SetOwnPicture(std::make_shared<const TXBKpicture>(std::move(*picture)));
+                auto own = std::make_shared<const TXBKpicture>(std::move(*picture));
+                if (object.Set())
+                    object.Set()->Pictures().Hold(nullptr, own);
+                object.SetOwnPicture(std::move(own));
             }
         } else {
             p.SetPicture(maps.MapPicture(p.Picture()));

@@ -8,9 +8,11 @@
 // share them by accident. A default-made set is what the model does on its
 // own: its own object classes, no views, boxes on standard error.
 
+#include "model/PictureBudget.h"
 #include "model/ViewFactories.h"
 #include "model/uMsgDirBoxes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +68,8 @@ struct DocumentServices {
     ViewFactories views;
     std::shared_ptr<PageViews> pageViews;
     std::shared_ptr<MessageBoxes> messages;
+    // What the document's decoded pictures may take together.
+    std::size_t pictureBudget = PictureBudget::kDocumentPictureBudget;
     // Runs the pending window messages once (loading does 25 rounds).
     std::function<void()> processPendingMessages;
     // Shows the hourglass cursor (true) or the normal one again (false).

@@ -52,6 +52,11 @@ void PictureCache::Remove(const TXBKoggetto* object)
     std::erase_if(m_entries, [object](const Entry& entry) { return entry.first == object; });
 }
 
+bool PictureCache::DropUnshared()
+{
+    return std::erase_if(m_entries, [](const Entry& entry) { return entry.second.use_count() == 1; }) > 0;
+}
+
 void PictureCache::Clear()
 {
     while (!m_entries.empty())

@@ -33,6 +33,8 @@ public:
     // The decoded bytes of the cached pictures.
     std::size_t Bytes() const;
     void Remove(const TXBKoggetto* object);
+    // Drops the entries nothing else holds; whether there were any.
+    bool DropUnshared();
     // Drops every entry, newest first.
     void Clear();
 

@@ -177,15 +177,27 @@ std::shared_ptr<const TXBKpicture> TXBKoggetto::GetPicture()
     }
     if (m_kind != immagine)
         return nullptr;
-    if (m_set)
+    if (m_set) {
         if (auto cached = m_set->CachedPicture(*this))
             return cached;
+        if (auto shown = m_set->LivePicture(*this))
+            return shown;
+    }
     auto picture = std::make_shared<TXBKpicture>();
     // A content that cannot be written out or decoded gives an empty picture.
-    picture->SetImageNameL(ExtractContent());
+    const std::string file = ExtractContent();
+    if (!m_set) {
+        picture->SetImageNameL(file);
+    } else {
+        picture->SetImageNameL(file, m_set->Pictures().Room());
+        // Cached pictures no view shows make room before this one is refused.
+        if (picture->OverBudget() && m_set->DropUnshownPictures())
+            picture->SetImageNameL(file, m_set->Pictures().Room());
+    }
     m_record.Picture().SetWidth(std::uint16_t(picture->Width()));
     m_record.Picture().SetHeight(std::uint16_t(picture->Height()));
-    if (m_set)
+    // A picture over budget is tried again when it is next shown.
+    if (m_set && !picture->OverBudget())
         m_set->CachePicture(*this, picture);
     return picture;
 }

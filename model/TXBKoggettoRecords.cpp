@@ -432,10 +432,11 @@ void WriteObjectBlobs(const TXBKoggetto& object, ObjectRecord& record, XBKconten
                                                                  : std::numeric_limits<std::uint64_t>::max());
         // A live page is its markup and the 0 that ends it: one without
         // (its content lost to a damaged size in its file) is stored as an
-        // empty page of the current markup.
+        // empty page of the current markup, one place for all of them, so a
+        // million such pages add no piece each.
         if (kind == testoHtml && size == 0) {
             offset = contents.AddView(std::span<const std::uint8_t>(
-                reinterpret_cast<const std::uint8_t*>(kEmptyPageMarkup.data()), kEmptyPageMarkup.size()), false);
+                reinterpret_cast<const std::uint8_t*>(kEmptyPageMarkup.data()), kEmptyPageMarkup.size()));
             size = kEmptyPageMarkup.size();
             record.Page().SetTextVersion(2);
         }

@@ -12,6 +12,7 @@ namespace kq {
 TXBKset::TXBKset(std::shared_ptr<const DocumentServices> services)
     : m_services(services ? std::move(services) : std::make_shared<const DocumentServices>())
 {
+    m_pictureBudget.SetLimit(m_services->pictureBudget);
     // The header values objects read, as a new document has them.
     SetSaveCounter(2);
     RecordView h = Header();
@@ -60,6 +61,7 @@ void TXBKset::Clear()
     m_file.reset();
     m_contentBase = 0;
     ClearImageCache();
+    m_pictureBudget.NewDocument();
     // Copies of packed files and pictures; the folder itself stays.
     if (!m_tempDir.empty())
         DeleteDirFiles(m_tempDir);

@@ -9,6 +9,7 @@
 #include "model/FreeNotifier.h"
 #include "model/DocumentServices.h"
 #include "model/Errors.h"
+#include "model/PictureBudget.h"
 #include "model/PictureCache.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKoggetto.h"
@@ -336,7 +337,15 @@ public:
     void CachePicture(const TXBKoggetto& object, std::shared_ptr<const TXBKpicture> picture);
     void UncachePicture(const TXBKoggetto& object);
     void ClearImageCache();
+    // The object's picture that a view still holds though the cache let it
+    // go, cached again; nullptr when none.
+    std::shared_ptr<const TXBKpicture> LivePicture(const TXBKoggetto& object);
+    // Drops the cached pictures no view holds: whether there were any.
+    bool DropUnshownPictures();
     const PictureCache& ImageCache() const { return m_pictureCache; }
+    // What the document's decoded pictures may take together, and what
+    // they take.
+    PictureBudget& Pictures() { return m_pictureBudget; }
 
     // --- pictures entering the document (TXBKsetImages.cpp)
     // A picture object holding a copy of the file (UTF-8 path), or the
@@ -364,6 +373,7 @@ private:
     int m_maxCacheImg = kDefaultMaxCacheImg;
     std::size_t m_maxCacheBytes = PictureCache::kDefaultByteBudget;
     PictureCache m_pictureCache;
+    PictureBudget m_pictureBudget;
     // ===== end of document services
 
 private:

@@ -19,6 +19,9 @@ namespace kq {
 
 namespace {
 
+// The stored records a load reads at once.
+constexpr std::size_t kRecordWindowBytes = std::size_t(4) << 20;
+
 void pumpMessages(const DocumentServices& services, int rounds)
 {
     if (!services.processPendingMessages)
@@ -204,29 +207,37 @@ void TXBKset::ReadObjects(const XBKlayout& layout)
         if (row.count <= 0 || RecordSizeOfKind(std::uint8_t(kind)) == 0)
             continue;
         // The layout checked that the records lie inside the record area,
-        // itself inside the file: the block is at most the file's size.
-        block.resize(std::size_t(row.count) * std::size_t(row.recordSize));
+        // itself inside the file. They are read a window at a time: a kind
+        // of a million records never has its whole table in memory.
         auto* file = dynamic_cast<const XBKdocumentFile*>(m_file.get());
-        if (!file || !file->File().readAt(layout.recordPosition(kind, 0), block))
-            throw ContentReadError(m_fileName.string());
         auto& list = m_lists[std::size_t(kind)];
         list.reserve(std::size_t(row.count));
-        std::vector<ObjectRecord> records =
-            sameRecords.LoadBlock(block, std::size_t(row.recordSize), std::size_t(row.count));
-        for (std::int32_t i = 0; i < row.count; ++i) {
-            std::unique_ptr<TXBKoggetto> object = MakeObjectOfKind(std::uint8_t(kind));
-            object->SetSet(this);
-            object->SetIndex(i);
-            object->ReadRecord(std::move(records[std::size_t(i)]), row.recordSize);
-            object->Record().Share(sameRecords);
-            const bool named = (kind == genLink || kind == zipLink || kind == immagine || kind == mappaClic)
-                               && !object->IsFree();
-            const std::string fileName = named ? object->GetFileName() : std::string();
-            RegisterObject(std::uint8_t(kind), i, std::move(object));
-            if (named)
-                m_loadedFileNames->insert(toUpper1252(fileName));
+        const std::int32_t window = std::int32_t(
+            std::clamp<std::size_t>(kRecordWindowBytes / std::max<std::size_t>(std::size_t(row.recordSize), 1), 1,
+                                    std::size_t(row.count)));
+        for (std::int32_t first = 0; first < row.count; first += window) {
+            const std::int32_t n = std::min(window, row.count - first);
+            block.resize(std::size_t(n) * std::size_t(row.recordSize));
+            if (!file || !file->File().readAt(layout.recordPosition(kind, first), block))
+                throw ContentReadError(m_fileName.string());
+            std::vector<ObjectRecord> records =
+                sameRecords.LoadBlock(block, std::size_t(row.recordSize), std::size_t(n));
+            for (std::int32_t i = 0; i < n; ++i) {
+                std::unique_ptr<TXBKoggetto> object = MakeObjectOfKind(std::uint8_t(kind));
+                object->SetSet(this);
+                object->SetIndex(first + i);
+                object->ReadRecord(std::move(records[std::size_t(i)]), row.recordSize);
+                object->Record().Share(sameRecords);
+                const bool named = (kind == genLink || kind == zipLink || kind == immagine || kind == mappaClic)
+                                   && !object->IsFree();
+                const std::string fileName = named ? object->GetFileName() : std::string();
+                RegisterObject(std::uint8_t(kind), first + i, std::move(object));
+                if (named)
+                    m_loadedFileNames->insert(toUpper1252(fileName));
+            }
         }
     }
+    block = {};
 }
 
 void TXBKset::ConvertVersion1Objects()

@@ -123,6 +123,12 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
 
     plan.head.resize(XBKheader::Size);
     header.write(plan.head);
+    // The record table takes its size once: grown by doubling, a table of
+    // a million records would briefly be held twice over.
+    std::size_t recordBytes = 0;
+    for (int kind = 0; kind < kStoredKindCount; ++kind)
+        recordBytes += m_lists[std::size_t(kind)].size() * std::size_t(std::max(RecordSizeOfKind(std::uint8_t(kind)), 0));
+    plan.records.reserve(recordBytes);
     for (int kind = 0; kind < kStoredKindCount; ++kind) {
         const auto& list = m_lists[std::size_t(kind)];
         const std::int32_t recordSize = RecordSizeOfKind(std::uint8_t(kind));
@@ -213,6 +219,9 @@ bool TXBKset::SaveToFile(const std::filesystem::path& fileName, std::int16_t ver
             outcome = Outcome::Failed;
         }
     }
+
+    // What was written is on disk: the reload below need not hold it too.
+    plan = SavePlan {};
 
     if (m_errorList.empty()) {
         // The document is read again from what was written; its old file is

@@ -19,6 +19,7 @@ namespace {
 void TXBKset::SetServices(std::shared_ptr<const DocumentServices> services)
 {
     m_services = services ? std::move(services) : std::make_shared<const DocumentServices>();
+    m_pictureBudget.SetLimit(m_services->pictureBudget);
 }
 
 // --- events
@@ -117,15 +118,32 @@ void TXBKset::CachePicture(const TXBKoggetto& object, std::shared_ptr<const TXBK
         Messages().ShowError("What happens? Image cache bug?");
         return;
     }
+    m_pictureBudget.Hold(&object, picture);
     m_pictureCache.Add(&object, std::move(picture), m_maxCacheImg, m_maxCacheBytes);
 }
 
 void TXBKset::UncachePicture(const TXBKoggetto& object)
 {
-    if (object.Kind() == immagine || object.Kind() == immagineNew)
+    if (object.Kind() == immagine || object.Kind() == immagineNew) {
         m_pictureCache.Remove(&object);
+        m_pictureBudget.Forget(&object);
+    }
 }
 
-void TXBKset::ClearImageCache() { m_pictureCache.Clear(); }
+void TXBKset::ClearImageCache()
+{
+    m_pictureCache.Clear();
+    m_pictureBudget.ForgetAll();
+}
+
+std::shared_ptr<const TXBKpicture> TXBKset::LivePicture(const TXBKoggetto& object)
+{
+    auto picture = m_pictureBudget.Find(&object);
+    if (picture)
+        m_pictureCache.Add(&object, picture, m_maxCacheImg, m_maxCacheBytes);
+    return picture;
+}
+
+bool TXBKset::DropUnshownPictures() { return m_pictureCache.DropUnshared(); }
 
 } // namespace kq

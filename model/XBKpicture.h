@@ -4,6 +4,7 @@
 
 #include "platform/Picture.h"
 
+#include <cstddef>
 #include <string>
 
 namespace kq {
@@ -17,6 +18,13 @@ public:
     // Loads the picture from the named file; the same name again changes
     // nothing, an empty name or a file that is not a picture empties it.
     void SetImageNameL(const std::string& name);
+    // The same within room bytes of decoded frames: a larger picture is
+    // not decoded and stays empty, over budget, with its size.
+    void SetImageNameL(const std::string& name, std::size_t room);
+    // Not decoded since its frames would pass the memory left for pictures.
+    bool OverBudget() const { return m_overBudget; }
+    // What the decoded picture holds in memory.
+    std::size_t HeldBytes() const;
 
     // True without a graphic and for every format but metafiles (false) and
     // GIF, which is opaque unless its first frame is transparent.
@@ -30,12 +38,14 @@ public:
 
     const Picture& Graphic() const { return m_picture; }
     bool Empty() const { return m_picture.empty(); }
-    int Width() const { return m_picture.width(); }
-    int Height() const { return m_picture.height(); }
+    int Width() const { return m_overBudget ? m_extent.width : m_picture.width(); }
+    int Height() const { return m_overBudget ? m_extent.height : m_picture.height(); }
 
 private:
     std::string m_imageName;
     Picture m_picture;
+    bool m_overBudget = false;
+    PictureExtent m_extent;
 };
 
 } // namespace kq

@@ -6,6 +6,7 @@
 #include "platform/RecordView.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace kq {
@@ -69,7 +70,67 @@ void metafileSize(PictureFormat format, std::span<const std::uint8_t> bytes, int
     }
 }
 
+// The frame size of a JPEG's first start-of-frame marker.
+void jpegSize(std::span<const std::uint8_t> b, int& width, int& height)
+{
+    std::size_t at = 2;
+    while (at + 9 <= b.size()) {
+        if (b[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        const int marker = b[at + 1];
+        if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += marker == 0xFF ? 1 : 2;
+            continue;
+        }
+        const std::size_t length = std::size_t(b[at + 2]) << 8 | b[at + 3];
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            height = clampSide(static_cast<long long>(b[at + 5]) << 8 | b[at + 6]);
+            width = clampSide(static_cast<long long>(b[at + 7]) << 8 | b[at + 8]);
+            return;
+        }
+        if (length < 2)
+            return;
+        at += 2 + length;
+    }
+}
+
 } // namespace
+
+PictureExtent peekPictureExtent(std::span<const std::uint8_t> bytes)
+{
+    PictureExtent extent;
+    ConstRecordView v(bytes);
+    std::size_t perPixel = 4;
+    switch (detectPictureFormat(bytes)) {
+    case PictureFormat::Gif:
+        if (bytes.size() < 10)
+            return extent;
+        extent.width = v.u16(6);
+        extent.height = v.u16(8);
+        perPixel = 5;
+        break;
+    case PictureFormat::Jpeg:
+        jpegSize(bytes, extent.width, extent.height);
+        break;
+    case PictureFormat::Bitmap:
+        if (bytes.size() < 26)
+            return extent;
+        if (v.u32(14) == 12) {
+            extent.width = v.u16(18);
+            extent.height = v.u16(20);
+        } else {
+            extent.width = clampSide(std::llabs(v.i32(18)));
+            extent.height = clampSide(std::llabs(v.i32(22)));
+        }
+        break;
+    default:
+        return extent;
+    }
+    extent.decodedBytes = std::size_t(extent.width) * std::size_t(extent.height) * perPixel;
+    return extent;
+}
 
 Picture Picture::decode(std::span<const std::uint8_t> bytes) noexcept
 {

@@ -38,6 +38,16 @@ enum class PictureFormat { None, Gif, Jpeg, Bitmap, Metafile, EnhancedMetafile }
 // Format from the leading bytes, None when none is recognised.
 PictureFormat detectPictureFormat(std::span<const std::uint8_t> bytes);
 
+// The size a picture's header gives, and what its first frame takes once
+// decoded (a GIF's indexed form too), read without decoding; zeros when the
+// header gives none (metafiles take no frames).
+struct PictureExtent {
+    int width = 0;
+    int height = 0;
+    std::size_t decodedBytes = 0;
+};
+PictureExtent peekPictureExtent(std::span<const std::uint8_t> bytes);
+
 // Pixels are 0xAARRGGBB (not premultiplied), rows top to bottom.
 struct RgbaImage {
     int width = 0;

@@ -16,6 +16,7 @@
 #include "model/XBKpicture.h"
 #include "model/u3UtilsStreams.h"
 #include "model/u3UtilsSystem.h"
+#include "platform/Cp1252.h"
 #include "platform/GifCodec.h"
 #include "platform/qt/PostedMessage.h"
 
@@ -23,6 +24,8 @@
 #include <QGuiApplication>
 #include <QMovie>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <new>
@@ -162,8 +165,9 @@ void TMyyImage::SetAvailableWidth(std::int32_t width)
         return;
     auto fields = object->Record().PlacedPicture();
     if (TXBKoggetto* picture = PictureObject()) {
-        // Reading the picture brings its record's size up to date.
-        (void)picture->GetPicture();
+        // Reading the picture brings its record's size up to date; held, it
+        // counts as shown, so pictures laid out later do not take its room.
+        m_sizedPicture = picture->GetPicture();
         FollowNaturalSize(fields, PictureRecordSize(*picture));
         resize(std::max<int>(fields.Width(), 1), std::max<int>(fields.Height(), 1));
     } else {
@@ -313,6 +317,7 @@ void TMyyImage::paintEvent(QPaintEvent*)
         // Out of resources: the decoded pictures go, the paint ends quietly.
         StopAnimation();
         m_stillPicture.reset();
+        m_sizedPicture.reset();
         m_stillImage = QImage();
         if (document)
             document->ClearImageCache();
@@ -325,10 +330,14 @@ void TMyyImage::paintPicture(QPainter& painter)
     if (!object)
         return;
     const std::shared_ptr<const TXBKpicture> picture = shownPicture();
-    if (!picture || picture->Empty())
+    if (!picture || (picture->Empty() && !picture->OverBudget()))
         return;
     const auto fields = std::as_const(*object).Record().PlacedPicture();
     const QRect target(0, 0, fields.Width(), fields.Height());
+    if (picture->OverBudget()) {
+        paintOverBudget(painter, target, *picture);
+        return;
+    }
     if (picture->Graphic().isGif()) {
         if (m_animatedGif != picture) {
             StopAnimation();
@@ -348,11 +357,44 @@ void TMyyImage::paintPicture(QPainter& painter)
     if (m_stillPicture != picture || (metafile && m_stillImage.size() != target.size())) {
         m_stillPicture = picture;
         m_stillImage = PictureImage(picture->Graphic(), metafile ? target.size() : QSize());
+        // A picture far larger than it is shown is kept at the size shown.
+        const QSize shown = target.size() * devicePixelRatioF();
+        if (!shown.isEmpty() && m_stillImage.width() > 2 * shown.width() && m_stillImage.height() > 2 * shown.height())
+            m_stillImage = m_stillImage.scaled(shown, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     }
     if (!m_stillImage.isNull())
         painter.drawImage(target, m_stillImage);
     if (!m_linkObject)
         UpdateLink();
+}
+
+void TMyyImage::paintOverBudget(QPainter& painter, const QRect& target, const TXBKpicture& picture)
+{
+    StopAnimation();
+    m_stillPicture.reset();
+    m_stillImage = QImage();
+    const TXBKoggetto* owner = Object() && Object()->Kind() == immagineNew ? PictureObject() : Object();
+    // The stored name without its folder, as the author gave it.
+    std::string name = owner ? std::string(FilePartOf(owner->GetFileName())) : std::string();
+    if (name.empty() && owner)
+        name = owner->GetName();
+    const QString size = QStringLiteral("%1 x %2").arg(picture.Width()).arg(picture.Height());
+    painter.fillRect(target, QColor(224, 224, 224));
+    painter.setPen(QColor(96, 96, 96));
+    painter.drawRect(target.adjusted(0, 0, -1, -1));
+    painter.drawText(target.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap,
+                     QString::fromStdString(cp1252ToUtf8(name)) + QLatin1Char('\n') + size);
+    if (!m_linkObject)
+        UpdateLink();
+    TXBKset* document = owner ? owner->Set() : nullptr;
+    if (!document || !document->Pictures().TakeNotice())
+        return;
+    // Told after the paint, never from inside it.
+    const std::string notice = document->Pictures().Notice(name, picture.Width(), picture.Height());
+    QTimer::singleShot(0, this, [view = QPointer<TMyyImage>(this), notice] {
+        if (view && view->Object() && view->Object()->Set())
+            view->Object()->Set()->Messages().ShowWarning(notice);
+    });
 }
 
 bool TMyyImage::startAnimation(const std::shared_ptr<const TXBKpicture>& picture)

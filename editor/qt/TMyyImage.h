@@ -103,6 +103,9 @@ private:
     std::shared_ptr<const TXBKpicture> shownPicture() const;
     bool hasAltPicture() const;
     void paintPicture(QPainter& painter);
+    // A picture over the document's budget: its name and size in a frame,
+    // and the user told why, once per document.
+    void paintOverBudget(QPainter& painter, const QRect& target, const TXBKpicture& picture);
     bool startAnimation(const std::shared_ptr<const TXBKpicture>& picture);
     TMyyZona* newZone();
     void showNewZone(TMyyZona* zone);
@@ -123,6 +126,8 @@ private:
     // Set once a paint of its line placed the view.
     bool m_placed = false;
     std::string m_hint;
+    // The picture the layout took its size from.
+    std::shared_ptr<const TXBKpicture> m_sizedPicture;
     // The first frame of the picture last drawn still.
     std::shared_ptr<const TXBKpicture> m_stillPicture;
     QImage m_stillImage;

@@ -111,4 +111,37 @@ TEST_F(HtmlImportList, ChainsOfMissingFoldersKeepLittle)
     EXPECT_LT(kept, 2 * std::int64_t(links.size()));
 }
 
+// Folders spelled through links to themselves ("l -> .", "m -> ."): each
+// chain leads back to the one real folder, so the crawl keeps a node per
+// real folder, not one per name of every chain.
+TEST_F(HtmlImportList, ChainsThroughSelfLinksKeepOneNodePerRealFolder)
+{
+    page("sub/x.htm", "");
+    std::filesystem::create_directory_symlink(".", site / "l");
+    std::filesystem::create_directory_symlink(".", site / "m");
+    std::filesystem::create_directory_symlink("..", site / "sub" / "su");
+    std::string links;
+    unsigned bits = 12345;
+    for (int i = 0; i < 20; ++i) {
+        std::string chain;
+        for (int d = 0; d < 400; ++d) {
+            bits = bits * 1103515245u + 12345u;
+            chain += (bits >> 16) & 1 ? "l/" : "m/";
+        }
+        links += "<A HREF=\"" + chain + "p" + std::to_string(i % 2) + ".htm\">";
+        links += "<A HREF=\"sub/su/" + chain + "q.htm\">";
+    }
+    const std::string start = page("s.htm", links);
+    page("p0.htm", "");
+    page("p1.htm", "");
+    page("q.htm", "");
+    const auto before = std::int64_t(mallinfo2().uordblks);
+    ImportListCrawl crawl(start, 2);
+    while (!crawl.Step(ImportListCrawl::kFileWork))
+        ;
+    const std::int64_t kept = std::int64_t(mallinfo2().uordblks) - before;
+    EXPECT_EQ(crawl.Result(), (std::vector<std::string> {full("p0.htm"), full("q.htm"), full("p1.htm")}));
+    EXPECT_LT(kept, std::int64_t(links.size()));
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include "model/ObjectStates.h"
 #include "model/TOggettiHel.h"
 #include "model/XBKpicture.h"
+#include "platform/FileBytes.h"
+#include "platform/GifCodec.h"
 
 #include <unistd.h>
 
@@ -226,6 +228,38 @@ TEST(SelectionStream, ImageCopiedWithinTheDocumentCarriesItsFileInTheStreamOnly)
     TXBKoggetto copy;
     copy.LoadFromStream(parsed.embedded[0].bytes);
     EXPECT_EQ(copy.GetHtmlAttr(kExternalFileAttr), file);
+}
+
+// Pictures named by a pasted stream share the document's picture budget:
+// those past it are not decoded and come over budget with their size, to
+// show as placeholders; the room the first takes counts for the next.
+TEST(SelectionStream, PastedPicturesPastTheDocumentsBudgetComeWithTheirSizeOnly)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("kq-selection-budget-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "grande.gif";
+    writeFileAtomically(file, encodeGif(gifFromRgba(RgbaImage(50, 20, rgba(0, 0, 255)))));
+    PastePage b;
+    auto services = std::make_shared<DocumentServices>(b.document.Services());
+    services->pictureBudget = 50 * 20 * 5 + 10;
+    b.document.SetServices(services);
+    std::vector<std::unique_ptr<TXBKoggetto>> images;
+    for (int i = 0; i < 2; ++i) {
+        images.push_back(b.document.MakeObjectOfKind(immagineNew));
+        TXBKoggetto& image = *images.back();
+        image.SetSet(&b.document);
+        image.Record().PlacedPicture().SetPicture(-1);
+        image.SetHtmlAttr(kExternalFileAttr, file.string());
+        RewritePastedReferences(image, PasteMaps {});
+        ASSERT_NE(image.OwnPicture(), nullptr) << i;
+        EXPECT_EQ(image.OwnPicture()->OverBudget(), i == 1) << i;
+        EXPECT_EQ(image.Record().PlacedPicture().Width(), 50) << i;
+        EXPECT_EQ(image.Record().PlacedPicture().Height(), 20) << i;
+        EXPECT_EQ(image.OwnPicture()->ImageNameL(), file.string()) << i;
+    }
+    EXPECT_TRUE(images[1]->GetPicture()->Graphic().frames().empty());
+    fs::remove_all(folder);
 }
 
 TEST(SelectionStream, ExternalFileIsTakenOnlyWhenItIsAPicture)

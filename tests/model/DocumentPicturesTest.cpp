@@ -359,6 +359,54 @@ TEST_F(DocumentPictures, APageWithMorePicturesThanTheCacheHolds)
         EXPECT_EQ(view->Width(), 40);
 }
 
+// The document's pictures share one memory budget: a picture that would
+// pass it is not decoded and comes with its size only; once the pictures
+// that took the room are let go (no view holds them, the cache drops
+// them), it decodes.
+TEST_F(DocumentPictures, PicturesPastTheDocumentsBudgetComeWithTheirSizeOnly)
+{
+    // Bitmaps come in as GIFs: a frame and its indexes.
+    constexpr std::size_t kDecoded = 40 * 30 * 5;
+    auto budgeted = std::make_shared<DocumentServices>(*services);
+    budgeted->pictureBudget = 2 * kDecoded + 10;
+    TXBKset set(budgeted);
+    EXPECT_EQ(TXBKset().Pictures().Limit(), PictureBudget::kDocumentPictureBudget);
+    std::vector<TXBKoggetto*> placed;
+    for (int i = 0; i < 3; ++i) {
+        TXBKoggetto* picture = set.AddImageFile(write("p" + std::to_string(i) + ".bmp", encodeBmp(quarters(i * 40))));
+        ASSERT_NE(picture, nullptr) << i;
+        placed.push_back(TXBKoggetto::Register(set.AddImmagineNew(picture)));
+    }
+    std::vector<std::shared_ptr<const TXBKpicture>> views;
+    for (TXBKoggetto* p : placed)
+        views.push_back(p->GetPicture());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(views[i]->OverBudget()) << i;
+        EXPECT_EQ(views[i]->Graphic().frames().size(), 1u) << i;
+    }
+    EXPECT_TRUE(views[2]->OverBudget());
+    EXPECT_TRUE(views[2]->Graphic().frames().empty());
+    EXPECT_EQ(views[2]->Width(), 40);
+    EXPECT_EQ(views[2]->Height(), 30);
+    EXPECT_EQ(set.Pictures().Used(), 2 * kDecoded);
+    EXPECT_FALSE(set.ImageCache().Contains(set.GetObject(immagine, 2)));
+    // The model tells nobody; the view that draws the placeholder does, once.
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_TRUE(set.Pictures().TakeNotice());
+    EXPECT_FALSE(set.Pictures().TakeNotice());
+
+    // Still held by a view, the first keeps its room; let go, it makes room.
+    views[2] = placed[2]->GetPicture();
+    EXPECT_TRUE(views[2]->OverBudget());
+    views[0].reset();
+    views[2] = placed[2]->GetPicture();
+    EXPECT_FALSE(views[2]->OverBudget());
+    EXPECT_EQ(views[2]->Graphic().frames()[0].image.pixel(0, 0), rgba(255, 80, 0));
+    // The next book is told again.
+    set.Clear();
+    EXPECT_TRUE(set.Pictures().TakeNotice());
+}
+
 TEST_F(DocumentPictures, PlacedPicturesShowTheirPictureObjects)
 {
     TXBKset set(services);

@@ -274,5 +274,48 @@ TEST(ObjectRecordFile, OneBytePageRecordsHoldTheirKindsSizeAndSaveEqual)
     }
 }
 
+// Many live pages without markup, more than a load reads at once: saved,
+// they all name one empty page of the current markup (the file grows by
+// their records, not by a content each), and load again each in its place.
+TEST(ObjectRecordFile, PagesWithoutMarkupShareOneEmptyPageWhenSaved)
+{
+    constexpr int kPages = 40000;
+    test::TempFolder folder;
+    const fs::path in = folder.path() / "vuote.xbk";
+    const fs::path out = folder.path() / "salvate.xbk";
+    {
+        const test::FileBytes bytes = test::tinyPageRecords(kPages);
+        std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                  std::streamsize(bytes.size()));
+    }
+    TXBKset set;
+    ASSERT_TRUE(set.LoadFromFile(in));
+    std::vector<ObjectRecord::Bytes> loaded;
+    for (int i = 0; i < kPages; ++i)
+        loaded.push_back(set.GetObject(testoHtml, i)->Record().Image());
+    ASSERT_TRUE(set.SaveToFile(out));
+    const std::uintmax_t records = std::uintmax_t(kPages) * std::uintmax_t(RecordSizeOfKind(testoHtml));
+    EXPECT_LT(fs::file_size(out), records + 64 * 1024);
+    ASSERT_EQ(set.ObjectCount(testoHtml), kPages);
+    const ContentFieldsOfKind f = ContentFieldsFor(testoHtml);
+    const std::int32_t place = set.GetObject(testoHtml, 0)->Record().view().i32(std::size_t(f.mainOffset));
+    const test::FileBytes empty(kEmptyPageMarkup.begin(), kEmptyPageMarkup.end());
+    for (int i = 0; i < kPages; ++i) {
+        const TXBKoggetto* page = set.GetObject(testoHtml, i);
+        ASSERT_NE(page, nullptr) << i;
+        EXPECT_EQ(page->Record().view().i32(std::size_t(f.mainOffset)), place) << i;
+        // In its place: the record as loaded but for where its contents lie.
+        ObjectRecord stored = page->Record();
+        stored.Page().SetTextVersion(1);
+        auto image = stored.Image();
+        for (int at : {f.mainOffset, f.mainSize, f.auxOffset, f.auxSize})
+            std::copy_n(loaded[std::size_t(i)].begin() + at, 4, image.begin() + at);
+        EXPECT_EQ(image, loaded[std::size_t(i)]) << i;
+        if (i % 997 == 0) {
+            EXPECT_EQ(page->ReadMainContent(), empty) << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace kq

@@ -354,3 +354,32 @@ TEST(PictureCodec, RandomDamageNeverCrashes)
         }
     }
 }
+
+// The size a header gives is read without decoding, and matches what
+// decoding gives; what is no picture (or a metafile) gives none.
+TEST(PictureCodec, HeadersGiveTheSizeWithoutDecoding)
+{
+    const RgbaImage image(37, 21, rgba(10, 200, 30));
+    struct Case {
+        const char* format;
+        Bytes bytes;
+        std::size_t perPixel;
+    };
+    for (const Case& c : {Case {"gif", encodeGif(gifFromRgba(image)), 5}, Case {"jpeg", encodeJpeg(image), 4},
+                          Case {"bmp", encodeBmp(image), 4}}) {
+        const PictureExtent extent = peekPictureExtent(c.bytes);
+        const Picture decoded = Picture::decode(c.bytes);
+        EXPECT_EQ(extent.width, decoded.width()) << c.format;
+        EXPECT_EQ(extent.height, decoded.height()) << c.format;
+        EXPECT_EQ(extent.width, 37) << c.format;
+        EXPECT_EQ(extent.height, 21) << c.format;
+        EXPECT_EQ(extent.decodedBytes, 37u * 21u * c.perPixel) << c.format;
+    }
+    const Bytes nothing = {'G', 'I', 'F', '8', '9', 'a'};
+    const Bytes jpegWithoutFrame = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0xFF, 0xD9, 0, 0, 0, 0};
+    for (const Bytes& bytes : {Bytes {}, Bytes {1, 2, 3}, nothing, jpegWithoutFrame}) {
+        const PictureExtent extent = peekPictureExtent(bytes);
+        EXPECT_EQ(extent.decodedBytes, 0u);
+        EXPECT_EQ(extent.width, 0);
+    }
+}

@@ -1,0 +1,69 @@
+#include "model/PictureBudget.h"
+
+#include "model/XBKpicture.h"
+
+#include <algorithm>
+
+namespace kq {
+
+std::size_t PictureBudget::Used()
+{
+    std::erase_if(m_held, [](const Held& held) { return held.picture.expired(); });
+    std::size_t bytes = 0;
+    for (const Held& held : m_held)
+        bytes += held.bytes;
+    return bytes;
+}
+
+std::size_t PictureBudget::Room()
+{
+    const std::size_t used = Used();
+    return used < m_limit ? m_limit - used : 0;
+}
+
+void PictureBudget::Hold(const void* owner, const std::shared_ptr<const TXBKpicture>& picture)
+{
+    if (!picture || picture->HeldBytes() == 0)
+        return;
+    for (Held& held : m_held)
+        if (held.picture.lock() == picture) {
+            if (owner)
+                held.owner = owner;
+            return;
+        }
+    m_held.push_back({owner, picture, picture->HeldBytes()});
+}
+
+std::shared_ptr<const TXBKpicture> PictureBudget::Find(const void* owner) const
+{
+    if (!owner)
+        return nullptr;
+    for (auto held = m_held.rbegin(); held != m_held.rend(); ++held)
+        if (held->owner == owner)
+            if (auto picture = held->picture.lock())
+                return picture;
+    return nullptr;
+}
+
+void PictureBudget::Forget(const void* owner)
+{
+    for (Held& held : m_held)
+        if (held.owner == owner)
+            held.owner = nullptr;
+}
+
+void PictureBudget::ForgetAll()
+{
+    for (Held& held : m_held)
+        held.owner = nullptr;
+}
+
+std::string PictureBudget::Notice(std::string_view name, int width, int height) const
+{
+    return "Memoria insufficiente per mostrare tutte le immagini del documento: l'immagine \"" + std::string(name)
+           + "\" (" + std::to_string(width) + " x " + std::to_string(height)
+           + " pixel) e quelle oltre il limite di " + std::to_string(m_limit >> 20)
+           + " MB sono mostrate come riquadri con il loro nome e le loro dimensioni.";
+}
+
+} // namespace kq

@@ -1,0 +1,58 @@
+#pragma once
+// What the decoded pictures of one document may take together. Each picture
+// decoded is held here by a weak reference with its bytes and the object it
+// belongs to, so a picture counts while anything (a view, the cache, an
+// object) still holds it, and an object shown again finds the picture a
+// view still holds instead of decoding it twice.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kq {
+
+class TXBKpicture;
+
+class PictureBudget {
+public:
+    // Past this, a picture of the document is shown as a placeholder.
+    static constexpr std::size_t kDocumentPictureBudget = std::size_t(512) << 20;
+
+    std::size_t Limit() const { return m_limit; }
+    void SetLimit(std::size_t bytes) { m_limit = bytes; }
+    // The bytes of the pictures still alive.
+    std::size_t Used();
+    // What one more picture may take.
+    std::size_t Room();
+    // Counts a decoded picture (once however often it is handed in); owner
+    // is the object it belongs to, nullptr for none.
+    void Hold(const void* owner, const std::shared_ptr<const TXBKpicture>& picture);
+    // The owner's picture while something still holds it.
+    std::shared_ptr<const TXBKpicture> Find(const void* owner) const;
+    // The owner's pictures (all owners') are found no more, but still count.
+    void Forget(const void* owner);
+    void ForgetAll();
+
+    // True the first time only: the user is told once per document why a
+    // picture shows as a placeholder.
+    bool TakeNotice() { return !std::exchange(m_told, true); }
+    // The next document is told again.
+    void NewDocument() { m_told = false; }
+    // Why a picture (its name, document text, and size) shows as a placeholder.
+    std::string Notice(std::string_view name, int width, int height) const;
+
+private:
+    struct Held {
+        const void* owner;
+        std::weak_ptr<const TXBKpicture> picture;
+        std::size_t bytes;
+    };
+    std::size_t m_limit = kDocumentPictureBudget;
+    std::vector<Held> m_held;
+    bool m_told = false;
+};
+
+} // namespace kq

@@ -1,0 +1,80 @@
+// Pictures past the document's memory budget, in the writer's main window:
+// those that fit are drawn, the next shows as a placeholder with its name
+// and size at its place, and the author is told why once for the book.
+#include "editor/qt/TMyyImage.h"
+#include "model/MessageBoxRecorder.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
+#include "model/qt/ProgramServices.h"
+#include "tests/support/PictureBook.h"
+#include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
+#include "tests/views/ViewsTestSupport.h"
+#include "tests/writer/ScriptedWriter.h"
+#include "writer/MainForm.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace kq;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSide = 40;
+
+// The pictures of the window, left to right.
+std::vector<TMyyImage*> shownPictures(QWidget& window)
+{
+    QList<TMyyImage*> found = window.findChildren<TMyyImage*>();
+    std::vector<TMyyImage*> pictures(found.begin(), found.end());
+    std::erase_if(pictures, [](TMyyImage* p) { return !p->isVisible(); });
+    std::sort(pictures.begin(), pictures.end(),
+              [](TMyyImage* a, TMyyImage* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+    return pictures;
+}
+
+// Inside the placeholder's frame, clear of its text.
+QColor cornerOf(TMyyImage* picture) { return picture->grab().toImage().pixelColor(2, 2); }
+
+TEST(PictureBudget, PicturesPastTheBudgetShowAsPlaceholdersAndTheAuthorIsToldOnce)
+{
+    test::TempConfig config;
+    const fs::path book = config.folder() / "immagini.xbk";
+    ASSERT_TRUE(test::SavePictureBook(
+        book, {{"primo", 0xFFFF0000u}, {"secondo", 0xFF00FF00u}, {"terzo", 0xFF0000FFu}}, kSide));
+
+    auto boxes = std::make_shared<MessageBoxRecorder>();
+    auto services = MakeProgramServices(writer::kProgramName);
+    services->messages = boxes;
+    // Room for two of the three pictures.
+    services->pictureBudget = 2 * test::DecodedGifBytes(kSide) + 100;
+    writer::TMainForm form(services);
+    form.SetDialogServices(std::make_unique<test::ScriptedDialogServices>());
+    form.resize(800, 600);
+    ASSERT_TRUE(test::ShowAndOpenOnItsCover(form, book));
+    form.repaint();
+    views::pump();
+
+    const std::vector<TMyyImage*> pictures = shownPictures(form);
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(cornerOf(pictures[0]), QColor(255, 0, 0));
+    EXPECT_EQ(cornerOf(pictures[1]), QColor(0, 255, 0));
+    // The third keeps its place and size, drawn as its placeholder.
+    EXPECT_EQ(pictures[2]->size(), QSize(kSide, kSide));
+    EXPECT_NE(cornerOf(pictures[2]), QColor(0, 0, 255));
+    EXPECT_EQ(cornerOf(pictures[2]), QColor(224, 224, 224));
+
+    // Painted again, the placeholder tells nothing more.
+    form.repaint();
+    views::pump();
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_EQ(boxes->calls()[0].icon, MessageIcon::Warning);
+    EXPECT_NE(boxes->calls()[0].text.find("\"terzo.gif\" (40 x 40 pixel)"), std::string::npos) << boxes->calls()[0].text;
+}
+
+} // namespace
