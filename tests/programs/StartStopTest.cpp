@@ -11,7 +11,22 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+#include <string>
+
 namespace {
+
+// Whether the process catches SIGTERM yet: a request sent before its main has
+// run would end it as the default action does, whatever the program does.
+bool catchesTerminate(qint64 pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
 
 template <typename Form>
 void expectWindowClosesEventLoop(const char* caption)
@@ -56,6 +71,7 @@ TEST_P(ProgramProcess, StartsAndEndsCleanly)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start();
     ASSERT_TRUE(p.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(catchesTerminate(p.processId()) || p.state() == QProcess::NotRunning, 30000);
     EXPECT_FALSE(p.waitForFinished(1500)) << "ended on its own: " << p.readAll().toStdString();
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(10000));
