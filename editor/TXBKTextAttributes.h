@@ -99,6 +99,11 @@ public:
     // --- text verbs
     void DeleteSelection();
     void ReplaceSelection(const std::string& text);
+    // Replaces the `length` characters at each of `starts` (ascending, in
+    // the paragraph's text) by `text`: one undo step and one layout for the
+    // paragraph, the last replacement selected. The number replaced.
+    std::int32_t ReplaceInParagraph(std::int32_t paragraph, const std::vector<std::int32_t>& starts,
+                                    std::int32_t length, const std::string& text);
     void InsertParagraph();
     bool InsertChar(unsigned char c);
     // The object's view is built and registered on the page by the caller.
@@ -165,6 +170,12 @@ private:
     std::unique_ptr<TXBKconv> boundConverter() const;
     void deleteSelectionNoStep();
     void splitParagraph(bool recordStep);
+    // The text and records of one replacement; no measuring, no layout.
+    void replaceRange(TXBKparag& p, std::int32_t from, std::int32_t to, const std::string& text);
+    // Measures the replacements now at `starts`, lays the paragraph out once
+    // and selects the last one.
+    void finishReplace(TXBKparag& p, std::int32_t paragraph, const std::vector<std::int32_t>& starts,
+                       const std::string& text);
 
     TXBKbox& m_box;
     mutable TMyFont m_current;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kq {
 
@@ -27,5 +28,11 @@ struct TextSearchOptions {
 // compared in the code page's lower case.
 std::optional<std::size_t> FindInParagraphText(std::string_view text, std::string_view pattern, std::size_t from,
                                                TextSearchOptions options);
+
+// The places (in `text` as it stands) that finding `pattern` and replacing
+// each match by `replacement`, going on after it, would replace. A whole word
+// right after a replaced one is judged by the replacement's last character.
+std::vector<std::size_t> FindAllReplacing(std::string_view text, std::string_view pattern, std::size_t from,
+                                          std::string_view replacement, TextSearchOptions options);
 
 } // namespace kq

@@ -259,6 +259,9 @@ public:
     bool FindInPage(const std::string& text);
     bool FindInMainPage(const std::string& text);
     bool FindNext(const std::string& text);
+    // Every match from the end of the selection on replaced at once, none
+    // shown on the way; the number replaced.
+    std::int32_t ReplaceAllNext(const std::string& text, const std::string& replacement);
 
     // --- caret path (TXBKCustomFrameSetCaretPath.cpp): where the caret
     // stands, kept across a rebuild of the page.

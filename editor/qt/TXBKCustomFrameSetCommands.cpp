@@ -251,14 +251,14 @@ bool TXBKCustomFrameSet::FindInMainPage(const std::string& text)
     return findFromStart(MainBox(), text);
 }
 
-bool TXBKCustomFrameSet::FindNext(const std::string& text)
+namespace {
+
+// The page's search walk, set to go on from the end of the box's selection.
+TXBKpage* findFromSelection(TXBKbox* box)
 {
-    if (text.empty())
-        return false;
-    TXBKbox* box = ActiveBox();
     TXBKpage* view = pageViewOf(box);
     if (!view)
-        return false;
+        return nullptr;
     view->BeginFind();
     const auto [paragraph, character] = box->SelEndIndex();
     TXBKPos at;
@@ -266,7 +266,25 @@ bool TXBKCustomFrameSet::FindNext(const std::string& text)
     at.character = character;
     view->SetStartPosition(box, at, at);
     box->Deselect();
-    return view->FindText(text);
+    return view;
+}
+
+} // namespace
+
+bool TXBKCustomFrameSet::FindNext(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    TXBKpage* view = findFromSelection(ActiveBox());
+    return view && view->FindText(text);
+}
+
+std::int32_t TXBKCustomFrameSet::ReplaceAllNext(const std::string& text, const std::string& replacement)
+{
+    if (text.empty() || replacement.empty())
+        return 0;
+    TXBKpage* view = findFromSelection(ActiveBox());
+    return view ? view->ReplaceAllText(text, replacement) : 0;
 }
 
 } // namespace kq

@@ -351,11 +351,48 @@ void TXBKTextAttributes::ReplaceSelection(const std::string& text)
     TXBKparag& p = *list[size_t(a.paragraph)];
     const std::int32_t from = clampChar(p, a.character);
     const std::int32_t to = std::clamp(b.character, from, std::int32_t(p.text.size()));
-    const std::int32_t d = to - from;
-    const auto n = std::int32_t(text.size());
-    if (d <= 0)
+    if (to <= from)
         return;
     TboBackup::Create(m_box, "Sostituzione selezione con: " + text);
+    replaceRange(p, from, to, text);
+    finishReplace(p, a.paragraph, {from}, text);
+}
+
+std::int32_t TXBKTextAttributes::ReplaceInParagraph(std::int32_t paragraph, const std::vector<std::int32_t>& starts,
+                                                    std::int32_t length, const std::string& text)
+{
+    HostUpdateLock lock(m_box);
+    m_typingRun = false;
+    ClearPending();
+    Paragraphs& list = m_box.ParagraphList();
+    if (paragraph < 0 || size_t(paragraph) >= list.size() || text.empty() || length <= 0 || starts.empty())
+        return 0;
+    TXBKparag& p = *list[size_t(paragraph)];
+    const auto size = std::int32_t(p.text.size());
+    std::vector<std::int32_t> kept;
+    for (std::int32_t from : starts)
+        if (from >= 0 && from + length <= size && (kept.empty() || from >= kept.back() + length))
+            kept.push_back(from);
+    if (kept.empty())
+        return 0;
+    // The step records the paragraph as it was, with the first match selected.
+    m_box.SetSelection(at(paragraph, kept.front()), at(paragraph, kept.front() + length));
+    TboBackup::Create(m_box, "Sostituzione selezione con: " + text);
+    // From the last match back: the places of the earlier ones stay good.
+    for (auto i = kept.size(); i-- > 0;)
+        replaceRange(p, kept[i], kept[i] + length, text);
+    // Where the replacements now stand.
+    const auto n = std::int32_t(text.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+        kept[i] += std::int32_t(i) * (n - length);
+    finishReplace(p, paragraph, kept, text);
+    return std::int32_t(kept.size());
+}
+
+void TXBKTextAttributes::replaceRange(TXBKparag& p, std::int32_t from, std::int32_t to, const std::string& text)
+{
+    const std::int32_t d = to - from;
+    const auto n = std::int32_t(text.size());
     if (n < d) {
         // The text after the word keeps its format: only a run that starts
         // in the characters that go is carried to it. One the word's own
@@ -371,7 +408,12 @@ void TXBKTextAttributes::ReplaceSelection(const std::string& text)
         added.link = p.records[size_t(to - 1)].link;
         p.records.insert(p.records.begin() + to, size_t(n - d), added);
     }
-    p.text = p.text.substr(0, size_t(from)) + text + p.text.substr(size_t(to));
+    p.text.replace(size_t(from), size_t(d), text);
+}
+
+void TXBKTextAttributes::finishReplace(TXBKparag& p, std::int32_t paragraph, const std::vector<std::int32_t>& starts,
+                                       const std::string& text)
+{
     p.spellMask.clear();
     CompactParagraph(p);
 
@@ -382,15 +424,17 @@ void TXBKTextAttributes::ReplaceSelection(const std::string& text)
     TXBKparag measured(&m_box);
     MarkupStream stream(markup);
     measured.ReadMarkupFrom(stream, true);
-    for (std::int32_t i = from; i < from + n && size_t(i) < measured.records.size(); ++i) {
-        p.records[size_t(i)].width = measured.records[size_t(i)].width;
-        p.records[size_t(i)].height = measured.records[size_t(i)].height;
-        p.records[size_t(i)].ascent = measured.records[size_t(i)].ascent;
-    }
+    const auto n = std::int32_t(text.size());
+    for (std::int32_t from : starts)
+        for (std::int32_t i = from; i < from + n && size_t(i) < measured.records.size(); ++i) {
+            p.records[size_t(i)].width = measured.records[size_t(i)].width;
+            p.records[size_t(i)].height = measured.records[size_t(i)].height;
+            p.records[size_t(i)].ascent = measured.records[size_t(i)].ascent;
+        }
     measured.objects.clear();
     p.MarkChanged();
-    m_box.RelayoutParagraphsKeepCaret(a.paragraph, a.paragraph);
-    m_box.SetSelection(at(a.paragraph, from), at(a.paragraph, from + n));
+    m_box.RelayoutParagraphsKeepCaret(paragraph, paragraph);
+    m_box.SetSelection(at(paragraph, starts.back()), at(paragraph, starts.back() + n));
 }
 
 bool TXBKTextAttributes::InsertObject(EmbeddedObject& object, bool focusWhenPlaced)

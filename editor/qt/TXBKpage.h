@@ -105,6 +105,10 @@ public:
     void BeginFind();
     void SetStartPosition(TXBKbox* box, const TXBKPos& start, const TXBKPos& end);
     bool FindText(const std::string& text);
+    // Replaces every match the walk meets by `replacement` without showing
+    // each one: one step and one layout per paragraph, the caret left as a
+    // find that meets nothing more leaves it. The number replaced.
+    std::int32_t ReplaceAllText(const std::string& text, const std::string& replacement);
 
     // --- background spell check (TXBKpageSpell.cpp)
     void RestartSpellTimer(bool recheck) override;
@@ -171,6 +175,9 @@ private:
     std::vector<QPointer<QWidget>> m_anchors;
     std::vector<QPointer<QWidget>> m_autoStart;
     std::vector<QPointer<TXBKCustomFrameSet>> m_nestedSets;
+
+    // Selects the match (or the place where the walk ended) and shows it.
+    void showFound(TXBKbox& box, std::int32_t paragraph, size_t at, size_t length);
 
     std::unique_ptr<ParagraphWalk> m_walk;
     TextSearchOptions m_searchOptions;

@@ -4,6 +4,7 @@
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 
+#include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TXBKcursor.h"
 
 namespace kq {
@@ -68,19 +69,66 @@ bool TXBKpage::FindText(const std::string& text)
     if (!box)
         return false;
     // Without a match the selection is left empty at the last paragraph's start.
-    const size_t at = found.value_or(0);
-    const size_t length = found ? text.size() : 0;
+    showFound(*box, lastIndex, found.value_or(0), found ? text.size() : 0);
+    return found.has_value();
+}
+
+void TXBKpage::showFound(TXBKbox& box, std::int32_t paragraph, size_t at, size_t length)
+{
     TXBKPos a, b;
-    a.paragraph = b.paragraph = lastIndex;
+    a.paragraph = b.paragraph = paragraph;
     a.character = std::int32_t(at);
     b.character = std::int32_t(at + length);
     // Repaints the match too: while another window (the search window) has
     // the focus, nothing else repaints it but the caret.
-    box->SetSelection(a, b);
-    box->Cursor().SetPosition(box->ResolvePosition(b), false);
-    box->Cursor().ScrollIntoView();
-    box->FocusShowCaret();
-    return found.has_value();
+    box.SetSelection(a, b);
+    box.Cursor().SetPosition(box.ResolvePosition(b), false);
+    box.Cursor().ScrollIntoView();
+    box.FocusShowCaret();
+}
+
+std::int32_t TXBKpage::ReplaceAllText(const std::string& text, const std::string& replacement)
+{
+    if (!m_walk || text.empty() || replacement.empty())
+        return 0;
+    struct Matches {
+        TXBKbox* box;
+        std::int32_t paragraph;
+        std::vector<std::int32_t> starts;
+    };
+    // The walk only reads: the paragraphs change once it is over.
+    std::vector<Matches> found;
+    TXBKbox* lastBox = nullptr;
+    std::int32_t lastIndex = 0;
+    std::int32_t index = 0;
+    while (const TXBKparag* p = m_walk->Step(index)) {
+        size_t from = 0;
+        if (m_startFromPosition) {
+            m_startFromPosition = false;
+            from = size_t(std::max(m_endPos.character, 0));
+        }
+        if (!searchable(*p))
+            continue;
+        auto* box = dynamic_cast<TXBKbox*>(p->box);
+        lastBox = box;
+        lastIndex = index;
+        if (!box)
+            continue;
+        const std::vector<size_t> starts =
+            FindAllReplacing(p->text, text, from, replacement, m_searchOptions);
+        if (starts.empty())
+            continue;
+        Matches& m = found.emplace_back(Matches {box, index, {}});
+        m.starts.assign(starts.begin(), starts.end());
+    }
+    m_walk.reset();
+    std::int32_t count = 0;
+    for (const Matches& m : found)
+        if (TXBKTextAttributes* attributes = m.box->GetTextAttributes())
+            count += attributes->ReplaceInParagraph(m.paragraph, m.starts, std::int32_t(text.size()), replacement);
+    if (lastBox)
+        showFound(*lastBox, lastIndex, 0, 0);
+    return count;
 }
 
 } // namespace kq

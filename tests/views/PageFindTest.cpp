@@ -120,4 +120,47 @@ TEST(WordDelimiters, ExactlyTheAsciiPunctuationRanges)
     }
 }
 
+// The places a replace-all takes at once are those a find-and-replace run,
+// one match at a time on the changing text, replaces.
+TEST(FindAllReplacing, TheSameMatchesAsReplacingOneAtATime)
+{
+    const struct {
+        const char* text;
+        const char* pattern;
+        const char* replacement;
+        bool wholeWord;
+        bool matchCase;
+        std::size_t from;
+    } cases[] = {
+        {"Lago lago LAGO", "lago", "Mare", false, false, 0},
+        {"Lago lago LAGO", "lago", "Mare", false, true, 0},
+        {"Lago blu, Lago", "Lago", "Mare", false, false, 3},
+        {"aaaa", "aa", "a", false, false, 0},
+        {"aaa", "a", "aa", false, false, 0},
+        // A whole word right after a replaced one: the replacement's last
+        // character stands before it now.
+        {"--", "-", "a", true, false, 0},
+        {"a-a-", "a-", "a", true, false, 0},
+        {"xa-a-", "a-", "-", true, false, 0},
+        {"Lago,Lago Lagone", "Lago", "Mare", true, false, 0},
+        {"niente", "Lago", "Mare", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.pattern + " -> " + c.replacement);
+        const TextSearchOptions options {c.matchCase, c.wholeWord};
+        std::string text = c.text;
+        const std::string pattern = c.pattern, replacement = c.replacement;
+        std::vector<std::size_t> expected;
+        std::size_t from = c.from;
+        std::ptrdiff_t shift = 0;
+        while (const auto at = FindInParagraphText(text, pattern, from, options)) {
+            expected.push_back(std::size_t(std::ptrdiff_t(*at) - shift));
+            text.replace(*at, pattern.size(), replacement);
+            from = *at + replacement.size();
+            shift += std::ptrdiff_t(replacement.size()) - std::ptrdiff_t(pattern.size());
+        }
+        EXPECT_EQ(FindAllReplacing(c.text, pattern, c.from, replacement, options), expected);
+    }
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "writer/dialogs/search/TFcerca.h"
 
+#include "editor/DocumentUndo.h"
 #include "editor/TXBKTextAttributes.h"
+#include "editor/TXBKundoList.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -33,6 +35,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace kq {
 
@@ -596,6 +600,14 @@ bool TFcerca::ReplaceAllInPage(const std::string& s, const std::string& r)
     // Each answer and replace may leave no window active for a moment: the
     // next question still comes from this window.
     const AskingWindowScope asking(this);
+    // The page's replacements are undone together.
+    std::optional<UndoStepGroup> step;
+    if (m_host.document)
+        step.emplace(DocumentUndo::Of(*m_host.document).List(), "Sostituzione selezione con: " + r);
+    if (!m_confT->isChecked()) {
+        m_host.editor->ReplaceAllNext(s, r);
+        return true;
+    }
     while (m_host.editor->FindNext(s)) {
         if (m_confT->isChecked()) {
             const int answer = Services().Messages().AskYesNoCancel("Sostituisco " + s + "?");
