@@ -50,7 +50,9 @@ struct MainFormStyles : ::testing::Test {
         auto services = MakeProgramServices(writer::kProgramName);
         services->messages = boxes;
         form = std::make_unique<writer::TMainForm>(services);
-        form->SetDialogServices(std::make_unique<test::ScriptedDialogServices>());
+        auto scripted = std::make_unique<test::ScriptedDialogServices>();
+        dialogs = scripted.get();
+        form->SetDialogServices(std::move(scripted));
         form->resize(800, 600);
         book = config.folder() / "esempio.xbk";
         fs::copy_file(test::exampleBook(), book);
@@ -81,6 +83,7 @@ struct MainFormStyles : ::testing::Test {
     test::TempConfig config;
     std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
     std::unique_ptr<writer::TMainForm> form;
+    test::ScriptedDialogServices* dialogs = nullptr;
     fs::path book;
 };
 
@@ -111,6 +114,26 @@ TEST_F(MainFormStyles, FormatStylesOpensTheListOnTheCaretStyleAndOkChangesIt)
     undo().UndoOne();
     EXPECT_EQ(body->Record().view().i16(72), 12);
     EXPECT_EQ(body->Record().view().i16(86), margin);
+}
+
+TEST_F(MainFormStyles, DeletingAStyleIntoItselfKeepsItAsStoredAndTheBookUnchanged)
+{
+    caretInBody();
+    TXBKoggetto* body = doc().FindStyle("Corpo testo");
+    const auto before = body->Record().Persistent(stileParagrafo);
+    const std::vector<std::uint8_t> stored(before.begin(), before.end());
+    boxes->answer(kIdYes);
+    dialogs->texts.push_back(QStringLiteral("Corpo testo"));
+    test::WhenModalShows<TFstili> edit([&](TFstili& d) {
+        d.FontSize->SetValue(30);
+        QTest::mouseClick(d.BCanc, Qt::LeftButton);
+        QTest::mouseClick(d.BAnnulla, Qt::LeftButton);
+    });
+    CommandAction(*form, "Stili1")->trigger();
+    ASSERT_TRUE(edit.came());
+    const auto after = body->Record().Persistent(stileParagrafo);
+    EXPECT_EQ(std::vector<std::uint8_t>(after.begin(), after.end()), stored);
+    EXPECT_FALSE(doc().Modified());
 }
 
 TEST_F(MainFormStyles, ImportFromTheStyleListAddsWhatTheBookLacksAndListsIt)

@@ -369,6 +369,32 @@ TEST(TFstili, DeletingAnotherStyleKeepsTheEditsOfTheOneBeingEdited)
     EXPECT_FALSE(form.StyleModified());
 }
 
+// Deleting the style being edited drops its pending edits: a refused deletion
+// leaves the style as it was stored.
+TEST(TFstili, RefusedDeletionDropsThePendingEditsOfThatStyle)
+{
+    const struct {
+        const char* deleted;
+        const char* replacement;
+    } cases[] = {{"[nessuno stile]", "Corpo testo"}, {"[nessuno stile tabella]", "Corpo testo"},
+                 {"Titolo 2", "Titolo 2"}};
+    for (const auto& c : cases) {
+        StyleEditor t;
+        TXBKoggetto* deleted = t.style(c.deleted);
+        ASSERT_TRUE(deleted) << c.deleted;
+        const auto before = recordOf(*deleted);
+        TFstili& form = t.open(0, deleted);
+        form.FontSize->SetValue(31);
+        t.boxes->answer(kIdYes);
+        t.dialogs.texts.push_back(QString::fromUtf8(c.replacement));
+        form.BCanc->click();
+        EXPECT_FALSE(deleted->IsFree()) << c.deleted;
+        EXPECT_EQ(recordOf(*deleted), before) << c.deleted;
+        EXPECT_FALSE(form.StyleModified()) << c.deleted;
+        EXPECT_EQ(form.XBKstili->SelectedRef(), 0x11000000) << c.deleted;
+    }
+}
+
 TEST(TFstili, CreateModeAndModifyWithoutAStyle)
 {
     StyleEditor t;

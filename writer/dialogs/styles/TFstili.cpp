@@ -661,8 +661,10 @@ void TFstili::DeleteStyle()
         doc.Messages().ShowError("Questo nome di stile non esiste!");
         return;
     }
-    // The edits of the style being edited are kept, as moving to another style keeps them.
-    StorePending();
+    // Edits of another style are kept, as moving to another style keeps them;
+    // those of the style being deleted go with it, also when it stays.
+    if (m_editing != deleted)
+        StorePending();
     const std::int32_t b = deleted->Index();
     const int page = m_host.editor ? m_host.editor->MainPageNumber() : -1;
     if (m_host.editor)
