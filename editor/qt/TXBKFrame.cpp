@@ -28,6 +28,13 @@ QString TXBKFrame::InnerCaption() const
 
 TXBKFrame::~TXBKFrame()
 {
+    // Children first, each listed until it is gone: a page view storing its
+    // text on the way out looks through the whole tree for other views of
+    // its page, and Qt would delete them only after this frame's own list.
+    while (!m_children.empty()) {
+        delete m_children.back();
+        m_children.pop_back();
+    }
     RemovePageView();
 }
 

@@ -109,6 +109,7 @@ const HookRow kHooks[] = {
     {"editor/qt/BoxPage.h", "StoredPage", "editor/qt/TXBKpage.h", "const TXBKoggetto* StoredPage() const override;"},
     {"editor/qt/BoxPage.h", "TablePopupMenu", "editor/qt/TXBKpage.h", "QMenu* TablePopupMenu() const override { return m_tablePopup;"},
     {"editor/qt/BoxPage.h", "WorkingPage", "editor/qt/TXBKpage.h", "TXBKtesto* WorkingPage() const override { return m_workingPage"},
+    {"editor/qt/CellTable.h", "CellTextChanged", "editor/qt/TMyyTable.h", "void CellTextChanged() override { ForgetLayouts(); }"},
     {"editor/qt/FrameSetEvents.h", "BoxPopup", "editor/qt/TXBKCustomFrameSet.h", "QMenu* BoxPopup(BoxPopupKind kind) const override;"},
     {"editor/qt/FrameSetEvents.h", "Cursors", "editor/qt/TXBKCustomFrameSet.h", "const ScreenCursors* Cursors() const override;"},
     {"editor/qt/FrameSetEvents.h", "DoAddStyle", "editor/qt/TXBKCustomFrameSet.h", "void DoAddStyle() override;"},
