@@ -265,10 +265,20 @@ TEST_F(FailedSave, TheOpenFileChangedUnderUs)
     ASSERT_GT(bytes.size(), 10u);
     bytes.erase(bytes.end() - 10, bytes.end()); // another program truncated it
     writeAll(in, bytes);
-    EXPECT_FALSE(set.SaveToFile(target));
-    expectNothingChanged();
+    // Over the changed file itself the book is not saved: it leaves it as the
+    // other program left it and says why.
+    EXPECT_FALSE(set.SaveToFile(in));
+    EXPECT_EQ(readAll(in), bytes);
     ASSERT_EQ(set.ErrorList().size(), 1u);
     EXPECT_NE(set.ErrorList()[0].find("modificato da un altro programma"), std::string::npos);
+    EXPECT_EQ(set.XBKFileName(), in);
+    // Another file still takes a whole book of what the author has.
+    EXPECT_TRUE(set.SaveToFile(target)) << ::testing::PrintToString(set.ErrorList());
+    EXPECT_EQ(readAll(in), bytes);
+    TXBKset again;
+    ASSERT_TRUE(again.LoadFromFile(target));
+    EXPECT_EQ(again.ObjectCount(testoHtml), 1);
+    EXPECT_EQ(again.ObjectCount(immagine), 1);
 }
 
 TEST_F(FailedSave, AFolderThatIsNotWritableIsNamed)

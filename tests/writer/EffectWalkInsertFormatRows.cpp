@@ -37,6 +37,7 @@ constexpr Unwalked kUnwalked[] = {
     {"Copertina2", "walked with the File and Modifica rows"},
     {"Componentepersonalizzato1", "hidden: nothing in the writer shows it"},
     {"CustomButton", "hidden: nothing in the writer shows it"},
+    {"Meta1", "hidden: its command opens the page's head script, the effect of Adiniziopagina1's row"},
     {"BPluginImg", "hidden unless plug-in programs are set up; pressed, it runs Edita2's command, walked"},
     {"BPluginText", "pops up the plug-in programs set up outside the writer (hidden when there is none); running "
                     "one is tested by MainFormPluginsTest"},

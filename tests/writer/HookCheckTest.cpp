@@ -145,7 +145,7 @@ const HookRow kHooks[] = {
     {"editor/qt/TMyyVisual.h", "Click", "editor/qt/TMyyButton.h", "void Click() override { ButtonAction(); }"},
     {"editor/qt/TMyyVisual.h", "DoubleClickSwallows", "editor/qt/TMyyListBox.h", "bool DoubleClickSwallows() const override { return false; }"},
     {"editor/qt/TMyyVisual.h", "HiddenWhenReadOnly", "editor/qt/TMyyMultimedia.h", "bool HiddenWhenReadOnly(bool readOnly) override;"},
-    {"editor/qt/TMyyVisual.h", "PasteFromClipboard", "editor/qt/TMyyImage.h", "void PasteFromClipboard() override;"},
+    {"editor/qt/TMyyVisual.h", "PasteFromClipboard", "editor/qt/TMyyImage.h", "bool PasteFromClipboard() override;"},
     {"editor/qt/TMyyVisual.h", "ReadOnlyClick", "editor/qt/TMyyImage.h", "void ReadOnlyClick() override { FollowLink(); }"},
     {"editor/qt/TMyyVisual.h", "SetValue", "editor/qt/TMyyCheckedControl.h", "void SetValue(const std::string& value) override;"},
     {"editor/qt/TOzTransCustomControl.h", "IsOpaque", "editor/qt/TDragBorderGroup.h", "bool IsOpaque() const override { return !m_suppressed"},

@@ -350,9 +350,9 @@ void checkOtherBooksTab(TFimmagini& d, const fs::path& folder)
     };
     // From the lists' own first styles, each press a change.
     const Press presses[] = {
-        {"SBlistaAI", ListViewStyle::Report, FileViewStyle::Report},
-        {"SBgrandiAI", ListViewStyle::Icon, FileViewStyle::Report},
-        {"SBpiccoleAI", ListViewStyle::SmallIcon, FileViewStyle::Report},
+        {"SBlistaAI", ListViewStyle::Report, FileViewStyle::SmallIcon},
+        {"SBgrandiAI", ListViewStyle::Icon, FileViewStyle::SmallIcon},
+        {"SBpiccoleAI", ListViewStyle::SmallIcon, FileViewStyle::SmallIcon},
         {"SBgrandiFile", ListViewStyle::SmallIcon, FileViewStyle::Icon},
         {"SBgrandiAI", ListViewStyle::Icon, FileViewStyle::Icon},
     };
