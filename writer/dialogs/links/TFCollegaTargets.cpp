@@ -48,6 +48,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace kq {
 
@@ -201,11 +202,22 @@ void TFCollega::ShowPage(int n)
         // Shown at its final size before the page is made: the page is laid
         // out once, with the copy. The plain preview's page goes: hidden in
         // the splitter it would be laid out again at no width at the next paint.
+        auto* split = qobject_cast<QSplitter*>(PreviewTmp->parentWidget());
+        QList<int> sizes = split ? split->sizes() : QList<int>();
         Pages->Preview->hide();
         Pages->Preview->Clear();
         PreviewTmp->show();
-        if (auto* split = qobject_cast<QSplitter*>(PreviewTmp->parentWidget()))
+        if (split) {
+            // It takes the plain preview's width: the list's share of the
+            // splitter would leave it none.
+            const int plain = split->indexOf(Pages->Preview);
+            const int tmp = split->indexOf(PreviewTmp);
+            if (plain >= 0 && tmp >= 0 && plain < sizes.size() && tmp < sizes.size()) {
+                sizes[tmp] += std::exchange(sizes[plain], 0);
+                split->setSizes(sizes);
+            }
             split->refresh();
+        }
         // A viewer's scroll bars before the text comes: the page is laid out
         // once, not again when the bars change.
         PreviewTmp->SetReadOnly(true);
