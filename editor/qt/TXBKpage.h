@@ -178,6 +178,9 @@ private:
 
     // Selects the match (or the place where the walk ended) and shows it.
     void showFound(TXBKbox& box, std::int32_t paragraph, size_t at, size_t length);
+    // The walk's next paragraph a search looks in, and where in it to start:
+    // the first one from where the search began.
+    const TXBKparag* nextSearched(std::int32_t& index, size_t& from);
 
     std::unique_ptr<ParagraphWalk> m_walk;
     TextSearchOptions m_searchOptions;

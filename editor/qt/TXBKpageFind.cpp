@@ -42,6 +42,20 @@ void TXBKpage::SetStartPosition(TXBKbox* box, const TXBKPos& start, const TXBKPo
         m_walk->StartAt(ps[size_t(start.paragraph)].get());
 }
 
+const TXBKparag* TXBKpage::nextSearched(std::int32_t& index, size_t& from)
+{
+    while (const TXBKparag* p = m_walk->Step(index)) {
+        from = 0;
+        if (m_startFromPosition) {
+            m_startFromPosition = false;
+            from = size_t(std::max(m_endPos.character, 0));
+        }
+        if (searchable(*p))
+            return p;
+    }
+    return nullptr;
+}
+
 bool TXBKpage::FindText(const std::string& text)
 {
     if (!m_walk)
@@ -50,14 +64,8 @@ bool TXBKpage::FindText(const std::string& text)
     std::int32_t lastIndex = 0;
     std::optional<size_t> found;
     std::int32_t index = 0;
-    while (const TXBKparag* p = m_walk->Step(index)) {
-        size_t from = 0;
-        if (m_startFromPosition) {
-            m_startFromPosition = false;
-            from = size_t(std::max(m_endPos.character, 0));
-        }
-        if (!searchable(*p))
-            continue;
+    size_t from = 0;
+    while (const TXBKparag* p = nextSearched(index, from)) {
         last = p;
         lastIndex = index;
         found = FindInParagraphText(p->text, text, from, m_searchOptions);
@@ -101,14 +109,8 @@ std::int32_t TXBKpage::ReplaceAllText(const std::string& text, const std::string
     TXBKbox* lastBox = nullptr;
     std::int32_t lastIndex = 0;
     std::int32_t index = 0;
-    while (const TXBKparag* p = m_walk->Step(index)) {
-        size_t from = 0;
-        if (m_startFromPosition) {
-            m_startFromPosition = false;
-            from = size_t(std::max(m_endPos.character, 0));
-        }
-        if (!searchable(*p))
-            continue;
+    size_t from = 0;
+    while (const TXBKparag* p = nextSearched(index, from)) {
         auto* box = dynamic_cast<TXBKbox*>(p->box);
         lastBox = box;
         lastIndex = index;
