@@ -670,6 +670,10 @@ protected:
 
 TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
 {
+    // A home of its own: the exchange dialogs list its "temp" folder, which
+    // other tests fill with files of their own while this one runs.
+    const kq::test::ScopedEnv home("HOME", config.folder().string());
+    fs::create_directories(config.folder() / "temp");
     const fs::path book = config.folder() / "esempio.xbk";
     fs::copy_file(kq::test::exampleBook(), book);
     // Another e-book than the one open, whose pages the dialogs list.
