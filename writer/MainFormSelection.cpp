@@ -14,7 +14,7 @@
 #include "editor/TXBKTextAttributes.h"
 #include "editor/FormRecordOffsets.h"
 #include "editor/TXBKundoList.h"
-#include "editor/qt/HintText.h"
+#include "components/qt/HintText.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyBelPanel.h"
 #include "editor/qt/TMyyFloating.h"

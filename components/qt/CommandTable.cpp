@@ -3,6 +3,7 @@
 #include "components/qt/CommandAttach.h"
 
 #include "components/LocalizationTable.h"
+#include "components/qt/HintText.h"
 #include "components/qt/TFColorComboBox.h"
 #include "components/qt/TFFontComboBox.h"
 #include "components/qt/TOzLanguager.h"
@@ -141,9 +142,7 @@ template <class T> void setHint(T& target, const char* utf8)
         if (value == current)
             return;
     }
-    const qsizetype bar = value.indexOf(QLatin1Char('|'));
-    target.setToolTip(bar < 0 ? value : value.left(bar));
-    target.setStatusTip(bar < 0 ? value : value.mid(bar + 1));
+    ApplyHint(target, value);
 }
 
 constexpr const char* kIndexProperty = "kqCommandIndex";

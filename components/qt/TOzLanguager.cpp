@@ -1,5 +1,7 @@
 #include "components/qt/TOzLanguager.h"
 
+#include "components/qt/HintText.h"
+
 #include "components/LocalizationTable.h"
 #include "platform/CaseFold.h"
 #include "platform/Cp1252.h"
@@ -185,17 +187,10 @@ void setStringValue(QObject* o, std::string_view name, bool owner, const QString
     auto* w = qobject_cast<QWidget*>(o);
     auto* a = qobject_cast<QAction*>(o);
     if (name == "hint") {
-        // "short|long": the short part pops up, the long one goes to the status bar.
-        const qsizetype bar = value.indexOf(QLatin1Char('|'));
-        const QString tip = bar < 0 ? value : value.left(bar);
-        const QString status = bar < 0 ? value : value.mid(bar + 1);
-        if (w) {
-            w->setToolTip(tip);
-            w->setStatusTip(status);
-        } else {
-            a->setToolTip(tip);
-            a->setStatusTip(status);
-        }
+        if (w)
+            ApplyHint(*w, value);
+        else
+            ApplyHint(*a, value);
         return;
     }
     if (name == "caption") {

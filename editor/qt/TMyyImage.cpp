@@ -2,7 +2,7 @@
 
 #include "platform/qt/PictureImage.h"
 
-#include "editor/qt/HintText.h"
+#include "components/qt/HintText.h"
 
 #include "components/uAImage.h"
 #include "editor/qt/ObjectViewSupport.h"

@@ -1,5 +1,5 @@
 #include "editor/qt/TMyyZona.h"
-#include "editor/qt/HintText.h"
+#include "components/qt/HintText.h"
 #include "editor/qt/PopupFor.h"
 
 #include "editor/qt/TMyyImage.h"

@@ -3,7 +3,7 @@
 // start of a drag of the selection.
 #include "editor/qt/TXBKbox.h"
 
-#include "editor/qt/HintText.h"
+#include "components/qt/HintText.h"
 #include "editor/qt/ScreenCursors.h"
 #include "editor/qt/TXBKcursor.h"
 #include "model/TOggettiHel.h"

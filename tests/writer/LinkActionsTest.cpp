@@ -3,7 +3,7 @@
 // separate window, a pop-up and the examples viewer. The links go through
 // the writer's own follower and windows; each case checks the window or
 // dialog the click brings up.
-#include "editor/qt/HintText.h"
+#include "components/qt/HintText.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
