@@ -18,6 +18,8 @@ TimBackup* TimBackup::Record(std::unique_ptr<TimBackup> step)
 {
     if (!step)
         return nullptr;
+    if (step->m_unmarked)
+        MarkPathModified(step->m_unmarked);
     TXBKset* document = step->Document();
     return static_cast<TimBackup*>(DocumentUndo::Of(*document).List().Push(std::move(step)));
 }
@@ -29,8 +31,9 @@ std::unique_ptr<TimBackup> TimBackup::Take(QWidget* view, std::string caption)
     if (!object)
         return nullptr;
     std::unique_ptr<TimBackup> step(new TimBackup(std::move(caption)));
-    if (!RecordPath(*step, view))
+    if (!RecordPath(*step, view, MarkPath::Later))
         return nullptr;
+    step->m_unmarked = view;
     // The reader's step keeps only the common part: there is nothing to restore.
     if (isReaderEdition())
         return step;

@@ -5,12 +5,13 @@
 #include "editor/TXBKbackup.h"
 #include "model/ObjectRecord.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QWidget;
 
 namespace kq {
 
@@ -34,6 +35,7 @@ private:
     std::uint8_t m_kind = 0;
     std::int32_t m_zoneId = -1;
     bool m_copied = false; // false: the reader's common part only
+    QPointer<QWidget> m_unmarked; // taken, its page marked modified once recorded
     std::optional<std::vector<std::uint8_t>> m_content;
     std::optional<std::vector<std::uint8_t>> m_aux;
 };

@@ -23,7 +23,7 @@ UndoFrameSet* frameSetAbove(QWidget* w)
 
 } // namespace
 
-bool RecordPath(TXBKbackup& step, QWidget* target)
+bool RecordPath(TXBKbackup& step, QWidget* target, MarkPath mark)
 {
     std::vector<std::int32_t> path;
     for (QWidget* w = target; w; w = w->parentWidget()) {
@@ -34,19 +34,28 @@ bool RecordPath(TXBKbackup& step, QWidget* target)
             path.push_back(fs->UndoIndex());
             step.Path = std::move(path);
             step.SetDocument(document);
+            if (mark == MarkPath::Modified)
+                MarkPathModified(target);
             return true;
         }
-        if (auto* page = dynamic_cast<UndoPageView*>(w)) {
+        if (auto* page = dynamic_cast<UndoPageView*>(w))
             path.push_back(page->UndoIndex());
-            page->SetModified();
-        } else if (auto* box = qobject_cast<TXBKbox*>(w)) {
+        else if (auto* box = qobject_cast<TXBKbox*>(w))
             path.push_back(box->UndoIndex());
-            box->SetModified();
-        } else if (auto* view = dynamic_cast<UndoObjectView*>(w)) {
+        else if (auto* view = dynamic_cast<UndoObjectView*>(w))
             path.push_back(view->UndoIndex());
-        }
     }
     return false;
+}
+
+void MarkPathModified(QWidget* target)
+{
+    for (QWidget* w = target; w && !dynamic_cast<UndoFrameSet*>(w); w = w->parentWidget()) {
+        if (auto* page = dynamic_cast<UndoPageView*>(w))
+            page->SetModified();
+        else if (auto* box = qobject_cast<TXBKbox*>(w))
+            box->SetModified();
+    }
 }
 
 ResolvedTarget ResolveTarget(const TXBKbackup& step)

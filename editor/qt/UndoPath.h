@@ -14,10 +14,15 @@ namespace kq {
 class UndoFrameSet;
 class UndoPageView;
 
+enum class MarkPath { Modified, Later };
+
 // Records the path of target into the step and binds it to the frame set's
-// document, marking the boxes and pages on the way modified. False when the
+// document, marking the boxes and pages on the way modified (Later: a change
+// that may still be cancelled marks them once it happens). False when the
 // target lies in no frame set or the frame set shows no document.
-bool RecordPath(TXBKbackup& step, QWidget* target);
+bool RecordPath(TXBKbackup& step, QWidget* target, MarkPath mark = MarkPath::Modified);
+// Marks the boxes and pages holding target modified, up to its frame set.
+void MarkPathModified(QWidget* target);
 
 struct ResolvedTarget {
     QWidget* control = nullptr;

@@ -179,7 +179,7 @@ TEST_F(Clipboard, CancellingThePictureFromTheClipboardChangesNothing)
 }
 
 // The same bitmap pasted onto a selected picture asks the same question;
-// cancelled, it leaves no step to undo.
+// cancelled, it leaves no step to undo and nothing modified.
 TEST_F(Clipboard, CancellingThePictureFromTheClipboardOnAPictureChangesNothing)
 {
     insertPicture();
@@ -204,6 +204,8 @@ TEST_F(Clipboard, CancellingThePictureFromTheClipboardOnAPictureChangesNothing)
     pump();
     ASSERT_TRUE(asked);
     EXPECT_EQ(undo().Count(), steps);
+    EXPECT_FALSE(form->Editor().MainPageView()->Modified());
+    EXPECT_FALSE(form->IsModified());
 }
 
 TEST_F(Clipboard, AClickedPictureIsCopiedPastedAndCutWithTheKeys)
