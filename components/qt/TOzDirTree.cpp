@@ -185,6 +185,15 @@ void TOzDirTree::Reload()
     const QString remembered = GetDirectory();
     Load();
     QTreeWidgetItem* node = remembered.isEmpty() ? nullptr : NodeFor(remembered);
+    // Gone since: the root of the mount that held it.
+    QTreeWidgetItem* mountRoot = nullptr;
+    for (int i = 0; i < topLevelItemCount() && !node && !remembered.isEmpty(); ++i)
+        if (const QString root = topLevelItem(i)->data(0, kPathRole).toString();
+            remembered.startsWith(root)
+            && (!mountRoot || root.size() > mountRoot->data(0, kPathRole).toString().size()))
+            mountRoot = topLevelItem(i);
+    if (!node)
+        node = mountRoot;
     if (!node && topLevelItemCount() > 0)
         node = topLevelItem(0);
     if (node) {

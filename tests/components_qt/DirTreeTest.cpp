@@ -106,6 +106,30 @@ TEST(DirTree, SubfoldersListedBeforeARenameFollowTheNewName)
     EXPECT_EQ(tree.Register().filter(QRegularExpression("^[uiz]" + QRegularExpression::escape(l + "new/sub/deep/") + "$")).size(), 1);
 }
 
+// Reloaded after the chosen folder was removed, the tree falls back on the
+// root of the mount that held it, not on the first mount listed nor on a
+// mount that holds that one.
+TEST(DirTree, ReloadWithoutTheChosenFolderSelectsItsMountRoot)
+{
+    test::TempFolder first;
+    // The second mount lies inside the first, as /media/usb does inside /.
+    const fs::path second = first.path() / "usb";
+    fs::create_directories(second / "gone");
+    const QString a = Q(first.path()) + "/", b = Q(second) + "/";
+    std::vector<MountEntry> mounts{{a, "first", "Drive locale", -1, -1, false, false},
+                                   {b, "second", "Drive locale", -1, -1, false, false}};
+    TOzDirTree tree(nullptr, [&] { return mounts; });
+    int changes = 0;
+    QObject::connect(&tree, &TOzDirTree::OnDirectoryChanged, [&] { ++changes; });
+    tree.SetDirectory(b + "gone");
+    ASSERT_EQ(tree.GetDirectory(), b + "gone/");
+    fs::remove(second / "gone");
+    changes = 0;
+    tree.Reload();
+    EXPECT_EQ(tree.GetDirectory(), b);
+    EXPECT_EQ(changes, 1);
+}
+
 TEST(PathDialog, CancelKeepsDirectoryAndConfirmSetsIt)
 {
     QString title, start;
