@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <functional>
 
 namespace kq {
 
@@ -184,6 +185,15 @@ void TOzDirTree::Reload()
     const QString remembered = GetDirectory();
     Load();
     QTreeWidgetItem* node = remembered.isEmpty() ? nullptr : NodeFor(remembered);
+    // Gone since: the root of the mount that held it.
+    QTreeWidgetItem* mountRoot = nullptr;
+    for (int i = 0; i < topLevelItemCount() && !node && !remembered.isEmpty(); ++i)
+        if (const QString root = topLevelItem(i)->data(0, kPathRole).toString();
+            remembered.startsWith(root)
+            && (!mountRoot || root.size() > mountRoot->data(0, kPathRole).toString().size()))
+            mountRoot = topLevelItem(i);
+    if (!node)
+        node = mountRoot;
     if (!node && topLevelItemCount() > 0)
         node = topLevelItem(0);
     if (node) {
@@ -247,7 +257,16 @@ void TOzDirTree::Renamed(QTreeWidgetItem* node, int column)
     m_loading = true;
     // A mount root keeps its name.
     if (node->parent() && RenameWithinFolder(path.chopped(1), typed, to)) {
-        node->setData(0, kPathRole, to + '/');
+        // The subfolders listed so far now lie under the new name.
+        const QString renamed = to + '/';
+        std::function<void(QTreeWidgetItem*)> move = [&](QTreeWidgetItem* item) {
+            const QString was = item->data(0, kPathRole).toString();
+            if (was.startsWith(path))
+                item->setData(0, kPathRole, renamed + was.mid(path.size()));
+            for (int i = 0; i < item->childCount(); ++i)
+                move(item->child(i));
+        };
+        move(node);
         node->setData(0, kCaptionRole, typed);
         m_loading = false;
         emit OnDirectoryChanged();

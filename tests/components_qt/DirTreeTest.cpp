@@ -4,6 +4,9 @@
 
 #include "tests/support/TempConfig.h"
 
+#include <QRegularExpression>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,6 +74,60 @@ TEST(DirTree, ClickMovesTheLinkedListAndRenamesKeepPaths)
     EXPECT_TRUE(tree.Register().contains("i" + l + "three/")) << tree.Register().join(" ").toStdString();
     tree.topLevelItem(0)->setText(0, "renamed");
     EXPECT_EQ(tree.topLevelItem(0)->text(0), "local");
+}
+
+// A folder renamed after its subfolders were listed: a click on one of them
+// moves the list into it under the new name, not into the old name that no
+// longer exists, and the register names the new paths.
+TEST(DirTree, SubfoldersListedBeforeARenameFollowTheNewName)
+{
+    test::TempFolder local;
+    fs::create_directories(local.path() / "old" / "sub" / "deep");
+    const QString l = Q(local.path()) + "/";
+    std::vector<MountEntry> mounts{{l, "local", "Drive locale", -1, -1, false, false}};
+    TOzFileListView list(nullptr, [&] { return mounts; });
+    TOzDirTree tree(nullptr, [&] { return mounts; });
+    tree.SetLinkedFileList(&list);
+    tree.SetDirectory(l + "old/sub/deep");
+    QTreeWidgetItem* old = tree.NodeFor(l + "old/");
+    ASSERT_NE(old, nullptr);
+    old->setText(0, "new");
+    ASSERT_TRUE(fs::is_directory(local.path() / "new" / "sub" / "deep"));
+
+    QTreeWidgetItem* sub = old->child(0);
+    ASSERT_NE(sub, nullptr);
+    tree.setCurrentItem(sub);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(sub).center());
+    EXPECT_EQ(list.Directory(), l + "new/sub/");
+    EXPECT_EQ(tree.GetDirectory(), l + "new/sub/");
+    for (const QString& entry : tree.Register())
+        EXPECT_FALSE(entry.contains("/old/")) << entry.toStdString();
+    EXPECT_TRUE(tree.Register().contains("i" + l + "new/sub/"));
+    EXPECT_EQ(tree.Register().filter(QRegularExpression("^[uiz]" + QRegularExpression::escape(l + "new/sub/deep/") + "$")).size(), 1);
+}
+
+// Reloaded after the chosen folder was removed, the tree falls back on the
+// root of the mount that held it, not on the first mount listed nor on a
+// mount that holds that one.
+TEST(DirTree, ReloadWithoutTheChosenFolderSelectsItsMountRoot)
+{
+    test::TempFolder first;
+    // The second mount lies inside the first, as /media/usb does inside /.
+    const fs::path second = first.path() / "usb";
+    fs::create_directories(second / "gone");
+    const QString a = Q(first.path()) + "/", b = Q(second) + "/";
+    std::vector<MountEntry> mounts{{a, "first", "Drive locale", -1, -1, false, false},
+                                   {b, "second", "Drive locale", -1, -1, false, false}};
+    TOzDirTree tree(nullptr, [&] { return mounts; });
+    int changes = 0;
+    QObject::connect(&tree, &TOzDirTree::OnDirectoryChanged, [&] { ++changes; });
+    tree.SetDirectory(b + "gone");
+    ASSERT_EQ(tree.GetDirectory(), b + "gone/");
+    fs::remove(second / "gone");
+    changes = 0;
+    tree.Reload();
+    EXPECT_EQ(tree.GetDirectory(), b);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST(PathDialog, CancelKeepsDirectoryAndConfirmSetsIt)

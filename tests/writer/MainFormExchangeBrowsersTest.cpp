@@ -4,6 +4,7 @@
 // folder box of both dialogs names the list's folder, and choosing a level
 // in it moves the list and the folder field there; an export kind that
 // browses with the file list shows the field's folder in it at once.
+#include "components/qt/TOzDirTree.h"
 #include "components/qt/TOzFileComboBox.h"
 #include "components/qt/TOzFileListView.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +223,49 @@ TEST_F(ExchangeBrowsers, ExportFolderBoxNamesTheListsFolderAndMovesIt)
     form->action("Esporta1")->trigger();
     pump();
     EXPECT_TRUE(exportDialog.came());
+}
+
+// A folder renamed in the export tree after its subfolders showed: choosing
+// one of them names it under the new name, and the pages are exported there,
+// not into a folder made again under the old name.
+TEST_F(ExchangeBrowsers, ExportTreeFolderRenamedLeadsItsSubfoldersToTheNewName)
+{
+    const fs::path outer = inner.parent_path();
+    const fs::path renamed = outer.parent_path() / "finale";
+    test::WhenModalShows<TFexp> exportDialog([&](TFexp& d) {
+        QTest::mouseClick(d.Tabs->tabBar(), Qt::LeftButton, {}, d.Tabs->tabBar()->tabRect(1).center());
+        pump();
+        ASSERT_TRUE(d.Browser->TreeMode());
+        TOzDirTree& tree = *d.Browser->OzDirTree1;
+        d.Edit1->setText(QString::fromStdString(inner.string()));
+        QTest::mouseClick(d.BCerca, Qt::LeftButton);
+        pump();
+        ASSERT_EQ(tree.GetDirectory(), QString::fromStdString(inner.string()) + QLatin1Char('/'));
+        QTreeWidgetItem* capitoli = tree.currentItem();
+        QTreeWidgetItem* esportati = capitoli->parent();
+        ASSERT_NE(esportati, nullptr);
+
+        // Renamed in place, as F2 and typing do.
+        tree.setCurrentItem(esportati);
+        QTest::keyClick(tree.viewport(), Qt::Key_F2);
+        auto* editor = tree.findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("finale"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        pump();
+        ASSERT_TRUE(fs::is_directory(renamed / "capitoli"));
+
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(capitoli).center());
+        pump();
+        EXPECT_EQ(d.Edit1->text(), QString::fromStdString((renamed / "capitoli").string()) + QLatin1Char('/'));
+        d.BOk->click();
+    });
+    form->action("Esporta1")->trigger();
+    pump();
+    EXPECT_TRUE(exportDialog.came());
+    EXPECT_FALSE(fs::exists(outer));
+    EXPECT_TRUE(fs::exists(renamed / "capitoli" / "index.htm"));
 }
 
 TEST_F(ExchangeBrowsers, ImportFolderBoxNamesTheListsFolderAndMovesIt)
