@@ -238,6 +238,21 @@ TEST_F(WriterFiles, SixOpensKeepTheLastFiveAndARestartShowsThem)
               (std::vector<std::string>{books[1], books[3], books[4], books[5], books[2]}));
 }
 
+TEST_F(WriterFiles, BooksWhoseNamesDifferInLetterCaseAreListedOnceEach)
+{
+    const fs::path upper = book("Libro.xbk");
+    const fs::path lower = book("libro.xbk");
+    const fs::path linked = config.folder() / "collegato.xbk";
+    fs::create_symlink(lower, linked);
+    TMainForm& form = start();
+    for (const fs::path& b : {upper, lower, upper, linked}) {
+        chooser->opens.push_back(b);
+        trigger(form, "FileOpen");
+    }
+    // Two books on a folder that tells letter case apart; the link names the second again.
+    EXPECT_EQ(form.recentFiles().files(), (std::vector<std::string>{upper.string(), lower.string()}));
+}
+
 TEST_F(WriterFiles, AnExampleIsMarkedAndNotListed)
 {
     TMainForm& form = start();
