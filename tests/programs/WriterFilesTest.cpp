@@ -5,6 +5,7 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
+#include "editor/spell/TOzSpellChecker.h"
 #include "model/EditLock.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TOggettiHel.h"
@@ -386,6 +387,18 @@ TEST_F(WriterFiles, ATextFileIsSavedAsTextOnlyWhileItHoldsOnePage)
     ASSERT_EQ(chooser->saveAsked.size(), 1u);
     EXPECT_EQ(chooser->saveAsked[0].proposed, "notes.xbk");
     EXPECT_EQ(kq::test::readFile(notes), "prima riga\r\n");
+}
+
+TEST_F(WriterFiles, AnImportedTextIsWrittenInTheLanguageItIsCheckedIn)
+{
+    const fs::path notes = textFile("notes.txt", "prima riga\r\n");
+    TMainForm& form = start();
+    chooser->opens.push_back(notes);
+    trigger(form, "FileOpen");
+    ASSERT_EQ(title(form), "notes.txt - Quorin FREE!");
+    // A new book, like "Nuovo ebook": saved, it names the language its text is checked in.
+    EXPECT_EQ(std::as_const(form.mainXBKset()).Header().u16(kq::XBKheader::LanguageAt),
+              std::uint16_t(form.OzSpellChecker1().Language()));
 }
 
 TEST_F(WriterFiles, AnImportedTextIsSavedBackAsText)
