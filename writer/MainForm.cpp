@@ -579,10 +579,15 @@ void TMainForm::createRuler(QWidget* client)
 void TMainForm::LoadComponentLibrary()
 {
     const fs::path path = ComponentLibraryPath();
-    if (fileExists(path) && m_library->LoadFromFile(path))
-        return;
-    m_library->New();
     std::error_code ec;
+    if (fs::exists(path, ec)) {
+        // One that does not load has told why and stays on disk for its owner
+        // to mend: the run goes on with an empty one.
+        if (!fileExists(path) || !m_library->LoadFromFile(path))
+            m_library->New();
+        return;
+    }
+    m_library->New();
     fs::create_directories(path.parent_path(), ec);
     m_library->SaveToFile(path);
 }
@@ -629,7 +634,8 @@ void TMainForm::FormClose()
     // Its searches stop before the document goes.
     delete m_fricerca.data();
     m_dialogCache->Clear();
-    if (m_placements.Storing())
+    // The viewer's place is the writer's moved aside: kept, every viewer run would move the writer on.
+    if (m_placements.Storing() && !m_viewerMode)
         storeLayout(kFormsSection, saveGeometry());
     m_editor->SetAnimated(false);
     m_editor->SetMainPageNumber(-1); // stores the page into the document
@@ -643,7 +649,9 @@ void TMainForm::FormDestroy()
     tellRecentDocs(); // closed before its first paint
     if (fileExists(m_lastFile))
         WriteOption("LastFile", m_lastFile.string());
-    storeLayout(kToolbarSection, saveState());
+    // The viewer hides the editing toolbars; the writer keeps the layout its author left.
+    if (!m_viewerMode)
+        storeLayout(kToolbarSection, saveState());
     if (m_shown && !m_viewerMode)
         m_recentFiles.save();
 }

@@ -249,6 +249,8 @@ void TMainForm::NewImportedDocument(const fs::path& file, bool ask)
     // page 0, so a one-page text saves back into its own file.
     m_editor->SetLinkedXBKset(nullptr);
     m_document->New();
+    // A new book, as "Nuovo ebook" makes: its text is checked in the checker's language.
+    GiveDocumentTheSpellLanguage();
     m_editor->SetLinkedXBKset(m_document.get());
     m_editor->SetBrowseMode(false);
     UpdateCaption(wholePath(file));

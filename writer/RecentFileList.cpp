@@ -1,6 +1,7 @@
 #include "writer/RecentFileList.h"
 
 #include "model/u3UtilsOptions.h"
+#include "platform/ReadOnlyFile.h"
 #include "platform/Registry.h"
 
 #include <QString>
@@ -31,7 +32,10 @@ std::optional<size_t> entryIndex(const std::string& name)
 void RecentFileList::add(const std::string& file)
 {
     const QString name = folded(file);
-    std::erase_if(m_files, [&](const std::string& f) { return m_exactNames ? f == file : folded(f) == name; });
+    // Names in another letter case are one book only where the folder ignores case.
+    std::erase_if(m_files, [&](const std::string& f) {
+        return f == file || (!m_exactNames && folded(f) == name && sameFile(f, file));
+    });
     m_files.push_back(file);
     if (m_files.size() > kMaxRecentFiles)
         m_files.erase(m_files.begin(), m_files.end() - kMaxRecentFiles);

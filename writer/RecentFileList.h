@@ -12,13 +12,14 @@ inline constexpr size_t kMaxRecentFiles = 5;
 class RecentFileList {
 public:
     // exactNames: entries equal only when the names are (the reader's
-    // canonical paths); otherwise letter case is ignored.
+    // canonical paths); otherwise also names in another letter case that
+    // lead to the same file.
     explicit RecentFileList(bool exactNames = false) : m_exactNames(exactNames) {}
 
     const std::vector<std::string>& files() const { return m_files; }
 
-    // Adds a document at the end; one already listed (names compared without
-    // regard to case) moves there; the oldest drops out beyond five.
+    // Adds a document at the end; one already listed moves there; the oldest
+    // drops out beyond five.
     void add(const std::string& file);
     // Takes out the first entry equal to file (exact comparison).
     void remove(const std::string& file);

@@ -130,6 +130,28 @@ TEST_F(MainFormLife, GeometryAndToolbarLayoutReturn)
     EXPECT_FALSE(form.toolbar("ToolbarTable")->isVisible()) << "object toolbars wait for a selection";
 }
 
+TEST_F(MainFormLife, AViewerRunLeavesTheWritersPlaceAndToolbarsAsTheyWere)
+{
+    kq::WriteOption("NotSaveTool", "0");
+    QRect placed;
+    runAndClose({}, [&](TMainForm& form) {
+        form.setGeometry(QRect(QPoint(60, 50), QSize(640, 420)));
+        EXPECT_TRUE(form.toolbar("ToolbarHistory")->isVisible());
+        placed = form.geometry();
+    });
+    // The viewer hides the history and moves itself aside; neither is the user's choice.
+    runAndClose({"/HELP", book("a.xbk").string()}, [&](TMainForm& form) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.geometry().topLeft(), placed.topLeft() + QPoint(20, 20));
+        EXPECT_FALSE(form.toolbar("ToolbarHistory")->isVisible());
+    });
+    auto run = StartWriter({}, env);
+    TMainForm& form = *run->mainForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.geometry(), placed);
+    EXPECT_TRUE(form.toolbar("ToolbarHistory")->isVisible());
+}
+
 TEST_F(MainFormLife, LayoutIsLoadedOnlyWhenAsked)
 {
     runAndClose({}, [](TMainForm& form) { form.addToolBar(Qt::LeftToolBarArea, form.toolbar("ToolbarTable")); });
@@ -144,6 +166,19 @@ TEST_F(MainFormLife, ComponentLibraryAndFrameLayoutsLiveWithTheUser)
     const fs::path user = config.folder() / "data" / "KQ" / "quorin";
     EXPECT_TRUE(fs::is_regular_file(user / "Custom" / "default.cus"));
     EXPECT_TRUE(fs::is_directory(user / "ModelliCornici"));
+}
+
+TEST_F(MainFormLife, AComponentLibraryThatDoesNotLoadIsNotWrittenOver)
+{
+    const fs::path library = config.folder() / "data" / "KQ" / "quorin" / "Custom" / "default.cus";
+    fs::create_directories(library.parent_path());
+    const std::string damaged = "not a library, but the only copy of it";
+    std::ofstream(library, std::ios::binary) << damaged;
+    runAndClose({}, [](TMainForm&) {});
+    std::ifstream in(library, std::ios::binary);
+    const std::string kept(std::istreambuf_iterator<char>(in), {});
+    EXPECT_TRUE(kept == damaged) << "the library holds " << kept.size() << " bytes now";
+    EXPECT_FALSE(boxes->texts().empty()) << "the user is told it did not load";
 }
 
 TEST_F(MainFormLife, PageIsPaintedBeforeTheLibraryAndThePrinterAreMade)

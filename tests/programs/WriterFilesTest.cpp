@@ -5,6 +5,7 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
+#include "editor/spell/TOzSpellChecker.h"
 #include "model/EditLock.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TOggettiHel.h"
@@ -238,6 +239,21 @@ TEST_F(WriterFiles, SixOpensKeepTheLastFiveAndARestartShowsThem)
               (std::vector<std::string>{books[1], books[3], books[4], books[5], books[2]}));
 }
 
+TEST_F(WriterFiles, BooksWhoseNamesDifferInLetterCaseAreListedOnceEach)
+{
+    const fs::path upper = book("Libro.xbk");
+    const fs::path lower = book("libro.xbk");
+    const fs::path linked = config.folder() / "collegato.xbk";
+    fs::create_symlink(lower, linked);
+    TMainForm& form = start();
+    for (const fs::path& b : {upper, lower, upper, linked}) {
+        chooser->opens.push_back(b);
+        trigger(form, "FileOpen");
+    }
+    // Two books on a folder that tells letter case apart; the link names the second again.
+    EXPECT_EQ(form.recentFiles().files(), (std::vector<std::string>{upper.string(), lower.string()}));
+}
+
 TEST_F(WriterFiles, AnExampleIsMarkedAndNotListed)
 {
     TMainForm& form = start();
@@ -371,6 +387,18 @@ TEST_F(WriterFiles, ATextFileIsSavedAsTextOnlyWhileItHoldsOnePage)
     ASSERT_EQ(chooser->saveAsked.size(), 1u);
     EXPECT_EQ(chooser->saveAsked[0].proposed, "notes.xbk");
     EXPECT_EQ(kq::test::readFile(notes), "prima riga\r\n");
+}
+
+TEST_F(WriterFiles, AnImportedTextIsWrittenInTheLanguageItIsCheckedIn)
+{
+    const fs::path notes = textFile("notes.txt", "prima riga\r\n");
+    TMainForm& form = start();
+    chooser->opens.push_back(notes);
+    trigger(form, "FileOpen");
+    ASSERT_EQ(title(form), "notes.txt - Quorin FREE!");
+    // A new book, like "Nuovo ebook": saved, it names the language its text is checked in.
+    EXPECT_EQ(std::as_const(form.mainXBKset()).Header().u16(kq::XBKheader::LanguageAt),
+              std::uint16_t(form.OzSpellChecker1().Language()));
 }
 
 TEST_F(WriterFiles, AnImportedTextIsSavedBackAsText)
