@@ -171,8 +171,11 @@ TEST_F(RtfImportOptions, HeadingsSplitIntoSectionsListedOnTheIndicePageShown)
     ASSERT_GE(first, 0);
     ASSERT_GE(second, 0);
     EXPECT_NE(first, second);
-    EXPECT_NE(index.find(linkTo(first, std::to_string(first))), std::string::npos) << index;
-    EXPECT_NE(content(first).find(linkTo(contents, "Indice")), std::string::npos);
+    // Both sections are listed and lead back to the contents page.
+    for (const std::int32_t section : {first, second}) {
+        EXPECT_NE(index.find(linkTo(section, std::to_string(section))), std::string::npos) << section << index;
+        EXPECT_NE(content(section).find(linkTo(contents, "Indice")), std::string::npos) << section;
+    }
     EXPECT_TRUE(boxes->calls().empty());
 }
 
