@@ -167,6 +167,7 @@ void RtfPages::SegmentStarting(TRtfPage& page)
         }
     }
     m_segmentRead = true;
+    m_sectionLevel = 1;
 }
 
 std::string RtfPages::LinkContinuationPages(const TXBKoggetto& page, std::string_view back, std::string_view forward)
@@ -230,8 +231,12 @@ void RtfPages::SplitAtHeading(TRtfPage& page)
     const std::int32_t maxLevel = run.Options().maxHeadingLevel;
     const std::int32_t level = style ? headingLevel(style->GetName(), maxLevel) : 0;
     // A table is never cut in two.
-    if (level < 1 || level > maxLevel || page.PageText().empty() || page.TableCurrent())
+    if (level < 1 || level > maxLevel || page.TableCurrent())
         return;
+    if (page.PageText().empty()) {
+        m_sectionLevel = level;
+        return;
+    }
     TXBKoggetto* section = m_converter.NewImportPage();
     if (!section)
         return;
@@ -241,15 +246,36 @@ void RtfPages::SplitAtHeading(TRtfPage& page)
     page.PageText() += "<Z S0 >" + pageLink(contents.Index(), "Indice") + "<Z S0 >";
     setContent(*section, back + page.PageText() + std::string(2, '\0'));
     m_continuation.push_back(section);
-    std::string entry = "<Z S0 >";
-    for (std::int32_t i = 1; i < level; ++i)
-        entry += ". ";
-    m_contentsEntries += entry + pageLink(section->Index(), std::to_string(section->Index())) + "<Z S0 >";
+    AddContentsEntry(*section);
+    m_sectionLevel = level;
     page.PageText().clear();
     page.TopicData().hotspotPosition = -1;
     page.ParagraphsOnPage() = 1;
     // The next section starts a chain of its own.
     m_continuation.clear();
+}
+
+// Listed at the level of the heading that opened the section.
+void RtfPages::AddContentsEntry(const TXBKoggetto& section)
+{
+    std::string entry = "<Z S0 >";
+    for (std::int32_t i = 1; i < m_sectionLevel; ++i)
+        entry += ". ";
+    m_contentsEntries += entry + pageLink(section.Index(), std::to_string(section.Index())) + "<Z S0 >";
+}
+
+void RtfPages::EndLastSection(TRtfPage& page, const TXBKoggetto& target)
+{
+    TRtfImp& run = page.Run();
+    const RtfImportOptions& options = run.Options();
+    const TXBKoggetto* contents = run.ContentsPage();
+    if (page.Kind() != TRtfPage::kBody || !options.splitByHeadings || options.winHelpMode || !contents)
+        return;
+    // The text after the last heading is a section of the contents too.
+    EnsureParagraphStart(page.PageText());
+    page.PageText() += "<Z S0 >" + pageLink(contents->Index(), "Indice") + "<Z S0 >";
+    AddContentsEntry(target);
+    m_sectionLevel = 1;
 }
 
 void RtfPages::ResolveHotspot(TRtfPage& page)
@@ -363,6 +389,7 @@ std::int32_t RtfPages::Store(TRtfPage& page)
     if (options.winHelpMode)
         ResolveBitmapRefs(document, text, std::filesystem::path(page.sourceFileName).parent_path().string());
     EnsureParagraphStart(text);
+    EndLastSection(page, *target);
     content += text;
     content += '\0';
     setContent(*target, content);

@@ -61,8 +61,13 @@ public:
     static void AddPageKeywords(TXBKoggetto& page, const std::vector<std::string>& keywords,
                                 std::vector<RtfImportReportLine>& report);
 
+    // Gives the page stored after the last heading its "Indice" link and
+    // its entry on the contents page, as the sections before it have.
+    void EndLastSection(TRtfPage& page, const TXBKoggetto& target);
+
 private:
     void SplitAtLimit(TRtfPage& page);
+    void AddContentsEntry(const TXBKoggetto& section);
     void SplitAtHeading(TRtfPage& page);
     void ResolveHotspot(TRtfPage& page);
 
@@ -72,6 +77,8 @@ private:
     // Entries for the contents page, written at once: appending each to
     // the page's content would copy the whole list every time.
     std::string m_contentsEntries;
+    // The level of the heading the section being read began with.
+    std::int32_t m_sectionLevel = 1;
 };
 
 // "<Z S0 >" in front of a text that does not start with a paragraph tag.

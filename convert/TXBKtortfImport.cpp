@@ -138,6 +138,7 @@ int TXBKtortf::ImportFiles(const std::vector<std::string>& files, bool splitPage
                 // continues the chain.
                 std::string content = pages.LinkContinuationPages(*whole, "...continua", "continua...");
                 EnsureParagraphStart(page.PageText());
+                pages.EndLastSection(page, *whole);
                 content += page.PageText();
                 content += '\0';
                 page.PageText().clear();

@@ -81,9 +81,10 @@ ExportStatus TXBKtortf::WriteWinHelpContents(const std::string& fileName, const 
 {
     TXBKset* set = LinkedXBKset();
     std::string order;
-    if (set) {
+    // Reading the order makes no order object: an export leaves the book as it was.
+    if (const TXBKoggetto* orderObject = set ? set->FindPageOrderObject() : nullptr) {
         try {
-            const std::vector<std::uint8_t> bytes = set->GetPageOrderObject()->ReadMainContent();
+            const std::vector<std::uint8_t> bytes = orderObject->ReadMainContent();
             // Windows-1252 text up to its 0 byte.
             order.assign(bytes.begin(), std::find(bytes.begin(), bytes.end(), std::uint8_t(0)));
         } catch (const std::exception&) {
@@ -91,14 +92,10 @@ ExportStatus TXBKtortf::WriteWinHelpContents(const std::string& fileName, const 
         }
     }
     const std::vector<std::string_view> treeLines = SplitTextLines(order);
-    if (treeLines.empty()) {
-        // A contents file of an earlier export would be compiled stale.
-        std::error_code error;
-        std::filesystem::remove(std::filesystem::path(fileName), error);
-        if (error)
-            return ExportStatus::Failed("Errore nella scrittura file " + fileName);
+    // Without a page order there is nothing to list: a contents file already
+    // there may be the author's own and stays as it is.
+    if (treeLines.empty())
         return {};
-    }
     XBKheader header = XBKheader::read(set->Header().bytes());
     const std::string helpFile = std::filesystem::path(fileName).stem().string() + ".hlp";
     std::vector<std::string> lines {":Base " + StripEqualsAndGreater(helpFile),

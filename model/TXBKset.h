@@ -311,6 +311,8 @@ public:
     TXBKoggetto* GetPageOrderObject();
     TXBKoggetto* GetCustomOrderObject();
     TXBKoggetto* GetPropsObject();
+    // The page-order object when the book has one; none is made.
+    const TXBKoggetto* FindPageOrderObject() const;
 
     // --- edit lock
     // "." when the document is not locked against editing; else the stored
@@ -362,6 +364,7 @@ public:
 
 private:
     TXBKoggetto* HeaderObject(std::size_t refAt, std::uint8_t kind, std::uint8_t state);
+    TXBKoggetto* StoredHeaderObject(std::size_t refAt, std::uint8_t kind) const;
     void FillPackedFile(const std::string& file, TXBKoggetto& object);
     std::int32_t CopyPackedFileIn(const TXBKoggetto& source);
     std::unique_ptr<TXBKoggetto> MakePlacedPicture(const TXBKoggetto* picture, bool copyZones);

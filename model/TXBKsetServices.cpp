@@ -38,7 +38,7 @@ void TXBKset::RaiseAfterNew()
 
 // --- order and property objects
 
-TXBKoggetto* TXBKset::HeaderObject(std::size_t refAt, std::uint8_t kind, std::uint8_t state)
+TXBKoggetto* TXBKset::StoredHeaderObject(std::size_t refAt, std::uint8_t kind) const
 {
     const std::int32_t ref = Header().i32(refAt);
     if (ref > 0)
@@ -46,6 +46,13 @@ TXBKoggetto* TXBKset::HeaderObject(std::size_t refAt, std::uint8_t kind, std::ui
         // counts as none rather than being used as the wrong object.
         if (TXBKoggetto* object = ObjectByRef(ref); object && object->Kind() == kind)
             return object;
+    return nullptr;
+}
+
+TXBKoggetto* TXBKset::HeaderObject(std::size_t refAt, std::uint8_t kind, std::uint8_t state)
+{
+    if (TXBKoggetto* object = StoredHeaderObject(refAt, kind))
+        return object;
     auto made = std::make_unique<TXBKoggetto>(this);
     (void)made->SetType(kind);
     made->Clear();
@@ -59,6 +66,8 @@ TXBKoggetto* TXBKset::HeaderObject(std::size_t refAt, std::uint8_t kind, std::ui
 }
 
 TXBKoggetto* TXBKset::GetPageOrderObject() { return HeaderObject(XBKheader::ReadingOrderRefAt, shortObj, ShortObjectStates::InUse); }
+
+const TXBKoggetto* TXBKset::FindPageOrderObject() const { return StoredHeaderObject(XBKheader::ReadingOrderRefAt, shortObj); }
 
 TXBKoggetto* TXBKset::GetCustomOrderObject() { return HeaderObject(XBKheader::CustomOrderRefAt, shortObj, ShortObjectStates::InUse); }
 

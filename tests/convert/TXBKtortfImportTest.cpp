@@ -226,8 +226,20 @@ TEST_F(RtfImport, HeadingsSplitIntoSectionsListedOnAContentsPage)
     EXPECT_EQ(content(2).find("Due"), std::string::npos);
     EXPECT_NE(content(3).find("Due"), std::string::npos);
     EXPECT_NE(content(3).find("fine"), std::string::npos);
+    // The last section, stored at the end, leads back to the contents too.
+    EXPECT_TRUE(content(3).ends_with(toContents + std::string(1, '\0'))) << content(3);
+    // Every section is listed, at the level of the heading it begins with.
     EXPECT_EQ(content(0), nul("<Z S0 >INDICE<Z S0 ><Z S0 >" + link(index(1), std::to_string(index(1))) + "<Z S0 >"
-                              + "<Z S0 >. " + link(index(2), std::to_string(index(2))) + "<Z S0 >"));
+                              + "<Z S0 >" + link(index(2), std::to_string(index(2))) + "<Z S0 >"
+                              + "<Z S0 >. " + link(index(3), std::to_string(index(3))) + "<Z S0 >"));
+
+    // One page per file: the file's page holds the last section, listed too.
+    before = doc.set.ObjectCount(testoHtml);
+    EXPECT_EQ(converter.ImportFiles({name}, false), index(0));
+    ASSERT_EQ(pagesMade(), 4);
+    EXPECT_NE(content(3).find("fine"), std::string::npos);
+    EXPECT_TRUE(content(3).ends_with("<Z S0 >" + link(index(0), "Indice") + "<Z S0 >" + std::string(1, '\0')));
+    EXPECT_NE(content(0).find("<Z S0 >. " + link(index(3), std::to_string(index(3))) + "<Z S0 >"), std::string::npos);
 }
 
 TEST_F(RtfImport, ContentsPageSharedByTheFilesOrOnePerSegment)
@@ -248,7 +260,7 @@ TEST_F(RtfImport, ContentsPageSharedByTheFilesOrOnePerSegment)
     converter.ImportFiles(files, true);
     EXPECT_EQ(contentsPages(), 1);
     const std::string contents = content(0);
-    EXPECT_EQ(countOf(contents, "<%>"), 2u) << contents;
+    EXPECT_EQ(countOf(contents, "<%>"), 4u) << contents;  // two sections of each file
     EXPECT_EQ(contents.find('\0'), contents.size() - 1);
     int tables = 0;
     for (std::int32_t i = 1; i < pagesMade(); ++i) {

@@ -1,6 +1,8 @@
 // The project and contents files of a WinHelp export.
 #include "tests/convert/RtfTestSupport.h"
 
+#include <fstream>
+
 using namespace kq;
 using namespace kq::test;
 
@@ -49,6 +51,23 @@ TEST_F(WinHelpProject, ProjectWithAndWithoutCover)
               std::string::npos);
     converter.WindowName("Finestra secondaria");
     EXPECT_NE(project().find("[WINDOWS]\r\nFinestra=\"\",(0,0,512,512),,,,2\r\n[MAP]"), std::string::npos);
+}
+
+TEST_F(WinHelpProject, WithoutPageOrderAContentsFileThereStaysAndTheBookIsUntouched)
+{
+    const std::filesystem::path file = folder / "aiuto.CNT";
+    std::ofstream(file, std::ios::binary) << "scritto a mano";
+    const std::int32_t objects = doc.set.ObjectCount(shortObj);
+    doc.set.SetModified(false);
+    ASSERT_TRUE(converter.WriteWinHelpContents(file.string(), {2, 3}).ok);
+    EXPECT_EQ(readFile(file), "scritto a mano");
+    EXPECT_EQ(doc.set.ObjectCount(shortObj), objects);
+    EXPECT_FALSE(doc.set.Modified());
+
+    // An order object without text leaves it too.
+    doc.set.GetPageOrderObject()->SetMainContent(std::vector<std::uint8_t> {});
+    ASSERT_TRUE(converter.WriteWinHelpContents(file.string(), {2, 3}).ok);
+    EXPECT_EQ(readFile(file), "scritto a mano");
 }
 
 TEST_F(WinHelpProject, Contents)
