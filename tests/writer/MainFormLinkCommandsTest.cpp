@@ -294,6 +294,23 @@ TEST_F(LinkCommands, TheButtonOverALinkedSelectionUnlinksWithoutTheDialog)
     EXPECT_FALSE(linkButton()->isChecked());
 }
 
+TEST_F(LinkCommands, TheSpecialLinkItemOverALinkedSelectionUnlinksWithoutTheDialog)
+{
+    selectWord();
+    form->action("Copertina2")->trigger();
+    pump();
+    selectWord();
+    ASSERT_NE(linkOfSelection(), nullptr);
+    ASSERT_TRUE(linkButton()->isChecked());
+    test::WhenModalShows<TFLinkAction> shown([](TFLinkAction& d) { d.reject(); });
+    form->action("Collegamentospeciale1")->trigger();
+    pump();
+    EXPECT_FALSE(shown.came());
+    EXPECT_EQ(linkOfSelection(), nullptr);
+    EXPECT_FALSE(linkButton()->isChecked());
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{});
+}
+
 TEST_F(LinkCommands, WithoutASelectionTheUserIsToldToSelect)
 {
     TXBKbox* b = box();
