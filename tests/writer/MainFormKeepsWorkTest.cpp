@@ -296,6 +296,17 @@ TEST_F(KeepsWork, TheAlbumLeavesAnUnchangedPageAsItIsShown)
     EXPECT_NE(std::string(stored.begin(), stored.end()).find("abc"), std::string::npos);
 }
 
+TEST_F(KeepsWork, BackInEditModeTheKeysGoToTheStartOfThePagesText)
+{
+    trigger("Sololettura1");
+    ASSERT_TRUE(form->Editor().ReadOnly());
+    trigger("Sololettura1");
+    ASSERT_FALSE(form->Editor().ReadOnly());
+    EXPECT_EQ(QApplication::focusWidget(), box()) << focusName();
+    type("z");
+    EXPECT_EQ(text(), "zPagina numero 2");
+}
+
 // Ctrl+T's dialog with 2 x 2 cells; the table made.
 TMyyTable* KeepsWork::insertTable()
 {
