@@ -351,6 +351,47 @@ void editGeneric(TFmultimedia& d)
     QTest::mouseClick(d.BOk, Qt::LeftButton);
 }
 
+// "Taglia" and "Copia" wait for something selected, "Undo" for a step to take back.
+TEST_F(WrapperHosts, CutCopyAndUndoAreOfferedOnlyWhenTheyHaveSomethingToDo)
+{
+    showPage(kScriptPage);
+    test::WhenModalShows<TFcommenti> act([&](TFcommenti& d) {
+        TWrapperPanel* p = d.findChild<TWrapperPanel*>();
+        ASSERT_NE(p, nullptr);
+        auto* cut = p->findChild<QPushButton*>(QStringLiteral("BTaglia"));
+        auto* copy = p->findChild<QPushButton*>(QStringLiteral("BCopia"));
+        auto* undo = p->findChild<QPushButton*>(QStringLiteral("BUndo"));
+        ASSERT_TRUE(cut && copy && undo);
+        EXPECT_EQ(p->Text(), "<b>ciao</b>");
+        EXPECT_FALSE(cut->isEnabled());
+        EXPECT_FALSE(copy->isEnabled());
+
+        TXBKbox* code = p->Editor()->MainPageView() ? p->Editor()->MainPageView()->Box() : nullptr;
+        ASSERT_NE(code, nullptr);
+        QTest::mouseClick(code, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(code, Qt::Key_Home);
+        QTest::keyClick(code, Qt::Key_End, Qt::ShiftModifier);
+        EXPECT_TRUE(cut->isEnabled());
+        EXPECT_TRUE(copy->isEnabled());
+
+        cut->click();
+        EXPECT_EQ(p->Text().find("ciao"), std::string::npos) << p->Text();
+        EXPECT_FALSE(cut->isEnabled());
+        EXPECT_FALSE(copy->isEnabled());
+        ASSERT_TRUE(undo->isEnabled());
+        undo->click();
+        EXPECT_NE(p->Text().find("<b>ciao</b>"), std::string::npos) << p->Text();
+        // The steps run out: the loaded code is the first of them.
+        for (int i = 0; i < 5 && undo->isEnabled(); ++i)
+            undo->click();
+        EXPECT_FALSE(undo->isEnabled());
+        d.reject();
+    });
+    doubleClickObject(shortObj);
+    pump();
+    ASSERT_TRUE(act.came());
+}
+
 TEST_F(WrapperHosts, AGenericObjectShowsAndStoresItsSizePerCentAndMainObject)
 {
     showPage(kGenericPage);

@@ -131,6 +131,11 @@ TWrapperPanel::TWrapperPanel(DialogServices& services, QWidget* parent) : QWidge
     });
     layout->addWidget(m_editor, 1);
     m_editor->SetPopup(FramePopup::Comment, markerMenu());
+    connect(m_editor, &TXBKCustomFrameSet::OnSelectionChange, this, [this] { refreshEditButtons(); });
+    DocumentUndo::Of(*m_doc).SetOnListChanged([panel = QPointer<TWrapperPanel>(this)] {
+        if (panel)
+            panel->refreshEditButtons();
+    });
 
     SetMask(QStringLiteral("*.*;"));
     SetCanInsObj(false);
@@ -138,10 +143,12 @@ TWrapperPanel::TWrapperPanel(DialogServices& services, QWidget* parent) : QWidge
     SetCanInsText(false);
     SetKind(TWrapperKind::wkNormal);
     m_editor->ClearModified();
+    refreshEditButtons();
 }
 
 TWrapperPanel::~TWrapperPanel()
 {
+    DocumentUndo::Of(*m_doc).SetOnListChanged(nullptr);
     m_editor->SetLinkedXBKset(nullptr);
 }
 
@@ -228,14 +235,20 @@ void TWrapperPanel::buildButtons()
     connect(load, &QPushButton::clicked, this, [this] { loadTemplateDialog(); });
     connect(save, &QPushButton::clicked, this, [this] { saveTemplateDialog(); });
     bar->addStretch();
-    auto* cut = barButton(m_templateBar, bar, "BTaglia", "Taglia");
-    auto* copy = barButton(m_templateBar, bar, "BCopia", "Copia");
+    m_cut = barButton(m_templateBar, bar, "BTaglia", "Taglia");
+    m_copy = barButton(m_templateBar, bar, "BCopia", "Copia");
     auto* paste = barButton(m_templateBar, bar, "BIncolla", "Incolla");
-    auto* undoButton = barButton(m_templateBar, bar, "BUndo", "Undo");
-    connect(cut, &QPushButton::clicked, this, [this] { m_editor->Cut(); });
-    connect(copy, &QPushButton::clicked, this, [this] { m_editor->Copy(); });
-    connect(paste, &QPushButton::clicked, this, [this] { m_editor->Paste(); });
-    connect(undoButton, &QPushButton::clicked, this, [this] { undo(); });
+    m_undo = barButton(m_templateBar, bar, "BUndo", "Undo");
+    connect(m_cut, &QPushButton::clicked, this, [this] {
+        m_editor->Cut();
+        refreshEditButtons();
+    });
+    connect(m_copy, &QPushButton::clicked, this, [this] { m_editor->Copy(); });
+    connect(paste, &QPushButton::clicked, this, [this] {
+        m_editor->Paste();
+        refreshEditButtons();
+    });
+    connect(m_undo, &QPushButton::clicked, this, [this] { undo(); });
 }
 
 // --- properties
@@ -320,6 +333,7 @@ void TWrapperPanel::pasteCode(const std::string& text)
     // The caret follows what was pasted, so the next marker goes after it.
     const TXBKPos end = box->GetSelEnd();
     box->SetSelection(end, end);
+    refreshEditButtons();
 }
 
 void TWrapperPanel::Clear()
@@ -331,6 +345,7 @@ void TWrapperPanel::Clear()
         if (TXBKbox* box = page->Box())
             box->Deselect();
     m_editor->ClearModified();
+    refreshEditButtons();
 }
 
 void TWrapperPanel::LoadFromStream(const std::vector<std::uint8_t>* stream)
@@ -625,6 +640,24 @@ void TWrapperPanel::undo()
         return;
     list.Undo();
     m_editor->FocusActive();
+    refreshEditButtons();
+}
+
+bool TWrapperPanel::canCutOrCopy() const
+{
+    QWidget* active = m_editor->ActiveControl();
+    if (auto* box = qobject_cast<TXBKbox*>(active))
+        return box->SelStartIndex() != box->SelEndIndex();
+    auto* marker = qobject_cast<TMyyVisual*>(active);
+    return marker && marker->Object();
+}
+
+void TWrapperPanel::refreshEditButtons()
+{
+    const bool selected = canCutOrCopy();
+    m_cut->setEnabled(selected);
+    m_copy->setEnabled(selected);
+    m_undo->setEnabled(DocumentUndo::Of(*m_doc).List().CanUndo());
 }
 
 QMenu* TWrapperPanel::insertMenu()
@@ -661,7 +694,10 @@ QMenu* TWrapperPanel::markerMenu()
         if (auto* view = qobject_cast<TMyyVisual*>(m_editor->ActiveControl()))
             markerProperties(view->Object());
     });
-    menu->addAction(QStringLiteral("&Taglia"), this, [this] { m_editor->Cut(); });
+    menu->addAction(QStringLiteral("&Taglia"), this, [this] {
+        m_editor->Cut();
+        refreshEditButtons();
+    });
     menu->addAction(QStringLiteral("&Copia"), this, [this] { m_editor->Copy(); });
     connect(menu, &QMenu::aboutToShow, this, [this] {
         if (TXBKbox* box = m_editor->ActiveBox())
@@ -675,15 +711,23 @@ void TWrapperPanel::showEditorMenu(const QPoint& global)
     QMenu menu(this);
     if (m_kind == TWrapperKind::wkNormal)
         menu.addMenu(insertMenu());
-    menu.addAction(QStringLiteral("&Taglia"), QKeySequence(QStringLiteral("Shift+Del")), this,
-                   [this] { m_editor->Cut(); });
+    const bool selected = canCutOrCopy();
+    menu.addAction(QStringLiteral("&Taglia"), QKeySequence(QStringLiteral("Shift+Del")), this, [this] {
+            m_editor->Cut();
+            refreshEditButtons();
+        })->setEnabled(selected);
     menu.addAction(QStringLiteral("&Copia"), QKeySequence(QStringLiteral("Ctrl+Ins")), this,
-                   [this] { m_editor->Copy(); });
-    menu.addAction(QStringLiteral("&Incolla"), QKeySequence(QStringLiteral("Shift+Ins")), this,
-                   [this] { m_editor->Paste(); });
+                   [this] { m_editor->Copy(); })->setEnabled(selected);
+    menu.addAction(QStringLiteral("&Incolla"), QKeySequence(QStringLiteral("Shift+Ins")), this, [this] {
+        m_editor->Paste();
+        refreshEditButtons();
+    });
     menu.addAction(QStringLiteral("C&arica..."), this, [this] { loadTemplateDialog(); });
     menu.addAction(QStringLiteral("&Salva..."), this, [this] { saveTemplateDialog(); });
-    menu.addAction(QStringLiteral("S&eleziona tutto"), this, [this] { m_editor->SelectAll(); });
+    menu.addAction(QStringLiteral("S&eleziona tutto"), this, [this] {
+        m_editor->SelectAll();
+        refreshEditButtons();
+    });
     QAction* undoItem = menu.addAction(QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Alt+Backspace")),
                                        this, [this] { undo(); });
     undoItem->setEnabled(DocumentUndo::Of(*m_doc).List().CanUndo());

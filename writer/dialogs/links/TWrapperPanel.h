@@ -112,6 +112,9 @@ private:
     void markerProperties(TXBKoggetto* marker);
     void pickFromList(QPushButton* button, std::uint8_t kind);
     void undo();
+    // Cut and copy need something selected; undo, a step to take back.
+    bool canCutOrCopy() const;
+    void refreshEditButtons();
     QMenu* insertMenu();
     QMenu* markerMenu();
     void showEditorMenu(const QPoint& global);
@@ -134,6 +137,9 @@ private:
     std::vector<QWidget*> m_textButtons;
     QPushButton* m_insParam = nullptr;
     QPushButton* m_insFile = nullptr;
+    QPushButton* m_cut = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_undo = nullptr;
     QString m_currentTemplate;
     bool m_filling = false;
     bool m_canInsObj = false;
