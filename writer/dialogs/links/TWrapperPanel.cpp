@@ -115,12 +115,16 @@ TWrapperPanel::TWrapperPanel(DialogServices& services, QWidget* parent) : QWidge
     m_editor = new TInsiemeCornici(this);
     m_editor->setObjectName(QStringLiteral("Editor"));
     m_editor->Wrapper = true;
+    // The text box takes its menu when the page view is made.
+    m_editorMenu = editorMenu();
+    m_editor->SetPopup(FramePopup::Frame, m_editorMenu);
+    m_editor->SetPopup(FramePopup::FrameChild, m_editorMenu);
     m_editor->SetLinkedXBKset(m_doc.get());
     m_editor->SetMainPageNumber(0);
     m_editor->setMinimumHeight(120);
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { showEditorMenu(m_editor->mapToGlobal(at)); });
+            [this](const QPoint& at) { m_editorMenu->popup(m_editor->mapToGlobal(at)); });
     connect(m_editor, &TXBKCustomFrameSet::OnProperties, this, [this](TXBKoggetto* obj) { markerProperties(obj); });
     connect(m_editor, &TXBKCustomFrameSet::OnGetHint, this, [this](TXBKoggetto* obj, std::string* hint) {
         if (!obj || obj->State() != kRefFile)
@@ -660,9 +664,9 @@ void TWrapperPanel::refreshEditButtons()
     m_undo->setEnabled(DocumentUndo::Of(*m_doc).List().CanUndo());
 }
 
-QMenu* TWrapperPanel::insertMenu()
+QMenu* TWrapperPanel::insertMenu(QWidget* parent)
 {
-    auto* menu = new QMenu(QStringLiteral("&Inserisci"), this);
+    auto* menu = new QMenu(QStringLiteral("&Inserisci"), parent);
     menu->addAction(QStringLiteral("&Riferimento ad immagine..."), this, [this] { askReference(kRefPicture, -1); });
     menu->addAction(QStringLiteral("R&iferimento generico ad immagine"), this,
                     [this] { InsertMarker(-1, kRefPicture); });
@@ -670,18 +674,14 @@ QMenu* TWrapperPanel::insertMenu()
                     [this] { askReference(kRefPageOrLink, -1); });
     menu->addAction(QStringLiteral("Riferimento &generico a pagina o file"), this,
                     [this] { InsertMarker(-1, kRefPageOrLink); });
-    if (m_canInsText)
-        menu->addAction(QStringLiteral("Pagina di &testo..."), this, [this] { askReference(kRefPageText, -1); });
-    if (m_canInsDim) {
-        menu->addAction(QStringLiteral("Dimensione &X"), this, [this] { InsertMarker(-1, kRefSizeX); });
-        menu->addAction(QStringLiteral("Dimensione &Y"), this, [this] { InsertMarker(-1, kRefSizeY); });
-    }
-    if (m_canInsObj) {
-        menu->addAction(QStringLiteral("&Oggetto fondamentale..."), this,
-                        [this] { askReference(kRefMainObject, FundamentalRef); });
-        menu->addAction(QStringLiteral("Riferimento generico ad oggetto &fondamentale"), this,
-                        [this] { InsertMarker(-1, kRefMainObject); });
-    }
+    m_textItems = {menu->addAction(QStringLiteral("Pagina di &testo..."), this,
+                                   [this] { askReference(kRefPageText, -1); })};
+    m_dimItems = {menu->addAction(QStringLiteral("Dimensione &X"), this, [this] { InsertMarker(-1, kRefSizeX); }),
+                  menu->addAction(QStringLiteral("Dimensione &Y"), this, [this] { InsertMarker(-1, kRefSizeY); })};
+    m_objItems = {menu->addAction(QStringLiteral("&Oggetto fondamentale..."), this,
+                                  [this] { askReference(kRefMainObject, FundamentalRef); }),
+                  menu->addAction(QStringLiteral("Riferimento generico ad oggetto &fondamentale"), this,
+                                  [this] { InsertMarker(-1, kRefMainObject); })};
     return menu;
 }
 
@@ -706,32 +706,44 @@ QMenu* TWrapperPanel::markerMenu()
     return menu;
 }
 
-void TWrapperPanel::showEditorMenu(const QPoint& global)
+// The text's own menu: the editor's boxes open it, and so does a click beside them.
+QMenu* TWrapperPanel::editorMenu()
 {
-    QMenu menu(this);
-    if (m_kind == TWrapperKind::wkNormal)
-        menu.addMenu(insertMenu());
-    const bool selected = canCutOrCopy();
-    menu.addAction(QStringLiteral("&Taglia"), QKeySequence(QStringLiteral("Shift+Del")), this, [this] {
-            m_editor->Cut();
-            refreshEditButtons();
-        })->setEnabled(selected);
-    menu.addAction(QStringLiteral("&Copia"), QKeySequence(QStringLiteral("Ctrl+Ins")), this,
-                   [this] { m_editor->Copy(); })->setEnabled(selected);
-    menu.addAction(QStringLiteral("&Incolla"), QKeySequence(QStringLiteral("Shift+Ins")), this, [this] {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("EditorMenu"));
+    m_insertItem = menu->addMenu(insertMenu(menu));
+    m_cutItem = menu->addAction(QStringLiteral("&Taglia"), QKeySequence(QStringLiteral("Shift+Del")), this, [this] {
+        m_editor->Cut();
+        refreshEditButtons();
+    });
+    m_copyItem = menu->addAction(QStringLiteral("&Copia"), QKeySequence(QStringLiteral("Ctrl+Ins")), this,
+                                 [this] { m_editor->Copy(); });
+    menu->addAction(QStringLiteral("&Incolla"), QKeySequence(QStringLiteral("Shift+Ins")), this, [this] {
         m_editor->Paste();
         refreshEditButtons();
     });
-    menu.addAction(QStringLiteral("C&arica..."), this, [this] { loadTemplateDialog(); });
-    menu.addAction(QStringLiteral("&Salva..."), this, [this] { saveTemplateDialog(); });
-    menu.addAction(QStringLiteral("S&eleziona tutto"), this, [this] {
+    menu->addAction(QStringLiteral("C&arica..."), this, [this] { loadTemplateDialog(); });
+    menu->addAction(QStringLiteral("&Salva..."), this, [this] { saveTemplateDialog(); });
+    menu->addAction(QStringLiteral("S&eleziona tutto"), this, [this] {
         m_editor->SelectAll();
         refreshEditButtons();
     });
-    QAction* undoItem = menu.addAction(QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Alt+Backspace")),
-                                       this, [this] { undo(); });
-    undoItem->setEnabled(DocumentUndo::Of(*m_doc).List().CanUndo());
-    menu.exec(global);
+    m_undoItem = menu->addAction(QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Alt+Backspace")), this,
+                                 [this] { undo(); });
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        m_insertItem->setVisible(m_kind == TWrapperKind::wkNormal);
+        for (QAction* a : m_textItems)
+            a->setVisible(m_canInsText);
+        for (QAction* a : m_dimItems)
+            a->setVisible(m_canInsDim);
+        for (QAction* a : m_objItems)
+            a->setVisible(m_canInsObj);
+        const bool selected = canCutOrCopy();
+        m_cutItem->setEnabled(selected);
+        m_copyItem->setEnabled(selected);
+        m_undoItem->setEnabled(DocumentUndo::Of(*m_doc).List().CanUndo());
+    });
+    return menu;
 }
 
 } // namespace kq

@@ -27,6 +27,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -115,9 +116,9 @@ private:
     // Cut and copy need something selected; undo, a step to take back.
     bool canCutOrCopy() const;
     void refreshEditButtons();
-    QMenu* insertMenu();
+    QMenu* insertMenu(QWidget* parent);
     QMenu* markerMenu();
-    void showEditorMenu(const QPoint& global);
+    QMenu* editorMenu();
 
     DialogServices& m_services;
     TWrapperKind m_kind = TWrapperKind::wkNormal;
@@ -140,6 +141,14 @@ private:
     QPushButton* m_cut = nullptr;
     QPushButton* m_copy = nullptr;
     QPushButton* m_undo = nullptr;
+    QMenu* m_editorMenu = nullptr;
+    QAction* m_insertItem = nullptr;
+    QAction* m_cutItem = nullptr;
+    QAction* m_copyItem = nullptr;
+    QAction* m_undoItem = nullptr;
+    std::vector<QAction*> m_textItems;
+    std::vector<QAction*> m_dimItems;
+    std::vector<QAction*> m_objItems;
     QString m_currentTemplate;
     bool m_filling = false;
     bool m_canInsObj = false;
