@@ -498,11 +498,14 @@ std::vector<Control<TFcommenti>> wrapperControls()
          [](Walk&, TFcommenti& d) {
              TWrapperPanel* p = wrapper(d);
              const std::string before = p->Text();
+             // Selected as the panel's "Seleziona tutto" does, which tells the buttons.
              p->Editor()->SelectAll();
+             p->Editor()->SelectionChanged(p->Editor()->ActiveBox());
              QGuiApplication::clipboard()->clear();
              click(child<QPushButton>(*p, "BCopia"));
              EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
              p->Editor()->SelectAll();
+             p->Editor()->SelectionChanged(p->Editor()->ActiveBox());
              click(child<QPushButton>(*p, "BTaglia"));
              EXPECT_EQ(p->Text().find("uno"), std::string::npos);
              click(child<QPushButton>(*p, "BIncolla"));

@@ -39,16 +39,20 @@
 #include "writer/dialogs/tables/TFtabelle.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 
 using namespace kq;
 using kq::views::pump;
@@ -349,6 +353,80 @@ void editGeneric(TFmultimedia& d)
     EXPECT_TRUE(links.came());
     EXPECT_EQ(panel->FundamentalRef, MakeRef(testoHtml, kScriptPage));
     QTest::mouseClick(d.BOk, Qt::LeftButton);
+}
+
+// A right click on the code opens the panel's menu; "Taglia" and "Copia" wait for
+// something selected, "Undo" for a step to take back, in the buttons and the menu.
+TEST_F(WrapperHosts, ARightClickOpensTheCodesMenuAndCutCopyUndoWaitForSomethingToDo)
+{
+    showPage(kScriptPage);
+    test::WhenModalShows<TFcommenti> act([&](TFcommenti& d) {
+        // A failed check still closes the dialog.
+        struct Closing {
+            TFcommenti& dialog;
+            ~Closing() { dialog.reject(); }
+        } closing{d};
+        TWrapperPanel* p = d.findChild<TWrapperPanel*>();
+        ASSERT_NE(p, nullptr);
+        auto* cut = p->findChild<QPushButton*>(QStringLiteral("BTaglia"));
+        auto* copy = p->findChild<QPushButton*>(QStringLiteral("BCopia"));
+        auto* undo = p->findChild<QPushButton*>(QStringLiteral("BUndo"));
+        ASSERT_TRUE(cut && copy && undo);
+        EXPECT_EQ(p->Text(), "<b>ciao</b>");
+        EXPECT_FALSE(cut->isEnabled());
+        EXPECT_FALSE(copy->isEnabled());
+
+        TXBKbox* code = p->Editor()->MainPageView() ? p->Editor()->MainPageView()->Box() : nullptr;
+        ASSERT_NE(code, nullptr);
+        QTest::mouseClick(code, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(code, Qt::Key_Home);
+        QTest::keyClick(code, Qt::Key_End, Qt::ShiftModifier);
+        EXPECT_TRUE(cut->isEnabled());
+        EXPECT_TRUE(copy->isEnabled());
+
+        // The pop-up's items follow the same rule.
+        const auto popupItems = [&] {
+            std::map<QString, bool> items;
+            QTimer::singleShot(0, [&items] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction* a : menu->actions())
+                    items[a->text()] = a->isEnabled();
+                menu->close();
+            });
+            QTest::mouseClick(code, Qt::RightButton, {}, QPoint(4, 4));
+            pump();
+            return items;
+        };
+        // A right click on the code opens the panel's own menu.
+        std::map<QString, bool> items = popupItems();
+        EXPECT_EQ(items.count(QStringLiteral("&Inserisci")), 1u);
+        EXPECT_EQ(items.count(QStringLiteral("C&arica...")), 1u);
+        ASSERT_EQ(items.count(QStringLiteral("&Taglia")), 1u);
+        EXPECT_TRUE(items[QStringLiteral("&Taglia")]);
+        EXPECT_TRUE(items[QStringLiteral("&Copia")]);
+
+        cut->click();
+        EXPECT_EQ(p->Text().find("ciao"), std::string::npos) << p->Text();
+        items = popupItems();
+        ASSERT_EQ(items.count(QStringLiteral("&Taglia")), 1u);
+        EXPECT_FALSE(items[QStringLiteral("&Taglia")]);
+        EXPECT_FALSE(items[QStringLiteral("&Copia")]);
+        EXPECT_TRUE(items[QStringLiteral("&Incolla")]);
+        EXPECT_FALSE(cut->isEnabled());
+        EXPECT_FALSE(copy->isEnabled());
+        ASSERT_TRUE(undo->isEnabled());
+        undo->click();
+        EXPECT_NE(p->Text().find("<b>ciao</b>"), std::string::npos) << p->Text();
+        // The steps run out: the loaded code is the first of them.
+        for (int i = 0; i < 5 && undo->isEnabled(); ++i)
+            undo->click();
+        EXPECT_FALSE(undo->isEnabled());
+    });
+    doubleClickObject(shortObj);
+    pump();
+    ASSERT_TRUE(act.came());
 }
 
 TEST_F(WrapperHosts, AGenericObjectShowsAndStoresItsSizePerCentAndMainObject)

@@ -115,12 +115,16 @@ TWrapperPanel::TWrapperPanel(DialogServices& services, QWidget* parent) : QWidge
     m_editor = new TInsiemeCornici(this);
     m_editor->setObjectName(QStringLiteral("Editor"));
     m_editor->Wrapper = true;
+    // The text box takes its menu when the page view is made.
+    m_editorMenu = editorMenu();
+    m_editor->SetPopup(FramePopup::Frame, m_editorMenu);
+    m_editor->SetPopup(FramePopup::FrameChild, m_editorMenu);
     m_editor->SetLinkedXBKset(m_doc.get());
     m_editor->SetMainPageNumber(0);
     m_editor->setMinimumHeight(120);
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { showEditorMenu(m_editor->mapToGlobal(at)); });
+            [this](const QPoint& at) { m_editorMenu->popup(m_editor->mapToGlobal(at)); });
     connect(m_editor, &TXBKCustomFrameSet::OnProperties, this, [this](TXBKoggetto* obj) { markerProperties(obj); });
     connect(m_editor, &TXBKCustomFrameSet::OnGetHint, this, [this](TXBKoggetto* obj, std::string* hint) {
         if (!obj || obj->State() != kRefFile)
@@ -131,6 +135,11 @@ TWrapperPanel::TWrapperPanel(DialogServices& services, QWidget* parent) : QWidge
     });
     layout->addWidget(m_editor, 1);
     m_editor->SetPopup(FramePopup::Comment, markerMenu());
+    connect(m_editor, &TXBKCustomFrameSet::OnSelectionChange, this, [this] { refreshEditButtons(); });
+    DocumentUndo::Of(*m_doc).SetOnListChanged([panel = QPointer<TWrapperPanel>(this)] {
+        if (panel)
+            panel->refreshEditButtons();
+    });
 
     SetMask(QStringLiteral("*.*;"));
     SetCanInsObj(false);
@@ -138,10 +147,12 @@ TWrapperPanel::TWrapperPanel(DialogServices& services, QWidget* parent) : QWidge
     SetCanInsText(false);
     SetKind(TWrapperKind::wkNormal);
     m_editor->ClearModified();
+    refreshEditButtons();
 }
 
 TWrapperPanel::~TWrapperPanel()
 {
+    DocumentUndo::Of(*m_doc).SetOnListChanged(nullptr);
     m_editor->SetLinkedXBKset(nullptr);
 }
 
@@ -228,14 +239,20 @@ void TWrapperPanel::buildButtons()
     connect(load, &QPushButton::clicked, this, [this] { loadTemplateDialog(); });
     connect(save, &QPushButton::clicked, this, [this] { saveTemplateDialog(); });
     bar->addStretch();
-    auto* cut = barButton(m_templateBar, bar, "BTaglia", "Taglia");
-    auto* copy = barButton(m_templateBar, bar, "BCopia", "Copia");
+    m_cut = barButton(m_templateBar, bar, "BTaglia", "Taglia");
+    m_copy = barButton(m_templateBar, bar, "BCopia", "Copia");
     auto* paste = barButton(m_templateBar, bar, "BIncolla", "Incolla");
-    auto* undoButton = barButton(m_templateBar, bar, "BUndo", "Undo");
-    connect(cut, &QPushButton::clicked, this, [this] { m_editor->Cut(); });
-    connect(copy, &QPushButton::clicked, this, [this] { m_editor->Copy(); });
-    connect(paste, &QPushButton::clicked, this, [this] { m_editor->Paste(); });
-    connect(undoButton, &QPushButton::clicked, this, [this] { undo(); });
+    m_undo = barButton(m_templateBar, bar, "BUndo", "Undo");
+    connect(m_cut, &QPushButton::clicked, this, [this] {
+        m_editor->Cut();
+        refreshEditButtons();
+    });
+    connect(m_copy, &QPushButton::clicked, this, [this] { m_editor->Copy(); });
+    connect(paste, &QPushButton::clicked, this, [this] {
+        m_editor->Paste();
+        refreshEditButtons();
+    });
+    connect(m_undo, &QPushButton::clicked, this, [this] { undo(); });
 }
 
 // --- properties
@@ -320,6 +337,7 @@ void TWrapperPanel::pasteCode(const std::string& text)
     // The caret follows what was pasted, so the next marker goes after it.
     const TXBKPos end = box->GetSelEnd();
     box->SetSelection(end, end);
+    refreshEditButtons();
 }
 
 void TWrapperPanel::Clear()
@@ -331,6 +349,7 @@ void TWrapperPanel::Clear()
         if (TXBKbox* box = page->Box())
             box->Deselect();
     m_editor->ClearModified();
+    refreshEditButtons();
 }
 
 void TWrapperPanel::LoadFromStream(const std::vector<std::uint8_t>* stream)
@@ -625,11 +644,29 @@ void TWrapperPanel::undo()
         return;
     list.Undo();
     m_editor->FocusActive();
+    refreshEditButtons();
 }
 
-QMenu* TWrapperPanel::insertMenu()
+bool TWrapperPanel::canCutOrCopy() const
 {
-    auto* menu = new QMenu(QStringLiteral("&Inserisci"), this);
+    QWidget* active = m_editor->ActiveControl();
+    if (auto* box = qobject_cast<TXBKbox*>(active))
+        return box->SelStartIndex() != box->SelEndIndex();
+    auto* marker = qobject_cast<TMyyVisual*>(active);
+    return marker && marker->Object();
+}
+
+void TWrapperPanel::refreshEditButtons()
+{
+    const bool selected = canCutOrCopy();
+    m_cut->setEnabled(selected);
+    m_copy->setEnabled(selected);
+    m_undo->setEnabled(DocumentUndo::Of(*m_doc).List().CanUndo());
+}
+
+QMenu* TWrapperPanel::insertMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(QStringLiteral("&Inserisci"), parent);
     menu->addAction(QStringLiteral("&Riferimento ad immagine..."), this, [this] { askReference(kRefPicture, -1); });
     menu->addAction(QStringLiteral("R&iferimento generico ad immagine"), this,
                     [this] { InsertMarker(-1, kRefPicture); });
@@ -637,18 +674,14 @@ QMenu* TWrapperPanel::insertMenu()
                     [this] { askReference(kRefPageOrLink, -1); });
     menu->addAction(QStringLiteral("Riferimento &generico a pagina o file"), this,
                     [this] { InsertMarker(-1, kRefPageOrLink); });
-    if (m_canInsText)
-        menu->addAction(QStringLiteral("Pagina di &testo..."), this, [this] { askReference(kRefPageText, -1); });
-    if (m_canInsDim) {
-        menu->addAction(QStringLiteral("Dimensione &X"), this, [this] { InsertMarker(-1, kRefSizeX); });
-        menu->addAction(QStringLiteral("Dimensione &Y"), this, [this] { InsertMarker(-1, kRefSizeY); });
-    }
-    if (m_canInsObj) {
-        menu->addAction(QStringLiteral("&Oggetto fondamentale..."), this,
-                        [this] { askReference(kRefMainObject, FundamentalRef); });
-        menu->addAction(QStringLiteral("Riferimento generico ad oggetto &fondamentale"), this,
-                        [this] { InsertMarker(-1, kRefMainObject); });
-    }
+    m_textItems = {menu->addAction(QStringLiteral("Pagina di &testo..."), this,
+                                   [this] { askReference(kRefPageText, -1); })};
+    m_dimItems = {menu->addAction(QStringLiteral("Dimensione &X"), this, [this] { InsertMarker(-1, kRefSizeX); }),
+                  menu->addAction(QStringLiteral("Dimensione &Y"), this, [this] { InsertMarker(-1, kRefSizeY); })};
+    m_objItems = {menu->addAction(QStringLiteral("&Oggetto fondamentale..."), this,
+                                  [this] { askReference(kRefMainObject, FundamentalRef); }),
+                  menu->addAction(QStringLiteral("Riferimento generico ad oggetto &fondamentale"), this,
+                                  [this] { InsertMarker(-1, kRefMainObject); })};
     return menu;
 }
 
@@ -661,7 +694,10 @@ QMenu* TWrapperPanel::markerMenu()
         if (auto* view = qobject_cast<TMyyVisual*>(m_editor->ActiveControl()))
             markerProperties(view->Object());
     });
-    menu->addAction(QStringLiteral("&Taglia"), this, [this] { m_editor->Cut(); });
+    menu->addAction(QStringLiteral("&Taglia"), this, [this] {
+        m_editor->Cut();
+        refreshEditButtons();
+    });
     menu->addAction(QStringLiteral("&Copia"), this, [this] { m_editor->Copy(); });
     connect(menu, &QMenu::aboutToShow, this, [this] {
         if (TXBKbox* box = m_editor->ActiveBox())
@@ -670,24 +706,44 @@ QMenu* TWrapperPanel::markerMenu()
     return menu;
 }
 
-void TWrapperPanel::showEditorMenu(const QPoint& global)
+// The text's own menu: the editor's boxes open it, and so does a click beside them.
+QMenu* TWrapperPanel::editorMenu()
 {
-    QMenu menu(this);
-    if (m_kind == TWrapperKind::wkNormal)
-        menu.addMenu(insertMenu());
-    menu.addAction(QStringLiteral("&Taglia"), QKeySequence(QStringLiteral("Shift+Del")), this,
-                   [this] { m_editor->Cut(); });
-    menu.addAction(QStringLiteral("&Copia"), QKeySequence(QStringLiteral("Ctrl+Ins")), this,
-                   [this] { m_editor->Copy(); });
-    menu.addAction(QStringLiteral("&Incolla"), QKeySequence(QStringLiteral("Shift+Ins")), this,
-                   [this] { m_editor->Paste(); });
-    menu.addAction(QStringLiteral("C&arica..."), this, [this] { loadTemplateDialog(); });
-    menu.addAction(QStringLiteral("&Salva..."), this, [this] { saveTemplateDialog(); });
-    menu.addAction(QStringLiteral("S&eleziona tutto"), this, [this] { m_editor->SelectAll(); });
-    QAction* undoItem = menu.addAction(QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Alt+Backspace")),
-                                       this, [this] { undo(); });
-    undoItem->setEnabled(DocumentUndo::Of(*m_doc).List().CanUndo());
-    menu.exec(global);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("EditorMenu"));
+    m_insertItem = menu->addMenu(insertMenu(menu));
+    m_cutItem = menu->addAction(QStringLiteral("&Taglia"), QKeySequence(QStringLiteral("Shift+Del")), this, [this] {
+        m_editor->Cut();
+        refreshEditButtons();
+    });
+    m_copyItem = menu->addAction(QStringLiteral("&Copia"), QKeySequence(QStringLiteral("Ctrl+Ins")), this,
+                                 [this] { m_editor->Copy(); });
+    menu->addAction(QStringLiteral("&Incolla"), QKeySequence(QStringLiteral("Shift+Ins")), this, [this] {
+        m_editor->Paste();
+        refreshEditButtons();
+    });
+    menu->addAction(QStringLiteral("C&arica..."), this, [this] { loadTemplateDialog(); });
+    menu->addAction(QStringLiteral("&Salva..."), this, [this] { saveTemplateDialog(); });
+    menu->addAction(QStringLiteral("S&eleziona tutto"), this, [this] {
+        m_editor->SelectAll();
+        refreshEditButtons();
+    });
+    m_undoItem = menu->addAction(QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Alt+Backspace")), this,
+                                 [this] { undo(); });
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        m_insertItem->setVisible(m_kind == TWrapperKind::wkNormal);
+        for (QAction* a : m_textItems)
+            a->setVisible(m_canInsText);
+        for (QAction* a : m_dimItems)
+            a->setVisible(m_canInsDim);
+        for (QAction* a : m_objItems)
+            a->setVisible(m_canInsObj);
+        const bool selected = canCutOrCopy();
+        m_cutItem->setEnabled(selected);
+        m_copyItem->setEnabled(selected);
+        m_undoItem->setEnabled(DocumentUndo::Of(*m_doc).List().CanUndo());
+    });
+    return menu;
 }
 
 } // namespace kq

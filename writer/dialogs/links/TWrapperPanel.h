@@ -27,6 +27,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -112,9 +113,12 @@ private:
     void markerProperties(TXBKoggetto* marker);
     void pickFromList(QPushButton* button, std::uint8_t kind);
     void undo();
-    QMenu* insertMenu();
+    // Cut and copy need something selected; undo, a step to take back.
+    bool canCutOrCopy() const;
+    void refreshEditButtons();
+    QMenu* insertMenu(QWidget* parent);
     QMenu* markerMenu();
-    void showEditorMenu(const QPoint& global);
+    QMenu* editorMenu();
 
     DialogServices& m_services;
     TWrapperKind m_kind = TWrapperKind::wkNormal;
@@ -134,6 +138,17 @@ private:
     std::vector<QWidget*> m_textButtons;
     QPushButton* m_insParam = nullptr;
     QPushButton* m_insFile = nullptr;
+    QPushButton* m_cut = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_undo = nullptr;
+    QMenu* m_editorMenu = nullptr;
+    QAction* m_insertItem = nullptr;
+    QAction* m_cutItem = nullptr;
+    QAction* m_copyItem = nullptr;
+    QAction* m_undoItem = nullptr;
+    std::vector<QAction*> m_textItems;
+    std::vector<QAction*> m_dimItems;
+    std::vector<QAction*> m_objItems;
     QString m_currentTemplate;
     bool m_filling = false;
     bool m_canInsObj = false;
