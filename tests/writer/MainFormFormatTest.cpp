@@ -10,6 +10,7 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyImage.h"
 #include "editor/qt/TMyyTable.h"
+#include "editor/qt/TMyyVisual.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -37,6 +38,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 using namespace kq;
 using kq::views::pump;
@@ -137,6 +139,26 @@ TEST_F(Format, StatusPanelsShowCaretPageAndModifiedFlags)
     EXPECT_EQ(form->StatusPanel(1)->text(), QStringLiteral("I modificato"));
     form->SetModified(false);
     EXPECT_EQ(form->StatusPanel(1)->text(), QString());
+}
+
+// Typing marks the page and the book; "Salva ebook" clears both marks, so
+// the panels go blank and nothing is left to save.
+TEST_F(Format, SavingClearsThePageAndTheBookMarks)
+{
+    box()->setFocus();
+    QTest::keyClicks(box(), QStringLiteral("xy"));
+    pump();
+    form->UpdateTextInterface();
+    ASSERT_EQ(form->StatusPanel(1)->text(), QStringLiteral("I modificato"));
+    ASSERT_EQ(form->StatusPanel(2)->text(), QStringLiteral("P modificata"));
+    ASSERT_TRUE(form->IsModified());
+    CommandAction(*form, "FileSaveItem")->trigger();
+    pump();
+    form->UpdateTextInterface();
+    EXPECT_EQ(form->StatusPanel(1)->text(), QString());
+    EXPECT_EQ(form->StatusPanel(2)->text(), QString());
+    EXPECT_FALSE(form->IsModified());
+    EXPECT_TRUE(boxes->calls().empty());
 }
 
 // While another program is in front the bar says so; back in front, the
@@ -553,3 +575,39 @@ TEST_F(Format, WithoutATextBoxCommandsOnlyRefocus)
 }
 
 } // namespace
+
+// The form page of the example: each form element the author picks is named
+// in the last panel, the first panel blank. Form fields are picked with a
+// click; the form's start and the check box with the right button, which
+// selects them for their menu.
+TEST_F(Example, APickedFormElementIsNamedInTheStatusBar)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    show(11);
+    const std::map<std::string, std::string> named = {
+        {"kq::TMyyInizioForm", "Inizio modulo. "}, {"kq::TMyyEdit", "Elemento di modulo. "},
+        {"kq::TMyyCheckBox", "Elemento di modulo. "}, {"kq::TMyyListBox", "Elemento di modulo. "},
+        {"kq::TMyyButton", "Bottone di modulo. "}};
+    int picked = 0;
+    for (TMyyVisual* view : form->Editor().MainPageView()->findChildren<TMyyVisual*>()) {
+        const auto wanted = named.find(view->metaObject()->className());
+        if (!view->isVisible() || wanted == named.end())
+            continue;
+        SCOPED_TRACE(wanted->first);
+        const QPoint at(view->width() / 2, view->height() / 2);
+        QWidget* target = view->childAt(at) ? view->childAt(at) : view;
+        const bool menu = view->focusPolicy() == Qt::NoFocus && target == view;
+        QTest::mouseClick(target, menu ? Qt::RightButton : Qt::LeftButton, {}, target->mapFrom(view, at));
+        pump();
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        pump();
+        EXPECT_EQ(form->Editor().ActiveControl(), view);
+        EXPECT_EQ(form->StatusPanel(3)->text().toStdString(), wanted->second);
+        EXPECT_EQ(form->StatusPanel(0)->text().toStdString(), " ");
+        ++picked;
+    }
+    EXPECT_EQ(picked, 5);
+}
