@@ -576,11 +576,10 @@ TEST_F(Format, WithoutATextBoxCommandsOnlyRefocus)
 
 } // namespace
 
-// The form page of the example: each form element the author picks is named
-// in the last panel, the first panel blank. Form fields are picked with a
-// click; the form's start and the check box with the right button, which
-// selects them for their menu.
-TEST_F(Example, APickedFormElementIsNamedInTheStatusBar)
+// The form page of the example: each form element the author clicks is
+// selected and named in the last panel, the first panel blank; the form's
+// start and the check box, drawn by their views alone, as well.
+TEST_F(Example, AClickedFormElementIsSelectedAndNamedInTheStatusBar)
 {
     form->show();
     form->activateWindow();
@@ -598,11 +597,7 @@ TEST_F(Example, APickedFormElementIsNamedInTheStatusBar)
         SCOPED_TRACE(wanted->first);
         const QPoint at(view->width() / 2, view->height() / 2);
         QWidget* target = view->childAt(at) ? view->childAt(at) : view;
-        const bool menu = view->focusPolicy() == Qt::NoFocus && target == view;
-        QTest::mouseClick(target, menu ? Qt::RightButton : Qt::LeftButton, {}, target->mapFrom(view, at));
-        pump();
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(view, at));
         pump();
         EXPECT_EQ(form->Editor().ActiveControl(), view);
         EXPECT_EQ(form->StatusPanel(3)->text().toStdString(), wanted->second);
