@@ -58,6 +58,7 @@ TMyyBelPanel::TMyyBelPanel(QWidget* parent) : TMyyVisual(parent)
     UndoCaption = "Modifica oggetto";
     HandleGroup()->SetMode(0);
     UpdateOpaque();
+    TakeClickFocus();
 }
 
 // The page's auto-start and anchor lists hold guarded pointers: a view

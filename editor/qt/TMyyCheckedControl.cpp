@@ -25,6 +25,7 @@ TMyyCheckedControl::TMyyCheckedControl(QWidget* parent) : TMyyVisual(parent)
     UndoCaption = "Modifica box";
     HandleGroup()->SetMode(0);
     UpdateOpaque();
+    TakeClickFocus();
 }
 
 std::string TMyyCheckedControl::GetValue()

@@ -147,6 +147,7 @@ void TMyyVisual::SetReadOnly(bool value)
             UpdateFromObject();
     }
     TDragCustomControl::SetReadOnly(value);
+    updateClickFocus();
 }
 
 void TMyyVisual::SetInactive(bool value)
@@ -155,6 +156,19 @@ void TMyyVisual::SetInactive(bool value)
         if (TXBKCustomFrameSet* fs = FrameSetOf())
             m_popup = fs->Popup(FramePopup::Inactive);
     TDragCustomControl::SetInactive(value);
+    updateClickFocus();
+}
+
+void TMyyVisual::TakeClickFocus()
+{
+    m_takesClickFocus = true;
+    updateClickFocus();
+}
+
+void TMyyVisual::updateClickFocus()
+{
+    if (m_takesClickFocus)
+        setFocusPolicy(Editable() ? Qt::ClickFocus : Qt::NoFocus);
 }
 
 void TMyyVisual::BeginResize()

@@ -116,6 +116,9 @@ protected:
     // views do not arm it).
     virtual bool DoubleClickSwallows() const { return true; }
     bool Editable() const { return !ReadOnly() && !Inactive(); }
+    // For views drawn by themselves, with no child control to take a click:
+    // while editable a click gives them the focus, and with it the selection.
+    void TakeClickFocus();
 
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -132,7 +135,10 @@ protected:
 private:
     void popupAt(const QPoint& local);
 
+    void updateClickFocus();
+
     QPoint m_lastMouse;
+    bool m_takesClickFocus = false;
     bool m_focusByClick = false;
     bool m_swallowRelease = false;
     bool m_armed = false;

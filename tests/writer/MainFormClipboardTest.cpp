@@ -339,3 +339,69 @@ TEST_F(Clipboard, RtfFromLibreOfficePastesWithItsFormattingAsOneStep)
 }
 
 } // namespace
+
+// Only Ctrl alone with C, V, X or Z is an Edit key: with Shift as well the
+// page keeps its text and no step is undone.
+TEST_F(Clipboard, CtrlShiftZUndoesNothing)
+{
+    clickText(0);
+    QTest::keyClicks(box(), QStringLiteral("ab"));
+    pump();
+    const std::vector<std::string> typed = texts();
+    ASSERT_EQ(typed.front().substr(0, 2), "ab");
+    const std::size_t steps = undo().Count();
+    ASSERT_GT(steps, 0u);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    pump();
+    EXPECT_EQ(texts(), typed);
+    EXPECT_EQ(undo().Count(), steps);
+    keys(Qt::Key_Z);
+    EXPECT_NE(texts(), typed);
+}
+
+// The writer started as a viewer of a book copies what is selected with the
+// keys, and neither cuts nor pastes.
+TEST_F(Clipboard, AViewerCopiesWithTheKeysButNeverCutsOrPastes)
+{
+    form.reset();
+    const fs::path book = makeBook(config.folder() / "guida.xbk", "Guida");
+    writer::StartSwitches help;
+    help.first = writer::StartSwitch::Help;
+    help.hasParams = true;
+    help.document = book.string();
+    auto services = MakeProgramServices(writer::kProgramName);
+    services->messages = boxes;
+    form = std::make_unique<writer::TMainForm>(services, help, writer::MainFormHooks{});
+    auto scripted = std::make_unique<test::ScriptedDialogServices>();
+    dialogs = scripted.get();
+    form->SetDialogServices(std::move(scripted));
+    form->resize(800, 600);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    pump();
+    ASSERT_TRUE(form->viewerMode());
+    ASSERT_NE(box(), nullptr);
+    clickText(0);
+    const std::vector<std::string> before = texts();
+    ASSERT_EQ(before.front().substr(0, 5), "Guida");
+    TXBKPos from, to;
+    from.paragraph = to.paragraph = 0;
+    from.character = 0;
+    to.character = 5;
+    box()->SetSelection(from, to);
+    pump();
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("altro"));
+    pump();
+    keys(Qt::Key_C);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Guida"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("altro"));
+    pump();
+    keys(Qt::Key_X);
+    EXPECT_EQ(texts(), before);
+    keys(Qt::Key_V);
+    EXPECT_EQ(texts(), before);
+    EXPECT_FALSE(form->IsModified());
+}

@@ -7,6 +7,8 @@
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
+#include "model/TOggettiHel.h"
+#include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
@@ -20,8 +22,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -202,3 +206,18 @@ TEST_F(FloatingFrame, APreviewedEmptyFrameGoesWithoutTakingTheFocus)
 }
 
 } // namespace
+
+// The selected frame names the page it shows and itself in the last panel,
+// and its stored size in the first.
+TEST_F(FloatingFrame, TheSelectedFrameIsNamedInTheStatusBar)
+{
+    ASSERT_TRUE(frame());
+    form->Editor().SelectionChanged(frame());
+    pump();
+    const std::string shown = form->mainXBKset().GetObject(testoHtml, 1)->GetName();
+    const std::string own = frame()->Object()->GetName();
+    EXPECT_EQ(form->StatusPanel(3)->text().toStdString(),
+              "Cornice indipendente. Testo: \"" + shown + "\" ; \"" + own + "\" ");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+x\\d+( %)?$")).match(form->StatusPanel(0)->text()).hasMatch())
+        << form->StatusPanel(0)->text().toStdString();
+}

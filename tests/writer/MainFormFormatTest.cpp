@@ -10,6 +10,7 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyImage.h"
 #include "editor/qt/TMyyTable.h"
+#include "editor/qt/TMyyVisual.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -38,6 +39,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 using namespace kq;
 using kq::views::pump;
@@ -138,6 +140,26 @@ TEST_F(Format, StatusPanelsShowCaretPageAndModifiedFlags)
     EXPECT_EQ(form->StatusPanel(1)->text(), QStringLiteral("I modificato"));
     form->SetModified(false);
     EXPECT_EQ(form->StatusPanel(1)->text(), QString());
+}
+
+// Typing marks the page and the book; "Salva ebook" clears both marks, so
+// the panels go blank and nothing is left to save.
+TEST_F(Format, SavingClearsThePageAndTheBookMarks)
+{
+    box()->setFocus();
+    QTest::keyClicks(box(), QStringLiteral("xy"));
+    pump();
+    form->UpdateTextInterface();
+    ASSERT_EQ(form->StatusPanel(1)->text(), QStringLiteral("I modificato"));
+    ASSERT_EQ(form->StatusPanel(2)->text(), QStringLiteral("P modificata"));
+    ASSERT_TRUE(form->IsModified());
+    CommandAction(*form, "FileSaveItem")->trigger();
+    pump();
+    form->UpdateTextInterface();
+    EXPECT_EQ(form->StatusPanel(1)->text(), QString());
+    EXPECT_EQ(form->StatusPanel(2)->text(), QString());
+    EXPECT_FALSE(form->IsModified());
+    EXPECT_TRUE(boxes->calls().empty());
 }
 
 // While another program is in front the bar says so; back in front, the
@@ -575,3 +597,34 @@ TEST_F(Format, WithoutATextBoxCommandsOnlyRefocus)
 }
 
 } // namespace
+
+// The form page of the example: each form element the author clicks is
+// selected and named in the last panel, the first panel blank; the form's
+// start and the check box, drawn by their views alone, as well.
+TEST_F(Example, AClickedFormElementIsSelectedAndNamedInTheStatusBar)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    show(11);
+    const std::map<std::string, std::string> named = {
+        {"kq::TMyyInizioForm", "Inizio modulo. "}, {"kq::TMyyEdit", "Elemento di modulo. "},
+        {"kq::TMyyCheckBox", "Elemento di modulo. "}, {"kq::TMyyListBox", "Elemento di modulo. "},
+        {"kq::TMyyButton", "Bottone di modulo. "}};
+    int picked = 0;
+    for (TMyyVisual* view : form->Editor().MainPageView()->findChildren<TMyyVisual*>()) {
+        const auto wanted = named.find(view->metaObject()->className());
+        if (!view->isVisible() || wanted == named.end())
+            continue;
+        SCOPED_TRACE(wanted->first);
+        const QPoint at(view->width() / 2, view->height() / 2);
+        QWidget* target = view->childAt(at) ? view->childAt(at) : view;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(view, at));
+        pump();
+        EXPECT_EQ(form->Editor().ActiveControl(), view);
+        EXPECT_EQ(form->StatusPanel(3)->text().toStdString(), wanted->second);
+        EXPECT_EQ(form->StatusPanel(0)->text().toStdString(), " ");
+        ++picked;
+    }
+    EXPECT_EQ(picked, 5);
+}
