@@ -6,6 +6,7 @@
 #include "editor/qt/TXBKpage.h"
 #include "editor/TXBKTextAttributes.h"
 #include "model/MessageBoxRecorder.h"
+#include "model/ObjectRecordEmbeddedKinds.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/qt/TXBKListView.h"
@@ -17,12 +18,14 @@
 #include "tests/writer/ScriptedWriter.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/links/TFCollega.h"
+#include "writer/dialogs/links/TFLinkAction.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -188,6 +191,48 @@ TEST_F(AddressLinks, AnAddressLinkedOnTwoPagesInTurnIsNamedByBoth)
         const std::vector<std::uint32_t> refs = walk.markupReferences(page);
         EXPECT_EQ(refs, std::vector<std::uint32_t>{std::uint32_t(entry)}) << "page " << page;
     }
+}
+
+// A special link that shows an address (Collegamento speciale, the address
+// picked in the link dialog): once saved and read again, the link still
+// leads to the address, as the reader follows it.
+TEST_F(AddressLinks, ASpecialLinkToAnAddressStillLeadsThereOnceSaved)
+{
+    select(0, 6);
+    test::WhenModalShows<TFLinkAction> action([](TFLinkAction& d) {
+        d.PageControl1->setCurrentWidget(d.TSnormal);
+        d.BOk->click();
+    });
+    test::WhenModalShows<TFCollega> pick([](TFCollega& d) {
+        d.ActivateTab(CollegaTab::Internet);
+        name(d, "http://www.tre.it/");
+        d.BOk->click();
+    });
+    form->action("Collegamentospeciale1")->trigger();
+    pump();
+    ASSERT_TRUE(action.came());
+    ASSERT_TRUE(pick.came());
+    TXBKoggetto* link = box()->GetTextAttributes()->GetLink();
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->Kind(), speclink);
+    form->action("FileSaveItem")->trigger();
+    pump();
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{});
+
+    std::ifstream in(book, std::ios::binary);
+    const test::XbkFileWalk walk(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_EQ(walk.problems(), std::vector<std::string>{});
+    TXBKset read;
+    ASSERT_TRUE(read.LoadFromFile(book));
+    int links = 0;
+    read.ForEachLive(speclink, [&](TXBKoggetto& o) {
+        ++links;
+        const TXBKoggetto* target = o.ResolveFromHere(std::as_const(o).Record().SpecialLink().Target());
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->Kind(), internetLink);
+        EXPECT_EQ(target->GetName(), "http://www.tre.it/");
+    });
+    EXPECT_EQ(links, 1);
 }
 
 } // namespace

@@ -55,6 +55,15 @@ constexpr int kImportIcon = QStyle::SP_DialogOpenButton;
 enum Action : std::uint8_t { Show = 1, Close = 2, Keywords = 3, Previous = 4, Next = 5, AutoImport = 6 };
 enum TFLinkActionStyle : std::uint8_t { Instead = 0, NamedFrame = 1, Separate = 2, NewWindow = 3, Popup = 4, Jump = 5, Anchor = 6 };
 
+// The special links this dialog makes are registered, so they are read
+// through the document: a registered target is named by its document
+// reference, as a place in the page's local list changes when the page's
+// text is stored.
+std::int32_t linkTargetRef(TXBKoggetto& target, TXBKoggetto& page)
+{
+    return target.Registered() ? target.GetRef() : target.IsContainedIn(&page);
+}
+
 // The closed list fills itself when it first drops down.
 class CloseNameCombo final : public QComboBox {
 public:
@@ -611,7 +620,7 @@ void TFLinkAction::chooseTarget(bool anchorOnly)
     if (!m_host.pickTarget(anchorOnly ? 3 : 2, current, anchor, chosen))
         return;
     m_targetChosen = true;
-    m_target = anchorOnly || !chosen || !page ? -1 : chosen->IsContainedIn(page);
+    m_target = anchorOnly || !chosen || !page ? -1 : linkTargetRef(*chosen, *page);
     m_anchor = anchor;
     Eancora->SetValue(anchor);
     if (m_target != -1 && m_target < kFirstNonPage && chosen && chosen->Kind() == testoHtml && m_host.addVisitedPage)
@@ -696,7 +705,7 @@ void TFLinkAction::apply(TXBKoggetto& link, TXBKoggetto* target, bool setTarget)
         return;
     TXBKoggetto* page = currentPage();
     if (setTarget && target && page)
-        link.Record().SpecialLink().SetTarget(target->IsContainedIn(page));
+        link.Record().SpecialLink().SetTarget(linkTargetRef(*target, *page));
     auto* box = qobject_cast<TXBKbox*>(control);
     if (box && box->SelStartIndex() != box->SelEndIndex() && box->GetTextAttributes()) {
         box->GetTextAttributes()->SetLink(&link);
