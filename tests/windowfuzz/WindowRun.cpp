@@ -84,8 +84,8 @@ void WindowRun::scene(const std::string& name, QWidget* base, std::function<void
     const RandomInput::Result result = input.run(scene);
     m_watchdog.arm(false);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s: seed %llu, %ld inputs in %.1f s, window shown %d times\n", name.c_str(),
-                (unsigned long long)seed, result.steps, took, result.opened);
+    std::printf("%s: seed %llu, %ld inputs in %.1f s, window shown %d times, longest work so far %ld ms\n",
+                name.c_str(), (unsigned long long)seed, result.steps, took, result.opened, m_watchdog.longestWait());
     std::fflush(stdout);
     ++scenes;
     opened += result.opened;
