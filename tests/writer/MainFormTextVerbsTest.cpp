@@ -12,6 +12,7 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyImage.h"
 #include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKcursor.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
@@ -451,4 +452,37 @@ TEST_F(TypedBesideATable, ALetterTypedAfterATableGoesIntoANewParagraphBelowIt)
     ASSERT_EQ(list.size(), count + 1);
     EXPECT_TRUE(list[std::size_t(table)]->IsTableParagraph());
     EXPECT_EQ(list[std::size_t(table) + 1]->text, "x");
+}
+
+// The caret blinks only where nothing is selected: over a selection the
+// highlight shows the place, and once the selection is gone the caret is back.
+TEST_F(TextVerbs, TheCaretLeavesASelectionAndComesBackWhenItIsDeleted)
+{
+    ASSERT_TRUE(box()->Cursor().Active());
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_FALSE(box()->Cursor().Active()) << "extending with Shift";
+    EXPECT_EQ(box()->GetTextAttributes()->GetSelText(), " p");
+    key(Qt::Key_Delete);
+    ASSERT_EQ(text(), "unaarola qui");
+    EXPECT_TRUE(box()->Cursor().Active()) << "after Delete took the selection";
+    EXPECT_EQ(box()->Cursor().Position().character, 3);
+
+    TXBKPos a;
+    a.character = 3;
+    TXBKPos b;
+    b.character = 7;
+    box()->SetSelection(a, b);
+    form->Editor().SelectionChanged(box());
+    key(Qt::Key_C, Qt::ControlModifier);
+    caretAt(0, 1);
+    ASSERT_TRUE(box()->Cursor().Active());
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(text(), "uarolnaarola qui");
+    ASSERT_TRUE(box()->Selection().selectionActive) << "the pasted text is selected";
+    EXPECT_FALSE(box()->Cursor().Active()) << "over the pasted selection";
+    key(Qt::Key_Right);
+    EXPECT_FALSE(box()->Selection().selectionActive);
+    EXPECT_TRUE(box()->Cursor().Active()) << "after the selection collapsed";
+    EXPECT_EQ(box()->Cursor().Position().character, 5);
 }
