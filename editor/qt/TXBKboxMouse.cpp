@@ -37,7 +37,9 @@ const ScreenCursors& cursorsOf(const FrameSetEvents* frameSet)
 
 int TXBKbox::startMode() const
 {
-    return m_input.startKind == 0 ? kHitEditable : kHitAll;
+    // Header and footer come from pages of their own and are never stored
+    // with this one: only a read-only box selects in them.
+    return m_input.startKind == 0 || !ReadOnly() ? kHitEditable : kHitAll;
 }
 
 void TXBKbox::mousePressEvent(QMouseEvent* e)
@@ -87,7 +89,8 @@ void TXBKbox::mousePressEvent(QMouseEvent* e)
     }
     m_selecting = false;
     m_selection.keyboardSelection = false;
-    if (button == Qt::LeftButton || button == Qt::MiddleButton || m_input.dragPending) {
+    const bool selectable = ReadOnly() || editable.paragraph >= 0;
+    if ((button == Qt::LeftButton || button == Qt::MiddleButton || m_input.dragPending) && selectable) {
         m_input.pressPoint = QPoint(x, y);
         m_input.pressPos = editable.paragraph >= 0 ? editable : any;
         m_mousePressed = true;
@@ -341,11 +344,14 @@ void TXBKbox::SelectWordAt(int x, int y)
     }
     if (Inactive())
         return;
+    const TXBKPos hit = ReadOnly() ? any : PositionAtPoint(kHitEditable, x, y);
+    if (hit.paragraph < 0)
+        return;
     m_mousePressed = false;
     HideSelection();
     // At a paragraph's start the word starts there, not in the paragraph before.
-    const TXBKPos from = any.character == 0 ? ResolvePosition(any) : ResolvePosition(WordLeft(any, true));
-    const TXBKPos to = ResolvePosition(WordRight(any, true));
+    const TXBKPos from = hit.character == 0 ? ResolvePosition(hit) : ResolvePosition(WordLeft(hit, true));
+    const TXBKPos to = ResolvePosition(WordRight(hit, true));
     EdgeCode = TXBKedge::None;
     m_input.anchor = from;
     SetSelectionRange(from, to);

@@ -40,6 +40,10 @@ void TXBKbox::SetSelectionRange(const TXBKPos& a, const TXBKPos& b)
     }
     m_selection.selectionActive = m_selection.highlight = true;
     m_selection.caretVisible = false;
+    // The highlight alone shows where the text is: a caret blinking at its
+    // start would paint over it.
+    if (m_cursor)
+        m_cursor->SetActive(false);
     const bool ordered = !b.Before(a);
     m_selection.start = ResolvePosition(ordered ? a : b);
     m_selection.end = ResolvePosition(ordered ? b : a);
@@ -64,8 +68,13 @@ void TXBKbox::SetSelection(const TXBKPos& a, const TXBKPos& b)
     m_selection.caretVisible = false;
     invalidateSelection();
     SetSelectionRange(a, b);
-    if (!ReadOnly() && hasFocus() && !m_selection.selectionActive)
+    // A box that lost the focus to a toolbar keeps its caret as it was: the
+    // caret's blink brings the focus back.
+    if (!ReadOnly() && !Inactive() && hasFocus() && !m_selection.selectionActive) {
         m_selection.caretVisible = true;
+        if (m_cursor)
+            m_cursor->SetActive(true);
+    }
     invalidateSelection();
 }
 
@@ -135,8 +144,13 @@ void TXBKbox::keepCaretInView()
 
 void TXBKbox::UpdateSelectionState()
 {
-    if (!m_selection.selectionActive && hasFocus())
+    if (!m_selection.selectionActive && hasFocus()) {
         m_selection.caretVisible = !ReadOnly() && !Inactive();
+        if (m_cursor) {
+            m_cursor->StorePosition(ResolvePosition(m_selection.caret));
+            m_cursor->SetActive(m_selection.caretVisible);
+        }
+    }
     m_textAttributes.ResetPending();
     if (hasFocus()) {
         if (FrameSetEvents* fs = GetFrameSet()) {

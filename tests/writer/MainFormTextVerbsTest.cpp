@@ -12,6 +12,7 @@
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyImage.h"
 #include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKcursor.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
@@ -451,4 +452,109 @@ TEST_F(TypedBesideATable, ALetterTypedAfterATableGoesIntoANewParagraphBelowIt)
     ASSERT_EQ(list.size(), count + 1);
     EXPECT_TRUE(list[std::size_t(table)]->IsTableParagraph());
     EXPECT_EQ(list[std::size_t(table) + 1]->text, "x");
+}
+
+// The caret blinks only where nothing is selected: over a selection the
+// highlight shows the place, and once the selection is gone the caret is back.
+TEST_F(TextVerbs, TheCaretLeavesASelectionAndComesBackWhenItIsDeleted)
+{
+    ASSERT_TRUE(box()->Cursor().Active());
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_FALSE(box()->Cursor().Active()) << "extending with Shift";
+    EXPECT_EQ(box()->GetTextAttributes()->GetSelText(), " p");
+    key(Qt::Key_Delete);
+    ASSERT_EQ(text(), "unaarola qui");
+    EXPECT_TRUE(box()->Cursor().Active()) << "after Delete took the selection";
+    EXPECT_EQ(box()->Cursor().Position().character, 3);
+
+    TXBKPos a;
+    a.character = 3;
+    TXBKPos b;
+    b.character = 7;
+    box()->SetSelection(a, b);
+    form->Editor().SelectionChanged(box());
+    key(Qt::Key_C, Qt::ControlModifier);
+    caretAt(0, 1);
+    ASSERT_TRUE(box()->Cursor().Active());
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(text(), "uarolnaarola qui");
+    ASSERT_TRUE(box()->Selection().selectionActive) << "the pasted text is selected";
+    EXPECT_FALSE(box()->Cursor().Active()) << "over the pasted selection";
+    key(Qt::Key_Right);
+    EXPECT_FALSE(box()->Selection().selectionActive);
+    EXPECT_TRUE(box()->Cursor().Active()) << "after the selection collapsed";
+    EXPECT_EQ(box()->Cursor().Position().character, 5);
+}
+
+// The example e-book on its cover, whose page shows a header and a footer.
+struct ExampleCover : TextVerbs {
+    void SetUp() override
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        const fs::path book = config.folder() / "esempio.xbk";
+        fs::copy_file(test::exampleBook(), book);
+        ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
+        ASSERT_TRUE(box());
+        ASSERT_GT(box()->HeaderCount, 0);
+        ASSERT_GT(box()->FooterCount, 0);
+        box()->setFocus();
+        pump();
+    }
+    QPoint pointOf(std::int32_t paragraph, std::int32_t character)
+    {
+        TXBKPos pos;
+        pos.paragraph = paragraph;
+        pos.character = character;
+        const TXBKPos place = box()->ResolvePosition(pos);
+        return QPoint(place.x + 2, place.y + place.lineHeight / 2);
+    }
+    std::vector<std::string> texts()
+    {
+        std::vector<std::string> out;
+        for (const auto& p : box()->ParagraphList())
+            out.push_back(p->text);
+        return out;
+    }
+};
+
+// Header and footer come from pages of their own and are not stored with
+// this one: a click, a drag or a double click there leaves them as they are.
+TEST_F(ExampleCover, HeaderAndFooterTakeNeitherTheCaretNorASelection)
+{
+    const std::vector<std::string> before = texts();
+    const auto shownOnly = [&] {
+        const std::vector<std::string> now = texts();
+        return std::vector<std::string> {now.front(), now.back()};
+    };
+    const std::vector<std::string> expected {before.front(), before.back()};
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header ? "header" : "footer");
+        const auto paragraph = header ? 0 : std::int32_t(before.size()) - 1;
+        const QPoint shown = pointOf(paragraph, 3);
+        QTest::mouseClick(box(), Qt::LeftButton, {}, shown);
+        pump();
+        EXPECT_GE(box()->Selection().caret.paragraph, box()->HeaderCount) << "the caret stays in the body";
+        QTest::keyClicks(box(), "QQ");
+        pump();
+        EXPECT_EQ(shownOnly(), expected) << "after a click and typing";
+
+        // Pressed there and dragged into the body.
+        QTest::mousePress(box(), Qt::LeftButton, {}, shown);
+        QTest::mouseMove(box(), pointOf(box()->HeaderCount, 4));
+        QTest::mouseMove(box(), pointOf(box()->HeaderCount + 1, 2));
+        QTest::mouseRelease(box(), Qt::LeftButton, {}, pointOf(box()->HeaderCount + 1, 2));
+        pump();
+        key(Qt::Key_Delete);
+        EXPECT_EQ(shownOnly(), expected) << "after a drag and Delete";
+
+        // A word chosen by a double click.
+        QTest::mouseClick(box(), Qt::LeftButton, {}, shown);
+        QTest::mouseDClick(box(), Qt::LeftButton, {}, shown);
+        QTest::mouseRelease(box(), Qt::LeftButton, {}, shown);
+        pump();
+        key(Qt::Key_Delete);
+        EXPECT_EQ(shownOnly(), expected) << "after a double click and Delete";
+        ASSERT_EQ(texts().size(), before.size());
+    }
 }
