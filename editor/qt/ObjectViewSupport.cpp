@@ -9,6 +9,7 @@
 #include "platform/qt/PictureImage.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QMouseEvent>
 
 namespace kq {
@@ -44,9 +45,13 @@ void RecordViewUndo(TMyyVisual& view, std::string caption)
 bool EmbeddedControlEvent(TMyyVisual& view, QEvent* e)
 {
     switch (e->type()) {
-    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonDblClick: {
+        // The properties the double click opens may rebuild the page and
+        // free the view: the event then ends here.
+        const QPointer<TMyyVisual> alive(&view);
         view.DoDblClick();
-        return view.SwallowNextRelease();
+        return !alive || alive->SwallowNextRelease();
+    }
     case QEvent::MouseButtonRelease:
         if (view.SwallowNextRelease()) {
             view.ClearSwallowedRelease();

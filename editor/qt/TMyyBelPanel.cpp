@@ -170,8 +170,10 @@ void TMyyBelPanel::Click()
 
 void TMyyBelPanel::DblClick()
 {
-    DoProperties();
+    // The drag ends first: what the double click opens may rebuild the
+    // page and this view with it.
     TMyyVisual::DblClick();
+    DoProperties();
 }
 
 } // namespace kq

@@ -134,8 +134,10 @@ void TMyyButton::EndResize()
 
 void TMyyButton::DblClick()
 {
-    DoProperties();
+    // The drag ends first: what the double click opens may rebuild the
+    // page and this view with it.
     TMyyVisual::DblClick();
+    DoProperties();
 }
 
 bool TMyyButton::eventFilter(QObject* watched, QEvent* e)

@@ -86,8 +86,10 @@ void TMyyCheckedControl::mouseReleaseEvent(QMouseEvent* e)
 
 void TMyyCheckedControl::DblClick()
 {
-    DoProperties();
+    // The drag ends first: what the double click opens may rebuild the
+    // page and this view with it.
     TMyyVisual::DblClick();
+    DoProperties();
 }
 
 void TMyyCheckedControl::paintEvent(QPaintEvent*)

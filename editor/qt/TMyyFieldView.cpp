@@ -58,8 +58,10 @@ bool TMyyFieldView::eventFilter(QObject* watched, QEvent* e)
 
 void TMyyFieldView::DblClick()
 {
-    DoProperties();
+    // The drag ends first: what the double click opens may rebuild the
+    // page and this view with it.
     TMyyVisual::DblClick();
+    DoProperties();
 }
 
 } // namespace kq

@@ -237,8 +237,10 @@ void TMyyImage::FollowLink()
 
 void TMyyImage::DblClick()
 {
-    FollowLink();
+    // The drag ends first: what the double click opens may rebuild the
+    // page and this view with it.
     TMyyVisual::DblClick();
+    FollowLink();
 }
 
 // --- states

@@ -459,8 +459,10 @@ void TMyyMultimedia::PlayerMouseUp()
 
 void TMyyMultimedia::DblClick()
 {
-    DoProperties();
+    // The drag ends first: what the double click opens may rebuild the
+    // page and this view with it.
     TMyyVisual::DblClick();
+    DoProperties();
 }
 
 bool TMyyMultimedia::eventFilter(QObject* watched, QEvent* e)

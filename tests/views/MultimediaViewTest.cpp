@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -364,6 +366,31 @@ TEST(MultimediaView, ComponentInstancesShowTheirInputControl)
             EXPECT_EQ(v->EmbeddedControl()->geometry(), v->rect());
         }
     }
+}
+
+// A double click on a form control asks for the object's properties; the
+// answer may show the page again, freeing the view and its control under
+// the click: the click then ends there.
+TEST(MultimediaView, PropertiesThatShowThePageAgainEndTheDoubleClick)
+{
+    MediaDocument d;
+    d.show("A" + d.tag(instance(d, 3)));
+    TMyyMultimedia* v = d.view();
+    ASSERT_NE(v, nullptr);
+    QWidget* control = v->EmbeddedControl();
+    ASSERT_NE(control, nullptr);
+    const QPointer<TMyyMultimedia> view(v);
+    int asked = 0;
+    QObject::connect(&d.set, &TXBKCustomFrameSet::OnProperties, &d.set, [&](TXBKoggetto*) {
+        ++asked;
+        delete view.data();
+    });
+    const QPointF at = control->rect().center();
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, control->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(control, &click);
+    pump();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(view.isNull());
 }
 
 TEST(MultimediaView, CheckBoxAndListValues)
