@@ -380,10 +380,11 @@ TEST(MultimediaView, PropertiesThatShowThePageAgainEndTheDoubleClick)
     QWidget* control = v->EmbeddedControl();
     ASSERT_NE(control, nullptr);
     const QPointer<TMyyMultimedia> view(v);
+    const TXBKtesto* other = addPage(d.doc, pageMarkup("Altra pagina"));
     int asked = 0;
     QObject::connect(&d.set, &TXBKCustomFrameSet::OnProperties, &d.set, [&](TXBKoggetto*) {
         ++asked;
-        delete view.data();
+        d.set.SetMainPageNumber(other->Index());
     });
     const QPointF at = control->rect().center();
     QMouseEvent click(QEvent::MouseButtonDblClick, at, control->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
