@@ -1,6 +1,8 @@
 // Resident memory of the whole benchmark process, read from /proc.
 #pragma once
 
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
 
@@ -19,5 +21,12 @@ inline long memoryKb(const char* field)
 
 // From here on the high-water mark counts anew.
 inline void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Hands freed memory back first, so the count starts from what is in use.
+inline void trimAndResetPeak()
+{
+    malloc_trim(0);
+    resetPeak();
+}
 
 } // namespace kq::bench

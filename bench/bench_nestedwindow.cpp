@@ -2,35 +2,27 @@
 // deep, opened in the writer's (the reader's) main window down to its first
 // painted page: the time to the window and the most layouts any one table
 // took. Goal: each under a second, growing linearly in the depth.
-#include "bench/ProcessMemory.h"
-#include "bench/BenchApplication.h"
+#include "bench/ProgramWindow.h"
 #include "editor/Markup.h"
 #include "editor/qt/TMyyTable.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKpage.h"
-#include "model/MessageBoxRecorder.h"
 #include "model/XBKheader.h"
-#include "model/qt/ProgramServices.h"
-#include "platform/Edition.h"
-#include "reader/MainForm.h"
 #include "tests/support/TempConfig.h"
-#include "tests/support/UserName.h"
 #include "tests/views/HostilePages.h"
-#include "writer/MainForm.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
-#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <utility>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kq;
-using Clock = std::chrono::steady_clock;
 
 struct Books {
     test::TempFolder folder;
@@ -68,6 +60,7 @@ double mostLayouts(QWidget& window)
     return double(most);
 }
 
+// A new window for each open, as the file names the first time it is opened.
 template <class Make>
 void openInWindow(benchmark::State& state, Make&& make)
 {
@@ -75,20 +68,16 @@ void openInWindow(benchmark::State& state, Make&& make)
     double seconds = 0, layouts = 0, peakMb = 0;
     for (auto _ : state) {
         auto [window, open] = make();
-        window->resize(800, 600);
-        window->show();
-        QCoreApplication::processEvents();
-        bench::resetPeak();
-        const auto t0 = Clock::now();
-        if (!open(file))
+        bench::showForOpen(*window);
+        const auto figures = bench::timeOpen(*window, [&] { return open(file); });
+        if (!figures) {
             state.SkipWithError("not loaded");
-        QCoreApplication::processEvents();
-        window->repaint(); // the cover painted
-        const double mine = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(mine);
-        seconds += mine;
+            break;
+        }
+        state.SetIterationTime(figures->seconds);
+        seconds += figures->seconds;
         layouts = std::max(layouts, mostLayouts(*window));
-        peakMb = std::max(peakMb, double(bench::memoryKb("VmHWM:")) / 1024.0);
+        peakMb = std::max(peakMb, figures->peakMb);
     }
     state.counters["open_s"] = seconds / double(state.iterations());
     state.counters["layouts_per_table"] = layouts;
@@ -98,14 +87,9 @@ void openInWindow(benchmark::State& state, Make&& make)
 
 void BM_NestedTablesWriter(benchmark::State& state)
 {
-    bench::ensureApplication();
-    test::TempConfig config;
-    test::MarkPresentationShown();
-    test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
-    auto services = MakeProgramServices(writer::kProgramName);
-    services->messages = std::make_shared<SilentMessageBoxes>();
+    bench::ProgramWindowSetup setup(bench::Program::Writer);
     openInWindow(state, [&] {
-        auto form = std::make_shared<writer::TMainForm>(services);
+        std::shared_ptr<writer::TMainForm> form = setup.writer(setup.services());
         auto open = [form](const fs::path& file) { return form->LoadDocument(file, false); };
         return std::pair {std::shared_ptr<QWidget>(form), std::function<bool(const fs::path&)>(open)};
     });
@@ -113,21 +97,12 @@ void BM_NestedTablesWriter(benchmark::State& state)
 
 void BM_NestedTablesReader(benchmark::State& state)
 {
-    bench::ensureApplication();
-    test::TempConfig config;
-    test::StoredUserName name;
-    test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
-    setReaderEdition(true);
-    auto services = MakeProgramServices(reader::kProgramName);
-    services->messages = std::make_shared<SilentMessageBoxes>();
-    reader::ReaderHooks hooks;
-    hooks.macroSocket = QString::fromStdString((config.folder() / "velmar").string());
+    bench::ProgramWindowSetup setup(bench::Program::Reader);
     openInWindow(state, [&] {
-        auto form = std::make_shared<reader::TMainForm>(services, reader::ReaderSwitches {}, hooks);
+        std::shared_ptr<reader::TMainForm> form = setup.reader(setup.services());
         auto open = [form](const fs::path& file) { return form->LoadDocument(file); };
         return std::pair {std::shared_ptr<QWidget>(form), std::function<bool(const fs::path&)>(open)};
     });
-    setReaderEdition(false);
 }
 
 // 32 is the deepest shown as tables; deeper levels show as text. The second

@@ -13,22 +13,14 @@
 //   window down to its first painted page: time, the process's peak
 //   resident memory and its growth. Goal: 10 s and 500 MB.
 
-#include "bench/ProcessMemory.h"
-#include "bench/BenchApplication.h"
 #include "bench/BigDocument.h"
-#include "model/MessageBoxRecorder.h"
+#include "bench/ProcessMemory.h"
+#include "bench/ProgramWindow.h"
 #include "model/TXBKset.h"
-#include "model/qt/ProgramServices.h"
-#include "platform/Edition.h"
-#include "reader/MainForm.h"
 #include "tests/support/CraftedXbk.h"
 #include "tests/support/TempConfig.h"
-#include "tests/support/UserName.h"
-#include "writer/MainForm.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 
 #include <malloc.h>
 
@@ -43,14 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kq;
 using bench::memoryKb;
+using bench::trimAndResetPeak;
 using Clock = std::chrono::steady_clock;
-
-// Hands freed memory back, then the high-water mark counts anew.
-void trimAndResetPeak()
-{
-    malloc_trim(0);
-    bench::resetPeak();
-}
 
 // Allocated bytes, the large blocks the allocator maps on their own too.
 double heapBytes()
@@ -141,65 +127,30 @@ void BM_MillionTinyRecordsSaved(benchmark::State& state)
 }
 BENCHMARK(BM_MillionTinyRecordsSaved)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Opens the file in a window through open(), paints the first page, and
-// reports time and memory.
+// Opens the megabyte of tiny records in the window through open(), down to
+// its painted first page.
 template <class Open>
 void openInWindow(benchmark::State& state, QWidget& window, Open&& open)
 {
     const fs::path& file = files().of(1 << 20);
-    window.resize(800, 600);
-    window.show();
-    QCoreApplication::processEvents();
-    double seconds = 0, peakMb = 0, grownMb = 0;
-    for (auto _ : state) {
-        trimAndResetPeak();
-        const long before = memoryKb("VmRSS:");
-        const auto t0 = Clock::now();
-        if (!open(file))
-            state.SkipWithError("not loaded");
-        window.repaint(); // the first page painted
-        const double mine = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(mine);
-        seconds += mine;
-        peakMb = std::max(peakMb, double(memoryKb("VmHWM:")) / 1024.0);
-        grownMb = std::max(grownMb, double(memoryKb("VmHWM:") - before) / 1024.0);
-    }
-    state.counters["open_s"] = seconds / double(state.iterations());
-    state.counters["peak_MB"] = peakMb;
-    state.counters["grown_MB"] = grownMb;
+    const bench::OpenFigures figures = bench::timeOpens(state, window, [&] { return open(file); });
     state.counters["file_MB"] = double(fs::file_size(file)) / (1024.0 * 1024.0);
-    state.counters["ratio"] = grownMb * 1024.0 * 1024.0 / double(fs::file_size(file));
+    state.counters["ratio"] = figures.grownMb * 1024.0 * 1024.0 / double(fs::file_size(file));
 }
 
 void BM_MegabyteOfTinyRecordsWriter(benchmark::State& state)
 {
-    bench::ensureApplication();
-    test::TempConfig config;
-    test::MarkPresentationShown();
-    test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
-    auto services = MakeProgramServices(writer::kProgramName);
-    services->messages = std::make_shared<SilentMessageBoxes>();
-    writer::TMainForm form(services);
-    openInWindow(state, form, [&](const fs::path& file) { return form.LoadDocument(file, false); });
+    bench::ProgramWindowSetup setup(bench::Program::Writer);
+    const auto form = setup.writer(setup.services());
+    openInWindow(state, *form, [&](const fs::path& file) { return form->LoadDocument(file, false); });
 }
 BENCHMARK(BM_MegabyteOfTinyRecordsWriter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_MegabyteOfTinyRecordsReader(benchmark::State& state)
 {
-    bench::ensureApplication();
-    test::TempConfig config;
-    test::StoredUserName name;
-    test::ScopedEnv data{"XDG_DATA_HOME", (config.folder() / "data").string()};
-    setReaderEdition(true);
-    {
-        auto services = MakeProgramServices(reader::kProgramName);
-        services->messages = std::make_shared<SilentMessageBoxes>();
-        reader::ReaderHooks hooks;
-        hooks.macroSocket = QString::fromStdString((config.folder() / "velmar").string());
-        reader::TMainForm form(services, {}, hooks);
-        openInWindow(state, form, [&](const fs::path& file) { return form.LoadDocument(file); });
-    }
-    setReaderEdition(false);
+    bench::ProgramWindowSetup setup(bench::Program::Reader);
+    const auto form = setup.reader(setup.services());
+    openInWindow(state, *form, [&](const fs::path& file) { return form->LoadDocument(file); });
 }
 BENCHMARK(BM_MegabyteOfTinyRecordsReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
