@@ -505,9 +505,15 @@ bool TXBKCustomFrameSet::GoToAnchor(std::int32_t n)
 {
     if (n == -1)
         return false;
-    TXBKpage* view = MainPageView();
+    // The frame of the layout that shows the main page, else the box edited.
+    TXBKpage* view = nullptr;
+    for (TXBKpage* shown : PageViews())
+        if (shown->WorkingPage() && !shown->TemporaryPage() && shown->PageNumber() == m_mainPage) {
+            view = shown;
+            break;
+        }
     if (!view)
-        if (auto* box = qobject_cast<TXBKbox*>(m_activeControl.data()))
+        if (TXBKbox* box = ActiveBox())
             view = dynamic_cast<TXBKpage*>(box->Page());
     return view && view->GoToAnchor(n);
 }
