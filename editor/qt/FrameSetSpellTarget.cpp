@@ -141,7 +141,9 @@ void FrameSetSpellTarget::SelectText(int paragraph, int from, int to)
     a.paragraph = b.paragraph = at;
     a.character = std::clamp(from, 0, length);
     b.character = std::clamp(to, a.character, length);
-    box->SetSelectionRange(a, b);
+    // Repaints the word too: the dialog holds the focus, and a box other
+    // than the one last edited gets nothing else that repaints it.
+    box->SetSelection(a, b);
     box->FocusShowCaret();
     m_selectionBox = box;
 }
