@@ -161,8 +161,20 @@ void FrameSetSpellTarget::ReplaceSelection(const std::string& text)
     if (!box)
         return;
     // A locked box withholds its verbs.
-    if (TXBKTextAttributes* attributes = box->GetTextAttributes())
+    TXBKTextAttributes* attributes = box->GetTextAttributes();
+    if (!attributes)
+        return;
+    if (!text.empty()) {
         attributes->ReplaceSelection(text);
+        return;
+    }
+    // A word deleted in the dialog goes from the page too, as one step of
+    // its own: the checker goes on in the text without it.
+    if (!box->Selection().selectionActive)
+        return;
+    attributes->EndRuns();
+    attributes->DeleteSelection();
+    attributes->EndRuns();
 }
 
 void FrameSetSpellTarget::StopSpellTimer()

@@ -348,4 +348,34 @@ TEST_F(Spelling, EveryWordTheDialogStopsAtShowsSelectedOnThePage)
     EXPECT_EQ(highlighted(), 0);
 }
 
+// "Ca&ncella" on a repeated word takes it and the blank before it off the
+// page, and a later change in that paragraph lands on its own word.
+TEST_F(Spelling, CancellaTakesARepeatedWordOffThePage)
+{
+    open(
+        [](const fs::path& file) {
+            TXBKset set;
+            set.New();
+            views::addPage(set, views::pageMarkup("il cane cane dorme sul tapetto"));
+            ASSERT_TRUE(set.SaveToFile(file));
+        },
+        {"tapetto"}, {{"tapetto", {"tappeto"}}});
+    TOzSpellChecker& checker = form->OzSpellChecker1();
+    checker.SetOptions(TSpellOptions(checker.Options() | SpellOptionBit(spoFindRepeatWord)));
+    form->Editor().SetMainPageNumber(0);
+    pump();
+    std::vector<int> statuses;
+    SpellerScript script([&](TOzSpellerDialog& d) {
+        statuses.push_back(d.ShownStatus());
+        return d.DelButton->isVisible() ? d.DelButton : d.ChangeButton;
+    });
+    form->action("Controlloortografia1")->trigger();
+    pump();
+    EXPECT_EQ(statuses.size(), 2u);
+    TXBKpage* view = form->Editor().MainPageView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Box(), nullptr);
+    EXPECT_EQ(view->Box()->ParagraphList()[0]->text, "il cane dorme sul tappeto");
+}
+
 } // namespace
