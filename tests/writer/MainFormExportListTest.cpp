@@ -37,11 +37,7 @@ struct ExportList : ::testing::Test {
         book = config.folder() / "esempio.xbk";
         fs::copy_file(test::exampleBook(), book);
         ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
-        form->SetEditButtonDown(true);
-        form->EditButtonClick();
-        if (TXBKpage* page = form->Editor().MainPageView(); page && page->Box())
-            page->Box()->setFocus();
-        pump();
+        test::EditWithTheKeysInThePage(*form);
         form->mainXBKset().SetModified(false);
         ASSERT_FALSE(form->IsModified());
     }

@@ -43,11 +43,7 @@ struct WinHelpExport : ::testing::Test {
         book = config.folder() / "esempio.xbk";
         fs::copy_file(test::exampleBook(), book);
         ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
-        form->SetEditButtonDown(true);
-        form->EditButtonClick();
-        if (TXBKpage* page = form->Editor().MainPageView(); page && page->Box())
-            page->Box()->setFocus();
-        pump();
+        test::EditWithTheKeysInThePage(*form);
         out = config.folder() / "aiuto";
     }
     void TearDown() override

@@ -2,6 +2,8 @@
 
 // A writer's main window whose message boxes are recorded and whose dialog
 // boxes answer from a script.
+#include "editor/qt/TXBKbox.h"
+#include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/qt/ProgramServices.h"
 #include "tests/support/ScriptedDialogServices.h"
@@ -42,6 +44,16 @@ inline bool ShowAndOpenOnItsCover(writer::TMainForm& form, const std::filesystem
     form.Editor().SetMainPageNumber(0);
     views::pump();
     return true;
+}
+
+// Edit mode on and the keys in the shown page's text, as after a click into it.
+inline void EditWithTheKeysInThePage(writer::TMainForm& form)
+{
+    form.SetEditButtonDown(true);
+    form.EditButtonClick();
+    if (TXBKpage* page = form.Editor().MainPageView(); page && page->Box())
+        page->Box()->setFocus();
+    views::pump();
 }
 
 } // namespace kq::test
