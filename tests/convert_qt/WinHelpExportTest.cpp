@@ -142,16 +142,13 @@ TEST_F(WinHelpExport, FilesEqualTheCheckedInCopies)
     EXPECT_TRUE(launcher.started.empty());
 }
 
-// Without a page order the export lists nothing: the contents file there
-// may be the author's own, and stays.
-TEST_F(WinHelpExport, EmptyPageOrderLeavesTheContentsFileThere)
+TEST_F(WinHelpExport, EmptyPageOrderRemovesTheOldContentsFile)
 {
     ASSERT_TRUE(RunWinHelpExport(converter, request, boxes, launcher));
-    const std::string written = readFile(folder / "guida.CNT");
-    ASSERT_FALSE(written.empty());
+    ASSERT_TRUE(std::filesystem::exists(folder / "guida.CNT"));
     setOrder("");
     ASSERT_TRUE(RunWinHelpExport(converter, request, boxes, launcher));
-    EXPECT_EQ(readFile(folder / "guida.CNT"), written);
+    EXPECT_FALSE(std::filesystem::exists(folder / "guida.CNT"));
     EXPECT_TRUE(std::filesystem::exists(folder / "guida.HPJ"));
 }
 
