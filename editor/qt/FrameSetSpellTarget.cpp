@@ -141,7 +141,9 @@ void FrameSetSpellTarget::SelectText(int paragraph, int from, int to)
     a.paragraph = b.paragraph = at;
     a.character = std::clamp(from, 0, length);
     b.character = std::clamp(to, a.character, length);
-    box->SetSelectionRange(a, b);
+    // Repaints the word too: the dialog holds the focus, and a box other
+    // than the one last edited gets nothing else that repaints it.
+    box->SetSelection(a, b);
     box->FocusShowCaret();
     m_selectionBox = box;
 }
@@ -159,8 +161,20 @@ void FrameSetSpellTarget::ReplaceSelection(const std::string& text)
     if (!box)
         return;
     // A locked box withholds its verbs.
-    if (TXBKTextAttributes* attributes = box->GetTextAttributes())
+    TXBKTextAttributes* attributes = box->GetTextAttributes();
+    if (!attributes)
+        return;
+    if (!text.empty()) {
         attributes->ReplaceSelection(text);
+        return;
+    }
+    // A word deleted in the dialog goes from the page too, as one step of
+    // its own: the checker goes on in the text without it.
+    if (!box->Selection().selectionActive)
+        return;
+    attributes->EndRuns();
+    attributes->DeleteSelection();
+    attributes->EndRuns();
 }
 
 void FrameSetSpellTarget::StopSpellTimer()

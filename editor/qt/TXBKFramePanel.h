@@ -35,8 +35,7 @@ public:
     // While frames are edited each frame keeps a margin around its content.
     virtual void SetFrameMargins(bool value);
     bool FrameMargins() const { return m_frameMargins; }
-    // Shows the bars the mode and the editing state offer.
-    virtual void UpdateBars();
+    void UpdateBars();
 
     TTigerSplit* TopBar() const { return m_topBar; }
     TTigerSplit* LeftBar() const { return m_leftBar; }

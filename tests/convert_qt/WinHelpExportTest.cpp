@@ -142,13 +142,16 @@ TEST_F(WinHelpExport, FilesEqualTheCheckedInCopies)
     EXPECT_TRUE(launcher.started.empty());
 }
 
-TEST_F(WinHelpExport, EmptyPageOrderRemovesTheOldContentsFile)
+// Without a page order the export lists nothing: the contents file there
+// may be the author's own, and stays.
+TEST_F(WinHelpExport, EmptyPageOrderLeavesTheContentsFileThere)
 {
     ASSERT_TRUE(RunWinHelpExport(converter, request, boxes, launcher));
-    ASSERT_TRUE(std::filesystem::exists(folder / "guida.CNT"));
+    const std::string written = readFile(folder / "guida.CNT");
+    ASSERT_FALSE(written.empty());
     setOrder("");
     ASSERT_TRUE(RunWinHelpExport(converter, request, boxes, launcher));
-    EXPECT_FALSE(std::filesystem::exists(folder / "guida.CNT"));
+    EXPECT_EQ(readFile(folder / "guida.CNT"), written);
     EXPECT_TRUE(std::filesystem::exists(folder / "guida.HPJ"));
 }
 

@@ -151,35 +151,42 @@ struct Clipboard : ::testing::Test {
     test::ScriptedDialogServices* dialogs = nullptr;
 };
 
-// A bitmap alone on the clipboard asks how to take it; the author cancels
-// and the page is as it was: no step to undo, nothing modified.
-TEST_F(Clipboard, CancellingThePictureFromTheClipboardChangesNothing)
+// A bitmap alone on the clipboard pasted where the page is unmodified and
+// the question cancelled: the page is as it was, no step to undo, nothing
+// modified.
+void pasteABitmapAndCancel(Clipboard& t)
 {
     QImage bitmap(8, 8, QImage::Format_RGB32);
     bitmap.fill(Qt::blue);
     QApplication::clipboard()->setImage(bitmap);
-    clickText(0);
-    const std::size_t steps = undo().Count();
-    const std::vector<std::string> before = texts();
-    ASSERT_FALSE(form->Editor().MainPageView()->Modified());
-    ASSERT_FALSE(form->IsModified());
+    const std::size_t steps = t.undo().Count();
+    const std::vector<std::string> before = t.texts();
+    const qsizetype pictures = t.pictures().size();
+    ASSERT_FALSE(t.form->Editor().MainPageView()->Modified());
+    ASSERT_FALSE(t.form->IsModified());
     bool asked = false;
     test::WhenModalShows<TFimgFromClip> cancel([&](TFimgFromClip& d) {
         asked = true;
         d.BAnnulla->click();
     });
-    form->action("EditPasteItem")->trigger();
+    t.form->action("EditPasteItem")->trigger();
     pump();
     ASSERT_TRUE(asked);
-    EXPECT_EQ(undo().Count(), steps);
-    EXPECT_EQ(texts(), before);
-    EXPECT_TRUE(pictures().isEmpty());
-    EXPECT_FALSE(form->Editor().MainPageView()->Modified());
-    EXPECT_FALSE(form->IsModified());
+    EXPECT_EQ(t.undo().Count(), steps);
+    EXPECT_EQ(t.texts(), before);
+    EXPECT_EQ(t.pictures().size(), pictures);
+    EXPECT_FALSE(t.form->Editor().MainPageView()->Modified());
+    EXPECT_FALSE(t.form->IsModified());
 }
 
-// The same bitmap pasted onto a selected picture asks the same question;
-// cancelled, it leaves no step to undo and nothing modified.
+// In the text, the question comes as it asks how to take the bitmap.
+TEST_F(Clipboard, CancellingThePictureFromTheClipboardChangesNothing)
+{
+    clickText(0);
+    pasteABitmapAndCancel(*this);
+}
+
+// Onto a selected picture the same bitmap asks the same question.
 TEST_F(Clipboard, CancellingThePictureFromTheClipboardOnAPictureChangesNothing)
 {
     insertPicture();
@@ -189,23 +196,7 @@ TEST_F(Clipboard, CancellingThePictureFromTheClipboardOnAPictureChangesNothing)
     TMyyImage* picture = pictures().front();
     clickPicture(picture);
     ASSERT_EQ(form->Editor().ActiveControl(), picture);
-    QImage bitmap(8, 8, QImage::Format_RGB32);
-    bitmap.fill(Qt::blue);
-    QApplication::clipboard()->setImage(bitmap);
-    const std::size_t steps = undo().Count();
-    ASSERT_FALSE(form->Editor().MainPageView()->Modified());
-    ASSERT_FALSE(form->IsModified());
-    bool asked = false;
-    test::WhenModalShows<TFimgFromClip> cancel([&](TFimgFromClip& d) {
-        asked = true;
-        d.BAnnulla->click();
-    });
-    form->action("EditPasteItem")->trigger();
-    pump();
-    ASSERT_TRUE(asked);
-    EXPECT_EQ(undo().Count(), steps);
-    EXPECT_FALSE(form->Editor().MainPageView()->Modified());
-    EXPECT_FALSE(form->IsModified());
+    pasteABitmapAndCancel(*this);
 }
 
 TEST_F(Clipboard, AClickedPictureIsCopiedPastedAndCutWithTheKeys)

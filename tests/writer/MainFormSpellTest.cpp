@@ -2,6 +2,7 @@
 // speller dialog over the window, correct what the author chooses, and the
 // walk through the book changes nothing it does not correct.
 #include "components/qt/CommandTable.h"
+#include "editor/TableStreams.h"
 #include "editor/spell/DictionaryEngine.h"
 #include "editor/spell/TOzSpellChecker.h"
 #include "editor/spell/qt/TOzSpellerDialog.h"
@@ -9,12 +10,15 @@
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
+#include "model/ObjectRef.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
 #include "model/XBKheader.h"
 #include "model/u3UtilsNumbers.h"
 #include "model/qt/ProgramServices.h"
 #include "platform/FileBytes.h"
+#include "tests/model/ModelTestSupport.h"
+#include "tests/model/PageTestSupport.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/XbkFileWalk.h"
@@ -22,6 +26,8 @@
 #include "writer/MainForm.h"
 
 #include <QAction>
+#include <QImage>
+#include <QScreen>
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -282,6 +288,94 @@ TEST_F(Spelling, ClosingTheDialogStopsTheBookAndSaysNothing)
     EXPECT_EQ(script.shown, std::vector<std::string>{"il gattto dorme"});
     EXPECT_TRUE(boxes->texts().empty());
     EXPECT_EQ(form->Editor().MainPageNumber(), 0);
+}
+
+// Each word the dialog stops at shows selected on the page, also one in a
+// table cell reached from the page's text.
+TEST_F(Spelling, EveryWordTheDialogStopsAtShowsSelectedOnThePage)
+{
+    open(
+        [](const fs::path& file) {
+            TXBKset set;
+            set.New();
+            TXBKoggetto* table = test::addObject(set, tabellaHtml);
+            auto f = table->Record().Table();
+            f.SetRows(1);
+            f.SetColumns(2);
+            f.SetCellSpacing(2);
+            f.SetWidthMode(1);
+            f.SetWidthPercent(100);
+            f.SetBackground(-1);
+            for (size_t c = 0; c < 2; ++c) {
+                f.SetColumnKind(c, kColumnWeight);
+                f.SetColumnWidth(c, 10);
+            }
+            views::addPage(set, views::pageMarkup("il gattto dorme") + "<Z S0 >" +
+                                    test::refTag(MakeRef(table->Kind(), table->Index())) +
+                                    "<Z S0 >sul tapetto<T><Z S0 >qui<T>" + views::pageMarkup("fine"));
+            ASSERT_TRUE(set.SaveToFile(file));
+        },
+        {"gattto", "tapetto"});
+    form->Editor().SetMainPageNumber(0);
+    pump();
+    TXBKpage* view = form->Editor().MainPageView();
+    ASSERT_NE(view, nullptr);
+    // The highlighted pixels of the page as the window shows them.
+    const auto highlighted = [&] {
+        QCoreApplication::sendPostedEvents();
+        const QImage shot = form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect area(view->mapTo(form.get(), QPoint(0, 0)), view->size());
+        const QRgb colour = view->Box()->palette().color(QPalette::Highlight).rgb();
+        int n = 0;
+        for (int y = std::max(area.top(), 0); y <= area.bottom() && y < shot.height(); ++y)
+            for (int x = std::max(area.left(), 0); x <= area.right() && x < shot.width(); ++x)
+                if (shot.pixel(x, y) == colour)
+                    ++n;
+        return n;
+    };
+    std::vector<int> shownHighlighted;
+    SpellerScript script([&](TOzSpellerDialog& d) {
+        shownHighlighted.push_back(highlighted());
+        return d.SkipButton;
+    });
+    form->action("Controlloortografia1")->trigger();
+    pump();
+    EXPECT_EQ(script.shown, (std::vector<std::string>{"il gattto dorme", "sul tapetto"}));
+    ASSERT_EQ(shownHighlighted.size(), 2u);
+    EXPECT_GT(shownHighlighted[0], 0);
+    EXPECT_GT(shownHighlighted[1], 0);
+    // The dialog's end leaves nothing selected.
+    EXPECT_EQ(highlighted(), 0);
+}
+
+// "Ca&ncella" on a repeated word takes it and the blank before it off the
+// page, and a later change in that paragraph lands on its own word.
+TEST_F(Spelling, CancellaTakesARepeatedWordOffThePage)
+{
+    open(
+        [](const fs::path& file) {
+            TXBKset set;
+            set.New();
+            views::addPage(set, views::pageMarkup("il cane cane dorme sul tapetto"));
+            ASSERT_TRUE(set.SaveToFile(file));
+        },
+        {"tapetto"}, {{"tapetto", {"tappeto"}}});
+    TOzSpellChecker& checker = form->OzSpellChecker1();
+    checker.SetOptions(TSpellOptions(checker.Options() | SpellOptionBit(spoFindRepeatWord)));
+    form->Editor().SetMainPageNumber(0);
+    pump();
+    std::vector<int> statuses;
+    SpellerScript script([&](TOzSpellerDialog& d) {
+        statuses.push_back(d.ShownStatus());
+        return d.DelButton->isVisible() ? d.DelButton : d.ChangeButton;
+    });
+    form->action("Controlloortografia1")->trigger();
+    pump();
+    EXPECT_EQ(statuses.size(), 2u);
+    TXBKpage* view = form->Editor().MainPageView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Box(), nullptr);
+    EXPECT_EQ(view->Box()->ParagraphList()[0]->text, "il cane dorme sul tappeto");
 }
 
 } // namespace
