@@ -9,7 +9,6 @@
 #include "model/qt/ListViewFindText.h"
 #include "model/qt/TXBKListView.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -136,19 +135,9 @@ void PageBrowser::ShowSelected()
     if (n < 0 || !m_document || (m_previewGate && !m_previewGate()))
         return;
     m_selecting = true;
-    ShowInPreview(n);
+    Preview->SetMainPageNumber(n);
     m_selecting = false;
     emit PageChosen(n);
-}
-
-void PageBrowser::ShowInPreview(int n)
-{
-    // A read-only frame set takes the focus when it shows a page; here the
-    // keys belong to the list or the edit the user is working in.
-    const QPointer<QWidget> focus = QApplication::focusWidget();
-    Preview->SetMainPageNumber(n);
-    if (focus && focus != Preview && !Preview->isAncestorOf(focus) && QApplication::focusWidget() != focus)
-        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void PageBrowser::ShowPage(int n)

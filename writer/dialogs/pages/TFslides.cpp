@@ -341,7 +341,7 @@ void TFslides::DelayEdited()
 
 void TFslides::ShowPreview(int page)
 {
-    Browser->ShowInPreview(page);
+    Preview->SetMainPageNumber(page);
 }
 
 bool TFslides::OkChecks()
