@@ -600,6 +600,14 @@ void dropReferencesTo(TXBKoggetto& object, std::int32_t ref, Seen& seen)
     ObjectRecord& r = object.Record();
     switch (object.Kind()) {
     case testoHtml:
+        if (RefKind(ref) == keyword) {
+            // Keywords are named by index in the page's slots, not in its text.
+            auto page = r.Page();
+            for (std::size_t i = 0; i < PageLayout::KeywordCount; ++i)
+                if (page.Keyword(i) == index)
+                    page.SetKeyword(i, kNoRef);
+            break;
+        }
         dropFromPage(object, ref, seen);
         break;
     case tabellaHtml: {

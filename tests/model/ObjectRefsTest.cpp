@@ -244,6 +244,18 @@ TEST_F(Document, DropPageAndLink)
     EXPECT_EQ(page->RefersTo(link->GetRef()), refNone);
 }
 
+// A keyword deleted leaves the keyword slots of the pages that named it.
+TEST_F(Document, DropKeywordClearsThePagesSlots)
+{
+    TXBKoggetto* word = test::addObject(set, keyword);
+    page->Record().Page().SetKeyword(3, word->Index());
+    page->Record().Page().SetKeyword(5, word->Index() + 1);
+    page->DropReferencesTo(word->GetRef());
+    EXPECT_EQ(page->Record().Page().Keyword(3), kNoRef);
+    EXPECT_EQ(page->Record().Page().Keyword(5), word->Index() + 1);
+    EXPECT_EQ(page->RefersTo(word->GetRef()), refNone);
+}
+
 TEST_F(Document, DropInOtherKinds)
 {
     TXBKoggetto* table = test::addObject(set, tabellaHtml);
