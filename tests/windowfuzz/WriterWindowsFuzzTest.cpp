@@ -14,6 +14,8 @@
 #include "writer/MainMenus.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -146,11 +148,21 @@ protected:
         form->SetLauncher(launcher);
         form->SetPrinterDialog(std::make_unique<RandomPrinterDialog>(run.rng, run.files));
         form->resize(900, 700);
+        // The input may have changed what a start reads (the presentation,
+        // the tips): a window the start shows modally is closed, as a user
+        // closes it, or the run would wait on it for ever.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(100);
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         ASSERT_TRUE(form->OpenFile(book));
         pumpOnce();
+        closer.stop();
         textPage = firstTextPage();
         showPage(form->Editor(), textPage);
     }
