@@ -1,5 +1,6 @@
 #include "printing/TMyyPrintual.h"
 
+#include "editor/qt/PicturePlaceholder.h"
 #include "model/DocPaths.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
@@ -163,7 +164,7 @@ void TMyyImageP::Print()
         picture = pictureObject->GetPicture();
     else
         picture = PrintedObject->OwnPicture();
-    if (!picture || picture->Empty())
+    if (!picture || (picture->Empty() && !picture->OverBudget()))
         return;
     const auto scale = PlacedPictureScale(QSize(fields.NaturalWidth(), fields.NaturalHeight()),
                                           QSize(fields.Width(), fields.Height()), m_printer->HorzPictureScale,
@@ -171,6 +172,13 @@ void TMyyImageP::Print()
     if (!scale)
         return;
     const QPoint at(m_printer->OriginX() + AbsoluteX(), m_printer->OriginY() + AbsoluteY());
+    if (picture->OverBudget()) {
+        // Not decoded: the paper shows what the screen shows.
+        const QSize size = PrintedBitmapSize(m_printer->Context(), QSize(picture->Width(), picture->Height()), *scale);
+        PaintPicturePlaceholder(m_printer->Painter(), QRect(at, size), PlaceholderName(PrintedObject->GetImageObject()),
+                                *picture);
+        return;
+    }
     if (picture->Graphic().isMetafile()) {
         // Played straight onto the sheet at the printer's resolution.
         const QSize size(int(std::int64_t(fields.NaturalWidth()) * scale->x / 100),

@@ -6,6 +6,7 @@
 
 #include "components/uAImage.h"
 #include "editor/qt/ObjectViewSupport.h"
+#include "editor/qt/PicturePlaceholder.h"
 #include "editor/qt/ScreenCursors.h"
 #include "editor/qt/TMyyZona.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
@@ -376,24 +377,19 @@ void TMyyImage::paintOverBudget(QPainter& painter, const QRect& target, const TX
     m_stillPicture.reset();
     m_stillImage = QImage();
     const TXBKoggetto* owner = Object() && Object()->Kind() == immagineNew ? PictureObject() : Object();
-    // The stored name without its folder, as the author gave it.
-    std::string name = owner ? std::string(FilePartOf(owner->GetFileName())) : std::string();
-    if (name.empty() && owner)
-        name = owner->GetName();
-    const QString size = QStringLiteral("%1 x %2").arg(picture.Width()).arg(picture.Height());
-    painter.fillRect(target, QColor(224, 224, 224));
-    painter.setPen(QColor(96, 96, 96));
-    painter.drawRect(target.adjusted(0, 0, -1, -1));
-    painter.drawText(target.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap,
-                     QString::fromStdString(cp1252ToUtf8(name)) + QLatin1Char('\n') + size);
+    const std::string name = PlaceholderName(owner);
+    PaintPicturePlaceholder(painter, target, name, picture);
     if (!m_linkObject)
         UpdateLink();
     TXBKset* document = owner ? owner->Set() : nullptr;
-    if (!document || !document->Pictures().TakeNotice())
-        return;
+    if (document && document->Pictures().TakeNotice())
+        postWarning(document->Pictures().Notice(name, picture.Width(), picture.Height()));
+}
+
+void TMyyImage::postWarning(std::string notice)
+{
     // Told after the paint, never from inside it.
-    const std::string notice = document->Pictures().Notice(name, picture.Width(), picture.Height());
-    QTimer::singleShot(0, this, [view = QPointer<TMyyImage>(this), notice] {
+    QTimer::singleShot(0, this, [view = QPointer<TMyyImage>(this), notice = std::move(notice)] {
         if (view && view->Object() && view->Object()->Set())
             view->Object()->Set()->Messages().ShowWarning(notice);
     });

@@ -107,6 +107,8 @@ private:
     // and the user told why, once per document.
     void paintOverBudget(QPainter& painter, const QRect& target, const TXBKpicture& picture);
     bool startAnimation(const std::shared_ptr<const TXBKpicture>& picture);
+    // Shows the warning once the paint is over.
+    void postWarning(std::string notice);
     TMyyZona* newZone();
     void showNewZone(TMyyZona* zone);
     void setHint(std::string hint);

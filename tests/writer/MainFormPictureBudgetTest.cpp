@@ -1,11 +1,15 @@
 // Pictures past the document's memory budget, in the writer's main window:
-// those that fit are drawn, the next shows as a placeholder with its name
-// and size at its place, and the author is told why once for the book.
+// those that fit are drawn, the next shows (and prints) as a placeholder
+// with its name and size at its place, and the author is told why once for
+// the book.
+#include "components/qt/TPageSetupDialog.h"
 #include "editor/qt/TMyyImage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
+#include "printing/ImagePrintDevice.h"
+#include "tests/support/ForwardingPrintDevice.h"
 #include "tests/support/PictureBook.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
@@ -15,6 +19,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +80,55 @@ TEST(PictureBudget, PicturesPastTheBudgetShowAsPlaceholdersAndTheAuthorIsToldOnc
     ASSERT_EQ(boxes->calls().size(), 1u);
     EXPECT_EQ(boxes->calls()[0].icon, MessageIcon::Warning);
     EXPECT_NE(boxes->calls()[0].text.find("\"terzo.gif\" (40 x 40 pixel)"), std::string::npos) << boxes->calls()[0].text;
+}
+
+// How many pixels of the sheet have that colour.
+int pixelsOf(const QImage& sheet, QColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            n += sheet.pixelColor(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+TEST(PictureBudget, APicturePastTheBudgetPrintsAsThePlaceholderTheScreenShows)
+{
+    test::TempConfig config;
+    const fs::path book = config.folder() / "immagini.xbk";
+    ASSERT_TRUE(test::SavePictureBook(
+        book, {{"primo", 0xFFFF0000u}, {"secondo", 0xFF00FF00u}, {"terzo", 0xFF0000FFu}}, kSide));
+
+    auto boxes = std::make_shared<MessageBoxRecorder>();
+    auto services = MakeProgramServices(writer::kProgramName);
+    services->messages = boxes;
+    services->pictureBudget = 2 * test::DecodedGifBytes(kSide) + 100;
+    writer::TMainForm form(services);
+    form.SetDialogServices(std::make_unique<test::ScriptedDialogServices>());
+    form.resize(800, 600);
+    ASSERT_TRUE(test::ShowAndOpenOnItsCover(form, book));
+    form.repaint();
+    views::pump();
+
+    QPrinter& printer = form.PageSetupDialog1().Printer();
+    printer.setResolution(96);
+    const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    ImagePrintDevice device = ImagePrintDevice::AtResolution(mm, 96);
+    form.SetPrintDevices([&device] { return std::make_unique<test::ForwardingPrintDevice>(device); });
+    form.Stampapaginacorrente1Click();
+    views::pump();
+
+    ASSERT_FALSE(device.Sheets().empty());
+    const QImage& sheet = device.Sheets()[0];
+    // The two pictures within the budget print as they are.
+    EXPECT_GT(pixelsOf(sheet, QColor(255, 0, 0)), 0);
+    EXPECT_GT(pixelsOf(sheet, QColor(0, 255, 0)), 0);
+    // The third is the grey box, not a blank: its inside is most of its size.
+    EXPECT_EQ(pixelsOf(sheet, QColor(0, 0, 255)), 0);
+    const int red = pixelsOf(sheet, QColor(255, 0, 0));
+    EXPECT_GT(pixelsOf(sheet, QColor(224, 224, 224)), red / 3) << red;
+    for (const MessageRequest& call : boxes->calls())
+        EXPECT_EQ(call.icon, MessageIcon::Warning) << call.text;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/writer/ScriptedWriter.h"
+#include "tests/support/ForwardingPrintDevice.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
@@ -91,16 +92,7 @@ std::unique_ptr<ImagePrintDevice> SheetsOf(const QPrinter& printer, int dpi = 0)
 }
 
 // The jobs of the window's prints go to a device the test keeps.
-struct Forward final : PrintDevice {
-    explicit Forward(PrintDevice& d) : d(d) {}
-    bool BeginJob(const QString& t) override { return d.BeginJob(t); }
-    void NewSheet() override { d.NewSheet(); }
-    QPainter& Painter() override { return d.Painter(); }
-    void EndJob() override { d.EndJob(); }
-    QSize SheetPixels() const override { return d.SheetPixels(); }
-    QSizeF SheetMillimetres() const override { return d.SheetMillimetres(); }
-    PrintDevice& d;
-};
+using Forward = test::ForwardingPrintDevice;
 
 class PrinterDialogDouble : public PrinterDialog {
 public:
