@@ -4,8 +4,11 @@
 // the process's peak resident memory and its growth. The document's
 // pictures share one memory budget, so the peak should stay near the
 // budget and the pictures past it show as placeholders, whatever the count.
-// The second argument 0 lifts the budget, for the figure without it.
-// Goal: a peak within twice the budget, a few seconds.
+// The second argument 0 lifts the budget, for the figure without it; the
+// third 1 shows each picture at 800 x 200, where it is decoded at about that
+// size (the book).
+// Goal: a peak within twice the budget, a few seconds; shown small, a peak
+// of tens of MB and every picture drawn.
 
 #include "bench/ProgramWindow.h"
 #include "tests/support/PictureBook.h"
@@ -25,18 +28,20 @@ using namespace kq;
 
 struct Books {
     test::TempFolder folder;
-    std::map<int, fs::path> made;
+    std::map<std::pair<int, bool>, fs::path> made;
 
-    const fs::path& of(int count)
+    // Shown small: each at 800 x 200, else at its own size.
+    const fs::path& of(int count, bool small)
     {
-        auto& file = made[count];
+        auto& file = made[{count, small}];
         if (file.empty()) {
-            fs::create_directories(folder.path() / std::to_string(count));
-            file = folder.path() / std::to_string(count) / "grandi.xbk";
+            const std::string name = std::to_string(count) + (small ? "p" : "g");
+            fs::create_directories(folder.path() / name);
+            file = folder.path() / name / "grandi.xbk";
             std::vector<test::BookPicture> pictures;
             for (int i = 0; i < count; ++i)
                 pictures.push_back({"grande" + std::to_string(i), rgba(i * 30 % 256, 255 - i * 20, 128)});
-            if (!test::SavePictureBook(file, pictures, 16384, 4096))
+            if (!test::SavePictureBook(file, pictures, 16384, 4096, small ? 800 : 0, small ? 200 : 0))
                 std::abort();
         }
         return file;
@@ -53,14 +58,14 @@ Books& books()
 template <class Open>
 void openInWindow(benchmark::State& state, QWidget& window, Open&& open)
 {
-    const fs::path& file = books().of(int(state.range(0)));
+    const fs::path& file = books().of(int(state.range(0)), state.range(2) != 0);
     bench::timeOpens(state, window, [&] { return open(file); });
     state.counters["file_KB"] = double(fs::file_size(file)) / 1024.0;
 }
 
 void BM_LargePicturesReader(benchmark::State& state)
 {
-    (void)books().of(int(state.range(0))); // made as the writer saves it
+    (void)books().of(int(state.range(0)), state.range(2) != 0); // made as the writer saves it
     bench::ProgramWindowSetup setup(bench::Program::Reader);
     auto services = setup.services();
     if (state.range(1) == 0)
@@ -68,7 +73,7 @@ void BM_LargePicturesReader(benchmark::State& state)
     const auto form = setup.reader(std::move(services));
     openInWindow(state, *form, [&](const fs::path& file) { return form->LoadDocument(file); });
 }
-BENCHMARK(BM_LargePicturesReader)->Args({2, 1})->Args({8, 1})->Args({2, 0})->Args({8, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LargePicturesReader)->Args({2, 1, 0})->Args({8, 1, 0})->Args({2, 0, 0})->Args({8, 0, 0})->Args({8, 1, 1})->Args({8, 0, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LargePicturesWriter(benchmark::State& state)
 {
@@ -79,6 +84,6 @@ void BM_LargePicturesWriter(benchmark::State& state)
     const auto form = setup.writer(std::move(services));
     openInWindow(state, *form, [&](const fs::path& file) { return form->LoadDocument(file, false); });
 }
-BENCHMARK(BM_LargePicturesWriter)->Args({2, 1})->Args({8, 1})->Args({2, 0})->Args({8, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LargePicturesWriter)->Args({2, 1, 0})->Args({8, 1, 0})->Args({2, 0, 0})->Args({8, 0, 0})->Args({8, 1, 1})->Args({8, 0, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

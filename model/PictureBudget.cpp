@@ -23,6 +23,17 @@ std::size_t PictureBudget::Room()
 
 void PictureBudget::Hold(const void* owner, const std::shared_ptr<const TXBKpicture>& picture)
 {
+    Add(owner, picture, 0, 0);
+}
+
+void PictureBudget::HoldShown(const void* owner, const std::shared_ptr<const TXBKpicture>& picture, int width,
+                              int height)
+{
+    Add(owner, picture, width, height);
+}
+
+void PictureBudget::Add(const void* owner, const std::shared_ptr<const TXBKpicture>& picture, int width, int height)
+{
     if (!picture || picture->HeldBytes() == 0)
         return;
     for (Held& held : m_held)
@@ -31,15 +42,22 @@ void PictureBudget::Hold(const void* owner, const std::shared_ptr<const TXBKpict
                 held.owner = owner;
             return;
         }
-    m_held.push_back({owner, picture, picture->HeldBytes()});
+    m_held.push_back({owner, picture, picture->HeldBytes(), width, height});
 }
 
 std::shared_ptr<const TXBKpicture> PictureBudget::Find(const void* owner) const
 {
+    return FindShown(owner, 0, 0);
+}
+
+std::shared_ptr<const TXBKpicture> PictureBudget::FindShown(const void* owner, int width, int height) const
+{
     if (!owner)
         return nullptr;
     for (auto held = m_held.rbegin(); held != m_held.rend(); ++held)
-        if (held->owner == owner)
+        if (held->owner == owner
+            && ((held->shownWidth == 0 && held->shownHeight == 0)
+                || (held->shownWidth == width && held->shownHeight == height)))
             if (auto picture = held->picture.lock())
                 return picture;
     return nullptr;

@@ -30,8 +30,12 @@ public:
     // Counts a decoded picture (once however often it is handed in); owner
     // is the object it belongs to, nullptr for none.
     void Hold(const void* owner, const std::shared_ptr<const TXBKpicture>& picture);
-    // The owner's picture while something still holds it.
+    // Counts a picture decoded to be shown at width x height.
+    void HoldShown(const void* owner, const std::shared_ptr<const TXBKpicture>& picture, int width, int height);
+    // The owner's full picture while something still holds it.
     std::shared_ptr<const TXBKpicture> Find(const void* owner) const;
+    // The owner's picture decoded for that size, or its full one.
+    std::shared_ptr<const TXBKpicture> FindShown(const void* owner, int width, int height) const;
     // The owner's pictures (all owners') are found no more, but still count.
     void Forget(const void* owner);
     void ForgetAll();
@@ -49,7 +53,11 @@ private:
         const void* owner;
         std::weak_ptr<const TXBKpicture> picture;
         std::size_t bytes;
+        // The size a reduced picture was decoded for; 0 for a full one.
+        int shownWidth = 0;
+        int shownHeight = 0;
     };
+    void Add(const void* owner, const std::shared_ptr<const TXBKpicture>& picture, int width, int height);
     std::size_t m_limit = kDocumentPictureBudget;
     std::vector<Held> m_held;
     bool m_told = false;

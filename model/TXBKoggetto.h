@@ -183,8 +183,13 @@ public:
     // and goes into the cache. Placed picture: its own picture or its
     // picture object's. Other kinds: nullptr.
     std::shared_ptr<const TXBKpicture> GetPicture();
+    // The same for showing at width x height pixels: a picture far larger
+    // is decoded to about that size and counted, not cached (its full
+    // picture when one is in memory anyway). Its size is still the file's.
+    std::shared_ptr<const TXBKpicture> GetShownPicture(int width, int height);
     // Placed picture: the picture of its alternative picture object.
     std::shared_ptr<const TXBKpicture> GetAltPicture();
+    std::shared_ptr<const TXBKpicture> GetShownAltPicture(int width, int height);
     // True without a picture.
     bool PictureOpaque();
     // Pictures and placed pictures: the picture drawn over white, saved as a

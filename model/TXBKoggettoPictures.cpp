@@ -202,12 +202,50 @@ std::shared_ptr<const TXBKpicture> TXBKoggetto::GetPicture()
     return picture;
 }
 
+std::shared_ptr<const TXBKpicture> TXBKoggetto::GetShownPicture(int width, int height)
+{
+    if (m_kind == immagineNew) {
+        if (OwnPicture())
+            return OwnPicture();
+        TXBKoggetto* picture = m_set ? m_set->GetObject(immagine, m_record.PlacedPicture().Picture()) : nullptr;
+        return picture ? picture->GetShownPicture(width, height) : nullptr;
+    }
+    if (m_kind != immagine || !m_set || width <= 0 || height <= 0)
+        return GetPicture();
+    if (auto cached = m_set->CachedPicture(*this))
+        return cached;
+    if (auto live = m_set->LivePicture(*this))
+        return live;
+    if (auto shown = m_set->Pictures().FindShown(this, width, height))
+        return shown;
+    auto picture = std::make_shared<TXBKpicture>();
+    const std::string file = ExtractContent();
+    picture->SetImageNameL(file, m_set->Pictures().Room(), width, height);
+    if (picture->OverBudget() && m_set->DropUnshownPictures())
+        picture->SetImageNameL(file, m_set->Pictures().Room(), width, height);
+    m_record.Picture().SetWidth(std::uint16_t(picture->Width()));
+    m_record.Picture().SetHeight(std::uint16_t(picture->Height()));
+    if (picture->Reduced())
+        m_set->Pictures().HoldShown(this, picture, width, height);
+    else if (!picture->OverBudget())
+        m_set->CachePicture(*this, picture);
+    return picture;
+}
+
 std::shared_ptr<const TXBKpicture> TXBKoggetto::GetAltPicture()
 {
     if (m_kind != immagineNew || !m_set)
         return nullptr;
     TXBKoggetto* picture = m_set->GetObject(immagine, m_record.PlacedPicture().AltPicture());
     return picture ? picture->GetPicture() : nullptr;
+}
+
+std::shared_ptr<const TXBKpicture> TXBKoggetto::GetShownAltPicture(int width, int height)
+{
+    if (m_kind != immagineNew || !m_set)
+        return nullptr;
+    TXBKoggetto* picture = m_set->GetObject(immagine, m_record.PlacedPicture().AltPicture());
+    return picture ? picture->GetShownPicture(width, height) : nullptr;
 }
 
 bool TXBKoggetto::PictureOpaque()

@@ -27,9 +27,15 @@ void TXBKpicture::SetImageNameL(const std::string& name)
 
 void TXBKpicture::SetImageNameL(const std::string& name, std::size_t room)
 {
+    SetImageNameL(name, room, 0, 0);
+}
+
+void TXBKpicture::SetImageNameL(const std::string& name, std::size_t room, int shownWidth, int shownHeight)
+{
     m_imageName = name;
     m_picture.clear();
     m_overBudget = false;
+    m_reduced = false;
     m_extent = {};
     if (name.empty())
         return;
@@ -41,7 +47,8 @@ void TXBKpicture::SetImageNameL(const std::string& name, std::size_t room)
             Bytes head;
             if (file.open(name)) {
                 head.resize(std::size_t(std::min<std::uint64_t>(file.size(), kPeekBytes)));
-                if (file.readAt(0, head) && peekPictureExtent(head).decodedBytes > room) {
+                if (file.readAt(0, head)
+                    && shownPictureExtent(peekPictureExtent(head), shownWidth, shownHeight).decodedBytes > room) {
                     m_extent = peekPictureExtent(head);
                     m_overBudget = true;
                     return;
@@ -51,12 +58,15 @@ void TXBKpicture::SetImageNameL(const std::string& name, std::size_t room)
         const Bytes bytes = readFileBytes(name, kMaxPictureFileSize);
         // The frames of an animation are known once decoded.
         m_extent = peekPictureExtent(bytes);
-        if (m_extent.decodedBytes <= room) {
-            m_picture = Picture::decode(bytes);
+        const PictureExtent shown = shownPictureExtent(m_extent, shownWidth, shownHeight);
+        if (shown.decodedBytes <= room) {
+            m_picture = Picture::decodeShown(bytes, shownWidth, shownHeight);
+            m_reduced = !m_picture.empty() && (shown.width != m_extent.width || shown.height != m_extent.height);
             if (HeldBytes() <= room)
                 return;
-            m_extent = {m_picture.width(), m_picture.height(), HeldBytes()};
+            m_extent = {Width(), Height(), HeldBytes()};
             m_picture.clear();
+            m_reduced = false;
         }
         m_overBudget = true;
     } catch (const FileError&) {

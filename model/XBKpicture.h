@@ -21,6 +21,12 @@ public:
     // The same within room bytes of decoded frames: a larger picture is
     // not decoded and stays empty, over budget, with its size.
     void SetImageNameL(const std::string& name, std::size_t room);
+    // The same decoded to be shown at width x height: a picture far larger
+    // keeps only every step-th row and column, and says so (Reduced); its
+    // size stays that of the file.
+    void SetImageNameL(const std::string& name, std::size_t room, int shownWidth, int shownHeight);
+    // Decoded smaller than the file holds it, for showing only.
+    bool Reduced() const { return m_reduced; }
     // Not decoded since its frames would pass the memory left for pictures.
     bool OverBudget() const { return m_overBudget; }
     // What the decoded picture holds in memory.
@@ -38,13 +44,14 @@ public:
 
     const Picture& Graphic() const { return m_picture; }
     bool Empty() const { return m_picture.empty(); }
-    int Width() const { return m_overBudget ? m_extent.width : m_picture.width(); }
-    int Height() const { return m_overBudget ? m_extent.height : m_picture.height(); }
+    int Width() const { return m_overBudget || m_reduced ? m_extent.width : m_picture.width(); }
+    int Height() const { return m_overBudget || m_reduced ? m_extent.height : m_picture.height(); }
 
 private:
     std::string m_imageName;
     Picture m_picture;
     bool m_overBudget = false;
+    bool m_reduced = false;
     PictureExtent m_extent;
 };
 

@@ -82,8 +82,38 @@ GifControl controlFrom(const GifByteType* block)
 
 } // namespace
 
-GifImage decodeGif(std::span<const std::uint8_t> bytes)
+GifImage decodeGif(std::span<const std::uint8_t> bytes) { return decodeGifSampled(bytes, 1, 1); }
+
+namespace {
+
+// Where the kept rows (columns) of a frame come from: every step-th line of
+// the screen that falls inside the frame, at least its first one.
+struct SampledSpan {
+    int first = 0;   // in the sampled screen
+    std::vector<int> source;   // frame lines, ascending
+};
+
+SampledSpan sampleSpan(int start, int length, int step)
 {
+    SampledSpan span;
+    span.first = (start + step - 1) / step;
+    const int end = (start + length + step - 1) / step;
+    for (int i = span.first; i < end; ++i)
+        span.source.push_back(i * step - start);
+    if (span.source.empty()) {
+        span.first = start / step;
+        span.source.push_back(0);
+    }
+    return span;
+}
+
+} // namespace
+
+GifImage decodeGifSampled(std::span<const std::uint8_t> bytes, int stepX, int stepY)
+{
+    stepX = std::max(stepX, 1);
+    stepY = std::max(stepY, 1);
+    const bool sampled = stepX > 1 || stepY > 1;
     MemoryInput input{bytes};
     int error = 0;
     std::unique_ptr<GifFileType, DecoderCloser> file(DGifOpen(&input, readFromMemory, &error));
@@ -101,6 +131,8 @@ GifImage decodeGif(std::span<const std::uint8_t> bytes)
 
     std::optional<GifControl> pending;
     std::size_t totalPixels = 0;
+    int fullRight = 0;
+    int fullBottom = 0;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(g, &type) == GIF_ERROR) {
@@ -148,16 +180,34 @@ GifImage decodeGif(std::span<const std::uint8_t> bytes)
             failGif("troppo grande");
         totalPixels += pixels;
 
+        fullRight = std::max(fullRight, d.Left + d.Width);
+        fullBottom = std::max(fullBottom, d.Top + d.Height);
         GifFrame frame;
-        frame.left = d.Left;
-        frame.top = d.Top;
-        frame.width = d.Width;
-        frame.height = d.Height;
         frame.palette = paletteFrom(d.ColorMap);
-        frame.indices.resize(pixels);
+        // Sampled, only the kept rows and columns are held: a row is read
+        // into a line of its own and its kept pixels copied out.
+        const SampledSpan columns = sampleSpan(d.Left, d.Width, stepX);
+        const SampledSpan rows = sampleSpan(d.Top, d.Height, stepY);
+        frame.left = sampled ? columns.first : d.Left;
+        frame.top = sampled ? rows.first : d.Top;
+        frame.width = sampled ? int(columns.source.size()) : d.Width;
+        frame.height = sampled ? int(rows.source.size()) : d.Height;
+        frame.indices.resize(std::size_t(frame.width) * std::size_t(frame.height));
+        std::vector<GifByteType> line(sampled ? std::size_t(d.Width) : 0);
         auto readRow = [&](int row) {
-            if (DGifGetLine(g, frame.indices.data() + std::size_t(row) * std::size_t(d.Width), d.Width) == GIF_ERROR)
+            if (!sampled) {
+                if (DGifGetLine(g, frame.indices.data() + std::size_t(row) * std::size_t(d.Width), d.Width) == GIF_ERROR)
+                    failGif("dati");
+                return;
+            }
+            if (DGifGetLine(g, line.data(), d.Width) == GIF_ERROR)
                 failGif("dati");
+            const auto kept = std::equal_range(rows.source.begin(), rows.source.end(), row);
+            for (auto at = kept.first; at != kept.second; ++at) {
+                std::uint8_t* out = frame.indices.data() + std::size_t(at - rows.source.begin()) * std::size_t(frame.width);
+                for (std::size_t x = 0; x < columns.source.size(); ++x)
+                    out[x] = line[std::size_t(columns.source[x])];
+            }
         };
         if (d.Interlace) {
             static constexpr int start[] = {0, 4, 2, 1};
@@ -177,13 +227,15 @@ GifImage decodeGif(std::span<const std::uint8_t> bytes)
         failGif("nessun fotogramma");
     if (out.width == 0 || out.height == 0) {
         // Some writers leave the screen size at 0: take the frames' extent.
-        for (const GifFrame& f : out.frames) {
-            out.width = std::max(out.width, std::min(kMaxPictureSide, f.left + f.width));
-            out.height = std::max(out.height, std::min(kMaxPictureSide, f.top + f.height));
-        }
+        out.width = std::max(out.width, std::min(kMaxPictureSide, fullRight));
+        out.height = std::max(out.height, std::min(kMaxPictureSide, fullBottom));
     }
     // The screen is what every frame is drawn on: it must fit the pixel budget.
     checkPictureSize(out.width, out.height);
+    if (sampled) {
+        out.width = (out.width + stepX - 1) / stepX;
+        out.height = (out.height + stepY - 1) / stepY;
+    }
     if (out.palette.empty()) {
         bool allLocal = std::all_of(out.frames.begin(), out.frames.end(),
                                     [](const GifFrame& f) { return !f.palette.empty(); });

@@ -8,6 +8,10 @@ namespace kq {
 
 // The indexed form of a GIF file; throws PictureError on damaged or oversized data.
 GifImage decodeGif(std::span<const std::uint8_t> bytes);
+// The same keeping only every stepX-th column and stepY-th row of the
+// screen: a picture far larger than it is shown never takes its full size.
+// The file is checked as for a full decode.
+GifImage decodeGifSampled(std::span<const std::uint8_t> bytes, int stepX, int stepY);
 
 // A GIF89a file of the image; throws PictureError when the image cannot be written
 // (a frame without colours, indices outside its size).

@@ -48,7 +48,11 @@ void installErrors(ErrorManager& err)
 struct DecodeJob {
     const unsigned char* data;
     unsigned long size;
+    // 1, 2, 4 or 8: libjpeg decodes straight to that fraction of the size.
+    int reduce = 1;
     // Filled in steps by the caller between the two phases.
+    int fullWidth = 0;
+    int fullHeight = 0;
     int width = 0;
     int height = 0;
     unsigned char* rows = nullptr;   // width * height * 3 bytes, allocated by the caller
@@ -65,8 +69,13 @@ bool decodeHeader(jpeg_decompress_struct& cinfo, ErrorManager& err, DecodeJob& j
     cinfo.out_color_space = JCS_RGB;   // also converts greyscale and CMYK-less YCbCr
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
         cinfo.out_color_space = JCS_CMYK;
-    job.width = int(cinfo.image_width);
-    job.height = int(cinfo.image_height);
+    job.fullWidth = int(cinfo.image_width);
+    job.fullHeight = int(cinfo.image_height);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = unsigned(job.reduce);
+    jpeg_calc_output_dimensions(&cinfo);
+    job.width = int(cinfo.output_width);
+    job.height = int(cinfo.output_height);
     return true;
 }
 
@@ -161,7 +170,9 @@ bool encode(jpeg_compress_struct& cinfo, ErrorManager& err, EncodeJob& job)
 
 } // namespace
 
-RgbaImage decodeJpeg(std::span<const std::uint8_t> bytes)
+RgbaImage decodeJpeg(std::span<const std::uint8_t> bytes) { return decodeJpegReduced(bytes, 1); }
+
+RgbaImage decodeJpegReduced(std::span<const std::uint8_t> bytes, int reduce)
 {
     if (bytes.size() < 4 || bytes.size() > 0x7FFFFFFF)
         throw PictureError("Immagine JPEG non valida");
@@ -176,8 +187,10 @@ RgbaImage decodeJpeg(std::span<const std::uint8_t> bytes)
     } destroy{&cinfo};
 
     DecodeJob job{bytes.data(), static_cast<unsigned long>(bytes.size())};
+    job.reduce = reduce >= 8 ? 8 : reduce >= 4 ? 4 : reduce >= 2 ? 2 : 1;
     if (!decodeHeader(cinfo, err, job))
         throw PictureError("Immagine JPEG non valida");
+    checkPictureSize(job.fullWidth, job.fullHeight);
     checkPictureSize(job.width, job.height);
     const int components = cinfo.out_color_space == JCS_CMYK ? 4 : 3;
     std::vector<unsigned char> samples(std::size_t(job.width) * std::size_t(job.height) * std::size_t(components));

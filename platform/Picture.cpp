@@ -132,6 +132,73 @@ PictureExtent peekPictureExtent(std::span<const std::uint8_t> bytes)
     return extent;
 }
 
+int shownSampleStep(int full, int shown)
+{
+    return shown > 0 && full > 0 ? std::max(1, full / shown) : 1;
+}
+
+PictureExtent shownPictureExtent(const PictureExtent& full, int width, int height)
+{
+    const int stepX = shownSampleStep(full.width, width);
+    const int stepY = shownSampleStep(full.height, height);
+    if (stepX == 1 && stepY == 1)
+        return full;
+    const std::size_t pixels = std::size_t(full.width) * std::size_t(full.height);
+    const std::size_t perPixel = pixels ? full.decodedBytes / pixels : 0;
+    PictureExtent shown {(full.width + stepX - 1) / stepX, (full.height + stepY - 1) / stepY, 0};
+    shown.decodedBytes = std::size_t(shown.width) * std::size_t(shown.height) * perPixel;
+    return shown;
+}
+
+namespace {
+
+// Every stepX-th column and stepY-th row of the image.
+RgbaImage sampledImage(RgbaImage image, int stepX, int stepY)
+{
+    if (stepX <= 1 && stepY <= 1)
+        return image;
+    RgbaImage out((image.width + stepX - 1) / stepX, (image.height + stepY - 1) / stepY);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixel(x, y) = image.pixel(x * stepX, y * stepY);
+    return out;
+}
+
+} // namespace
+
+Picture Picture::decodeShown(std::span<const std::uint8_t> bytes, int width, int height) noexcept
+{
+    const PictureExtent full = peekPictureExtent(bytes);
+    const int stepX = shownSampleStep(full.width, width);
+    const int stepY = shownSampleStep(full.height, height);
+    const PictureFormat format = detectPictureFormat(bytes);
+    if ((stepX == 1 && stepY == 1) || format == PictureFormat::Metafile || format == PictureFormat::EnhancedMetafile)
+        return decode(bytes);
+    try {
+        Picture p;
+        if (format == PictureFormat::Gif) {
+            p = withGif(decodeGifSampled(bytes, stepX, stepY));
+        } else if (format == PictureFormat::Jpeg || format == PictureFormat::Bitmap) {
+            // libjpeg scales while decoding; what is left (and a bitmap,
+            // whose file holds its pixels anyway) is sampled after.
+            RgbaImage image = format == PictureFormat::Jpeg ? decodeJpegReduced(bytes, std::min(stepX, stepY))
+                                                             : decodeBmp(bytes);
+            image = sampledImage(std::move(image), shownSampleStep(image.width, width),
+                                 shownSampleStep(image.height, height));
+            p.m_width = image.width;
+            p.m_height = image.height;
+            p.m_frames.push_back(PictureFrame{std::move(image), 0});
+        } else {
+            return Picture();
+        }
+        p.m_format = format;
+        p.m_encoded.assign(bytes.begin(), bytes.end());
+        return p;
+    } catch (...) {
+        return Picture();
+    }
+}
+
 Picture Picture::decode(std::span<const std::uint8_t> bytes) noexcept
 {
     try {

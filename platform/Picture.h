@@ -48,6 +48,12 @@ struct PictureExtent {
 };
 PictureExtent peekPictureExtent(std::span<const std::uint8_t> bytes);
 
+// Of a picture far larger than it is shown at width x height, every step-th
+// row and column is kept; 1 when it is not that large (or nothing is shown).
+int shownSampleStep(int full, int shown);
+// What a picture of that extent takes decoded to be shown at width x height.
+PictureExtent shownPictureExtent(const PictureExtent& full, int width, int height);
+
 // Pixels are 0xAARRGGBB (not premultiplied), rows top to bottom.
 struct RgbaImage {
     int width = 0;
@@ -122,6 +128,10 @@ public:
 
     // The picture held by these bytes; an empty picture when they do not decode.
     static Picture decode(std::span<const std::uint8_t> bytes) noexcept;
+    // The same decoded no larger than needed to be shown at width x height:
+    // of a picture far larger, only every step-th row and column is ever
+    // held. The file's bytes are kept whole.
+    static Picture decodeShown(std::span<const std::uint8_t> bytes, int width, int height) noexcept;
     // Built from a GIF's indexed form (the encoded bytes are made from it).
     static Picture fromGif(GifImage gif);
 

@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <utility>
 
@@ -89,9 +90,20 @@ std::shared_ptr<const TXBKpicture> TMyyImage::shownPicture() const
     TXBKoggetto* object = Object();
     if (!object)
         return nullptr;
+    const QSize shown = shownPixels();
     if (m_hover && hasAltPicture())
-        return object->GetAltPicture();
-    return object->GetPicture();
+        return object->GetShownAltPicture(shown.width(), shown.height());
+    return object->GetShownPicture(shown.width(), shown.height());
+}
+
+QSize TMyyImage::shownPixels() const
+{
+    const TXBKoggetto* object = Object();
+    if (!object)
+        return {};
+    const auto fields = object->Record().PlacedPicture();
+    const qreal ratio = devicePixelRatioF();
+    return QSize(int(std::ceil(fields.Width() * ratio)), int(std::ceil(fields.Height() * ratio)));
 }
 
 // --- binding
@@ -168,8 +180,14 @@ void TMyyImage::SetAvailableWidth(std::int32_t width)
     if (TXBKoggetto* picture = PictureObject()) {
         // Reading the picture brings its record's size up to date; held, it
         // counts as shown, so pictures laid out later do not take its room.
-        m_sizedPicture = picture->GetPicture();
+        QSize shown = shownPixels();
+        m_sizedPicture = picture->GetShownPicture(shown.width(), shown.height());
         FollowNaturalSize(fields, PictureRecordSize(*picture));
+        // A record whose size was not the file's is shown at the file's.
+        if (shownPixels() != shown) {
+            shown = shownPixels();
+            m_sizedPicture = picture->GetShownPicture(shown.width(), shown.height());
+        }
         resize(std::max<int>(fields.Width(), 1), std::max<int>(fields.Height(), 1));
     } else {
         resize(fields.Width() == 0 ? kNoPictureSize : std::max<int>(fields.Width(), 1),

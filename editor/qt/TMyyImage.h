@@ -101,6 +101,8 @@ protected:
 private:
     // The picture shown now: the alternate one while hovered.
     std::shared_ptr<const TXBKpicture> shownPicture() const;
+    // The record's shown size in device pixels.
+    QSize shownPixels() const;
     bool hasAltPicture() const;
     void paintPicture(QPainter& painter);
     // A picture over the document's budget: its name and size in a frame,

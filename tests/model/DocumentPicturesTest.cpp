@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 #include <stdlib.h>
 
 using namespace kq;
@@ -405,6 +406,42 @@ TEST_F(DocumentPictures, PicturesPastTheDocumentsBudgetComeWithTheirSizeOnly)
     // The next book is told again.
     set.Clear();
     EXPECT_TRUE(set.Pictures().TakeNotice());
+}
+
+// Shown far smaller than it is, a picture is decoded to about the size
+// shown and counted so; its size stays the file's, the cache keeps it not,
+// and where the whole picture is asked for it is decoded whole.
+TEST_F(DocumentPictures, PicturesShownFarSmallerAreDecodedToAboutTheSizeShown)
+{
+    TXBKset set(services);
+    TXBKoggetto* picture = set.AddImageFile(write("p.bmp", encodeBmp(quarters())));
+    ASSERT_NE(picture, nullptr);
+    TXBKoggetto* placed = TXBKoggetto::Register(set.AddImmagineNew(picture));
+    auto shown = placed->GetShownPicture(10, 7);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->Reduced());
+    EXPECT_EQ(shown->Width(), 40);
+    EXPECT_EQ(shown->Height(), 30);
+    EXPECT_EQ(shown->Graphic().width(), 10);
+    EXPECT_EQ(shown->Graphic().height(), 8);
+    EXPECT_EQ(shown->Graphic().frames()[0].image.pixel(0, 7), rgba(0, 0, 255));
+    EXPECT_EQ(shown->Graphic().frames()[0].image.pixel(9, 0), rgba(0, 255, 0));
+    EXPECT_EQ(set.Pictures().Used(), 10u * 8u * 5u);
+    EXPECT_FALSE(set.ImageCache().Contains(picture));
+    EXPECT_EQ(std::as_const(*picture).Record().Picture().Width(), 40);
+    EXPECT_EQ(std::as_const(*picture).Record().Picture().Height(), 30);
+    EXPECT_EQ(placed->GetShownPicture(10, 7), shown);
+
+    const auto full = placed->GetPicture();
+    ASSERT_NE(full, nullptr);
+    EXPECT_FALSE(full->Reduced());
+    EXPECT_EQ(full->Graphic().width(), 40);
+    EXPECT_EQ(set.Pictures().Used(), 10u * 8u * 5u + 40u * 30u * 5u);
+    // The whole picture in memory anyway is what is shown.
+    shown.reset();
+    EXPECT_EQ(placed->GetShownPicture(10, 7), full);
+    EXPECT_EQ(placed->GetShownPicture(30, 20), full);
+    EXPECT_EQ(set.Pictures().Used(), 40u * 30u * 5u);
 }
 
 TEST_F(DocumentPictures, PlacedPicturesShowTheirPictureObjects)

@@ -329,6 +329,8 @@ TEST(PictureCodec, DamagedFilesGiveEmptyPictures)
         EXPECT_TRUE(p.empty()) << c.name;
         EXPECT_EQ(p.width(), 0) << c.name;
         EXPECT_TRUE(p.frames().empty()) << c.name;
+        // Decoded to be shown small, the same file is refused alike.
+        EXPECT_TRUE(Picture::decodeShown(c.bytes, 4, 3).empty()) << c.name;
     }
     // The intact files decode, so the cases above fail for their damage.
     EXPECT_FALSE(Picture::decode(gif).empty());
@@ -346,11 +348,9 @@ TEST(PictureCodec, RandomDamageNeverCrashes)
             Bytes b = good;
             for (int i = 0; i < 4; ++i)
                 b[random() % b.size()] = std::uint8_t(random());
-            Picture p = Picture::decode(b);
-            if (!p.empty()) {
+            for (const Picture& p : {Picture::decode(b), Picture::decodeShown(b, 3, 2)})
                 for (const PictureFrame& f : p.frames())
                     EXPECT_EQ(f.image.pixels.size(), std::size_t(f.image.width) * std::size_t(f.image.height));
-            }
         }
     }
 }
@@ -382,4 +382,83 @@ TEST(PictureCodec, HeadersGiveTheSizeWithoutDecoding)
         EXPECT_EQ(extent.decodedBytes, 0u);
         EXPECT_EQ(extent.width, 0);
     }
+}
+
+// A picture far larger than it is shown is decoded to about the size shown:
+// every format keeps the colours at their places, the file's bytes whole,
+// and takes what the shown extent says; one not that large decodes whole.
+TEST(PictureCodec, PicturesFarLargerThanShownDecodeToAboutTheSizeShown)
+{
+    const RgbaImage image = quarters(640, 320);
+    struct Case {
+        const char* format;
+        Bytes bytes;
+    };
+    for (const Case& c : {Case {"gif", encodeGif(gifFromRgba(image))}, Case {"jpeg", encodeJpeg(image, 95)},
+                          Case {"bmp", encodeBmp(image)}}) {
+        const Picture shown = Picture::decodeShown(c.bytes, 80, 40);
+        ASSERT_FALSE(shown.empty()) << c.format;
+        ASSERT_EQ(shown.frames().size(), 1u) << c.format;
+        EXPECT_GE(shown.width(), 80) << c.format;
+        EXPECT_LT(shown.width(), 160) << c.format;
+        EXPECT_GE(shown.height(), 40) << c.format;
+        EXPECT_LT(shown.height(), 80) << c.format;
+        const PictureExtent extent = shownPictureExtent(peekPictureExtent(c.bytes), 80, 40);
+        EXPECT_EQ(extent.width, shown.width()) << c.format;
+        EXPECT_EQ(extent.height, shown.height()) << c.format;
+        EXPECT_EQ(shown.encoded(), c.bytes) << c.format;
+        const RgbaImage& frame = shown.frames()[0].image;
+        const int w = frame.width;
+        const int h = frame.height;
+        for (auto [x, y] : {std::pair {w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}})
+            EXPECT_TRUE(near(frame.pixel(x, y), image.pixel(x * 640 / w, y * 320 / h), 16))
+                << c.format << " " << x << "," << y;
+
+        const Picture whole = Picture::decodeShown(c.bytes, 400, 200);
+        EXPECT_EQ(whole.width(), 640) << c.format;
+        EXPECT_EQ(whole.height(), 320) << c.format;
+    }
+}
+
+// Every frame of an animation is sampled on the same grid of the screen,
+// so the frames still compose where they belong.
+TEST(PictureCodec, SampledAnimationsKeepTheirFramesInPlace)
+{
+    GifImage gif;
+    gif.width = 400;
+    gif.height = 200;
+    gif.palette = {rgba(255, 255, 255), rgba(255, 0, 0)};
+    GifFrame first;
+    first.width = 400;
+    first.height = 200;
+    first.indices.assign(400u * 200u, 0);
+    first.control = GifControl {GifDisposal::Keep, false, false, 0, 10};
+    GifFrame square;   // the bottom right quarter turns red
+    square.left = 200;
+    square.top = 100;
+    square.width = 200;
+    square.height = 100;
+    square.indices.assign(200u * 100u, 1);
+    square.control = GifControl {GifDisposal::Keep, false, false, 0, 10};
+    gif.frames = {first, square};
+    const Bytes bytes = encodeGif(gif);
+
+    const GifImage sampled = decodeGifSampled(bytes, 10, 10);
+    EXPECT_EQ(sampled.width, 40);
+    EXPECT_EQ(sampled.height, 20);
+    ASSERT_EQ(sampled.frames.size(), 2u);
+    EXPECT_EQ(sampled.frames[1].left, 20);
+    EXPECT_EQ(sampled.frames[1].top, 10);
+    EXPECT_EQ(sampled.frames[1].width, 20);
+    EXPECT_EQ(sampled.frames[1].height, 10);
+    EXPECT_EQ(sampled.frames[1].indices.size(), 200u);
+
+    const Picture shown = Picture::decodeShown(bytes, 40, 20);
+    ASSERT_EQ(shown.frames().size(), 2u);
+    EXPECT_EQ(shown.decodedBytes(), 2u * 40u * 20u * 4u);
+    const RgbaImage& last = shown.frames()[1].image;
+    EXPECT_EQ(last.pixel(5, 5), rgba(255, 255, 255));
+    EXPECT_EQ(last.pixel(30, 15), rgba(255, 0, 0));
+    EXPECT_EQ(last.pixel(19, 15), rgba(255, 255, 255));
+    EXPECT_EQ(last.pixel(20, 10), rgba(255, 0, 0));
 }

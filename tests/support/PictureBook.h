@@ -49,13 +49,18 @@ inline Bytes OneColourGif(int width, int height, std::uint32_t colour)
 }
 
 // True when saved; the pictures' files (width x height, square when no
-// height is given) are made beside the book.
+// height is given) are made beside the book, each shown at its size or at
+// shownWidth x shownHeight when given.
 inline bool SavePictureBook(const std::filesystem::path& file, const std::vector<BookPicture>& pictures, int side,
-                            int height = 0)
+                            int height = 0, int shownWidth = 0, int shownHeight = 0)
 {
     const int width = side;
     if (height <= 0)
         height = side;
+    if (shownWidth <= 0 || shownHeight <= 0) {
+        shownWidth = width;
+        shownHeight = height;
+    }
     auto services = std::make_shared<DocumentServices>();
     services->messages = std::make_shared<MessageBoxRecorder>();
     TXBKset doc(services);
@@ -68,8 +73,8 @@ inline bool SavePictureBook(const std::filesystem::path& file, const std::vector
         TXBKoggetto* placed = addObject(doc, immagineNew, 1);
         const auto fields = placed->Record().PlacedPicture();
         fields.SetPicture(picture->Index());
-        fields.SetWidth(std::int16_t(std::min(width, 0x7FFF)));
-        fields.SetHeight(std::int16_t(std::min(height, 0x7FFF)));
+        fields.SetWidth(std::int16_t(std::min(shownWidth, 0x7FFF)));
+        fields.SetHeight(std::int16_t(std::min(shownHeight, 0x7FFF)));
         fields.SetNaturalWidth(std::int16_t(std::min(width, 0x7FFF)));
         fields.SetNaturalHeight(std::int16_t(std::min(height, 0x7FFF)));
         markup += refTag(placed->GetRef()) + " ";

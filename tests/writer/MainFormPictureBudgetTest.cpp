@@ -1,12 +1,14 @@
-// Pictures past the document's memory budget, in the writer's main window:
+// Pictures and the document's memory budget, in the writer's main window:
 // those that fit are drawn, the next shows (and prints) as a placeholder
-// with its name and size at its place, and the author is told why once for
-// the book.
+// with its name and size at its place, the author is told why once for the
+// book, and a picture shown far smaller than it is takes the room of what
+// is shown.
 #include "components/qt/TPageSetupDialog.h"
 #include "editor/qt/TMyyImage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKoggetto.h"
 #include "model/TXBKset.h"
+#include "model/XBKpicture.h"
 #include "model/qt/ProgramServices.h"
 #include "printing/ImagePrintDevice.h"
 #include "tests/support/ForwardingPrintDevice.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace kq;
 namespace fs = std::filesystem;
@@ -129,6 +132,50 @@ TEST(PictureBudget, APicturePastTheBudgetPrintsAsThePlaceholderTheScreenShows)
     EXPECT_GT(pixelsOf(sheet, QColor(224, 224, 224)), red / 3) << red;
     for (const MessageRequest& call : boxes->calls())
         EXPECT_EQ(call.icon, MessageIcon::Warning) << call.text;
+}
+
+// A picture far larger than it is shown: on screen it takes about the room
+// of the size shown, its size stays the file's, and where the program needs
+// the whole picture it still has it.
+TEST(PictureBudget, APictureFarLargerThanShownIsHeldAtTheSizeShown)
+{
+    test::TempConfig config;
+    const fs::path book = config.folder() / "grande.xbk";
+    constexpr int kWidth = 4000;
+    constexpr int kHeight = 1000;
+    ASSERT_TRUE(test::SavePictureBook(book, {{"grande", 0xFFFF0000u}}, kWidth, kHeight, 400, 100));
+
+    auto boxes = std::make_shared<MessageBoxRecorder>();
+    auto services = MakeProgramServices(writer::kProgramName);
+    services->messages = boxes;
+    writer::TMainForm form(services);
+    form.SetDialogServices(std::make_unique<test::ScriptedDialogServices>());
+    form.resize(800, 600);
+    ASSERT_TRUE(test::ShowAndOpenOnItsCover(form, book));
+    form.repaint();
+    views::pump();
+
+    const std::vector<TMyyImage*> pictures = shownPictures(form);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0]->size(), QSize(400, 100));
+    EXPECT_EQ(cornerOf(pictures[0]), QColor(255, 0, 0));
+    EXPECT_EQ(pictures[0]->grab().toImage().pixelColor(397, 97), QColor(255, 0, 0));
+    TXBKoggetto* object = pictures[0]->PictureObject();
+    ASSERT_NE(object, nullptr);
+    PictureBudget& budget = object->Set()->Pictures();
+    const std::size_t whole = std::size_t(kWidth) * kHeight * 5;
+    EXPECT_GT(budget.Used(), 0u);
+    EXPECT_LE(budget.Used(), 4u * 400u * 100u * 5u) << "of " << whole;
+    EXPECT_EQ(std::as_const(*object).Record().Picture().Width(), kWidth);
+    EXPECT_EQ(std::as_const(*object).Record().Picture().Height(), kHeight);
+
+    // The picture's dialogs and its export read it whole.
+    const auto full = object->GetPicture();
+    ASSERT_NE(full, nullptr);
+    EXPECT_FALSE(full->Reduced());
+    EXPECT_EQ(full->Graphic().width(), kWidth);
+    EXPECT_EQ(full->Graphic().height(), kHeight);
+    EXPECT_TRUE(boxes->calls().empty());
 }
 
 } // namespace
