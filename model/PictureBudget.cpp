@@ -9,10 +9,20 @@ namespace kq {
 std::size_t PictureBudget::Used()
 {
     std::erase_if(m_held, [](const Held& held) { return held.picture.expired(); });
+    std::erase_if(m_reserved, [](const auto& reserved) { return reserved.first.expired(); });
     std::size_t bytes = 0;
     for (const Held& held : m_held)
         bytes += held.bytes;
+    for (const auto& reserved : m_reserved)
+        bytes += reserved.second;
     return bytes;
+}
+
+std::shared_ptr<const void> PictureBudget::Reserve(std::size_t bytes)
+{
+    auto token = std::make_shared<const char>('\0');
+    m_reserved.emplace_back(token, bytes);
+    return token;
 }
 
 std::size_t PictureBudget::Room()
@@ -82,6 +92,14 @@ std::string PictureBudget::Notice(std::string_view name, int width, int height) 
            + "\" (" + std::to_string(width) + " x " + std::to_string(height)
            + " pixel) e quelle oltre il limite di " + std::to_string(m_limit >> 20)
            + " MB sono mostrate come riquadri con il loro nome e le loro dimensioni.";
+}
+
+std::string PictureBudget::StillNotice(std::string_view name, int width, int height) const
+{
+    return "Memoria insufficiente per animare tutte le immagini del documento: l'immagine animata \"" + std::string(name)
+           + "\" (" + std::to_string(width) + " x " + std::to_string(height)
+           + " pixel) supererebbe il limite di " + std::to_string(m_limit >> 20)
+           + " MB ed è mostrata ferma al primo fotogramma.";
 }
 
 } // namespace kq

@@ -40,13 +40,21 @@ public:
     void Forget(const void* owner);
     void ForgetAll();
 
+    // Counts bytes held outside the pictures (an animation's player) for as
+    // long as the token returned lives.
+    std::shared_ptr<const void> Reserve(std::size_t bytes);
+
     // True the first time only: the user is told once per document why a
     // picture shows as a placeholder.
     bool TakeNotice() { return !std::exchange(m_told, true); }
+    // The same for an animation shown still.
+    bool TakeStillNotice() { return !std::exchange(m_toldStill, true); }
     // The next document is told again.
-    void NewDocument() { m_told = false; }
+    void NewDocument() { m_told = m_toldStill = false; }
     // Why a picture (its name, document text, and size) shows as a placeholder.
     std::string Notice(std::string_view name, int width, int height) const;
+    // Why an animation shows its first frame only.
+    std::string StillNotice(std::string_view name, int width, int height) const;
 
 private:
     struct Held {
@@ -60,7 +68,9 @@ private:
     void Add(const void* owner, const std::shared_ptr<const TXBKpicture>& picture, int width, int height);
     std::size_t m_limit = kDocumentPictureBudget;
     std::vector<Held> m_held;
+    std::vector<std::pair<std::weak_ptr<const void>, std::size_t>> m_reserved;
     bool m_told = false;
+    bool m_toldStill = false;
 };
 
 } // namespace kq

@@ -420,6 +420,17 @@ bool TMyyImage::startAnimation(const std::shared_ptr<const TXBKpicture>& picture
         bool& flag;
         ~PaintingOff() { flag = false; }
     } paintingOff {m_painting};
+    // The player decodes the file at its own size into a canvas and the
+    // frame it shows: past the room left it does not start, the picture
+    // stays still at its first frame.
+    const TXBKoggetto* owner = Object() && Object()->Kind() == immagineNew ? PictureObject() : Object();
+    TXBKset* document = owner ? owner->Set() : nullptr;
+    const std::size_t playing = std::size_t(picture->Width()) * std::size_t(picture->Height()) * 4 * 2;
+    if (document && playing > document->Pictures().Room()) {
+        if (document->Pictures().TakeStillNotice())
+            postWarning(document->Pictures().StillNotice(PlaceholderName(owner), picture->Width(), picture->Height()));
+        return false;
+    }
     const Picture& graphic = picture->Graphic();
     Bytes bytes = graphic.encoded();
     if (bytes.empty() && graphic.gif())
@@ -436,6 +447,8 @@ bool TMyyImage::startAnimation(const std::shared_ptr<const TXBKpicture>& picture
         return false;
     }
     connect(m_movie.get(), &QMovie::frameChanged, this, [this] { InvalidateTransRect(this, rect()); });
+    if (document)
+        m_movieHold = document->Pictures().Reserve(playing);
     m_movie->start();
     return true;
 }
@@ -448,6 +461,7 @@ void TMyyImage::StopAnimation()
     m_movie->disconnect(this);
     m_movie->stop();
     m_movie.reset();
+    m_movieHold.reset();
     m_movieBuffer.close();
     m_movieBytes.clear();
 }

@@ -122,6 +122,8 @@ private:
     QByteArray m_movieBytes;
     QBuffer m_movieBuffer;
     std::unique_ptr<QMovie> m_movie;
+    // Counts the playing movie in the document's picture budget.
+    std::shared_ptr<const void> m_movieHold;
     bool m_painting = false;
     bool m_hover = false;
     TXBKoggetto* m_linkObject = nullptr;

@@ -442,6 +442,13 @@ TEST_F(DocumentPictures, PicturesShownFarSmallerAreDecodedToAboutTheSizeShown)
     EXPECT_EQ(placed->GetShownPicture(10, 7), full);
     EXPECT_EQ(placed->GetShownPicture(30, 20), full);
     EXPECT_EQ(set.Pictures().Used(), 40u * 30u * 5u);
+
+    // What is held beside the pictures counts while it is held.
+    {
+        const auto player = set.Pictures().Reserve(1000);
+        EXPECT_EQ(set.Pictures().Used(), 40u * 30u * 5u + 1000u);
+    }
+    EXPECT_EQ(set.Pictures().Used(), 40u * 30u * 5u);
 }
 
 TEST_F(DocumentPictures, PlacedPicturesShowTheirPictureObjects)

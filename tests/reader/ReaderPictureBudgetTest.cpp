@@ -2,6 +2,8 @@
 // are drawn, the next shows as a placeholder with its name and size at its
 // place, and the reader is told why once for the book.
 #include "editor/qt/TMyyImage.h"
+#include "model/TXBKoggetto.h"
+#include "model/TXBKset.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tests/support/PictureBook.h"
 
@@ -57,6 +59,63 @@ TEST_F(ReaderPictureBudget, PicturesPastTheBudgetShowAsPlaceholdersAndTheReaderI
     ASSERT_EQ(boxes->calls().size(), 1u);
     EXPECT_EQ(boxes->calls()[0].icon, MessageIcon::Warning);
     EXPECT_NE(boxes->calls()[0].text.find("\"terzo.gif\" (40 x 40 pixel)"), std::string::npos) << boxes->calls()[0].text;
+}
+
+// An animation plays while the document's budget has room for its player,
+// which then counts there; without that room it shows its first frame, and
+// the reader is told why once for the book.
+TEST_F(ReaderPictureBudget, AnAnimationPastTheBudgetShowsItsFirstFrameAndTheReaderIsToldOnce)
+{
+    const std::filesystem::path book = config.folder() / "animata.xbk";
+    setReaderEdition(false);
+    const bool saved = SavePictureBook(book, {{"animata", 0xFFFF0000u, 2}}, kSide);
+    setReaderEdition(true);
+    ASSERT_TRUE(saved);
+    // The two frames as our list holds them (pixels and indices).
+    const std::size_t frameList = 2 * DecodedGifBytes(kSide);
+    struct Case {
+        std::size_t budget;
+        bool plays;
+    };
+    for (const Case c : {Case {frameList + 100, false}, Case {std::size_t(64) << 20, true}}) {
+        SCOPED_TRACE(c.budget);
+        boxes->clear();
+        reader::ReaderEnvironment env = environment();
+        auto services = MakeProgramServices(reader::kProgramName);
+        services->messages = boxes;
+        services->pictureBudget = c.budget;
+        env.services = services;
+        run = reader::StartReader({book.string()}, env);
+        ASSERT_NE(run->mainForm(), nullptr);
+        reader::TMainForm& form = *run->mainForm();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.repaint();
+        pumpEvents();
+
+        QList<TMyyImage*> found = form.findChildren<TMyyImage*>();
+        found.removeIf([](TMyyImage* p) { return !p->isVisible(); });
+        ASSERT_EQ(found.size(), 1);
+        TMyyImage* picture = found[0];
+        EXPECT_EQ(picture->grab().toImage().pixelColor(2, 2), QColor(255, 0, 0));
+        PictureBudget& budget = picture->PictureObject()->Set()->Pictures();
+        EXPECT_LE(budget.Used(), c.budget);
+        if (c.plays) {
+            ASSERT_NE(picture->Movie(), nullptr);
+            // The player's canvas and frame count beside the frame list.
+            EXPECT_GE(budget.Used(), frameList + 2u * kSide * kSide * 4u);
+            EXPECT_TRUE(boxes->calls().empty());
+        } else {
+            EXPECT_EQ(picture->Movie(), nullptr);
+            form.repaint();
+            pumpEvents();
+            ASSERT_EQ(boxes->calls().size(), 1u);
+            EXPECT_EQ(boxes->calls()[0].icon, MessageIcon::Warning);
+            EXPECT_NE(boxes->calls()[0].text.find("\"animata.gif\" (40 x 40 pixel)"), std::string::npos)
+                << boxes->calls()[0].text;
+            EXPECT_NE(boxes->calls()[0].text.find("primo fotogramma"), std::string::npos);
+        }
+        run.reset();
+    }
 }
 
 } // namespace

@@ -28,23 +28,30 @@ namespace kq::test {
 struct BookPicture {
     std::string name;  // the stored file name, without ".gif"
     std::uint32_t colour;
+    int frames = 1;    // more: an animation, each frame the same
 };
 
 // What a square GIF of that side takes once decoded (frame and indices).
 inline std::size_t DecodedGifBytes(int side) { return std::size_t(side) * std::size_t(side) * 5; }
 
 // A GIF of one colour, made from its indexed form (no frame of pixels).
-inline Bytes OneColourGif(int width, int height, std::uint32_t colour)
+inline Bytes OneColourGif(int width, int height, std::uint32_t colour, int frames = 1)
 {
     GifImage gif;
     gif.width = width;
     gif.height = height;
     gif.palette = {colour, colour};
-    GifFrame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.indices.assign(std::size_t(width) * std::size_t(height), 0);
-    gif.frames.push_back(std::move(frame));
+    if (frames > 1)
+        gif.loopCount = 0;
+    for (int i = 0; i < frames; ++i) {
+        GifFrame frame;
+        frame.width = width;
+        frame.height = height;
+        frame.indices.assign(std::size_t(width) * std::size_t(height), 0);
+        if (frames > 1)
+            frame.control = GifControl {GifDisposal::Keep, false, false, 0, 10};
+        gif.frames.push_back(std::move(frame));
+    }
     return encodeGif(gif);
 }
 
@@ -68,7 +75,7 @@ inline bool SavePictureBook(const std::filesystem::path& file, const std::vector
     std::string markup = "<Z S0 >";
     for (const BookPicture& p : pictures) {
         const std::filesystem::path gif = file.parent_path() / (p.name + ".gif");
-        writeFileAtomically(gif, OneColourGif(width, height, p.colour));
+        writeFileAtomically(gif, OneColourGif(width, height, p.colour, p.frames));
         TXBKoggetto* picture = doc.NewImageFromFile(gif.string(), false, width, height).Register();
         TXBKoggetto* placed = addObject(doc, immagineNew, 1);
         const auto fields = placed->Record().PlacedPicture();
