@@ -9,6 +9,11 @@
 // size (the book).
 // Goal: a peak within twice the budget, a few seconds; shown small, a peak
 // of tens of MB and every picture drawn.
+// Figures (8 pictures, loaded machine): before decoding at the size shown,
+// the reader peaked at 364 MB (4.1 s) and the writer at 635 MB (6.3 s) with 7
+// of the 8 pictures as placeholders, however small they were shown (2
+// pictures without the budget: 940 MB). Shown at 800 x 200 now: reader 52 MB,
+// writer 70 MB, 3.7 s, all 8 drawn, with or without the budget.
 
 #include "bench/ProgramWindow.h"
 #include "tests/support/PictureBook.h"
