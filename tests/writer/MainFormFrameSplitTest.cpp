@@ -623,3 +623,30 @@ TEST_F(FrameSplit, TheRulerFollowsTheEditedFrameWhenASplitterMovesIt)
     EXPECT_EQ(ruler.WindowStartOfs(), before + 50);
     EXPECT_EQ(ruler.WindowStartOfs(), boxOnRuler());
 }
+
+// The edited page's creation bars lie inside its frame, the top one across
+// the whole width and the left one from under it to the bottom edge, and the
+// page fills the rest; in the preview the bars go and the page fills the
+// frame from its corner again.
+TEST_F(FrameSplit, TheCreationBarsLieInsideTheFrameAndThePageBesideThem)
+{
+    form->resize(700, 500);
+    pump();
+    TXBKFrame* root = form->Editor().RootFrame();
+    ASSERT_TRUE(root && root->PageView());
+    const QRect frame = root->rect();
+    const int bar = root->BarWidth();
+    EXPECT_EQ(root->TopBar()->geometry(), QRect(0, 0, frame.width(), bar));
+    EXPECT_EQ(root->LeftBar()->geometry(), QRect(0, bar, bar, frame.height() - bar));
+    const QRect page(root->PageView()->mapTo(root, QPoint(0, 0)), root->PageView()->size());
+    EXPECT_EQ(page, frame.adjusted(bar, bar, 0, 0));
+
+    form->SetEditButtonDown(false);
+    form->EditButtonClick();
+    pump();
+    root = form->Editor().RootFrame();
+    ASSERT_TRUE(root && root->PageView());
+    EXPECT_FALSE(root->TopBar()->isVisible());
+    EXPECT_FALSE(root->LeftBar()->isVisible());
+    EXPECT_EQ(QRect(root->PageView()->mapTo(root, QPoint(0, 0)), root->PageView()->size()), root->rect());
+}
