@@ -190,12 +190,16 @@ void TXBKCustomFrameSet::SetLineStep(int value)
     if (value <= 0)
         return;
     m_lineStep = value;
+    if (m_root)
+        m_root->SetLineStep(value);
     update();
 }
 
 void TXBKCustomFrameSet::SetBarWidth(int value)
 {
     m_barWidth = value;
+    if (m_root)
+        m_root->SetBarWidth(value);
 }
 
 const ScreenCursors* TXBKCustomFrameSet::Cursors() const
@@ -378,6 +382,15 @@ void TXBKCustomFrameSet::createRootFrame()
 {
     m_clickedFrame = nullptr;
     m_root = new TXBKFrame(this, this);
+    // The root takes the set's settings, as every frame takes its parent's.
+    m_root->SetReadOnly(m_readOnly);
+    m_root->SetShowFramesOnly(m_framesOnly);
+    m_root->SetLineStep(m_lineStep);
+    m_root->SetBarWidth(m_barWidth);
+    const QString hint = QString::fromStdString(m_hintMoveToCreate);
+    for (QWidget* w : {m_root->TopTarget(), m_root->LeftTarget(), static_cast<QWidget*>(m_root->TopBar()),
+                       static_cast<QWidget*>(m_root->LeftBar())})
+        w->setToolTip(hint);
     m_root->setGeometry(rect());
     m_root->lower();
     m_root->show();
@@ -386,6 +399,11 @@ void TXBKCustomFrameSet::createRootFrame()
 void TXBKCustomFrameSet::buildSingleFrame(TXBKtesto* page)
 {
     createRootFrame();
+    // Showing layouts, the page offers the bars that split it into frames.
+    if (m_showNested) {
+        m_root->TopBar()->SetTrucco(m_barWidth);
+        m_root->SetBarMode(TXBKFramePanel::kBarBoth);
+    }
     if (page)
         m_root->SetName("Pag" + std::to_string(page->Index()));
     m_root->ShowPage(page);
@@ -487,9 +505,15 @@ bool TXBKCustomFrameSet::GoToAnchor(std::int32_t n)
 {
     if (n == -1)
         return false;
-    TXBKpage* view = MainPageView();
+    // The frame of the layout that shows the main page, else the box edited.
+    TXBKpage* view = nullptr;
+    for (TXBKpage* shown : PageViews())
+        if (shown->WorkingPage() && !shown->TemporaryPage() && shown->PageNumber() == m_mainPage) {
+            view = shown;
+            break;
+        }
     if (!view)
-        if (auto* box = qobject_cast<TXBKbox*>(m_activeControl.data()))
+        if (TXBKbox* box = ActiveBox())
             view = dynamic_cast<TXBKpage*>(box->Page());
     return view && view->GoToAnchor(n);
 }

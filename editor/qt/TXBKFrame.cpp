@@ -184,6 +184,20 @@ void TXBKFrame::SetFrameMargins(bool value)
     placeInner();
 }
 
+void TXBKFrame::UpdateBars()
+{
+    TXBKFramePanel::UpdateBars();
+    placeInner();
+}
+
+void TXBKFrame::SettingsChanged()
+{
+    for (TXBKFrame* child : m_children) {
+        child->SetLineStep(LineStep());
+        child->SetBarWidth(BarWidth());
+    }
+}
+
 void TXBKFrame::CopySettings(const TXBKFramePanel& source)
 {
     SetReadOnly(source.PanelReadOnly());

@@ -98,6 +98,8 @@ public:
     void SetShowFramesOnly(bool value);
     // Passes down, then gives the inner panel its margin.
     void SetFrameMargins(bool value) override;
+    // The content moves beside the bars shown.
+    void UpdateBars() override;
     // The settings a new child takes from its parent frame: read-only,
     // animation, frames-only, margins, stripes, bar width and the hints.
     void CopySettings(const TXBKFramePanel& source);
@@ -110,6 +112,7 @@ protected:
     void TopBarReleased() override;
     void LeftBarReleased() override;
     void BarDragStart() override;
+    void SettingsChanged() override;
     bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     // Showing frames only, a click on the frame selects it.

@@ -2,6 +2,8 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace kq {
 
 TXBKFramePanel::TXBKFramePanel(QWidget* parent) : QFrame(parent)
@@ -99,7 +101,9 @@ QRect TXBKFramePanel::ClientRectNoBars() const
 void TXBKFramePanel::PlaceBars()
 {
     m_topBar->setGeometry(0, 0, width(), m_barWidth);
-    m_leftBar->setGeometry(0, m_topBar->isHidden() ? 0 : m_barWidth, m_barWidth, height());
+    // The left bar runs down from under the top one to the frame's bottom edge.
+    const int leftTop = m_topBar->isHidden() ? 0 : m_barWidth;
+    m_leftBar->setGeometry(0, leftTop, m_barWidth, std::max(0, height() - leftTop));
     m_topTarget->resize(width(), m_topTarget->height());
     m_leftTarget->resize(m_leftTarget->width(), height());
     m_topBar->raise();

@@ -35,7 +35,8 @@ public:
     // While frames are edited each frame keeps a margin around its content.
     virtual void SetFrameMargins(bool value);
     bool FrameMargins() const { return m_frameMargins; }
-    void UpdateBars();
+    // Shows the bars the mode and the editing state offer.
+    virtual void UpdateBars();
 
     TTigerSplit* TopBar() const { return m_topBar; }
     TTigerSplit* LeftBar() const { return m_leftBar; }

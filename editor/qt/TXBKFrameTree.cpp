@@ -4,6 +4,7 @@
 #include "editor/qt/TXBKCustomFrameSet.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKSplit.h"
+#include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKcursor.h"
 #include "editor/qt/QtFonts.h"
 #include "editor/qt/TMyyVisual.h"
@@ -373,6 +374,10 @@ void TXBKFrame::SplitterMoved(TXBKSplit* splitter)
             if (c->m_record.SizeKind() == kFrameSizePixels)
                 c->m_record.SetPixels(byWidth ? c->width() : c->height());
         ArrangeChildren();
+        // The ruler follows the edited box to where the frames put it.
+        if (m_set)
+            if (auto* box = qobject_cast<TXBKbox*>(m_set->ActiveControl()))
+                m_set->DoRulerPosChanged(box);
         ResumeCaretTimer();
     } else if (!PanelReadOnly() || PanelFramesOnly()) {
         // Deleted after the drag, from the event loop.
@@ -432,23 +437,33 @@ void TXBKFrame::DeleteChild(TXBKFrame* child)
         m_creating = true;
         keepOrDrop(child);
         child->m_pageView = nullptr;
+        // Listed no longer: laying the children out while the bars change
+        // must not reach it.
+        m_children = {survivor};
         delete child->m_splitter.data();
         delete child;
         survivor->hide();
-        if (IsRoot())
-            SetBarMode(kBarBoth);
         m_pageView = survivor->m_pageView;
         m_pageNumber = survivor->m_pageNumber;
         m_record.SetPageNumber(m_pageNumber);
         if (m_pageView)
             m_pageView->setParent(m_inner);
         survivor->m_pageView = nullptr;
+        m_children.clear();
         delete survivor->m_splitter.data();
         delete survivor;
-        m_children.clear();
         if (m_pageView)
             m_pageView->show();
+        if (IsRoot())
+            SetBarMode(kBarBoth);
         placeInner();
+        // A layout brought back to one frame is the set's page again.
+        if (IsRoot() && m_set && !PanelFramesOnly())
+            if (auto* current = dynamic_cast<TXBKtesto*>(m_set->CurrentPageObject());
+                current && (!m_pageView || m_pageView->ShownPage() != current)) {
+                ShowPage(current);
+                m_record.SetPageNumber(m_pageNumber);
+            }
         m_creating = false;
         return;
     }

@@ -81,8 +81,9 @@ spell)
   if others | grep -q .; then kill -9 "$pid"; wait "$pid"; exit 7; fi
   finish ;;
 underline)
-  # "piccolo", double-clicked, then Formato's first item.
-  xdotool mousemove --window "$win" --sync 110 276 click --repeat 2 1; sleep 0.5
+  # "piccolo", double-clicked, then Formato's first item. The page lies
+  # beside the frame-creation bars along its top and left edges.
+  xdotool mousemove --window "$win" --sync 120 286 click --repeat 2 1; sleep 0.5
   xdotool mousemove --window "$win" --sync 247 8 click 1; sleep 0.7
   xdotool key Down Return; sleep 1
   d=$(named "Seleziona carattere")
@@ -197,13 +198,14 @@ TEST_F(AuthorToolsProcess, TheBooksSpellCheckCorrectsAWordAndKeepsTheFrameLayout
     }
 }
 
-// Dark pixels on the rows just below the word's letters, across its width.
+// Dark pixels on the rows just below the word's letters, across its width
+// (the page beside the 10 px frame-creation bars).
 int underlineRun(const QImage& shot)
 {
     int best = 0;
-    for (int y = 282; y < 292; ++y) {
+    for (int y = 292; y < 302; ++y) {
         int run = 0;
-        for (int x = 64; x < 108; ++x)
+        for (int x = 74; x < 118; ++x)
             run += QColor(shot.pixel(x, y)).lightness() < 100;
         best = std::max(best, run);
     }

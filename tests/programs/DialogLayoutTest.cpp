@@ -105,10 +105,6 @@ const std::map<QString, const char*> kEnglishKept = {
 
 // Faults seen and left, each with its reason: "dialog title | fault" starts.
 const std::map<std::string, const char*> kFaultsKept = {
-    {"Proprietà insieme cornici (kq::TFpropCorn) | cut by its parent: kq::TTigerSplit leftBar",
-     "the splitter's collapse bar lies on the panel's edge on purpose"},
-    {"Proprietà insieme cornici (kq::TFpropCorn) [Gestione avanzata cornici] | cut by its parent: kq::TTigerSplit",
-     "the splitter's collapse bar lies on the panel's edge on purpose"},
     // Seen when the survey first looked at every tab; not mended yet.
     {"Collega a.../Nuova.../Visualizza.../Incolla...: (kq::TFCollega) | tabs cut", "nine tabs scroll in one row"},
     {"Nuova... (kq::TFCollega) | tabs cut", "the same dialog's tabs, opened for a new page"},

@@ -6,8 +6,10 @@
 #include "editor/TXBKPos.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyZona.h"
+#include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
+#include "model/FrameLayoutStream.h"
 #include "model/ObjectStates.h"
 #include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
@@ -481,3 +483,84 @@ TEST_F(ReaderLinks, ALeftClickOnThePageBackgroundOpensNoMenuTheRightOneDoes)
 }
 
 } // namespace
+
+// A link on the cover to an anchor far down page 1, a page laid out as a top
+// frame showing page 1 itself over a rest frame showing page 2: the reader
+// shows the layout, with the caret on the anchor in the frame showing page 1.
+TEST_F(ReaderLinks, ALinkToAnAnchorOfAFramedPageShowsItInTheFrameShowingThatPage)
+{
+    const fs::path book = config.folder() / "ancora.xbk";
+    {
+        // The writer saves books.
+        struct WriterEdition {
+            WriterEdition() { kq::setReaderEdition(false); }
+            ~WriterEdition() { kq::setReaderEdition(true); }
+        } writer;
+        auto services = std::make_shared<kq::DocumentServices>();
+        auto recorder = std::make_shared<kq::MessageBoxRecorder>();
+        services->messages = recorder;
+        kq::TXBKset doc(services);
+        doc.New();
+        kq::TXBKtesto* cover = kq::views::addPage(doc, kq::views::pageMarkup("copertina"));
+        kq::TXBKoggetto* anchor = kq::test::addObject(doc, kq::shortObj, kq::ShortObjectStates::Anchor);
+        anchor->Record().ShortObject().SetValue(4);
+        std::string text;
+        for (int i = 0; i < 120; ++i)
+            text += "<Z S0 >riga " + std::to_string(i);
+        text += "<Z S0 >qui" + kq::test::refTag(anchor->GetRef());
+        kq::TXBKtesto* target = kq::views::addPage(doc, text);
+        kq::views::addPage(doc, kq::views::pageMarkup("cornice in alto"));
+        kq::TXBKoggetto* link = kq::test::addSpecialLink(doc, kq::SpecialLinkStates::ToTarget, 5,
+                                                        target->GetRef(), 4, "");
+        std::string linked = kq::views::pageMarkup(kq::test::refTag(link->GetRef()) + "vai all'ancora<%>");
+        linked.push_back('\0');
+        cover->SetMainContent(std::vector<std::uint8_t>(linked.begin(), linked.end()));
+        doc.Header().setI32(kq::XBKheader::CoverPageAt, cover->Index());
+
+        kq::FrameNode layout {kq::FrameRecord::Defaults(1), {}};
+        layout.record.SetKind(kq::kFrameLeft);
+        layout.record.SetHasChildren(true);
+        kq::FrameRecord top = kq::FrameRecord::Defaults(2);
+        top.SetParentId(1);
+        top.SetKind(kq::kFrameTop);
+        top.SetPageNumber(target->Index());
+        top.SetSizeKind(kq::kFrameSizePixels);
+        top.SetPixels(300);
+        kq::FrameRecord rest = kq::FrameRecord::Defaults(3);
+        rest.SetParentId(1);
+        rest.SetKind(kq::kFrameRestBelow);
+        rest.SetPageNumber(2);
+        rest.SetSizeKind(kq::kFrameSizeRest);
+        layout.children = {{top, {}}, {rest, {}}};
+        auto made = doc.MakeObjectOfKind(kq::mappaFrame);
+        made->Clear();
+        made->SetInUse();
+        made->Record().FrameLayout().SetReaderParam(std::int32_t(kq::kFrameRecordSize));
+        made->SetMainContent(kq::WriteFrameLayoutRecords(layout));
+        target->Record().Page().SetFrameLayout(kq::TXBKoggetto::Register(std::move(made))->Index());
+        ASSERT_TRUE(doc.SaveToFile(book)) << (recorder->texts().empty() ? "" : recorder->texts().back());
+    }
+    TMainForm& form = start({book.string()});
+    form.resize(900, 700);
+    form.show();
+    pumpEvents();
+    kq::TInsiemeCornici& editor = form.Editor();
+    ASSERT_EQ(editor.MainPageNumber(), 0);
+    const auto place = linkPlace(*box(form), 0);
+    ASSERT_TRUE(place);
+    clickAt(*box(form), *place);
+
+    ASSERT_EQ(editor.MainPageNumber(), 1);
+    kq::TXBKFrame* root = editor.RootFrame();
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->Children().size(), 2u);
+    kq::TXBKpage* shown = root->Children()[0]->PageView();
+    ASSERT_TRUE(shown && shown->Box());
+    EXPECT_EQ(shown->PageNumber(), 1);
+    // The caret on the anchor's line, that line in sight.
+    kq::TXBKbox& text = *shown->Box();
+    EXPECT_EQ(text.Cursor().Position().paragraph, 120);
+    const int onScreen = text.y() + text.Cursor().Position().y - shown->VertPos();
+    EXPECT_GE(onScreen, 0);
+    EXPECT_LT(onScreen, shown->ClientSize().height());
+}

@@ -6,8 +6,10 @@
 // are saved with titles, in a file every record of which holds.
 #include "components/qt/CommandTable.h"
 #include "components/qt/TOzFileListView.h"
+#include "components/qt/TOzRuler.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKFrame.h"
+#include "editor/qt/TXBKSplit.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/FrameLayoutStream.h"
@@ -79,6 +81,40 @@ void clickFrame(TXBKFrame* frame)
     if (!target)
         target = inner;
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(inner, inner->rect().center()));
+}
+
+// A child frame of a layout made by hand: its kind, the page it shows and
+// its size.
+struct HandMadeChildFrame {
+    std::uint8_t kind;
+    std::int32_t page;
+    std::uint8_t sizeKind;
+    std::int32_t pixels;
+};
+
+// Page `page` of the document laid out as one split into these children.
+void layOutFramedPage(TXBKset& doc, std::int32_t page, std::uint8_t rootKind, const std::vector<HandMadeChildFrame>& children)
+{
+    FrameNode layout {FrameRecord::Defaults(1), {}};
+    layout.record.SetKind(rootKind);
+    layout.record.SetHasChildren(true);
+    std::int32_t id = 1;
+    for (const HandMadeChildFrame& c : children) {
+        FrameRecord child = FrameRecord::Defaults(++id);
+        child.SetParentId(1);
+        child.SetKind(c.kind);
+        child.SetPageNumber(c.page);
+        child.SetSizeKind(c.sizeKind);
+        child.SetPixels(c.pixels);
+        layout.children.push_back({child, {}});
+    }
+    auto made = doc.MakeObjectOfKind(mappaFrame);
+    made->Clear();
+    made->SetInUse();
+    made->Record().FrameLayout().SetReaderParam(std::int32_t(kFrameRecordSize));
+    made->SetMainContent(WriteFrameLayoutRecords(layout));
+    const std::int32_t mapIndex = TXBKoggetto::Register(std::move(made))->Index();
+    doc.GetObject(testoHtml, page)->Record().Page().SetFrameLayout(mapIndex);
 }
 
 struct FrameSplit : ::testing::Test {
@@ -469,3 +505,148 @@ TEST_F(FrameSplit, ALayoutWithoutTheEditedPageStaysOnAPageNeverSaved)
 }
 
 } // namespace
+
+// The page being edited offers the creation bars along its top and left
+// edges, with the hint that says what they do: the top one dragged down
+// splits the page, whose text stays in the rest frame and whose layout stays
+// with it when it is left; without "Mostra cornici" the bars are gone.
+TEST_F(FrameSplit, TheEditedPageOffersCreationBarsThatSplitIt)
+{
+    TXBKFrame* root = form->Editor().RootFrame();
+    ASSERT_TRUE(root);
+    for (QWidget* bar : {static_cast<QWidget*>(root->TopBar()), static_cast<QWidget*>(root->LeftBar())}) {
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->toolTip(), "Muovi per creare cornici");
+    }
+    ASSERT_TRUE(root->PageView());
+    const QPoint pageAt = root->PageView()->mapTo(root, QPoint(0, 0));
+    EXPECT_GE(pageAt.y(), root->BarWidth());
+    EXPECT_GE(pageAt.x(), root->BarWidth());
+
+    splitFromTop(root, 60);
+    pump();
+    ASSERT_EQ(root->Children().size(), 2u);
+    TXBKFrame* top = root->Children()[0];
+    TXBKFrame* rest = root->Children()[1];
+    EXPECT_EQ(top->height(), 60);
+    ASSERT_TRUE(rest->PageView() && rest->PageView()->ShownPage());
+    EXPECT_EQ(rest->PageView()->ShownPage()->Index(), 0);
+    EXPECT_TRUE(top->LeftBar()->isVisible());
+    EXPECT_EQ(top->LeftBar()->toolTip(), "Muovi per creare cornici");
+
+    // Leaving the page keeps its layout; back on it, the layout shows.
+    form->Editor().SetMainPageNumber(1);
+    pump();
+    EXPECT_GE(std::as_const(*form->mainXBKset().GetObject(testoHtml, 0)).Record().Page().FrameLayout(), 0);
+    form->Editor().SetMainPageNumber(0);
+    pump();
+    ASSERT_TRUE(form->Editor().RootFrame());
+    EXPECT_EQ(form->Editor().RootFrame()->Children().size(), 2u);
+
+    // "Mostra cornici" released: one frame, no bars.
+    CommandAction(*form, "NestedButton")->trigger();
+    pump();
+    root = form->Editor().RootFrame();
+    ASSERT_TRUE(root);
+    EXPECT_FALSE(root->HasChildren());
+    EXPECT_FALSE(root->TopBar()->isVisible());
+    EXPECT_FALSE(root->LeftBar()->isVisible());
+}
+
+// Page 0 laid out as a top frame showing page 1 over a rest frame showing
+// page 2: the top frame's splitter dragged up until the frame is thinner
+// than the bars deletes it, and the one frame left shows page 0 itself, the
+// page the window edits, not page 2 under page 0's number.
+TEST_F(FrameSplit, ALayoutBroughtBackToOneFrameShowsItsOwnPage)
+{
+    form->Editor().SetMainPageNumber(1);
+    pump();
+    layOutFramedPage(form->mainXBKset(), 0, kFrameLeft,
+           {{kFrameTop, 1, kFrameSizePixels, 80}, {kFrameRestBelow, 2, kFrameSizeRest, 0}});
+    form->Editor().SetMainPageNumber(0);
+    pump();
+    TXBKFrame* root = form->Editor().RootFrame();
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->Children().size(), 2u);
+    TXBKFrame* top = root->Children()[0];
+    ASSERT_TRUE(top->Splitter());
+    ASSERT_EQ(top->height(), 80);
+
+    send(top->Splitter(), QEvent::MouseButtonPress, {0, 0});
+    send(top->Splitter(), QEvent::MouseMove, {0, -75});
+    send(top->Splitter(), QEvent::MouseButtonRelease, {0, -75});
+    pump();
+
+    root = form->Editor().RootFrame();
+    ASSERT_TRUE(root);
+    EXPECT_FALSE(root->HasChildren());
+    ASSERT_TRUE(root->PageView() && root->PageView()->ShownPage());
+    EXPECT_EQ(root->PageView()->ShownPage()->Index(), 0);
+    EXPECT_EQ(form->Editor().MainPageNumber(), 0);
+}
+
+// Page 0 laid out in three columns, itself in the middle one: with the caret
+// in it, the splitter after the first column dragged 50 pixels right moves
+// the middle column, and the ruler moves over its text with it.
+TEST_F(FrameSplit, TheRulerFollowsTheEditedFrameWhenASplitterMovesIt)
+{
+    form->Editor().SetMainPageNumber(1);
+    pump();
+    layOutFramedPage(form->mainXBKset(), 0, kFrameTop,
+           {{kFrameLeft, 1, kFrameSizePixels, 150}, {kFrameLeft, 0, kFrameSizePixels, 200},
+            {kFrameRestRight, 2, kFrameSizeRest, 0}});
+    form->Editor().SetMainPageNumber(0);
+    pump();
+    TXBKFrame* root = form->Editor().RootFrame();
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->Children().size(), 3u);
+    TXBKFrame* middle = root->Children()[1];
+    ASSERT_TRUE(middle->PageView() && middle->PageView()->Box());
+    TXBKbox* box = middle->PageView()->Box();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(20, 5));
+    pump();
+    ASSERT_EQ(form->Editor().ActiveControl(), box);
+    TOzRuler& ruler = *form->Ruler();
+    auto boxOnRuler = [&] { return ruler.mapFrom(form.get(), box->mapTo(form.get(), QPoint(box->HorzScrollPos(), 0))).x(); };
+    ASSERT_EQ(ruler.WindowStartOfs(), boxOnRuler());
+    const int before = ruler.WindowStartOfs();
+    const int width = middle->width();
+
+    TXBKSplit* splitter = root->Children()[0]->Splitter();
+    ASSERT_TRUE(splitter);
+    send(splitter, QEvent::MouseButtonPress, {0, 0});
+    send(splitter, QEvent::MouseMove, {50, 0});
+    send(splitter, QEvent::MouseButtonRelease, {50, 0});
+    pump();
+
+    EXPECT_EQ(middle->width(), width);
+    EXPECT_EQ(ruler.WindowStartOfs(), before + 50);
+    EXPECT_EQ(ruler.WindowStartOfs(), boxOnRuler());
+}
+
+// The edited page's creation bars lie inside its frame, the top one across
+// the whole width and the left one from under it to the bottom edge, and the
+// page fills the rest; in the preview the bars go and the page fills the
+// frame from its corner again.
+TEST_F(FrameSplit, TheCreationBarsLieInsideTheFrameAndThePageBesideThem)
+{
+    form->resize(700, 500);
+    pump();
+    TXBKFrame* root = form->Editor().RootFrame();
+    ASSERT_TRUE(root && root->PageView());
+    const QRect frame = root->rect();
+    const int bar = root->BarWidth();
+    EXPECT_EQ(root->TopBar()->geometry(), QRect(0, 0, frame.width(), bar));
+    EXPECT_EQ(root->LeftBar()->geometry(), QRect(0, bar, bar, frame.height() - bar));
+    const QRect page(root->PageView()->mapTo(root, QPoint(0, 0)), root->PageView()->size());
+    EXPECT_EQ(page, frame.adjusted(bar, bar, 0, 0));
+
+    form->SetEditButtonDown(false);
+    form->EditButtonClick();
+    pump();
+    root = form->Editor().RootFrame();
+    ASSERT_TRUE(root && root->PageView());
+    EXPECT_FALSE(root->TopBar()->isVisible());
+    EXPECT_FALSE(root->LeftBar()->isVisible());
+    EXPECT_EQ(QRect(root->PageView()->mapTo(root, QPoint(0, 0)), root->PageView()->size()), root->rect());
+}

@@ -21,6 +21,7 @@
 #include "tests/support/LinkedWord.h"
 #include "tests/support/WhenModalShows.h"
 #include "editor/qt/TXBKFrame.h"
+#include "editor/qt/TTigerSplit.h"
 #include "model/FrameLayoutStream.h"
 #include "model/TXBKset.h"
 #include "writer/dialogs/pages/TFpropCorn.h"
@@ -515,6 +516,43 @@ TEST_F(ExampleBook, TheHeaderAndFooterPreviewsEachShowTheirOwnPage)
     EXPECT_GT(topFirst, top.width() / 2) << "the right-aligned header line";
     EXPECT_LT(bottomFirst, bottom.width() / 2);
     EXPECT_GT(bottomLast, bottom.width() / 2) << "the centred footer links";
+    form->SetPopupControl(nullptr);
+}
+
+// The next slide's preview is read-only: neither a page of one frame nor a
+// page laid out in frames offers the creation bars there, and the page
+// fills the preview from its corner.
+TEST_F(ExampleBook, TheNextSlidePreviewShowsItsPagesWithoutCreationBars)
+{
+    openExample();
+    const int cover = pageNamed("Copertina");
+    const int framed = pageNamed("Due cornici");
+    form->Editor().SetMainPageNumber(cover);
+    pump();
+    form->SetPopupControl(form->Editor().MainPageView()->Box());
+    test::WhenModalShows<TFpropTesto> act([&](TFpropTesto& d) {
+        d.resize(900, 700);
+        pump();
+        auto barsShown = [&] {
+            int shown = 0;
+            for (const TTigerSplit* bar : d.icCambia->findChildren<TTigerSplit*>())
+                shown += bar->isVisible();
+            return shown;
+        };
+        ASSERT_TRUE(d.icCambia->isVisible());
+        TXBKFrame* root = d.icCambia->RootFrame();
+        ASSERT_TRUE(root && root->PageView());
+        EXPECT_EQ(barsShown(), 0);
+        EXPECT_EQ(root->PageView()->mapTo(d.icCambia, QPoint(0, 0)), QPoint(0, 0));
+        EXPECT_EQ(root->PageView()->size(), d.icCambia->size());
+        d.icCambia->SetMainPageNumber(framed);
+        pump();
+        ASSERT_TRUE(d.icCambia->RootFrame() && d.icCambia->RootFrame()->HasChildren());
+        EXPECT_EQ(barsShown(), 0) << "a layout in the preview";
+        d.reject();
+    });
+    form->DiPagina1Click(form->action("Diapositive1"));
+    EXPECT_TRUE(act.came());
     form->SetPopupControl(nullptr);
 }
 
