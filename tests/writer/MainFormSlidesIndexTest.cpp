@@ -20,6 +20,7 @@
 #include "model/qt/TXBKListView.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/base/RadioGroup.h"
+#include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/pages/SlideList.h"
 #include "writer/dialogs/pages/TFindice.h"
 #include "writer/dialogs/pages/TFpropTesto.h"
@@ -28,6 +29,7 @@
 #include "writer/dialogs/pages/TFslides.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -171,6 +173,54 @@ TEST_F(SlidesAndIndex, OkWritesTheChainAndMarksTheDocument)
     EXPECT_EQ(doc.GetObject(testoHtml, 2)->Record().Page().SlideDelay(), 0);
     EXPECT_EQ(doc.GetObject(testoHtml, 0)->Record().Page().NextSlide(), -1) << "the last slide ends the chain";
     EXPECT_TRUE(form->IsModified());
+}
+
+// With the preview on, a click on a slide shows it there, and the keys that
+// follow still move and delete slides in the list.
+TEST_F(SlidesAndIndex, KeysMoveTheClickedSlideWhileThePreviewShowsIt)
+{
+    open(test::exampleBook(), 0);
+    form->Editor().SetMainPageNumber(form->mainXBKset().GetCoverPage());
+    pump();
+    // The main window's own activation comes first, so it cannot arrive
+    // while the dialog holds the keys.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    std::vector<std::string> order;
+    std::string focusAfterClick;
+    test::WhenModalShows<TFslides> edit([&](TFslides& d) {
+        TXBKoggetto* modulo = nullptr;
+        for (std::int32_t i = 0; i < d.Preview->LinkedXBKset()->ObjectCount(testoHtml); ++i)
+            if (TXBKoggetto* page = d.Preview->LinkedXBKset()->GetObject(testoHtml, i); page && page->GetName() == "Modulo")
+                modulo = page;
+        ASSERT_TRUE(modulo);
+        d.XBKListViewPag->SelectByRef(modulo->GetRef());
+        d.BAddPage->click();
+        d.CBpreview->setChecked(true);
+        d.ListView1->clearSelection();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        pump();
+        ASSERT_EQ(d.ListView1->topLevelItemCount(), 2);
+        QTreeWidgetItem* added = d.ListView1->topLevelItem(1);
+        ASSERT_EQ(added->text(0), QStringLiteral("Modulo"));
+        const QPoint at = d.ListView1->visualItemRect(added).center();
+        QTest::mouseClick(d.ListView1->viewport(), Qt::LeftButton, {}, at);
+        pump();
+        EXPECT_EQ(d.Preview->MainPageNumber(), modulo->Index()) << "the clicked slide is previewed";
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        focusAfterClick = std::string(focus->metaObject()->className()) + " " + focus->objectName().toStdString();
+        QTest::keyClick(focus, Qt::Key_Q, Qt::ControlModifier);
+        pump();
+        for (int i = 0; i < d.ListView1->topLevelItemCount(); ++i)
+            order.push_back(d.ListView1->topLevelItem(i)->text(0).toStdString());
+        d.BAnnulla->click();
+    });
+    trigger("Slides1");
+    ASSERT_TRUE(edit.came());
+    EXPECT_EQ(order, (std::vector<std::string>{"Modulo", "Indice"}))
+        << "focus after the click: " << focusAfterClick;
 }
 
 TEST_F(SlidesAndIndex, AFlatIndexInANamedFrameIsOneUndoStep)
