@@ -22,6 +22,7 @@
 #include "platform/Cp1252.h"
 #include "platform/FileBytes.h"
 #include "tests/model/PageTestSupport.h"
+#include "tests/support/ActiveWindow.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/writer/PlainPagesWriter.h"
 #include "tests/support/TempConfig.h"
@@ -32,6 +33,7 @@
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/links/TFCollega.h"
 #include "writer/dialogs/links/TFLinkAction.h"
+#include "writer/dialogs/objects/TFcommenti.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -280,6 +282,44 @@ TEST_F(LinkCommands, OkChangesPageAndLeavesTheButton)
     pump();
     selectWord();
     EXPECT_EQ(linkOfSelection(), form->mainXBKset().GetObject(testoHtml, 2));
+}
+
+// The window command's page picked in the link dialog by the keys alone: a
+// title typed in the page search and Enter find the page and keep the dialog;
+// Alt+O then takes that page and closes the dialog.
+TEST_F(LinkCommands, AltOAfterASearchTakesTheFoundPage)
+{
+    selectWord();
+    const QString title = QString::fromStdString(page(3)->GetName());
+    int found = -1;
+    bool openAfterEnter = false;
+    bool closedByAltO = false;
+    QString shown;
+    test::WhenModalShows<TFcommenti> command([&](TFcommenti& w) {
+        test::WhenModalShows<TFCollega> pick([&](TFCollega& d) {
+            ASSERT_TRUE(test::ActivateAndWait(d));
+            QTest::mouseClick(d.Pages->Edit1, Qt::LeftButton);
+            QTest::keyClicks(d.Pages->Edit1, title);
+            QTest::keyClick(d.Pages->Edit1, Qt::Key_Return);
+            pump();
+            found = d.Pages->SelectedPage();
+            openAfterEnter = d.isVisible();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+            closedByAltO = QTest::qWaitFor([&] { return !d.isVisible(); });
+            if (!closedByAltO)
+                d.BAnnulla->click();
+        });
+        QTest::mouseClick(w.BscegliPag, Qt::LeftButton);
+        EXPECT_TRUE(pick.came());
+        shown = w.LabelPag->text();
+        w.BAnnulla->click();
+    });
+    form->action("Lanciafinestre1")->trigger();
+    ASSERT_TRUE(command.came());
+    EXPECT_EQ(found, 3) << "Enter in the search edit finds the page";
+    EXPECT_TRUE(openAfterEnter) << "Enter in the search edit keeps the dialog";
+    EXPECT_TRUE(closedByAltO);
+    EXPECT_EQ(shown, QStringLiteral("(") + title + QStringLiteral(")"));
 }
 
 TEST_F(LinkCommands, TheButtonOverALinkedSelectionUnlinksWithoutTheDialog)

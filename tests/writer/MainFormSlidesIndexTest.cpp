@@ -11,6 +11,7 @@
 #include "model/ObjectRecord.h"
 #include "model/ObjectStates.h"
 #include "model/TXBKoggetto.h"
+#include "tests/support/ActiveWindow.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
@@ -198,8 +199,7 @@ TEST_F(SlidesAndIndex, KeysMoveTheClickedSlideWhileThePreviewShowsIt)
         d.BAddPage->click();
         d.CBpreview->setChecked(true);
         d.ListView1->clearSelection();
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        ASSERT_TRUE(test::ActivateAndWait(d));
         pump();
         ASSERT_EQ(d.ListView1->topLevelItemCount(), 2);
         QTreeWidgetItem* added = d.ListView1->topLevelItem(1);
