@@ -322,6 +322,45 @@ TEST_F(LinkCommands, AltOAfterASearchTakesTheFoundPage)
     EXPECT_EQ(shown, QStringLiteral("(") + title + QStringLiteral(")"));
 }
 
+// In the page list, a page clicked and then Enter takes that page, as a
+// double click does, while the preview shows it.
+TEST_F(LinkCommands, EnterInThePageListTakesTheClickedPage)
+{
+    selectWord();
+    const QString title = QString::fromStdString(page(2)->GetName());
+    int previewed = -1;
+    bool closedByEnter = false;
+    QString shown;
+    test::WhenModalShows<TFcommenti> command([&](TFcommenti& w) {
+        test::WhenModalShows<TFCollega> pick([&](TFCollega& d) {
+            ASSERT_TRUE(test::ActivateAndWait(d));
+            QAbstractItemView& list = d.Pages->XBKListViewPag->CurrentView();
+            QModelIndex item;
+            for (int row = 0; row < list.model()->rowCount(); ++row)
+                if (TXBKoggetto* o = d.Pages->XBKListViewPag->ItemObject(list.model()->index(row, 0)); o && o == page(2))
+                    item = list.model()->index(row, 0);
+            ASSERT_TRUE(item.isValid());
+            list.scrollTo(item);
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(item).center());
+            pump();
+            previewed = d.Pages->Preview->MainPageNumber();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            closedByEnter = QTest::qWaitFor([&] { return !d.isVisible(); });
+            if (!closedByEnter)
+                d.BAnnulla->click();
+        });
+        QTest::mouseClick(w.BscegliPag, Qt::LeftButton);
+        EXPECT_TRUE(pick.came());
+        shown = w.LabelPag->text();
+        w.BAnnulla->click();
+    });
+    form->action("Lanciafinestre1")->trigger();
+    ASSERT_TRUE(command.came());
+    EXPECT_EQ(previewed, 2) << "the clicked page is previewed";
+    EXPECT_TRUE(closedByEnter);
+    EXPECT_EQ(shown, QStringLiteral("(") + title + QStringLiteral(")"));
+}
+
 TEST_F(LinkCommands, TheButtonOverALinkedSelectionUnlinksWithoutTheDialog)
 {
     selectWord();
