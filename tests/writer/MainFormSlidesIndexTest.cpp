@@ -223,6 +223,44 @@ TEST_F(SlidesAndIndex, KeysMoveTheClickedSlideWhileThePreviewShowsIt)
         << "focus after the click: " << focusAfterClick;
 }
 
+// With the preview on, Enter in the page search shows the page found and
+// keeps the keys in the search edit, so the next Enter finds the next page
+// and the dialog stays.
+TEST_F(SlidesAndIndex, EnterInThePageSearchFindsPageAfterPage)
+{
+    open(test::exampleBook(), 0);
+    form->Editor().SetMainPageNumber(form->mainXBKset().GetCoverPage());
+    pump();
+    std::vector<int> found;
+    std::vector<int> previewed;
+    std::string focusAfterFirst;
+    bool open = false;
+    test::WhenModalShows<TFslides> edit([&](TFslides& d) {
+        d.CBpreview->setChecked(true);
+        ASSERT_TRUE(test::ActivateAndWait(d));
+        QTest::mouseClick(d.Browser->Edit1, Qt::LeftButton);
+        QTest::keyClicks(d.Browser->Edit1, QStringLiteral("ipertesto"));
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            pump();
+            found.push_back(d.Browser->SelectedPage());
+            previewed.push_back(d.Preview->MainPageNumber());
+            if (i == 0 && QApplication::focusWidget())
+                focusAfterFirst = QApplication::focusWidget()->objectName().toStdString();
+        }
+        open = d.isVisible();
+        d.BAnnulla->click();
+    });
+    trigger("Slides1");
+    ASSERT_TRUE(edit.came());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_GE(found[0], 0);
+    EXPECT_GE(found[1], 0);
+    EXPECT_NE(found[0], found[1]) << "the second Enter finds the next page; focus after the first: " << focusAfterFirst;
+    EXPECT_EQ(previewed, found) << "each page found is previewed";
+    EXPECT_TRUE(open);
+}
+
 TEST_F(SlidesAndIndex, AFlatIndexInANamedFrameIsOneUndoStep)
 {
     openBook();
