@@ -22,6 +22,7 @@
 #include "platform/Cp1252.h"
 #include "platform/FileBytes.h"
 #include "tests/model/PageTestSupport.h"
+#include "tests/support/ActiveWindow.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/writer/PlainPagesWriter.h"
 #include "tests/support/TempConfig.h"
@@ -32,6 +33,7 @@
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/links/TFCollega.h"
 #include "writer/dialogs/links/TFLinkAction.h"
+#include "writer/dialogs/objects/TFcommenti.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -280,6 +282,83 @@ TEST_F(LinkCommands, OkChangesPageAndLeavesTheButton)
     pump();
     selectWord();
     EXPECT_EQ(linkOfSelection(), form->mainXBKset().GetObject(testoHtml, 2));
+}
+
+// The window command's page picked in the link dialog by the keys alone: a
+// title typed in the page search and Enter find the page and keep the dialog;
+// Alt+O then takes that page and closes the dialog.
+TEST_F(LinkCommands, AltOAfterASearchTakesTheFoundPage)
+{
+    selectWord();
+    const QString title = QString::fromStdString(page(3)->GetName());
+    int found = -1;
+    bool openAfterEnter = false;
+    bool closedByAltO = false;
+    QString shown;
+    test::WhenModalShows<TFcommenti> command([&](TFcommenti& w) {
+        test::WhenModalShows<TFCollega> pick([&](TFCollega& d) {
+            ASSERT_TRUE(test::ActivateAndWait(d));
+            QTest::mouseClick(d.Pages->Edit1, Qt::LeftButton);
+            QTest::keyClicks(d.Pages->Edit1, title);
+            QTest::keyClick(d.Pages->Edit1, Qt::Key_Return);
+            pump();
+            found = d.Pages->SelectedPage();
+            openAfterEnter = d.isVisible();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+            closedByAltO = QTest::qWaitFor([&] { return !d.isVisible(); });
+            if (!closedByAltO)
+                d.BAnnulla->click();
+        });
+        QTest::mouseClick(w.BscegliPag, Qt::LeftButton);
+        EXPECT_TRUE(pick.came());
+        shown = w.LabelPag->text();
+        w.BAnnulla->click();
+    });
+    form->action("Lanciafinestre1")->trigger();
+    ASSERT_TRUE(command.came());
+    EXPECT_EQ(found, 3) << "Enter in the search edit finds the page";
+    EXPECT_TRUE(openAfterEnter) << "Enter in the search edit keeps the dialog";
+    EXPECT_TRUE(closedByAltO);
+    EXPECT_EQ(shown, QStringLiteral("(") + title + QStringLiteral(")"));
+}
+
+// In the page list, a page clicked and then Enter takes that page, as a
+// double click does, while the preview shows it.
+TEST_F(LinkCommands, EnterInThePageListTakesTheClickedPage)
+{
+    selectWord();
+    const QString title = QString::fromStdString(page(2)->GetName());
+    int previewed = -1;
+    bool closedByEnter = false;
+    QString shown;
+    test::WhenModalShows<TFcommenti> command([&](TFcommenti& w) {
+        test::WhenModalShows<TFCollega> pick([&](TFCollega& d) {
+            ASSERT_TRUE(test::ActivateAndWait(d));
+            QAbstractItemView& list = d.Pages->XBKListViewPag->CurrentView();
+            QModelIndex item;
+            for (int row = 0; row < list.model()->rowCount(); ++row)
+                if (TXBKoggetto* o = d.Pages->XBKListViewPag->ItemObject(list.model()->index(row, 0)); o && o == page(2))
+                    item = list.model()->index(row, 0);
+            ASSERT_TRUE(item.isValid());
+            list.scrollTo(item);
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(item).center());
+            pump();
+            previewed = d.Pages->Preview->MainPageNumber();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            closedByEnter = QTest::qWaitFor([&] { return !d.isVisible(); });
+            if (!closedByEnter)
+                d.BAnnulla->click();
+        });
+        QTest::mouseClick(w.BscegliPag, Qt::LeftButton);
+        EXPECT_TRUE(pick.came());
+        shown = w.LabelPag->text();
+        w.BAnnulla->click();
+    });
+    form->action("Lanciafinestre1")->trigger();
+    ASSERT_TRUE(command.came());
+    EXPECT_EQ(previewed, 2) << "the clicked page is previewed";
+    EXPECT_TRUE(closedByEnter);
+    EXPECT_EQ(shown, QStringLiteral("(") + title + QStringLiteral(")"));
 }
 
 TEST_F(LinkCommands, TheButtonOverALinkedSelectionUnlinksWithoutTheDialog)

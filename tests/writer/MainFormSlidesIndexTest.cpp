@@ -11,6 +11,7 @@
 #include "model/ObjectRecord.h"
 #include "model/ObjectStates.h"
 #include "model/TXBKoggetto.h"
+#include "tests/support/ActiveWindow.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
@@ -20,6 +21,7 @@
 #include "model/qt/TXBKListView.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/base/RadioGroup.h"
+#include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/pages/SlideList.h"
 #include "writer/dialogs/pages/TFindice.h"
 #include "writer/dialogs/pages/TFpropTesto.h"
@@ -28,6 +30,7 @@
 #include "writer/dialogs/pages/TFslides.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -171,6 +174,91 @@ TEST_F(SlidesAndIndex, OkWritesTheChainAndMarksTheDocument)
     EXPECT_EQ(doc.GetObject(testoHtml, 2)->Record().Page().SlideDelay(), 0);
     EXPECT_EQ(doc.GetObject(testoHtml, 0)->Record().Page().NextSlide(), -1) << "the last slide ends the chain";
     EXPECT_TRUE(form->IsModified());
+}
+
+// With the preview on, a click on a slide shows it there, and the keys that
+// follow still move and delete slides in the list.
+TEST_F(SlidesAndIndex, KeysMoveTheClickedSlideWhileThePreviewShowsIt)
+{
+    open(test::exampleBook(), 0);
+    form->Editor().SetMainPageNumber(form->mainXBKset().GetCoverPage());
+    pump();
+    // The main window's own activation comes first, so it cannot arrive
+    // while the dialog holds the keys.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    std::vector<std::string> order;
+    std::string focusAfterClick;
+    test::WhenModalShows<TFslides> edit([&](TFslides& d) {
+        TXBKoggetto* modulo = nullptr;
+        for (std::int32_t i = 0; i < d.Preview->LinkedXBKset()->ObjectCount(testoHtml); ++i)
+            if (TXBKoggetto* page = d.Preview->LinkedXBKset()->GetObject(testoHtml, i); page && page->GetName() == "Modulo")
+                modulo = page;
+        ASSERT_TRUE(modulo);
+        d.XBKListViewPag->SelectByRef(modulo->GetRef());
+        d.BAddPage->click();
+        d.CBpreview->setChecked(true);
+        d.ListView1->clearSelection();
+        ASSERT_TRUE(test::ActivateAndWait(d));
+        pump();
+        ASSERT_EQ(d.ListView1->topLevelItemCount(), 2);
+        QTreeWidgetItem* added = d.ListView1->topLevelItem(1);
+        ASSERT_EQ(added->text(0), QStringLiteral("Modulo"));
+        const QPoint at = d.ListView1->visualItemRect(added).center();
+        QTest::mouseClick(d.ListView1->viewport(), Qt::LeftButton, {}, at);
+        pump();
+        EXPECT_EQ(d.Preview->MainPageNumber(), modulo->Index()) << "the clicked slide is previewed";
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        focusAfterClick = std::string(focus->metaObject()->className()) + " " + focus->objectName().toStdString();
+        QTest::keyClick(focus, Qt::Key_Q, Qt::ControlModifier);
+        pump();
+        for (int i = 0; i < d.ListView1->topLevelItemCount(); ++i)
+            order.push_back(d.ListView1->topLevelItem(i)->text(0).toStdString());
+        d.BAnnulla->click();
+    });
+    trigger("Slides1");
+    ASSERT_TRUE(edit.came());
+    EXPECT_EQ(order, (std::vector<std::string>{"Modulo", "Indice"}))
+        << "focus after the click: " << focusAfterClick;
+}
+
+// With the preview on, Enter in the page search shows the page found and
+// keeps the keys in the search edit, so the next Enter finds the next page
+// and the dialog stays.
+TEST_F(SlidesAndIndex, EnterInThePageSearchFindsPageAfterPage)
+{
+    open(test::exampleBook(), 0);
+    form->Editor().SetMainPageNumber(form->mainXBKset().GetCoverPage());
+    pump();
+    std::vector<int> found;
+    std::vector<int> previewed;
+    std::string focusAfterFirst;
+    bool open = false;
+    test::WhenModalShows<TFslides> edit([&](TFslides& d) {
+        d.CBpreview->setChecked(true);
+        ASSERT_TRUE(test::ActivateAndWait(d));
+        QTest::mouseClick(d.Browser->Edit1, Qt::LeftButton);
+        QTest::keyClicks(d.Browser->Edit1, QStringLiteral("ipertesto"));
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            pump();
+            found.push_back(d.Browser->SelectedPage());
+            previewed.push_back(d.Preview->MainPageNumber());
+            if (i == 0 && QApplication::focusWidget())
+                focusAfterFirst = QApplication::focusWidget()->objectName().toStdString();
+        }
+        open = d.isVisible();
+        d.BAnnulla->click();
+    });
+    trigger("Slides1");
+    ASSERT_TRUE(edit.came());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_GE(found[0], 0);
+    EXPECT_GE(found[1], 0);
+    EXPECT_NE(found[0], found[1]) << "the second Enter finds the next page; focus after the first: " << focusAfterFirst;
+    EXPECT_EQ(previewed, found) << "each page found is previewed";
+    EXPECT_TRUE(open);
 }
 
 TEST_F(SlidesAndIndex, AFlatIndexInANamedFrameIsOneUndoStep)

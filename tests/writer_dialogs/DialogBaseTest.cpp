@@ -13,6 +13,7 @@
 #include "writer/dialogs/links/TFlist.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QScreen>
 #include <QSplitter>
 #include <QCoreApplication>
@@ -99,6 +100,20 @@ TEST_F(DialogBaseTest, EnterInASearchEditSearchesAndTheDialogStays)
     dialog.BOk->click();
     EXPECT_EQ(dialog.searches, 3);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(DialogBaseTest, OksOwnKeyClosesEvenFromTheSearchEdit)
+{
+    test::TestDialog dialog("TFcerca", services);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.Edit1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dialog.Edit1);
+    QTest::keyClick(dialog.Edit1, Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
+    EXPECT_EQ(dialog.result(), DialogBase::kResultOk);
+    EXPECT_EQ(dialog.searches, 0);
 }
 
 TEST_F(DialogBaseTest, ACloseDuringACaptionEditDropsTheEditAndTheNextCloses)

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcutEvent>
 
 #include <exception>
 #include <utility>
@@ -74,6 +75,7 @@ void DialogBase::SetOkButton(QPushButton* ok)
 {
     m_ok = ok;
     ok->setDefault(true);
+    ok->installEventFilter(this);
     connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
 }
 
@@ -243,6 +245,13 @@ void DialogBase::ApplicationActivated()
 
 bool DialogBase::eventFilter(QObject* watched, QEvent* event)
 {
+    // OK's own key (Alt+O) is the user's choice of OK, as a click on it is:
+    // like the click it takes the focus, so a search edit that had it does
+    // not turn it into a search. Enter in that edit still searches.
+    if (watched == m_ok && event->type() == QEvent::Shortcut
+        && !static_cast<const QShortcutEvent*>(event)->isAmbiguous() && m_ok->isEnabled()
+        && m_ok->focusPolicy() != Qt::NoFocus)
+        m_ok->setFocus(Qt::ShortcutFocusReason);
     if (isEnter(event))
         for (const SearchEdit& s : m_searchEdits)
             if (s.edit == watched) {

@@ -90,7 +90,7 @@ protected:
     virtual void FormClose() {}
 
     // Enter in the edit, or OK while it has the focus, runs search and
-    // never closes the dialog.
+    // never closes the dialog; OK's own key (Alt+O) is a press of OK.
     void RegisterSearchEdit(QLineEdit* edit, std::function<void()> search);
     // Lists whose captions are edited in place (a file list gives its own pair).
     void RegisterCaptionEdit(TXBKListView* list);

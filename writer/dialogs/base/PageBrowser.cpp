@@ -9,6 +9,7 @@
 #include "model/qt/ListViewFindText.h"
 #include "model/qt/TXBKListView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -135,9 +136,19 @@ void PageBrowser::ShowSelected()
     if (n < 0 || !m_document || (m_previewGate && !m_previewGate()))
         return;
     m_selecting = true;
-    Preview->SetMainPageNumber(n);
+    ShowInPreview(n);
     m_selecting = false;
     emit PageChosen(n);
+}
+
+void PageBrowser::ShowInPreview(int n)
+{
+    // A read-only frame set takes the focus when it shows a page; here the
+    // keys belong to the list or the edit the user is working in.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    Preview->SetMainPageNumber(n);
+    if (focus && focus != Preview && !Preview->isAncestorOf(focus) && QApplication::focusWidget() != focus)
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void PageBrowser::ShowPage(int n)

@@ -37,6 +37,8 @@ public:
     void ShowSelected();
     // Shows page n and selects it in the list; nothing for a page not there.
     void ShowPage(int n);
+    // Shows page n in the preview; the focus stays with the control that had it.
+    void ShowInPreview(int n);
     // The selected page's index, -1 without one.
     int SelectedPage() const;
     // Asked before a click or key in the list shows a page; false leaves the

@@ -341,7 +341,7 @@ void TFslides::DelayEdited()
 
 void TFslides::ShowPreview(int page)
 {
-    Preview->SetMainPageNumber(page);
+    Browser->ShowInPreview(page);
 }
 
 bool TFslides::OkChecks()
