@@ -6,6 +6,7 @@
 #include "editor/qt/ObjectViewFactories.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyVisual.h"
+#include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKcursor.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
@@ -72,6 +73,16 @@ struct Wrapper : ::testing::Test {
     std::unique_ptr<TWrapperPanel> panel;
     TXBKoggetto* host = nullptr;
 };
+
+TEST_F(Wrapper, TheCodeFillsTheEditorWithNoFrameBars)
+{
+    QTest::qWait(0);
+    TXBKFrame* root = panel->Editor()->RootFrame();
+    ASSERT_TRUE(root && root->PageView());
+    EXPECT_FALSE(root->TopBar()->isVisible());
+    EXPECT_FALSE(root->LeftBar()->isVisible());
+    EXPECT_EQ(QRect(root->PageView()->mapTo(root, QPoint(0, 0)), root->PageView()->size()), root->rect());
+}
 
 TEST_F(Wrapper, TheSkippedBlockIsPassedAndAnEditWritesZeroAndTheText)
 {

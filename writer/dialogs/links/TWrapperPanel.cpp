@@ -115,6 +115,8 @@ TWrapperPanel::TWrapperPanel(DialogServices& services, QWidget* parent) : QWidge
     m_editor = new TInsiemeCornici(this);
     m_editor->setObjectName(QStringLiteral("Editor"));
     m_editor->Wrapper = true;
+    // Code is edited as one page: no frame creation bars beside it.
+    m_editor->SetShowNested(false);
     // The text box takes its menu when the page view is made.
     m_editorMenu = editorMenu();
     m_editor->SetPopup(FramePopup::Frame, m_editorMenu);
