@@ -294,6 +294,23 @@ TEST_F(LinkCommands, TheButtonOverALinkedSelectionUnlinksWithoutTheDialog)
     EXPECT_FALSE(linkButton()->isChecked());
 }
 
+TEST_F(LinkCommands, TheSpecialLinkItemOverALinkedSelectionUnlinksWithoutTheDialog)
+{
+    selectWord();
+    form->action("Copertina2")->trigger();
+    pump();
+    selectWord();
+    ASSERT_NE(linkOfSelection(), nullptr);
+    ASSERT_TRUE(linkButton()->isChecked());
+    test::WhenModalShows<TFLinkAction> shown([](TFLinkAction& d) { d.reject(); });
+    form->action("Collegamentospeciale1")->trigger();
+    pump();
+    EXPECT_FALSE(shown.came());
+    EXPECT_EQ(linkOfSelection(), nullptr);
+    EXPECT_FALSE(linkButton()->isChecked());
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{});
+}
+
 TEST_F(LinkCommands, WithoutASelectionTheUserIsToldToSelect)
 {
     TXBKbox* b = box();
@@ -509,6 +526,48 @@ TEST_F(ZoneLinkCommands, TheAnchorLinkOfAZoneWaitsForItsAnchor)
     EXPECT_EQ(fields.Anchor(), -1);
     EXPECT_EQ(fields.Target(), -1);
     EXPECT_TRUE(form->Editor().Modified());
+}
+
+TEST_F(ZoneLinkCommands, TheZonePopUpLinksTheZoneItWasOpenedOn)
+{
+    const auto zones = form->Editor().findChildren<TMyyZona*>();
+    ASSERT_EQ(zones.size(), 1);
+    QPointer<TMyyZona> zone = zones.front();
+    QMenu* popup = CommandMenu(*form, "PopupMenuZona");
+    ASSERT_TRUE(popup);
+    QTest::mouseClick(zone, Qt::RightButton, {}, QPoint(3, 3));
+    pump();
+    ASSERT_TRUE(popup->isVisible());
+    // The menu closes before its item runs, as a click on the item does.
+    popup->close();
+    pump();
+    test::WhenModalShows<TFCollega> act([](TFCollega& d) {
+        d.Pages->ShowPage(3);
+        d.BokNotChange->click();
+    });
+    form->action("Definiscicollegamento2")->trigger();
+    pump();
+    EXPECT_TRUE(act.came());
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(zone->LinkObject(), form->mainXBKset().GetObject(testoHtml, 3));
+}
+
+TEST_F(ZoneLinkCommands, AQuickSpecialLinkChosenOverAPictureLinksThePicture)
+{
+    TMyyZona* zone = activeZone();
+    ASSERT_TRUE(zone);
+    TMyyImage* image = zone->Image();
+    ASSERT_TRUE(image);
+    form->Editor().SelectionChanged(image);
+    form->UpdateTextInterface();
+    form->action("Copertina2")->trigger();
+    pump();
+    TXBKoggetto* link = linkOfSelection();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Kind(), speclink);
+    EXPECT_EQ(std::as_const(*link).Record().SpecialLink().Target(),
+              page(form->mainXBKset().GetCoverPage())->IsContainedIn(page(1)));
+    EXPECT_EQ(image->UpdateLink(), link);
 }
 
 TEST_F(ZoneLinkCommands, TheImageCommandLinksThePictureAndPutsItsButtonDown)
