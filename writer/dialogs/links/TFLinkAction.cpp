@@ -161,6 +161,10 @@ TFLinkAction::TFLinkAction(DialogServices& services, SpecialLinkHost host, QWidg
     PageControl1 = new QTabWidget(TStipo);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setIconSize(QSize(16, 16));
+    // The strip never scrolls nor cuts a caption: the dialog is as wide as
+    // its tabs side by side (the auto-import tab is in the strip until show).
+    PageControl1->tabBar()->setUsesScrollButtons(false);
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
     PageControl1->tabBar()->setMouseTracking(true);
     PageControl1->tabBar()->installEventFilter(this);
     tipo->addWidget(PageControl1, 1);
