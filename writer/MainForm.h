@@ -697,6 +697,8 @@ public:
     // --- page, view and object commands (MainFormPages.cpp)
     // Unsaved edits of the editor's page go into the document.
     void FlushCurrentPage();
+    // The editor's page shown again from the document.
+    void ReloadCurrentPage();
     void GoToPageNumber();
     void PageNumberBtnClick();
     void Pagina11Click(int step);

@@ -95,6 +95,13 @@ void TMainForm::Collegamentospeciale1Click()
             m_services->messages->ShowInfo(kSelectFirst);
             return;
         }
+        // Over a linked selection the command takes the link away, as the link button does.
+        if (QAction* button = action("LinkButton"); button && button->isChecked()) {
+            LinkChosen(nullptr, nullptr);
+            button->setChecked(false);
+            UpdateTextInterface();
+            return;
+        }
         RunSpecialLinkDialog(0, nullptr, box);
     });
 }

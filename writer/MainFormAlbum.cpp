@@ -63,7 +63,7 @@ void TMainForm::OpenAlbum(int tab, TXBKoggetto* select)
     if (!m_launcher)
         m_launcher = std::make_shared<DesktopLauncher>();
     AlbumHost host;
-    host.flushCurrentPage = [this] { FlushCurrentPage(); };
+    host.flushCurrentPage = [this] { ReloadCurrentPage(); };
     // A new page is shown, not chosen: OK is what tells it was made.
     host.newPage = [this] { return RunLinkDialog(9, nullptr); };
     host.chooseImage = [this] { return choosePicture(m_albumImageChooser); };

@@ -187,8 +187,11 @@ void TMainForm::setupCharacterBoxes()
         name->SetTrueTypeOnly(true);
         connect(name, &QComboBox::activated, this, [this] { FontNameClick(); });
         name->installEventFilter(new EnterKeyFilter(name, [this] { FontNameReturn(); }));
-        if (name->lineEdit())
+        if (name->lineEdit()) {
             name->lineEdit()->installEventFilter(new EnterKeyFilter(name, [this] { FontNameReturn(); }));
+            // A name typed after a click is a new choice: its Enter applies it.
+            connect(name->lineEdit(), &QLineEdit::textEdited, this, [this] { FontNameDropDown(); });
+        }
     }
     if (TFColorComboBox* colour = fontColorBox(*this)) {
         connect(colour, &TFColorComboBox::OnClick, this, [this] { FontColorClick(); });

@@ -193,12 +193,16 @@ void TMainForm::EditButtonClick()
     m_editor->ActivePreview = !edit;
     m_editor->SetReadOnly(!edit);
     m_editor->StartSlideShow();
-    m_editModeOn = edit;
+    const bool wasEditing = std::exchange(m_editModeOn, edit);
     if (edit) {
         // Edit mode shows the four panels: the preview's simple text goes.
         ClearPreviewText();
         m_editor->SelectionChanged(nullptr);
         m_editor->setFocus();
+        // Editing starts at the top of the page's text, wherever the preview left the caret.
+        if (!wasEditing)
+            if (TXBKbox* box = m_editor->ActiveBox())
+                box->FocusHome();
         UpdateTextInterface();
     } else {
         for (int i = 0; i < 4; ++i)

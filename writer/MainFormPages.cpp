@@ -187,6 +187,14 @@ void TMainForm::enablePageDialogCommands()
 
 void TMainForm::FlushCurrentPage()
 {
+    // An unchanged page stays as it is shown, with its caret and its undo steps.
+    if (m_viewerMode || !m_editor->Modified())
+        return;
+    ReloadCurrentPage();
+}
+
+void TMainForm::ReloadCurrentPage()
+{
     const int page = m_editor->MainPageNumber();
     m_editor->SetMainPageNumber(-1);
     m_editor->SetMainPageNumber(page);
@@ -326,7 +334,7 @@ void TMainForm::Nessunpidipagina1Click()
     }
 }
 
-void TMainForm::Ricaricapagina1Click() { FlushCurrentPage(); }
+void TMainForm::Ricaricapagina1Click() { ReloadCurrentPage(); }
 
 // --- view
 
@@ -436,7 +444,7 @@ void TMainForm::Slides1Click()
         TMainForm* form;
         ~Reshow()
         {
-            form->FlushCurrentPage();
+            form->ReloadCurrentPage();
             form->Editor().FocusActive();
         }
     } reshow {this};

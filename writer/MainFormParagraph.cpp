@@ -218,6 +218,7 @@ void TMainForm::ApplyStyleFromBox()
 
 void TMainForm::StyleBoxConfirm()
 {
+    GuardLowResources();
     TXBKParaAttributes* para = m_editor->ParaAttributes();
     const std::string name = boxStyleName(*this);
     if (!para || QString::fromStdString(name).trimmed().isEmpty())
@@ -287,6 +288,7 @@ void TMainForm::NewStyle(const std::string& name, bool apply)
 {
     if (!m_styleDialogs.styles)
         return;
+    GuardLowResources();
     std::unique_ptr<TXBKoggetto> templ;
     if (TXBKParaAttributes* para = m_editor->ParaAttributes()) {
         templ = para->NewStyleObject();
@@ -317,6 +319,7 @@ void TMainForm::StyleParButtonClick()
     formatCommand([this] {
         if (!m_styleDialogs.styles)
             return;
+        GuardLowResources();
         TXBKParaAttributes* para = m_editor->ParaAttributes();
         TXBKoggetto* style = para ? m_document->FindStyle(para->GetStyleName()) : nullptr;
         if (m_styleDialogs.styles(0, style, nullptr)) {
@@ -330,7 +333,10 @@ void TMainForm::Stileparagrafo1Click()
 {
     formatCommand([this] {
         TXBKParaAttributes* para = m_editor->ParaAttributes();
-        if (!m_styleDialogs.styles || !para)
+        if (!m_styleDialogs.styles)
+            return;
+        GuardLowResources();
+        if (!para)
             return;
         const std::optional<std::string> edited =
             m_styleDialogs.styles(1, m_document->FindStyle(para->GetStyleName()), nullptr);

@@ -70,6 +70,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -732,6 +733,12 @@ TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
         kq::test::pumpEvents(60);
         inspector.sweep();
         EXPECT_GE(inspector.opened().size(), 20u) << joined(inspector.opened());
+        // Both link dialogs are looked at (the special one on the picture
+        // still selected).
+        for (const std::string dialog : {"(kq::TFCollega)", "(kq::TFLinkAction)"})
+            EXPECT_TRUE(std::any_of(inspector.opened().begin(), inspector.opened().end(),
+                                    [&](const std::string& title) { return title.find(dialog) != std::string::npos; }))
+                << dialog << " not opened:\n" << joined(inspector.opened());
         EXPECT_EQ(joined(inspector.faults()), "") << "opened:\n" << joined(inspector.opened());
     }
     // What the status bar says while another program is in front.

@@ -63,11 +63,10 @@ search)
   [ -n "$d" ] || { windows; kill "$pid"; wait "$pid"; exit 6; }
   xdotool windowfocus --sync "$d"; sleep 0.5
   import -window root "$shots/dialog.png"
-  # The tab strip scrolled to its end, "Chiudi finestra" chosen, then
-  # Ctrl+Tab from inside its page moves on to "Varie".
+  # "Chiudi finestra" chosen (the six tabs side by side), then Ctrl+Tab
+  # from inside its page moves on to "Varie".
   # (Clicks in place: a move to where the pointer already is waits for motion.)
-  xdotool mousemove --window "$d" --sync 786 80 click --repeat 6 --delay 300 1; sleep 0.3
-  xdotool mousemove --window "$d" --sync 705 80 click 1; sleep 0.5
+  xdotool mousemove --window "$d" --sync 770 80 click 1; sleep 0.5
   xdotool mousemove --window "$d" --sync 400 146 click 1; sleep 0.3
   xdotool key ctrl+Tab; sleep 0.5
   xdotool mousemove --window "$d" --sync 52 175 click 1; sleep 0.3

@@ -63,6 +63,11 @@ struct SpecialLinks : test::PlainPagesWriter {
     TXBKoggetto* makeLink(std::function<void(TFLinkAction&)> setUp, std::uint8_t* pickMode = nullptr)
     {
         selectWord();
+        // Over a linked word the command takes the link away instead.
+        if (linkOfSelection()) {
+            box()->GetTextAttributes()->SetLink(nullptr);
+            form->UpdateTextInterface();
+        }
         test::WhenModalShows<TFCollega> pick([&](TFCollega& d) {
             if (pickMode)
                 *pickMode = d.Mode;

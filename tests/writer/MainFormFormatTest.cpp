@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QRegularExpression>
@@ -523,6 +524,27 @@ TEST_F(Format, FontNameClickThenEnterAppliesOnce)
     EXPECT_EQ(undoSteps(), before + 1);
     select();
     EXPECT_EQ(form->Editor().TextAttributes()->GetName(), "Arial");
+}
+
+TEST_F(Format, ANameTypedAfterAClickedOneIsAppliedByItsEnter)
+{
+    auto* name = qobject_cast<QComboBox*>(CommandBox(*form, "FontName"));
+    ASSERT_TRUE(name && name->lineEdit());
+    box()->SelectAll();
+    select();
+    const int arial = name->findText(QStringLiteral("Arial"));
+    ASSERT_GE(arial, 0);
+    name->setCurrentIndex(arial);
+    emit name->activated(arial);
+    select();
+    ASSERT_EQ(form->Editor().TextAttributes()->GetName(), "Arial");
+    // Later the user types another name into the box and confirms it.
+    name->lineEdit()->setFocus();
+    name->lineEdit()->selectAll();
+    QTest::keyClicks(name->lineEdit(), QStringLiteral("Courier New"));
+    QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+    select();
+    EXPECT_EQ(form->Editor().TextAttributes()->GetName(), "Courier New");
 }
 
 TEST_F(Format, NewStyleNamesTakeTheFirstFreeNumber)

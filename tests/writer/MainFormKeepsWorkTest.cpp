@@ -23,6 +23,7 @@
 #include "writer/MainForm.h"
 #include "writer/TFlistErr.h"
 #include "writer/dialogs/images/TFInsSym.h"
+#include "writer/dialogs/images/TFalbum.h"
 #include "writer/dialogs/links/TFCollega.h"
 #include "writer/dialogs/objects/TFFloat.h"
 #include "writer/dialogs/tables/TFnewTab.h"
@@ -265,6 +266,45 @@ TEST_F(KeepsWork, UndoIsOffAfterAPageChangeAndNothingAsksAboutIt)
         EXPECT_TRUE(boxes->calls().empty()) << c.name;
         EXPECT_NE(text().find("abc"), std::string::npos) << c.name;
     }
+}
+
+TEST_F(KeepsWork, TheAlbumLeavesAnUnchangedPageAsItIsShown)
+{
+    TXBKbox* before = box();
+    TXBKPos caret = before->TextStartPos();
+    caret.character += 7;
+    before->SetSelection(caret, caret);
+    form->Editor().SelectionChanged(before);
+    pump();
+    for (const char* album : {"Albumimmaginiefiles1", "Cancellapagine1"}) {
+        SCOPED_TRACE(album);
+        test::WhenModalShows<TFalbum> close([](TFalbum& d) { d.reject(); });
+        trigger(album);
+        EXPECT_TRUE(close.came());
+        EXPECT_EQ(box(), before);
+        EXPECT_EQ(box()->Selection().caret.paragraph, caret.paragraph);
+        EXPECT_EQ(box()->Selection().caret.character, caret.character);
+    }
+    // An edited page goes into the book before the album lists it.
+    backToWindow();
+    box()->setFocus();
+    type("abc");
+    test::WhenModalShows<TFalbum> close([](TFalbum& d) { d.reject(); });
+    trigger("Albumimmaginiefiles1");
+    EXPECT_TRUE(close.came());
+    const std::vector<std::uint8_t> stored = form->mainXBKset().GetObject(0, 2)->ReadMainContent();
+    EXPECT_NE(std::string(stored.begin(), stored.end()).find("abc"), std::string::npos);
+}
+
+TEST_F(KeepsWork, BackInEditModeTheKeysGoToTheStartOfThePagesText)
+{
+    trigger("Sololettura1");
+    ASSERT_TRUE(form->Editor().ReadOnly());
+    trigger("Sololettura1");
+    ASSERT_FALSE(form->Editor().ReadOnly());
+    EXPECT_EQ(QApplication::focusWidget(), box()) << focusName();
+    type("z");
+    EXPECT_EQ(text(), "zPagina numero 2");
 }
 
 // Ctrl+T's dialog with 2 x 2 cells; the table made.

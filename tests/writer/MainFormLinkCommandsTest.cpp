@@ -39,9 +39,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -50,11 +52,15 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 using namespace kq;
 using kq::views::pump;
@@ -373,6 +379,23 @@ TEST_F(LinkCommands, TheButtonOverALinkedSelectionUnlinksWithoutTheDialog)
     EXPECT_FALSE(linkButton()->isChecked());
 }
 
+TEST_F(LinkCommands, TheSpecialLinkItemOverALinkedSelectionUnlinksWithoutTheDialog)
+{
+    selectWord();
+    form->action("Copertina2")->trigger();
+    pump();
+    selectWord();
+    ASSERT_NE(linkOfSelection(), nullptr);
+    ASSERT_TRUE(linkButton()->isChecked());
+    test::WhenModalShows<TFLinkAction> shown([](TFLinkAction& d) { d.reject(); });
+    form->action("Collegamentospeciale1")->trigger();
+    pump();
+    EXPECT_FALSE(shown.came());
+    EXPECT_EQ(linkOfSelection(), nullptr);
+    EXPECT_FALSE(linkButton()->isChecked());
+    EXPECT_EQ(boxes->texts(), std::vector<std::string>{});
+}
+
 TEST_F(LinkCommands, WithoutASelectionTheUserIsToldToSelect)
 {
     TXBKbox* b = box();
@@ -590,6 +613,48 @@ TEST_F(ZoneLinkCommands, TheAnchorLinkOfAZoneWaitsForItsAnchor)
     EXPECT_TRUE(form->Editor().Modified());
 }
 
+TEST_F(ZoneLinkCommands, TheZonePopUpLinksTheZoneItWasOpenedOn)
+{
+    const auto zones = form->Editor().findChildren<TMyyZona*>();
+    ASSERT_EQ(zones.size(), 1);
+    QPointer<TMyyZona> zone = zones.front();
+    QMenu* popup = CommandMenu(*form, "PopupMenuZona");
+    ASSERT_TRUE(popup);
+    QTest::mouseClick(zone, Qt::RightButton, {}, QPoint(3, 3));
+    pump();
+    ASSERT_TRUE(popup->isVisible());
+    // The menu closes before its item runs, as a click on the item does.
+    popup->close();
+    pump();
+    test::WhenModalShows<TFCollega> act([](TFCollega& d) {
+        d.Pages->ShowPage(3);
+        d.BokNotChange->click();
+    });
+    form->action("Definiscicollegamento2")->trigger();
+    pump();
+    EXPECT_TRUE(act.came());
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(zone->LinkObject(), form->mainXBKset().GetObject(testoHtml, 3));
+}
+
+TEST_F(ZoneLinkCommands, AQuickSpecialLinkChosenOverAPictureLinksThePicture)
+{
+    TMyyZona* zone = activeZone();
+    ASSERT_TRUE(zone);
+    TMyyImage* image = zone->Image();
+    ASSERT_TRUE(image);
+    form->Editor().SelectionChanged(image);
+    form->UpdateTextInterface();
+    form->action("Copertina2")->trigger();
+    pump();
+    TXBKoggetto* link = linkOfSelection();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Kind(), speclink);
+    EXPECT_EQ(std::as_const(*link).Record().SpecialLink().Target(),
+              page(form->mainXBKset().GetCoverPage())->IsContainedIn(page(1)));
+    EXPECT_EQ(image->UpdateLink(), link);
+}
+
 TEST_F(ZoneLinkCommands, TheImageCommandLinksThePictureAndPutsItsButtonDown)
 {
     TMyyZona* zone = activeZone();
@@ -610,6 +675,114 @@ TEST_F(ZoneLinkCommands, TheImageCommandLinksThePictureAndPutsItsButtonDown)
     EXPECT_EQ(form->Editor().MainPageNumber(), 1);
     EXPECT_EQ(linkOfSelection(), form->mainXBKset().GetObject(testoHtml, 2));
     EXPECT_TRUE(form->idle());
+}
+
+// The part of a strip that shows tabs: its scroll arrows, when shown, lie
+// over its end.
+QRect tabArea(const QTabBar& bar)
+{
+    QRect area = bar.rect();
+    for (const QToolButton* arrow : bar.findChildren<QToolButton*>())
+        if (arrow->isVisible() && arrow->x() > area.width() / 2)
+            area.setRight(std::min(area.right(), arrow->x() - 1));
+    return area;
+}
+
+// Each tab the strip shows, made current in turn as a user clicks or keys
+// through them, lies whole inside the strip; with `atOnce` they all fit
+// side by side without scrolling.
+std::vector<std::string> tabsCut(QTabWidget& tabs, bool atOnce)
+{
+    std::vector<std::string> cut;
+    QTabBar& bar = *tabs.tabBar();
+    const int shown = tabs.currentIndex();
+    // A strip wider than its place shows the arrows that scroll it.
+    if (!atOnce && bar.sizeHint().width() > bar.width() && tabArea(bar) == bar.rect())
+        cut.push_back("no arrows on a strip " + std::to_string(bar.sizeHint().width()) + " px wide in " +
+                      std::to_string(bar.width()));
+    for (int i = 0; i < tabs.count(); ++i) {
+        if (!tabs.isTabVisible(i))
+            continue;
+        if (!atOnce) {
+            tabs.setCurrentIndex(i);
+            pump();
+        }
+        const QRect area = atOnce ? bar.rect() : tabArea(bar);
+        if (!area.contains(bar.tabRect(i)))
+            cut.push_back(tabs.tabText(i).trimmed().toStdString() + " at " + std::to_string(bar.tabRect(i).x()) +
+                          "+" + std::to_string(bar.tabRect(i).width()) + " in " + std::to_string(area.width()));
+    }
+    tabs.setCurrentIndex(shown);
+    pump();
+    return cut;
+}
+
+// The link dialogs at their own size: every tab of their strips reads whole,
+// and the window panel's captions sit beside the boxes they name.
+struct LinkDialogTabs : LinkCommands {};
+
+TEST_F(LinkDialogTabs, EveryTabOfTheLinkDialogReadsWhole)
+{
+    // Co&llegamento... shows all nine tabs, &Nuova pagina... five: more
+    // than a row holds, so the strip scrolls and each tab shows whole once
+    // brought into view.
+    for (const char* command : {"Collegamento1", "Nuovapagina1"}) {
+        SCOPED_TRACE(command);
+        selectWord();
+        std::vector<std::string> cut{"not looked at"};
+        int shown = 0;
+        test::WhenModalShows<TFCollega> look([&](TFCollega& d) {
+            pump();
+            for (int i = 0; i < d.PageControl1->count(); ++i)
+                shown += d.PageControl1->isTabVisible(i) ? 1 : 0;
+            cut = tabsCut(*d.PageControl1, false);
+            d.BAnnulla->click();
+        });
+        form->action(command)->trigger();
+        pump();
+        ASSERT_TRUE(look.came());
+        EXPECT_GE(shown, 5);
+        EXPECT_EQ(cut, std::vector<std::string>{});
+    }
+}
+
+TEST_F(LinkDialogTabs, TheSpecialLinkDialogShowsItsTabsSideBySideAndItsCaptionsBesideTheirBoxes)
+{
+    selectWord();
+    std::vector<std::string> cut{"not looked at"};
+    std::vector<std::string> outer{"not looked at"};
+    int tabs = 0;
+    QRect caption, firstFlag;
+    int captionHint = 0;
+    test::WhenModalShows<TFLinkAction> look([&](TFLinkAction& d) {
+        pump();
+        tabs = d.PageControl1->count();
+        cut = tabsCut(*d.PageControl1, true);
+        outer = tabsCut(*d.PageControl2, true);
+        d.PageControl1->setCurrentWidget(d.TSfinestra);
+        pump();
+        // "Visualizza:" names the bar boxes below the window's place and size.
+        const auto* label = d.TSfinestra->findChild<QLabel*>(QStringLiteral("Label8"));
+        const auto* flag = d.TSfinestra->findChild<QCheckBox*>(QStringLiteral("CBdepen"));
+        if (label && flag) {
+            caption = QRect(label->mapTo(&d, QPoint()), label->size());
+            firstFlag = QRect(flag->mapTo(&d, QPoint()), flag->size());
+            captionHint = label->sizeHint().height();
+        }
+        d.BAnnulla->click();
+    });
+    form->action("Collegamentospeciale1")->trigger();
+    pump();
+    ASSERT_TRUE(look.came());
+    EXPECT_EQ(tabs, 6);
+    EXPECT_EQ(cut, std::vector<std::string>{});
+    EXPECT_EQ(outer, std::vector<std::string>{});
+    ASSERT_FALSE(firstFlag.isEmpty());
+    // On the first row of boxes, no taller than its line.
+    EXPECT_LE(caption.height(), 2 * captionHint);
+    EXPECT_LT(caption.top(), firstFlag.bottom());
+    EXPECT_GT(caption.bottom(), firstFlag.top());
+    EXPECT_LT(caption.right(), firstFlag.left());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "model/TXBKset.h"
 #include "model/qt/ProgramServices.h"
 #include "model/qt/TXBKListView.h"
+#include "platform/SystemInfo.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/TempConfig.h"
@@ -28,6 +29,7 @@
 #include "writer/dialogs/styles/TFstili.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,6 +201,39 @@ TEST_F(MainFormStyles, TheStyleQuestionIsCachedAndKeepsItsChoice)
         d.Button2->click();
     });
     EXPECT_EQ(dialogs.choice("x"), 2);
+}
+
+TEST_F(MainFormStyles, TheStyleCommandsOpenNoEditorWhenResourcesAreShort)
+{
+    caretInBody();
+    SystemInfo info = systemInfo();
+    info.majorVersion = 4;
+    info.freeResourcesPercent = 4;
+    SystemInfoOverride shortOfResources(info);
+    const std::size_t styles = doc().GetStyleNames().size();
+    auto* box = qobject_cast<QComboBox*>(CommandBox(*form, "ParStyle"));
+    ASSERT_TRUE(box && box->lineEdit());
+    const std::vector<std::pair<std::string, std::function<void()>>> commands = {
+        {"Stili", [&] { CommandAction(*form, "Stili1")->trigger(); }},
+        {"Stile paragrafo", [&] { CommandAction(*form, "Stileparagrafo1")->trigger(); }},
+        {"Nuovo stile", [&] { CommandAction(*form, "Nuovostile1")->trigger(); }},
+        {"Enter on a new name", [&] {
+             box->setEditText(QStringLiteral("Titoletto"));
+             QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+         }},
+    };
+    for (const auto& [what, command] : commands) {
+        SCOPED_TRACE(what);
+        boxes->clear();
+        test::WhenModalShows<TFstili> opened([](TFstili& d) { d.reject(); });
+        command();
+        pump();
+        EXPECT_FALSE(opened.came());
+        EXPECT_EQ(boxes->texts(),
+                  std::vector<std::string>{"Poche risorse di sistema disponibili. Chiudere qualche applicazione."});
+    }
+    EXPECT_EQ(doc().GetStyleNames().size(), styles);
+    EXPECT_FALSE(doc().StyleExists("Titoletto"));
 }
 
 } // namespace

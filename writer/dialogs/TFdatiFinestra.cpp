@@ -73,10 +73,11 @@ TFdatiFinestra::TFdatiFinestra(QWidget* parent) : QWidget(parent)
     pairRow(2, Ewidth, "Ewidth", Eheight, "Eheight", CBwh, "CBwh");
     pairRow(3, Ex, "Ex", Ey, "Ey", CBxy, "CBxy");
 
-    grid->addWidget(label(), 4, 0);
+    // "Visualizza:" on the first row of the boxes it names.
+    grid->addWidget(label(), 4, 0, Qt::AlignLeft | Qt::AlignVCenter);
     auto flag = [&](int i, const char* name) {
         auto* box = named(new QCheckBox(PanelFin), name);
-        grid->addWidget(box, 5 + i / 2, 1 + (i % 2) * 2, 1, 2);
+        grid->addWidget(box, 4 + i / 2, 1 + (i % 2) * 2, 1, 2);
         return box;
     };
     CBdepen = flag(0, "CBdepen");
@@ -87,6 +88,8 @@ TFdatiFinestra::TFdatiFinestra(QWidget* parent) : QWidget(parent)
     CBscroll = flag(5, "CBscroll");
     CBstatu = flag(6, "CBstatu");
     CBtoolb = flag(7, "CBtoolb");
+    // Height to spare goes below the boxes, never between their rows.
+    grid->setRowStretch(8, 1);
     LocalizeForm(*this, kTFdatiFinestraTable);
 }
 

@@ -44,7 +44,6 @@ namespace kq {
 
 namespace {
 
-constexpr const char* kBlanks = "        ";
 constexpr const char* kNameQuestion = "Introdurre un nome per la finestra";
 constexpr std::size_t kNameLength = 19;
 constexpr std::int32_t kCloseMain = -2;
@@ -161,6 +160,8 @@ TFLinkAction::TFLinkAction(DialogServices& services, SpecialLinkHost host, QWidg
     PageControl1 = new QTabWidget(TStipo);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setIconSize(QSize(16, 16));
+    // No caption is cut: the dialog is as wide as its tabs side by side.
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
     PageControl1->tabBar()->setMouseTracking(true);
     PageControl1->tabBar()->installEventFilter(this);
     tipo->addWidget(PageControl1, 1);
@@ -171,6 +172,7 @@ TFLinkAction::TFLinkAction(DialogServices& services, SpecialLinkHost host, QWidg
     buildCloseTab();
     buildVariousTab();
     buildImportTab();
+    showImportTab(false);
     buildTargetPanel(TStipo);
     tipo->addWidget(PanelPagDest);
 
@@ -206,8 +208,9 @@ QWidget* TFLinkAction::addTab(const char* name, const char* caption, int icon)
 {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(name));
-    PageControl1->addTab(page, style()->standardIcon(QStyle::StandardPixmap(icon)),
-                         QString::fromLatin1(kBlanks) + QString::fromUtf8(caption));
+    // The tab's picture has its own place beside the caption: no blanks
+    // before the caption make room for it.
+    PageControl1->addTab(page, style()->standardIcon(QStyle::StandardPixmap(icon)), QString::fromUtf8(caption));
     return page;
 }
 
@@ -366,9 +369,12 @@ void TFLinkAction::showImportTab(bool shown)
     // Taken out of the strip rather than hidden in it: a hidden last tab
     // stops the strip's arrows short of the tabs they should bring into view.
     const int index = PageControl1->indexOf(TSht);
+    // The dialog is as wide as the usual tabs; with the rare seventh the
+    // strip scrolls rather than take the screen's width.
+    PageControl1->tabBar()->setUsesScrollButtons(shown);
     if (shown && index < 0)
         PageControl1->addTab(TSht, style()->standardIcon(QStyle::StandardPixmap(kImportIcon)),
-                             QString::fromLatin1(kBlanks) + QString::fromLatin1(kImportCaption));
+                             QString::fromLatin1(kImportCaption));
     else if (!shown && index >= 0)
         PageControl1->removeTab(index);
 }
