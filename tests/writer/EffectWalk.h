@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,14 @@ struct Walk {
     }
 
     TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
+    // Idle once the program is in front again: the activation a closed
+    // dialog hands back to the main window arrives as a window-system event
+    // that a loaded machine may not have delivered yet.
+    bool idleInFront()
+    {
+        (void)QTest::qWaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
+        return form->idle();
+    }
     int page() { return form->Editor().MainPageNumber(); }
     std::string text()
     {

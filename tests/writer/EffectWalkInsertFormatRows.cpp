@@ -62,7 +62,7 @@ TEST(EffectWalk, EveryToolbarBoxAndHiddenItemsKeysDoWhatTheySay)
         Walk walk;
         row.start(walk);
         row.check(walk);
-        EXPECT_TRUE(walk.form->idle());
+        EXPECT_TRUE(walk.idleInFront());
     }
 }
 

@@ -220,7 +220,7 @@ void walkRow(const EffectRow& row, const char* item)
     row.start(walk);
     walk.trigger(item);
     row.check(walk);
-    EXPECT_TRUE(walk.form->idle());
+    EXPECT_TRUE(walk.idleInFront());
 }
 
 } // namespace
