@@ -414,6 +414,7 @@ void TMainForm::FormShow()
         m_deferred->setNextAction(FirstNextAction(m_switches));
         if (m_switches.viewerMode()) {
             m_viewerMode = true;
+            keepRulerPlace(false);
             if (isMaximized())
                 showNormal();
             // Once the window has its place on screen, so the frame is counted.
@@ -549,6 +550,15 @@ void TMainForm::HideObjectToolbars()
     m_ruler->hide();
 }
 
+void TMainForm::keepRulerPlace(bool keep)
+{
+    // The first click into a page shows the ruler, and the window manager
+    // may let the layout run before the press arrives.
+    QSizePolicy policy = m_ruler->sizePolicy();
+    policy.setRetainSizeWhenHidden(keep);
+    m_ruler->setSizePolicy(policy);
+}
+
 void TMainForm::createRuler(QWidget* client)
 {
     m_ruler = new TOzRuler(client);
@@ -567,6 +577,7 @@ void TMainForm::createRuler(QWidget* client)
     m_ruler->SetBevel(TPanelBevel::bvLowered);
     m_ruler->SetUnitOfMeasure(umMillimeters);
     m_ruler->SetShowControls(false);
+    keepRulerPlace(true);
     connect(m_ruler, &TOzRuler::OnIndentChangedAfterMove, this, [this] { RulerIndentChangedAfterMove(); });
     connect(m_ruler, &TOzRuler::OnLeftChangedAfterMove, this, [this] { RulerLeftChangedAfterMove(); });
     connect(m_ruler, &TOzRuler::OnIAndLChangedAfterMove, this, [this] { RulerIAndLChangedAfterMove(); });

@@ -823,6 +823,8 @@ private:
     bool runDialogCommand(const std::function<void()>& command);
     void createStatusPanels();
     void createRuler(QWidget* client);
+    // While editing, the hidden ruler keeps its strip: showing it moves no page.
+    void keepRulerPlace(bool keep);
     void setupSelectionEvents();
     void setupFormatBoxes();
     void setupCharacterBoxes();

@@ -187,6 +187,7 @@ void TMainForm::EditButtonClick()
     SwitchMenus(edit);
     if (m_hooks.modeSwitched)
         m_hooks.modeSwitched(*this, edit);
+    keepRulerPlace(edit);
     if (!edit)
         HideObjectToolbars();
     // The preview plays the pages as the reader does: slides move on.

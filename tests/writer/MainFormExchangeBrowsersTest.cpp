@@ -26,10 +26,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -304,6 +306,51 @@ TEST_F(ExchangeBrowsers, ImportListShowsTheFilesKindWhole)
         const QRect cell = report.visualRect(kind);
         EXPECT_GE(cell.width(), report.sizeHintForIndex(kind).width()) << text.toStdString();
         EXPECT_LE(cell.right(), report.viewport()->width()) << text.toStdString() << " ends at " << cell.right();
+        d.BAnnulla->click();
+    });
+    form->action("Importa1")->trigger();
+    pump();
+    EXPECT_TRUE(importDialog.came());
+}
+
+// Long file names leave every caption of the import list whole inside the
+// view at the dialog's own size; the names are cut instead.
+TEST_F(ExchangeBrowsers, ImportListWithLongNamesShowsEveryCaptionWhole)
+{
+    const fs::path texts = config.folder() / "testi lunghi";
+    fs::create_directories(texts);
+    const std::string longName(90, 'n');
+    for (const char* end : {"_primo.txt", "_secondo.txt"})
+        std::ofstream(texts / (longName + end)) << "ciao\n";
+    test::ItalianLocaleScope italian;
+    test::WhenModalShows<TFimp> importDialog([&texts](TFimp& d) {
+        const int ascii = d.CBformato->findData(4);
+        ASSERT_GE(ascii, 0);
+        d.CBformato->setCurrentIndex(ascii);
+        emit d.CBformato->activated(ascii);
+        d.Edit1->setText(QString::fromStdString((texts / "").string()));
+        d.BCerca->click();
+        pump();
+        QTreeView& report = d.OzFileListView1->ReportView();
+        ASSERT_TRUE(report.isVisible());
+        ASSERT_EQ(report.model()->rowCount(report.rootIndex()), 2);
+        const QHeaderView* header = report.header();
+        const QFontMetrics metrics(header->font());
+        for (int column = 0; column < header->count(); ++column) {
+            const QString caption = report.model()->headerData(column, Qt::Horizontal).toString();
+            const int left = header->sectionViewportPosition(column);
+            const int width = header->sectionSize(column);
+            EXPECT_GE(left, 0) << caption.toStdString();
+            EXPECT_LE(left + width, report.viewport()->width()) << caption.toStdString() << " ends at " << left + width;
+            EXPECT_GE(width, metrics.horizontalAdvance(caption)) << caption.toStdString();
+        }
+        // The size and the kind of each file read whole.
+        for (int column : {1, 2}) {
+            const QModelIndex cell = report.model()->index(0, column, report.rootIndex());
+            EXPECT_GE(report.visualRect(cell).width(), report.sizeHintForIndex(cell).width())
+                << cell.data().toString().toStdString();
+        }
+        EXPECT_EQ(report.horizontalScrollBar()->maximum(), 0);
         d.BAnnulla->click();
     });
     form->action("Importa1")->trigger();

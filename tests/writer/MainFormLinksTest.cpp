@@ -22,7 +22,9 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -212,6 +214,41 @@ TEST_F(Writer, AFixedSeparateWindowTakesItsRecord)
     EXPECT_NE(form->Editor().MainPageNumber(), 2);
     // "Info" is the window "info".
     EXPECT_EQ(form->FindOrCreateWindow("iNFO"), w);
+}
+
+// The link's record gives a size and no place: the window asks for none, so
+// the window manager places it (over the main window's menus and toolbars
+// only when it finds no room elsewhere); without one it stands at the
+// screen's corner as before.
+TEST_F(Writer, ASeparateWindowWithoutAPlaceIsPlacedByTheWindowManager)
+{
+    // Shown on screen, as the author sees it: showing opens the last book,
+    // so the book is opened again, in preview.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(form->OpenFile(book));
+    form->SetEditButtonDown(false);
+    form->EditButtonClick();
+    pump();
+    ASSERT_TRUE(page(2) && box());
+    TWindowData d;
+    ASSERT_FALSE(d.hasPosition());
+    form->EditorDoLink(box(), special(SpecialLinkStates::ToTarget, 2, page(2)->GetRef(), -1, "Info", d));
+    const auto windows = form->secondaryWindows().Windows();
+    ASSERT_EQ(windows.size(), 1u);
+    TFseparato* w = windows[0];
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    pump();
+    EXPECT_EQ(w->Preview().MainPageNumber(), 2);
+    EXPECT_EQ(w->size(), QSize(400, 300));
+    EXPECT_FALSE(w->testAttribute(Qt::WA_Moved)) << "placed at " << w->x() << "," << w->y();
+    // Shown again for another page, it keeps the place it was given.
+    w->move(300, 200);
+    pump();
+    form->EditorDoLink(box(), special(SpecialLinkStates::ToTarget, 2, page(3)->GetRef(), -1, "Info", d));
+    pump();
+    EXPECT_EQ(w->Preview().MainPageNumber(), 3);
+    EXPECT_EQ(w->pos(), QPoint(300, 200));
 }
 
 TEST_F(Writer, NewWindowLinksOpenOneEachAndAClosedOneIsFreed)

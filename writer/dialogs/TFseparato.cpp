@@ -298,12 +298,17 @@ bool TFseparato::ShowLinkTarget(TXBKFrame* frame, TXBKoggetto* target, std::int3
             mainDocument().Messages().ShowError(kCannotOpenInWindow);
             return true;
         }
+        // A window not placed yet is left where the system puts it: pinning
+        // it to its unshown origin would cover the main window's menus.
+        const bool placed = isVisible() || testAttribute(Qt::WA_Moved);
         const QPoint place = pos();
         m_preview->SetMainPageNumber(target->Index());
-        move(place);
+        if (placed)
+            move(place);
         m_preview->GoToAnchor(anchor);
         showOrRaise();
-        move(place);
+        if (placed)
+            move(place);
     } else if (target->Kind() == internetLink) {
         const std::string address = std::as_const(*target).Record().Link().Address();
         if (target->IsDocLink()) {

@@ -68,6 +68,8 @@ const TFimpKindRow kTFimpKinds[] = {
     {"DOC (Word): una pagina ogni file", "*.doc;*.wri;*.rtf;", "*.doc;*.wri;*.rtf;"},
 };
 
+constexpr int kFolderListChars = 72;
+
 const char* const kDropExtensions[] = {".txt", ".ini", ".asc", ".rtf", ".pas", ".c", ".cpp", ".doc", ".wri"};
 
 std::string sectionTFimp(int kind) { return "imp\\" + std::to_string(kind); }
@@ -189,6 +191,17 @@ TFimp::TFimp(DialogServices& services, ExchangeContext context, QWidget* parent)
     OzFileListView1->setObjectName(QStringLiteral("OzFileListView1"));
     OzFileListView1->SetLinkedCombo(OzFileComboBox1);
     OzFileListView1->CurrentView().setSelectionMode(QAbstractItemView::ExtendedSelection);
+    {
+        // Long names must not push the size and kind past the view's edge:
+        // the name takes the room the other columns leave, cut short.
+        QHeaderView* header = OzFileListView1->ReportView().header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        // Room for a name of about twenty letters beside a file's size,
+        // kind ("Documento in testo semplice") and date.
+        OzFileListView1->setMinimumWidth(OzFileListView1->fontMetrics().averageCharWidth() * kFolderListChars);
+    }
     BAggiungiFile = new QPushButton(QStringLiteral(">>"));
     BAggiungiFile->setObjectName(QStringLiteral("BAggiungiFile"));
     BcancFil = new QPushButton(QStringLiteral("<<"));
