@@ -118,6 +118,7 @@ void TXBKpage::SetScrollMode(std::uint8_t mode)
 
 void TXBKpage::applyScrollMode()
 {
+    m_barHeld = false;
     // A shown bar appears only while its range exceeds the view: a page whose
     // text fits has no horizontal bar.
     Qt::ScrollBarPolicy policy = Qt::ScrollBarAsNeeded;
@@ -228,6 +229,11 @@ void TXBKpage::SetVertPos(int pos)
 void TXBKpage::resizeEvent(QResizeEvent* e)
 {
     QScrollArea::resizeEvent(e);
+    const bool bar = verticalScrollBar()->isVisible();
+    // Only the vertical bar came or went: the page itself kept its size.
+    const bool barToggled = bar != std::exchange(m_barShown, bar) && e->size().height() == e->oldSize().height();
+    if (m_barHeld && !barToggled)
+        applyScrollMode();
     updateContentSize();
     // The text breaks its lines to the page's width: a wider or narrower
     // page lays it out again. A taller or shorter one keeps its lines, and
@@ -240,6 +246,14 @@ void TXBKpage::resizeEvent(QResizeEvent* e)
     }
     if (m_background)
         m_background->resize(m_content->size());
+    // A text that fits beside the bar but not in the whole width without it
+    // would show and hide the bar for ever, laid out at each turn: the bar
+    // stays until the page's own size changes.
+    if (barToggled && !bar && m_box && m_vertRange > viewport()->height() &&
+        verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_barHeld = true;
+    }
 }
 
 void TXBKpage::scrollContentsBy(int dx, int dy)

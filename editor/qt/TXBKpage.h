@@ -209,6 +209,10 @@ private:
     bool m_modified = false;
     bool m_animated = true;
     bool m_readOnly = false;
+    // The vertical bar as the last resize left it, and whether it is kept on
+    // because the text fits only beside it.
+    bool m_barShown = false;
+    bool m_barHeld = false;
     std::int32_t m_indexInSet = -1;
     int m_horzRange = 0;
     int m_vertRange = 1024;
