@@ -57,7 +57,7 @@ case "$scenario" in
 search)
   # "piccolo", double-clicked, then F5.
   import -window root "$shots/start.png"
-  xdotool mousemove --window "$win" --sync 110 276 click --repeat 2 1; sleep 0.5
+  xdotool mousemove --window "$win" --sync 95 286 click --repeat 2 1; sleep 0.5
   xdotool key F5; sleep 1
   d=$(named "Collegamenti speciali")
   [ -n "$d" ] || { windows; kill "$pid"; wait "$pid"; exit 6; }

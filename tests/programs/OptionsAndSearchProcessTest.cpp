@@ -52,7 +52,7 @@ ends() { xdotool windowfocus --sync "$main"; xdotool key --clearmodifiers alt+x
 // the strip covers it.
 constexpr const char* kOptionsScript = R"sh(
 options() { xdotool windowfocus --sync "$main"; xdotool key --clearmodifiers alt+s o; find '^Opzioni del programma$'; }
-waitpixel 5 400 = FFFFFF || stop 4
+waitpixel 15 400 = FFFFFF || stop 4
 import -window root "$out/before.png"
 d=$(options); [ -n "$d" ] || stop 5
 xdotool getwindowgeometry --shell "$d" > "$out/first.txt"
@@ -60,7 +60,7 @@ xdotool windowfocus --sync "$d"
 for i in $(seq 12); do xdotool key Tab; done
 xdotool key space Return
 gone '^Opzioni del programma$' || stop 6
-waitpixel 5 400 != FFFFFF || stop 7
+waitpixel 15 400 != FFFFFF || stop 7
 import -window root "$out/after.png"
 d=$(options); [ -n "$d" ] || stop 8
 xdotool windowmove --sync "$d" 230 140

@@ -32,7 +32,7 @@ constexpr const char* kPagePropertiesProcessScript = R"sh(set -u
 quorin="$1"; book="$2"; out="$3"
 # Window-relative points of the page box and the title field, a screen
 # pixel of the editor's page.
-pagebox="425 558"; pagepixel="5 400"; title="300 78"
+pagebox="425 558"; pagepixel="15 400"; title="300 78"
 "$quorin" "$book" & pid=$!
 stop() { import -window root "$out/failed.png"; kill "$pid"; wait "$pid"; exit "$1"; }
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p'; }
