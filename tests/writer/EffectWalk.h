@@ -88,11 +88,14 @@ struct Walk {
     }
 
     TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
-    // Idle once the program is in front again: the activation a closed
-    // dialog hands back to the main window arrives as a window-system event
-    // that a loaded machine may not have delivered yet.
+    // Idle once the program is in front again. Without a window manager
+    // nobody hands the activation back when a dialog that opened another
+    // closes right after it, so the walk does, as the desktop would; the
+    // activation then arrives as a window-system event.
     bool idleInFront()
     {
+        if (!QApplication::activeWindow())
+            form->activateWindow();
         (void)QTest::qWaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
         return form->idle();
     }

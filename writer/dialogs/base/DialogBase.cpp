@@ -142,17 +142,9 @@ int DialogBase::exec()
     show();
     const int result = isVisible() ? QDialog::exec() : this->result();
     setAttribute(Qt::WA_ShowModal, wasModal);
-    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (opener && opener != this && opener != owner && opener->isVisible())
         opener->activateWindow();
-    else if (owner && owner->isVisible()) {
-        // A dialog that closes right after one it opened (an Ok that asked
-        // for a target first) hides before the activation handed back to it
-        // arrives; then no window would be active at all.
-        const QWidget* active = QApplication::activeWindow();
-        if (!active || active == this || !active->isVisible())
-            owner->activateWindow();
-    }
     return result;
 }
 
