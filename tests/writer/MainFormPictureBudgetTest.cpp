@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 using namespace kq;
@@ -49,24 +50,39 @@ std::vector<TMyyImage*> shownPictures(QWidget& window)
 // Inside the placeholder's frame, clear of its text.
 QColor cornerOf(TMyyImage* picture) { return picture->grab().toImage().pixelColor(2, 2); }
 
+// The book of three 40 x 40 pictures, red, green and blue, open on its cover
+// in the writer's window with room for two of them.
+struct RoomForTwo {
+    bool open()
+    {
+        const fs::path book = config.folder() / "immagini.xbk";
+        if (!test::SavePictureBook(
+                book, {{"primo", 0xFFFF0000u}, {"secondo", 0xFF00FF00u}, {"terzo", 0xFF0000FFu}}, kSide))
+            return false;
+        auto services = MakeProgramServices(writer::kProgramName);
+        services->messages = boxes;
+        services->pictureBudget = 2 * test::DecodedGifBytes(kSide) + 100;
+        form = std::make_unique<writer::TMainForm>(services);
+        form->SetDialogServices(std::make_unique<test::ScriptedDialogServices>());
+        form->resize(800, 600);
+        if (!test::ShowAndOpenOnItsCover(*form, book))
+            return false;
+        form->repaint();
+        views::pump();
+        return true;
+    }
+
+    test::TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    std::unique_ptr<writer::TMainForm> form;
+};
+
 TEST(PictureBudget, PicturesPastTheBudgetShowAsPlaceholdersAndTheAuthorIsToldOnce)
 {
-    test::TempConfig config;
-    const fs::path book = config.folder() / "immagini.xbk";
-    ASSERT_TRUE(test::SavePictureBook(
-        book, {{"primo", 0xFFFF0000u}, {"secondo", 0xFF00FF00u}, {"terzo", 0xFF0000FFu}}, kSide));
-
-    auto boxes = std::make_shared<MessageBoxRecorder>();
-    auto services = MakeProgramServices(writer::kProgramName);
-    services->messages = boxes;
-    // Room for two of the three pictures.
-    services->pictureBudget = 2 * test::DecodedGifBytes(kSide) + 100;
-    writer::TMainForm form(services);
-    form.SetDialogServices(std::make_unique<test::ScriptedDialogServices>());
-    form.resize(800, 600);
-    ASSERT_TRUE(test::ShowAndOpenOnItsCover(form, book));
-    form.repaint();
-    views::pump();
+    RoomForTwo w;
+    ASSERT_TRUE(w.open());
+    writer::TMainForm& form = *w.form;
+    const std::shared_ptr<MessageBoxRecorder>& boxes = w.boxes;
 
     const std::vector<TMyyImage*> pictures = shownPictures(form);
     ASSERT_EQ(pictures.size(), 3u);
@@ -97,21 +113,10 @@ int pixelsOf(const QImage& sheet, QColor colour)
 
 TEST(PictureBudget, APicturePastTheBudgetPrintsAsThePlaceholderTheScreenShows)
 {
-    test::TempConfig config;
-    const fs::path book = config.folder() / "immagini.xbk";
-    ASSERT_TRUE(test::SavePictureBook(
-        book, {{"primo", 0xFFFF0000u}, {"secondo", 0xFF00FF00u}, {"terzo", 0xFF0000FFu}}, kSide));
-
-    auto boxes = std::make_shared<MessageBoxRecorder>();
-    auto services = MakeProgramServices(writer::kProgramName);
-    services->messages = boxes;
-    services->pictureBudget = 2 * test::DecodedGifBytes(kSide) + 100;
-    writer::TMainForm form(services);
-    form.SetDialogServices(std::make_unique<test::ScriptedDialogServices>());
-    form.resize(800, 600);
-    ASSERT_TRUE(test::ShowAndOpenOnItsCover(form, book));
-    form.repaint();
-    views::pump();
+    RoomForTwo w;
+    ASSERT_TRUE(w.open());
+    writer::TMainForm& form = *w.form;
+    const std::shared_ptr<MessageBoxRecorder>& boxes = w.boxes;
 
     QPrinter& printer = form.PageSetupDialog1().Printer();
     printer.setResolution(96);
