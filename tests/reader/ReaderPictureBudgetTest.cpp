@@ -18,7 +18,26 @@ namespace {
 
 constexpr int kSide = 40;
 
-class ReaderPictureBudget : public ReaderFixture {};
+class ReaderPictureBudget : public ReaderFixture {
+protected:
+    // The reader started on the book with that much room for its pictures,
+    // shown and painted; none when it did not start.
+    reader::TMainForm* startWithBudget(const std::filesystem::path& book, std::size_t budget)
+    {
+        reader::ReaderEnvironment env = environment();
+        auto services = MakeProgramServices(reader::kProgramName);
+        services->messages = boxes;
+        services->pictureBudget = budget;
+        env.services = services;
+        run = reader::StartReader({book.string()}, env);
+        reader::TMainForm* form = run ? run->mainForm() : nullptr;
+        if (!form || !QTest::qWaitForWindowExposed(form))
+            return nullptr;
+        form->repaint();
+        pumpEvents();
+        return form;
+    }
+};
 
 TEST_F(ReaderPictureBudget, PicturesPastTheBudgetShowAsPlaceholdersAndTheReaderIsToldOnce)
 {
@@ -29,18 +48,10 @@ TEST_F(ReaderPictureBudget, PicturesPastTheBudgetShowAsPlaceholdersAndTheReaderI
         SavePictureBook(book, {{"primo", 0xFFFF0000u}, {"secondo", 0xFF00FF00u}, {"terzo", 0xFF0000FFu}}, kSide);
     setReaderEdition(true);
     ASSERT_TRUE(saved);
-    reader::ReaderEnvironment env = environment();
-    auto services = MakeProgramServices(reader::kProgramName);
-    services->messages = boxes;
     // Room for two of the three pictures.
-    services->pictureBudget = 2 * DecodedGifBytes(kSide) + 100;
-    env.services = services;
-    run = reader::StartReader({book.string()}, env);
-    ASSERT_NE(run->mainForm(), nullptr);
-    reader::TMainForm& form = *run->mainForm();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.repaint();
-    pumpEvents();
+    reader::TMainForm* started = startWithBudget(book, 2 * DecodedGifBytes(kSide) + 100);
+    ASSERT_NE(started, nullptr);
+    reader::TMainForm& form = *started;
 
     QList<TMyyImage*> found = form.findChildren<TMyyImage*>();
     std::vector<TMyyImage*> pictures(found.begin(), found.end());
@@ -80,17 +91,9 @@ TEST_F(ReaderPictureBudget, AnAnimationPastTheBudgetShowsItsFirstFrameAndTheRead
     for (const Case c : {Case {frameList + 100, false}, Case {std::size_t(64) << 20, true}}) {
         SCOPED_TRACE(c.budget);
         boxes->clear();
-        reader::ReaderEnvironment env = environment();
-        auto services = MakeProgramServices(reader::kProgramName);
-        services->messages = boxes;
-        services->pictureBudget = c.budget;
-        env.services = services;
-        run = reader::StartReader({book.string()}, env);
-        ASSERT_NE(run->mainForm(), nullptr);
-        reader::TMainForm& form = *run->mainForm();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        form.repaint();
-        pumpEvents();
+        reader::TMainForm* started = startWithBudget(book, c.budget);
+        ASSERT_NE(started, nullptr);
+        reader::TMainForm& form = *started;
 
         QList<TMyyImage*> found = form.findChildren<TMyyImage*>();
         found.removeIf([](TMyyImage* p) { return !p->isVisible(); });
