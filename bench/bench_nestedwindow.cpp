@@ -26,17 +26,20 @@ using namespace kq;
 
 struct Books {
     test::TempFolder folder;
-    std::map<int, fs::path> made;
+    std::map<std::pair<int, int>, fs::path> made;
 
-    // depth tables, or one table named depth times.
-    const fs::path& of(int depth, bool oneTable)
+    // depth tables (0), one table named depth times (1), or depth
+    // two-column tables each beside a word (2).
+    const fs::path& of(int depth, int shape)
     {
-        auto& file = made[oneTable ? -depth : depth];
+        auto& file = made[{depth, shape}];
         if (file.empty()) {
-            file = folder.path() / ((oneTable ? "una" : "annidate") + std::to_string(depth) + ".xbk");
+            static const char* const names[] = {"annidate", "una", "accanto"};
+            file = folder.path() / (names[shape] + std::to_string(depth) + ".xbk");
             views::HostileDocument d;
-            const TXBKtesto* page =
-                oneTable ? views::OneTableInItsOwnCell(d, depth) : views::NestedTables(d, depth);
+            const TXBKtesto* page = shape == 1 ? views::OneTableInItsOwnCell(d, depth)
+                                    : shape == 2 ? views::NestedBesideAWord(d, depth)
+                                                 : views::NestedTables(d, depth);
             d.doc.Header().setI32(XBKheader::CoverPageAt, page->Index());
             if (!d.doc.SaveToFile(file))
                 std::abort();
@@ -64,7 +67,7 @@ double mostLayouts(QWidget& window)
 template <class Make>
 void openInWindow(benchmark::State& state, Make&& make)
 {
-    const fs::path& file = books().of(int(state.range(0)), state.range(1) != 0);
+    const fs::path& file = books().of(int(state.range(0)), int(state.range(1)));
     double seconds = 0, layouts = 0, peakMb = 0;
     for (auto _ : state) {
         auto [window, open] = make();
@@ -106,13 +109,13 @@ void BM_NestedTablesReader(benchmark::State& state)
 }
 
 // 32 is the deepest shown as tables; deeper levels show as text. The second
-// argument: 0 for a table of its own at each level, 1 for one table named in
-// its own cell at every level.
+// argument: the shape, as Books::of takes it.
 void depths(benchmark::internal::Benchmark* b)
 {
-    for (const int one : {1, 0})
+    for (const int shape : {1, 0, 2})
         for (const int depth : {8, 16, 24, 32, 1000, 10000})
-            b->Args({depth, one});
+            b->Args({depth, shape});
+    b->Args({100000, 1});
 }
 BENCHMARK(BM_NestedTablesWriter)->Apply(depths)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NestedTablesReader)->Apply(depths)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

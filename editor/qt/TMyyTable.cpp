@@ -37,6 +37,17 @@ constexpr char kEmptyCellMarkup[] = "<Z S1 ><T>";
 // Sizes a table keeps, one per width it was laid out at.
 constexpr std::size_t kKeptWidths = 16;
 
+// A cell that grew around a table wider than the room it was given: laying
+// it out again at its grown width would hand that table one more width, and
+// each width of a table a new width of every table inside it.
+bool grewAroundATable(const TXBKbox& cell)
+{
+    for (const TMyyTable* t : cell.findChildren<TMyyTable*>(Qt::FindDirectChildrenOnly))
+        if (t->LastAvailableWidth() >= 0 && t->width() > t->LastAvailableWidth())
+            return true;
+    return false;
+}
+
 } // namespace
 
 TMyyTable::TMyyTable(QWidget* parent) : TXBKbox(parent, Anchoring::None)
@@ -627,7 +638,7 @@ void TMyyTable::LayoutCells(std::int32_t width, bool refreshHeader)
             e = std::max(e, std::int32_t(row[size_t(c)]->width()));
         for (auto& row : m_rows) {
             TXBKbox& cell = *row[size_t(c)];
-            if (cell.LayoutWidth() != e) {
+            if (cell.LayoutWidth() != e && !(cell.width() == e && grewAroundATable(cell))) {
                 cell.SetRequestedWidth(e);
                 cell.LayoutParagraphs(x, cell.y());
             }

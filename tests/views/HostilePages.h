@@ -84,26 +84,48 @@ struct HostileDocument : ShownDocument {
     void leave() { set.SetMainPageNumber(-1); }
 };
 
+// Tables nested in the last cell of the one around them, the outermost
+// first, cells before it holding the words given; built front to back, as
+// deep books are large.
+inline TXBKtesto* NestedInLastCells(HostileDocument& d, const std::vector<const TXBKoggetto*>& tables,
+                                    const std::vector<std::string>& before)
+{
+    std::string open, cellsBefore;
+    for (const std::string& words : before)
+        cellsBefore += "<Z S0 >" + words + "<T>";
+    for (const TXBKoggetto* t : tables)
+        open += HostileDocument::tag(t) + cellsBefore + "<Z S0 >" + (before.empty() ? "" : "livello ");
+    std::string close;
+    close.reserve(3 * tables.size());
+    for (size_t i = 0; i < tables.size(); ++i)
+        close += "<T>";
+    return d.page("prima<Z S0 >" + open + "fondo" + close + "<Z S0 >dopo");
+}
+
 // 1. depth tables, each the one cell of the table around it.
 inline TXBKtesto* NestedTables(HostileDocument& d, int depth)
 {
-    std::vector<TXBKoggetto*> tables;
+    std::vector<const TXBKoggetto*> tables;
     for (int i = 0; i < depth; ++i)
         tables.push_back(d.table(1, 1));
-    std::string inner = "fondo";
-    for (int i = depth - 1; i >= 0; --i)
-        inner = HostileDocument::tableMarkup(tables[size_t(i)], {inner});
-    return d.page("prima<Z S0 >" + inner + "<Z S0 >dopo");
+    return NestedInLastCells(d, tables, {});
 }
 
 // 1b. One table named again in its own one cell, depth levels deep.
 inline TXBKtesto* OneTableInItsOwnCell(HostileDocument& d, int depth)
 {
-    const TXBKoggetto* table = d.table(1, 1);
-    std::string inner = "fondo";
+    return NestedInLastCells(d, std::vector<const TXBKoggetto*>(size_t(depth), d.table(1, 1)), {});
+}
+
+// 1c. depth two-column tables, each in the second cell of the one around
+// it, a word in the first: the room a level leaves its table depends on the
+// room it was given, so every level sees widths of its own.
+inline TXBKtesto* NestedBesideAWord(HostileDocument& d, int depth)
+{
+    std::vector<const TXBKoggetto*> tables;
     for (int i = 0; i < depth; ++i)
-        inner = HostileDocument::tableMarkup(table, {inner});
-    return d.page("prima<Z S0 >" + inner + "<Z S0 >dopo");
+        tables.push_back(d.table(1, 2));
+    return NestedInLastCells(d, tables, {"a sinistra"});
 }
 
 // 2. levels pages, each with perPage floating frames showing the next one.

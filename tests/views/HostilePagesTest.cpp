@@ -141,6 +141,27 @@ TEST(HostilePages, TablesNestedPastTheLimitShowAsText)
     }
 }
 
+// A cell that grew around its table was laid out again at its grown width,
+// handing the table one more width at every level, and each width of a table
+// a new layout of every table inside it: 16 two-column levels laid the
+// deepest out 24,981 times.
+TEST(HostilePages, TablesNestedBesideAWordAreLaidOutAFewTimesEach)
+{
+    const int depth = 16;
+    HostileDocument d;
+    d.show(NestedBesideAWord(d, depth));
+    const auto tables = d.set.findChildren<TMyyTable*>();
+    ASSERT_EQ(tables.size(), std::size_t(depth));
+    for (const TMyyTable* t : tables) {
+        EXPECT_LE(t->CellLayouts(), std::uint64_t(depth));
+        // Each still stands inside the cell that holds it.
+        const QWidget* cell = t->parentWidget();
+        if (qobject_cast<const TMyyTable*>(cell->parentWidget())) {
+            EXPECT_LE(t->geometry().right(), cell->width()) << t->width();
+        }
+    }
+}
+
 // A table of 164 x 50 cells keeps 32,800 bytes of backgrounds: more than
 // a signed 16-bit size holds.
 // The largest table whose cell backgrounds a signed 16-bit size names keeps
