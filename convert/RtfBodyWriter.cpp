@@ -189,7 +189,7 @@ void RtfBodyWriter::FontDelta(const TMyFont& font)
     if (all || font.name != last.name)
         words += "\\f" + std::to_string(m_conv.FontIndex(font.name));
     if (all || font.size != last.size)
-        words += "\\fs" + std::to_string(font.size * 2);
+        words += "\\fs" + std::to_string(std::int64_t(font.size) * 2);
     if (all || font.colour != last.colour)
         words += "\\cf" + std::to_string(m_conv.ColorIndex(font.colour));
     if (all || styleBits(font) != styleBits(last)) {

@@ -154,8 +154,8 @@ std::string TXBKtortf::ParagraphFormat(const TXBKParaStyle& style, int* listCoun
 {
     const TMyFont font = style.Font();
     const int bits = FontStylesToBits(font.style);
-    std::string out = "\\f" + std::to_string(FontIndex(font.name)) + "\\fs" + std::to_string(font.size * 2) + "\\cf"
-                      + std::to_string(ColorIndex(font.colour));
+    std::string out = "\\f" + std::to_string(FontIndex(font.name)) + "\\fs"
+                      + std::to_string(std::int64_t(font.size) * 2) + "\\cf" + std::to_string(ColorIndex(font.colour));
     out += (bits & fsItalic) ? "\\i" : "\\i0";
     out += (bits & fsBold) ? "\\b" : "\\b0";
     if (!WinHelpMode)

@@ -65,6 +65,8 @@ TEST_F(RtfBody, TextAndRuns)
         {"<Z S0 >x<Y g1 >b", "x\\i0\\b\\ul0\\strike0 b"},
         {"<Z S0 >x<Y i1 >b", "x\\i\\b0\\ul0\\strike0 b"},
         {"<Z S0 >x<Y s20 >b", "x\\fs40 b"},
+        // Half points of the largest size a tag can give, not wrapped negative.
+        {"<Z S0 >x<Y s2147483647 >b", "x\\fs4294967294 b"},
         {"<Z S0 >x<Y F\"Courier New\" >b", "x\\f1 b"},
         {"<Z S0 >x<Y c0000ff >b", "x\\cf2 b"},
         {"<Z S0 >x<Y p2 >b", "x\\up6 b"},
