@@ -15,6 +15,7 @@
 #include "platform/SystemInfo.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/ShownTabs.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
@@ -179,13 +180,13 @@ TEST_F(SpecialLinks, EveryTabIsReachedByMouseAndKeysAtTheDialogsOwnSize)
         };
         // As a person does: the arrows until the tab shows whole, then the tab.
         auto reach = [&](int index) {
-            for (int clicks = 0; clicks < 20 && !strip().contains(bar->tabRect(index)); ++clicks) {
-                QToolButton* a = arrow(bar->tabRect(index).left() < 0 ? Qt::LeftArrow : Qt::RightArrow);
+            for (int clicks = 0; clicks < 20 && !strip().contains(test::shownTabRect(*bar, index)); ++clicks) {
+                QToolButton* a = arrow(test::shownTabRect(*bar, index).left() < 0 ? Qt::LeftArrow : Qt::RightArrow);
                 ASSERT_TRUE(a && a->isEnabled()) << "no way to tab " << index;
                 QTest::mouseClick(a, Qt::LeftButton);
             }
-            ASSERT_TRUE(strip().contains(bar->tabRect(index))) << "tab " << index << " out of view";
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+            ASSERT_TRUE(strip().contains(test::shownTabRect(*bar, index))) << "tab " << index << " out of view";
+            QTest::mouseClick(bar, Qt::LeftButton, {}, test::shownTabRect(*bar, index).center());
             ASSERT_EQ(d.PageControl1->currentWidget(), tabs[std::size_t(index)]) << index;
         };
         for (int from = 0; from < int(tabs.size()) && !::testing::Test::HasFatalFailure(); ++from)
@@ -201,7 +202,7 @@ TEST_F(SpecialLinks, EveryTabIsReachedByMouseAndKeysAtTheDialogsOwnSize)
                 QTest::keyClick(bar, key);
                 const int index = d.PageControl1->currentIndex();
                 EXPECT_EQ(index, key == Qt::Key_Right ? int(step) : int(tabs.size() - 1 - step));
-                EXPECT_TRUE(strip().contains(bar->tabRect(index))) << "tab " << index << " out of view";
+                EXPECT_TRUE(strip().contains(test::shownTabRect(*bar, index))) << "tab " << index << " out of view";
             }
         d.BAnnulla->click();
     });
@@ -323,6 +324,10 @@ TEST_F(SpecialLinks, PropertiesShowTheStoredLink)
         test::WhenModalShows<TFLinkAction> act([&](TFLinkAction& d) {
             EXPECT_TRUE(d.PageControl1->isTabVisible(d.PageControl1->indexOf(d.TSht)));
             EXPECT_EQ(d.PageControl1->currentWidget(), d.TSht);
+            // All seven tabs show at once, the seventh on a row of its own.
+            const QTabBar& bar = *d.PageControl1->tabBar();
+            for (int i = 0; i < d.PageControl1->count(); ++i)
+                EXPECT_TRUE(bar.rect().contains(test::shownTabRect(bar, i))) << i;
             shown = d.EditHt->text();
             d.EditHt->setText("c:\\pagine\\nuova.htm");
             d.BOk->click();

@@ -2,6 +2,7 @@
 // OK and cancel, the target tabs and the new-page tabs.
 #include "components/qt/TOzFileListView.h"
 #include "components/qt/TOzSpinEdit.h"
+#include "components/qt/WrappingTabBar.h"
 #include "editor/DocumentUndo.h"
 #include "editor/TXBKundoList.h"
 #include "editor/qt/EditorPageViews.h"
@@ -310,11 +311,14 @@ TEST_F(Collega, EnterInEverySearchEditSearchesAndStaysOpen)
 TEST_F(Collega, TabHintClearsAfterThePointerLeaves)
 {
     open(0);
-    QTabBar* bar = dialog->PageControl1->tabBar();
-    QMouseEvent move(QEvent::MouseMove, bar->tabRect(0).center(), bar->mapToGlobal(bar->tabRect(0).center()),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    WrappingTabBar* bar = dialog->PageControl1->wrappingTabBar();
+    // The last tab, on a row below the first.
+    const int blank = int(CollegaTab::Vuota);
+    ASSERT_GT(bar->shownTabRect(blank).top(), 0);
+    const QPoint at = bar->shownTabRect(blank).center();
+    QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &move);
-    EXPECT_EQ(dialog->LabelLAb->text(), QStringLiteral("(Pagina dell'ipertesto)"));
+    EXPECT_EQ(dialog->LabelLAb->text(), QStringLiteral("(Nuova pagina vuota)"));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(bar, &leave);
     EXPECT_EQ(dialog->Timer2->interval(), 900);

@@ -5,6 +5,7 @@
 #include "components/qt/TOzFileComboBox.h"
 #include "components/qt/TOzFileListView.h"
 #include "components/qt/TOzSpinEdit.h"
+#include "components/qt/WrappingTabBar.h"
 #include "convert/TXBKtoHtml.h"
 #include "editor/qt/ScreenCursors.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -111,13 +112,9 @@ TFCollega::TFCollega(DialogServices& services, CollegaHost host, QWidget* parent
 
     auto* layout = new QVBoxLayout(this);
     buildTop();
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new WrappingTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setIconSize(QSize(40, 18));
-    // Tabs that do not fit scroll; none is cut to "...".
-    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
-    PageControl1->tabBar()->setUsesScrollButtons(true);
-    PageControl1->tabBar()->setMouseTracking(true);
     PageControl1->tabBar()->installEventFilter(this);
     for (const TabInfo& tab : kTabs)
         addTab(tab.name, tab.caption);
@@ -518,7 +515,7 @@ bool TFCollega::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == PageControl1->tabBar()) {
         if (event->type() == QEvent::MouseMove)
-            ShowTabHint(PageControl1->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+            ShowTabHint(PageControl1->wrappingTabBar()->shownTabAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
         else if (event->type() == QEvent::Leave)
             ShowTabHint(-1);
     }
