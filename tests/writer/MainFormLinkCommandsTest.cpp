@@ -782,6 +782,51 @@ TEST_F(LinkDialogTabs, EveryTabOfTheLinkDialogReadsWhole)
     }
 }
 
+// "Collega a..." left on another tab than the first, then "Nuova pagina...":
+// the strip holds the five tabs of a new page and no greyed tab of the link.
+TEST_F(LinkDialogTabs, ANewPageOffersOnlyItsTabsAfterALinkLeftOnAnother)
+{
+    for (const CollegaTab left : {CollegaTab::AltroIpertesto, CollegaTab::Internet, CollegaTab::Zip}) {
+        SCOPED_TRACE(int(left));
+        selectWord();
+        test::WhenModalShows<TFCollega> link([&](TFCollega& d) {
+            pump();
+            QTabBar& bar = *d.PageControl1->tabBar();
+            QTest::mouseClick(&bar, Qt::LeftButton, {}, test::shownTabRect(bar, int(left)).center());
+            pump();
+            EXPECT_EQ(d.ActiveTab(), left);
+            // An empty address book opens a new entry for its name: the
+            // first "Annulla" ends that edit, the second closes.
+            for (int tries = 0; tries < 2 && d.isVisible(); ++tries) {
+                d.BAnnulla->click();
+                pump();
+            }
+        });
+        form->action("Collegamento1")->trigger();
+        pump();
+        ASSERT_TRUE(link.came());
+        std::vector<std::string> shown{"not looked at"};
+        std::vector<int> greyed;
+        test::WhenModalShows<TFCollega> fresh([&](TFCollega& d) {
+            pump();
+            shown.clear();
+            for (int i = 0; i < d.PageControl1->count(); ++i) {
+                if (!d.PageControl1->isTabVisible(i))
+                    continue;
+                shown.push_back(d.PageControl1->widget(i)->objectName().toStdString());
+                if (!d.PageControl1->isTabEnabled(i))
+                    greyed.push_back(i);
+            }
+            d.BAnnulla->click();
+        });
+        form->action("Nuovapagina1")->trigger();
+        pump();
+        ASSERT_TRUE(fresh.came());
+        EXPECT_EQ(shown, (std::vector<std::string>{"TSmodelli", "TSlinkInternoC", "TSaltroIpertestoC", "TShtml", "TSvuota"}));
+        EXPECT_EQ(greyed, std::vector<int>{});
+    }
+}
+
 TEST_F(LinkDialogTabs, TheSpecialLinkDialogShowsItsTabsSideBySideAndItsCaptionsBesideTheirBoxes)
 {
     selectWord();

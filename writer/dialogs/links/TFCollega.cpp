@@ -306,6 +306,12 @@ void TFCollega::FormShow()
     Pages->Preview->show();
     movePanels(CollegaTab::LinkInterno);
     movePanels(CollegaTab::AltroIpertesto);
+    // The mode's own tab is made current before the others go: hiding the
+    // current tab would make each next one current in turn, each running
+    // its activation (the address book, the packed files, a template
+    // loaded) halfway through the show.
+    ShowTab(*PageControl1, int(row.active), true);
+    PageControl1->setCurrentIndex(int(row.active));
     for (int i = 0; i < kCollegaTabs; ++i) {
         PageControl1->setTabText(i, QString::fromUtf8(kTabs[std::size_t(i)].caption));
         PageControl1->setTabIcon(i, tabPicture(row.images, i));
