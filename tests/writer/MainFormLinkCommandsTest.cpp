@@ -742,9 +742,10 @@ TEST_F(LinkDialogTabs, EveryTabOfTheLinkDialogReadsWhole)
                 if (!d.rect().contains(inDialog) || !bar.rect().contains(at))
                     faults.push_back(name + " outside the dialog at " + std::to_string(inDialog.x()) + "+" +
                                      std::to_string(inDialog.width()) + " in " + std::to_string(d.width()));
-                if (bar.fontMetrics().horizontalAdvance(bar.tabText(i)) > captionRoom(bar, i))
-                    faults.push_back(name + " cut: " + std::to_string(bar.fontMetrics().horizontalAdvance(bar.tabText(i))) +
-                                     " px in " + std::to_string(captionRoom(bar, i)));
+                const int text = bar.fontMetrics().horizontalAdvance(bar.tabText(i));
+                if (text > captionRoom(bar, i))
+                    faults.push_back(name + " cut: " + std::to_string(text) + " px in " +
+                                     std::to_string(captionRoom(bar, i)));
                 for (const QRect& other : taken)
                     if (other.intersects(at))
                         faults.push_back(name + " over another tab");
@@ -822,7 +823,9 @@ TEST_F(LinkDialogTabs, ANewPageOffersOnlyItsTabsAfterALinkLeftOnAnother)
         form->action("Nuovapagina1")->trigger();
         pump();
         ASSERT_TRUE(fresh.came());
-        EXPECT_EQ(shown, (std::vector<std::string>{"TSmodelli", "TSlinkInternoC", "TSaltroIpertestoC", "TShtml", "TSvuota"}));
+        const std::vector<std::string> newPage = {"TSmodelli", "TSlinkInternoC", "TSaltroIpertestoC", "TShtml",
+                                                  "TSvuota"};
+        EXPECT_EQ(shown, newPage);
         EXPECT_EQ(greyed, std::vector<int>{});
     }
 }

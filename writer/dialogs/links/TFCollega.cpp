@@ -520,10 +520,12 @@ void TFCollega::ShowTabHint(int index)
 bool TFCollega::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == PageControl1->tabBar()) {
-        if (event->type() == QEvent::MouseMove)
-            ShowTabHint(PageControl1->wrappingTabBar()->shownTabAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
-        else if (event->type() == QEvent::Leave)
+        if (event->type() == QEvent::MouseMove) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            ShowTabHint(PageControl1->wrappingTabBar()->shownTabAt(at));
+        } else if (event->type() == QEvent::Leave) {
             ShowTabHint(-1);
+        }
     }
     return DialogBase::eventFilter(watched, event);
 }
