@@ -121,6 +121,7 @@ const std::map<std::string, const char*> kFaultsKept = {
     {"Ordine predefinito pagine; Capitoli; (kq::TFprint) | flat caption", "the same page list's buttons"},
     {"Collega a.../Nuova.../Visualizza.../Incolla...: (kq::TFCollega) | flat caption",
      "the page lists' Copertina, Sommario and Ricarica, and Trova file..."},
+    {"Nuova... (kq::TFCollega) | flat caption", "the same dialog's page lists, opened for a new page"},
     {"Diapositive (kq::TFslides) | flat caption", "the page list's Copertina, Sommario, Pagina dell'editor"},
     {"Nuovo ipertesto: (kq::TFNewHyp) | flat caption", "Trova file..."},
     {"Inserisci immagine: (kq::TFimmagini) | flat caption", "Trova file..."},

@@ -14,6 +14,7 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/SystemInfo.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/LinkedWord.h"
 #include "tests/support/ScriptedDialogServices.h"
 #include "tests/support/ShownTabs.h"
 #include "tests/support/TempConfig.h"
@@ -22,6 +23,8 @@
 #include "tests/writer/PlainPagesWriter.h"
 #include "tests/writer/ScriptedWriter.h"
 #include "writer/MainForm.h"
+#include "writer/dialogs/SecondaryWindows.h"
+#include "writer/dialogs/TFseparato.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/links/TFCollega.h"
 #include "writer/dialogs/links/TFLinkAction.h"
@@ -270,6 +273,66 @@ TEST_F(SpecialLinks, ASeparateWindowAsksForANameUntilGiven)
     EXPECT_EQ(dialogs->asked, 2);
     EXPECT_EQ(std::as_const(*link).Record().SpecialLink().TargetMode(), 2);
     EXPECT_EQ(std::as_const(*link).Record().SpecialLink().WindowName(), "finestra lunghissim");
+}
+
+// A word of the example book's cover linked to a separate window, clicked in
+// Solo lettura: the window shows the page, the main window stays on the cover.
+struct ExampleSpecialLinks : SpecialLinks {};
+
+TEST_F(ExampleSpecialLinks, ASeparateWindowLinkOnTheCoverLeavesTheMainWindowOnTheCover)
+{
+    const fs::path example = config.folder() / "esempio.xbk";
+    fs::copy_file(test::exampleBook(), example);
+    ASSERT_TRUE(form->OpenFile(example));
+    pump();
+    const int cover = form->Editor().MainPageNumber();
+    TXBKbox* b = box();
+    ASSERT_TRUE(b);
+    TXBKPos from{};
+    from.paragraph = -1;
+    for (std::size_t p = 0; p < b->ParagraphList().size(); ++p)
+        if (const std::size_t at = b->ParagraphList()[p]->text.find("piccolo"); at != std::string::npos) {
+            from.paragraph = int(p);
+            from.character = int(at);
+        }
+    ASSERT_GE(from.paragraph, 0);
+    TXBKPos to = from;
+    to.character += 7;
+    b->SetSelection(from, to);
+    form->Editor().SelectionChanged(b);
+    form->UpdateTextInterface();
+    dialogs->texts = {"Info"};
+    TXBKoggetto* index = nullptr;
+    test::WhenModalShows<TFCollega> pick([&](TFCollega& d) {
+        d.Pages->ShowPage(1);
+        index = form->mainXBKset().GetObject(testoHtml, 1);
+        d.BOk->click();
+    });
+    test::WhenModalShows<TFLinkAction> act([&](TFLinkAction& d) {
+        d.PageControl1->setCurrentWidget(d.TSfinestra);
+        d.BOk->click();
+    });
+    form->action("Collegamentospeciale1")->trigger();
+    ASSERT_TRUE(act.came());
+    ASSERT_TRUE(pick.came());
+    form->SetEditButtonDown(false);
+    form->EditButtonClick();
+    pump();
+    ASSERT_EQ(form->Editor().MainPageNumber(), cover);
+    ASSERT_TRUE(box());
+    const std::optional<QPoint> at = test::pointOnLinkedWord(*box(), "piccolo");
+    ASSERT_TRUE(at);
+    QTest::mouseClick(box(), Qt::LeftButton, {}, *at);
+    pump();
+    TFseparato* window = nullptr;
+    for (TFseparato* w : form->secondaryWindows().Windows())
+        if (QString::fromStdString(w->WindowName()).compare(QStringLiteral("Info"), Qt::CaseInsensitive) == 0)
+            window = w;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(index);
+    EXPECT_EQ(window->Preview().MainPageNumber(), index->Index());
+    EXPECT_EQ(form->Editor().MainPageNumber(), cover);
 }
 
 TEST_F(SpecialLinks, ACancelledLinkDialogLeavesNoLink)
