@@ -652,6 +652,10 @@ void TMainForm::FormClose()
     m_editor->SetMainPageNumber(-1); // stores the page into the document
     m_editor->SetReadOnly(true);
     m_editor->SetLinkedXBKset(nullptr);
+    // A floating toolbar stays on screen after the window closes; with the
+    // document gone its buttons and boxes have nothing left to act on.
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        bar->setEnabled(false);
 }
 
 void TMainForm::FormDestroy()
