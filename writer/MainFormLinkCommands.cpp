@@ -195,11 +195,13 @@ void TMainForm::LinkImmagineClick(QAction* sender)
         if (!box || !box->SelectEmbeddedControl(image))
             return;
         const int page = m_editor->MainPageNumber();
+        // The dialog may rebuild the page's views, the picture's among them.
+        const QPointer<TMyyImage> picture(image);
         if (LinkSelection())
             if (QAction* button = action("LinkImmagine"))
                 button->setChecked(!button->isChecked());
-        if (m_editor->MainPageNumber() == page && image->focusPolicy() != Qt::NoFocus) {
-            image->setFocus();
+        if (picture && m_editor->MainPageNumber() == page && picture->focusPolicy() != Qt::NoFocus) {
+            picture->setFocus();
             m_editor->FocusActive();
         }
     });

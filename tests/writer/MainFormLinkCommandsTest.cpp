@@ -681,6 +681,32 @@ TEST_F(ZoneLinkCommands, TheImageCommandLinksThePictureAndPutsItsButtonDown)
     EXPECT_TRUE(form->idle());
 }
 
+// The page's views rebuilt while the dialog is open (as storing the shown
+// page does): the picture the command started on is gone when it ends, and
+// the command ends without touching it.
+TEST_F(ZoneLinkCommands, TheImageCommandEndsWellWhenThePageWasRebuiltUnderItsDialog)
+{
+    TMyyZona* zone = activeZone();
+    ASSERT_TRUE(zone);
+    QPointer<TMyyImage> image = zone->Image();
+    ASSERT_TRUE(image);
+    form->Editor().SelectionChanged(image);
+    QAction* button = form->action("LinkImmagine");
+    ASSERT_TRUE(button);
+    test::WhenModalShows<TFCollega> act([this](TFCollega& d) {
+        form->ReloadCurrentPage();
+        pump();
+        d.Pages->ShowPage(2);
+        d.BokNotChange->click();
+    });
+    button->trigger();
+    EXPECT_TRUE(act.came());
+    EXPECT_TRUE(image.isNull()) << "the page kept its old picture view";
+    EXPECT_EQ(form->Editor().MainPageNumber(), 1);
+    EXPECT_EQ(form->Editor().findChildren<TMyyZona*>().size(), 1) << "the page shows its picture again";
+    EXPECT_TRUE(form->idle());
+}
+
 // Each tab the strip shows lies whole inside the strip, all at once.
 std::vector<std::string> tabsCut(QTabWidget& tabs)
 {
