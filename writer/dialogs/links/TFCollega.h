@@ -6,7 +6,6 @@
 // Mode and the input fields, shows it modally and reads the result. Cached:
 // what must not pass from one use to the next is reset at show and close.
 
-#include "components/qt/WrappingTabWidget.h"
 #include "model/TemporaryPage.h"
 #include "writer/dialogs/base/DialogBase.h"
 #include "writer/dialogs/base/FileBrowser.h"
@@ -102,8 +101,7 @@ public:
     // --- components
     QWidget* PanelTopp;
     QLabel* LabelLAb;
-    // Nine tabs in mode 0: they wrap into rows, each caption whole.
-    WrappingTabWidget* PageControl1;
+    QTabWidget* PageControl1;
     QWidget* TSlinkInterno;
     QWidget* TSaltroIpertesto;
     QWidget* TSinternet;
