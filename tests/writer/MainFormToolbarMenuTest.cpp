@@ -88,16 +88,30 @@ void pressKey(QWidget& popup, Qt::Key key)
         }
 }
 
-TEST(ToolbarExtensionMenu, KeysAndClicksInTheOpenMenuThenTheModeSwitchLeaveTheToolbarWorking)
-{
+// The writer on a copy of the example book, editing its cover.
+struct ToolbarExtensionMenu : ::testing::Test {
+    void SetUp() override
+    {
+        form = test::MakeScriptedWriter(boxes, dialogs);
+        const fs::path book = config.folder() / "esempio.xbk";
+        fs::copy_file(test::exampleBook(), book);
+        ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
+        test::EditWithTheKeysInThePage(*form);
+    }
+    ~ToolbarExtensionMenu() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     test::TempConfig config;
-    auto boxes = std::make_shared<MessageBoxRecorder>();
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
     test::ScriptedDialogServices* dialogs = nullptr;
-    auto form = test::MakeScriptedWriter(boxes, dialogs);
-    const fs::path book = config.folder() / "esempio.xbk";
-    fs::copy_file(test::exampleBook(), book);
-    ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
-    test::EditWithTheKeysInThePage(*form);
+    std::unique_ptr<writer::TMainForm> form;
+};
+
+TEST_F(ToolbarExtensionMenu, KeysAndClicksInTheOpenMenuThenTheModeSwitchLeaveTheToolbarWorking)
+{
     QAction* readOnly = form->action("Sololettura1");
     ASSERT_NE(readOnly, nullptr);
     ASSERT_FALSE(readOnly->isChecked());
@@ -174,20 +188,10 @@ TEST(ToolbarExtensionMenu, KeysAndClicksInTheOpenMenuThenTheModeSwitchLeaveTheTo
     EXPECT_TRUE(bar->isVisible());
     ASSERT_TRUE(extension && extension->menu());
     insideTheMenu(*extension, [](QMenu& menu) { EXPECT_FALSE(menu.actions().isEmpty()); });
-    form.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(ToolbarExtensionMenu, AFloatingToolbarLeftAfterTheWindowClosedRunsNoCommand)
+TEST_F(ToolbarExtensionMenu, AFloatingToolbarLeftAfterTheWindowClosedRunsNoCommand)
 {
-    test::TempConfig config;
-    auto boxes = std::make_shared<MessageBoxRecorder>();
-    test::ScriptedDialogServices* dialogs = nullptr;
-    auto form = test::MakeScriptedWriter(boxes, dialogs);
-    const fs::path book = config.folder() / "esempio.xbk";
-    fs::copy_file(test::exampleBook(), book);
-    ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
-    test::EditWithTheKeysInThePage(*form);
     QPointer<QToolBar> bar = form->findChild<QToolBar*>("ToolbarEdit");
     ASSERT_NE(bar, nullptr);
     floatAway(*bar);
@@ -211,8 +215,6 @@ TEST(ToolbarExtensionMenu, AFloatingToolbarLeftAfterTheWindowClosedRunsNoCommand
     QTest::mouseClick(button, Qt::LeftButton);
     pump();
     EXPECT_EQ(opened, nullptr) << "a dialog opened for a closed window";
-    form.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
