@@ -18,6 +18,7 @@
 #include "platform/qt/RecordingLauncher.h"
 #include "reader/ReaderMenus.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/support/ShownTabs.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/DialogShot.h"
@@ -107,9 +108,6 @@ const std::map<QString, const char*> kEnglishKept = {
 // Faults seen and left, each with its reason: "dialog title | fault" starts.
 const std::map<std::string, const char*> kFaultsKept = {
     // Seen when the survey first looked at every tab; not mended yet.
-    {"Collega a.../Nuova.../Visualizza.../Incolla...: (kq::TFCollega) | tabs cut", "nine tabs scroll in one row"},
-    {"Nuova... (kq::TFCollega) | tabs cut", "the same dialog's tabs, opened for a new page"},
-    {"Ricerche ipertestuali - esplorazione collegamenti (kq::TFricerca)", "two long tabs scroll"},
     {"Cerca: (kq::TFcerca) [Sostituisci] | caption afloat", "captions centred beside tall fields"},
     {"Inserisci oggetto (kq::TFcommenti) | caption afloat", "caption centred beside a tall group"},
     {"Inserisci oggetto multimediale (kq::TFmultimedia) | button", "the file button fills its row"},
@@ -123,6 +121,7 @@ const std::map<std::string, const char*> kFaultsKept = {
     {"Ordine predefinito pagine; Capitoli; (kq::TFprint) | flat caption", "the same page list's buttons"},
     {"Collega a.../Nuova.../Visualizza.../Incolla...: (kq::TFCollega) | flat caption",
      "the page lists' Copertina, Sommario and Ricarica, and Trova file..."},
+    {"Nuova... (kq::TFCollega) | flat caption", "the same dialog's page lists, opened for a new page"},
     {"Diapositive (kq::TFslides) | flat caption", "the page list's Copertina, Sommario, Pagina dell'editor"},
     {"Nuovo ipertesto: (kq::TFNewHyp) | flat caption", "Trova file..."},
     {"Inserisci immagine: (kq::TFimmagini) | flat caption", "Trova file..."},
@@ -266,6 +265,11 @@ std::vector<std::string> lookFaults(const QWidget* w)
     if (auto* tabs = qobject_cast<const QTabBar*>(w);
         tabs && tabs->shape() == QTabBar::RoundedNorth && tabs->sizeHint().width() > tabs->width() + 1)
         faults.push_back("tabs cut by " + std::to_string(tabs->sizeHint().width() - tabs->width()) + " px");
+    // A strip's rows hold each tab whole.
+    if (auto* tabs = qobject_cast<const QTabBar*>(w))
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i) && !tabs->rect().contains(kq::test::shownTabRect(*tabs, i)))
+                faults.push_back("tab \"" + plain(tabs->tabText(i)).toStdString() + "\" outside its strip");
     if (auto* label = qobject_cast<const QLabel*>(w); label && !label->wordWrap() && !label->text().isEmpty() &&
         label->pixmap().isNull() && !(label->alignment() & (Qt::AlignTop | Qt::AlignBottom)) &&
         w->height() > 3 * w->sizeHint().height())

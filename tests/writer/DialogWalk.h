@@ -9,6 +9,7 @@
 // opening), then the control that closes it and what must follow.
 #pragma once
 
+#include "tests/support/ShownTabs.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/writer/EffectWalk.h"
 #include "tests/writer/EffectWalkInsertFormat.h"
@@ -322,7 +323,7 @@ inline void typeInto(QWidget* edit, const QString& text)
 // The pointer moved over a tab of a tab bar.
 inline void hoverTab(QTabBar* bar, int index)
 {
-    const QPoint at = bar->tabRect(index).center();
+    const QPoint at = test::shownTabRect(*bar, index).center();
     QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &move);
 }
@@ -352,7 +353,7 @@ inline void clickTab(QTabWidget* tabs, QWidget* page)
     const int index = tabs->indexOf(page);
     ASSERT_GE(index, 0);
     ASSERT_TRUE(tabs->isTabVisible(index));
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, test::shownTabRect(*tabs->tabBar(), index).center());
     ASSERT_EQ(tabs->currentWidget(), page);
 }
 

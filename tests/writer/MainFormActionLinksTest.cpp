@@ -14,13 +14,17 @@
 #include "model/uMsgDirBoxes.h"
 #include "platform/SystemInfo.h"
 #include "tests/support/ExampleBook.h"
+#include "tests/support/LinkedWord.h"
 #include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/ShownTabs.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/writer/PlainPagesWriter.h"
 #include "tests/writer/ScriptedWriter.h"
 #include "writer/MainForm.h"
+#include "writer/dialogs/SecondaryWindows.h"
+#include "writer/dialogs/TFseparato.h"
 #include "writer/dialogs/base/PageBrowser.h"
 #include "writer/dialogs/links/TFCollega.h"
 #include "writer/dialogs/links/TFLinkAction.h"
@@ -179,13 +183,13 @@ TEST_F(SpecialLinks, EveryTabIsReachedByMouseAndKeysAtTheDialogsOwnSize)
         };
         // As a person does: the arrows until the tab shows whole, then the tab.
         auto reach = [&](int index) {
-            for (int clicks = 0; clicks < 20 && !strip().contains(bar->tabRect(index)); ++clicks) {
-                QToolButton* a = arrow(bar->tabRect(index).left() < 0 ? Qt::LeftArrow : Qt::RightArrow);
+            for (int clicks = 0; clicks < 20 && !strip().contains(test::shownTabRect(*bar, index)); ++clicks) {
+                QToolButton* a = arrow(test::shownTabRect(*bar, index).left() < 0 ? Qt::LeftArrow : Qt::RightArrow);
                 ASSERT_TRUE(a && a->isEnabled()) << "no way to tab " << index;
                 QTest::mouseClick(a, Qt::LeftButton);
             }
-            ASSERT_TRUE(strip().contains(bar->tabRect(index))) << "tab " << index << " out of view";
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+            ASSERT_TRUE(strip().contains(test::shownTabRect(*bar, index))) << "tab " << index << " out of view";
+            QTest::mouseClick(bar, Qt::LeftButton, {}, test::shownTabRect(*bar, index).center());
             ASSERT_EQ(d.PageControl1->currentWidget(), tabs[std::size_t(index)]) << index;
         };
         for (int from = 0; from < int(tabs.size()) && !::testing::Test::HasFatalFailure(); ++from)
@@ -201,7 +205,7 @@ TEST_F(SpecialLinks, EveryTabIsReachedByMouseAndKeysAtTheDialogsOwnSize)
                 QTest::keyClick(bar, key);
                 const int index = d.PageControl1->currentIndex();
                 EXPECT_EQ(index, key == Qt::Key_Right ? int(step) : int(tabs.size() - 1 - step));
-                EXPECT_TRUE(strip().contains(bar->tabRect(index))) << "tab " << index << " out of view";
+                EXPECT_TRUE(strip().contains(test::shownTabRect(*bar, index))) << "tab " << index << " out of view";
             }
         d.BAnnulla->click();
     });
@@ -271,6 +275,66 @@ TEST_F(SpecialLinks, ASeparateWindowAsksForANameUntilGiven)
     EXPECT_EQ(std::as_const(*link).Record().SpecialLink().WindowName(), "finestra lunghissim");
 }
 
+// A word of the example book's cover linked to a separate window, clicked in
+// Solo lettura: the window shows the page, the main window stays on the cover.
+struct ExampleSpecialLinks : SpecialLinks {};
+
+TEST_F(ExampleSpecialLinks, ASeparateWindowLinkOnTheCoverLeavesTheMainWindowOnTheCover)
+{
+    const fs::path example = config.folder() / "esempio.xbk";
+    fs::copy_file(test::exampleBook(), example);
+    ASSERT_TRUE(form->OpenFile(example));
+    pump();
+    const int cover = form->Editor().MainPageNumber();
+    TXBKbox* b = box();
+    ASSERT_TRUE(b);
+    TXBKPos from{};
+    from.paragraph = -1;
+    for (std::size_t p = 0; p < b->ParagraphList().size(); ++p)
+        if (const std::size_t at = b->ParagraphList()[p]->text.find("piccolo"); at != std::string::npos) {
+            from.paragraph = int(p);
+            from.character = int(at);
+        }
+    ASSERT_GE(from.paragraph, 0);
+    TXBKPos to = from;
+    to.character += 7;
+    b->SetSelection(from, to);
+    form->Editor().SelectionChanged(b);
+    form->UpdateTextInterface();
+    dialogs->texts = {"Info"};
+    TXBKoggetto* index = nullptr;
+    test::WhenModalShows<TFCollega> pick([&](TFCollega& d) {
+        d.Pages->ShowPage(1);
+        index = form->mainXBKset().GetObject(testoHtml, 1);
+        d.BOk->click();
+    });
+    test::WhenModalShows<TFLinkAction> act([&](TFLinkAction& d) {
+        d.PageControl1->setCurrentWidget(d.TSfinestra);
+        d.BOk->click();
+    });
+    form->action("Collegamentospeciale1")->trigger();
+    ASSERT_TRUE(act.came());
+    ASSERT_TRUE(pick.came());
+    form->SetEditButtonDown(false);
+    form->EditButtonClick();
+    pump();
+    ASSERT_EQ(form->Editor().MainPageNumber(), cover);
+    ASSERT_TRUE(box());
+    const std::optional<QPoint> at = test::pointOnLinkedWord(*box(), "piccolo");
+    ASSERT_TRUE(at);
+    QTest::mouseClick(box(), Qt::LeftButton, {}, *at);
+    pump();
+    TFseparato* window = nullptr;
+    for (TFseparato* w : form->secondaryWindows().Windows())
+        if (QString::fromStdString(w->WindowName()).compare(QStringLiteral("Info"), Qt::CaseInsensitive) == 0)
+            window = w;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(index);
+    EXPECT_EQ(window->Preview().MainPageNumber(), index->Index());
+    EXPECT_EQ(form->Editor().MainPageNumber(), cover);
+}
+
 TEST_F(SpecialLinks, ACancelledLinkDialogLeavesNoLink)
 {
     selectWord();
@@ -323,6 +387,10 @@ TEST_F(SpecialLinks, PropertiesShowTheStoredLink)
         test::WhenModalShows<TFLinkAction> act([&](TFLinkAction& d) {
             EXPECT_TRUE(d.PageControl1->isTabVisible(d.PageControl1->indexOf(d.TSht)));
             EXPECT_EQ(d.PageControl1->currentWidget(), d.TSht);
+            // All seven tabs show at once, the seventh on a row of its own.
+            const QTabBar& bar = *d.PageControl1->tabBar();
+            for (int i = 0; i < d.PageControl1->count(); ++i)
+                EXPECT_TRUE(bar.rect().contains(test::shownTabRect(bar, i))) << i;
             shown = d.EditHt->text();
             d.EditHt->setText("c:\\pagine\\nuova.htm");
             d.BOk->click();

@@ -24,6 +24,7 @@
 #include "tests/model/PageTestSupport.h"
 #include "tests/support/ActiveWindow.h"
 #include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/ShownTabs.h"
 #include "tests/writer/PlainPagesWriter.h"
 #include "tests/support/TempConfig.h"
 #include "tests/support/WhenModalShows.h"
@@ -49,6 +50,8 @@
 #include <QTest>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -58,6 +61,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -154,8 +158,8 @@ TEST_F(LinkCommands, OkNotChangingPageLinksAndPutsTheButtonDown)
     EXPECT_TRUE(form->idle());
 }
 
-// "Collega a..." at its own size: every tab that shows has its caption whole
-// (the strip scrolls instead), and the page list its titles.
+// "Collega a..." at its own size: every tab that shows has its caption whole,
+// and the page list its titles.
 TEST_F(LinkCommands, TheLinkDialogShowsItsTabsAndTitlesWhole)
 {
     for (int n = 0; n < 4; ++n)
@@ -170,7 +174,7 @@ TEST_F(LinkCommands, TheLinkDialogShowsItsTabsAndTitlesWhole)
             if (!tabs->isTabVisible(i))
                 continue;
             SCOPED_TRACE(tabs->tabText(i).toStdString());
-            EXPECT_GE(tabs->tabRect(i).width(),
+            EXPECT_GE(test::shownTabRect(*tabs, i).width(),
                       tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + tabs->iconSize().width());
         }
         QAbstractItemView& pages = d.Pages->XBKListViewPag->CurrentView();
@@ -703,44 +707,33 @@ TEST_F(ZoneLinkCommands, TheImageCommandEndsWellWhenThePageWasRebuiltUnderItsDia
     EXPECT_TRUE(form->idle());
 }
 
-// The part of a strip that shows tabs: its scroll arrows, when shown, lie
-// over its end.
-QRect tabArea(const QTabBar& bar)
-{
-    QRect area = bar.rect();
-    for (const QToolButton* arrow : bar.findChildren<QToolButton*>())
-        if (arrow->isVisible() && arrow->x() > area.width() / 2)
-            area.setRight(std::min(area.right(), arrow->x() - 1));
-    return area;
-}
-
-// Each tab the strip shows, made current in turn as a user clicks or keys
-// through them, lies whole inside the strip; with `atOnce` they all fit
-// side by side without scrolling.
-std::vector<std::string> tabsCut(QTabWidget& tabs, bool atOnce)
+// Each tab the strip shows lies whole inside the strip, all at once.
+std::vector<std::string> tabsCut(QTabWidget& tabs)
 {
     std::vector<std::string> cut;
-    QTabBar& bar = *tabs.tabBar();
-    const int shown = tabs.currentIndex();
-    // A strip wider than its place shows the arrows that scroll it.
-    if (!atOnce && bar.sizeHint().width() > bar.width() && tabArea(bar) == bar.rect())
-        cut.push_back("no arrows on a strip " + std::to_string(bar.sizeHint().width()) + " px wide in " +
-                      std::to_string(bar.width()));
+    const QTabBar& bar = *tabs.tabBar();
     for (int i = 0; i < tabs.count(); ++i) {
         if (!tabs.isTabVisible(i))
             continue;
-        if (!atOnce) {
-            tabs.setCurrentIndex(i);
-            pump();
-        }
-        const QRect area = atOnce ? bar.rect() : tabArea(bar);
-        if (!area.contains(bar.tabRect(i)))
-            cut.push_back(tabs.tabText(i).trimmed().toStdString() + " at " + std::to_string(bar.tabRect(i).x()) +
-                          "+" + std::to_string(bar.tabRect(i).width()) + " in " + std::to_string(area.width()));
+        const QRect at = test::shownTabRect(bar, i);
+        if (!bar.rect().contains(at))
+            cut.push_back(tabs.tabText(i).trimmed().toStdString() + " at " + std::to_string(at.x()) + "+" +
+                          std::to_string(at.width()) + " in " + std::to_string(bar.width()));
     }
-    tabs.setCurrentIndex(shown);
-    pump();
     return cut;
+}
+
+// The width the style leaves a tab's caption in its place on the strip.
+int captionRoom(const QTabBar& bar, int index)
+{
+    QStyleOptionTab option;
+    option.initFrom(&bar);
+    option.shape = bar.shape();
+    option.text = bar.tabText(index);
+    option.icon = bar.tabIcon(index);
+    option.iconSize = bar.iconSize();
+    option.rect = test::shownTabRect(bar, index);
+    return bar.style()->subElementRect(QStyle::SE_TabBarTabText, &option, &bar).width();
 }
 
 // The link dialogs at their own size: every tab of their strips reads whole,
@@ -750,25 +743,116 @@ struct LinkDialogTabs : LinkCommands {};
 TEST_F(LinkDialogTabs, EveryTabOfTheLinkDialogReadsWhole)
 {
     // Co&llegamento... shows all nine tabs, &Nuova pagina... five: more
-    // than a row holds, so the strip scrolls and each tab shows whole once
-    // brought into view.
+    // than a row holds, so the strip wraps into rows, each tab whole inside
+    // the dialog; a click on the last tab and the page keys change the page.
     for (const char* command : {"Collegamento1", "Nuovapagina1"}) {
         SCOPED_TRACE(command);
         selectWord();
-        std::vector<std::string> cut{"not looked at"};
+        std::vector<std::string> faults{"not looked at"};
         int shown = 0;
+        int rows = 0;
         test::WhenModalShows<TFCollega> look([&](TFCollega& d) {
             pump();
-            for (int i = 0; i < d.PageControl1->count(); ++i)
-                shown += d.PageControl1->isTabVisible(i) ? 1 : 0;
-            cut = tabsCut(*d.PageControl1, false);
+            faults.clear();
+            QTabBar& bar = *d.PageControl1->tabBar();
+            int last = -1;
+            std::vector<QRect> taken;
+            for (int i = 0; i < d.PageControl1->count(); ++i) {
+                if (!d.PageControl1->isTabVisible(i))
+                    continue;
+                ++shown;
+                last = i;
+                const std::string name = d.PageControl1->tabText(i).toStdString();
+                const QRect at = test::shownTabRect(bar, i);
+                const QRect inDialog(bar.mapTo(&d, at.topLeft()), at.size());
+                if (!d.rect().contains(inDialog) || !bar.rect().contains(at))
+                    faults.push_back(name + " outside the dialog at " + std::to_string(inDialog.x()) + "+" +
+                                     std::to_string(inDialog.width()) + " in " + std::to_string(d.width()));
+                const int text = bar.fontMetrics().horizontalAdvance(bar.tabText(i));
+                if (text > captionRoom(bar, i))
+                    faults.push_back(name + " cut: " + std::to_string(text) + " px in " +
+                                     std::to_string(captionRoom(bar, i)));
+                for (const QRect& other : taken)
+                    if (other.intersects(at))
+                        faults.push_back(name + " over another tab");
+                taken.push_back(at);
+            }
+            std::set<int> tops;
+            for (const QRect& at : taken)
+                tops.insert(at.top());
+            rows = int(tops.size());
+            // The last tab, clicked, shows its page.
+            QTest::mouseClick(&bar, Qt::LeftButton, {}, test::shownTabRect(bar, last).center());
+            pump();
+            EXPECT_EQ(d.PageControl1->currentIndex(), last);
+            EXPECT_TRUE(d.PageControl1->widget(last)->isVisible());
+            // Ctrl+PgDown goes on to the first tab that can be chosen, Ctrl+Tab to the next.
+            QTest::keyClick(&bar, Qt::Key_PageDown, Qt::ControlModifier);
+            pump();
+            int first = 0;
+            while (!d.PageControl1->isTabVisible(first) || !d.PageControl1->isTabEnabled(first))
+                ++first;
+            EXPECT_EQ(d.PageControl1->currentIndex(), first);
+            EXPECT_TRUE(d.PageControl1->widget(first)->isVisible());
+            QTest::keyClick(&bar, Qt::Key_Tab, Qt::ControlModifier);
+            pump();
+            EXPECT_GT(d.PageControl1->currentIndex(), first);
+            EXPECT_TRUE(d.PageControl1->currentWidget()->isVisible());
             d.BAnnulla->click();
         });
         form->action(command)->trigger();
         pump();
         ASSERT_TRUE(look.came());
         EXPECT_GE(shown, 5);
-        EXPECT_EQ(cut, std::vector<std::string>{});
+        EXPECT_GE(rows, 2);
+        EXPECT_EQ(faults, std::vector<std::string>{});
+    }
+}
+
+// "Collega a..." left on another tab than the first, then "Nuova pagina...":
+// the strip holds the five tabs of a new page and no greyed tab of the link.
+TEST_F(LinkDialogTabs, ANewPageOffersOnlyItsTabsAfterALinkLeftOnAnother)
+{
+    for (const CollegaTab left : {CollegaTab::AltroIpertesto, CollegaTab::Internet, CollegaTab::Zip}) {
+        SCOPED_TRACE(int(left));
+        selectWord();
+        test::WhenModalShows<TFCollega> link([&](TFCollega& d) {
+            pump();
+            QTabBar& bar = *d.PageControl1->tabBar();
+            QTest::mouseClick(&bar, Qt::LeftButton, {}, test::shownTabRect(bar, int(left)).center());
+            pump();
+            EXPECT_EQ(d.ActiveTab(), left);
+            // An empty address book opens a new entry for its name: the
+            // first "Annulla" ends that edit, the second closes.
+            for (int tries = 0; tries < 2 && d.isVisible(); ++tries) {
+                d.BAnnulla->click();
+                pump();
+            }
+        });
+        form->action("Collegamento1")->trigger();
+        pump();
+        ASSERT_TRUE(link.came());
+        std::vector<std::string> shown{"not looked at"};
+        std::vector<int> greyed;
+        test::WhenModalShows<TFCollega> fresh([&](TFCollega& d) {
+            pump();
+            shown.clear();
+            for (int i = 0; i < d.PageControl1->count(); ++i) {
+                if (!d.PageControl1->isTabVisible(i))
+                    continue;
+                shown.push_back(d.PageControl1->widget(i)->objectName().toStdString());
+                if (!d.PageControl1->isTabEnabled(i))
+                    greyed.push_back(i);
+            }
+            d.BAnnulla->click();
+        });
+        form->action("Nuovapagina1")->trigger();
+        pump();
+        ASSERT_TRUE(fresh.came());
+        const std::vector<std::string> newPage = {"TSmodelli", "TSlinkInternoC", "TSaltroIpertestoC", "TShtml",
+                                                  "TSvuota"};
+        EXPECT_EQ(shown, newPage);
+        EXPECT_EQ(greyed, std::vector<int>{});
     }
 }
 
@@ -783,8 +867,8 @@ TEST_F(LinkDialogTabs, TheSpecialLinkDialogShowsItsTabsSideBySideAndItsCaptionsB
     test::WhenModalShows<TFLinkAction> look([&](TFLinkAction& d) {
         pump();
         tabs = d.PageControl1->count();
-        cut = tabsCut(*d.PageControl1, true);
-        outer = tabsCut(*d.PageControl2, true);
+        cut = tabsCut(*d.PageControl1);
+        outer = tabsCut(*d.PageControl2);
         d.PageControl1->setCurrentWidget(d.TSfinestra);
         pump();
         // "Visualizza:" names the bar boxes below the window's place and size.

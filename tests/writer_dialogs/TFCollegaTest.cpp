@@ -2,6 +2,7 @@
 // OK and cancel, the target tabs and the new-page tabs.
 #include "components/qt/TOzFileListView.h"
 #include "components/qt/TOzSpinEdit.h"
+#include "components/qt/WrappingTabBar.h"
 #include "editor/DocumentUndo.h"
 #include "editor/TXBKundoList.h"
 #include "editor/qt/EditorPageViews.h"
@@ -205,6 +206,43 @@ TEST_F(Collega, EachModeShowsItsCaptionTabsAndPanels)
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// Whichever tab the last use ended on, the next show offers exactly the
+// tabs of its mode: no tab of another mode is left in the strip, greyed.
+TEST_F(Collega, AModeShowsOnlyItsTabsWhereverTheLastUseEnded)
+{
+    const std::vector<std::string> copies = {"TSmodelli", "TSlinkInternoC", "TSaltroIpertestoC", "TShtml"};
+    std::vector<std::string> fresh = copies;
+    fresh.push_back("TSvuota");
+    const std::pair<std::uint8_t, std::vector<std::string>> modes[] = {
+        {2, {"TSlinkInterno", "TSaltroIpertesto", "TSinternet", "TSzip"}},
+        {4, {"TSlinkInterno", "TSinternet", "TSzip"}},
+        {5, {"TSlinkInterno"}},
+        {9, fresh},
+        {10, copies},
+        {11, {"TSzip"}},
+    };
+    for (int last = 0; last < kCollegaTabs; ++last)
+        for (const auto& [mode, tabs] : modes) {
+            SCOPED_TRACE("ended on " + std::to_string(last) + ", mode " + std::to_string(mode));
+            open(0);
+            dialog->PageControl1->setCurrentIndex(last);
+            pump();
+            // An empty address book opens a new entry for its name; the
+            // first "Annulla" ends that edit, the second closes.
+            for (int tries = 0; tries < 2 && dialog->isVisible(); ++tries) {
+                dialog->BAnnulla->click();
+                pump();
+            }
+            ASSERT_FALSE(dialog->isVisible());
+            open(mode);
+            EXPECT_EQ(visibleTabs(), tabs);
+            for (int i = 0; i < dialog->PageControl1->count(); ++i)
+                EXPECT_EQ(dialog->PageControl1->isTabEnabled(i), dialog->PageControl1->isTabVisible(i)) << i;
+            dialog->BAnnulla->click();
+            pump();
+        }
+}
+
 TEST_F(Collega, AnchorModeWaitsForAnAnchorClickedOrTyped)
 {
     dialog->Anchor = -1;
@@ -310,11 +348,14 @@ TEST_F(Collega, EnterInEverySearchEditSearchesAndStaysOpen)
 TEST_F(Collega, TabHintClearsAfterThePointerLeaves)
 {
     open(0);
-    QTabBar* bar = dialog->PageControl1->tabBar();
-    QMouseEvent move(QEvent::MouseMove, bar->tabRect(0).center(), bar->mapToGlobal(bar->tabRect(0).center()),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    WrappingTabBar* bar = dialog->PageControl1->wrappingTabBar();
+    // The last tab, on a row below the first.
+    const int blank = int(CollegaTab::Vuota);
+    ASSERT_GT(bar->shownTabRect(blank).top(), 0);
+    const QPoint at = bar->shownTabRect(blank).center();
+    QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &move);
-    EXPECT_EQ(dialog->LabelLAb->text(), QStringLiteral("(Pagina dell'ipertesto)"));
+    EXPECT_EQ(dialog->LabelLAb->text(), QStringLiteral("(Nuova pagina vuota)"));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(bar, &leave);
     EXPECT_EQ(dialog->Timer2->interval(), 900);

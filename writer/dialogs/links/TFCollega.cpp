@@ -5,6 +5,7 @@
 #include "components/qt/TOzFileComboBox.h"
 #include "components/qt/TOzFileListView.h"
 #include "components/qt/TOzSpinEdit.h"
+#include "components/qt/WrappingTabBar.h"
 #include "convert/TXBKtoHtml.h"
 #include "editor/qt/ScreenCursors.h"
 #include "editor/qt/TInsiemeCornici.h"
@@ -111,13 +112,9 @@ TFCollega::TFCollega(DialogServices& services, CollegaHost host, QWidget* parent
 
     auto* layout = new QVBoxLayout(this);
     buildTop();
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new WrappingTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setIconSize(QSize(40, 18));
-    // Tabs that do not fit scroll; none is cut to "...".
-    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
-    PageControl1->tabBar()->setUsesScrollButtons(true);
-    PageControl1->tabBar()->setMouseTracking(true);
     PageControl1->tabBar()->installEventFilter(this);
     for (const TabInfo& tab : kTabs)
         addTab(tab.name, tab.caption);
@@ -309,6 +306,12 @@ void TFCollega::FormShow()
     Pages->Preview->show();
     movePanels(CollegaTab::LinkInterno);
     movePanels(CollegaTab::AltroIpertesto);
+    // The mode's own tab is made current before the others go: hiding the
+    // current tab would make each next one current in turn, each running
+    // its activation (the address book, the packed files, a template
+    // loaded) halfway through the show.
+    ShowTab(*PageControl1, int(row.active), true);
+    PageControl1->setCurrentIndex(int(row.active));
     for (int i = 0; i < kCollegaTabs; ++i) {
         PageControl1->setTabText(i, QString::fromUtf8(kTabs[std::size_t(i)].caption));
         PageControl1->setTabIcon(i, tabPicture(row.images, i));
@@ -517,10 +520,12 @@ void TFCollega::ShowTabHint(int index)
 bool TFCollega::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == PageControl1->tabBar()) {
-        if (event->type() == QEvent::MouseMove)
-            ShowTabHint(PageControl1->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
-        else if (event->type() == QEvent::Leave)
+        if (event->type() == QEvent::MouseMove) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            ShowTabHint(PageControl1->wrappingTabBar()->shownTabAt(at));
+        } else if (event->type() == QEvent::Leave) {
             ShowTabHint(-1);
+        }
     }
     return DialogBase::eventFilter(watched, event);
 }

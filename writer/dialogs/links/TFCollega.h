@@ -6,6 +6,7 @@
 // Mode and the input fields, shows it modally and reads the result. Cached:
 // what must not pass from one use to the next is reset at show and close.
 
+#include "components/qt/WrappingTabWidget.h"
 #include "model/TemporaryPage.h"
 #include "writer/dialogs/base/DialogBase.h"
 #include "writer/dialogs/base/FileBrowser.h"
@@ -101,7 +102,8 @@ public:
     // --- components
     QWidget* PanelTopp;
     QLabel* LabelLAb;
-    QTabWidget* PageControl1;
+    // Nine tabs in mode 0: they wrap into rows, each caption whole.
+    WrappingTabWidget* PageControl1;
     QWidget* TSlinkInterno;
     QWidget* TSaltroIpertesto;
     QWidget* TSinternet;

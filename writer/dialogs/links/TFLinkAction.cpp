@@ -1,6 +1,7 @@
 #include "writer/dialogs/links/TFLinkAction.h"
 
 #include "components/qt/TOzSpinEdit.h"
+#include "components/qt/WrappingTabBar.h"
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyZona.h"
@@ -157,12 +158,9 @@ TFLinkAction::TFLinkAction(DialogServices& services, SpecialLinkHost host, QWidg
     layout->addWidget(PageControl2, 1);
 
     auto* tipo = new QVBoxLayout(TStipo);
-    PageControl1 = new QTabWidget(TStipo);
+    PageControl1 = new WrappingTabWidget(TStipo);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setIconSize(QSize(16, 16));
-    // No caption is cut: the dialog is as wide as its tabs side by side.
-    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
-    PageControl1->tabBar()->setMouseTracking(true);
     PageControl1->tabBar()->installEventFilter(this);
     tipo->addWidget(PageControl1, 1);
     buildAnchorTab();
@@ -173,6 +171,9 @@ TFLinkAction::TFLinkAction(DialogServices& services, SpecialLinkHost host, QWidg
     buildVariousTab();
     buildImportTab();
     showImportTab(false);
+    // The dialog is as wide as its usual tabs side by side; the rare seventh
+    // starts a row of its own.
+    PageControl1->setMinimumWidth(PageControl1->wrappingTabBar()->oneRowWidth());
     buildTargetPanel(TStipo);
     tipo->addWidget(PanelPagDest);
 
@@ -366,12 +367,9 @@ void TFLinkAction::buildImportTab()
 
 void TFLinkAction::showImportTab(bool shown)
 {
-    // Taken out of the strip rather than hidden in it: a hidden last tab
-    // stops the strip's arrows short of the tabs they should bring into view.
+    // Taken out of the strip rather than hidden in it: a link no import
+    // made has no seventh tab at all.
     const int index = PageControl1->indexOf(TSht);
-    // The dialog is as wide as the usual tabs; with the rare seventh the
-    // strip scrolls rather than take the screen's width.
-    PageControl1->tabBar()->setUsesScrollButtons(shown);
     if (shown && index < 0)
         PageControl1->addTab(TSht, style()->standardIcon(QStyle::StandardPixmap(kImportIcon)),
                              QString::fromLatin1(kImportCaption));
@@ -553,7 +551,8 @@ void TFLinkAction::tabChanged()
 bool TFLinkAction::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == PageControl1->tabBar() && event->type() == QEvent::MouseMove) {
-        const int index = PageControl1->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const int index =
+            PageControl1->wrappingTabBar()->shownTabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (index >= 0) {
             const QString caption = PageControl1->tabText(index).trimmed();
             PageControl1->tabBar()->setToolTip(caption);

@@ -5,6 +5,7 @@
 // the keyword search, the group's previous or next page, an auto import.
 // Made for one use; the main window hands in what it owns as a host.
 
+#include "components/qt/WrappingTabWidget.h"
 #include "writer/dialogs/base/DialogBase.h"
 
 #include <QPointer>
@@ -74,7 +75,7 @@ public:
     QWidget* TStipo = nullptr;
     QWidget* TShtml1 = nullptr;
     TWrapperPanel* WrapperPanel1 = nullptr;
-    QTabWidget* PageControl1 = nullptr;
+    WrappingTabWidget* PageControl1 = nullptr;
     QWidget* TSancora = nullptr;
     QWidget* TSnormal = nullptr;
     QWidget* TSfinestra = nullptr;

@@ -1,5 +1,6 @@
 #include "writer/dialogs/search/TFricerca.h"
 
+#include "components/qt/WrappingTabWidget.h"
 #include "editor/qt/TXBKCustomFrameSet.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/ObjectRef.h"
@@ -138,7 +139,7 @@ TFricerca::TFricerca(DialogServices& services, RicercaHost host, QWidget* parent
 {
     setWindowFlag(Qt::Window, true);
     auto* layout = new QGridLayout(this);
-    m_tabs = named(new QTabWidget, "PageControl1");
+    m_tabs = named(new WrappingTabWidget, "PageControl1");
     layout->addWidget(m_tabs, 0, 0);
 
     m_tsCerca = named(new QWidget, "TScerca");
