@@ -96,8 +96,6 @@ int WrappingTabBar::shownTabAt(const QPoint& at) const
     return -1;
 }
 
-int WrappingTabBar::rowCount() const { return layoutAt(width()).count; }
-
 int WrappingTabBar::oneRowWidth() const
 {
     int total = 0;

@@ -20,8 +20,6 @@ public:
     QRect shownTabRect(int index) const;
     // The shown tab under a point of the strip, -1 for none.
     int shownTabAt(const QPoint& at) const;
-    // The rows the tabs take at the strip's width.
-    int rowCount() const;
     // The width the shown tabs take side by side, in one row.
     int oneRowWidth() const;
 
