@@ -52,6 +52,8 @@ public:
     // deeper than the limit. LeaveTable when its cells are read.
     bool EnterTable(const MarkupTable* table);
     void LeaveTable();
+    // The cells read now are as deep as tables are shown.
+    bool NestingFull() const { return m_tables.size() >= kMaxTableNesting; }
 
 private:
     std::string_view m_data;

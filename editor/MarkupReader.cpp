@@ -194,9 +194,9 @@ private:
     void linkTag(size_t& pos);
     // The cell block of a table that is not shown as one (nested past the
     // limit, or met before) is read on as text of this paragraph.
-    void readCellsFlat(const MarkupTable& table)
+    void readCellsFlat(std::size_t cells)
     {
-        m_flatCells += table.CellBlockSize();
+        m_flatCells += cells;
         m_flatGap = true;
     }
     // A paragraph or cell end inside such a block stands for a blank
@@ -575,6 +575,18 @@ void Reader::linkTag(size_t& pos)
             const auto hit = m_remap.controls->Find(index);
             index = hit ? *hit : -1;
         }
+        const size_t after = skip(pos, 11);
+        const bool kept = !m_keepTables && at(after) == '<' && at(after + 1) == '@' && at(after + 2) == '>';
+        const bool readCells = !m_keepTables && !kept;
+        // Past the limit a table whose view is not made yet is read as text
+        // without one: deep books would make a view for every level.
+        if (readCells && m_stream.NestingFull()) {
+            if (const std::optional<std::size_t> cells = m_host.UnmadeTableCells(index)) {
+                readCellsFlat(*cells);
+                pos = pastTag(pos);
+                return;
+            }
+        }
         EmbeddedObject* object = m_host.GetUndoIndexObject(index);
         MarkupTable* table = object ? object->TableView() : nullptr;
         if (!table) {
@@ -583,12 +595,9 @@ void Reader::linkTag(size_t& pos)
             // A table stands in one place only: met again in the same
             // stream, inside itself, or deeper than the limit, its tag stands
             // for nothing.
-            const size_t after = skip(pos, 11);
-            const bool kept = !m_keepTables && at(after) == '<' && at(after + 1) == '@' && at(after + 2) == '>';
-            const bool readCells = !m_keepTables && !kept;
             if (!m_stream.PlaceTable(*table, !readCells)) {
                 if (readCells) {
-                    readCellsFlat(*table);
+                    readCellsFlat(table->CellBlockSize());
                     pos = pastTag(pos);
                     return;
                 }
@@ -597,7 +606,7 @@ void Reader::linkTag(size_t& pos)
             } else if (!readCells) {
                 pos = kept ? after + 3 : pastTag(pos);
             } else if (!m_stream.EnterTable(table)) {
-                readCellsFlat(*table);
+                readCellsFlat(table->CellBlockSize());
                 pos = pastTag(pos);
                 return;
             } else {
@@ -898,7 +907,7 @@ bool Reader::Read()
 
 bool MarkupStream::EnterTable(const MarkupTable* table)
 {
-    if (m_tables.size() >= kMaxTableNesting)
+    if (NestingFull())
         return false;
     m_tables.push_back(table);
     return true;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,9 @@ public:
     virtual MessageBoxes& Messages() = 0;
     // The object whose view has this index in the page's control registry.
     virtual EmbeddedObject* GetUndoIndexObject(std::int32_t controlIndex) = 0;
+    // The cells of the cell block of a table whose view is not made yet,
+    // under that index; nullopt when the index names no such table.
+    virtual std::optional<std::size_t> UnmadeTableCells(std::int32_t /*controlIndex*/) { return std::nullopt; }
     virtual bool IsReadOnly() const { return false; }
     virtual bool IsTableCell() const { return false; }
     virtual std::int32_t CellMargin() const { return 0; }

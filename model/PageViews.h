@@ -21,6 +21,9 @@ public:
     // view, registered in its control registry, sized and coloured from
     // the page. Empty when the owner is no page view.
     virtual ViewHandle MakePageBox(TXBKtesto& instance, QObject* pageView) = 0;
+    // A control index kept for the object's view, which the page view makes
+    // when the text first names that index; -1: the view is made now.
+    virtual std::int32_t ReserveInlineView(TXBKoggetto& object, QObject* pageView) = 0;
     // The box reads the instance's markup with its header and footer.
     virtual void LoadPageText(QObject* box, TXBKtesto& instance) = 0;
     // The print box of the instance for the page printer `owner`.

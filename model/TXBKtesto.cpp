@@ -162,6 +162,11 @@ QObject* TXBKtesto::CreateControl(QObject* pageView)
     if (!box)
         return nullptr;
     PlaceInlineObjects([&](TXBKoggetto& object) {
+        // A view the text may never show (a table nested past what shows)
+        // waits until the text names it.
+        if (!object.View())
+            if (const std::int32_t later = views->ReserveInlineView(object, pageView); later >= 0)
+                return later;
         object.CreateControl(pageView);
         return object.GetInlineIndex();
     });

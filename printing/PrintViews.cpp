@@ -25,6 +25,10 @@ public:
     {
         return m_inner ? m_inner->MakePageBox(instance, pageView) : ViewHandle {};
     }
+    std::int32_t ReserveInlineView(TXBKoggetto& object, QObject* pageView) override
+    {
+        return m_inner ? m_inner->ReserveInlineView(object, pageView) : -1;
+    }
     void LoadPageText(QObject* box, TXBKtesto& instance) override
     {
         if (m_inner)

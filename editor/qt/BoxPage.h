@@ -8,7 +8,9 @@
 
 #include <QSize>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 class QMenu;
 class QWidget;
@@ -43,6 +45,9 @@ public:
     virtual std::int32_t RegisterControl(QWidget* control) = 0;
     virtual void ClearControl(std::int32_t index) = 0;
     virtual EmbeddedObject* ObjectOfControl(std::int32_t index) = 0;
+    // A table whose view waits until its text is read: the cells of its
+    // cell block; nullopt for any other index.
+    virtual std::optional<std::size_t> UnmadeTableCells(std::int32_t /*index*/) const { return std::nullopt; }
 
     // The page object whose text the box shows (its working copy), nullptr
     // when none.

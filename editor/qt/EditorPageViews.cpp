@@ -36,6 +36,14 @@ ViewHandle EditorPageViews::MakePageBox(TXBKtesto& instance, QObject* pageView)
     return WeakView(box);
 }
 
+std::int32_t EditorPageViews::ReserveInlineView(TXBKoggetto& object, QObject* pageView)
+{
+    // Tables only: other views may act before the text shows them (they
+    // start themselves, or are anchors).
+    auto* page = qobject_cast<TXBKpage*>(pageView);
+    return page && object.Kind() == tabellaHtml ? page->ReserveTableView(object) : -1;
+}
+
 void EditorPageViews::LoadPageText(QObject* object, TXBKtesto& instance)
 {
     if (auto* box = qobject_cast<TXBKbox*>(object))

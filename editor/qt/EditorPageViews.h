@@ -16,6 +16,7 @@ class TXBKtesto;
 class EditorPageViews : public PageViews {
 public:
     ViewHandle MakePageBox(TXBKtesto& instance, QObject* pageView) override;
+    std::int32_t ReserveInlineView(TXBKoggetto& object, QObject* pageView) override;
     void LoadPageText(QObject* box, TXBKtesto& instance) override;
     // Printing brings its own boxes.
     ViewHandle MakePrintBox(TXBKtesto&, QObject*) override { return {}; }

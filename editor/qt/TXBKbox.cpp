@@ -195,6 +195,11 @@ EmbeddedObject* TXBKbox::GetUndoIndexObject(std::int32_t controlIndex)
     return m_page ? m_page->ObjectOfControl(controlIndex) : nullptr;
 }
 
+std::optional<std::size_t> TXBKbox::UnmadeTableCells(std::int32_t controlIndex)
+{
+    return m_page ? m_page->UnmadeTableCells(controlIndex) : std::nullopt;
+}
+
 void TXBKbox::SetReadOnly(bool value)
 {
     if (value != ReadOnly()) {

@@ -251,6 +251,7 @@ public:
     const StyleCatalog& Styles() const override;
     MessageBoxes& Messages() override;
     EmbeddedObject* GetUndoIndexObject(std::int32_t controlIndex) override;
+    std::optional<std::size_t> UnmadeTableCells(std::int32_t controlIndex) override;
     bool IsReadOnly() const override { return ReadOnly(); }
     void NoteWidth(std::int32_t extent) override;
     void InvalidateRows(std::int32_t top, std::int32_t bottom) override;

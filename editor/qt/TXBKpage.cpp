@@ -329,7 +329,34 @@ EmbeddedObject* TXBKpage::RestoreObjectView(TXBKbox& /*box*/, std::unique_ptr<TX
 
 EmbeddedObject* TXBKpage::ObjectOfControl(std::int32_t index)
 {
+    if (const auto unmade = m_unmadeTables.find(index); unmade != m_unmadeTables.end()) {
+        TXBKoggetto* table = unmade->second;
+        m_unmadeTables.erase(unmade);
+        m_restoreIndex = index;
+        QObject* view = table->CreateControl(this);
+        m_restoreIndex = -1;
+        // As the box told the views made with it.
+        if (auto* box = qobject_cast<TXBKbox*>(view))
+            box->SetAnimated(m_animated);
+    }
     return dynamic_cast<EmbeddedObject*>(m_controls.Get(index));
+}
+
+std::optional<std::size_t> TXBKpage::UnmadeTableCells(std::int32_t index) const
+{
+    const auto unmade = m_unmadeTables.find(index);
+    if (unmade == m_unmadeTables.end())
+        return std::nullopt;
+    // Every stored column of every row, as the view would read them.
+    const auto fields = std::as_const(*unmade->second).Record().Table();
+    return std::size_t(fields.Rows()) * std::size_t(fields.Columns());
+}
+
+std::int32_t TXBKpage::ReserveTableView(TXBKoggetto& table)
+{
+    const std::int32_t index = m_controls.Add(nullptr);
+    m_unmadeTables[index] = &table;
+    return index;
 }
 
 void TXBKpage::SetModified()
@@ -549,6 +576,7 @@ void TXBKpage::FreeText()
     else if (m_workingPage && m_workingPage->Registered())
         m_workingPage->FreeHeaderFooter();
     m_workingPage = nullptr;
+    m_unmadeTables.clear();
     m_shownPage = nullptr;
     m_viewGrant.reset();
     // Steps naming this text cannot be undone any more; previews and print

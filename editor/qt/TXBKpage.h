@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kq {
@@ -144,7 +145,12 @@ public:
     QWidget* View() const override { return m_content; }
     std::int32_t RegisterControl(QWidget* control) override;
     void ClearControl(std::int32_t index) override { m_controls.Clear(index); }
+    // A table's view made when the text first names it (ObjectOfControl).
     EmbeddedObject* ObjectOfControl(std::int32_t index) override;
+    std::optional<std::size_t> UnmadeTableCells(std::int32_t index) const override;
+    // An index for the view of a table of the working page, made when the
+    // text names that index: a table nested past what shows never needs one.
+    std::int32_t ReserveTableView(TXBKoggetto& table);
     void SetModified() override;
     FrameSetEvents* FrameSet() const override;
 
@@ -194,6 +200,8 @@ private:
     std::optional<PageViewRole> m_role;
     // While a view is rebuilt by undo, the index it registers under.
     std::int32_t m_restoreIndex = -1;
+    // Tables of the working page by the index their view is to take.
+    std::unordered_map<std::int32_t, TXBKoggetto*> m_unmadeTables;
 
     TXBKsfondo* m_background = nullptr;
     std::int32_t m_pageNumber = -1;

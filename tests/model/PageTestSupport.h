@@ -71,6 +71,8 @@ public:
     }
 
     ViewHandle MakePageBox(TXBKtesto&, QObject* pageView) override { return pageView ? standIn(token(box)) : ViewHandle(); }
+    // Every view is made with the page box.
+    std::int32_t ReserveInlineView(TXBKoggetto&, QObject*) override { return -1; }
     void LoadPageText(QObject*, TXBKtesto& instance) override { loaded = markupOf(instance); }
     ViewHandle MakePrintBox(TXBKtesto&, QObject*) override { return standIn(token(printBox)); }
     void LoadPrintText(QObject*, TXBKtesto& instance) override { printed = markupOf(instance); }

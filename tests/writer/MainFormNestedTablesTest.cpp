@@ -1,12 +1,15 @@
 // Tables nested in one another's cells, edited in the writer's main window:
 // text typed and pasted into the deepest cell lays each table out a few
 // times, however deep the tables go, and the page keeps what was pasted.
+#include "editor/Markup.h"
 #include "editor/TableStreams.h"
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TMyyTable.h"
 #include "editor/qt/TXBKbox.h"
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
+#include "model/ObjectRef.h"
+#include "model/PageMarkup.h"
 #include "model/TXBKset.h"
 #include "model/XBKheader.h"
 #include "tests/support/ScriptedDialogServices.h"
@@ -121,6 +124,82 @@ TEST_F(NestedTables, AnEditInTheDeepestCellLaysEachTableOutAFewTimes)
         form.reset();
         deepest = nullptr;
     }
+}
+
+// One table named again in its own cell, 1,000 deep: views only for the
+// levels shown as tables. Each deeper level, read as text of the deepest
+// cell shown, made a table view with its cells that nothing ever showed
+// (a second to open 10,000 levels). Saving keeps every level, and the
+// shown ones are edited and undone as before.
+TEST_F(NestedTables, ATableInItsOwnCellAThousandDeepMakesViewsOnlyForTheLevelsShown)
+{
+    const int depth = 1000;
+    const fs::path book = config.folder() / "una.xbk";
+    {
+        views::HostileDocument d;
+        const TXBKtesto* page = views::OneTableInItsOwnCell(d, depth);
+        d.doc.Header().setI32(XBKheader::CoverPageAt, page->Index());
+        ASSERT_TRUE(d.doc.SaveToFile(book));
+    }
+    form = test::MakeScriptedWriter(boxes, dialogs);
+    ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
+    // The views the window holds, each laid out, and the deepest cell shown.
+    const auto shownViews = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<TMyyTable*> tables;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* t = qobject_cast<TMyyTable*>(w))
+                tables.push_back(t);
+        EXPECT_EQ(tables.size(), kMaxTableNesting);
+        deepest = nullptr;
+        for (TMyyTable* t : tables) {
+            EXPECT_GE(t->LastAvailableWidth(), 0) << "a view never laid out";
+            const auto& cell = t->GetCell(0, 0)->ParagraphList();
+            if (!cell.empty() && !cell.front()->IsTableParagraph())
+                deepest = t->GetCell(0, 0);
+        }
+    };
+    shownViews();
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->ParagraphList().back()->text, "fondo");
+    const TXBKpage* view = form->Editor().MainPageView();
+    ASSERT_TRUE(view && view->Box() && !view->Box()->ParagraphList().empty());
+    EXPECT_EQ(view->Box()->ParagraphList().back()->text, "dopo");
+
+    // Saved as it was read, every level stays in the page.
+    form->action("FileSaveItem")->trigger();
+    pump();
+    EXPECT_TRUE(boxes->calls().empty());
+    {
+        TXBKset saved;
+        ASSERT_TRUE(saved.LoadFromFile(book));
+        const TXBKoggetto* cover = saved.GetObject(testoHtml, saved.GetCoverPage());
+        ASSERT_NE(cover, nullptr);
+        const std::vector<std::uint8_t> bytes = cover->ReadMainContent();
+        const std::string markup(bytes.begin(), bytes.end());
+        std::size_t levels = 0;
+        for (const PageMarkupRef& tag : PageMarkupRefs(markup))
+            levels += RefKind(tag.ref) == tabellaHtml ? 1 : 0;
+        EXPECT_EQ(levels, std::size_t(depth));
+        EXPECT_NE(markup.find("fondo"), std::string::npos);
+    }
+
+    // The page shown again after the save: its deepest cell shown takes
+    // keys, and undo takes them back.
+    shownViews();
+    ASSERT_NE(deepest, nullptr);
+    TXBKPos at;
+    at.character = 5;
+    const TXBKPos end = deepest->ResolvePosition(at);
+    QTest::mouseClick(deepest, Qt::LeftButton, {}, QPoint(end.x + 1, end.y + end.lineHeight / 2));
+    pump();
+    ASSERT_EQ(QApplication::focusWidget(), deepest);
+    QTest::keyClicks(deepest, "xy");
+    pump();
+    EXPECT_EQ(deepest->ParagraphList().back()->text, "fondoxy");
+    form->action("EditUndoItem")->trigger();
+    pump();
+    EXPECT_EQ(deepest->ParagraphList().back()->text, "fondo");
 }
 
 } // namespace
