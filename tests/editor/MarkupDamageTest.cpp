@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using namespace kq;
@@ -235,6 +236,59 @@ TEST(MarkupDamage, CellBlocksNestNoDeeperThanTheLimit)
             EXPECT_EQ(texts, (std::vector<std::string> {flat, "dopo" + std::to_string(limit)}));
         EXPECT_EQ(tables[0]->CellParagraphs(0, 0).back()->text, "dopo1");
     }
+}
+
+// Tables whose views are made only when the text shows them: past the limit
+// they are read as text from their cell counts, no view asked for; within
+// it the view is asked for and reads its cells.
+TEST(MarkupDamage, TablesPastTheLimitAreReadAsTextWithoutTheirViews)
+{
+    const int limit = int(kMaxTableNesting);
+    const int depth = limit + 8;
+    TestHost host;
+    std::vector<std::unique_ptr<TestTable>> tables;
+    std::string markup = "<Z S0 >prima";
+    for (int i = 1; i <= depth; ++i) {
+        // The deepest has two cells; the first ten have their views already.
+        const int cols = i == depth ? 2 : 1;
+        tables.push_back(std::make_unique<TestTable>(host, i, 1, cols));
+        if (i <= 10)
+            host.registry[i] = tables.back().get();
+        else
+            host.unmade[i] = std::size_t(cols);
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "<$FF%06x>", i);
+        markup += std::string("<Z S0 >") + tag;
+    }
+    markup += "<Z S0 >uno<Z S0 ><Y y1 >due<T><Z S0 >tre<T>";
+    std::string flat = "uno due tre";
+    for (int i = depth - 1; i >= 1; --i) {
+        markup += "<Z S0 >dopo" + std::to_string(i) + "<T>";
+        if (i > limit)
+            flat += " dopo" + std::to_string(i);
+    }
+    markup += "<Z S0 >fine";
+    // The host makes a view when asked, as the page view does.
+    for (int i = 11; i <= limit; ++i)
+        host.registry[i] = tables[size_t(i) - 1].get();
+    auto ps = readBlock(host, markup + '\0');
+    ASSERT_EQ(ps.size(), 3u);
+    EXPECT_EQ(ps[2]->text, "fine");
+    std::vector<std::int32_t> askedFor(host.asked);
+    std::sort(askedFor.begin(), askedFor.end());
+    askedFor.erase(std::unique(askedFor.begin(), askedFor.end()), askedFor.end());
+    ASSERT_FALSE(askedFor.empty());
+    EXPECT_EQ(askedFor.front(), 1);
+    EXPECT_EQ(askedFor.back(), limit);
+    EXPECT_EQ(askedFor.size(), std::size_t(limit));
+    for (int i = 0; i < depth; ++i)
+        EXPECT_EQ(tables[size_t(i)]->reads, i < limit ? 1 : 0) << i;
+    const TestTable& deepest = *tables[size_t(limit) - 1];
+    std::vector<std::string> texts;
+    for (const TXBKparag* p : deepest.CellParagraphs(0, 0))
+        texts.push_back(p->text);
+    EXPECT_EQ(texts, (std::vector<std::string> {flat, "dopo" + std::to_string(limit)}));
+    EXPECT_EQ(tables[0]->CellParagraphs(0, 0).back()->text, "dopo1");
 }
 
 TEST(MarkupDamage, TruncatedCellBlockLeavesTheLaterCellsEmpty)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,14 @@ public:
     MessageBoxes& Messages() override { return messages; }
     EmbeddedObject* GetUndoIndexObject(std::int32_t index) override
     {
+        asked.push_back(index);
         auto it = registry.find(index);
         return it == registry.end() ? nullptr : it->second;
+    }
+    std::optional<std::size_t> UnmadeTableCells(std::int32_t index) override
+    {
+        auto it = unmade.find(index);
+        return it == unmade.end() ? std::nullopt : std::optional<std::size_t>(it->second);
     }
     bool IsReadOnly() const override { return readOnly; }
     void BeginUpdate() override { maxLocks = std::max(maxLocks, ++locks); }
@@ -35,6 +42,10 @@ public:
     StyleValuesCatalog styles;
     MessageBoxRecorder messages;
     std::map<std::int32_t, EmbeddedObject*> registry;
+    // Tables without a view yet: the cells of their cell blocks.
+    std::map<std::int32_t, std::size_t> unmade;
+    // The indices the reader asked views for, in order.
+    std::vector<std::int32_t> asked;
     bool readOnly = false;
     int locks = 0;
     int maxLocks = 0;
@@ -51,6 +62,7 @@ public:
     const StyleCatalog& Styles() const override { return m_page.Styles(); }
     MessageBoxes& Messages() override { return m_page.Messages(); }
     EmbeddedObject* GetUndoIndexObject(std::int32_t index) override { return m_page.GetUndoIndexObject(index); }
+    std::optional<std::size_t> UnmadeTableCells(std::int32_t index) override { return m_page.UnmadeTableCells(index); }
     bool IsTableCell() const override { return true; }
     std::int32_t CellMargin() const override { return 3; }
     std::int32_t LayoutWidth() const override { return layoutWidth; }
