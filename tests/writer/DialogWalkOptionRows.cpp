@@ -305,13 +305,9 @@ struct SpellingSeen {
     int chosen = 0;
 };
 
-// The book is on show with its dictionary read, as a person finds it.
-void spellerReady(Walk& w)
-{
-    w.show(w.textPage);
-    ASSERT_TRUE(QTest::qWaitFor([&w] { return w.form->spellAvailable(); }))
-        << "no speller: scripts/install-deps installs hunspell-it";
-}
+// The book on show. The window reads its dictionary in the background; the
+// tab opens the checker itself when it comes first.
+void spellerReady(Walk& w) { w.show(w.textPage); }
 
 std::vector<Control<TFopzProg>> spellingControls(std::shared_ptr<SpellingSeen> seen)
 {
@@ -320,7 +316,7 @@ std::vector<Control<TFopzProg>> spellingControls(std::shared_ptr<SpellingSeen> s
                     "as typed, \"CBlang\" its language among the dictionaries installed",
          [seen](Walk& w, TFopzProg& d) {
              clickTab(in<QTabWidget>(d, "PageControl1"), in(d, "TSspell"));
-             ASSERT_TRUE(in(d, "PanelOrto")->isVisible());
+             ASSERT_TRUE(in(d, "PanelOrto")->isVisible()) << "no speller: scripts/install-deps installs hunspell-it";
              EXPECT_FALSE(in(d, "Label1")->isVisible());
              TOzSpellChecker& checker = checkerOf(w);
              seen->options = checker.Options();
