@@ -400,6 +400,8 @@ std::vector<Opening> spellingOpenings()
             "Opzionidelprogramma1",
             [noSpeller](Walk& w) {
                 spellerReady(w);
+                // The window's reader of the dictionary looks up its folder: it is done first.
+                ASSERT_TRUE(QTest::qWaitFor([&w] { return w.form->Editor().LinkedSpellChecker() != nullptr; }));
                 // As on a system without dictionaries: the checker closed, none to open.
                 const fs::path empty = w.config.folder() / "nessun-dizionario";
                 fs::create_directories(empty);
