@@ -9,7 +9,7 @@ namespace kq::writer {
 namespace {
 
 const QString kNativeFilter = QStringLiteral("Salva ebook Quorin (*.xbk)");
-const QString kOtherFilter = QStringLiteral("Salva in altri formati (*)");
+const QString kOtherFilter = QStringLiteral("Salva in altri formati (*.htm *.rtf *.txt *.asc *.c *.pas *.doc)");
 const QStringList kOpenFilters = {QStringLiteral("Carica ebook Quorin (*.xbk)"),
                                   QStringLiteral("Importa altri formati (*.htm *.rtf *.txt *.asc *.c *.pas *.doc)")};
 

@@ -754,8 +754,9 @@ TEST_F(WriterDialogs, EveryDialogFitsAndSpeaksItalian)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Qt's open and save dialogs, on a folder with a program and a text file:
-// the size, kind and date columns show whole, the name has the rest.
+// Qt's open and save dialogs, on a folder with a program, a text file and a
+// page of another format: the size, kind and date columns show whole, the
+// name has the rest.
 TEST_F(WriterDialogs, TheFileDialogsShowEveryColumnWhole)
 {
     const fs::path book = config.folder() / "esempio.xbk";
@@ -765,6 +766,9 @@ TEST_F(WriterDialogs, TheFileDialogsShowEveryColumnWhole)
         program << std::string(21000, 'x');
         std::ofstream text(config.folder() / "nota.txt");
         text << "una nota\n";
+        // The save dialog lists the other formats, not every file.
+        std::ofstream page(config.folder() / "pagina.rtf", std::ios::binary);
+        page << std::string(21000, 'x');
     }
     fs::permissions(config.folder() / "programma", fs::perms::owner_exec, fs::perm_options::add);
     kq::writer::WriterEnvironment env;
@@ -774,7 +778,7 @@ TEST_F(WriterDialogs, TheFileDialogsShowEveryColumnWhole)
     env.launcher = std::make_shared<kq::RecordingLauncher>();
     auto run = kq::writer::StartWriter({book.string()}, env);
     auto& form = *run->mainForm();
-    // Each dialog with the filter that lists every file of the folder.
+    // Each dialog with the filter that lists the most files of the folder.
     const std::pair<const char*, int> commands[] = {{"FileOpenItem", 1}, {"FileSaveAsItem", 1}};
     for (const auto& [command, filter] : commands) {
         SCOPED_TRACE(command);

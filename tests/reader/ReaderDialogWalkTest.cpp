@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -252,6 +253,18 @@ std::vector<Opening> printOpenings()
                              EXPECT_FALSE(d.PageControl1->isTabVisible(d.PageControl1->indexOf(d.TSordine)));
                              EXPECT_TRUE(d.BOk->isVisible());
                          }},
+                        {"XBKListView1", "the page list under the order tree stays, filled with the book's pages as "
+                                         "the dialog opens (its tab is not the reader's)",
+                         [](ReaderWalk& w, TFprint& d) {
+                             EXPECT_TRUE(d.XBKListView1->isVisibleTo(d.TSordine));
+                             EXPECT_TRUE(in<QSplitter>(d, "Splitter1")->handle(1)->isVisibleTo(d.TSordine));
+                             int pages = 0;
+                             kq::TXBKset& set = w.form.mainXBKset();
+                             for (int i = 0; i < set.ObjectCount(kq::testoHtml); ++i)
+                                 if (kq::TXBKoggetto* p = set.GetObject(kq::testoHtml, i); p && !p->IsFree())
+                                     ++pages;
+                             EXPECT_EQ(d.XBKListView1->CurrentView().model()->rowCount(), pages);
+                         }},
                         {"BCorrente", "the page shown listed", [](ReaderWalk&, TFprint& d) {
                              click(d.BCorrente);
                              EXPECT_EQ(d.PagScelte->topLevelItemCount(), 1);
@@ -313,6 +326,24 @@ std::vector<Opening> searchOpenings()
                  click(in<QPushButton>(*d, "BContinuaNellIpertesto"));
                  EXPECT_EQ(w.form.Editor().MainPageNumber(), pageNamed(w.form.mainXBKset(), "Come si legge un ipertesto"));
                  EXPECT_EQ(in<QPushButton>(*d, "BCNellaPagina")->text(), QStringLiteral("&Cerca nella pagina  F3"));
+             }
+             {
+                 SCOPED_TRACE("BCNellaPagina: found in the page it reads \"Continua\"; a page change sets it back, "
+                              "enabled, and the replace tab stays hidden");
+                 w.form.action("Copertina1")->trigger();
+                 pumpEvents();
+                 w.form.Editor().SetMainPageNumber(pageNamed(w.form.mainXBKset(), "Come si legge un ipertesto"));
+                 pumpEvents();
+                 auto* inPage = in<QPushButton>(*d, "BCNellaPagina");
+                 click(inPage);
+                 pumpEvents();
+                 EXPECT_EQ(inPage->text(), QStringLiteral("&Continua nella pagina  F3"));
+                 w.form.action("Sommario1")->trigger();
+                 pumpEvents();
+                 EXPECT_EQ(w.form.Editor().MainPageNumber(), w.form.mainXBKset().GetContentsPage());
+                 EXPECT_EQ(inPage->text(), QStringLiteral("&Cerca nella pagina  F3"));
+                 EXPECT_TRUE(inPage->isEnabled());
+                 EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(d->TSsost())));
              }
              d->close();
          }},

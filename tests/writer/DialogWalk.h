@@ -386,5 +386,6 @@ std::vector<DialogRows> PageToolDialogs();
 std::vector<DialogRows> PrintDialogs();
 std::vector<DialogRows> OptionDialogs();
 std::vector<DialogRows> UserDialogs();
+std::vector<DialogRows> SaveDialogs();
 
 } // namespace kq::dialogwalk

@@ -4,8 +4,10 @@
 #include "tests/writer/DialogWalk.h"
 
 #include "components/qt/TOzSpinEdit.h"
+#include "editor/spell/TOzSpellChecker.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/u3UtilsOptions.h"
+#include "tests/support/TempConfig.h"
 #include "writer/dialogs/options/TFopzProg.h"
 
 #include <QButtonGroup>
@@ -19,6 +21,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace kq::dialogwalk {
@@ -276,6 +280,151 @@ std::vector<Opening> optionOpenings()
     };
 }
 
+// The spelling tab's boxes: each with its value under "orto" and the
+// checker's option it sets.
+struct SpellingBox {
+    const char* box;
+    const char* value;
+    TSpellOption option;
+};
+constexpr SpellingBox kSpellingBoxes[] = {
+    {"CBuserDic", "userDic", spoSuggestFromUserDict}, {"CBroman", "roman", spoIgnoreRomanNumerals},
+    {"CBcaps", "caps", spoIgnoreAllCaps},             {"CBrepeat", "repeat", spoFindRepeatWord},
+    {"CBstart", "start", spoFindUncappedSentences},   {"CBpoint", "point", spoFindSpacesBeforePunc},
+    {"CBrate", "rate", spoRateSuggestions},
+};
+
+TOzSpellChecker& checkerOf(Walk& w) { return w.form->OzSpellChecker1(); }
+
+// What the spelling tab showed when it opened, for what Ok must change.
+struct SpellingSeen {
+    TSpellOptions options = 0;
+    bool progress = false;
+    bool autoCheck = false;
+    int language = 0;
+    int chosen = 0;
+};
+
+// The book on show. The window reads its dictionary in the background; the
+// tab opens the checker itself when it comes first.
+void spellerReady(Walk& w) { w.show(w.textPage); }
+
+std::vector<Control<TFopzProg>> spellingControls(std::shared_ptr<SpellingSeen> seen)
+{
+    std::vector<Control<TFopzProg>> rows = {
+        {"TSspell", "the boxes show the checker's options, \"CBprogr\" its progress window, \"CBauto\" the marks "
+                    "as typed, \"CBlang\" its language among the dictionaries installed",
+         [seen](Walk& w, TFopzProg& d) {
+             clickTab(in<QTabWidget>(d, "PageControl1"), in(d, "TSspell"));
+             ASSERT_TRUE(in(d, "PanelOrto")->isVisible()) << "no speller: scripts/install-deps installs hunspell-it";
+             EXPECT_FALSE(in(d, "Label1")->isVisible());
+             TOzSpellChecker& checker = checkerOf(w);
+             seen->options = checker.Options();
+             seen->progress = checker.ShowProgressWin;
+             seen->autoCheck = w.form->Editor().AutoSpellCheck;
+             seen->language = int(checker.Language());
+             for (const SpellingBox& b : kSpellingBoxes)
+                 EXPECT_EQ(in<QCheckBox>(d, b.box)->isChecked(), (seen->options & SpellOptionBit(b.option)) != 0)
+                     << b.box;
+             EXPECT_EQ(in<QCheckBox>(d, "CBprogr")->isChecked(), seen->progress);
+             EXPECT_EQ(in<QCheckBox>(d, "CBauto")->isChecked(), seen->autoCheck);
+             auto* lang = in<QComboBox>(d, "CBlang");
+             ASSERT_GE(lang->count(), 2) << "hunspell-it installs it_IT and it_CH";
+             EXPECT_EQ(lang->currentData().toInt(), seen->language);
+             for (int i = 1; i < lang->count(); ++i)
+                 EXPECT_LT(lang->itemText(i - 1), lang->itemText(i)) << "sorted by name";
+         }},
+    };
+    for (const SpellingBox& b : kSpellingBoxes)
+        rows.push_back({b.box, "clicked: its tick turns over",
+                        [box = b.box](Walk&, TFopzProg& d) {
+                            const bool was = in<QCheckBox>(d, box)->isChecked();
+                            click(in<QCheckBox>(d, box));
+                            EXPECT_NE(in<QCheckBox>(d, box)->isChecked(), was);
+                        }});
+    rows.push_back({"CBprogr", "clicked", [](Walk&, TFopzProg& d) { click(in<QCheckBox>(d, "CBprogr")); }});
+    rows.push_back({"CBauto", "clicked", [](Walk&, TFopzProg& d) { click(in<QCheckBox>(d, "CBauto")); }});
+    rows.push_back({"CBlang", "the other installed language chosen", [seen](Walk&, TFopzProg& d) {
+                        auto* lang = in<QComboBox>(d, "CBlang");
+                        const int other = lang->currentIndex() == 0 ? 1 : 0;
+                        chooseItem(lang, other);
+                        seen->chosen = lang->itemData(other).toInt();
+                        EXPECT_NE(seen->chosen, seen->language);
+                    }});
+    return rows;
+}
+
+std::vector<Opening> spellingOpenings()
+{
+    auto seen = std::make_shared<SpellingSeen>();
+    auto cancelled = std::make_shared<SpellingSeen>();
+    auto noSpeller = std::make_shared<std::optional<test::ScopedEnv>>();
+    return {
+        modal<TFopzProg>(
+            "Opzionidelprogramma1", spellerReady, spellingControls(seen),
+            {"BOk", "Ok: every box is stored under \"orto\" and set in the checker, the marks as typed follow "
+                    "\"CBauto\", and the checker works in the language chosen",
+             [](Walk&, TFopzProg& d) { click(in<QPushButton>(d, "BOk")); }},
+            [seen](Walk& w) {
+                TOzSpellChecker& checker = checkerOf(w);
+                for (const SpellingBox& b : kSpellingBoxes) {
+                    const bool was = (seen->options & SpellOptionBit(b.option)) != 0;
+                    EXPECT_EQ(ReadSubOption("orto", b.value), was ? "0" : "1") << b.value;
+                    EXPECT_EQ((checker.Options() & SpellOptionBit(b.option)) != 0, !was) << b.value;
+                }
+                EXPECT_EQ(ReadSubOption("orto", "progr"), seen->progress ? "0" : "1");
+                EXPECT_EQ(checker.ShowProgressWin, !seen->progress);
+                EXPECT_EQ(ReadSubOption("orto", "auto"), seen->autoCheck ? "0" : "1");
+                EXPECT_EQ(w.form->Editor().AutoSpellCheck, !seen->autoCheck);
+                EXPECT_EQ(ReadSubOption("orto", "lang"), std::to_string(seen->chosen));
+                EXPECT_EQ(int(checker.Language()), seen->chosen);
+                EXPECT_TRUE(checker.IsOpen());
+                EXPECT_FALSE(w.form->Editor().ReadOnly());
+            }),
+        modal<TFopzProg>(
+            "Opzionidelprogramma1", spellerReady, spellingControls(cancelled),
+            {"BAnnulla", "Cancel: nothing under \"orto\", the checker as it was",
+             [](Walk&, TFopzProg& d) { click(in<QPushButton>(d, "BAnnulla")); }},
+            [cancelled](Walk& w) {
+                for (const SpellingBox& b : kSpellingBoxes)
+                    EXPECT_EQ(ReadSubOption("orto", b.value), "") << b.value;
+                for (const char* value : {"progr", "auto", "lang"})
+                    EXPECT_EQ(ReadSubOption("orto", value), "") << value;
+                TOzSpellChecker& checker = checkerOf(w);
+                EXPECT_EQ(checker.Options(), cancelled->options);
+                EXPECT_EQ(checker.ShowProgressWin, cancelled->progress);
+                EXPECT_EQ(w.form->Editor().AutoSpellCheck, cancelled->autoCheck);
+                EXPECT_EQ(int(checker.Language()), cancelled->language);
+            }),
+        modal<TFopzProg>(
+            "Opzionidelprogramma1",
+            [noSpeller](Walk& w) {
+                spellerReady(w);
+                // The window's reader of the dictionary looks up its folder: it is done first.
+                ASSERT_TRUE(QTest::qWaitFor([&w] { return w.form->Editor().LinkedSpellChecker() != nullptr; }));
+                // As on a system without dictionaries: the checker closed, none to open.
+                const fs::path empty = w.config.folder() / "nessun-dizionario";
+                fs::create_directories(empty);
+                noSpeller->emplace("KQ_HUNSPELL_DIR", empty.string());
+                checkerOf(w).Close();
+            },
+            {{"Label1", "with no speller the tab shows only the label",
+              [](Walk&, TFopzProg& d) {
+                  clickTab(in<QTabWidget>(d, "PageControl1"), in(d, "TSspell"));
+                  EXPECT_TRUE(in(d, "Label1")->isVisible());
+                  EXPECT_FALSE(in(d, "PanelOrto")->isVisible());
+              }}},
+            {"BOk", "Ok stores no spelling option", [](Walk&, TFopzProg& d) { click(in<QPushButton>(d, "BOk")); }},
+            [noSpeller](Walk&) {
+                noSpeller->reset();
+                for (const SpellingBox& b : kSpellingBoxes)
+                    EXPECT_EQ(ReadSubOption("orto", b.value), "") << b.value;
+                for (const char* value : {"progr", "auto", "lang"})
+                    EXPECT_EQ(ReadSubOption("orto", value), "") << value;
+            }),
+    };
+}
+
 // Point 3 of the issue: "Aggiungi" leaves the selected extension as it was.
 std::vector<Opening> addExtensionOpenings()
 {
@@ -309,6 +458,7 @@ std::vector<DialogRows> OptionDialogs()
     return {
         {"TFopzProg", optionOpenings},
         {"TFopzProgAddExtension", addExtensionOpenings},
+        {"TFopzProgSpelling", spellingOpenings},
     };
 }
 

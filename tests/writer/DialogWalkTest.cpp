@@ -44,5 +44,6 @@ INSTANTIATE_TEST_SUITE_P(PageTools, DialogWalk, testing::ValuesIn(PageToolDialog
 INSTANTIATE_TEST_SUITE_P(Printing, DialogWalk, testing::ValuesIn(PrintDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(Options, DialogWalk, testing::ValuesIn(OptionDialogs()), dialogName);
 INSTANTIATE_TEST_SUITE_P(User, DialogWalk, testing::ValuesIn(UserDialogs()), dialogName);
+INSTANTIATE_TEST_SUITE_P(Saving, DialogWalk, testing::ValuesIn(SaveDialogs()), dialogName);
 
 } // namespace

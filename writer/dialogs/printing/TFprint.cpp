@@ -153,6 +153,9 @@ TFprint::TFprint(DialogServices& services, PrintDialogHost host, QWidget* parent
     if (reader()) {
         BScegli->hide();
         SpeedButton2->hide();
+        // The reader keeps the page list under the tree, filled as the dialog shows.
+        XBKListView1->show();
+        m_listSplit->handle(1)->show();
     }
 }
 
