@@ -84,37 +84,51 @@ struct TablePage : Page {
         table->PlaceFromMarkup(*box, stream, MarkupRemap {}, 0);
     }
     ~TablePage() { delete table; }
+    // How often the cells' lines were broken.
+    std::uint64_t textLayouts() const
+    {
+        std::uint64_t sum = 0;
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c)
+                sum += table->GetCell(r, c)->TextLayouts();
+        return sum;
+    }
 
     TXBKset document;
     std::unique_ptr<TXBKoggetto> object;
     TMyyTable* table = nullptr;
 };
 
-// Every cell broken anew: the width alternates, so no cell keeps its lines.
+// The width alternates: a cell keeps its lines only where its column keeps
+// its width (cell_texts: the cells broken anew per layout).
 void BM_TableLayoutCells(benchmark::State& state)
 {
     ensureApplication();
     TablePage t;
     bool wide = false;
+    const std::uint64_t before = t.textLayouts();
     for (auto _ : state) {
         t.table->LayoutCells(wide ? 790 : 780, false);
         wide = !wide;
         benchmark::DoNotOptimize(t.table->height());
     }
     state.counters["cells"] = double(kRows * kColumns);
+    state.counters["cell_texts"] = double(t.textLayouts() - before) / double(state.iterations());
 }
 BENCHMARK(BM_TableLayoutCells)->Unit(benchmark::kMillisecond);
 
-// The same width again: the cells are only moved.
+// The same width again: the cells are only moved, none broken anew.
 void BM_TableLayoutCellsSameWidth(benchmark::State& state)
 {
     ensureApplication();
     TablePage t;
     t.table->LayoutCells(780, false);
+    const std::uint64_t before = t.textLayouts();
     for (auto _ : state) {
         t.table->LayoutCells(780, false);
         benchmark::DoNotOptimize(t.table->height());
     }
+    state.counters["cell_texts"] = double(t.textLayouts() - before) / double(state.iterations());
 }
 BENCHMARK(BM_TableLayoutCellsSameWidth)->Unit(benchmark::kMillisecond);
 
@@ -157,7 +171,10 @@ void sendKey(QWidget& target, int key, const QString& text)
 }
 
 // A letter and a Backspace in turn into a middle cell of a 41 x 10 table of
-// one-letter cells, each key followed by what it posts and paints.
+// one-letter cells, each key followed by what it posts and paints. The
+// argument: 0, the cell holds a letter too, and the letter typed takes a
+// second line (the cell is narrower than two letters): its row grows and
+// shrinks at each key; 1, the cell is empty, and keeps its size.
 void BM_KeyInWideTableWriter(benchmark::State& state)
 {
     bench::ProgramWindowSetup setup(bench::Program::Writer);
@@ -166,7 +183,9 @@ void BM_KeyInWideTableWriter(benchmark::State& state)
     {
         views::HostileDocument d;
         TXBKoggetto* t = d.table(kWideRows, kWideColumns);
-        const std::vector<std::string> cells(std::size_t(kWideRows * kWideColumns), "x");
+        std::vector<std::string> cells(std::size_t(kWideRows * kWideColumns), "x");
+        if (state.range(0) == 1)
+            cells[std::size_t(kWideRows / 2 * kWideColumns + kWideColumns / 2)].clear();
         const TXBKtesto* page = d.page("prima<Z S0 >" + views::HostileDocument::tableMarkup(t, cells) + "<Z S0 >dopo");
         d.doc.Header().setI32(XBKheader::CoverPageAt, page->Index());
         if (!d.doc.SaveToFile(file)) {
@@ -218,6 +237,6 @@ void BM_KeyInWideTableWriter(benchmark::State& state)
     state.counters["cell_texts_per_key"] = double(textLayouts() - cellsBefore) * perKey;
     state.counters["table_layouts_per_key"] = double(table->CellLayouts() - tableBefore) * perKey;
 }
-BENCHMARK(BM_KeyInWideTableWriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyInWideTableWriter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
