@@ -126,6 +126,8 @@ public:
     virtual std::int32_t LayoutWidth() const { return 0; }
     // A line reaches this extent: the box's widest extent grows to it.
     virtual void NoteWidth(std::int32_t /*extent*/) {}
+    // A paragraph of the box was broken into lines anew.
+    virtual void NoteLayout() {}
     // Repaints the rows top .. bottom - 1 across the whole box.
     virtual void InvalidateRows(std::int32_t /*top*/, std::int32_t /*bottom*/) {}
     // The object a page-local link reference stands for, nullptr when none.

@@ -204,6 +204,7 @@ std::int32_t TXBKparag::Layout(std::int32_t newTop)
     if (!box)
         return newTop;
     HostUpdateLock lock(*box);
+    box->NoteLayout();
     top = bottom = newTop;
     width = box->LayoutWidth();
     extent = 0;

@@ -553,6 +553,27 @@ std::int32_t TMyyTable::contentHeight(const TXBKbox& cell)
     return std::max(cell.TextEnd() + cell.CellMargin(), 1);
 }
 
+CellSizeMemo::Size TMyyTable::layOutCell(TXBKbox& cell, std::int32_t request, int left, int top)
+{
+    const std::uint64_t before = cell.TextLayouts();
+    cell.SetRequestedWidth(request);
+    cell.LayoutParagraphs(left, top);
+    const CellSizeMemo::Size size {std::int32_t(cell.width()), contentHeight(cell)};
+    // A cell that could not be laid out keeps nothing of it.
+    if (cell.Locked() || !cell.Page() || cell.ParagraphList().empty())
+        cell.TableSizes().Forget();
+    else
+        cell.TableSizes().Note(request, size, before, cell.TextLayouts());
+    return size;
+}
+
+CellSizeMemo::Size TMyyTable::cellSizeAt(TXBKbox& cell, std::int32_t request, int left, int top)
+{
+    if (const auto known = cell.TableSizes().At(request, cell.TextLayouts()))
+        return *known;
+    return layOutCell(cell, request, left, top);
+}
+
 void TMyyTable::LayoutCells(std::int32_t width, bool refreshHeader)
 {
     m_lastLayoutWidth = width;
@@ -579,16 +600,13 @@ void TMyyTable::LayoutCells(std::int32_t width, bool refreshHeader)
             continue;
         std::int32_t e = kindOf(c) == kColumnPixels ? fields.ColumnWidth(size_t(c)) : kRestColumnStart;
         remembered[size_t(c)] = e;
-        for (auto& row : m_rows) {
-            TXBKbox& cell = *row[size_t(c)];
-            cell.SetRequestedWidth(e);
-            cell.LayoutParagraphs(kMeasureLeft, s);
-            e = std::max(e, std::int32_t(cell.width()));
-        }
+        for (auto& row : m_rows)
+            e = std::max(e, cellSizeAt(*row[size_t(c)], e, kMeasureLeft, s).width);
         fields.SetColumnWidth(size_t(c), std::int16_t(std::clamp<std::int32_t>(e, 0, 32767)));
     }
 
-    // 2. Every row at its requested widths.
+    // 2. Every row at its requested widths. A cell whose size at its width
+    // is known keeps its lines: only the cell whose text changed is broken.
     std::int32_t freeWidth = avail;
     std::vector<std::int32_t> weights;
     int star = -1;
@@ -604,28 +622,34 @@ void TMyyTable::LayoutCells(std::int32_t width, bool refreshHeader)
     std::int64_t weightSum = 0;
     for (std::int32_t w : weights)
         weightSum += std::max(w, 0);
+    std::vector<std::int32_t> requests(size_t(columns), 0);
+    for (int c = 0, share = 0; c < columns; ++c)
+        requests[size_t(c)] = fixedOrRest(c) ? fields.ColumnWidth(size_t(c)) : std::max(shares[size_t(share++)], 0);
+    // The width each cell takes at its column's request.
+    std::vector<std::int32_t> natural(m_rows.size() * size_t(columns), 0);
     std::int32_t y = s;
-    for (auto& row : m_rows) {
+    for (size_t r = 0; r < m_rows.size(); ++r) {
         std::int32_t x = s;
         std::int32_t tallest = 0;
-        size_t share = 0;
         for (int c = 0; c < columns; ++c) {
-            TXBKbox& cell = *row[size_t(c)];
-            const std::int32_t request =
-                fixedOrRest(c) ? fields.ColumnWidth(size_t(c)) : std::max(shares[share++], 0);
+            TXBKbox& cell = *m_rows[r][size_t(c)];
+            const std::int32_t request = requests[size_t(c)];
+            CellSizeMemo::Size size;
             if (cell.LayoutWidth() == request) {
                 cell.move(x, y);
+                size = {std::int32_t(cell.width()), contentHeight(cell)};
             } else {
-                cell.SetRequestedWidth(request);
-                cell.LayoutParagraphs(x, y);
+                size = cellSizeAt(cell, request, x, y);
             }
-            x += cell.width() + s;
-            tallest = std::max(tallest, contentHeight(cell));
+            natural[r * size_t(columns) + size_t(c)] = size.width;
+            x += size.width + s;
+            tallest = std::max(tallest, size.height);
         }
         y += tallest + s;
     }
 
-    // 3. Each column as wide as its widest cell.
+    // 3. Each column as wide as its widest cell; a cell that grew around a
+    // table stays at its request.
     if (weightSum > 0)
         star = -1;
     std::int32_t x = s;
@@ -634,14 +658,16 @@ void TMyyTable::LayoutCells(std::int32_t width, bool refreshHeader)
         if (c == star)
             continue;
         std::int32_t e = 0;
-        for (auto& row : m_rows)
-            e = std::max(e, std::int32_t(row[size_t(c)]->width()));
-        for (auto& row : m_rows) {
-            TXBKbox& cell = *row[size_t(c)];
-            if (cell.LayoutWidth() != e && !(cell.width() == e && grewAroundATable(cell))) {
-                cell.SetRequestedWidth(e);
-                cell.LayoutParagraphs(x, cell.y());
-            }
+        for (size_t r = 0; r < m_rows.size(); ++r)
+            e = std::max(e, natural[r * size_t(columns) + size_t(c)]);
+        for (size_t r = 0; r < m_rows.size(); ++r) {
+            TXBKbox& cell = *m_rows[r][size_t(c)];
+            if (cell.LayoutWidth() == e)
+                continue;
+            const bool grew = natural[r * size_t(columns) + size_t(c)] == e && grewAroundATable(cell);
+            const std::int32_t target = grew ? requests[size_t(c)] : e;
+            if (cell.LayoutWidth() != target)
+                layOutCell(cell, target, x, cell.y());
         }
         x += e + s;
         freeWidth -= e;
@@ -650,12 +676,15 @@ void TMyyTable::LayoutCells(std::int32_t width, bool refreshHeader)
     }
 
     // 4. The "*" column takes what is left.
-    if (star >= 0 && fields.ColumnWidth(size_t(star)) < freeWidth)
+    if (star >= 0) {
+        const bool widened = fields.ColumnWidth(size_t(star)) < freeWidth;
+        const std::int32_t target = widened ? freeWidth : requests[size_t(star)];
         for (auto& row : m_rows) {
             TXBKbox& cell = *row[size_t(star)];
-            cell.SetRequestedWidth(freeWidth);
-            cell.LayoutParagraphs(x, cell.y());
+            if (widened || cell.LayoutWidth() != target)
+                layOutCell(cell, target, x, cell.y());
         }
+    }
 
     // 5. Final placement: every cell of a row as tall as the tallest.
     y = s;

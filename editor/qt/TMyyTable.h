@@ -192,6 +192,11 @@ private:
     TXBKbox* makeCell();
     // The height the cell's laid-out text asks for.
     static std::int32_t contentHeight(const TXBKbox& cell);
+    // The cell laid out at that width from (left, top), its size noted.
+    static CellSizeMemo::Size layOutCell(TXBKbox& cell, std::int32_t request, int left, int top);
+    // The cell's size at that width: the one noted while its lines stay
+    // as they are, else laid out.
+    static CellSizeMemo::Size cellSizeAt(TXBKbox& cell, std::int32_t request, int left, int top);
     Qt::FocusPolicy cellFocusPolicy() const;
     void createCells();
     void freeCells();

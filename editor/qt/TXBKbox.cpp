@@ -62,6 +62,7 @@ std::int32_t TXBKbox::UndoIndex()
 void TXBKbox::SetParagraphs(Paragraphs paragraphs)
 {
     HostUpdateLock lock(*this);
+    m_tableSizes.Forget();
     m_paragraphs.TakeTail();
     m_paragraphs.ReadSoFar() = std::move(paragraphs);
     if (!m_paragraphs.empty()) {

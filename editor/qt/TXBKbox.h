@@ -13,6 +13,7 @@
 #include "editor/TXBKTextAttributes.h"
 #include "editor/qt/BoxInputState.h"
 #include "editor/qt/BoxPage.h"
+#include "editor/qt/CellSizeMemo.h"
 #include "editor/qt/CellTable.h"
 #include "editor/qt/TDragCustomControl.h"
 
@@ -100,6 +101,8 @@ public:
     // The table whose cell this box is; none for a page box.
     void SetOwnerTable(CellTable* table, TXBKoggetto* tableObject = nullptr);
     CellTable* OwnerTable() const { return m_ownerTable; }
+    // What the table knows of this cell's size at the widths it asked.
+    CellSizeMemo& TableSizes() { return m_tableSizes; }
     // Registers the box in its page's control registry on first use.
     std::int32_t UndoIndex();
     // A box rebuilt in place of a freed one takes the old one's index; the
@@ -144,6 +147,9 @@ public:
     // A table cell breaks its lines to the width its table requests.
     void SetRequestedWidth(std::int32_t width) { m_layoutWidth = width; }
     std::int32_t WidestExtent() const { return m_widestExtent; }
+    // How often a paragraph of the box was broken into lines: what an edit
+    // costs shows here.
+    std::uint64_t TextLayouts() const { return m_textLayouts; }
     // Never set: the vertical range is the text end, however tall.
     bool RangeCapped() const { return false; }
     std::int32_t TextEnd() const;
@@ -156,7 +162,12 @@ public:
     TXBKoggetto* BackgroundPicture = nullptr;
     std::int32_t Margin1 = 10;
     std::int32_t Margin2 = 10; // also half the narrowest page box
-    void SetCellMargin(std::int32_t margin) { m_cellMargin = margin; }
+    void SetCellMargin(std::int32_t margin)
+    {
+        if (margin != m_cellMargin)
+            m_tableSizes.Forget();
+        m_cellMargin = margin;
+    }
     std::int32_t CellMargin() const override { return m_cellMargin; }
 
     // --- positions
@@ -254,6 +265,7 @@ public:
     std::optional<std::size_t> UnmadeTableCells(std::int32_t controlIndex) override;
     bool IsReadOnly() const override { return ReadOnly(); }
     void NoteWidth(std::int32_t extent) override;
+    void NoteLayout() override { ++m_textLayouts; }
     void InvalidateRows(std::int32_t top, std::int32_t bottom) override;
     TXBKoggetto* ResolveLocalLink(std::int32_t link) override;
 
@@ -437,6 +449,8 @@ private:
     std::int32_t m_controlIndex = -1;
     std::int32_t m_layoutWidth = 0;
     std::int32_t m_widestExtent = 0;
+    std::uint64_t m_textLayouts = 0;
+    CellSizeMemo m_tableSizes;
     std::int32_t m_cellMargin = 0;
     bool m_transparent = false;
     int m_lock = 0;

@@ -37,6 +37,8 @@ void TXBKbox::readParagraphs(std::uint8_t kind, MarkupStream* main, const Markup
 {
     if (!main)
         return;
+    // New text: what the table learnt of the old one's size is gone.
+    m_tableSizes.Forget();
     const MarkupRemap none;
     const MarkupRemap& lists = remap ? *remap : none;
     // A long page's first screen is read now, the rest in idle time.

@@ -90,6 +90,7 @@ const HookRow kHooks[] = {
     {"editor/Paragraph.h", "IsTableCell", "editor/qt/TXBKbox.h", "bool IsTableCell() const override { return m_ownerTable"},
     {"editor/Paragraph.h", "LayoutWidth", "editor/qt/TXBKbox.h", "std::int32_t LayoutWidth() const override { return m_layoutWidth"},
     {"editor/Paragraph.h", "NeedsPlacing", "editor/qt/TMyyTable.h", "bool NeedsPlacing() const override;"},
+    {"editor/Paragraph.h", "NoteLayout", "editor/qt/TXBKbox.h", "void NoteLayout() override { ++m_textLayouts; }"},
     {"editor/Paragraph.h", "NoteWidth", "editor/qt/TXBKbox.h", "void NoteWidth(std::int32_t extent) override;"},
     {"editor/Paragraph.h", "Object", "editor/qt/TMyyTable.h", "TXBKoggetto* Object() const override { return m_table; }"},
     {"editor/Paragraph.h", "ParkView", "editor/qt/TMyyTable.h", "void ParkView(std::int32_t x) override;"},
