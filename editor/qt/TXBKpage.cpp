@@ -566,8 +566,9 @@ void TXBKpage::FreeText()
 {
     StopSpellThread();
     m_walk.reset();
-    delete m_box.data();
-    m_box = nullptr;
+    // No longer ours before it goes: a layout its going causes (the pointer
+    // leaving it changes the status bar) must not lay out the half-gone box.
+    delete std::exchange(m_box, nullptr).data();
     // A stored working page stays in the document without its header and
     // footer copies; one of ours goes.
     const bool hadText = m_workingPage != nullptr;
