@@ -81,6 +81,23 @@ void BM_FloatingFanWidths(benchmark::State& state)
     state.counters["views"] = d->set.ViewBudget().ViewsInUse();
 }
 
+// The same fan made taller and shorter: the frames take their share of the
+// new height, and the pages they show are not laid out again unless the
+// page's scroll bar changes its width.
+void BM_FloatingFanHeights(benchmark::State& state)
+{
+    ensureApplication();
+    auto d = std::make_unique<HostileDocument>();
+    d->show(FloatingFan(*d, int(state.range(0)), 6, 50));
+    int changes = 0;
+    for (auto _ : state) {
+        d->set.resize(600, changes % 2 ? 500 : 250);
+        pump();
+        ++changes;
+    }
+    state.counters["views"] = d->set.ViewBudget().ViewsInUse();
+}
+
 void BM_NestedTables(benchmark::State& s) { showAndLeave(s, nested); }
 void BM_FloatingFan(benchmark::State& s) { showAndLeave(s, fan); }
 void BM_FrameFan160KB(benchmark::State& s) { showAndLeave(s, frames); }
@@ -93,6 +110,7 @@ BENCHMARK(BM_NestedTables)->Arg(6)->Arg(12)->Arg(24)->Arg(48)->Arg(100)->Arg(100
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloatingFan)->Arg(3)->Arg(6)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloatingFanWidths)->Arg(3)->Arg(6)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatingFanHeights)->Arg(3)->Arg(6)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFan160KB)->Arg(32)->Arg(64)->Arg(128)->Arg(255)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFan1MB)->Arg(8)->Arg(64)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ManyCells)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)
