@@ -253,8 +253,10 @@ void TXBKbox::SetBounds(int left, int top, int width, int height)
         // Views sized by the page's height take the new one before the text's
         // height decides the scroll bar: decided on their old size, the bar
         // would go and come back, laying every view out twice.
-        if (!relaid && laidOut && clientHeight != m_layoutHeight)
+        if (!relaid && laidOut && clientHeight != m_layoutHeight) {
+            m_layoutHeight = clientHeight;
             relaid = markHeightFollowers();
+        }
         if (relaid) {
             m_layoutHeight = clientHeight;
             HostUpdateLock lock(*this);
