@@ -90,7 +90,7 @@ struct FloatingWidth : ::testing::Test {
     }
     TXBKbox* box() { return form->Editor().MainPageView() ? form->Editor().MainPageView()->Box() : nullptr; }
 
-    // count frames at the end of page `on`, each showing page `shows` at
+    // Inserts count frames at the end of page `on`, each showing page `shows` at
     // the given share of the page's width and height.
     void insertFrames(int on, int shows, int count, int percent)
     {
