@@ -62,6 +62,42 @@ TXBKtesto* framesOfMegabyte(HostileDocument& d, int count)
 }
 TXBKtesto* cells(HostileDocument& d, int count) { return ManyCells(d, count); }
 
+// The shown fan made narrower and wider: each width lays every frame in
+// view out again. Goal: growing linearly in the frames, each change well
+// under the event loop's 2 s.
+void BM_FloatingFanWidths(benchmark::State& state)
+{
+    ensureApplication();
+    auto d = std::make_unique<HostileDocument>();
+    // Frames at half the page's width and height follow its width.
+    const TXBKtesto* page = FloatingFan(*d, int(state.range(0)), 6, 50);
+    d->show(page);
+    int changes = 0;
+    for (auto _ : state) {
+        d->set.resize(changes % 2 ? 600 : 350, 400);
+        pump();
+        ++changes;
+    }
+    state.counters["views"] = d->set.ViewBudget().ViewsInUse();
+}
+
+// The same fan made taller and shorter: the frames take their share of the
+// new height, and the pages they show are not laid out again unless the
+// page's scroll bar changes its width.
+void BM_FloatingFanHeights(benchmark::State& state)
+{
+    ensureApplication();
+    auto d = std::make_unique<HostileDocument>();
+    d->show(FloatingFan(*d, int(state.range(0)), 6, 50));
+    int changes = 0;
+    for (auto _ : state) {
+        d->set.resize(600, changes % 2 ? 500 : 250);
+        pump();
+        ++changes;
+    }
+    state.counters["views"] = d->set.ViewBudget().ViewsInUse();
+}
+
 void BM_NestedTables(benchmark::State& s) { showAndLeave(s, nested); }
 void BM_FloatingFan(benchmark::State& s) { showAndLeave(s, fan); }
 void BM_FrameFan160KB(benchmark::State& s) { showAndLeave(s, frames); }
@@ -73,6 +109,8 @@ void BM_ManyCells(benchmark::State& s) { showAndLeave(s, cells); }
 BENCHMARK(BM_NestedTables)->Arg(6)->Arg(12)->Arg(24)->Arg(48)->Arg(100)->Arg(1000)->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloatingFan)->Arg(3)->Arg(6)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatingFanWidths)->Arg(3)->Arg(6)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatingFanHeights)->Arg(3)->Arg(6)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFan160KB)->Arg(32)->Arg(64)->Arg(128)->Arg(255)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFan1MB)->Arg(8)->Arg(64)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ManyCells)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)

@@ -86,6 +86,9 @@ public:
     // to the available width; another view gets the box as parent when it
     // has none, refreshes itself from its object and takes that width.
     virtual void PrepareLayout(ParagraphHost& /*box*/, std::int32_t /*availableWidth*/) {}
+    // The view takes a share of the page's visible height: a taller or
+    // shorter page lays its paragraph out again.
+    virtual bool FollowsVisibleHeight() const { return false; }
     // Marks the object as not yet placed and moves its view to x.
     virtual void ParkView(std::int32_t /*x*/) {}
 

@@ -133,6 +133,12 @@ void TMyyFloating::SetAvailableWidth(std::int32_t width)
     resize(int(std::clamp<std::int64_t>(w, 1, 32767)), int(std::clamp<std::int64_t>(h, 1, 32767)));
 }
 
+bool TMyyFloating::FollowsVisibleHeight() const
+{
+    const TXBKbox* box = ParentBox();
+    return percent() && !(box && box->IsTableCell());
+}
+
 void TMyyFloating::BeginResize()
 {
     RecordViewUndo(*this, "Dimensiona cornice indipendente");

@@ -27,6 +27,7 @@ public:
     void InitFromObject() override;
     void UpdateFromObject() override;
     void SetAvailableWidth(std::int32_t width) override;
+    bool FollowsVisibleHeight() const override;
     void BeginResize() override;
     void EndResize() override;
 

@@ -416,6 +416,9 @@ private:
     // A picture or placed picture the application gave goes in at the caret.
     void insertImage(TXBKoggetto& image);
     std::int32_t layoutAll();
+    // Marks the paragraphs whose views follow the page's visible height;
+    // false when there are none.
+    bool markHeightFollowers();
     // The text's height with an unread tail estimated from the read part.
     std::int32_t estimatedTextEnd(std::int32_t readEnd) const;
     void applyWidestExtent();
@@ -448,6 +451,8 @@ private:
     SelectionState m_selection;
     std::int32_t m_controlIndex = -1;
     std::int32_t m_layoutWidth = 0;
+    // The page's visible height the views sized by it last took.
+    std::int32_t m_layoutHeight = 0;
     std::int32_t m_widestExtent = 0;
     std::uint64_t m_textLayouts = 0;
     CellSizeMemo m_tableSizes;

@@ -53,6 +53,19 @@ std::int32_t TXBKbox::layoutAll()
     return y;
 }
 
+bool TXBKbox::markHeightFollowers()
+{
+    bool found = false;
+    for (const auto& p : m_paragraphs.ReadSoFar())
+        for (const EmbeddedObject* object : p->objects)
+            if (object && object->FollowsVisibleHeight()) {
+                p->MarkChanged();
+                found = true;
+                break;
+            }
+    return found;
+}
+
 std::int32_t TXBKbox::estimatedTextEnd(std::int32_t readEnd) const
 {
     const PageTailReading* tail = m_paragraphs.Tail();
@@ -234,9 +247,18 @@ void TXBKbox::SetBounds(int left, int top, int width, int height)
     if (pageBox) {
         width = std::max(width, 2 * Margin2);
         const int client = m_page->ClientSize().width();
-        relaid = (width != this->width() || client != m_layoutWidth) && !Locked() &&
-                 !m_paragraphs.ReadSoFar().empty();
+        const int clientHeight = m_page->ClientSize().height();
+        const bool laidOut = !Locked() && !m_paragraphs.ReadSoFar().empty();
+        relaid = (width != this->width() || client != m_layoutWidth) && laidOut;
+        // Views sized by the page's height take the new one before the text's
+        // height decides the scroll bar: decided on their old size, the bar
+        // would go and come back, laying every view out twice.
+        if (!relaid && laidOut && clientHeight != m_layoutHeight) {
+            m_layoutHeight = clientHeight;
+            relaid = markHeightFollowers();
+        }
         if (relaid) {
+            m_layoutHeight = clientHeight;
             HostUpdateLock lock(*this);
             m_layoutWidth = m_widestExtent = client;
             int candidate = client;

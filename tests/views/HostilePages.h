@@ -129,13 +129,20 @@ inline TXBKtesto* NestedBesideAWord(HostileDocument& d, int depth)
 }
 
 // 2. levels pages, each with perPage floating frames showing the next one.
-inline TXBKtesto* FloatingFan(HostileDocument& d, int perPage, int levels = 6)
+// With a share, the frames take that share of the page's width and height.
+inline TXBKtesto* FloatingFan(HostileDocument& d, int perPage, int levels = 6, int share = 0)
 {
     std::vector<TXBKtesto*> pages;
     for (int i = 0; i < levels; ++i)
         pages.push_back(d.page("livello " + std::to_string(i)));
     for (int i = 0; i + 1 < levels; ++i) {
         TXBKoggetto* frame = d.floatingFrame(pages[size_t(i) + 1]->Index());
+        if (share > 0) {
+            auto v = frame->Record().view();
+            v.setU8(FormRecord::kFramePercent, 1);
+            v.setI16(FormRecord::kFrameWidth, std::int16_t(share));
+            v.setI16(FormRecord::kFrameHeight, std::int16_t(share));
+        }
         std::string text = "livello " + std::to_string(i);
         for (int k = 0; k < perPage; ++k)
             text += HostileDocument::tag(frame);

@@ -83,6 +83,7 @@ const HookRow kHooks[] = {
     {"editor/Paragraph.h", "DeviceX", "printing/TXBKboxP.h", "std::int32_t DeviceX(std::int32_t pixels) const override;"},
     {"editor/Paragraph.h", "DeviceY", "printing/TXBKboxP.h", "std::int32_t DeviceY(std::int32_t pixels) const override;"},
     {"editor/Paragraph.h", "EndUpdate", "editor/qt/TXBKbox.h", "void EndUpdate() override;"},
+    {"editor/Paragraph.h", "FollowsVisibleHeight", "editor/qt/TMyyFloating.h", "bool FollowsVisibleHeight() const override;"},
     {"editor/Paragraph.h", "GetVAlign", "printing/TMyyPrintual.h", "std::uint8_t GetVAlign() const override;"},
     {"editor/Paragraph.h", "HasView", "editor/qt/TMyyTable.h", "bool HasView() const override { return true; }"},
     {"editor/Paragraph.h", "InvalidateRows", "editor/qt/TXBKbox.h", "void InvalidateRows(std::int32_t top, std::int32_t bottom)"},
