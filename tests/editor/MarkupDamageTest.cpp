@@ -193,6 +193,36 @@ TEST(MarkupDamage, ATableStandsInOnePlaceOnly)
     EXPECT_EQ(inner[0]->text, " a ");
 }
 
+namespace {
+
+// One table in its own cell `depth` deep, the deepest with two cells; each
+// table followed in its cell by "dopoN". `flat` is the deepest shown cell's
+// first paragraph when the tables past `limit` are read as text.
+struct NestedMarkup {
+    std::string markup = "<Z S0 >prima";
+    std::string flat = "uno due tre";
+};
+
+NestedMarkup nestedMarkup(int depth, int limit)
+{
+    NestedMarkup n;
+    for (int i = 1; i <= depth; ++i) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "<$FF%06x>", i);
+        n.markup += std::string("<Z S0 >") + tag;
+    }
+    n.markup += "<Z S0 >uno<Z S0 ><Y y1 >due<T><Z S0 >tre<T>";
+    for (int i = depth - 1; i >= 1; --i) {
+        n.markup += "<Z S0 >dopo" + std::to_string(i) + "<T>";
+        if (i > limit)
+            n.flat += " dopo" + std::to_string(i);
+    }
+    n.markup += "<Z S0 >fine";
+    return n;
+}
+
+} // namespace
+
 // Tables past the limit are read as text in the deepest cell shown; what
 // follows them keeps its place.
 TEST(MarkupDamage, CellBlocksNestNoDeeperThanTheLimit)
@@ -202,24 +232,11 @@ TEST(MarkupDamage, CellBlocksNestNoDeeperThanTheLimit)
         SCOPED_TRACE(depth);
         TestHost host;
         std::vector<std::unique_ptr<TestTable>> tables;
-        std::string markup = "<Z S0 >prima";
         for (int i = 1; i <= depth; ++i) {
-            // The deepest has two cells.
             tables.push_back(std::make_unique<TestTable>(host, i, 1, i == depth ? 2 : 1));
             host.registry[i] = tables.back().get();
-            char tag[16];
-            std::snprintf(tag, sizeof tag, "<$FF%06x>", i);
-            markup += std::string("<Z S0 >") + tag;
         }
-        markup += "<Z S0 >uno<Z S0 ><Y y1 >due<T><Z S0 >tre<T>";
-        // What follows each table in the cell that holds it.
-        std::string flat = "uno due tre";
-        for (int i = depth - 1; i >= 1; --i) {
-            markup += "<Z S0 >dopo" + std::to_string(i) + "<T>";
-            if (i > limit)
-                flat += " dopo" + std::to_string(i);
-        }
-        markup += "<Z S0 >fine";
+        const auto [markup, flat] = nestedMarkup(depth, limit);
         auto ps = readBlock(host, markup + '\0');
         ASSERT_EQ(ps.size(), 3u);
         EXPECT_EQ(ps[2]->text, "fine");
@@ -247,27 +264,16 @@ TEST(MarkupDamage, TablesPastTheLimitAreReadAsTextWithoutTheirViews)
     const int depth = limit + 8;
     TestHost host;
     std::vector<std::unique_ptr<TestTable>> tables;
-    std::string markup = "<Z S0 >prima";
     for (int i = 1; i <= depth; ++i) {
-        // The deepest has two cells; the first ten have their views already.
+        // The first ten have their views already.
         const int cols = i == depth ? 2 : 1;
         tables.push_back(std::make_unique<TestTable>(host, i, 1, cols));
         if (i <= 10)
             host.registry[i] = tables.back().get();
         else
             host.unmade[i] = std::size_t(cols);
-        char tag[16];
-        std::snprintf(tag, sizeof tag, "<$FF%06x>", i);
-        markup += std::string("<Z S0 >") + tag;
     }
-    markup += "<Z S0 >uno<Z S0 ><Y y1 >due<T><Z S0 >tre<T>";
-    std::string flat = "uno due tre";
-    for (int i = depth - 1; i >= 1; --i) {
-        markup += "<Z S0 >dopo" + std::to_string(i) + "<T>";
-        if (i > limit)
-            flat += " dopo" + std::to_string(i);
-    }
-    markup += "<Z S0 >fine";
+    const auto [markup, flat] = nestedMarkup(depth, limit);
     // The host makes a view when asked, as the page view does.
     for (int i = 11; i <= limit; ++i)
         host.registry[i] = tables[size_t(i) - 1].get();
