@@ -35,19 +35,9 @@ TEST_F(ReaderNestedTables, ATableInItsOwnCellAThousandDeepMakesViewsOnlyForTheLe
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.repaint();
     pumpEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    std::vector<TMyyTable*> tables;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* t = qobject_cast<TMyyTable*>(w))
-            tables.push_back(t);
+    const auto [tables, deepest] = views::liveTableViews();
     EXPECT_EQ(tables.size(), kMaxTableNesting);
-    const TXBKbox* deepest = nullptr;
-    for (TMyyTable* t : tables) {
-        const auto& cell = t->GetCell(0, 0)->ParagraphList();
-        if (!cell.empty() && !cell.front()->IsTableParagraph())
-            deepest = t->GetCell(0, 0);
-    }
     ASSERT_NE(deepest, nullptr);
     EXPECT_EQ(deepest->ParagraphList().back()->text, "fondo");
     EXPECT_TRUE(deepest->isVisible());

@@ -8,11 +8,16 @@
 #include "editor/FormRecordOffsets.h"
 #include "editor/TableStreams.h"
 #include "editor/qt/ObjectViewFactories.h"
+#include "editor/qt/TMyyTable.h"
+#include "editor/qt/TXBKbox.h"
 #include "model/FrameLayoutStream.h"
 #include "model/ObjectRef.h"
 #include "model/ObjectStates.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/model/PageTestSupport.h"
+
+#include <QApplication>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <string>
@@ -196,6 +201,27 @@ inline TXBKtesto* ManyCells(HostileDocument& d, int cells)
         left -= rows * 50;
     }
     return d.page(text);
+}
+
+// The table views alive once deferred deletes ran, and the cell of the one
+// whose first cell holds text, not another table: the deepest shown.
+struct LiveTableViews {
+    std::vector<TMyyTable*> tables;
+    TXBKbox* deepest = nullptr;
+};
+
+inline LiveTableViews liveTableViews()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    LiveTableViews live;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* t = qobject_cast<TMyyTable*>(w)) {
+            live.tables.push_back(t);
+            const auto& cell = t->GetCell(0, 0)->ParagraphList();
+            if (!cell.empty() && !cell.front()->IsTableParagraph())
+                live.deepest = t->GetCell(0, 0);
+        }
+    return live;
 }
 
 } // namespace kq::views

@@ -145,19 +145,11 @@ TEST_F(NestedTables, ATableInItsOwnCellAThousandDeepMakesViewsOnlyForTheLevelsSh
     ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
     // The views the window holds, each laid out, and the deepest cell shown.
     const auto shownViews = [&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        std::vector<TMyyTable*> tables;
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* t = qobject_cast<TMyyTable*>(w))
-                tables.push_back(t);
-        EXPECT_EQ(tables.size(), kMaxTableNesting);
-        deepest = nullptr;
-        for (TMyyTable* t : tables) {
+        const views::LiveTableViews live = views::liveTableViews();
+        EXPECT_EQ(live.tables.size(), kMaxTableNesting);
+        for (const TMyyTable* t : live.tables)
             EXPECT_GE(t->LastAvailableWidth(), 0) << "a view never laid out";
-            const auto& cell = t->GetCell(0, 0)->ParagraphList();
-            if (!cell.empty() && !cell.front()->IsTableParagraph())
-                deepest = t->GetCell(0, 0);
-        }
+        deepest = live.deepest;
     };
     shownViews();
     ASSERT_NE(deepest, nullptr);
