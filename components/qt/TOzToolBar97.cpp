@@ -1,12 +1,57 @@
 #include "components/qt/TOzToolBar97.h"
 
+#include <QAction>
+#include <QChildEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionToolBar>
+#include <QTimer>
+#include <QToolButton>
 
 namespace kq {
 
-TOzToolBar97::TOzToolBar97(QWidget* parent) : QToolBar(parent) {}
+TOzToolBar97::TOzToolBar97(QWidget* parent) : QToolBar(parent)
+{
+    // The button at the end holds what does not fit. Qt gives it a new menu
+    // whenever the window's size makes the toolbar switch between a menu and
+    // an expanded toolbar, and deletes the old one.
+    m_overflowButton = findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
+    if (!m_overflowButton)
+        return;
+    m_overflowButton->installEventFilter(this);
+    for (QObject* menu : m_overflowButton->children())
+        menu->installEventFilter(this);
+}
+
+bool TOzToolBar97::ClosingOverflowMenuHolds(const QAction& action)
+{
+    for (QObject* holder : action.associatedObjects()) {
+        auto* menu = qobject_cast<QMenu*>(holder);
+        auto* bar = menu && menu->parent() ? qobject_cast<TOzToolBar97*>(menu->parent()->parent()) : nullptr;
+        if (bar && bar->m_closingMenu == menu)
+            return true;
+    }
+    return false;
+}
+
+bool TOzToolBar97::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_overflowButton && event->type() == QEvent::ChildAdded) {
+        // Still being made: whether it is a menu shows when it hides.
+        static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+    } else if (watched != m_overflowButton && event->type() == QEvent::Hide) {
+        // A menu closes before it runs the item chosen in it.
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            m_closingMenu = menu;
+            QTimer::singleShot(0, this, [bar = QPointer<TOzToolBar97>(this)] {
+                if (bar)
+                    bar->m_closingMenu = nullptr;
+            });
+        }
+    }
+    return QToolBar::eventFilter(watched, event);
+}
 
 void TOzToolBar97::SetBackgroundPicture(const QPixmap& picture)
 {

@@ -3,8 +3,13 @@
 // (VisibleMode) from the program switching it off in a mode (Disabled).
 
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QToolBar>
+
+class QAction;
+class QMenu;
+class QToolButton;
 
 namespace kq {
 
@@ -32,8 +37,15 @@ public:
     // from the dock around the toolbar; none: the style's own panel.
     void SetBackgroundPicture(const QPixmap& picture);
 
+    // True while the overflow menu of a toolbar holding the action closes to
+    // run it. A command that shows a toolbar lays the window out again at
+    // once, and Qt then deletes that menu while still inside it: such a
+    // command has to wait until the menu is done.
+    static bool ClosingOverflowMenuHolds(const QAction& action);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyVisibility();
@@ -41,6 +53,8 @@ private:
     TVisibleMode m_visibleMode = vmAuto;
     bool m_disabled = false;
     QPixmap m_background;
+    QToolButton* m_overflowButton = nullptr;
+    QPointer<QMenu> m_closingMenu; // for the rest of the event's handling
 };
 
 } // namespace kq

@@ -1,6 +1,8 @@
 // Floating toolbars: the extension menu, open while the author presses keys
 // and clicks its items, keeps its own keys and leaves the mode switch
 // working; a toolbar still on screen after its window closed runs nothing.
+// A docked toolbar's menu in a short window runs the mode switch once the
+// menu is done with it.
 #include "editor/TXBKPos.h"
 #include "tests/support/ExampleBook.h"
 #include "tests/support/TempConfig.h"
@@ -215,6 +217,44 @@ TEST_F(ToolbarExtensionMenu, AFloatingToolbarLeftAfterTheWindowClosedRunsNoComma
     QTest::mouseClick(button, Qt::LeftButton);
     pump();
     EXPECT_EQ(opened, nullptr) << "a dialog opened for a closed window";
+}
+
+
+// In a window too short for a docked toolbar's rows, the toolbar's overflow
+// button opens a menu. Back in edit mode the window grows to show the editing
+// toolbars, and Qt deletes that menu, as it has no more use for it.
+TEST_F(ToolbarExtensionMenu, TheModeSwitchChosenInTheMenuOfAShortWindowRunsOnceTheMenuIsDone)
+{
+    QAction* readOnly = form->action("Sololettura1");
+    QAction* edit = form->action("EditButton");
+    QPointer<QToolBar> bar = form->findChild<QToolBar*>("ToolbarFile");
+    QPointer<QToolBar> editBar = form->findChild<QToolBar*>("ToolbarEdit");
+    ASSERT_TRUE(readOnly && edit && bar && editBar);
+    readOnly->trigger();
+    pump();
+    ASSERT_TRUE(readOnly->isChecked());
+    ASSERT_FALSE(editBar->isVisible());
+    form->resize(1, 1);
+    pump();
+    const int previewHeight = form->height();
+    ASSERT_FALSE(bar->isFloating());
+    QPointer<QToolButton> extension = extensionButton(*bar);
+    ASSERT_TRUE(extension && extension->isVisible() && extension->menu()) << "the toolbar fits the window";
+
+    QPointer<QMenu> opened;
+    bool keptWhileRunning = false;
+    insideTheMenu(*extension, [&](QMenu& menu) {
+        opened = &menu;
+        ASSERT_TRUE(menu.actions().contains(edit));
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(edit).center());
+        keptWhileRunning = !opened.isNull();
+    });
+    EXPECT_TRUE(keptWhileRunning) << "the menu was deleted while it ran the chosen item";
+    EXPECT_TRUE(edit->isChecked());
+    EXPECT_FALSE(readOnly->isChecked());
+    ASSERT_TRUE(editBar);
+    EXPECT_TRUE(editBar->isVisible());
+    EXPECT_GT(form->height(), previewHeight);
 }
 
 } // namespace
