@@ -21,7 +21,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcutEvent>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -471,17 +470,8 @@ QAction* Builder::makeAction(const CommandEntry& e)
     a->setEnabled(bound && !(e.flags & kStartDisabled));
     if (bound) {
         const CommandHandler run = handler->second;
-        QObject::connect(a, &QAction::triggered, a, [run, a] {
-            // Chosen in a toolbar's overflow menu, it runs once the menu is done.
-            if (!TOzToolBar97::ClosingOverflowMenuHolds(*a)) {
-                run(*a);
-                return;
-            }
-            QTimer::singleShot(0, a, [run, action = QPointer<QAction>(a)] {
-                if (action)
-                    run(*action);
-            });
-        });
+        // Chosen in a toolbar's overflow menu, it runs once the menu is done.
+        QObject::connect(a, &QAction::triggered, a, [run, a] { TOzToolBar97::RunOnceOverflowMenuIsDone(*a, run); });
     }
     if (*e.group) {
         if (QMenu* dropDown = menuNamed(e.group))

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionToolBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -24,26 +25,48 @@ TOzToolBar97::TOzToolBar97(QWidget* parent) : QToolBar(parent)
         menu->installEventFilter(this);
 }
 
-bool TOzToolBar97::ClosingOverflowMenuHolds(const QAction& action)
+namespace {
+
+// Queued until the event loops started since `level` have returned.
+void runAtLoopLevel(QPointer<QAction> action, int level, std::function<void(QAction&)> command)
+{
+    QTimer::singleShot(0, action, [action, level, command = std::move(command)] {
+        if (!action)
+            return;
+        if (QThread::currentThread()->loopLevel() > level)
+            runAtLoopLevel(action, level, command);
+        else
+            command(*action);
+    });
+}
+
+} // namespace
+
+void TOzToolBar97::RunOnceOverflowMenuIsDone(QAction& action, const std::function<void(QAction&)>& command)
 {
     for (QObject* holder : action.associatedObjects()) {
         auto* menu = qobject_cast<QMenu*>(holder);
         auto* bar = menu && menu->parent() ? qobject_cast<TOzToolBar97*>(menu->parent()->parent()) : nullptr;
-        if (bar && bar->m_closingMenu == menu)
-            return true;
+        if (bar && bar->m_closingMenu == menu) {
+            runAtLoopLevel(&action, bar->m_menuLoopLevel, command);
+            return;
+        }
     }
-    return false;
+    command(action);
 }
 
 bool TOzToolBar97::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_overflowButton && event->type() == QEvent::ChildAdded) {
-        // Still being made: whether it is a menu shows when it hides.
+        // Still being made: only its later events tell it is a menu.
         static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
-    } else if (watched != m_overflowButton && event->type() == QEvent::Hide) {
-        // A menu closes before it runs the item chosen in it.
-        if (auto* menu = qobject_cast<QMenu*>(watched)) {
-            m_closingMenu = menu;
+    } else if (watched != m_overflowButton && qobject_cast<QMenu*>(watched)) {
+        // The button shows its menu and then runs the menu's own event loop;
+        // the menu closes before it runs the item chosen in it.
+        if (event->type() == QEvent::Show) {
+            m_menuLoopLevel = QThread::currentThread()->loopLevel();
+        } else if (event->type() == QEvent::Hide) {
+            m_closingMenu = static_cast<QMenu*>(watched);
             QTimer::singleShot(0, this, [bar = QPointer<TOzToolBar97>(this)] {
                 if (bar)
                     bar->m_closingMenu = nullptr;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QToolBar>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QToolButton;
@@ -37,11 +39,11 @@ public:
     // from the dock around the toolbar; none: the style's own panel.
     void SetBackgroundPicture(const QPixmap& picture);
 
-    // True while the overflow menu of a toolbar holding the action closes to
-    // run it. A command that shows a toolbar lays the window out again at
-    // once, and Qt then deletes that menu while still inside it: such a
-    // command has to wait until the menu is done.
-    static bool ClosingOverflowMenuHolds(const QAction& action);
+    // Runs the action's command now or, when the action was chosen in a
+    // toolbar's overflow menu, once that menu's event loop has returned. A
+    // command that shows a toolbar lays the window out again at once, and Qt
+    // then deletes the overflow menu while still inside it.
+    static void RunOnceOverflowMenuIsDone(QAction& action, const std::function<void(QAction&)>& command);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -54,7 +56,10 @@ private:
     bool m_disabled = false;
     QPixmap m_background;
     QToolButton* m_overflowButton = nullptr;
-    QPointer<QMenu> m_closingMenu; // for the rest of the event's handling
+    // The overflow menu closing, for the rest of the event's handling, and
+    // the event loop level it was shown at.
+    QPointer<QMenu> m_closingMenu;
+    int m_menuLoopLevel = 0;
 };
 
 } // namespace kq

@@ -219,7 +219,6 @@ TEST_F(ToolbarExtensionMenu, AFloatingToolbarLeftAfterTheWindowClosedRunsNoComma
     EXPECT_EQ(opened, nullptr) << "a dialog opened for a closed window";
 }
 
-
 // In a window too short for a docked toolbar's rows, the toolbar's overflow
 // button opens a menu. Back in edit mode the window grows to show the editing
 // toolbars, and Qt deletes that menu, as it has no more use for it.
@@ -243,13 +242,21 @@ TEST_F(ToolbarExtensionMenu, TheModeSwitchChosenInTheMenuOfAShortWindowRunsOnceT
 
     QPointer<QMenu> opened;
     bool keptWhileRunning = false;
+    bool keptInItsLoop = false;
+    bool switchedInItsLoop = false;
     insideTheMenu(*extension, [&](QMenu& menu) {
         opened = &menu;
         ASSERT_TRUE(menu.actions().contains(edit));
         QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(edit).center());
         keptWhileRunning = !opened.isNull();
+        // Events handled before the menu's loop has returned leave it there too.
+        QCoreApplication::processEvents();
+        keptInItsLoop = !opened.isNull();
+        switchedInItsLoop = !readOnly->isChecked();
     });
     EXPECT_TRUE(keptWhileRunning) << "the menu was deleted while it ran the chosen item";
+    EXPECT_TRUE(keptInItsLoop) << "the menu was deleted inside its own event loop";
+    EXPECT_FALSE(switchedInItsLoop) << "the command ran inside the menu's event loop";
     EXPECT_TRUE(edit->isChecked());
     EXPECT_FALSE(readOnly->isChecked());
     ASSERT_TRUE(editBar);
