@@ -580,7 +580,10 @@ TEST(QtMediaPlayback, LetsAFailedPlayerGoRatherThanWaitForIt)
     writeSilentWav(sound, 200);
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stop" : "close");
+        QWidget display;
         QtMediaPlayback playback;
+        // As a video view: the player draws into a widget that outlives it.
+        playback.SetDisplay(&display, QRect(0, 0, 40, 30));
         MediaError failed;
         playback.SetNotices([] {}, [&](const MediaError& e) { failed = e; });
         const MediaError opened = playback.Open(junk);
