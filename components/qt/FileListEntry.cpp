@@ -5,6 +5,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <atomic>
 
 namespace kq {
 
@@ -68,20 +69,42 @@ QStringList SplitMask(const QString& mask)
     return parts;
 }
 
-bool MaskMatches(const QStringList& patterns, const QString& name)
+namespace {
+std::atomic<long> g_compiledPatterns{0};
+} // namespace
+
+FileMask::FileMask(const QStringList& patterns)
 {
     for (const QString& p : patterns) {
-        if (p == QLatin1String("*.*") || p == QLatin1String("*"))
-            return true;
-        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(
-                                        p, QRegularExpression::UnanchoredWildcardConversion),
-                                    QRegularExpression::CaseInsensitiveOption);
+        if (p == QLatin1String("*.*") || p == QLatin1String("*")) {
+            m_all = true;
+            m_expressions.clear();
+            return;
+        }
+        QRegularExpression re(QRegularExpression::wildcardToRegularExpression(
+                                  p, QRegularExpression::UnanchoredWildcardConversion),
+                              QRegularExpression::CaseInsensitiveOption);
+        re.optimize();
+        g_compiledPatterns.fetch_add(1, std::memory_order_relaxed);
+        m_expressions.push_back(std::move(re));
+    }
+}
+
+bool FileMask::Matches(const QString& name) const
+{
+    if (m_all)
+        return true;
+    for (const QRegularExpression& re : m_expressions) {
         const QRegularExpressionMatch m = re.match(name);
         if (m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == name.size())
             return true;
     }
     return false;
 }
+
+long FileMask::CompiledPatterns() { return g_compiledPatterns.load(std::memory_order_relaxed); }
+
+bool MaskMatches(const QStringList& patterns, const QString& name) { return FileMask(patterns).Matches(name); }
 
 QString FileSizeText(std::int64_t bytes)
 {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QIcon>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,20 @@ QStringList SplitMask(const QString& mask);
 // Whether a file name matches one of the patterns, regardless of case;
 // "*.*" matches every name.
 bool MaskMatches(const QStringList& patterns, const QString& name);
+
+// The same patterns compiled once, for testing every file of a folder.
+class FileMask {
+public:
+    FileMask() = default;
+    explicit FileMask(const QStringList& patterns);
+    bool Matches(const QString& name) const;
+    // Patterns compiled by every mask so far: a listing compiles its mask once.
+    static long CompiledPatterns();
+
+private:
+    bool m_all = false;
+    std::vector<QRegularExpression> m_expressions;
+};
 
 QString FileSizeText(std::int64_t bytes);
 QString DriveSizeText(std::int64_t bytes);

@@ -177,7 +177,7 @@ void TOzFileListView::SetMask(const QString& mask)
     if (mask == m_mask)
         return;
     m_mask = mask;
-    m_patterns = SplitMask(mask);
+    m_fileMask = FileMask(SplitMask(mask));
 }
 
 void TOzFileListView::SetFileSortType(TFileSortType type)
@@ -406,7 +406,7 @@ std::vector<FileListEntry> TOzFileListView::ReadOneFolder(const QString& directo
         } else {
             const bool system = !S_ISREG(st.st_mode);
             if (!seeFiles || (hidden && !seeHidden) || (system && !m_options.testFlag(flSeeSystem))
-                || !MaskMatches(m_patterns, e.caption))
+                || !m_fileMask.Matches(e.caption))
                 continue;
             // Writable is a system call of its own: asked only when it matters.
             if (!m_options.testFlag(flSeeReadOnly) && ::faccessat(fd, raw, W_OK, 0) != 0)

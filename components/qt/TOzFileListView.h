@@ -118,7 +118,7 @@ private:
     QString m_directory;
     QStringList m_extraFolders;
     QString m_mask = QStringLiteral("*.*;");
-    QStringList m_patterns{QStringLiteral("*.*")};
+    FileMask m_fileMask{QStringList{QStringLiteral("*.*")}};
     TFileSortType m_sortType = TFileSortType::fsType;
     TAFLVviewOptions m_options = TAFLVviewOptions(flSeeDir) | flSeeFiles | flSeeReadOnly;
     FileViewStyle m_style = FileViewStyle::Report;

@@ -78,8 +78,34 @@ void QtMediaPlayback::Close()
 {
     if (!m_player)
         return;
+    if (stopWouldWait()) {
+        dropPlayer();
+        return;
+    }
     m_player->stop();
     m_player->setSource(QUrl());
+}
+
+bool QtMediaPlayback::stopWouldWait() const
+{
+    if (m_player->playbackState() == QMediaPlayer::StoppedState)
+        return false;
+    if (m_player->error() != QMediaPlayer::NoError)
+        return true;
+    switch (m_player->mediaStatus()) {
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferingMedia:
+    case QMediaPlayer::BufferedMedia:
+    case QMediaPlayer::EndOfMedia: return false;
+    default: return true;
+    }
+}
+
+void QtMediaPlayback::dropPlayer()
+{
+    // The video widget stays for the next player.
+    m_player->setVideoOutput(nullptr);
+    m_player.reset();
 }
 
 void QtMediaPlayback::Play()
@@ -96,8 +122,19 @@ void QtMediaPlayback::Pause()
 
 void QtMediaPlayback::Stop()
 {
-    if (m_player)
+    if (!m_player)
+        return;
+    if (!stopWouldWait()) {
         m_player->stop();
+        return;
+    }
+    // A media that failed plays nothing; one still loading is loaded again
+    // on a fresh player, stopped.
+    const bool failed = m_player->error() != QMediaPlayer::NoError;
+    const QUrl source = m_player->source();
+    dropPlayer();
+    if (!failed && ensurePlayer())
+        m_player->setSource(source);
 }
 
 void QtMediaPlayback::Step(bool forward)

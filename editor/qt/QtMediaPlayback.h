@@ -31,9 +31,17 @@ public:
     MediaMode Mode() const override;
     MediaError LastError() const override { return m_lastError; }
     void SetDisplay(QWidget* display, const QRect& area) override;
+    // Whether a backend player is made (one is made by the first open, and
+    // let go when stopping it would wait).
+    bool HasPlayer() const { return bool(m_player); }
 
 private:
     bool ensurePlayer();
+    // Stopping a player that was told to play a media that failed or is not
+    // loaded yet waits for a state it may never reach (a second with
+    // GStreamer); such a player is let go instead.
+    bool stopWouldWait() const;
+    void dropPlayer();
 
     bool m_allowed;
     std::unique_ptr<QMediaPlayer> m_player;

@@ -81,6 +81,28 @@ TEST(FileListTexts, MaskSplitsAtSemicolonsAndIgnoresCase)
     EXPECT_TRUE(MaskMatches(SplitMask("*.xbk;"), "LIBRO.XBK"));
 }
 
+// A big folder is tested against a mask compiled when the mask is set, not
+// once for every file it lists.
+TEST(FileListView, ListingCompilesTheMaskOnce)
+{
+    test::TempFolder dir;
+    QStringList expected;
+    for (int i = 0; i < 400; ++i) {
+        const std::string name = "foto" + std::to_string(1000 + i) + (i % 2 ? ".GIF" : ".txt");
+        Touch(dir.path() / name);
+        if (i % 2)
+            expected << QString::fromStdString(name);
+    }
+    TOzFileListView list;
+    list.SetMask(QStringLiteral("*.gif;*.jpg;"));
+    list.SetFileSortType(TFileSortType::fsName);
+    const long compiled = FileMask::CompiledPatterns();
+    list.SetDirectory(FileListViewQ(dir.path()));
+    list.Reload();
+    EXPECT_EQ(Captions(list), expected);
+    EXPECT_EQ(FileMask::CompiledPatterns(), compiled);
+}
+
 TEST(FileListTexts, SizesAndDriveSizes)
 {
     const struct {

@@ -558,3 +558,56 @@ TEST(QtMediaPlayback, PlaysAShortFileToItsEnd)
 }
 
 } // namespace
+
+namespace {
+
+// Stopping or closing a player told to play a file that is no media waits
+// for a state it never reaches: the backend lets that player go instead,
+// and the next open plays on a fresh one.
+TEST(QtMediaPlayback, LetsAFailedPlayerGoRatherThanWaitForIt)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "not with the address sanitizer";
+#endif
+    QTemporaryDir dir;
+    const QString junk = dir.filePath("rotto.avi");
+    {
+        QFile file(junk);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(5000, 'x'));
+    }
+    const QString sound = dir.filePath("silenzio.wav");
+    writeSilentWav(sound, 200);
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stop" : "close");
+        QWidget display;
+        QtMediaPlayback playback;
+        // As a video view: the player draws into a widget that outlives it.
+        playback.SetDisplay(&display, QRect(0, 0, 40, 30));
+        MediaError failed;
+        playback.SetNotices([] {}, [&](const MediaError& e) { failed = e; });
+        const MediaError opened = playback.Open(junk);
+        if (!playback.Available())
+            GTEST_SKIP() << "no media backend";
+        if (opened.failure != MediaFailure::None)
+            GTEST_SKIP() << "the backend refused the file at once";
+        playback.Play();
+        QElapsedTimer clock;
+        clock.start();
+        while (failed.failure == MediaFailure::None && clock.elapsed() < 5000)
+            pump(20);
+        if (failed.failure == MediaFailure::None)
+            GTEST_SKIP() << "the backend took the file for media";
+        ASSERT_TRUE(playback.HasPlayer());
+        if (stop)
+            playback.Stop();
+        else
+            playback.Close();
+        EXPECT_FALSE(playback.HasPlayer());
+        EXPECT_NE(playback.Mode(), MediaMode::Playing);
+        EXPECT_EQ(playback.Open(sound).failure, MediaFailure::None);
+        EXPECT_TRUE(playback.HasPlayer());
+    }
+}
+
+} // namespace

@@ -171,6 +171,46 @@ TEST_F(PrintDialogFixture, AnEmptyListPrintsThePageThePreviewShows)
     EXPECT_EQ(device.Titles(), std::vector<QString>{QString::fromStdString(Title("Modulo"))});
 }
 
+// The dialog comes up before the editor's page is laid out in its preview:
+// the page follows from the event loop, and the order tab's preview only
+// once that tab shows. A page the author shows first, or a print asked for
+// at once, does not wait for it.
+TEST_F(PrintDialogFixture, ThePreviewsLoadOnceTheDialogIsUpAndTheirTabShows)
+{
+    ImagePrintDevice device = Device();
+    const int cover = doc.GetCoverPage();
+    {
+        auto dialog = Dialog(device);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->Preview->MainPageNumber(), -1);
+        views::pump();
+        EXPECT_EQ(dialog->Preview->MainPageNumber(), cover);
+        EXPECT_EQ(dialog->PreviewOrd->MainPageNumber(), -1);
+        dialog->PageControl1->setCurrentWidget(dialog->TSordine);
+        EXPECT_EQ(dialog->PreviewOrd->MainPageNumber(), -1);
+        views::pump();
+        EXPECT_EQ(dialog->PreviewOrd->MainPageNumber(), cover);
+    }
+    {
+        auto dialog = Dialog(device, 1);
+        views::pump();
+        EXPECT_EQ(dialog->PreviewOrd->MainPageNumber(), cover);
+        EXPECT_EQ(dialog->Preview->MainPageNumber(), -1);
+    }
+    {
+        auto dialog = Dialog(device);
+        dialog->BSummary->click();
+        views::pump();
+        EXPECT_EQ(dialog->Preview->MainPageNumber(), doc.GetContentsPage());
+    }
+    {
+        auto dialog = Dialog(device);
+        dialog->BOkClick();
+        const std::string name = doc.GetObject(testoHtml, cover)->GetName();
+        EXPECT_EQ(device.Titles(), std::vector<QString>{QString::fromStdString(Title(name.c_str()))});
+    }
+}
+
 TEST_F(PrintDialogFixture, FillersAndMoves)
 {
     ImagePrintDevice device = Device();

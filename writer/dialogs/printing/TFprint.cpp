@@ -32,11 +32,13 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace kq {
 
@@ -142,6 +144,7 @@ TFprint::TFprint(DialogServices& services, PrintDialogHost host, QWidget* parent
 
     SetCancelButton(BAnnulla);
     ConnectGuarded(BOk, &QPushButton::clicked, [this] { BOkClick(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { ShowPendingPreviewLater(); });
     ConnectGuarded(Bokey, &QPushButton::clicked, [this] { BokeyClick(); });
     RegisterCaptionEdit([this] { return XBKorderedTree1->indexWidget(XBKorderedTree1->currentIndex()) != nullptr; },
                         [this] { CancelNodeEdit(); });
@@ -368,6 +371,8 @@ QWidget* TFprint::BuildOptionsTab()
 
 void TFprint::ConnectPreview(TInsiemeCornici* p)
 {
+    // Any page shown, by the user or by a link, ends the wait for the editor's.
+    connect(p, &TXBKCustomFrameSet::OnPageChanged, this, [this, p] { PreviewPending(*p) = false; });
     connect(p, &TXBKCustomFrameSet::OnDoLink, this,
             [this](QObject*, TXBKoggetto* target) { Guarded([this, target] { PreviewDoLink(target); }); });
     // "Prossima slide..." wherever the preview pops up a menu.
@@ -403,17 +408,18 @@ void TFprint::FormShow()
         BOk->hide();
         Bokey->show();
         Bokey->setDefault(true);
-        ShowCurrentPage(*PreviewOrd);
+        m_previewPending = false;
+        m_orderPreviewPending = true;
         PageControl1->setCurrentWidget(TSordine);
         setWindowTitle(QString::fromUtf8(kOrderCaption));
     } else {
-        if (!reader())
-            ShowCurrentPage(*PreviewOrd);
-        ShowCurrentPage(*Preview);
+        m_previewPending = true;
+        m_orderPreviewPending = !reader();
         PageControl1->setCurrentWidget(TSstampa);
         BOk->show();
         Bokey->hide();
     }
+    ShowPendingPreviewLater();
     CBprev->setChecked(ReadOption(kPrintPreviewSetting) != "0");
     CBante->setChecked(ReadOption(kOrderPreviewSetting) != "0");
     UpdateOrderButtons();
@@ -454,7 +460,7 @@ void TFprint::AddPageToList(std::int32_t ref)
 
 void TFprint::BAggiungiPaginaClick()
 {
-    if (TXBKoggetto* page = Preview->CurrentPageObject())
+    if (TXBKoggetto* page = PreviewPage(*Preview))
         AddPageToList(page->GetRef());
 }
 
@@ -513,6 +519,33 @@ void TFprint::ShowCurrentPage(TInsiemeCornici& p)
 {
     if (m_host.editor)
         ShowPageInPreview(p, m_host.editor->MainPageNumber());
+}
+
+bool& TFprint::PreviewPending(const TInsiemeCornici& p) { return &p == Preview ? m_previewPending : m_orderPreviewPending; }
+
+void TFprint::ShowPendingPreviewLater()
+{
+    QTimer::singleShot(0, this, [self = QPointer<TFprint>(this)] {
+        if (self)
+            self->Guarded([&self] { self->ShowPendingPreview(); });
+    });
+}
+
+void TFprint::ShowPendingPreview()
+{
+    if (!isVisible())
+        return;
+    QWidget* tab = PageControl1->currentWidget();
+    TInsiemeCornici* p = tab == TSstampa ? Preview : tab == TSordine ? PreviewOrd : nullptr;
+    if (p && std::exchange(PreviewPending(*p), false))
+        ShowCurrentPage(*p);
+}
+
+TXBKoggetto* TFprint::PreviewPage(TInsiemeCornici& p)
+{
+    if (std::exchange(PreviewPending(p), false))
+        ShowCurrentPage(p);
+    return p.CurrentPageObject();
 }
 
 void TFprint::PreviewDoLink(TXBKoggetto* target)
@@ -599,7 +632,7 @@ void TFprint::BaddCapitoloClick(bool insert)
 
 void TFprint::BaddPaginaClick(bool insert)
 {
-    if (TXBKoggetto* page = PreviewOrd->CurrentPageObject())
+    if (TXBKoggetto* page = PreviewPage(*PreviewOrd))
         XBKorderedTree1->AddObjectNode(page->GetRef(), insert);
 }
 

@@ -150,6 +150,14 @@ private:
     void ShowListedPage();
     void ShowPageInPreview(TInsiemeCornici& preview, int page);
     void ShowCurrentPage(TInsiemeCornici& preview);
+    // The editor's page is laid out in a preview only once the dialog is up
+    // and the preview's tab shows, from the event loop; a page the user
+    // shows first wins.
+    bool& PreviewPending(const TInsiemeCornici& preview);
+    void ShowPendingPreviewLater();
+    void ShowPendingPreview();
+    // The preview's page, laid out first if it waits.
+    TXBKoggetto* PreviewPage(TInsiemeCornici& preview);
     void ShowSelectedNode();
     void UpdateOrderButtons();
     void PreviewDoLink(TXBKoggetto* target);
@@ -160,6 +168,8 @@ private:
     PrintDialogHost m_host;
     QPointer<TFscegliPag> m_chooser;
     QSplitter* m_listSplit = nullptr;
+    bool m_previewPending = false;
+    bool m_orderPreviewPending = false;
 };
 
 } // namespace kq
