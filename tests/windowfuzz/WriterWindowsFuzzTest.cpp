@@ -161,7 +161,8 @@ protected:
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         const std::size_t told = run.boxes->texts.size();
-        ASSERT_TRUE(form->OpenFile(book)) << "the book no longer loads; the program said: " << toldSince(told);
+        ASSERT_TRUE(form->OpenFile(book)) << "the book no longer loads" << (fs::exists(book) ? "" : " (it is gone from its place)")
+                                          << "; the program said: " << toldSince(told);
         pumpOnce();
         closer.stop();
         textPage = firstTextPage();
