@@ -163,6 +163,7 @@ protected:
         const std::size_t told = run.boxes->texts.size();
         ASSERT_TRUE(form->OpenFile(book)) << "the book no longer loads" << (fs::exists(book) ? "" : " (it is gone from its place)")
                                           << "; the program said: " << toldSince(told);
+        run.places.keep(book);
         pumpOnce();
         closer.stop();
         textPage = firstTextPage();
