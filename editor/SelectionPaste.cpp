@@ -6,6 +6,7 @@
 
 #include "model/ObjectRef.h"
 #include "model/ObjectStates.h"
+#include "model/PageMarkup.h"
 #include "model/PictureImport.h"
 #include "model/SupportAddress.h"
 #include "model/TXBKoggetto.h"
@@ -221,6 +222,30 @@ void RewritePastedReferences(TXBKoggetto& object, const PasteMaps& maps)
     }
 }
 
+namespace {
+
+// Text copied in another book names that book's pages and objects: a
+// reference the paste did not bring that names nothing live here becomes
+// the end of a link, as the reader would pass over it anyway.
+bool namesNothingHere(const TXBKset& document, const PasteMaps& maps, std::int32_t ref)
+{
+    if (ref == kNoRef || ref < 0 || IsPageLocalRef(ref) || maps.references.Find(ref))
+        return false;
+    const TXBKoggetto* object = document.ObjectByRef(ref);
+    return !object || object->IsFree();
+}
+
+std::string withoutForeignReferences(std::string markup, const TXBKset& document, const PasteMaps& maps)
+{
+    const std::vector<PageMarkupRef> refs = PageMarkupRefs(markup);
+    for (auto it = refs.rbegin(); it != refs.rend(); ++it)
+        if (namesNothingHere(document, maps, it->ref))
+            markup.replace(it->digits - 2, 11, "<%>");
+    return markup;
+}
+
+} // namespace
+
 PasteResult LoadSelection(PasteTarget& target, std::span<const std::uint8_t> stream, TXBKPos caret,
                           const PasteOptions& options)
 {
@@ -274,7 +299,8 @@ PasteResult LoadSelection(PasteTarget& target, std::span<const std::uint8_t> str
         TXBKoggetto* link = target.Page().ResolveRef(maps.references.newValues[i]);
         if (link && link->Kind() == speclink) {
             const auto fields = link->Record().SpecialLink();
-            fields.SetTarget(maps.RemapSpecialLink(fields.Target()));
+            const std::int32_t to = maps.RemapSpecialLink(fields.Target());
+            fields.SetTarget(namesNothingHere(document, maps, to) ? kNoRef : to);
         }
     }
     for (auto& object : shared) {
@@ -309,7 +335,8 @@ PasteResult LoadSelection(PasteTarget& target, std::span<const std::uint8_t> str
     HostUpdateLock lock(host);
     Paragraphs pasted;
     {
-        MarkupStream markup(parsed.markup);
+        const std::string text = withoutForeignReferences(std::string(parsed.markup), document, maps);
+        MarkupStream markup(text);
         const MarkupRemap remap {&maps.references, &maps.controls};
         for (std::int32_t i = 0; i < parsed.paragraphCount && markup.Position() < markup.Size(); ++i) {
             auto p = std::make_unique<TXBKparag>(&host);

@@ -237,6 +237,19 @@ void TOzDirTree::Chosen()
     emit OnDirectoryChanged();
 }
 
+void TOzDirTree::keyPressEvent(QKeyEvent* event)
+{
+    // The view's "*" reads every folder below, down a whole disk, with the
+    // window waiting: here it opens one level, as the folder's mark does.
+    if (event->key() == Qt::Key_Asterisk && state() != QAbstractItemView::EditingState) {
+        if (QTreeWidgetItem* node = currentItem())
+            node->setExpanded(true);
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
 void TOzDirTree::keyReleaseEvent(QKeyEvent* event)
 {
     QTreeWidget::keyReleaseEvent(event);

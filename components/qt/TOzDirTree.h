@@ -42,6 +42,7 @@ signals:
     void OnDirectoryChanged();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:

@@ -76,6 +76,26 @@ TEST(DirTree, ClickMovesTheLinkedListAndRenamesKeepPaths)
     EXPECT_EQ(tree.topLevelItem(0)->text(0), "local");
 }
 
+// "*" opens the current folder one level, as a click on its mark does: a
+// whole disk under it is never read at once.
+TEST(DirTree, StarOpensTheCurrentFolderOneLevelOnly)
+{
+    test::TempFolder local;
+    fs::create_directories(local.path() / "a" / "b" / "c" / "d");
+    const QString l = Q(local.path()) + "/";
+    std::vector<MountEntry> mounts{{l, "local", "Drive locale", -1, -1, false, false}};
+    TOzDirTree tree(nullptr, [&] { return mounts; });
+    tree.Load();
+    tree.SetDirectory(l + "a");
+    ASSERT_EQ(tree.GetDirectory(), l + "a/");
+    QTest::keyClick(&tree, Qt::Key_Asterisk);
+    QTreeWidgetItem* a = tree.NodeFor(l + "a/");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isExpanded());
+    EXPECT_TRUE(tree.Register().contains("i" + l + "a/b/")) << tree.Register().join(" ").toStdString();
+    EXPECT_FALSE(tree.Register().contains("i" + l + "a/b/c/")) << tree.Register().join(" ").toStdString();
+}
+
 // A folder renamed after its subfolders were listed: a click on one of them
 // moves the list into it under the new name, not into the old name that no
 // longer exists, and the register names the new paths.

@@ -452,9 +452,12 @@ TEST(SelectionStream, PageLocalLinksNotInTheStreamAreDropped)
         std::string link;
         std::int32_t kept;
     };
-    for (const Case& c : {Case {"6F000005", -1}, Case {"01000003", 0x01000003}}) {
+    // A reference to a link of the book is kept; one naming nothing of the
+    // book (text copied in another) ends the link.
+    for (const Case& c : {Case {"6F000005", -1}, Case {"01000000", 0x01000000}, Case {"01000009", -1}}) {
         PastePage b;
         b.AddLink("http://here/");
+        ASSERT_EQ(TXBKoggetto::Register(b.document.NewInternetLink("http://libro/"))->GetRef(), 0x01000000);
         b.SetText("<Z S0 >");
         ASSERT_TRUE(LoadSelection(b, stream("<Z S0 ><$" + c.link + ">x<%>"), At(0, 0)).pasted);
         ASSERT_EQ(b.paragraphs[0]->text, "x");

@@ -69,9 +69,12 @@ public:
         else if (request.buttons == MessageButtons::YesNoCancel)
             answer = std::vector<int>{kIdYes, kIdNo, kIdCancel}[m_rng.below(3)];
         InputLog::instance().add("box \"%.80s\" answered %d", request.text.c_str(), answer);
+        texts.push_back(request.text);
         return answer;
     }
     int shown = 0;
+    // Every box's text in order, so a failed step can say what the program told.
+    std::vector<std::string> texts;
 
 private:
     FuzzRng& m_rng;

@@ -124,6 +124,7 @@ protected:
         form->resize(900, 700);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        run.places.keep(book);
         pumpOnce();
     }
 

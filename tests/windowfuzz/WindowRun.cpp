@@ -92,6 +92,9 @@ void WindowRun::scene(const std::string& name, QWidget* base, std::function<void
     steps += result.steps;
     if (scene.open && result.opened == 0)
         neverOpened.push_back(name);
+    for (const std::string& line : places.putBack())
+        std::printf("  %s\n", line.c_str());
+    std::fflush(stdout);
     SCOPED_TRACE(name + " (run seed " + std::to_string(settings.seed) + ", " + std::to_string(result.steps) +
                  " inputs)");
     check(name);

@@ -5,6 +5,7 @@
 
 #include "tests/support/TempConfig.h"
 #include "tests/windowfuzz/InputLog.h"
+#include "tests/windowfuzz/KeptPlaces.h"
 #include "tests/windowfuzz/LoopWatchdog.h"
 #include "tests/windowfuzz/RandomAnswers.h"
 #include "tests/windowfuzz/RandomInput.h"
@@ -27,8 +28,8 @@ public:
     ~WindowRun();
 
     // Feeds the scene's windows random input for its share of the usual
-    // seconds; then check (the book saved and read back) runs. Nothing when
-    // the settings leave the window out.
+    // seconds; then, with the book's names put back, check (the book saved
+    // and read back) runs. Nothing when the settings leave the window out.
     void scene(const std::string& name, QWidget* base, std::function<void()> open, double usualSeconds,
                const std::function<void(const std::string& name)>& check);
 
@@ -42,6 +43,8 @@ public:
     std::shared_ptr<RandomMessageBoxes> boxes = std::make_shared<RandomMessageBoxes>(rng);
     AnswerFiles files;
     RandomInput input{rng};
+    // The book's place, put back before each check.
+    KeptPlaces places;
     int scenes = 0;
     int opened = 0;
     long steps = 0;

@@ -160,11 +160,23 @@ protected:
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        ASSERT_TRUE(form->OpenFile(book));
+        const std::size_t told = run.boxes->texts.size();
+        ASSERT_TRUE(form->OpenFile(book)) << "the book no longer loads" << (fs::exists(book) ? "" : " (it is gone from its place)")
+                                          << "; the program said: " << toldSince(told);
+        run.places.keep(book);
         pumpOnce();
         closer.stop();
         textPage = firstTextPage();
         showPage(form->Editor(), textPage);
+    }
+
+    // The boxes shown since the count given, one per line.
+    std::string toldSince(std::size_t from) const
+    {
+        std::string out;
+        for (std::size_t i = from; i < run.boxes->texts.size(); ++i)
+            out += "\n  \"" + run.boxes->texts[i] + "\"";
+        return out.empty() ? "nothing" : out;
     }
 
     int firstTextPage()
