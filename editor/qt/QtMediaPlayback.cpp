@@ -1,6 +1,7 @@
 #include "editor/qt/QtMediaPlayback.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoWidget>
@@ -171,6 +172,11 @@ void QtMediaPlayback::SetDisplay(QWidget* display, const QRect& area)
         delete m_video.data();
     }
     if (!m_video) {
+        // The video draws into a native window, whose ancestors go native
+        // with it. Their siblings stay alien: a native toolbar keeps its
+        // window through floating and docking, and is then flushed by its
+        // own backing store and by the main window's.
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         m_video = new QVideoWidget(display);
         // Clicks on the video belong to the view.
         m_video->setAttribute(Qt::WA_TransparentForMouseEvents);

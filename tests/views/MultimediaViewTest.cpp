@@ -1,7 +1,8 @@
 // The multimedia view on real pages with a fake media backend: sizes by
 // state and player mode, plays repeated by the end-of-media notices, open
 // errors told once a run, custom-component inputs and data-source icons;
-// and the Qt backend when it may not play.
+// and the Qt backend when it may not play, and its video in a window with
+// toolbars.
 #include "FakeMediaPlayback.h"
 #include "ViewsTestSupport.h"
 
@@ -19,8 +20,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -555,6 +560,48 @@ TEST(QtMediaPlayback, PlaysAShortFileToItsEnd)
         GTEST_SKIP() << "the backend cannot play here: " << failed.text;
     EXPECT_TRUE(ended);
     EXPECT_NE(playback.Mode(), MediaMode::Playing);
+}
+
+// A video on a page (a scroll area) makes its own window native and its
+// ancestors with it, never the toolbars beside them: a native toolbar keeps
+// its window when it floats and docks again.
+TEST(QtMediaPlayback, AVideoLeavesTheWindowsToolbarsAlien)
+{
+#ifdef __SANITIZE_ADDRESS__
+    // The video's own window keeps its backing store to the end of the
+    // process, reachable only from the sound library's buffers, which the
+    // leak checker reports.
+    GTEST_SKIP() << "not with the address sanitizer";
+#endif
+    QMainWindow main;
+    auto* bar = new QToolBar(QStringLiteral("Principale"), &main);
+    bar->addAction(QStringLiteral("Apri"));
+    main.addToolBar(bar);
+    auto* area = new QScrollArea;
+    auto* page = new QWidget;
+    page->resize(500, 500);
+    area->setWidget(page);
+    main.setCentralWidget(area);
+    main.resize(400, 300);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    QtMediaPlayback playback;
+    playback.SetDisplay(page, QRect(10, 10, 120, 90));
+    pump();
+    auto* video = page->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(video->isVisible());
+
+    EXPECT_FALSE(bar->testAttribute(Qt::WA_NativeWindow));
+    // Floated and docked again with the flags a drag gives it.
+    bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    bar->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+    bar->setWindowFlags(Qt::Widget);
+    bar->show();
+    pump();
+    EXPECT_EQ(bar->windowHandle(), nullptr) << "the docked toolbar kept its window";
 }
 
 } // namespace

@@ -117,14 +117,19 @@ void sendKey(QWindow* target, Qt::Key key, const QString& text, Qt::KeyboardModi
         }
 }
 
-QWindow* handleOf(QWidget* w)
+} // namespace
+
+QWindow* InputWindowOf(QWidget* w)
 {
-    if (!w->windowHandle())
-        w->winId();
+    // Never winId(): it makes the widget native, and with it every sibling
+    // (the main window's toolbars), which then keep their native windows
+    // through docking and undocking and are flushed by two backing stores.
+    if (!w->isWindow()) {
+        InputLog::instance().add("%s is no window any more: input left out", describe(w).c_str());
+        return nullptr;
+    }
     return w->windowHandle();
 }
-
-} // namespace
 
 std::uint64_t WindowSeed(std::uint64_t runSeed, const std::string& window)
 {
@@ -244,7 +249,7 @@ bool RandomInput::closeOne()
     auto* dialog = qobject_cast<QDialog*>(top);
     if (dialog && ++m_closeTries % 2 == 1 && m_rng.percent(50)) {
         InputLog::instance().add("close %s with Enter", describe(top).c_str());
-        sendKey(handleOf(top), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+        sendKey(InputWindowOf(top), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
         return true;
     }
     InputLog::instance().add("close %s", describe(top).c_str());
@@ -377,7 +382,7 @@ void RandomInput::key(QWidget* window)
     }
     InputLog::instance().add("key %x \"%s\" mods %x to %s in %s", unsigned(key), text.toUtf8().constData(),
                              unsigned(mods), describe(focus).c_str(), describe(window).c_str());
-    sendKey(handleOf(window), key, text, mods);
+    sendKey(InputWindowOf(window), key, text, mods);
 }
 
 QPoint RandomInput::randomPoint(QWidget* window)
@@ -404,7 +409,7 @@ QPoint RandomInput::randomPoint(QWidget* window)
 
 void RandomInput::mouse(QWidget* window, int kind)
 {
-    QPointer<QWindow> handle = handleOf(window);
+    QPointer<QWindow> handle = InputWindowOf(window);
     if (!handle)
         return;
     Qt::KeyboardModifiers mods = Qt::NoModifier;

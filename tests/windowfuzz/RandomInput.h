@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class QWindow;
+
 namespace kq::test {
 
 struct FuzzRng {
@@ -38,6 +40,10 @@ struct FuzzRng {
 // A seed for one window: the run's seed mixed with the window's name, so a
 // window's input does not depend on the windows run before it.
 std::uint64_t WindowSeed(std::uint64_t runSeed, const std::string& window);
+
+// The window an input for w is sent through; nullptr when w is no window
+// now (a floating toolbar the input before docked).
+QWindow* InputWindowOf(QWidget* w);
 
 class RandomInput {
 public:

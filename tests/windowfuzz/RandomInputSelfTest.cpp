@@ -1,13 +1,16 @@
-// The random input itself: a seed gives the same inputs again, and a loop
-// that does not answer ends the run with its stack and inputs.
+// The random input itself: a seed gives the same inputs again, a loop that
+// does not answer ends the run with its stack and inputs, and a window that
+// has become a child (a docked toolbar) gets no native window of its own.
 #include "tests/windowfuzz/InputLog.h"
 #include "tests/windowfuzz/LoopWatchdog.h"
 #include "tests/windowfuzz/RandomInput.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -80,6 +83,40 @@ TEST(RandomInput, ACommandThatKeepsTheLoopBusyIsCaught)
     input.run(scene);
     watchdog.arm(false);
     EXPECT_GE(worked.load(), 0) << "the busy command was not caught";
+}
+
+// A floating toolbar the input before has docked is a child again: the
+// inputs meant for it are left out. Made native instead, it would make every
+// toolbar of the window native, and those keep their native windows through
+// docking and floating, flushed by the main window's backing store and their own.
+TEST(RandomInput, AWindowThatBecameAChildGetsNoNativeWindow)
+{
+    QMainWindow main;
+    auto* moved = new QToolBar(QStringLiteral("Spostata"), &main);
+    auto* other = new QToolBar(QStringLiteral("Ferma"), &main);
+    moved->addAction(QStringLiteral("Uno"));
+    other->addAction(QStringLiteral("Due"));
+    main.addToolBar(moved);
+    main.addToolBar(other);
+    main.setCentralWidget(new QLineEdit);
+    main.resize(400, 300);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    // Floated and docked again with the flags a drag gives it.
+    moved->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    moved->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(moved));
+    EXPECT_EQ(InputWindowOf(moved), moved->windowHandle());
+    moved->setWindowFlags(Qt::Widget);
+    moved->show();
+    ASSERT_FALSE(moved->isWindow());
+
+    EXPECT_EQ(InputWindowOf(moved), nullptr);
+    for (QWidget* w : {static_cast<QWidget*>(moved), static_cast<QWidget*>(other), main.centralWidget()}) {
+        EXPECT_FALSE(w->testAttribute(Qt::WA_NativeWindow)) << w->windowTitle().toStdString();
+        EXPECT_EQ(w->windowHandle(), nullptr) << w->windowTitle().toStdString();
+    }
 }
 
 } // namespace
