@@ -895,4 +895,34 @@ TEST_F(LinkDialogTabs, TheSpecialLinkDialogShowsItsTabsSideBySideAndItsCaptionsB
     EXPECT_LT(caption.right(), firstFlag.left());
 }
 
+// A second link-dialog command that comes while the first one's dialog is
+// closing (its loop has not returned yet) leaves no dialog shown behind it:
+// a shown dialog nobody waits on would stay modal, hidden or not, and block
+// every window.
+TEST_F(LinkCommands, ALinkCommandWhileTheDialogClosesLeavesNoDialogBehind)
+{
+    QAction* paste = form->action("Incollapaginada1");
+    ASSERT_TRUE(paste && paste->isEnabled());
+    QPointer<TFCollega> dialog;
+    test::WhenModalShows<TFCollega> act([&](TFCollega& d) {
+        dialog = &d;
+        d.reject();
+        paste->trigger();
+    });
+    paste->trigger();
+    pump();
+    ASSERT_TRUE(act.came());
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The dialog still opens and closes for the next command.
+    test::WhenModalShows<TFCollega> again([](TFCollega& d) { d.BAnnulla->click(); });
+    paste->trigger();
+    pump();
+    EXPECT_TRUE(again.came());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(form->idle());
+}
+
 } // namespace

@@ -129,6 +129,10 @@ bool DialogBase::Guarded(const std::function<void()>& handler) noexcept
 
 int DialogBase::exec()
 {
+    // Its own loop still runs below (closed, not yet returned): shown again
+    // here, it would stay up modal with no loop to end it.
+    if (ModalLoopRunning())
+        return kResultCancel;
     DepthGuard depth(m_modalDepth);
     // Shown here, before the modal loop: a show that loads a document lets
     // timers and posted calls run, and a close among them would come before
