@@ -316,40 +316,56 @@ void TMainForm::joinSpellChecker()
     // the checker opens with it once it arrives.
     const TLanguage language = m_spellChecker->Language();
     const fs::path userDictionary = m_spellChecker->UserDictionaryPath;
+    auto load = m_hooks.loadSpellEngine;
+    if (!load)
+        load = &TOzSpellChecker::LoadEngine;
     QPointer<TMainForm> self(this);
-    m_spellLoader = std::thread([self, language, userDictionary] {
+    if (m_spellLoader.joinable())
+        m_spellLoader.join(); // a read whose arrival was already taken
+    m_spellLoader = std::thread([self, language, userDictionary, load] {
         auto loaded = std::make_shared<std::unique_ptr<SpellEngine>>();
         auto error = std::make_shared<std::string>();
         try {
-            *loaded = TOzSpellChecker::LoadEngine(language, userDictionary);
+            *loaded = load(language, userDictionary);
         } catch (const std::exception& e) {
             *error = e.what();
         }
         // The window joins this thread before it goes, so it is here to post to.
         QMetaObject::invokeMethod(
             self.data(),
-            [self, loaded, error] {
+            [self, language, loaded, error] {
                 if (self)
-                    self->spellDictionaryLoaded(std::move(*loaded), *error);
+                    self->spellDictionaryLoaded(language, std::move(*loaded), *error);
             },
             Qt::QueuedConnection);
     });
 }
 
-void TMainForm::spellDictionaryLoaded(std::unique_ptr<SpellEngine> engine, const std::string& error)
+void TMainForm::spellDictionaryLoaded(TLanguage language, std::unique_ptr<SpellEngine> engine,
+                                      const std::string& error)
 {
     if (m_closed)
         return;
+    // Opened or switched while the dictionary was read (the options open the
+    // checker themselves): the language decided then stays.
+    const bool decided = m_spellChecker->IsOpen();
+    if (!decided && language != m_spellChecker->Language()) {
+        // Read for a language the checker no longer has: its own is read instead.
+        joinSpellChecker();
+        return;
+    }
     // Misspelt words are marked on the pages as they are typed, in the
     // language of the settings (applied by LoadOptions), when its dictionary is installed.
     m_editor->SetLinkedSpellChecker(m_spellChecker.get());
-    if (!error.empty())
+    // When decided meanwhile, the dictionary read is not wanted any more, nor its failure.
+    if (!decided && !error.empty())
         m_services->Messages().ShowError(error);
-    else if (engine)
+    else if (!decided && engine)
         m_spellChecker->OpenWith(std::move(engine));
     spellCheckerChanged();
-    // A document loaded while the dictionary was read is checked in its own language.
-    if (m_currentFile != kUntitled)
+    // A document loaded while the dictionary was read is checked in its own
+    // language; one loaded after the checker was opened followed it then.
+    if (!decided && m_currentFile != kUntitled)
         FollowDocumentLanguage();
 }
 

@@ -138,6 +138,9 @@ struct MainFormHooks {
     std::vector<std::filesystem::path> examplesFolders;
     // Where the picture chooser's "Clipart" looks; empty: the data folders.
     std::vector<std::filesystem::path> clipartFolders;
+    // Reads the spelling dictionary on the start-up worker; unset: the checker's own reader.
+    std::function<std::unique_ptr<SpellEngine>(std::uint16_t language, const std::filesystem::path& userDictionary)>
+        loadSpellEngine;
 };
 
 // An image the chooser gave: one of the document's, or a new one not yet registered.
@@ -812,7 +815,7 @@ private:
     void setupLinks();
     void reportSpellCheckEnd();
     void joinSpellChecker();
-    void spellDictionaryLoaded(std::unique_ptr<SpellEngine> engine, const std::string& error);
+    void spellDictionaryLoaded(std::uint16_t language, std::unique_ptr<SpellEngine> engine, const std::string& error);
     // The spell commands and the marks as typed follow whether the checker is open.
     void spellCheckerChanged();
     void applySpellOptions();

@@ -37,8 +37,9 @@ QString languageName(TLanguage lcid)
 
 void TMainForm::FollowDocumentLanguage()
 {
-    // Before the dictionary arrives there is nothing to switch: its arrival comes back here.
-    if (m_viewerMode || !m_editor->LinkedSpellChecker())
+    // Before the dictionary arrives there is nothing to switch (its arrival
+    // comes back here), unless the checker was opened meanwhile.
+    if (m_viewerMode || (!m_editor->LinkedSpellChecker() && !m_spellChecker->IsOpen()))
         return;
     TOzSpellChecker& checker = *m_spellChecker;
     const auto lcid = TLanguage(std::as_const(*m_document).Header().u16(XBKheader::LanguageAt));

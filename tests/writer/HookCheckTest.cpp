@@ -225,6 +225,7 @@ const HookRow kHooks[] = {
     {"writer/MainForm.h", "editCut", nullptr, "optional: a test seam; unset, the editor cuts"},
     {"writer/MainForm.h", "editPaste", nullptr, "optional: a test seam; unset, the editor pastes"},
     {"writer/MainForm.h", "image", "writer/MainFormImageDialogs.cpp", "m_pickers.image = [this](std::int32_t preselected) { re"},
+    {"writer/MainForm.h", "loadSpellEngine", nullptr, "optional: a test seam; unset, the start-up worker reads the dictionary with the checker's own reader"},
     {"writer/MainForm.h", "m_albumEditFile", "writer/MainFormPlugs.cpp", "SetAlbumEditFile([this](QWidget*, TXBKoggetto* file) { OpenAlbum(1, file); });"},
     {"writer/MainForm.h", "m_albumImageChooser", "writer/MainFormPlugs.cpp", "SetAlbumImageChooser([this](std::unique_ptr<TXBKoggetto>& made) -> TXBKoggetto* {"},
     {"writer/MainForm.h", "m_objectInsertPath", "writer/MainFormPlugs.cpp", "SetObjectInsertPath([this](const std::function<std::unique_ptr<TXBKoggetto>()>& make) {"},
