@@ -91,12 +91,10 @@ public:
             const std::int32_t now = map(it->ref);
             if (now == it->ref)
                 continue;
-            if (now == kNoRef) {
-                // "<$" + 8 digits + ">" becomes the end of a link.
-                markup.replace(it->digits - 2, 11, "<%>");
-            } else {
+            if (now == kNoRef)
+                EndLinkAt(markup, *it);
+            else
                 WriteRefDigits(markup, it->digits, now);
-            }
         }
         return markup;
     }

@@ -240,7 +240,7 @@ std::string withoutForeignReferences(std::string markup, const TXBKset& document
     const std::vector<PageMarkupRef> refs = PageMarkupRefs(markup);
     for (auto it = refs.rbegin(); it != refs.rend(); ++it)
         if (namesNothingHere(document, maps, it->ref))
-            markup.replace(it->digits - 2, 11, "<%>");
+            EndLinkAt(markup, *it);
     return markup;
 }
 

@@ -61,6 +61,15 @@ void WriteRefDigits(std::string& markup, std::size_t digits, std::int32_t ref)
     std::copy(hex.begin(), hex.end(), markup.begin() + std::ptrdiff_t(digits));
 }
 
+void EndLinkAt(std::string& markup, const PageMarkupRef& at)
+{
+    // "<$" + 8 digits + ">".
+    constexpr std::size_t kOpening = 2, kTag = 11;
+    if (at.digits < kOpening || at.digits - kOpening + kTag > markup.size())
+        return;
+    markup.replace(at.digits - kOpening, kTag, "<%>");
+}
+
 std::string SearchableText(std::string_view markup, bool version1)
 {
     markup = MarkupUpToNul(markup);

@@ -27,6 +27,9 @@ std::vector<PageMarkupRef> PageMarkupRefs(std::string_view markup);
 // Overwrites the 8 digits at `digits` with ref in lower-case hex; nothing
 // when they are not all inside the text.
 void WriteRefDigits(std::string& markup, std::size_t digits, std::int32_t ref);
+// Turns the whole tag of `at` into "<%>", the end of a link. Tags are
+// rewritten from the last, so the places of those before it still hold.
+void EndLinkAt(std::string& markup, const PageMarkupRef& at);
 
 // The text a search looks at: version-1 markup drops every tag; current
 // markup keeps the text between tags, skips "<D".."<d>", "<F".."<f>",
