@@ -1,10 +1,10 @@
 // Page markup is read whenever a page is shown and written whenever it is
 // stored, copied or backed up for undo: a 1 MB page both ways.
+#include "bench/BenchApplication.h"
 #include "bench/WarmHeap.h"
 #include "editor/qt/QtTextMeasurer.h"
 #include "tests/editor/MarkupTestHost.h"
 
-#include <QGuiApplication>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -104,11 +104,7 @@ BENCHMARK(BM_WriteMarkup)->Unit(benchmark::kMillisecond);
 // The same page measured with the screen fonts.
 void BM_ReadMarkupScreenFonts(benchmark::State& state)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_markup";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    bench::ensureApplication();
     struct Host : QuietHost {
         QtTextMeasurer screen;
         TextMeasurer& Canvas() override { return screen; }

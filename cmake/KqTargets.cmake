@@ -98,9 +98,7 @@ function(kq_tests name)
       # machine those page faults were most of the tests' time.
       GLIBC_TUNABLES=glibc.malloc.mmap_threshold=134217728:glibc.malloc.trim_threshold=536870912)
   if(KQ_SANITIZE)
-    # Undefined behaviour fails the test as a memory error does.
-    list(APPEND environment KQ_WORK_SLOWDOWN=3 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-         LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan-suppressions.txt)
+    list(APPEND environment KQ_WORK_SLOWDOWN=3 ${KQ_SANITIZER_ENVIRONMENT})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KQ_DISCOVERY_TIMEOUT})
   # Set once the cases are found: passed through gtest_discover_tests, a list
