@@ -76,9 +76,7 @@ TEST_P(HostilePagesProcess, OpensShowsAndEnds)
 {
     ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool"}));
     kq::test::TempFolder folder;
-    QStringList arguments = {QStringLiteral("-a"), QStringLiteral("-s"), kq::test::XvfbServerOptions(),
-                             QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
-                             QString::fromLatin1(KQ_BIN_DIR) + "/" + QString::fromLatin1(GetParam())};
+    QStringList arguments = {QString::fromLatin1(KQ_BIN_DIR) + "/" + QString::fromLatin1(GetParam())};
     std::ofstream(folder.path() / "drive.sh") << kHostilePagesProcessScript;
     for (const Fixture& fixture : kFixtures) {
         const fs::path file = folder.path() / fixture.file;
@@ -86,19 +84,11 @@ TEST_P(HostilePagesProcess, OpensShowsAndEnds)
         arguments << QString::fromStdString(file.string());
     }
 
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     kq::test::StoreUserName(folder.path() / "config");
-    environment.insert(QStringLiteral("KQ_CONFIG_ROOT"), QString::fromStdString((folder.path() / "config").string()));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder.path() / "data").string()));
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QStringLiteral("xvfb-run"), arguments);
-    ASSERT_TRUE(run.waitForStarted(10000));
-    ASSERT_TRUE(run.waitForFinished(180000));
-    const std::string output = run.readAll().toStdString();
-    const int code = run.exitCode();
+    const kq::test::DesktopRun run = kq::test::RunDesktopScript(folder.path(), arguments, 180000);
+    ASSERT_NE(run.exitCode, -1) << "the script did not end in time: " << run.output;
+    const std::string& output = run.output;
+    const int code = run.exitCode;
     const auto failed = [&](int base) { return code >= base && code < base + int(kFixtures.size()); };
     EXPECT_FALSE(failed(kHostilePagesProcessNoWindow)) << kFixtures[size_t(code - kHostilePagesProcessNoWindow) % kFixtures.size()].file
                                     << " showed no window: " << output;

@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 
 // "$1" the writer, "$2" the book, "$3" the folder for screenshots. Exit
 // codes: 3 no window, 4-12 the step that failed, 90 Alt+X left it open.
-constexpr const char* kPagePropertiesProcessScript = R"sh(set -u
+// Traced, so a run that fails or hangs shows the step it was at.
+constexpr const char* kPagePropertiesProcessScript = R"sh(set -ux
 quorin="$1"; book="$2"; out="$3"
 # Window-relative points of the page box and the title field, a screen
 # pixel of the editor's page.
@@ -108,25 +109,13 @@ protected:
     int drive()
     {
         std::ofstream(folder.path() / "drive.sh") << kPagePropertiesProcessScript;
-        QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("KQ_CONFIG_ROOT"), QString::fromStdString(config.string()));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder.path() / "data").string()));
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QStringLiteral("xvfb-run"),
-                  {QStringLiteral("-a"), QStringLiteral("-s"), kq::test::XvfbServerOptions(),
-                   QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
-                   QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string()),
-                   QString::fromStdString(folder.path().string())});
-        if (!run.waitForStarted(10000) || !run.waitForFinished(180000)) {
-            run.kill();
-            run.waitForFinished();
-            return -1;
-        }
-        output = run.readAll().toStdString();
-        return run.exitCode();
+        const kq::test::DesktopRun run = kq::test::RunDesktopScript(
+            folder.path(),
+            {QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string()),
+             QString::fromStdString(folder.path().string())},
+            180000);
+        output = run.output;
+        return run.exitCode;
     }
 
     kq::test::TempFolder folder;

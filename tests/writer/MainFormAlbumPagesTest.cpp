@@ -51,12 +51,8 @@ int livePages(const TXBKset& set)
 // two alike.
 TEST(MainFormAlbumPages, TheTabsCarryTheirPictures)
 {
-    test::TempConfig config;
-    auto boxes = std::make_shared<MessageBoxRecorder>();
-    test::ScriptedDialogServices* dialogs = nullptr;
-    auto form = test::MakeScriptedWriter(boxes, dialogs);
-    const fs::path book = config.folder() / "esempio.xbk";
-    fs::copy_file(test::exampleBook(), book);
+    test::ScriptedWriterOnExample example;
+    auto& [config, boxes, dialogs, form, book] = example;
     ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
     std::vector<QImage> pictures;
     int tabs = 0;
@@ -81,12 +77,8 @@ TEST(MainFormAlbumPages, TheTabsCarryTheirPictures)
 
 TEST(MainFormAlbumPages, AddedPageIsListedSelectedAndNamedInPlace)
 {
-    test::TempConfig config;
-    auto boxes = std::make_shared<MessageBoxRecorder>();
-    test::ScriptedDialogServices* dialogs = nullptr;
-    auto form = test::MakeScriptedWriter(boxes, dialogs);
-    const fs::path book = config.folder() / "esempio.xbk";
-    fs::copy_file(test::exampleBook(), book);
+    test::ScriptedWriterOnExample example;
+    auto& [config, boxes, dialogs, form, book] = example;
     ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
     form->Editor().MainPageView()->Box()->setFocus();
     pump();

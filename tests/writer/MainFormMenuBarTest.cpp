@@ -40,12 +40,8 @@ std::vector<std::string> shownObjectMenus(writer::TMainForm& form)
 
 TEST(MenuBar, ObjectMenusStayHiddenFromTheFirstPaintUntilTheirObjectIsCurrent)
 {
-    test::TempConfig config;
-    auto boxes = std::make_shared<MessageBoxRecorder>();
-    test::ScriptedDialogServices* dialogs = nullptr;
-    auto form = test::MakeScriptedWriter(boxes, dialogs);
-    const fs::path book = config.folder() / "esempio.xbk";
-    fs::copy_file(test::exampleBook(), book);
+    test::ScriptedWriterOnExample example;
+    auto& [config, boxes, dialogs, form, book] = example;
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     pump();

@@ -36,12 +36,8 @@ void run(writer::TMainForm& form, const char* item)
 
 TEST(PasteIntoAnotherBook, TheContentsPagesLinksEndAndTheSavedBookHoldsTogether)
 {
-    test::TempConfig config;
-    auto boxes = std::make_shared<MessageBoxRecorder>();
-    test::ScriptedDialogServices* dialogs = nullptr;
-    auto form = test::MakeScriptedWriter(boxes, dialogs);
-    const fs::path book = config.folder() / "esempio.xbk";
-    fs::copy_file(test::exampleBook(), book);
+    test::ScriptedWriterOnExample example;
+    auto& [config, boxes, dialogs, form, book] = example;
     ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
     test::EditWithTheKeysInThePage(*form);
     // The example's contents page: a link to every chapter page.

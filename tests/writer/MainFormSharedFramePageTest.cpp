@@ -70,12 +70,8 @@ TEST(SharedFramePage, WhatIsTypedInEitherFrameShowingOnePageIsStoredInThatPage)
         const bool both = c.typedIn.size() == 2;
         SCOPED_TRACE("typed in: " + (c.typedIn.empty() ? std::string("none") : c.typedIn.front()) +
                      (both ? " and " + c.typedIn.back() : ""));
-        test::TempConfig config;
-        auto boxes = std::make_shared<MessageBoxRecorder>();
-        test::ScriptedDialogServices* dialogs = nullptr;
-        auto form = test::MakeScriptedWriter(boxes, dialogs);
-        const fs::path book = config.folder() / "esempio.xbk";
-        fs::copy_file(test::exampleBook(), book);
+        test::ScriptedWriterOnExample example;
+        auto& [config, boxes, dialogs, form, book] = example;
         ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
         TXBKset& doc = form->mainXBKset();
         const int framed = pageNamed(doc, "Due cornici");

@@ -41,12 +41,8 @@ constexpr int kFormPage = 11;
 
 TEST(PreviewScrollBar, ATextThatFitsOnlyBesideTheBarKeepsItAndSettles)
 {
-    test::TempConfig config;
-    auto boxes = std::make_shared<MessageBoxRecorder>();
-    test::ScriptedDialogServices* dialogs = nullptr;
-    auto form = test::MakeScriptedWriter(boxes, dialogs);
-    const fs::path book = config.folder() / "esempio.xbk";
-    fs::copy_file(test::exampleBook(), book);
+    test::ScriptedWriterOnExample example;
+    auto& [config, boxes, dialogs, form, book] = example;
     ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
 
     TInsiemeCornici preview;

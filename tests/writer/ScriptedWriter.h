@@ -6,7 +6,9 @@
 #include "editor/qt/TXBKpage.h"
 #include "model/MessageBoxRecorder.h"
 #include "model/qt/ProgramServices.h"
+#include "tests/support/ExampleBook.h"
 #include "tests/support/ScriptedDialogServices.h"
+#include "tests/support/TempConfig.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "writer/MainForm.h"
 
@@ -31,6 +33,23 @@ inline std::unique_ptr<writer::TMainForm> MakeScriptedWriter(std::shared_ptr<Mes
     form->resize(800, 600);
     return form;
 }
+
+// A scripted writer, not yet shown, with settings of its own and a copy of
+// the example book in their folder. Tests take its parts by name:
+//     auto& [config, boxes, dialogs, form, book] = writer;
+struct ScriptedWriterOnExample {
+    explicit ScriptedWriterOnExample(writer::MainFormHooks hooks = {})
+        : form(MakeScriptedWriter(boxes, dialogs, std::move(hooks))), book(config.folder() / "esempio.xbk")
+    {
+        std::filesystem::copy_file(exampleBook(), book);
+    }
+
+    TempConfig config;
+    std::shared_ptr<MessageBoxRecorder> boxes = std::make_shared<MessageBoxRecorder>();
+    ScriptedDialogServices* dialogs = nullptr;
+    std::unique_ptr<writer::TMainForm> form;
+    std::filesystem::path book;
+};
 
 // Shows the window active, opens the book and goes to its first page; false
 // when the window never became active or the book did not open.
