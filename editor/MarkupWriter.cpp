@@ -56,6 +56,10 @@ constexpr FontAttrs kAllFont {true, true, true, true, true};
 
 void putEscaped(std::string& out, char c)
 {
+    // The reader passes over bytes below a blank, and a 0 would end the
+    // markup there: a replacement that brought one in writes nothing.
+    if (static_cast<unsigned char>(c) < 0x20)
+        return;
     if (c == '&' || c == '<' || c == '>')
         out += CharToEntity(c);
     else

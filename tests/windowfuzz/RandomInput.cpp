@@ -252,11 +252,10 @@ bool RandomInput::closeOne()
         sendKey(InputWindowOf(top), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
         return true;
     }
+    // Closed as the user closes a window, not rejected: the book's speller
+    // takes a rejection for "skip the page" and shows itself on the next one.
     InputLog::instance().add("close %s", describe(top).c_str());
-    if (dialog)
-        dialog->reject();
-    else
-        top->close();
+    top->close();
     return true;
 }
 
