@@ -14,6 +14,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <sys/resource.h>
+
 namespace kq {
 namespace {
 
@@ -90,6 +92,28 @@ TEST(WordConversion, OneDetectionRunsAtATimeAndEachEndsInTime)
         }
         EXPECT_EQ(ReadOption(kWordOption), "");
         EXPECT_FALSE(fs::exists(office.temp / "test.txt"));
+    }
+}
+
+TEST(WordConversion, TheStartUpTestGivesWayAConversionDoesNot)
+{
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    const int lowest = 19;
+    {
+        // Started beside the window: the office runs below the program.
+        FakeOffice office(true);
+        WordDetection detection;
+        detection.Start(office.temp);
+        EXPECT_TRUE(detection.Detect(false, office.temp));
+        EXPECT_EQ(office.niceness(), std::vector<int> {std::min(own + kBackgroundOfficeNice, lowest)});
+    }
+    {
+        // A conversion the user waits for runs as the program does.
+        FakeOffice office(true);
+        const fs::path source = office.temp / "a.txt";
+        std::ofstream(source) << "a";
+        EXPECT_TRUE(OfficeConvert(ConnectWord(), source, office.temp / "out", QStringLiteral("rtf"), office.temp));
+        EXPECT_EQ(office.niceness(), std::vector<int> {own});
     }
 }
 

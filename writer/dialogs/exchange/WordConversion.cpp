@@ -17,6 +17,8 @@
 #include <charconv>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace kq {
@@ -208,6 +210,9 @@ void WordDetection::Start(const fs::path& tempFolder)
     });
     // A hung office fails the test: killed, it ends through finished.
     QTimer::singleShot(m_timeoutMs, process, [process] { process->kill(); });
+    // The office's start costs seconds of every core it gets: beside the
+    // window starting up it gives way to the user's work.
+    process->setChildProcessModifier([] { [[maybe_unused]] const int niceness = ::nice(kBackgroundOfficeNice); });
     m_deadline = QDeadlineTimer(m_timeoutMs);
     process->start(program, officeArguments(tempFolder, QStringLiteral("rtf"), tempFolder, std::vector<fs::path> {m_text}));
 }

@@ -24,6 +24,8 @@ inline constexpr int kWordNotTested = -10;
 inline constexpr int kWordNone = 0;
 inline constexpr int kWordApplication = 2;
 inline constexpr const char* kOfficeProgram = "soffice";
+// How much lower the start-up test's office runs than the program.
+inline constexpr int kBackgroundOfficeNice = 5;
 // Long enough for the suite's first start with a fresh profile.
 inline constexpr int kConvertTimeoutMs = 180000;
 
