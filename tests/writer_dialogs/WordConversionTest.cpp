@@ -68,9 +68,11 @@ TEST(WordConversion, OneDetectionRunsAtATimeAndEachEndsInTime)
     }
     {
         // A hung office fails the test, in the background and when waited for.
+        // The start-up test's office runs at a lower priority: on a loaded
+        // machine it may take a second to reach the line that counts it.
         FakeOffice office(true);
         office.delay(30);
-        WordDetection detection(300);
+        WordDetection detection(3000);
         detection.Start(office.temp);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !detection.Running(); }, 10000));
         EXPECT_EQ(ReadOption(kWordOption), "0");
