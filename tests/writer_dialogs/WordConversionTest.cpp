@@ -110,6 +110,13 @@ TEST(WordConversion, TheStartUpTestGivesWayAConversionDoesNot)
         EXPECT_EQ(office.niceness(), std::vector<int> {std::min(own + kBackgroundOfficeNice, lowest)});
     }
     {
+        // A test a dialog waits for, none running, runs as the program does.
+        FakeOffice office(true);
+        WordDetection detection;
+        EXPECT_TRUE(detection.Detect(false, office.temp));
+        EXPECT_EQ(office.niceness(), std::vector<int> {own});
+    }
+    {
         // A conversion the user waits for runs as the program does.
         FakeOffice office(true);
         const fs::path source = office.temp / "a.txt";

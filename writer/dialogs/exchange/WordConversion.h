@@ -68,8 +68,10 @@ public:
     WordDetection& operator=(const WordDetection&) = delete;
 
     // Starts the test without waiting, unless one runs or a mode is stored;
-    // its end stores the mode.
-    void Start(const std::filesystem::path& tempFolder);
+    // its end stores the mode. Started beside the window, its office runs at
+    // a lower priority than the program; one a dialog waits for does not.
+    enum class Priority { Background, Waited };
+    void Start(const std::filesystem::path& tempFolder, Priority priority = Priority::Background);
     // Whether DOC files can be converted, waiting for the test.
     bool Detect(bool viewerMode, const std::filesystem::path& tempFolder);
     bool Running() const { return m_process != nullptr; }
