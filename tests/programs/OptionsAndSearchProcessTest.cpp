@@ -120,6 +120,9 @@ protected:
         ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool", "import"}));
         fs::copy_file(kq::test::exampleBook(), book);
         kq::test::StoreUserName(config);
+        // The writer has looked for the office before: no office test beside these steps.
+        const kq::test::ScopedEnv root("KQ_CONFIG_ROOT", config.string());
+        kq::WriteOption("LastDetWordN", "0");
     }
 
     // Runs the script on the writer; its exit code (the failing step's).
@@ -138,13 +141,16 @@ protected:
                    QStringLiteral("bash"), QString::fromStdString((folder.path() / "drive.sh").string()),
                    QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string()),
                    QString::fromStdString(folder.path().string())});
-        if (!run.waitForStarted(10000) || !run.waitForFinished(55000)) {
+        if (!run.waitForStarted(10000))
+            return -1;
+        const bool finished = run.waitForFinished(55000);
+        if (!finished) {
             run.kill();
             run.waitForFinished();
-            return -1;
         }
+        // Also when it ran out of time: what the writer printed says where.
         output = run.readAll().toStdString();
-        return run.exitCode();
+        return finished ? run.exitCode() : -1;
     }
 
     QImage shot(const char* name) const { return QImage(QString::fromStdString((folder.path() / name).string())); }

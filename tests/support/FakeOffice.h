@@ -8,16 +8,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace kq::test {
 
 // Fails the number of times in "failures" (counting down), else copies each
 // source into --outdir with the format's extension, after "delay" seconds,
 // skipping the sources named in "bad" as the real one skips a file it cannot
-// load; each call is logged.
+// load; each call is logged, and the priority it ran at ("nice").
 inline constexpr const char* kFakeOffice = R"SH(#!/bin/sh
 dir="$(dirname "$0")"
 echo "$@" >> "$dir/calls"
+nice >> "$dir/niceness"
 if [ -f "$dir/delay" ]; then sleep "$(cat "$dir/delay")" </dev/null >/dev/null 2>&1; fi
 n=$(cat "$dir/failures" 2>/dev/null || echo 0)
 if [ "$n" -gt 0 ]; then echo $((n - 1)) > "$dir/failures"; exit 1; fi
@@ -58,6 +60,15 @@ struct FakeOffice {
         for (std::string line; std::getline(in, line);)
             ++n;
         return n;
+    }
+    // The niceness of each call, in order.
+    std::vector<int> niceness() const
+    {
+        std::ifstream in(bin / "niceness");
+        std::vector<int> out;
+        for (int n = 0; in >> n;)
+            out.push_back(n);
+        return out;
     }
     void failures(int n) const { std::ofstream(bin / "failures") << n; }
     void delay(int seconds) const { std::ofstream(bin / "delay") << seconds; }

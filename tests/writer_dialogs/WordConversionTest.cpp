@@ -14,6 +14,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <sys/resource.h>
+
 namespace kq {
 namespace {
 
@@ -66,9 +68,11 @@ TEST(WordConversion, OneDetectionRunsAtATimeAndEachEndsInTime)
     }
     {
         // A hung office fails the test, in the background and when waited for.
+        // The start-up test's office runs at a lower priority: on a loaded
+        // machine it may take a second to reach the line that counts it.
         FakeOffice office(true);
         office.delay(30);
-        WordDetection detection(300);
+        WordDetection detection(3000);
         detection.Start(office.temp);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !detection.Running(); }, 10000));
         EXPECT_EQ(ReadOption(kWordOption), "0");
@@ -90,6 +94,35 @@ TEST(WordConversion, OneDetectionRunsAtATimeAndEachEndsInTime)
         }
         EXPECT_EQ(ReadOption(kWordOption), "");
         EXPECT_FALSE(fs::exists(office.temp / "test.txt"));
+    }
+}
+
+TEST(WordConversion, TheStartUpTestGivesWayAConversionDoesNot)
+{
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    const int lowest = 19;
+    {
+        // Started beside the window: the office runs below the program.
+        FakeOffice office(true);
+        WordDetection detection;
+        detection.Start(office.temp);
+        EXPECT_TRUE(detection.Detect(false, office.temp));
+        EXPECT_EQ(office.niceness(), std::vector<int> {std::min(own + kBackgroundOfficeNice, lowest)});
+    }
+    {
+        // A test a dialog waits for, none running, runs as the program does.
+        FakeOffice office(true);
+        WordDetection detection;
+        EXPECT_TRUE(detection.Detect(false, office.temp));
+        EXPECT_EQ(office.niceness(), std::vector<int> {own});
+    }
+    {
+        // A conversion the user waits for runs as the program does.
+        FakeOffice office(true);
+        const fs::path source = office.temp / "a.txt";
+        std::ofstream(source) << "a";
+        EXPECT_TRUE(OfficeConvert(ConnectWord(), source, office.temp / "out", QStringLiteral("rtf"), office.temp));
+        EXPECT_EQ(office.niceness(), std::vector<int> {own});
     }
 }
 

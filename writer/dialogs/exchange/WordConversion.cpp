@@ -17,6 +17,8 @@
 #include <charconv>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace kq {
@@ -179,7 +181,7 @@ WordDetection::~WordDetection()
     removeQuietlyWordConversion(m_rtf);
 }
 
-void WordDetection::Start(const fs::path& tempFolder)
+void WordDetection::Start(const fs::path& tempFolder, Priority priority)
 {
     if (m_process || StoredWordMode() != kWordNotTested)
         return;
@@ -208,6 +210,10 @@ void WordDetection::Start(const fs::path& tempFolder)
     });
     // A hung office fails the test: killed, it ends through finished.
     QTimer::singleShot(m_timeoutMs, process, [process] { process->kill(); });
+    // The office's start costs seconds of every core it gets: beside the
+    // window starting up it gives way to the user's work.
+    if (priority == Priority::Background)
+        process->setChildProcessModifier([] { [[maybe_unused]] const int niceness = ::nice(kBackgroundOfficeNice); });
     m_deadline = QDeadlineTimer(m_timeoutMs);
     process->start(program, officeArguments(tempFolder, QStringLiteral("rtf"), tempFolder, std::vector<fs::path> {m_text}));
 }
@@ -216,7 +222,7 @@ bool WordDetection::Detect(bool viewerMode, const fs::path& tempFolder)
 {
     if (viewerMode)
         return StoredWordMode() > 0;
-    Start(tempFolder);
+    Start(tempFolder, Priority::Waited);
     if (m_process && !m_process->waitForFinished(int(std::max<qint64>(m_deadline.remainingTime(), 1))) && m_process) {
         m_process->kill();
         m_process->waitForFinished();

@@ -24,6 +24,8 @@ inline constexpr int kWordNotTested = -10;
 inline constexpr int kWordNone = 0;
 inline constexpr int kWordApplication = 2;
 inline constexpr const char* kOfficeProgram = "soffice";
+// How much lower the start-up test's office runs than the program.
+inline constexpr int kBackgroundOfficeNice = 5;
 // Long enough for the suite's first start with a fresh profile.
 inline constexpr int kConvertTimeoutMs = 180000;
 
@@ -66,8 +68,10 @@ public:
     WordDetection& operator=(const WordDetection&) = delete;
 
     // Starts the test without waiting, unless one runs or a mode is stored;
-    // its end stores the mode.
-    void Start(const std::filesystem::path& tempFolder);
+    // its end stores the mode. Started beside the window, its office runs at
+    // a lower priority than the program; one a dialog waits for does not.
+    enum class Priority { Background, Waited };
+    void Start(const std::filesystem::path& tempFolder, Priority priority = Priority::Background);
     // Whether DOC files can be converted, waiting for the test.
     bool Detect(bool viewerMode, const std::filesystem::path& tempFolder);
     bool Running() const { return m_process != nullptr; }
