@@ -702,6 +702,15 @@ TXBKoggetto* TXBKpage::PageObject() const
     return m_workingPage;
 }
 
+TXBKtesto* TXBKpage::ShownPage() const
+{
+    // Compared, never followed, as SaveText does: the stored page may be gone.
+    const TXBKset* doc = document();
+    if (!m_shownPage || !doc || doc->GetObject(testoHtml, m_pageNumber) != m_shownPage)
+        return nullptr;
+    return m_shownPage;
+}
+
 const TXBKoggetto* TXBKpage::StoredPage() const
 {
     return m_shownPage;

@@ -75,7 +75,9 @@ public:
 
     TXBKbox* Box() const { return m_box; }
     std::int32_t PageNumber() const { return m_pageNumber; }
-    TXBKtesto* ShownPage() const { return m_shownPage; }
+    // None once another view of the page stored its own copy in the page's
+    // place, which frees the object this view was shown from.
+    TXBKtesto* ShownPage() const;
     TXBKtesto* WorkingPage() const override { return m_workingPage; }
     TXBKoggetto* PageObject() const override;
     const TXBKoggetto* StoredPage() const override;

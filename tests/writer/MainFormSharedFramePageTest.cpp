@@ -1,6 +1,8 @@
 // "Scegli pagina in cornice..." giving a frame the page another frame of the
 // layout already shows: both frames show it, and leaving the layout stores
-// what was typed into either of them in that page, with no copy made.
+// what was typed into either of them in that page, with no copy made. A frame
+// that stores its text over the page the other frame shows leaves that frame
+// no freed page to work on.
 #include "editor/qt/TInsiemeCornici.h"
 #include "editor/qt/TXBKFrame.h"
 #include "editor/qt/TXBKbox.h"
@@ -19,6 +21,8 @@
 #include "writer/dialogs/pages/TFpropTesto.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -57,6 +61,21 @@ int livePages(TXBKset& doc)
         if (const TXBKoggetto* p = doc.GetObject(testoHtml, i); p && !p->IsFree())
             ++count;
     return count;
+}
+
+// "Scegli pagina in cornice..." on the frame, choosing the page given.
+void giveFramePage(writer::TMainForm& form, TXBKFrame& frame, int page)
+{
+    form.SetPopupControl(frame.PageView()->Box());
+    test::WhenModalShows<TFpropTesto> ok([page](TFpropTesto& d) {
+        ASSERT_EQ(d.PageControl1->currentWidget(), d.TScornici);
+        d.Pages->ShowPage(page);
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("BOk")), Qt::LeftButton);
+    });
+    form.DiPagina1Click(form.action("Sceglipaginaincornice1"));
+    form.SetPopupControl(nullptr);
+    pump();
+    EXPECT_TRUE(ok.came());
 }
 
 TEST(SharedFramePage, WhatIsTypedInEitherFrameShowingOnePageIsStoredInThatPage)
@@ -135,6 +154,69 @@ TEST(SharedFramePage, WhatIsTypedInEitherFrameShowingOnePageIsStoredInThatPage)
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// "Sopra" shows the page "Sotto" shows, is typed into and then given another
+// page: its text is stored in the shared page's place, which frees the page
+// object "Sotto" was shown from. "Sotto" no longer gives that object to the
+// commands that read the page it shows (here "Copia sfondo", which read it
+// after it was freed).
+TEST(SharedFramePage, AFrameWhosePageTheOtherFrameStoredOverGivesNoFreedPage)
+{
+    test::TempConfig config;
+    auto boxes = std::make_shared<MessageBoxRecorder>();
+    test::ScriptedDialogServices* dialogs = nullptr;
+    auto form = test::MakeScriptedWriter(boxes, dialogs);
+    const fs::path book = config.folder() / "esempio.xbk";
+    fs::copy_file(test::exampleBook(), book);
+    ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
+    TXBKset& doc = form->mainXBKset();
+    const int framed = pageNamed(doc, "Due cornici");
+    ASSERT_GE(framed, 0);
+    form->Editor().SetMainPageNumber(framed);
+    pump();
+    TXBKFrame* upper = frameNamed(*form, "Sopra");
+    TXBKFrame* lower = frameNamed(*form, "Sotto");
+    ASSERT_TRUE(upper && upper->PageView() && lower && lower->PageView());
+    const int shared = lower->PageNumber();
+    const int upperOwn = upper->PageNumber();
+    ASSERT_NE(upperOwn, shared);
+
+    giveFramePage(*form, *upper, shared);
+    upper = frameNamed(*form, "Sopra");
+    ASSERT_TRUE(upper && upper->PageView() && upper->PageView()->Box());
+    ASSERT_EQ(upper->PageNumber(), shared);
+    TXBKbox* box = upper->PageView()->Box();
+    box->setFocus();
+    box->SetSelection(box->TextStartPos(), box->TextStartPos());
+    form->Editor().SelectionChanged(box);
+    QTest::keyClicks(box, QStringLiteral("ZebratoSopra "));
+
+    // Given its own page again, "Sopra" stores what was typed in the shared page's place.
+    giveFramePage(*form, *upper, upperOwn);
+    lower = frameNamed(*form, "Sotto");
+    ASSERT_TRUE(lower && lower->PageView() && lower->PageView()->Box());
+    const TXBKtesto* shown = lower->PageView()->ShownPage();
+    EXPECT_TRUE(!shown || shown == doc.GetObject(testoHtml, shared))
+        << "the frame gives a page object that is no longer the document's";
+
+    // "Copia sfondo" on "Sotto" reads the page it shows.
+    QGuiApplication::clipboard()->clear();
+    form->SetPopupControl(lower->PageView()->Box());
+    form->action("CopiaSfondo2")->trigger();
+    form->SetPopupControl(nullptr);
+    pump();
+
+    form->Editor().SetMainPageNumber(doc.GetContentsPage());
+    pump();
+    const fs::path copy = config.folder() / "copia.xbk";
+    form->SaveDocumentAs(copy, writer::kSaveNative, true, false);
+    std::ifstream in(copy, std::ios::binary);
+    const test::XbkFileWalk walk(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_EQ(walk.problems(), std::vector<std::string>{});
+    EXPECT_NE(walk.pageMarkup(shared).find("ZebratoSopra"), std::string::npos);
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
