@@ -163,12 +163,8 @@ TEST(SharedFramePage, WhatIsTypedInEitherFrameShowingOnePageIsStoredInThatPage)
 // after it was freed).
 TEST(SharedFramePage, AFrameWhosePageTheOtherFrameStoredOverGivesNoFreedPage)
 {
-    test::TempConfig config;
-    auto boxes = std::make_shared<MessageBoxRecorder>();
-    test::ScriptedDialogServices* dialogs = nullptr;
-    auto form = test::MakeScriptedWriter(boxes, dialogs);
-    const fs::path book = config.folder() / "esempio.xbk";
-    fs::copy_file(test::exampleBook(), book);
+    test::ScriptedWriterOnExample example;
+    auto& [config, boxes, dialogs, form, book] = example;
     ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
     TXBKset& doc = form->mainXBKset();
     const int framed = pageNamed(doc, "Due cornici");
