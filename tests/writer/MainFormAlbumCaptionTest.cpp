@@ -18,6 +18,7 @@
 #include "tests/writer/ScriptedWriter.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/images/TFalbum.h"
+#include "writer/dialogs/pages/TFpropTesto.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -35,11 +36,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A page with a video of a packed file no backend can decode.
-TXBKoggetto* addVideoPage(TXBKset& doc)
+// A video of a packed file no backend can decode; its tag for a page.
+std::string addVideo(TXBKset& doc, const std::string& fileName)
 {
     TXBKoggetto* file = test::addObject(doc, genLink, PackedFileStates::InUse);
-    file->SetFileName("filmato.mpg");
+    file->SetFileName(fileName);
     const std::string bytes = "not a film";
     file->SetMainContent(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     TXBKoggetto* video = test::addObject(doc, multiMedia, MultimediaStates::Video);
@@ -48,10 +49,28 @@ TXBKoggetto* addVideoPage(TXBKset& doc)
     f.SetPlayerMode(0);
     f.SetWidth(120);
     f.SetHeight(90);
-    const std::string tag = test::refTag(MakeRef(multiMedia, video->Index()));
-    TXBKtesto* page = views::addPage(doc, views::pageMarkup("Filmato " + tag));
+    return test::refTag(MakeRef(multiMedia, video->Index()));
+}
+
+// A page with a video.
+TXBKoggetto* addVideoPage(TXBKset& doc)
+{
+    TXBKtesto* page = views::addPage(doc, views::pageMarkup("Filmato " + addVideo(doc, "filmato.mpg")));
     page->SetName("Pagina del filmato");
     return page;
+}
+
+// Widgets that are native windows inside a window and may make their
+// parents native too: only a video's own window may be native there, and
+// it leaves its parents alone.
+std::vector<std::string> nativeClimbers(const QWidget& window)
+{
+    std::vector<std::string> found;
+    for (const QWidget* w : window.findChildren<QWidget*>())
+        if (!w->isWindow() && w->testAttribute(Qt::WA_NativeWindow) &&
+            !w->testAttribute(Qt::WA_DontCreateNativeAncestors))
+            found.emplace_back(w->metaObject()->className());
+    return found;
 }
 
 bool hasVideo(const QWidget& window)
@@ -219,6 +238,59 @@ TEST(MainFormAlbumVideoPage, RenamingTheShownPageWithItsVideoKeepsTheAlbumAlive)
     // Given up with the focus, the caption is the page's name all the same.
     EXPECT_EQ(form->mainXBKset().ObjectByRef(pageRef)->GetName(), "Filmato primo");
     EXPECT_EQ(form->Editor().MainPageNumber(), page->Index());
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A page with a video and a gif shown as a video, its properties changed
+// from the command and the page shown again: its frames and boxes stay
+// plain widgets around the videos' own windows, so none of them has to
+// get a window while its box is being destroyed.
+TEST(MainFormVideoPage, PagePropertiesShowTheVideoPageAgainWithOnlyTheVideosWindows)
+{
+    test::TempConfig config;
+    auto boxes = std::make_shared<MessageBoxRecorder>();
+    test::ScriptedDialogServices* dialogs = nullptr;
+    auto form = test::MakeScriptedWriter(boxes, dialogs);
+    const fs::path book = config.folder() / "esempio.xbk";
+    fs::copy_file(test::exampleBook(), book);
+    ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
+    TXBKset& doc = form->mainXBKset();
+    TXBKtesto* page = views::addPage(
+        doc, views::pageMarkup("Filmato " + addVideo(doc, "filmato.mpg") + " animazione " + addVideo(doc, "animazione.gif")));
+    page->SetName("Pagina dei filmati");
+    const std::int32_t index = page->Index();
+    form->Editor().SetMainPageNumber(index);
+    pump();
+    if (!hasVideo(*form))
+        GTEST_SKIP() << "no media backend";
+    EXPECT_EQ(nativeClimbers(*form), std::vector<std::string>());
+
+    bool accepted = false;
+    test::WhenModalShows<TFpropTesto> properties([&](TFpropTesto& d) {
+        pump();
+        d.EditTit->setText(QStringLiteral("Pagina rinominata"));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("BOk")), Qt::LeftButton);
+        pump();
+        accepted = !d.isVisible();
+        if (d.isVisible())
+            d.reject();
+    });
+    form->action("Proprietpagina3")->trigger();
+    pump();
+    ASSERT_TRUE(properties.came());
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(nativeClimbers(*form), std::vector<std::string>());
+    // Torn down and built again, twice: the second time the first videos'
+    // windows are still waiting for their deferred delete.
+    for (int i = 0; i < 2; ++i) {
+        form->ReloadCurrentPage();
+        pump();
+        EXPECT_EQ(nativeClimbers(*form), std::vector<std::string>());
+    }
+    EXPECT_TRUE(hasVideo(*form));
+    EXPECT_EQ(form->Editor().MainPageNumber(), index);
+    EXPECT_EQ(form->Editor().MainPageView()->PageObject()->Record().Page().Title(), "Pagina rinominata");
     form.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
