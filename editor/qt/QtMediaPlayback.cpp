@@ -187,10 +187,10 @@ void QtMediaPlayback::SetDisplay(QWidget* display, const QRect& area)
         m_video.clear();
     }
     if (!m_video) {
-        // The video draws into a native window, whose ancestors go native
-        // with it. Their siblings stay alien: a native toolbar keeps its
-        // window through floating and docking, and is then flushed by its
-        // own backing store and by the main window's.
+        // The video draws into a native window. Widgets beside a native
+        // one stay alien: a native toolbar keeps its window through
+        // floating and docking, and is then flushed by its own backing
+        // store and by the main window's.
         QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         m_video = new QVideoWidget(display);
         // The video's native window must not turn the page's frames into
