@@ -25,6 +25,20 @@ MediaError errorOf(QMediaPlayer::Error error, const QString& text)
     }
 }
 
+// A video's window may be the one being activated when the page that shows
+// it is built again from the activation's own events (a caption given up as
+// the dialog loses the focus): freed there, Qt reads it after the handler.
+// It waits, hidden, in its window until the event loop is back.
+void retire(QWidget* video)
+{
+    if (!video)
+        return;
+    video->hide();
+    if (QWidget* display = video->parentWidget(); display && !display->isWindow())
+        video->setParent(display->window());
+    video->deleteLater();
+}
+
 } // namespace
 
 QtMediaPlayback::QtMediaPlayback(bool allowed) : m_allowed(allowed) {}
@@ -33,7 +47,7 @@ QtMediaPlayback::QtMediaPlayback(bool allowed) : m_allowed(allowed) {}
 QtMediaPlayback::~QtMediaPlayback()
 {
     m_player.reset();
-    delete m_video.data();
+    retire(m_video.data());
 }
 
 bool QtMediaPlayback::ensurePlayer()
@@ -169,15 +183,21 @@ void QtMediaPlayback::SetDisplay(QWidget* display, const QRect& area)
     if (m_video && m_video->parentWidget() != display) {
         if (m_player)
             m_player->setVideoOutput(nullptr);
-        delete m_video.data();
+        retire(m_video.data());
+        m_video.clear();
     }
     if (!m_video) {
-        // The video draws into a native window, whose ancestors go native
-        // with it. Their siblings stay alien: a native toolbar keeps its
-        // window through floating and docking, and is then flushed by its
-        // own backing store and by the main window's.
+        // The video draws into a native window. Widgets beside a native
+        // one stay alien: a native toolbar keeps its window through
+        // floating and docking, and is then flushed by its own backing
+        // store and by the main window's.
         QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         m_video = new QVideoWidget(display);
+        // The video's native window must not turn the page's frames into
+        // native windows too: those go with the page, in place.
+        m_video->setAttribute(Qt::WA_DontCreateNativeAncestors);
+        for (QWidget* child : m_video->findChildren<QWidget*>())
+            child->setAttribute(Qt::WA_DontCreateNativeAncestors);
         // Clicks on the video belong to the view.
         m_video->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (m_player)
