@@ -102,12 +102,8 @@ class MainFormAlbumCaptionKeys : public testing::TestWithParam<CaptionKeyCase> {
 TEST_P(MainFormAlbumCaptionKeys, TheNameIsKeptAndTheAlbumGoesOn)
 {
     const CaptionKeyCase& c = GetParam();
-    test::TempConfig config;
-    auto boxes = std::make_shared<MessageBoxRecorder>();
-    test::ScriptedDialogServices* dialogs = nullptr;
-    auto form = test::MakeScriptedWriter(boxes, dialogs);
-    const fs::path book = config.folder() / "esempio.xbk";
-    fs::copy_file(test::exampleBook(), book);
+    test::ScriptedWriterOnExample example;
+    auto& [config, boxes, dialogs, form, book] = example;
     ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
     if (c.video) {
         form->Editor().SetMainPageNumber(addVideoPage(form->mainXBKset())->Index());
@@ -188,12 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, MainFormAlbumCaptionKeys, testing::ValuesIn(kCapt
 
 TEST(MainFormAlbumVideoPage, RenamingTheShownPageWithItsVideoKeepsTheAlbumAlive)
 {
-    test::TempConfig config;
-    auto boxes = std::make_shared<MessageBoxRecorder>();
-    test::ScriptedDialogServices* dialogs = nullptr;
-    auto form = test::MakeScriptedWriter(boxes, dialogs);
-    const fs::path book = config.folder() / "esempio.xbk";
-    fs::copy_file(test::exampleBook(), book);
+    test::ScriptedWriterOnExample example;
+    auto& [config, boxes, dialogs, form, book] = example;
     ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
     TXBKoggetto* page = addVideoPage(form->mainXBKset());
     const std::int32_t pageRef = page->GetRef();
@@ -248,12 +240,8 @@ TEST(MainFormAlbumVideoPage, RenamingTheShownPageWithItsVideoKeepsTheAlbumAlive)
 // get a window while its box is being destroyed.
 TEST(MainFormVideoPage, PagePropertiesShowTheVideoPageAgainWithOnlyTheVideosWindows)
 {
-    test::TempConfig config;
-    auto boxes = std::make_shared<MessageBoxRecorder>();
-    test::ScriptedDialogServices* dialogs = nullptr;
-    auto form = test::MakeScriptedWriter(boxes, dialogs);
-    const fs::path book = config.folder() / "esempio.xbk";
-    fs::copy_file(test::exampleBook(), book);
+    test::ScriptedWriterOnExample example;
+    auto& [config, boxes, dialogs, form, book] = example;
     ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
     TXBKset& doc = form->mainXBKset();
     TXBKtesto* page = views::addPage(
