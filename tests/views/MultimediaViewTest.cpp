@@ -567,12 +567,6 @@ TEST(QtMediaPlayback, PlaysAShortFileToItsEnd)
 // its window when it floats and docks again.
 TEST(QtMediaPlayback, AVideoLeavesTheWindowsToolbarsAlien)
 {
-#ifdef __SANITIZE_ADDRESS__
-    // The video's own window keeps its backing store to the end of the
-    // process, reachable only from the sound library's buffers, which the
-    // leak checker reports.
-    GTEST_SKIP() << "not with the address sanitizer";
-#endif
     QMainWindow main;
     auto* bar = new QToolBar(QStringLiteral("Principale"), &main);
     bar->addAction(QStringLiteral("Apri"));
