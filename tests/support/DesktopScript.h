@@ -36,9 +36,12 @@ settle() {
 // The virtual screen's server options. The server stays up while programs
 // come and go: a bare Xvfb resets when its last client leaves and drops a
 // program still connecting, such as the copy a program starts as it ends.
+// Keys do not repeat: xdotool lets go of ctrl+s's Ctrl before the s, and a
+// loaded machine may pause it there longer than the repeat delay, so the
+// server would type plain s's into the program.
 inline QString XvfbServerOptions(const char* screen = "1024x768x24")
 {
-    return QStringLiteral("-noreset -screen 0 ") + QString::fromLatin1(screen);
+    return QStringLiteral("-noreset -r -screen 0 ") + QString::fromLatin1(screen);
 }
 
 // The sanitizer build runs the programs about three times as slowly (its

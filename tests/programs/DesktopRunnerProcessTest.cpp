@@ -1,0 +1,65 @@
+// The virtual screen the desktop tests drive the programs on: a key held
+// while a loaded machine pauses xdotool types nothing more into the real
+// writer.
+#include "model/MessageBoxRecorder.h"
+#include "model/TXBKset.h"
+#include "tests/support/DesktopScript.h"
+#include "tests/support/ExampleBook.h"
+#include "tests/support/RequirePrograms.h"
+#include "tests/support/TempConfig.h"
+#include "tests/support/UserName.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "$1" the writer, "$2" the book. ctrl+s as xdotool sends it (Ctrl let go
+// before the s), with the pause a loaded machine puts between the two
+// releases; then Alt+X, which ends an unchanged book without a question.
+// Exit codes: 3 no window, 4 the writer asked to save.
+constexpr const char* kHeldKeyScript = R"sh(set -u
+quorin="$1"; book="$2"
+"$quorin" "$book" & pid=$!
+win=$(timeout 30 xdotool search --sync --onlyvisible --name '^esempio' | head -n 1)
+[ -n "$win" ] || { kill "$pid"; exit 3; }
+xdotool windowfocus --sync "$win"
+xdotool mousemove --window "$win" --sync 200 230 click 1
+xdotool keydown ctrl+s; xdotool keyup ctrl; sleep 1.5; xdotool keyup s
+xdotool key --clearmodifiers alt+x
+timeout 10 tail --pid="$pid" -f /dev/null || { kill -9 "$pid"; exit 4; }
+wait "$pid"
+)sh";
+
+std::string coverMarkup(const fs::path& file)
+{
+    auto services = std::make_shared<kq::DocumentServices>();
+    services->messages = std::make_shared<kq::MessageBoxRecorder>();
+    kq::TXBKset document(services);
+    if (!document.LoadFromFile(file))
+        return {};
+    const std::vector<std::uint8_t> bytes = document.GetObject(kq::testoHtml, document.GetCoverPage())->ReadMainContent();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(DesktopRunnerProcess, AKeyHeldAfterItsCtrlIsLetGoTypesNothing)
+{
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run", "xdotool"}));
+    kq::test::TempFolder folder;
+    const fs::path book = folder.path() / "esempio.xbk";
+    fs::copy_file(kq::test::exampleBook(), book);
+    kq::test::StoreUserName(folder.path() / "config");
+    std::ofstream(folder.path() / "drive.sh") << kHeldKeyScript;
+    const kq::test::DesktopRun run = kq::test::RunDesktopScript(
+        folder.path(),
+        {QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string())});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(coverMarkup(book), coverMarkup(kq::test::exampleBook()));
+}
+
+} // namespace
