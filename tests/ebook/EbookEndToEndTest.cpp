@@ -34,14 +34,16 @@ TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
     // A bare server resets as its last client leaves and drops a connection
     // still being made: the reader's copy connects just as the reader that
     // started it ends. A desktop's server never resets.
-    run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), kq::test::XvfbServerOptions("1280x900x24"),
-               QStringLiteral("bash"), QStringLiteral(KQ_FIXTURES "/ebook_e2e.sh"), QStringLiteral(KQ_BIN_DIR),
-               QStringLiteral(KQ_BIN_DIR "/../tests"), QString::fromStdString(work.root.string()),
-               QStringLiteral("write"), QStringLiteral("finish"), QStringLiteral("compose"),
-               QStringLiteral("read")});
+    kq::test::StartInOwnGroup(
+        run, QStringLiteral("xvfb-run"),
+        {QStringLiteral("-a"), QStringLiteral("-s"), kq::test::XvfbServerOptions("1280x900x24"), QStringLiteral("bash"),
+         QStringLiteral(KQ_FIXTURES "/ebook_e2e.sh"), QStringLiteral(KQ_BIN_DIR), QStringLiteral(KQ_BIN_DIR "/../tests"),
+         QString::fromStdString(work.root.string()), QStringLiteral("write"), QStringLiteral("finish"),
+         QStringLiteral("compose"), QStringLiteral("read")});
     ASSERT_TRUE(run.waitForStarted(10000));
-    ASSERT_TRUE(run.waitForFinished(540000 * kq::test::WorkSlowdown()));
+    const bool finished = run.waitForFinished(540000 * kq::test::WorkSlowdown());
+    if (!finished)
+        kq::test::EndGroup(run);
     const std::string output = run.readAll().toStdString();
     // The screenshots stay beside the build for the README and for a look,
     // with the screen of a failed step and what the programs printed; runs
@@ -56,6 +58,7 @@ TEST(EbookEndToEnd, WrittenPackedInstalledReadPrintedAndRemoved)
         if (seen.path().extension() == ".png" || seen.path().extension() == ".out")
             fs::copy_file(seen.path(), keep / ("out-" + seen.path().filename().string()),
                           fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(finished) << output;
     ASSERT_NE(output.find("DONE"), std::string::npos) << output;
 
     checkWriting(work);

@@ -1,6 +1,6 @@
 // The virtual screen the desktop tests drive the programs on: a key held
 // while a loaded machine pauses xdotool types nothing more into the real
-// writer.
+// writer, and a run that runs out of time leaves no process behind.
 #include "model/MessageBoxRecorder.h"
 #include "model/TXBKset.h"
 #include "tests/support/DesktopScript.h"
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 
 namespace {
@@ -60,6 +61,36 @@ TEST(DesktopRunnerProcess, AKeyHeldAfterItsCtrlIsLetGoTypesNothing)
         {QString::fromLatin1(KQ_BIN_DIR) + QStringLiteral("/quorin"), QString::fromStdString(book.string())});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(coverMarkup(book), coverMarkup(kq::test::exampleBook()));
+}
+
+// The script names its server, leaves a program of its own running and
+// does not end itself.
+constexpr const char* kOutOfTimeScript = R"sh(
+cat "/tmp/.X${DISPLAY#:}-lock" > "$1/server"
+sleep 600 & echo $! > "$1/left"
+exec sleep 600
+)sh";
+
+bool alive(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+    std::string skip, state;
+    return status >> skip >> skip >> state && state != "Z";
+}
+
+TEST(DesktopRunnerProcess, ARunOutOfTimeEndsTheServerTheScriptAndItsPrograms)
+{
+    ASSERT_TRUE(kq::test::RequirePrograms({"xvfb-run"}));
+    kq::test::TempFolder folder;
+    std::ofstream(folder.path() / "drive.sh") << kOutOfTimeScript;
+    const kq::test::DesktopRun run =
+        kq::test::RunDesktopScript(folder.path(), {QString::fromStdString(folder.path().string())}, 10000);
+    EXPECT_EQ(run.exitCode, -1);
+    pid_t server = 0, left = 0;
+    ASSERT_TRUE(std::ifstream(folder.path() / "server") >> server) << "the script did not start";
+    ASSERT_TRUE(std::ifstream(folder.path() / "left") >> left) << "the script did not start";
+    EXPECT_FALSE(alive(server)) << "the virtual screen is still running";
+    EXPECT_FALSE(alive(left)) << "the script's program is still running";
 }
 
 } // namespace

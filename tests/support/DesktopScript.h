@@ -2,15 +2,21 @@
 // with the test's own settings and data folders: its exit code and output.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace kq::test {
 
@@ -44,6 +50,32 @@ inline QString XvfbServerOptions(const char* screen = "1024x768x24")
     return QStringLiteral("-noreset -r -screen 0 ") + QString::fromLatin1(screen);
 }
 
+// Starts a desktop run in a process group of its own: the server, the
+// script and the programs it starts are all in it.
+inline void StartInOwnGroup(QProcess& run, const QString& program, const QStringList& arguments)
+{
+    run.setChildProcessModifier([] { ::setpgid(0, 0); });
+    run.start(program, arguments);
+}
+
+// Ends a run's whole group: asked first, so the server takes its lock file
+// away, then killed, as a program asking to save its work does not end.
+inline void EndGroup(QProcess& run)
+{
+    const pid_t group = static_cast<pid_t>(run.processId());
+    if (group <= 0)
+        return;
+    ::kill(-group, SIGTERM);
+    QElapsedTimer asked;
+    asked.start();
+    while (::kill(-group, 0) == 0 && asked.elapsed() < 3000) {
+        run.waitForFinished(100);
+        QThread::msleep(50);
+    }
+    ::kill(-group, SIGKILL);
+    run.waitForFinished(5000);
+}
+
 // The sanitizer build runs the programs about three times as slowly (its
 // tests get KQ_WORK_SLOWDOWN): watchdogs on a whole program's work, never
 // its pauses, are scaled by it.
@@ -73,11 +105,13 @@ inline DesktopRun RunDesktopScript(const std::filesystem::path& folder, const QS
     QStringList all {QStringLiteral("-a"), QStringLiteral("-s"), XvfbServerOptions(),
                      QStringLiteral("bash"), QString::fromStdString((folder / "drive.sh").string())};
     all += arguments;
-    run.start(QStringLiteral("xvfb-run"), all);
+    StartInOwnGroup(run, QStringLiteral("xvfb-run"), all);
     DesktopRun result;
     if (!run.waitForStarted(10000))
         return result;
     const bool finished = run.waitForFinished(timeoutMs);
+    if (!finished)
+        EndGroup(run);
     result.output = run.readAll().toStdString();
     if (finished)
         result.exitCode = run.exitCode();
