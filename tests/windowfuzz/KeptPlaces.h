@@ -16,7 +16,8 @@ public:
     // The file and every folder above it, as they are now.
     void keep(const std::filesystem::path& file);
     // Each of them gone from its name is found by its identity beside it
-    // and renamed back, from the top down; one line per name put back.
+    // and renamed back, from the top down; a folder whose old name a save
+    // made anew exchanges names with it. One line per name put back.
     std::vector<std::string> putBack() const;
 
 private:

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace kq {
@@ -194,5 +195,39 @@ TEST_F(Deletion, CancelDuringALongSearchChangesNothing)
     EXPECT_TRUE(shownPages.empty());
 }
 
+// Objects whose character was deleted from the text stay in the book, and
+// are saved with it: what they named goes from them too.
+TEST_F(Deletion, OkDropsTheReferenceOfAnObjectNoPageShows)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t holderKind;
+        std::function<TXBKoggetto*()> target;
+        std::function<std::int32_t(TXBKoggetto&)> field;
+        std::function<void(TXBKoggetto&, std::int32_t)> setField;
+    };
+    const Case cases[] = {
+        {"a video and its packed file", multiMedia, [&] { return add(set, genLink, "film"); },
+         [](TXBKoggetto& o) { return std::as_const(o).Record().Multimedia().Media(); },
+         [](TXBKoggetto& o, std::int32_t v) { o.Record().Multimedia().SetMedia(v); }},
+        {"a form button and its page", bottoneCGI, [&] { return add(set, testoHtml, "Destinazione"); },
+         [](TXBKoggetto& o) { return std::as_const(o).Record().Button().Link(); },
+         [](TXBKoggetto& o, std::int32_t v) { o.Record().Button().SetLink(v); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TXBKoggetto* target = c.target();
+        TXBKoggetto* holder = add(set, c.holderKind, "");
+        c.setField(*holder, target->GetRef());
+        auto dialog = open({target});
+        waitForSearch(*dialog);
+        QTest::mouseClick(dialog->BOk, Qt::LeftButton);
+        EXPECT_TRUE(target->IsFree());
+        EXPECT_FALSE(holder->IsFree());
+        EXPECT_EQ(c.field(*holder), -1);
+    }
+}
+
 } // namespace
 } // namespace kq
+

@@ -1,5 +1,6 @@
 #include "writer/dialogs/images/TFcancella.h"
 
+#include "model/TOggettiHel.h"
 #include "model/TXBKset.h"
 #include "platform/Cp1252.h"
 #include "writer/dialogs/base/HiddenPageScope.h"
@@ -133,7 +134,9 @@ void TFcancella::DeleteChosen()
         const std::int32_t ref = m_refs[i];
         if (ref == 0 || !m_document.ObjectByRef(ref))
             continue;
-        for (const int kind : {int(testoHtml), int(custom)}) {
+        // Every live object, not only pages and prototypes: a video or a
+        // button whose character left the text still names what it named.
+        for (int kind = 0; kind < kKindCount; ++kind) {
             m_document.ForEachLive(kind, [&](TXBKoggetto& user) {
                 user.DropReferencesTo(ref);
                 step(ProgressBar2);
