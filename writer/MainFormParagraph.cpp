@@ -345,7 +345,9 @@ void TMainForm::Stileparagrafo1Click()
         RefillStyleBox();
         if (QComboBox* box = styleBox(*this))
             box->setEditText(QString::fromStdString(cp1252ToUtf8(*edited)));
-        para->Box().RebuildSelection();
+        // The page may have been shown again meanwhile: its box is a new one.
+        if (TXBKParaAttributes* shown = m_editor->ParaAttributes())
+            shown->Box().RebuildSelection();
         UpdateTextInterface();
     });
 }

@@ -16,6 +16,7 @@
 #include "tests/support/WhenModalShows.h"
 #include "tests/views/ViewsTestSupport.h"
 #include "tests/writer/ScriptedWriter.h"
+#include "tests/writer/VideoPageSupport.h"
 #include "writer/MainForm.h"
 #include "writer/dialogs/images/TFalbum.h"
 #include "writer/dialogs/pages/TFpropTesto.h"
@@ -36,29 +37,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A video of a packed file no backend can decode; its tag for a page.
-std::string addVideo(TXBKset& doc, const std::string& fileName)
-{
-    TXBKoggetto* file = test::addObject(doc, genLink, PackedFileStates::InUse);
-    file->SetFileName(fileName);
-    const std::string bytes = "not a film";
-    file->SetMainContent(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    TXBKoggetto* video = test::addObject(doc, multiMedia, MultimediaStates::Video);
-    auto f = video->Record().Multimedia();
-    f.SetMedia(file->GetRef());
-    f.SetPlayerMode(0);
-    f.SetWidth(120);
-    f.SetHeight(90);
-    return test::refTag(MakeRef(multiMedia, video->Index()));
-}
-
-// A page with a video.
-TXBKoggetto* addVideoPage(TXBKset& doc)
-{
-    TXBKtesto* page = views::addPage(doc, views::pageMarkup("Filmato " + addVideo(doc, "filmato.mpg")));
-    page->SetName("Pagina del filmato");
-    return page;
-}
+using test::addVideo;
+using test::addVideoPage;
+using test::hasVideo;
 
 // Widgets that are native windows inside a window and may make their
 // parents native too: only a video's own window may be native there, and
@@ -71,14 +52,6 @@ std::vector<std::string> nativeClimbers(const QWidget& window)
             !w->testAttribute(Qt::WA_DontCreateNativeAncestors))
             found.emplace_back(w->metaObject()->className());
     return found;
-}
-
-bool hasVideo(const QWidget& window)
-{
-    for (const QWidget* w : window.findChildren<QWidget*>())
-        if (w->inherits("QVideoWidget"))
-            return true;
-    return false;
 }
 
 QLineEdit* openCaption(TFalbum& album)
