@@ -41,18 +41,31 @@ TXBKpage* FrameSetSpellTarget::Page() const
     return m_set.MainPageView();
 }
 
-std::vector<const TXBKparag*> FrameSetSpellTarget::walkOrder() const
+const std::vector<const TXBKparag*>& FrameSetSpellTarget::walkOrder() const
 {
-    std::vector<const TXBKparag*> out;
     TXBKpage* page = Page();
     TXBKbox* box = page ? page->Box() : nullptr;
-    if (!box)
-        return out;
-    ParagraphWalk walk(ParagraphPointers(box->ParagraphList()));
+    if (!box) {
+        m_order.clear();
+        m_orderValid = false;
+        return m_order;
+    }
+    // Each walk makes the cell lists of every table again: made once, not
+    // once for every paragraph the speller asks for.
+    const Paragraphs& list = box->ParagraphList();
+    if (m_orderValid && m_orderBox == box && m_orderList == list.data() && m_orderListSize == list.size())
+        return m_order;
+    m_order.clear();
+    ParagraphWalk walk(ParagraphPointers(list));
     std::int32_t index = 0;
     while (const TXBKparag* p = walk.Step(index))
-        out.push_back(p);
-    return out;
+        m_order.push_back(p);
+    m_orderBox = box;
+    m_orderList = list.data();
+    m_orderListSize = list.size();
+    m_orderValid = true;
+    ++m_orderBuilds;
+    return m_order;
 }
 
 int FrameSetSpellTarget::WalkIndexOf(const TXBKbox& box, int paragraph) const
@@ -60,7 +73,7 @@ int FrameSetSpellTarget::WalkIndexOf(const TXBKbox& box, int paragraph) const
     const Paragraphs& list = box.ParagraphList();
     if (paragraph < 0 || size_t(paragraph) >= list.size())
         return -1;
-    const std::vector<const TXBKparag*> order = walkOrder();
+    const std::vector<const TXBKparag*>& order = walkOrder();
     auto it = std::find(order.begin(), order.end(), list[size_t(paragraph)].get());
     return it == order.end() ? -1 : int(it - order.begin());
 }
@@ -79,6 +92,7 @@ int FrameSetSpellTarget::MainPageNumber()
 void FrameSetSpellTarget::ShowPage(int index)
 {
     m_selectionBox = nullptr;
+    forgetOrder();
     m_set.SetMainPageNumber(index);
 }
 
@@ -96,6 +110,7 @@ bool FrameSetSpellTarget::ShowNested()
 
 void FrameSetSpellTarget::SetShowNested(bool value)
 {
+    forgetOrder();
     m_set.SetShowNested(value);
 }
 
@@ -122,13 +137,13 @@ int FrameSetSpellTarget::ParagraphCount()
 
 std::string FrameSetSpellTarget::ParagraphText(int index)
 {
-    const std::vector<const TXBKparag*> order = walkOrder();
+    const std::vector<const TXBKparag*>& order = walkOrder();
     return index >= 0 && size_t(index) < order.size() ? order[size_t(index)]->text : std::string();
 }
 
 void FrameSetSpellTarget::SelectText(int paragraph, int from, int to)
 {
-    const std::vector<const TXBKparag*> order = walkOrder();
+    const std::vector<const TXBKparag*>& order = walkOrder();
     if (paragraph < 0 || size_t(paragraph) >= order.size())
         return;
     const TXBKparag* p = order[size_t(paragraph)];
@@ -160,6 +175,8 @@ void FrameSetSpellTarget::ReplaceSelection(const std::string& text)
     TXBKbox* box = m_selectionBox;
     if (!box)
         return;
+    // The replacement may split, join or drop paragraphs, also in a cell.
+    forgetOrder();
     // A locked box withholds its verbs.
     TXBKTextAttributes* attributes = box->GetTextAttributes();
     if (!attributes)

@@ -26,6 +26,9 @@ public:
     TXBKpage* Page() const;
     // The walk index of the box's paragraph, -1 when the page walk misses it.
     int WalkIndexOf(const TXBKbox& box, int paragraph) const;
+    // How many times the walk order was made: once for each page shown and
+    // each change made through the target.
+    int OrderBuilds() const { return m_orderBuilds; }
 
     int PageSlotCount() override;
     int MainPageNumber() override;
@@ -47,12 +50,23 @@ public:
     void RestartSpellTimer(int recheck) override;
 
 private:
-    std::vector<const TXBKparag*> walkOrder() const;
+    // The order is kept while the same box shows the same paragraph list;
+    // the target lives for one command, in which the text changes only
+    // through it (the speller dialog is modal).
+    const std::vector<const TXBKparag*>& walkOrder() const;
+    void forgetOrder() { m_orderValid = false; }
 
     TXBKCustomFrameSet& m_set;
     QPointer<TXBKpage> m_page;
     bool m_fixedPage = false;
     QPointer<TXBKbox> m_selectionBox;
+
+    mutable std::vector<const TXBKparag*> m_order;
+    mutable QPointer<TXBKbox> m_orderBox;
+    mutable const void* m_orderList = nullptr;
+    mutable size_t m_orderListSize = 0;
+    mutable bool m_orderValid = false;
+    mutable int m_orderBuilds = 0;
 };
 
 } // namespace kq

@@ -230,8 +230,14 @@ void TXBKpage::resizeEvent(QResizeEvent* e)
 {
     QScrollArea::resizeEvent(e);
     const bool bar = verticalScrollBar()->isVisible();
-    // Only the vertical bar came or went: the page itself kept its size.
-    const bool barToggled = bar != std::exchange(m_barShown, bar) && e->size().height() == e->oldSize().height();
+    const bool horzBar = horizontalScrollBar()->isVisible();
+    const bool barGone = std::exchange(m_barShown, bar) && !bar;
+    const bool horzBarGone = std::exchange(m_horzBarShown, horzBar) && !horzBar;
+    // Only a bar came or went: the page itself kept its size. The
+    // horizontal one changes the viewport's height, so the page's own size
+    // tells, not the viewport's.
+    const bool pageKept = size() == std::exchange(m_pageSize, size());
+    const bool barToggled = pageKept && e->size() != e->oldSize();
     if (m_barHeld && !barToggled)
         applyScrollMode();
     updateContentSize();
@@ -248,10 +254,16 @@ void TXBKpage::resizeEvent(QResizeEvent* e)
         m_background->resize(m_content->size());
     // A text that fits beside the bar but not in the whole width without it
     // would show and hide the bar for ever, laid out at each turn: the bar
-    // stays until the page's own size changes.
-    if (barToggled && !bar && m_box && m_vertRange > viewport()->height() &&
-        verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+    // stays until the page's own size changes. The same for the horizontal
+    // bar and views sized by the page's height (a frame in percent).
+    if (!barToggled || !m_box)
+        return;
+    if (barGone && m_vertRange > viewport()->height() && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_barHeld = true;
+    }
+    if (horzBarGone && m_horzRange > viewport()->width() && horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_barHeld = true;
     }
 }

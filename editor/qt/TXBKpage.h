@@ -222,7 +222,9 @@ private:
     // The vertical bar as the last resize left it, and whether it is kept on
     // because the text fits only beside it.
     bool m_barShown = false;
+    bool m_horzBarShown = false;
     bool m_barHeld = false;
+    QSize m_pageSize; // the page's own size at the last viewport resize
     std::int32_t m_indexInSet = -1;
     int m_horzRange = 0;
     int m_vertRange = 1024;
