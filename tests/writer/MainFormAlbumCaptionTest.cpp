@@ -62,6 +62,20 @@ QLineEdit* openCaption(TFalbum& album)
     return nullptr;
 }
 
+// Ok on the album, a caption still open given up first; whether it closed
+// (left open, it is cancelled so that the test goes on).
+bool closeWithOk(TFalbum& album)
+{
+    album.XBKListViewImg->CancelEdit();
+    pump();
+    QTest::mouseClick(album.BOk, Qt::LeftButton);
+    pump();
+    const bool closed = !album.isVisible();
+    if (!closed)
+        album.reject();
+    return closed;
+}
+
 struct CaptionKeyCase {
     const char* name;
     int tab;
@@ -117,13 +131,7 @@ TEST_P(MainFormAlbumCaptionKeys, TheNameIsKeptAndTheAlbumGoesOn)
                 QTest::keyClick(next, c.key, c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
             pump();
         }
-        d.XBKListViewImg->CancelEdit();
-        pump();
-        QTest::mouseClick(d.BOk, Qt::LeftButton);
-        pump();
-        closed = !d.isVisible();
-        if (d.isVisible())
-            d.reject();
+        closed = closeWithOk(d);
     });
     form->action("Albumimmaginiefiles1")->trigger();
     pump();
@@ -182,17 +190,18 @@ TEST(MainFormAlbumVideoPage, RenamingTheShownPageWithItsVideoKeepsTheAlbumAlive)
         }
         // The editor shows the page again, as the album's host does after
         // a page is added: its new video's window asks for the activation,
-        // and the caption is given up as the album loses it.
+        // and the caption is given up as the album loses it. On a loaded
+        // machine the media may fail before its window shows, and nothing
+        // asks: the editor's window takes the activation then, as a click
+        // there would.
         form->ReloadCurrentPage();
         pump();
+        if (openCaption(d))
+            form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !openCaption(d); }, 5000)) << "the caption stayed open";
         d.activateWindow();
         pump();
-        d.XBKListViewImg->CancelEdit();
-        QTest::mouseClick(d.BOk, Qt::LeftButton);
-        pump();
-        closed = !d.isVisible();
-        if (d.isVisible())
-            d.reject();
+        closed = closeWithOk(d);
     });
     form->action("Albumimmaginiefiles1")->trigger();
     pump();

@@ -63,8 +63,29 @@ int livePages(TXBKset& doc)
     return count;
 }
 
-// "Scegli pagina in cornice..." on the frame, choosing the page given.
-void giveFramePage(writer::TMainForm& form, TXBKFrame& frame, int page)
+// The example's "Due cornici" page shown, and its two frames, each with its
+// page view; none when either is missing.
+struct TwoFrames {
+    TXBKFrame* upper = nullptr; // "Sopra"
+    TXBKFrame* lower = nullptr; // "Sotto"
+};
+
+TwoFrames showTwoFrames(writer::TMainForm& form)
+{
+    const int framed = pageNamed(form.mainXBKset(), "Due cornici");
+    if (framed < 0)
+        return {};
+    form.Editor().SetMainPageNumber(framed);
+    pump();
+    TwoFrames frames {frameNamed(form, "Sopra"), frameNamed(form, "Sotto")};
+    if (!frames.upper || !frames.upper->PageView() || !frames.lower || !frames.lower->PageView())
+        return {};
+    return frames;
+}
+
+// "Scegli pagina in cornice..." on the frame, choosing the page given;
+// whether the dialog came.
+bool giveFramePage(writer::TMainForm& form, TXBKFrame& frame, int page)
 {
     form.SetPopupControl(frame.PageView()->Box());
     test::WhenModalShows<TFpropTesto> ok([page](TFpropTesto& d) {
@@ -75,7 +96,7 @@ void giveFramePage(writer::TMainForm& form, TXBKFrame& frame, int page)
     form.DiPagina1Click(form.action("Sceglipaginaincornice1"));
     form.SetPopupControl(nullptr);
     pump();
-    EXPECT_TRUE(ok.came());
+    return ok.came();
 }
 
 TEST(SharedFramePage, WhatIsTypedInEitherFrameShowingOnePageIsStoredInThatPage)
@@ -93,28 +114,14 @@ TEST(SharedFramePage, WhatIsTypedInEitherFrameShowingOnePageIsStoredInThatPage)
         auto& [config, boxes, dialogs, form, book] = example;
         ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
         TXBKset& doc = form->mainXBKset();
-        const int framed = pageNamed(doc, "Due cornici");
-        ASSERT_GE(framed, 0);
-        form->Editor().SetMainPageNumber(framed);
-        pump();
-        TXBKFrame* upper = frameNamed(*form, "Sopra");
-        TXBKFrame* lower = frameNamed(*form, "Sotto");
-        ASSERT_TRUE(upper && upper->PageView() && lower && lower->PageView());
+        auto [upper, lower] = showTwoFrames(*form);
+        ASSERT_TRUE(upper && lower);
         const int shared = lower->PageNumber();
         ASSERT_NE(upper->PageNumber(), shared);
         const int pagesBefore = livePages(doc);
 
         // "Sopra" is given the page "Sotto" shows.
-        form->SetPopupControl(upper->PageView()->Box());
-        test::WhenModalShows<TFpropTesto> ok([shared](TFpropTesto& d) {
-            ASSERT_EQ(d.PageControl1->currentWidget(), d.TScornici);
-            d.Pages->ShowPage(shared);
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("BOk")), Qt::LeftButton);
-        });
-        form->DiPagina1Click(form->action("Sceglipaginaincornice1"));
-        form->SetPopupControl(nullptr);
-        pump();
-        ASSERT_TRUE(ok.came());
+        ASSERT_TRUE(giveFramePage(*form, *upper, shared));
         upper = frameNamed(*form, "Sopra");
         lower = frameNamed(*form, "Sotto");
         ASSERT_TRUE(upper && upper->PageView() && upper->PageView()->Box());
@@ -167,18 +174,13 @@ TEST(SharedFramePage, AFrameWhosePageTheOtherFrameStoredOverGivesNoFreedPage)
     auto& [config, boxes, dialogs, form, book] = example;
     ASSERT_TRUE(test::ShowAndOpenOnItsCover(*form, book));
     TXBKset& doc = form->mainXBKset();
-    const int framed = pageNamed(doc, "Due cornici");
-    ASSERT_GE(framed, 0);
-    form->Editor().SetMainPageNumber(framed);
-    pump();
-    TXBKFrame* upper = frameNamed(*form, "Sopra");
-    TXBKFrame* lower = frameNamed(*form, "Sotto");
-    ASSERT_TRUE(upper && upper->PageView() && lower && lower->PageView());
+    auto [upper, lower] = showTwoFrames(*form);
+    ASSERT_TRUE(upper && lower);
     const int shared = lower->PageNumber();
     const int upperOwn = upper->PageNumber();
     ASSERT_NE(upperOwn, shared);
 
-    giveFramePage(*form, *upper, shared);
+    ASSERT_TRUE(giveFramePage(*form, *upper, shared));
     upper = frameNamed(*form, "Sopra");
     ASSERT_TRUE(upper && upper->PageView() && upper->PageView()->Box());
     ASSERT_EQ(upper->PageNumber(), shared);
@@ -189,7 +191,7 @@ TEST(SharedFramePage, AFrameWhosePageTheOtherFrameStoredOverGivesNoFreedPage)
     QTest::keyClicks(box, QStringLiteral("ZebratoSopra "));
 
     // Given its own page again, "Sopra" stores what was typed in the shared page's place.
-    giveFramePage(*form, *upper, upperOwn);
+    ASSERT_TRUE(giveFramePage(*form, *upper, upperOwn));
     lower = frameNamed(*form, "Sotto");
     ASSERT_TRUE(lower && lower->PageView() && lower->PageView()->Box());
     const TXBKtesto* shown = lower->PageView()->ShownPage();
