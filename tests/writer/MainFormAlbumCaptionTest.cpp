@@ -177,6 +177,9 @@ TEST(MainFormAlbumVideoPage, RenamingTheShownPageWithItsVideoKeepsTheAlbumAlive)
 
     bool renamed = false, closed = false;
     test::WhenModalShows<TFalbum> album([&](TFalbum& d) {
+        // The caption is given up when the album loses the activation: it
+        // has to have it first, which a loaded machine gives it late.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
         QTest::mouseClick(d.TabControl1, Qt::LeftButton, {}, d.TabControl1->tabRect(3).center());
         pump();
         d.XBKListViewImg->SelectByRef(pageRef);
